@@ -1,0 +1,14 @@
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Vuvuvuvirorazavo"));
+    window.setCentralWidget(new QMdiArea(&window));
+    window.resize(1024, 768);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace pv {
+
+// A run-time error with the number the original runtime or database engine gave it, so callers
+// can react to the number (3022, 3265, ...) and show the error's own text.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const QString& text)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
+    int number() const { return number_; }
+    const QString& text() const { return text_; }
+
+private:
+    int number_;
+    QString text_;
+};
+
+// Runtime error numbers used by the value functions.
+namespace err {
+inline constexpr int InvalidProcedureCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int DivisionByZero = 11;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int InvalidUseOfNull = 94;
+} // namespace err
+
+} // namespace pv
