@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringView>
+
+struct sqlite3;
+
+namespace pv::dao {
+
+// Text order of the club database: without regard to case, Danish letters after z (æ, ø, å), as
+// the original engine compared text in =, <, ORDER BY, GROUP BY and unique indexes.
+int jetCompare(QStringView a, QStringView b);
+
+// Name of the SQLite collation that applies jetCompare to UTF-8 text.
+inline constexpr const char* kJetCollation = "JETTEXT";
+
+// Registers kJetCollation on a connection.
+void registerJetCollation(sqlite3* db);
+
+} // namespace pv::dao
