@@ -1,0 +1,200 @@
+#include "calculation/race_ranking.h"
+
+#include "calculation/value_helpers.h"
+#include "platform/dao/collation.h"
+
+#include <algorithm>
+#include <QHash>
+
+namespace pv::calc {
+namespace {
+
+double speedOf(const Variant& v)
+{
+    return v.isNumber() ? v.numberValue() : detail::number(v);
+}
+
+// A text value as the database orders it, Null first.
+struct SortText {
+    bool null = true;
+    QString text;
+};
+
+SortText sortText(const Variant& v)
+{
+    if (v.isNull() || v.isEmpty())
+        return {};
+    return {false, v.isText() ? v.rawText() : QString::number(v.numberValue(), 'g', 17)};
+}
+
+int compareText(const SortText& a, const SortText& b)
+{
+    if (a.null || b.null)
+        return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    return dao::jetCompare(a.text, b.text);
+}
+
+SortText right4(const SortText& s)
+{
+    return s.null ? s : SortText{false, s.text.right(4)};
+}
+
+// Loft names compared exactly, Null a loft of its own.
+QString loftKey(const Variant& v)
+{
+    const SortText s = sortText(v);
+    return s.null ? QStringLiteral("\x01null") : QLatin1Char('=') + s.text;
+}
+
+} // namespace
+
+bool isRanked(const Variant& speed)
+{
+    if (speed.isNull() || speed.isEmpty() || (speed.isText() && speed.rawText().trimmed().isEmpty()))
+        return false;
+    return speedOf(speed) > 0;
+}
+
+std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
+{
+    struct Key {
+        std::size_t index;
+        double speed;
+        SortText serial;
+        SortText ring;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!isRanked(entries[i].speed))
+            continue;
+        SortText ring = sortText(entries[i].ringNummer);
+        keys.push_back({i, speedOf(entries[i].speed), right4(ring), ring});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.speed != b.speed)
+            return a.speed > b.speed;
+        if (const int c = compareText(a.serial, b.serial))
+            return c < 0;
+        return compareText(a.ring, b.ring) < 0;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.index);
+    return order;
+}
+
+std::vector<RankResult> rankRace(
+    const std::vector<RankEntry>& entries, std::int32_t ialt, const PointRules& rules, PrizeAllocator& prizes)
+{
+    std::vector<RankResult> results(entries.size());
+    const std::vector<std::size_t> order = rankingOrder(entries);
+    const double mestPoint = rules.mestPoint.isNull() || rules.mestPoint.isEmpty() ? 1000.0 : detail::number(rules.mestPoint);
+    const bool placPoint = detail::isTrue(rules.anvendPlacPoint);
+
+    // Club placing, loft placing, sport placing, points and prizes, in ranking order. Equal
+    // speeds share the placing of the first of them; the next speed gets its position (1, 2, 2, 4).
+    if (!order.empty()) {
+        const double winner = speedOf(entries[order.front()].speed);
+        std::int32_t p = 1, s = 1, placing = 0, sportPlacing = 0;
+        double previous = 0;
+        std::vector<QString> loftOrder;
+        for (std::size_t i : order) {
+            const RankEntry& e = entries[i];
+            RankResult& r = results[i];
+            const Prize prize = prizes.allocate(e.slagRef);
+            const double speed = speedOf(e.speed);
+            if (speed != previous) {
+                previous = speed;
+                placing = p;
+                sportPlacing = s;
+            }
+            const QString loft = loftKey(e.slagRef);
+            const auto found = std::find(loftOrder.begin(), loftOrder.end(), loft);
+            if (found == loftOrder.end()) {
+                loftOrder.push_back(loft);
+                r.slagPlac = static_cast<std::int32_t>(loftOrder.size());
+            } else {
+                r.slagPlac = static_cast<std::int32_t>(found - loftOrder.begin()) + 1;
+            }
+            r.placering = placing;
+            if (e.sportsdue.isText() && e.sportsdue.rawText() == QLatin1String("X")) {
+                r.sportPlac = sportPlacing;
+                ++s;
+            }
+            r.point = placPoint ? mestPoint - (placing - 1) * mestPoint / ialt : speed * mestPoint / winner;
+            r.praemie = prize.praemie;
+            r.antPraemier = prize.antPraemier;
+            ++p;
+        }
+    }
+
+    // Numbering within each loft: every entry learns how many the loft sent; the ranked ones are
+    // numbered in ranking order, equal speeds sharing the loft placing.
+    {
+        struct Loft {
+            std::int32_t count = 0;
+            std::int32_t q = 0;
+            std::int32_t placing = 0;
+            double previous = 0;
+        };
+        // The run of a loft is what the database groups together: names in its text order.
+        std::vector<std::pair<SortText, Loft>> lofts;
+        std::vector<std::size_t> loftOf(entries.size());
+        QHash<QString, std::size_t> exact;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const QString key = loftKey(entries[i].slagRef);
+            auto it = exact.constFind(key);
+            if (it == exact.constEnd()) {
+                const SortText name = sortText(entries[i].slagRef);
+                std::size_t at = lofts.size();
+                for (std::size_t j = 0; j < lofts.size(); ++j)
+                    if (compareText(lofts[j].first, name) == 0) {
+                        at = j;
+                        break;
+                    }
+                if (at == lofts.size())
+                    lofts.push_back({name, Loft{}});
+                it = exact.insert(key, at);
+            }
+            loftOf[i] = it.value();
+            ++lofts[it.value()].second.count;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            results[i].slagIalt = lofts[loftOf[i]].second.count;
+        for (std::size_t i : order) {
+            Loft& loft = lofts[loftOf[i]].second;
+            const double speed = speedOf(entries[i].speed);
+            ++loft.q;
+            if (speed != loft.previous) {
+                loft.previous = speed;
+                loft.placing = loft.q;
+            }
+            results[i].slagnr = loft.placing;
+            results[i].slagnr2 = loft.q;
+        }
+    }
+
+    // Step points replace the points above when both rules are set: only each loft's first
+    // birds score, and each place in the ranking costs the step, down to nothing.
+    const bool stepPoints = !detail::isBlank(rules.sePointPrSlag) && !detail::isBlank(rules.sePointStep)
+        && detail::number(rules.sePointPrSlag) != 0 && detail::number(rules.sePointStep) != 0;
+    if (stepPoints) {
+        const double prSlag = detail::number(rules.sePointPrSlag);
+        const double step = detail::number(rules.sePointStep);
+        for (RankResult& r : results)
+            r.point = 0;
+        double value = mestPoint;
+        for (std::size_t i : order) {
+            if (results[i].slagnr2 <= prSlag)
+                results[i].point = value;
+            value -= step;
+            if (value <= 0)
+                break;
+        }
+    }
+    return results;
+}
+
+} // namespace pv::calc

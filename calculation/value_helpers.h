@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/value/variant.h"
+
+#include <cstdint>
+
+namespace pv::calc::detail {
+
+// Null, Empty or the empty text: "no value" as the calculations test it.
+bool isBlank(const Variant& v);
+
+// True only for a true Boolean or a non-zero number; Null and Empty are not true.
+bool isTrue(const Variant& v);
+
+// The value as a number; Null fails with "invalid use of Null", text that is no number with
+// "type mismatch".
+double number(const Variant& v);
+
+// Seconds after midnight of the time-of-day part (rounded to the second, as the runtime's
+// Hour/Minute/Second read a date); the date part is ignored.
+int secs(const Variant& v);
+
+// The day number of the date part (days since 30-12-1899).
+std::int64_t dayNumber(const Variant& v);
+
+// Calendar days from x to y, date parts only; negative when y lies before x.
+inline std::int64_t days(const Variant& x, const Variant& y) { return dayNumber(y) - dayNumber(x); }
+
+// To the nearest whole number, a half going to the even neighbour, in the 32-bit range
+// (outside it: overflow).
+std::int32_t roundLong(double v);
+
+} // namespace pv::calc::detail
