@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace pv::net {
+
+// Waits of one exchange. Each wait for the peer (connect with TLS handshake, each write, each
+// read) is bounded, so a silent server ends the call instead of hanging the program.
+struct Timeouts {
+    int connectMs = 15000;
+    int readMs = 30000;
+};
+
+// The time-outs every client of the program uses unless it passes its own; tests shorten them.
+Timeouts& defaultTimeouts();
+
+struct Endpoint {
+    QString host;
+    quint16 port = 0;
+    bool secure = false;
+};
+
+// The server text of the federation's services: "http://" (exactly, in lower case) is plain
+// HTTP on port 80; anything else loses its first eight characters and is HTTPS on port 443.
+// The rest is the host name, optionally followed by ":port" (an IPv6 literal in brackets).
+// No value when no usable host and port remain.
+std::optional<Endpoint> endpointFromServer(const QString& server);
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// The value of the first header of that name (compared without regard to case), or null.
+QByteArray headerValue(const HeaderList& headers, const QByteArray& name);
+
+struct HttpRequest {
+    Endpoint endpoint;
+    QByteArray method = "GET";
+    QByteArray target = "/";           // begins with "/"
+    QByteArray version = "HTTP/1.0";   // or "HTTP/1.1" (sent with "Connection: close")
+    QByteArray userAgent = "Pelvarik";
+    HeaderList headers;                // besides Host, User-Agent, Content-Length and Connection
+    QByteArray body;                   // sent with a Content-Length when not empty
+};
+
+enum class HttpFailure {
+    None,
+    InvalidRequest, // method, target, header or host unfit for the wire: nothing was sent
+    Connect,        // name lookup, refused connection, TLS handshake or certificate, time-out
+    Send,           // the request could not be written
+    NoReply,        // the connection ended, timed out or sent garbage before a whole reply head
+    Body,           // the head arrived but the body did not: cut off before its announced
+                    // length, broken chunking, or a read timed out
+};
+
+struct HttpReply {
+    HttpFailure failure = HttpFailure::None;
+    QString errorDetail;  // what went wrong, in English, for logs and tests
+    int status = 0;       // set once the reply head has arrived (also with failure Body)
+    QByteArray reason;    // the reason phrase, possibly empty
+    HeaderList headers;
+    QByteArray body;      // decoded from chunked transfer coding where used
+
+    bool ok() const { return failure == HttpFailure::None; }
+    bool headArrived() const { return status != 0; }
+};
+
+// One request on a connection of its own, blocking the calling thread until the reply has been
+// read completely or the exchange failed. The connection is closed before it returns. TLS peers
+// are verified against the system's trusted authorities and the host name.
+HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts());
+
+// A plain download: GET of a full address ("http://host[:port]/path" or "https://..."), following
+// up to five redirects, never from HTTPS to plain HTTP. A redirect that cannot be followed is
+// returned as the reply it is.
+HttpReply httpGet(const QString& url, const Timeouts& timeouts = defaultTimeouts());
+
+} // namespace pv::net

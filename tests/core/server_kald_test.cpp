@@ -1,0 +1,177 @@
+#include "core/server_kald.h"
+
+#include "core/fejltekst.h"
+#include "platform/net/http_client.h"
+#include "tests/support/fake_web_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace pv {
+namespace {
+
+using test::FakeReply;
+using test::FakeWebServer;
+
+const QString kUdfoerelse = QStringLiteral("Fejl ved udførelse af server-kald.");
+
+class ServerKaldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = net::defaultTimeouts();
+        net::defaultTimeouts() = {2000, 300};
+        FejlTekst().clear();
+    }
+    void TearDown() override
+    {
+        net::defaultTimeouts() = saved_;
+        FejlTekst().clear();
+    }
+
+    Variant get(const QString& path = QStringLiteral("/api/club-program/data-time/007"))
+    {
+        return ServerKald(server.baseUrl(), path, QStringLiteral("GET"), QString());
+    }
+
+    FakeWebServer server;
+
+private:
+    net::Timeouts saved_;
+};
+
+TEST_F(ServerKaldTest, GetSendsTheWireOfTheService)
+{
+    server.enqueue(FakeReply::ok("2026-04-01 12:00"));
+    const Variant result = get();
+
+    ASSERT_TRUE(result.isText());
+    EXPECT_EQ(result.rawText(), QStringLiteral("2026-04-01 12:00"));
+    EXPECT_TRUE(FejlTekst().isEmpty());
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.requestLine, "GET /api/club-program/data-time/007 HTTP/1.0");
+    EXPECT_EQ(request.header("User-Agent"), "Pelvarik");
+    // The one header of the service, also on a request without a body.
+    EXPECT_TRUE(request.head.contains("\r\nContent-Type: application/json;charset=UTF-8\r\n"));
+    EXPECT_EQ(request.headerCount("Content-Length"), 0);
+    EXPECT_TRUE(request.body.isEmpty());
+}
+
+TEST_F(ServerKaldTest, EmptyReplyIsAnEmptyTextNotNull)
+{
+    server.enqueue(FakeReply::ok(""));
+    const Variant result = get();
+    ASSERT_TRUE(result.isText());
+    EXPECT_TRUE(result.rawText().isEmpty());
+}
+
+TEST_F(ServerKaldTest, ReplyIsReadAsUtf8)
+{
+    server.enqueue(FakeReply::ok("Sæson åbnet: Ærø, Østerå"));
+    EXPECT_EQ(get().rawText(), QStringLiteral("Sæson åbnet: Ærø, Østerå"));
+}
+
+TEST_F(ServerKaldTest, BodyArrivesAsValidJsonInUtf8)
+{
+    const QString text = QStringLiteral("Slag \"Øst\" \\ C:\\Qvn\r\nlinje 2\tÆblegård|æøå\x01");
+    server.enqueue(FakeReply::ok("modtaget"));
+    const Variant result = ServerKald(server.baseUrl(), QStringLiteral("/api/club-program/pigeons/007"),
+        QStringLiteral("POST"), text);
+    ASSERT_TRUE(result.isText());
+
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.requestLine, "POST /api/club-program/pigeons/007 HTTP/1.0");
+    EXPECT_EQ(request.header("Content-Length"), QByteArray::number(request.body.size()));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << request.body.toStdString();
+    ASSERT_TRUE(doc.isObject());
+    EXPECT_EQ(doc.object().keys(), QStringList{QStringLiteral("data")});
+    EXPECT_EQ(doc.object().value(QStringLiteral("data")).toString(), text);
+    EXPECT_TRUE(request.body.startsWith("{\"data\":\""));
+    EXPECT_TRUE(request.body.endsWith("\"}"));
+}
+
+TEST_F(ServerKaldTest, RefusedStatusLeavesItsReason)
+{
+    struct Case {
+        FakeReply reply;
+        QString fejl;
+    };
+    const Case cases[] = {
+        {FakeReply::error(404, "Not Found"),
+            QStringLiteral("Fejl returneret fra server-kald.\r\n\r\nNot Found.")},
+        {FakeReply::error(500, ""), QStringLiteral("Fejl returneret fra server-kald.")},
+        {FakeReply::error(403, "Forbudt for forening 007"),
+            QStringLiteral("Fejl returneret fra server-kald.\r\n\r\nForbudt for forening 007.")},
+        // Only 200 is success.
+        {FakeReply::error(204, "No Content"),
+            QStringLiteral("Fejl returneret fra server-kald.\r\n\r\nNo Content.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.status);
+        server.enqueue(c.reply);
+        FejlTekst().clear();
+        EXPECT_TRUE(get().isNull());
+        EXPECT_EQ(FejlTekst(), c.fejl);
+    }
+}
+
+TEST_F(ServerKaldTest, TransportFailuresLeaveTheSendText)
+{
+    FakeReply silent;
+    silent.silent = true;
+    FakeReply cut = FakeReply::ok("2026-04-01 12:00");
+    cut.cutAfter = 5;
+    for (const FakeReply& reply : {silent, cut}) {
+        server.enqueue(reply);
+        FejlTekst().clear();
+        EXPECT_TRUE(get().isNull());
+        EXPECT_EQ(FejlTekst(), kUdfoerelse);
+    }
+}
+
+TEST_F(ServerKaldTest, RefusedConnectionLeavesTheSendText)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+
+    EXPECT_TRUE(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
+    EXPECT_EQ(FejlTekst(), kUdfoerelse);
+}
+
+TEST_F(ServerKaldTest, UnusableServerOrRequestFailsBeforeSending)
+{
+    EXPECT_TRUE(ServerKald(QStringLiteral("http://"), QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
+    EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved forbindelse til web-serveren."));
+
+    EXPECT_TRUE(ServerKald(server.baseUrl(), QStringLiteral("/a\r\nX: y"), QStringLiteral("GET"), QString()).isNull());
+    EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved åbning af server-kald."));
+    EXPECT_TRUE(ServerKald(server.baseUrl(), QStringLiteral("/"), QStringLiteral("GE T"), QString()).isNull());
+    EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved åbning af server-kald."));
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(ServerKaldTest, SuccessKeepsAnEarlierFailureText)
+{
+    server.enqueue(FakeReply::error(500, "Internal Server Error"));
+    server.enqueue(FakeReply::ok("ok"));
+    EXPECT_TRUE(get().isNull());
+    const QString first = FejlTekst();
+    EXPECT_EQ(get().rawText(), QStringLiteral("ok"));
+    EXPECT_EQ(FejlTekst(), first);
+}
+
+TEST(SekretariatAdresse, DefaultIsAPlaceholderThatCannotResolve)
+{
+    EXPECT_TRUE(SekretariatAdresse().startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(SekretariatAdresse().endsWith(QStringLiteral(".invalid")));
+}
+
+} // namespace
+} // namespace pv

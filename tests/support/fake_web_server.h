@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+#include <memory>
+
+class QThread;
+
+namespace pv::test {
+
+// What the fake server answers to one request.
+struct FakeReply {
+    int status = 200;
+    QByteArray reason = "OK";  // empty: a status line without a reason phrase
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // sent after the status line
+    bool contentLength = true; // announce the body's length (else it ends with the connection)
+    int delayMs = 0;           // wait this long before answering
+    bool silent = false;       // never answer; the connection stays open until the client leaves
+    qsizetype cutAfter = -1;   // send only this many body bytes, then close (length still announced)
+    bool keepOpen = false;     // after sending, keep the connection open instead of closing it
+    QByteArray raw;            // when not empty, sent as it is instead of the above
+
+    static FakeReply ok(const QByteArray& body) { FakeReply r; r.body = body; return r; }
+    static FakeReply error(int status, const QByteArray& reason)
+    {
+        FakeReply r;
+        r.status = status;
+        r.reason = reason;
+        return r;
+    }
+};
+
+// One request as the fake server received it.
+struct RecordedRequest {
+    QByteArray head;        // everything up to and including the empty line
+    QByteArray requestLine; // "GET /path HTTP/1.0"
+    QByteArray method;
+    QByteArray target;
+    QByteArray version;
+    QList<QPair<QByteArray, QByteArray>> headers; // in order, as sent
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const; // null when absent
+    int headerCount(const QByteArray& name) const;
+};
+
+// A web server on 127.0.0.1 for tests of the blocking HTTP clients. It runs in a thread of its
+// own, so a client may block the test's thread while the server answers. Replies are taken from
+// a queue in order; when the queue is empty the default reply (200 OK, empty body) is sent.
+// Serves HTTPS instead when given a certificate and key.
+class FakeWebServer {
+public:
+    FakeWebServer();
+    FakeWebServer(const QSslCertificate& certificate, const QSslKey& key);
+    ~FakeWebServer();
+    FakeWebServer(const FakeWebServer&) = delete;
+    FakeWebServer& operator=(const FakeWebServer&) = delete;
+
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>" (or "https://..."): a server text for the clients.
+    QString baseUrl() const;
+
+    void enqueue(const FakeReply& reply);
+    void setDefaultReply(const FakeReply& reply);
+
+    QList<RecordedRequest> requests() const;
+    RecordedRequest lastRequest() const; // empty when none came
+    int connectionCount() const;
+
+    class Worker;
+
+private:
+    void start(const QSslCertificate* certificate, const QSslKey* key);
+
+    std::unique_ptr<QThread> thread_;
+    Worker* worker_ = nullptr; // lives in thread_
+    quint16 port_ = 0;
+    bool secure_ = false;
+};
+
+} // namespace pv::test
