@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+namespace pv::settings {
+
+// The catalogue of the two settings files in the program folder. Every key is read and written
+// only here, with its section, buffer size and default, so no caller repeats them.
+//
+// CONFIG.INI holds the installation's settings; the program never writes it.
+// QVN.INI remembers the dialogs' choices between runs; a missing file reads as all defaults and
+// the first write creates it. Writes that fail are lost without a message, as callers expect.
+
+QString configIniPath();
+QString qvnIniPath();
+
+// ---- CONFIG.INI -------------------------------------------------------------------------------
+
+// [Generelt] Land: the club's country, "DK", "SE" or "NO" (compared exactly by callers).
+QString land();
+// [Generelt] Log Anlæg: the timing imports write their logs unless the value is empty, "NEJ" or
+// "NO" (in any case) or "-".
+bool logAnlaeg();
+
+// [Qvn] The federation's fixed addresses. Until the federation supplies them, the defaults are
+// placeholders under the reserved ".invalid" domain.
+QString secretariatUrl();   // SekretariatURL: base address of the secretariat service
+QString memberProgramUrl(); // MedlemsprogramURL: base address of the web member program
+
+// The federation's mail address for each of its exports ([Qvn] AdrRegnskab ... AdrDM).
+enum class QvnExport { Regnskab, Resultat, Duebestand, Ringserier, DM };
+QString qvnMailAddress(QvnExport which);
+
+// [Database] Kodeord: the database file password and logon master value.
+QString databasePassword();
+
+// [Porte] COM1 to COM9: the device path a serial port name stands for; empty when not set (the
+// serial layer then falls back to /dev/ttyUSB<n-1> or /dev/ttyS<n-1>). Empty for other numbers.
+QString comPortDevice(int number);
+
+// [Mail] The mail submission command (sendmail stand-in) and the SMTP server for the Outlook
+// stand-in. The SMTP password is never stored.
+QString mailCommand(); // Kommando
+QString smtpHost();    // SmtpServer
+int smtpPort();        // SmtpPort
+QString smtpUser();    // SmtpBruger
+
+// [Diskette] Folder: the folder that stands for the diskette drive "A:\". Its default is the first
+// mounted removable medium, else the home folder.
+QString diskFolder();
+// A folder text as the dialogs keep it ("A:\", "A:\BACKUP") as a path on this system, with the
+// diskette drive mapped to diskFolder().
+QString localPath(const QString& windowsPath);
+
+// [Programmer] The outside programs the timing import starts: the Tipes reader and the older
+// Kelvor transfer program. A bare name is looked for in the program folder.
+QString tipesProgram();          // Tipes, default "TIPESDK.EXE"
+QString kelvorTransferProgram(); // KelvorOverfoersel, default "PNKLOADR.EXE"
+
+// ---- QVN.INI ----------------------------------------------------------------------------------
+
+// [Import] (the timing import and the import dialog)
+QString importSystem(); // System: "Unikon", "Tipes", "Kelvor" or empty
+void setImportSystem(const QString& value);
+QString importPort(); // Port: "COM1" to "COM6" or empty (compared exactly by the caller)
+void setImportPort(const QString& value);
+bool kelvorRemoteStrike(); // KelvorRemoteStrike: exactly "True"; only ever set outside the program
+QString kelvorRemoteStrikeFileLocation();
+void setKelvorRemoteStrikeFileLocation(const QString& value);
+QString importFilePath(); // FilePath
+void setImportFilePath(const QString& value);
+void setImportSource(const QString& value); // Source: "Diskette", "URL", "Path" or empty; never read
+QString sektionUrl();                       // SektionURL
+void setSektionUrl(const QString& value);
+void setQvnUrl(const QString& value);    // QVNURL; never read
+void setMedlemUrl(const QString& value); // MedlemURL; never read
+
+// [Eksport] (the export dialog and the export to other programs)
+QString eksportMedie(); // Medie: "Disk", "Fil", "Email", "EmailOutlook"
+void setEksportMedie(const QString& value);
+QString eksportFilPlacering(); // FilPlacering
+void setEksportFilPlacering(const QString& value);
+QString sektionAdr(); // SektionAdr
+void setSektionAdr(const QString& value);
+void setQvnAdr(QvnExport which, const QString& value); // QVNAdrRegnskab ... QVNAdrDM; never read
+QString medlFileExpPos(); // MedlFileExpPos, default "A:\"
+void setMedlFileExpPos(const QString& value);
+
+// [Rapport] (the print box)
+QString rapportDestination(); // Destination: "Skærm" or "Printer"
+void setRapportDestination(const QString& value);
+QString rapportKopier(); // Kopier: copies in digits
+void setRapportKopier(const QString& value);
+
+// [Backup] BackupFolder, default "A:\"
+QString backupFolder();
+void setBackupFolder(const QString& value);
+
+// [Kapflyvninger] Vis tællere: "True" shows the race list's counters; written "True" or "False".
+bool visTaellere();
+void setVisTaellere(bool on);
+
+} // namespace pv::settings
