@@ -413,10 +413,11 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
         ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
         ssl->connectToHostEncrypted(e.host, e.port);
         if (!ssl->waitForEncrypted(timeouts.connectMs)) {
-            QString detail = ssl->errorString();
+            QStringList reasons;
             for (const QSslError& err : ssl->sslHandshakeErrors())
-                detail += QStringLiteral("; ") + err.errorString();
-            return failed(HttpFailure::Connect, detail);
+                reasons.append(err.errorString());
+            reasons.removeDuplicates();
+            return failed(HttpFailure::Connect, reasons.isEmpty() ? ssl->errorString() : reasons.join(QStringLiteral("; ")));
         }
         socket = std::move(ssl);
     } else {

@@ -3,6 +3,7 @@
 #include "core/fejltekst.h"
 #include "platform/net/http_client.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/test_certificates.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,6 +144,23 @@ TEST_F(ServerKaldTest, RefusedConnectionLeavesTheSendText)
 
     EXPECT_TRUE(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
     EXPECT_EQ(FejlTekst(), kUdfoerelse);
+}
+
+TEST_F(ServerKaldTest, HttpsVerifiesTheCertificate)
+{
+    const test::TestIdentity identity = test::localhostIdentity();
+    FakeWebServer secure(identity.certificate, identity.key);
+    secure.setDefaultReply(FakeReply::ok("ok"));
+    const QString address = QStringLiteral("https://127.0.0.1:%1").arg(secure.port());
+
+    EXPECT_TRUE(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
+    EXPECT_EQ(FejlTekst(), kUdfoerelse);
+
+    FejlTekst().clear();
+    test::TrustTestAuthority trust;
+    EXPECT_EQ(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).rawText(),
+        QStringLiteral("ok"));
+    EXPECT_TRUE(FejlTekst().isEmpty());
 }
 
 TEST_F(ServerKaldTest, UnusableServerOrRequestFailsBeforeSending)
