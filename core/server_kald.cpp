@@ -20,11 +20,6 @@ Variant fejl(const QString& text)
 
 } // namespace
 
-QString SekretariatAdresse()
-{
-    return QString::fromLatin1(kSekretariatStandardAdresse);
-}
-
 QByteArray ServerKaldBody(const QString& text)
 {
     QByteArray out = "{\"data\":\"";

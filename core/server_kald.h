@@ -6,17 +6,11 @@
 
 namespace pv {
 
-// The built-in base address of the federation's secretariat service: a placeholder until the
-// federation supplies the real one; CONFIG.INI overrides it.
-inline constexpr const char* kSekretariatStandardAdresse = "https://sekretariat.pladsholder.invalid";
-
-// The secretariat service's base address as the installation has it.
-QString SekretariatAdresse();
-
 // The text sent as the body of a request: {"data":"<text>"}, the text escaped as a JSON string.
 QByteArray ServerKaldBody(const QString& text);
 
-// One HTTP or HTTPS request to a web service. server is "http://host" or "https://host" (an
+// One HTTP or HTTPS request to a web service (the secretariat service's base address is
+// settings::secretariatUrl()). server is "http://host" or "https://host" (an
 // optional ":port" is honoured), path begins with "/", body is empty or the text to wrap as the
 // member "data" of a JSON object. Returns the reply body as text, or Null with the reason left in
 // FejlTekst(); a successful call leaves FejlTekst() as it was. Blocks the calling thread, bounded

@@ -1,8 +1,10 @@
 #include "core/server_kald.h"
 
 #include "core/fejltekst.h"
+#include "core/settings.h"
 #include "platform/net/http_client.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_certificates.h"
 
 #include <QJsonDocument>
@@ -185,10 +187,17 @@ TEST_F(ServerKaldTest, SuccessKeepsAnEarlierFailureText)
     EXPECT_EQ(FejlTekst(), first);
 }
 
-TEST(SekretariatAdresse, DefaultIsAPlaceholderThatCannotResolve)
+TEST_F(ServerKaldTest, SecretariatAddressComesFromTheSettings)
 {
-    EXPECT_TRUE(SekretariatAdresse().startsWith(QStringLiteral("https://")));
-    EXPECT_TRUE(SekretariatAdresse().endsWith(QStringLiteral(".invalid")));
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("config.ini"),
+        "[Generelt]\r\nLand=DK\r\n[qvn]\r\nSekretariatURL=" + server.baseUrl().toLatin1() + "\r\n");
+    server.enqueue(FakeReply::ok("2026-04-01"));
+
+    EXPECT_EQ(ServerKald(settings::secretariatUrl(), QStringLiteral("/api/club-program/data-time/007"),
+                  QStringLiteral("GET"), QString()).rawText(),
+        QStringLiteral("2026-04-01"));
+    EXPECT_EQ(server.lastRequest().header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
 }
 
 } // namespace
