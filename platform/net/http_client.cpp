@@ -153,7 +153,7 @@ class Reader {
 public:
     Reader(QTcpSocket& socket, int readMs) : socket_(socket), readMs_(readMs) {}
 
-    enum class Fill { Data, Closed, TimedOut };
+    enum class Fill { Data, Closed, TimedOut, TooLong };
 
     Fill fill()
     {
@@ -193,7 +193,7 @@ public:
                 return Fill::Data;
             }
             if (available() > limit)
-                return Fill::Closed;
+                return Fill::TooLong;
             const Fill f = fill();
             if (f != Fill::Data)
                 return f;
@@ -219,8 +219,11 @@ private:
 
 QString fillText(Reader::Fill f)
 {
-    return f == Reader::Fill::TimedOut ? QStringLiteral("read timed out")
-                                       : QStringLiteral("connection closed");
+    switch (f) {
+    case Reader::Fill::TimedOut: return QStringLiteral("read timed out");
+    case Reader::Fill::TooLong: return QStringLiteral("line too long");
+    default: return QStringLiteral("connection closed");
+    }
 }
 
 // Reads one reply head into reply; false on failure (reply says why).
@@ -446,7 +449,8 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
 
 HttpReply httpGet(const QString& url, const Timeouts& timeouts)
 {
-    QUrl current(url, QUrl::StrictMode);
+    // Addresses typed by people may hold spaces or Danish letters: they are percent-encoded.
+    QUrl current(url, QUrl::TolerantMode);
     for (int hop = 0;; ++hop) {
         const QString scheme = current.scheme().toLower();
         if (!current.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))

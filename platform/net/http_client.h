@@ -73,7 +73,8 @@ struct HttpReply {
 // are verified against the system's trusted authorities and the host name.
 HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts());
 
-// A plain download: GET of a full address ("http://host[:port]/path" or "https://..."), following
+// A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces
+// and letters outside ASCII in it are percent-encoded), HTTP/1.1, following
 // up to five redirects, never from HTTPS to plain HTTP. A redirect that cannot be followed is
 // returned as the reply it is.
 HttpReply httpGet(const QString& url, const Timeouts& timeouts = defaultTimeouts());

@@ -227,7 +227,7 @@ TEST(HttpGet, FollowsRedirectsOnTheSameServer)
     server.enqueue(moved);
     server.enqueue(FakeReply::ok("data"));
 
-    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/sektion/KAR/KAR%20007.DAT"), {2000, 1000});
+    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/sektion/KAR/KAR 007.DAT"), {2000, 1000});
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "data");

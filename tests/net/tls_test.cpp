@@ -55,5 +55,21 @@ TEST(Tls, FaultyCertificatesAreRefused)
     }
 }
 
+TEST(Tls, DownloadIsNotRedirectedFromHttpsToPlainHttp)
+{
+    FakeWebServer plain;
+    plain.setDefaultReply(FakeReply::ok("usikret"));
+    const TestIdentity identity = test::localhostIdentity();
+    FakeWebServer secure(identity.certificate, identity.key);
+    FakeReply moved = FakeReply::error(302, "Found");
+    moved.headers.emplaceBack("Location", plain.baseUrl().toLatin1() + "/fil.dat");
+    secure.enqueue(moved);
+    test::TrustTestAuthority trust;
+
+    const HttpReply reply = httpGet(secure.baseUrl() + QStringLiteral("/fil.dat"), {2000, 1000});
+    EXPECT_EQ(reply.status, 302);
+    EXPECT_TRUE(plain.requests().isEmpty());
+}
+
 } // namespace
 } // namespace pv::net
