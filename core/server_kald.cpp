@@ -5,21 +5,6 @@
 
 namespace pv {
 
-namespace {
-
-const char* const kFejlForbindelse = "Fejl ved forbindelse til web-serveren.";
-const char* const kFejlAabning = "Fejl ved åbning af server-kald.";
-const char* const kFejlUdfoerelse = "Fejl ved udførelse af server-kald.";
-const char* const kFejlReturneret = "Fejl returneret fra server-kald.";
-
-Variant fejl(const QString& text)
-{
-    FejlTekst() = text;
-    return Variant::null();
-}
-
-} // namespace
-
 QByteArray ServerKaldBody(const QString& text)
 {
     QByteArray out = "{\"data\":\"";
@@ -42,35 +27,68 @@ QByteArray ServerKaldBody(const QString& text)
     return out + "\"}";
 }
 
-Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body)
+ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
+                             const QByteArray& body)
 {
+    using Outcome = ServiceReply::Outcome;
+    ServiceReply result;
     const auto endpoint = net::endpointFromServer(server);
-    if (!endpoint)
-        return fejl(QString::fromUtf8(kFejlForbindelse));
+    if (!endpoint) {
+        result.outcome = Outcome::NoServer;
+        return result;
+    }
 
     net::HttpRequest request;
     request.endpoint = *endpoint;
     request.method = method.toUtf8();
     request.target = path.toUtf8();
-    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json;charset=UTF-8")));
-    if (!body.isEmpty())
-        request.body = ServerKaldBody(body);
+    request.headers.emplaceBack("Content-Type", "application/json;charset=UTF-8");
+    request.body = body;
 
     const net::HttpReply reply = net::httpExchange(request);
-    if (reply.failure == net::HttpFailure::InvalidRequest)
-        return fejl(QString::fromUtf8(kFejlAabning));
-    if (!reply.headArrived())
-        return fejl(QString::fromUtf8(kFejlUdfoerelse));
-    if (reply.status != 200) {
-        QString text = QString::fromUtf8(kFejlReturneret);
-        if (!reply.reason.isEmpty())
-            text += QStringLiteral("\r\n\r\n") + QString::fromUtf8(reply.reason) + QLatin1Char('.');
-        return fejl(text);
+    if (reply.failure == net::HttpFailure::InvalidRequest) {
+        result.outcome = Outcome::BadRequest;
+    } else if (!reply.headArrived()) {
+        result.outcome = Outcome::NotSent;
+    } else if (reply.status != 200) {
+        result.outcome = Outcome::Refused;
+        result.reason = QString::fromUtf8(reply.reason);
+    } else if (!reply.ok()) {
+        // A reply that ends before its announced length, or stalls, is not the service's answer.
+        result.outcome = Outcome::NotSent;
+    } else {
+        result.outcome = Outcome::Reply;
+        result.text = QString::fromUtf8(reply.body);
     }
-    // A reply that ends before its announced length, or stalls, is not the service's answer.
-    if (!reply.ok())
-        return fejl(QString::fromUtf8(kFejlUdfoerelse));
-    return Variant(QString::fromUtf8(reply.body));
+    return result;
+}
+
+QString ServiceFailureText(ServiceReply::Outcome outcome)
+{
+    switch (outcome) {
+    case ServiceReply::Outcome::NoServer: return QStringLiteral("Fejl ved forbindelse til web-serveren.");
+    case ServiceReply::Outcome::BadRequest: return QStringLiteral("Fejl ved åbning af server-kald.");
+    case ServiceReply::Outcome::NotSent: return QStringLiteral("Fejl ved udførelse af server-kald.");
+    default: return {};
+    }
+}
+
+Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body)
+{
+    const ServiceReply reply = ServiceExchange(server, path, method,
+                                               body.isEmpty() ? QByteArray() : ServerKaldBody(body));
+    switch (reply.outcome) {
+    case ServiceReply::Outcome::Reply:
+        return Variant(reply.text);
+    case ServiceReply::Outcome::Refused:
+        FejlTekst() = QStringLiteral("Fejl returneret fra server-kald.");
+        if (!reply.reason.isEmpty())
+            FejlTekst() += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
+        break;
+    default:
+        FejlTekst() = ServiceFailureText(reply.outcome);
+    }
+    return Variant::null();
 }
 
 } // namespace pv

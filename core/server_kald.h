@@ -2,19 +2,44 @@
 
 #include "platform/value/variant.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace pv {
 
+// One HTTP or HTTPS request to a web service (the secretariat service's base address is
+// settings::secretariatUrl()). server is "http://host" or "https://host" (an optional ":port" is
+// honoured), path begins with "/", body is empty or the text to wrap as the member "data" of a
+// JSON object. Returns the reply body as text, or Null with the reason left in FejlTekst(); a
+// successful call leaves FejlTekst() as it was. Blocks the calling thread, bounded by the
+// time-outs of net::defaultTimeouts().
+Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body);
+
 // The text sent as the body of a request: {"data":"<text>"}, the text escaped as a JSON string.
 QByteArray ServerKaldBody(const QString& text);
 
-// One HTTP or HTTPS request to a web service (the secretariat service's base address is
-// settings::secretariatUrl()). server is "http://host" or "https://host" (an
-// optional ":port" is honoured), path begins with "/", body is empty or the text to wrap as the
-// member "data" of a JSON object. Returns the reply body as text, or Null with the reason left in
-// FejlTekst(); a successful call leaves FejlTekst() as it was. Blocks the calling thread, bounded
-// by the time-outs of net::defaultTimeouts().
-Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body);
+// The exchange of ServerKald without its reporting, for the callers that word the outcome
+// themselves (the upload to the secretariat, the web member program).
+struct ServiceReply {
+    enum class Outcome {
+        Reply,      // status 200; text holds the reply
+        NoServer,   // the server text names no usable host and port
+        BadRequest, // method or path unfit for the wire
+        NotSent,    // no connection, TLS or certificate failure, time-out, reply cut off
+        Refused,    // another status; reason holds the reason phrase (possibly empty)
+    };
+    Outcome outcome = Outcome::NotSent;
+    QString reason;
+    QString text;
+};
+
+// Sends body (already wrapped, or empty) with the service's header and user agent over
+// HTTP/1.0; the reply and reason phrase are read as UTF-8.
+ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
+                             const QByteArray& body);
+
+// "Fejl ved forbindelse til web-serveren." for NoServer, "Fejl ved åbning af server-kald." for
+// BadRequest, "Fejl ved udførelse af server-kald." for NotSent; empty for the other outcomes.
+QString ServiceFailureText(ServiceReply::Outcome outcome);
 
 } // namespace pv
