@@ -1,0 +1,46 @@
+#include "platform/serial/port_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pv {
+
+int serialPortNumber(const QString& portName)
+{
+    QString digits = portName;
+    if (digits.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        digits = digits.mid(3);
+    if (digits.size() != 1 || digits[0] < QLatin1Char('1') || digits[0] > QLatin1Char('9'))
+        return 0;
+    return digits[0].unicode() - '0';
+}
+
+QString serialDevicePath(int portNumber, const QString& configuredPath,
+    const std::function<bool(const QString&)>& deviceExists)
+{
+    if (portNumber < 1 || portNumber > 9)
+        return {};
+    // A key present but empty names no device: it falls back like a missing key.
+    const QString configured = configuredPath.trimmed();
+    if (!configured.isEmpty())
+        return configured;
+    const QString usb = QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
+    if (deviceExists(usb))
+        return usb;
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
+QString serialDevicePath(const QString& portName, const QString& configFolder)
+{
+    const int number = serialPortNumber(portName);
+    if (number == 0)
+        return {};
+    const QString key = QStringLiteral("COM%1").arg(number);
+    // TODO read [Porte] through the settings-file layer
+    Q_UNUSED(configFolder);
+    const QString configured;
+    Q_UNUSED(key);
+    return serialDevicePath(number, configured, [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+} // namespace pv

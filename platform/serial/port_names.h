@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace pv {
+
+// The port number a port name stands for: "COM1".."COM9" (any case) or the digit alone.
+// 0 when the name is no such port.
+int serialPortNumber(const QString& portName);
+
+// The device path of port n (1..9): the configured path when there is one, else
+// /dev/ttyUSB<n-1> when that device exists, else /dev/ttyS<n-1>. Empty for any other n.
+QString serialDevicePath(int portNumber, const QString& configuredPath,
+    const std::function<bool(const QString&)>& deviceExists);
+
+// The device path of a port name through CONFIG.INI [Porte] COM1..COM9 in configFolder.
+// Empty when the name is no port.
+QString serialDevicePath(const QString& portName, const QString& configFolder);
+
+} // namespace pv
