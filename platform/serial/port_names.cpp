@@ -1,5 +1,7 @@
 #include "platform/serial/port_names.h"
 
+#include "platform/ini/ini.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,11 +37,9 @@ QString serialDevicePath(const QString& portName, const QString& configFolder)
     const int number = serialPortNumber(portName);
     if (number == 0)
         return {};
-    const QString key = QStringLiteral("COM%1").arg(number);
-    // TODO read [Porte] through the settings-file layer
-    Q_UNUSED(configFolder);
-    const QString configured;
-    Q_UNUSED(key);
+    // The same key and buffer as the club program's settings catalogue.
+    const QString configured = ini::getString(QDir(configFolder).filePath(QStringLiteral("CONFIG.INI")),
+        QStringLiteral("Porte"), QStringLiteral("COM%1").arg(number), QString(), 255);
     return serialDevicePath(number, configured, [](const QString& path) { return QFileInfo::exists(path); });
 }
 

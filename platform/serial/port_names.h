@@ -15,7 +15,8 @@ int serialPortNumber(const QString& portName);
 QString serialDevicePath(int portNumber, const QString& configuredPath,
     const std::function<bool(const QString&)>& deviceExists);
 
-// The device path of a port name through CONFIG.INI [Porte] COM1..COM9 in configFolder.
+// The device path of a port name through CONFIG.INI [Porte] COM1..COM9 in configFolder (the
+// file found whatever its letter case).
 // Empty when the name is no port.
 QString serialDevicePath(const QString& portName, const QString& configFolder);
 
