@@ -1,0 +1,162 @@
+#include "platform/interaction/qt_interaction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace pv {
+
+namespace {
+
+QWidget* parentWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString titleOr(const QString& title)
+{
+    if (!title.isEmpty())
+        return title;
+    const QString app = QCoreApplication::applicationName();
+    return app.isEmpty() ? QStringLiteral("Pelvarik") : app;
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole roleOf(Answer answer)
+{
+    switch (answer) {
+    case Answer::Yes:
+        return QMessageBox::YesRole;
+    case Answer::No:
+        return QMessageBox::NoRole;
+    case Answer::Cancel:
+    case Answer::Abort:
+        return QMessageBox::RejectRole;
+    case Answer::Ok:
+    case Answer::Retry:
+    case Answer::Ignore:
+        break;
+    }
+    return QMessageBox::AcceptRole;
+}
+
+} // namespace
+
+QString QtInteraction::buttonText(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return QStringLiteral("OK");
+    case Answer::Cancel:
+        return QStringLiteral("Annuller");
+    case Answer::Abort:
+        return QStringLiteral("Afbryd");
+    case Answer::Retry:
+        return QStringLiteral("Prøv igen");
+    case Answer::Ignore:
+        return QStringLiteral("Ignorer");
+    case Answer::Yes:
+        return QStringLiteral("Ja");
+    case Answer::No:
+        return QStringLiteral("Nej");
+    }
+    return {};
+}
+
+Answer QtInteraction::message(const Message& message)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(titleOr(message.title));
+    box.setText(message.text);
+    box.setIcon(qtIcon(message.icon));
+    box.setTextFormat(Qt::PlainText);
+
+    const QList<Answer> answers = buttonsOf(message.buttons);
+    QList<QAbstractButton*> buttons;
+    for (Answer a : answers)
+        buttons.append(box.addButton(buttonText(a), roleOf(a)));
+    const int index = message.defaultButton >= 1 && message.defaultButton <= answers.size() ? message.defaultButton - 1 : 0;
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(index)));
+    // Esc and the close box give Cancel where there is one, and OK when it is the only button.
+    if (const qsizetype cancel = answers.indexOf(Answer::Cancel); cancel >= 0)
+        box.setEscapeButton(buttons.at(cancel));
+    else if (answers.size() == 1)
+        box.setEscapeButton(buttons.first());
+
+    box.exec();
+    const qsizetype clicked = buttons.indexOf(box.clickedButton());
+    if (clicked >= 0)
+        return answers.at(clicked);
+    return answers.contains(Answer::Cancel) ? Answer::Cancel : answers.last();
+}
+
+std::optional<QString> QtInteraction::input(const InputRequest& request)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(titleOr(request.title));
+    dialog.setLabelText(request.prompt);
+    dialog.setTextValue(request.defaultText);
+    dialog.setOkButtonText(buttonText(Answer::Ok));
+    dialog.setCancelButtonText(buttonText(Answer::Cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> QtInteraction::openFile(const FileRequest& request)
+{
+    const QString start = request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
+    const QString path = QFileDialog::getOpenFileName(parentWindow(), titleOr(request.title), start, request.filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtInteraction::saveFile(const FileRequest& request)
+{
+    const QString start = request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
+    const QString path = QFileDialog::getSaveFileName(parentWindow(), titleOr(request.title), start, request.filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtInteraction::folder(const FolderRequest& request)
+{
+    const QString path = QFileDialog::getExistingDirectory(parentWindow(), titleOr(request.title), request.folder);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool QtInteraction::printerSetup(QPrinter* printer)
+{
+    // The program's own printer settings when the caller has no printer; kept for the session.
+    static QPrinter* const shared = new QPrinter;
+    QPrintDialog dialog(printer ? printer : shared, parentWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace pv

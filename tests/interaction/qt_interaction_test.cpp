@@ -1,0 +1,113 @@
+#include "platform/interaction/qt_interaction.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pv {
+namespace {
+
+// Runs `act` on the modal dialog once it is shown (the call under test blocks in exec()).
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> act)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [act, attempt] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            act(dialog);
+            return;
+        }
+        QTimer::singleShot(10, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons())
+        texts.append(b->text());
+    return texts;
+}
+
+TEST(QtInteraction, MessageBoxShowsDanishButtonsTheDefaultAndReturnsTheClickedOne)
+{
+    const struct {
+        Buttons buttons;
+        int defaultButton;
+        QStringList texts;
+        QString defaultText;
+        int click;
+        Answer expected;
+    } cases[] = {
+        {Buttons::OkOnly, 1, {"OK"}, "OK", 0, Answer::Ok},
+        {Buttons::YesNo, 2, {"Ja", "Nej"}, "Nej", 0, Answer::Yes},
+        {Buttons::YesNoCancel, 3, {"Ja", "Nej", "Annuller"}, "Annuller", 1, Answer::No},
+        {Buttons::OkCancel, 1, {"OK", "Annuller"}, "OK", 1, Answer::Cancel},
+        {Buttons::RetryCancel, 1, {"Prøv igen", "Annuller"}, "Prøv igen", 0, Answer::Retry},
+        {Buttons::AbortRetryIgnore, 9, {"Afbryd", "Prøv igen", "Ignorer"}, "Afbryd", 2, Answer::Ignore},
+    };
+    QtInteraction qt;
+    for (const auto& c : cases) {
+        QStringList seenTexts;
+        QString seenDefault, seenTitle, seenText;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            seenTexts = buttonTexts(box);
+            seenDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = box->icon();
+            // Buttons are laid out by role, so find the one to click by its text.
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == c.texts[c.click])
+                    b->click();
+        });
+        const Answer got = qt.message({"Skal data slettes?", "Advarsel", c.buttons, Icon::Exclamation, c.defaultButton});
+        EXPECT_EQ(got, c.expected) << c.texts.join('/').toStdString();
+        QStringList sorted = seenTexts;
+        QStringList expectedSorted = c.texts;
+        sorted.sort();
+        expectedSorted.sort();
+        EXPECT_EQ(sorted, expectedSorted);
+        EXPECT_EQ(seenDefault, c.defaultText);
+        EXPECT_EQ(seenTitle, "Advarsel");
+        EXPECT_EQ(seenText, "Skal data slettes?");
+        EXPECT_EQ(seenIcon, QMessageBox::Warning);
+    }
+}
+
+TEST(QtInteraction, EscapeGivesCancelWhereThereIsOne)
+{
+    QtInteraction qt;
+    whenShown<QMessageBox>([](QMessageBox* box) { box->reject(); });
+    EXPECT_EQ(qt.message({"Fortsæt?", "Info", Buttons::YesNoCancel, Icon::Question, 1}), Answer::Cancel);
+}
+
+TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)
+{
+    QtInteraction qt;
+    QString seenLabel, seenProposal;
+    whenShown<QInputDialog>([&](QInputDialog* d) {
+        seenLabel = d->labelText();
+        seenProposal = d->textValue();
+        d->setTextValue("2026");
+        d->accept();
+    });
+    EXPECT_EQ(qt.input({"Angiv årstal for statistikfilen:", "Statistikår", "2025"}), "2026");
+    EXPECT_EQ(seenLabel, "Angiv årstal for statistikfilen:");
+    EXPECT_EQ(seenProposal, "2025");
+
+    whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
+    EXPECT_EQ(qt.input({"Foreningsnummer:", "", ""}), std::nullopt);
+}
+
+} // namespace
+} // namespace pv
