@@ -62,6 +62,19 @@ QMessageBox::ButtonRole roleOf(Answer answer)
     return QMessageBox::AcceptRole;
 }
 
+QString startPath(const FileRequest& request)
+{
+    return request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
+}
+
+// A file dialog's answer: the empty path means cancelled.
+std::optional<QString> chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 } // namespace
 
 QString QtInteraction::buttonText(Answer answer)
@@ -127,28 +140,17 @@ std::optional<QString> QtInteraction::input(const InputRequest& request)
 
 std::optional<QString> QtInteraction::openFile(const FileRequest& request)
 {
-    const QString start = request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
-    const QString path = QFileDialog::getOpenFileName(parentWindow(), titleOr(request.title), start, request.filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return chosen(QFileDialog::getOpenFileName(parentWindow(), titleOr(request.title), startPath(request), request.filter));
 }
 
 std::optional<QString> QtInteraction::saveFile(const FileRequest& request)
 {
-    const QString start = request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
-    const QString path = QFileDialog::getSaveFileName(parentWindow(), titleOr(request.title), start, request.filter);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return chosen(QFileDialog::getSaveFileName(parentWindow(), titleOr(request.title), startPath(request), request.filter));
 }
 
 std::optional<QString> QtInteraction::folder(const FolderRequest& request)
 {
-    const QString path = QFileDialog::getExistingDirectory(parentWindow(), titleOr(request.title), request.folder);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return chosen(QFileDialog::getExistingDirectory(parentWindow(), titleOr(request.title), request.folder));
 }
 
 bool QtInteraction::printerSetup(QPrinter* printer)
