@@ -34,9 +34,7 @@ protected:
 
     void writeConfig(const QByteArray& porte)
     {
-        QFile ini(dir_.filePath("CONFIG.INI"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Andet]\r\nCOM3=/dev/null\r\n[Porte]\r\n" + porte);
+        ASSERT_TRUE(test::writeFile(dir_.filePath("CONFIG.INI"), "[Andet]\r\nCOM3=/dev/null\r\n[Porte]\r\n" + porte));
     }
 
     ProgramRun run(const QStringList& arguments)

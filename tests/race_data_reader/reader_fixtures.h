@@ -4,6 +4,7 @@
 #include "tests/support/kelvor_simulator.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 
 #include <array>
@@ -68,6 +69,13 @@ inline QByteArray encode(const RaceDataReply& reply, int count = -1)
         records += bytes(r);
     return pv::test::KelvorSimulator::reply(bytes(reply.header), count < 0 ? static_cast<int>(reply.records.size()) : count,
         bytes(reply.clock), records);
+}
+
+// Writes a small file for a test; false when it cannot.
+inline bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 // A reply of a loft with a clock set on 5 April and checked on 2 June, and two pigeons.

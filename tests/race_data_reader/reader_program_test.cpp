@@ -34,10 +34,7 @@ TEST(ReaderRun, PortIsSetUpAndClosedOnEveryWayOut)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile ini(dir.filePath("CONFIG.INI"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Porte]\r\nCOM5=/dev/pts/42\r\n");
-    ini.close();
+    ASSERT_TRUE(test::writeFile(dir.filePath("CONFIG.INI"), "[Porte]\r\nCOM5=/dev/pts/42\r\n"));
 
     const QByteArray whole = test::encode(test::sampleReply());
     const struct {

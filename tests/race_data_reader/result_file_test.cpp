@@ -156,10 +156,8 @@ TEST(ResultFile, WrittenWholeUnderItsNameAndNothingElseLeft)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile old(dir.filePath("W01200321.d00"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older and much longer file that must not leave a tail behind\r\n");
-    old.close();
+    ASSERT_TRUE(test::writeFile(dir.filePath("W01200321.d00"),
+        "an older and much longer file that must not leave a tail behind\r\n"));
 
     QString error;
     ASSERT_TRUE(writeResultFile(dir.path(), "W01200321.d00", "0020626\r\n", &error)) << error.toStdString();
