@@ -1,6 +1,7 @@
 #include "core/validators.h"
 
 #include "core/fejltekst.h"
+#include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 
 #include <cmath>
@@ -64,7 +65,11 @@ double numericValue(const Variant& v)
     return v.numberValue();
 }
 
-void showFormatMessage(const QString& message);
+// The checks show their one message themselves: OK button, the program's title.
+void showFormatMessage(const QString& message)
+{
+    msgBox(message, Buttons::OkOnly);
+}
 
 } // namespace
 
@@ -271,12 +276,5 @@ int GetUgeNr(const QDate& date)
     const QDate start = date >= s2 ? s2 : (date >= s1 ? s1 : s0);
     return static_cast<int>(start.daysTo(date) / 7 + 1);
 }
-
-namespace {
-void showFormatMessage(const QString&)
-{
-    // Shown through the interaction service once it lands.
-}
-} // namespace
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "core/fejltekst.h"
 #include "core/validators.h"
 #include "platform/system/clock.h"
+#include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,28 @@ TEST_F(Validators, DigitsYearsAndWeeks)
     // Agrees with Qt's ISO week over a span of years.
     for (QDate d(2019, 12, 1); d < QDate(2027, 2, 1); d = d.addDays(1))
         ASSERT_EQ(GetUgeNr(d), d.weekNumber()) << d.toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
+} // namespace pv
+
+namespace pv {
+namespace {
+
+TEST_F(Validators, RefusedDateAndTimeShowTheirMessageOnce)
+{
+    test::ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(CheckDato(QStringLiteral("290223")), QString());
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(CheckTid(QStringLiteral("ab12cd")), QString());
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Indtast dato på formen DDMMÅÅ"),
+                                       QStringLiteral("Indtast tid på formen TTMMSS")}));
+    EXPECT_EQ(ui.last().buttons, Buttons::OkOnly);
+    // Accepted and empty entries ask nothing.
+    EXPECT_EQ(CheckDato(QStringLiteral("010625")), QStringLiteral("01-06-25"));
+    EXPECT_EQ(CheckTid(QString()), QString());
+    EXPECT_EQ(ui.calls().size(), 2);
 }
 
 } // namespace
