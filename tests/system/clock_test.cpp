@@ -1,5 +1,6 @@
 #include "platform/system/clock.h"
 #include "platform/system/program.h"
+#include "tests/support/system_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,9 @@
 namespace pv {
 namespace {
 
-struct ClockGuard {
-    ~ClockGuard() { Clock::reset(); }
-};
-
 TEST(Clock, FixedClockMovesOnlyWhenAdvancedOrSlept)
 {
-    ClockGuard guard;
-    Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    test::FixedClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     const auto t0 = Clock::ticks();
     EXPECT_EQ(Clock::ticks(), t0);
     Clock::sleepMs(5000);
@@ -34,17 +30,9 @@ TEST(Clock, RealTicksAreMonotonic)
 
 TEST(Program, EndGoesThroughTheInstalledHandler)
 {
-    struct Ended {
-        int code;
-    };
-    Program::setEndHandler([](int code) { throw Ended{code}; });
-    try {
-        Program::end(3);
-        FAIL() << "end returned";
-    } catch (const Ended& e) {
-        EXPECT_EQ(e.code, 3);
-    }
-    Program::setEndHandler({});
+    test::ProgramEndTrap trap;
+    EXPECT_EQ(test::ProgramEndTrap::endCodeOf([] { Program::end(3); }), 3);
+    EXPECT_EQ(test::ProgramEndTrap::endCodeOf([] {}), std::nullopt);
 }
 
 } // namespace
