@@ -27,6 +27,11 @@ inline constexpr int Overflow = 6;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int InvalidUseOfNull = 94;
+
+// The runtime's own message for one of the numbers above, in the program's language.
+QString text(int number);
+// Throws RuntimeError(number, text(number)).
+[[noreturn]] void raise(int number);
 } // namespace err
 
 } // namespace pv

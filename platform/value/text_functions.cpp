@@ -1,0 +1,304 @@
+#include "platform/value/text_functions.h"
+
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+
+namespace pv {
+
+namespace {
+
+// Windows-1252 codes 128..159; the rest of 0..255 is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int lengthArg(const Variant& v)
+{
+    const std::int32_t n = CLng(v);
+    if (n < 0)
+        err::raise(err::InvalidProcedureCall);
+    return n;
+}
+
+template <typename F>
+Variant onText(const Variant& s, F f)
+{
+    if (s.isNull())
+        return s;
+    return f(s.isText() ? s.rawText() : CStr(s));
+}
+
+// Sort key of one character for the Danish case-insensitive order: letters without regard to
+// case and accents, Æ Ø Å after Z (Ä and Ö with Æ and Ø).
+int danishKey(QChar c)
+{
+    char16_t u = c.toUpper().unicode();
+    switch (u) {
+    case 0x00C6: case 0x00C4: return 'Z' * 4 + 1;
+    case 0x00D8: case 0x00D6: return 'Z' * 4 + 2;
+    case 0x00C5: return 'Z' * 4 + 3;
+    default: break;
+    }
+    if (u >= 0xC0 && u <= 0x24F) {
+        const QString dec = QChar(u).decomposition();
+        if (!dec.isEmpty())
+            u = dec[0].toUpper().unicode();
+    }
+    return int(u) * 4;
+}
+
+qsizetype findText(QStringView s, QStringView find, qsizetype from, CompareMode mode)
+{
+    return s.indexOf(find, from, mode == CompareMode::Text ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+} // namespace
+
+QString Left(const QString& s, int length)
+{
+    if (length < 0)
+        err::raise(err::InvalidProcedureCall);
+    return s.left(length);
+}
+
+QString Right(const QString& s, int length)
+{
+    if (length < 0)
+        err::raise(err::InvalidProcedureCall);
+    return s.right(length);
+}
+
+QString Mid(const QString& s, int start, int length)
+{
+    if (start < 1 || length < -1)
+        err::raise(err::InvalidProcedureCall);
+    if (start > s.size())
+        return QString();
+    return length < 0 ? s.mid(start - 1) : s.mid(start - 1, length);
+}
+
+Variant Left(const Variant& s, const Variant& length)
+{
+    const int n = lengthArg(length);
+    return onText(s, [&](const QString& t) { return Variant(t.left(n)); });
+}
+
+Variant Right(const Variant& s, const Variant& length)
+{
+    const int n = lengthArg(length);
+    return onText(s, [&](const QString& t) { return Variant(t.right(n)); });
+}
+
+Variant Mid(const Variant& s, const Variant& start, const Variant& length)
+{
+    const std::int32_t from = CLng(start);
+    const int n = length.isEmpty() ? -1 : lengthArg(length);
+    if (from < 1)
+        err::raise(err::InvalidProcedureCall);
+    return onText(s, [&](const QString& t) { return Variant(Mid(t, from, n)); });
+}
+
+int Len(const QString& s)
+{
+    return int(s.size());
+}
+
+Variant Len(const Variant& s)
+{
+    return onText(s, [](const QString& t) { return Variant::longValue(std::int32_t(t.size())); });
+}
+
+int InStr(int start, const QString& s, const QString& find, CompareMode mode)
+{
+    if (start < 1)
+        err::raise(err::InvalidProcedureCall);
+    if (start > s.size())
+        return find.isEmpty() && start == s.size() + 1 && s.isEmpty() ? 0 : 0;
+    if (find.isEmpty())
+        return start;
+    return int(findText(s, find, start - 1, mode)) + 1;
+}
+
+Variant InStr(const Variant& start, const Variant& s, const Variant& find, CompareMode mode)
+{
+    const std::int32_t from = start.isEmpty() ? 1 : CLng(start);
+    if (from < 1)
+        err::raise(err::InvalidProcedureCall);
+    if (s.isNull() || find.isNull())
+        return Variant::null();
+    return Variant::longValue(InStr(from, s.isText() ? s.rawText() : CStr(s),
+                                    find.isText() ? find.rawText() : CStr(find), mode));
+}
+
+int InStrRev(const QString& s, const QString& find, int start, CompareMode mode)
+{
+    if (start == 0 || start < -1)
+        err::raise(err::InvalidProcedureCall);
+    const qsizetype last = start == -1 ? s.size() : start;
+    if (last > s.size())
+        return 0;
+    if (find.isEmpty())
+        return int(last);
+    if (find.size() > last)
+        return 0;
+    return int(s.lastIndexOf(find, last - find.size(),
+                             mode == CompareMode::Text ? Qt::CaseInsensitive : Qt::CaseSensitive)) + 1;
+}
+
+QString LTrim(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString& s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1] == u' ')
+        --e;
+    return s.left(e);
+}
+
+QString Trim(const QString& s)
+{
+    return LTrim(RTrim(s));
+}
+
+Variant Trim(const Variant& s) { return onText(s, [](const QString& t) { return Variant(Trim(t)); }); }
+Variant LTrim(const Variant& s) { return onText(s, [](const QString& t) { return Variant(LTrim(t)); }); }
+Variant RTrim(const Variant& s) { return onText(s, [](const QString& t) { return Variant(RTrim(t)); }); }
+
+QString UCase(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        if (c != QChar(0x00B5) && c != QChar(0x00DF))
+            c = c.toUpper();
+    return r;
+}
+
+QString LCase(const QString& s)
+{
+    QString r = s;
+    for (QChar& c : r)
+        c = c.toLower();
+    return r;
+}
+
+Variant UCase(const Variant& s) { return onText(s, [](const QString& t) { return Variant(UCase(t)); }); }
+Variant LCase(const Variant& s) { return onText(s, [](const QString& t) { return Variant(LCase(t)); }); }
+
+QString Chr(int code)
+{
+    if (code < 0 || code > 255)
+        err::raise(err::InvalidProcedureCall);
+    if (code >= 0x80 && code < 0xA0)
+        return QString(QChar(kCp1252High[code - 0x80]));
+    return QString(QChar(char16_t(code)));
+}
+
+int Asc(const QString& s)
+{
+    if (s.isEmpty())
+        err::raise(err::InvalidProcedureCall);
+    const char16_t u = s[0].unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 0x80 + i;
+    return '?';
+}
+
+Variant Chr(const Variant& code)
+{
+    if (code.isNull())
+        err::raise(err::InvalidUseOfNull);
+    return Chr(CLng(code));
+}
+
+Variant Asc(const Variant& s)
+{
+    if (s.isNull())
+        err::raise(err::InvalidUseOfNull);
+    return Variant::integer(std::int16_t(Asc(s.isText() ? s.rawText() : CStr(s))));
+}
+
+QString Space(int count)
+{
+    if (count < 0)
+        err::raise(err::InvalidProcedureCall);
+    return QString(count, u' ');
+}
+
+QString String(int count, QChar c)
+{
+    if (count < 0)
+        err::raise(err::InvalidProcedureCall);
+    return QString(count, c);
+}
+
+QString String(int count, const QString& firstCharOf)
+{
+    if (firstCharOf.isEmpty())
+        err::raise(err::InvalidProcedureCall);
+    return String(count, firstCharOf[0]);
+}
+
+QString Replace(const QString& s, const QString& find, const QString& with, int start, int count,
+                CompareMode mode)
+{
+    if (start < 1 || count < -1)
+        err::raise(err::InvalidProcedureCall);
+    // The runtime returns the text from `start` on, with the replacements made.
+    QString src = start > s.size() ? QString() : s.mid(start - 1);
+    if (find.isEmpty() || count == 0)
+        return src;
+    QString out;
+    qsizetype from = 0;
+    int done = 0;
+    while (count < 0 || done < count) {
+        const qsizetype at = findText(src, find, from, mode);
+        if (at < 0)
+            break;
+        out += QStringView(src).mid(from, at - from);
+        out += with;
+        from = at + find.size();
+        ++done;
+    }
+    out += QStringView(src).mid(from);
+    return out;
+}
+
+Variant StrComp(const Variant& a, const Variant& b, CompareMode mode)
+{
+    if (a.isNull() || b.isNull())
+        return Variant::null();
+    const QString x = a.isText() ? a.rawText() : CStr(a);
+    const QString y = b.isText() ? b.rawText() : CStr(b);
+    const int c = mode == CompareMode::Text ? compareText(x, y) : x.compare(y);
+    return Variant::integer(std::int16_t((c > 0) - (c < 0)));
+}
+
+QString StrReverse(const QString& s)
+{
+    QString r = s;
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+int compareText(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ka = danishKey(a[i]), kb = danishKey(b[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+} // namespace pv

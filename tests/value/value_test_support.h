@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/system/clock.h"
+#include "platform/value/dates.h"
+#include "platform/value/errors.h"
+#include "platform/value/region.h"
+#include "platform/value/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pv::test {
+
+// Every value test starts in Denmark with the real clock; tests that need a day set it.
+class ValueTest : public ::testing::Test {
+protected:
+    void SetUp() override { setCurrentRegion(u"DK"); }
+    void TearDown() override
+    {
+        setCurrentRegion(u"DK");
+        Clock::reset();
+    }
+};
+
+inline Variant dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
+{
+    return Variant::date(serialFromDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s))));
+}
+
+// The runtime error number a call raises, or 0.
+inline int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace pv::test
