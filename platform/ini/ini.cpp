@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace pv::ini {
@@ -37,12 +38,43 @@ struct Line {
     QString value; // key value, trimmed
 };
 
-QList<Line> parse(const QByteArray& bytes)
+// How the file's text is encoded. The files are Windows-1252; one edited on this system may be
+// UTF-8 instead (with or without a byte-order mark), and is read and written back as UTF-8 so an
+// editor's "Log Anlæg" still names the key. Windows-1252 text with Danish letters is never valid
+// UTF-8, so the two are told apart safely.
+struct Encoding {
+    bool utf8 = false;
+    bool bom = false;
+};
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+Encoding detect(const QByteArray& bytes)
 {
+    Encoding e;
+    e.bom = bytes.startsWith(kBom);
+    if (e.bom)
+        e.utf8 = true;
+    else if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        e.utf8 = bytes.isValidUtf8();
+    return e;
+}
+
+struct Document {
     QList<Line> lines;
+    Encoding encoding;
+};
+
+Document parse(QByteArray bytes)
+{
+    Document doc;
+    doc.encoding = detect(bytes);
+    if (doc.encoding.bom)
+        bytes.remove(0, 3);
+    QList<Line>& lines = doc.lines;
     for (const QByteArray& raw : text::splitLines(bytes)) {
         Line line;
-        line.text = text::fromAnsi(raw);
+        line.text = doc.encoding.utf8 ? QString::fromUtf8(raw) : text::fromAnsi(raw);
         const QString t = trimBlanks(line.text);
         if (t.isEmpty() || t.startsWith(u';')) {
             // blank or comment
@@ -60,10 +92,10 @@ QList<Line> parse(const QByteArray& bytes)
         }
         lines.append(line);
     }
-    return lines;
+    return doc;
 }
 
-QList<Line> readLines(const QString& path)
+Document readDocument(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -106,7 +138,7 @@ qsizetype findKey(const QList<Line>& lines, const Range& r, const QString& key)
 
 std::optional<QString> lookup(const QString& file, const QString& section, const QString& key)
 {
-    const QList<Line> lines = readLines(locate(file));
+    const QList<Line> lines = readDocument(locate(file)).lines;
     const Range r = findSection(lines, section);
     if (r.header < 0)
         return std::nullopt;
@@ -173,7 +205,8 @@ int getInt(const QString& file, const QString& section, const QString& key, int 
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     const QString path = locate(file);
-    QList<Line> lines = readLines(path);
+    Document doc = readDocument(path);
+    QList<Line>& lines = doc.lines;
     const QString keyLine = key + u'=' + oneLine(value);
 
     const Range r = findSection(lines, section);
@@ -194,10 +227,12 @@ bool writeString(const QString& file, const QString& section, const QString& key
     QList<QByteArray> out;
     out.reserve(lines.size());
     for (const Line& line : lines)
-        out.append(text::toAnsi(line.text));
+        out.append(doc.encoding.utf8 ? line.text.toUtf8() : text::toAnsi(line.text));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    if (doc.encoding.bom)
+        f.write(kBom);
     f.write(text::joinCrLf(out));
     return f.commit();
 }

@@ -6,7 +6,8 @@ namespace pv::ini {
 
 // Settings files in the Windows INI format, read and written one key at a time with the Windows
 // profile-string rules:
-// - the file is text in Windows-1252; its name is found in its folder without regard to case;
+// - the file is text in Windows-1252 (a file an editor saved as UTF-8 is read and kept as UTF-8);
+//   its name is found in its folder without regard to case;
 // - section and key names are matched without regard to case, the first match counting;
 // - spaces and tabs around names and values are ignored, a value in matching single or double
 //   quotes loses the quotes, lines starting with ';' are comments;

@@ -120,6 +120,22 @@ TEST_F(IniFile, ReadsLoneLineFeedFiles)
     EXPECT_EQ(getString(path("CONFIG.INI"), "generelt", "log anlæg", "", 100), "ja");
 }
 
+// A file saved by an editor of this system may be UTF-8; it is read and kept as UTF-8.
+TEST_F(IniFile, FileEditedAsUtf8StaysUtf8)
+{
+    const QByteArray utf8 = QStringLiteral("[Generelt]\r\nLog Anlæg=ja\r\n").toUtf8();
+    for (const QByteArray& bom : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        put(bom + utf8);
+        EXPECT_EQ(getString(path(), "Generelt", "LOG ANLÆG", "", 100), "ja");
+        ASSERT_TRUE(writeString(path(), "Rapport", "Destination", "Skærm"));
+        EXPECT_EQ(bytes(), bom + utf8 + QStringLiteral("\r\n[Rapport]\r\nDestination=Skærm\r\n").toUtf8());
+    }
+    // Windows-1252 bytes that are not UTF-8 stay Windows-1252.
+    put("[A]\r\nK=\xE6\r\n");
+    ASSERT_TRUE(writeString(path(), "A", "L", "ø"));
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nK=\xE6\r\nL=\xF8\r\n"));
+}
+
 TEST_F(IniFile, IntegersAsGetPrivateProfileInt)
 {
     put("[S]\r\nA=42\r\nB=-7x\r\nC=abc\r\nD=\r\nE=  15 \r\n");
