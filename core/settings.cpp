@@ -37,7 +37,6 @@ constexpr Key kQvnMail[] = {
     {File::Config, "Qvn", "AdrDM", kPathBuffer, "dm@qvn.invalid"},
 };
 constexpr Key kDatabasePassword{File::Config, "Database", "Kodeord", 100, "qorvandel"};
-constexpr const char* kPortSection = "Porte";
 constexpr Key kMailCommand{File::Config, "Mail", "Kommando", kPathBuffer, "/usr/sbin/sendmail"};
 constexpr Key kSmtpHost{File::Config, "Mail", "SmtpServer", kPathBuffer, ""};
 constexpr Key kSmtpPort{File::Config, "Mail", "SmtpPort", 10, "587"};
@@ -115,14 +114,6 @@ QString secretariatUrl() { return read(kSecretariatUrl); }
 QString memberProgramUrl() { return read(kMemberProgramUrl); }
 QString qvnMailAddress(QvnExport which) { return read(pick(kQvnMail, which)); }
 QString databasePassword() { return read(kDatabasePassword); }
-
-QString comPortDevice(int number)
-{
-    if (number < 1 || number > 9)
-        return {};
-    const QByteArray name = "COM" + QByteArray::number(number);
-    return read(Key{File::Config, kPortSection, name.constData(), kPathBuffer, ""});
-}
 
 QString mailCommand() { return read(kMailCommand); }
 QString smtpHost() { return read(kSmtpHost); }

@@ -34,9 +34,8 @@ QString qvnMailAddress(QvnExport which);
 // [Database] Kodeord: the database file password and logon master value.
 QString databasePassword();
 
-// [Porte] COM1 to COM9: the device path a serial port name stands for; empty when not set (the
-// serial layer then falls back to /dev/ttyUSB<n-1> or /dev/ttyS<n-1>). Empty for other numbers.
-QString comPortDevice(int number);
+// [Porte] COM1 to COM9 (serial devices) are read by the serial layer itself,
+// serialDevicePath() in platform/serial/port_names.h, since the reader program shares them.
 
 // [Mail] The mail submission command (sendmail stand-in) and the SMTP server for the Outlook
 // stand-in. The SMTP password is never stored.

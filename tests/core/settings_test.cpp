@@ -25,7 +25,6 @@ TEST_F(Settings, WithoutFilesEveryKeyHasItsDefault)
     EXPECT_TRUE(secretariatUrl().endsWith(".invalid"));
     EXPECT_TRUE(memberProgramUrl().endsWith(".invalid"));
     EXPECT_TRUE(qvnMailAddress(QvnExport::DM).endsWith("@qvn.invalid"));
-    EXPECT_EQ(comPortDevice(1), "");
     EXPECT_EQ(smtpPort(), 587);
     EXPECT_EQ(tipesProgram(), "TIPESDK.EXE");
     EXPECT_EQ(kelvorTransferProgram(), "PNKLOADR.EXE");
@@ -59,12 +58,10 @@ TEST_F(Settings, LogAnlaegIsOffOnlyForEmptyNejNoAndDash)
 
 TEST_F(Settings, ConfigFileIsFoundInAnyCaseAndReadInWindows1252)
 {
-    put("config.ini", "[GENERELT]\r\nLAND=NO\r\nLOG ANL\xC6G=ja\r\n[porte]\r\ncom3=/dev/ttyACM0\r\n"
+    put("config.ini", "[GENERELT]\r\nLAND=NO\r\nLOG ANL\xC6G=ja\r\n"
                       "[Database]\r\nKodeord=hemmelig\r\n[Diskette]\r\nFolder=/media/club/DISK\r\n");
     EXPECT_EQ(land(), "NO");
     EXPECT_TRUE(logAnlaeg());
-    EXPECT_EQ(comPortDevice(3), "/dev/ttyACM0");
-    EXPECT_EQ(comPortDevice(10), "");
     EXPECT_EQ(databasePassword(), "hemmelig");
     EXPECT_EQ(diskFolder(), "/media/club/DISK");
     EXPECT_EQ(localPath("A:\\"), "/media/club/DISK");
