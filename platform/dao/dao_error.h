@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/value/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace pv::dao {
+
+// The engine's error numbers that callers react to.
+namespace jet {
+inline constexpr int CannotOpenFile = 3024;
+inline constexpr int NotValidPassword = 3031;
+inline constexpr int NoTransaction = 3034;
+inline constexpr int FileInUse = 3045;
+inline constexpr int TableExists = 3010;
+inline constexpr int ObjectExists = 3012;
+inline constexpr int NoCurrentRecord = 3021;
+inline constexpr int DuplicateKey = 3022;
+inline constexpr int ReadOnly = 3027;
+inline constexpr int NullInIndex = 3058;
+inline constexpr int TooFewParameters = 3061;
+inline constexpr int SyntaxError = 3075;
+inline constexpr int UpdateWithoutEdit = 3020;
+inline constexpr int FieldTooSmall = 3163;
+inline constexpr int RecordDeleted = 3167;
+inline constexpr int FieldDefinedTwice = 3191;
+inline constexpr int DatabaseExists = 3204;
+inline constexpr int OperationNotSupported = 3251;
+inline constexpr int NoFieldDefined = 3264;
+inline constexpr int ItemNotFound = 3265;
+inline constexpr int FieldInIndex = 3280;
+inline constexpr int PrimaryKeyExists = 3283;
+inline constexpr int IndexExists = 3284;
+inline constexpr int RequiredNull = 3314;
+inline constexpr int ZeroLength = 3315;
+inline constexpr int ValidationText = 3316;
+inline constexpr int ValidationRule = 3317;
+inline constexpr int UnrecognizedFormat = 3343;
+inline constexpr int NumericOverflow = 3349;
+inline constexpr int ObjectInvalid = 3420;
+inline constexpr int ConversionError = 3421;
+inline constexpr int PropertyReadOnly = 3219;
+inline constexpr int TableInUse = 3211;
+inline constexpr int PasswordOnShared = 3621;
+inline constexpr int EngineError = 3000;
+inline constexpr int InvalidArgument = 3001;
+inline constexpr int NoCurrentIndex = 3019;
+inline constexpr int NotABookmark = 3159;
+inline constexpr int FieldNotUpdatable = 3164;
+inline constexpr int NotAnIndex = 3800;
+} // namespace jet
+
+// The Danish text of an engine error; "|" (or "|1", "|2") in the text is replaced by the
+// arguments in order. Unknown numbers get a general text that names the number.
+QString jetErrorText(int number, const QStringList& args = {});
+
+// An error of the database engine: the Jet number and the error's own (Danish) text.
+class DaoError : public pv::RuntimeError {
+public:
+    DaoError(int number, const QString& text) : RuntimeError(number, text) {}
+    // The error with its standard text.
+    static DaoError of(int number, const QStringList& args = {})
+    {
+        return DaoError(number, jetErrorText(number, args));
+    }
+};
+
+} // namespace pv::dao

@@ -1,0 +1,677 @@
+#include "platform/dao/database.h"
+
+#include "platform/dao/engine_p.h"
+#include "platform/system/clock.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace pv::dao {
+
+namespace {
+
+// Files open in this process: an exclusive open refuses a file open elsewhere in the process,
+// and a shared open refuses one open exclusively (SQLite's own lock covers other processes).
+struct OpenFile {
+    int count = 0;
+    bool exclusive = false;
+};
+QMutex openFilesMutex;
+QHash<QString, OpenFile>& openFiles()
+{
+    static QHash<QString, OpenFile> files;
+    return files;
+}
+
+QString fileKey(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+void passOverFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* impl = static_cast<DatabaseImpl*>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, impl->passOver ? 1 : 0);
+}
+
+// jet_clock('date' | 'now' | 'time'): the program clock as a date serial.
+void clockFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QDateTime now = pv::Clock::now();
+    const double day = double(QDate(1899, 12, 30).daysTo(now.date()));
+    const double frac = now.time().msecsSinceStartOfDay() / 86400000.0;
+    const char* kind = argc > 0 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[0])) : "now";
+    const QByteArray k(kind ? kind : "now");
+    sqlite3_result_double(ctx, k == "date" ? day : k == "time" ? frac : day + frac);
+}
+
+QString passwordFromConnect(const QString& connect)
+{
+    for (const QString& part : connect.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1);
+    }
+    return {};
+}
+
+QString hashPassword(const QString& password, const QByteArray& salt)
+{
+    QByteArray h = salt + password.toUtf8();
+    for (int i = 0; i < 20000; ++i)
+        h = QCryptographicHash::hash(h + salt, QCryptographicHash::Sha256);
+    return QString::fromLatin1(salt.toHex()) + QLatin1Char('$') + QString::fromLatin1(h.toHex());
+}
+
+bool passwordMatches(const QString& stored, const QString& given)
+{
+    const qsizetype sep = stored.indexOf(QLatin1Char('$'));
+    if (sep < 0)
+        return false;
+    const QByteArray salt = QByteArray::fromHex(stored.left(sep).toLatin1());
+    return hashPassword(given, salt) == stored;
+}
+
+QString storedPassword(sqlite3* db)
+{
+    Statement has(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name='MSysProperties'"));
+    if (!has.step())
+        return {};
+    Statement st(db, QStringLiteral("SELECT Value FROM MSysProperties WHERE Name='Password'"));
+    return st.step() ? st.text(0) : QString();
+}
+
+} // namespace
+
+QString findFileNoCase(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return path;
+    const QDir dir = fi.dir();
+    if (!dir.exists())
+        return path;
+    const QString wanted = fi.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DatabaseImpl: connection
+
+DatabaseImpl::~DatabaseImpl()
+{
+    close();
+}
+
+sqlite3* DatabaseImpl::handle() const
+{
+    if (!db)
+        throw DaoError::of(jet::ObjectInvalid);
+    return db;
+}
+
+void DatabaseImpl::exec(const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        throw sqliteError(db, rc, this);
+}
+
+void configureConnection(DatabaseImpl& impl)
+{
+    sqlite3* h = impl.db;
+    prepareConnection(h);
+    sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, &impl, &passOverFunction, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
+    sqlite3_busy_timeout(h, 1000);
+}
+
+void DatabaseImpl::open(const QString& filePath, int flags)
+{
+    path = filePath;
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const DaoError e = rc == SQLITE_CANTOPEN ? DaoError::of(jet::CannotOpenFile, {filePath}) : sqliteError(db, rc);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        throw e;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    configureConnection(*this);
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DaoError& e) {
+        close();
+        if (e.number() == jet::EngineError)
+            throw DaoError::of(jet::UnrecognizedFormat, {filePath});
+        throw;
+    }
+}
+
+void DatabaseImpl::close()
+{
+    if (!db)
+        return;
+    if (transactionLevel > 0) {
+        // An open transaction is rolled back when the database closes.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        transactionLevel = 0;
+    }
+    sqlite3_close_v2(db);
+    db = nullptr;
+    if (!registered)
+        return;
+    registered = false;
+    QMutexLocker lock(&openFilesMutex);
+    const QString key = fileKey(path);
+    auto it = openFiles().find(key);
+    if (it != openFiles().end() && --it->count <= 0)
+        openFiles().erase(it);
+}
+
+void DatabaseImpl::checkWritable() const
+{
+    handle();
+    if (readOnly)
+        throw DaoError::of(jet::ReadOnly);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+DatabaseImpl::Savepoint::Savepoint(DatabaseImpl& db) : db_(db)
+{
+    name_ = QStringLiteral("jet_op_%1").arg(++db_.savepointCounter);
+    db_.exec(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+DatabaseImpl::Savepoint::~Savepoint()
+{
+    if (!done_ && db_.db) {
+        const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
+        sqlite3_exec(db_.db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void DatabaseImpl::Savepoint::release()
+{
+    db_.exec(QStringLiteral("RELEASE ") + name_);
+    done_ = true;
+}
+
+void DatabaseImpl::beginTrans()
+{
+    handle();
+    exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(transactionLevel + 1));
+    ++transactionLevel;
+}
+
+void DatabaseImpl::commitTrans()
+{
+    handle();
+    if (transactionLevel == 0)
+        throw DaoError::of(jet::NoTransaction);
+    exec(QStringLiteral("RELEASE jet_trans_%1").arg(transactionLevel));
+    --transactionLevel;
+}
+
+void DatabaseImpl::rollback()
+{
+    handle();
+    if (transactionLevel == 0)
+        throw DaoError::of(jet::NoTransaction);
+    exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
+    --transactionLevel;
+    // Definitions may have been rolled back with the data.
+    invalidateSchema();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+
+const TranslatedStatement& DatabaseImpl::translate(const QString& jetSql)
+{
+    auto it = translations.constFind(jetSql);
+    if (it != translations.constEnd())
+        return *it;
+    if (translations.size() > 500)
+        translations.clear();
+    return *translations.insert(jetSql, translateJet(jetSql, catalog));
+}
+
+void DatabaseImpl::bindParameters(sqlite3_stmt* stmt, const TranslatedStatement& t, const Parameters& p,
+                                  int firstIndex) const
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    QStringList names;
+    for (int i = firstIndex; i <= count; ++i) {
+        if (i - firstIndex < t.parameterNames.size()) {
+            names << t.parameterNames.at(i - firstIndex);
+        } else {
+            const char* n = sqlite3_bind_parameter_name(stmt, i);
+            QString name = n ? QString::fromUtf8(n) : QString();
+            if (name.startsWith(QLatin1Char('?')))
+                name = name.mid(1);
+            else if (!name.isEmpty())
+                name = name.mid(1); // :name, @name, $name
+            names << name;
+        }
+    }
+    auto strip = [](QString n) {
+        n = n.trimmed();
+        if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+            n = n.mid(1, n.size() - 2);
+        return foldName(n);
+    };
+    // Distinct names without a named value take the positional values in order of appearance.
+    QHash<QString, int> positionOfName;
+    int nextPositional = 0;
+    int missing = 0;
+    for (int k = 0; k < names.size(); ++k) {
+        const QString& raw = names.at(k);
+        const int index = firstIndex + k;
+        bool isNumber = false;
+        const int pos = raw.toInt(&isNumber);
+        if (raw.isEmpty()) {
+            if (nextPositional < p.positional().size())
+                bindVariant(stmt, index, p.positional().at(nextPositional++));
+            else
+                ++missing;
+            continue;
+        }
+        if (isNumber) {
+            if (pos >= 1 && pos <= p.positional().size())
+                bindVariant(stmt, index, p.positional().at(pos - 1));
+            else
+                ++missing;
+            continue;
+        }
+        const QString key = strip(raw);
+        bool bound = false;
+        for (const auto& nv : p.named())
+            if (strip(nv.first) == key) {
+                bindVariant(stmt, index, nv.second);
+                bound = true;
+                break;
+            }
+        if (bound)
+            continue;
+        auto it = positionOfName.find(key);
+        if (it == positionOfName.end())
+            it = positionOfName.insert(key, nextPositional++);
+        if (*it < p.positional().size())
+            bindVariant(stmt, index, p.positional().at(*it));
+        else
+            ++missing;
+    }
+    if (missing > 0)
+        throw DaoError::of(jet::TooFewParameters, {QString::number(missing)});
+}
+
+long long DatabaseImpl::execute(const QString& jetSql, int options, const Parameters& parameters)
+{
+    handle();
+    const TranslatedStatement t = translate(jetSql);
+    if (t.kind == TranslatedStatement::Kind::SelectInto) {
+        selectInto(t, parameters);
+        return recordsAffected;
+    }
+    if (t.kind == TranslatedStatement::Kind::Select)
+        throw DaoError(3065, QStringLiteral("En udvælgelsesforespørgsel kan ikke udføres."));
+    checkWritable();
+    const bool failOnError = (options & dbFailOnError) != 0;
+    QString sql = t.sql;
+    if (!failOnError) {
+        // Rows that break a unique index are passed over; the rule triggers pass over theirs.
+        static const QRegularExpression head(QStringLiteral("^\\s*(INSERT|UPDATE)\\s+(?!OR\\s)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = head.match(sql);
+        if (m.hasMatch())
+            sql = sql.left(m.capturedEnd(1)) + QStringLiteral(" OR IGNORE ") + sql.mid(m.capturedEnd(0));
+    }
+    Statement st(handle(), sql);
+    bindParameters(st.get(), t, parameters);
+    Savepoint sp(*this);
+    passOver = failOnError ? 0 : 1;
+    try {
+        while (st.step()) {
+        }
+    } catch (...) {
+        passOver = 0;
+        throw;
+    }
+    passOver = 0;
+    recordsAffected = sqlite3_changes64(db);
+    sp.release();
+    return recordsAffected;
+}
+
+void DatabaseImpl::selectInto(const TranslatedStatement& t, const Parameters& parameters)
+{
+    checkWritable();
+    if (findTable(t.intoTable))
+        throw DaoError::of(jet::TableExists, {t.intoTable});
+    Statement select(handle(), t.sql);
+    bindParameters(select.get(), t, parameters);
+    // The new table's fields take the type and size of their source fields.
+    auto td = std::make_shared<TableDefData>();
+    td->name = t.intoTable;
+    const int n = select.columnCount();
+    for (int i = 0; i < n; ++i) {
+        auto f = std::make_shared<FieldData>();
+        f->name = i < t.columnNames.size() ? t.columnNames.at(i) : QString::fromUtf8(sqlite3_column_name(select.get(), i));
+        f->allowZeroLength = true;
+        const char* table = sqlite3_column_table_name(select.get(), i);
+        const char* origin = sqlite3_column_origin_name(select.get(), i);
+        std::shared_ptr<FieldData> source;
+        if (table && origin)
+            if (auto st = findTable(QString::fromUtf8(table)))
+                source = st->findField(QString::fromUtf8(origin));
+        if (source) {
+            f->type = source->type;
+            f->size = source->size;
+        } else {
+            const char* decl = sqlite3_column_decltype(select.get(), i);
+            const QString d = decl ? QString::fromUtf8(decl).toUpper() : QString();
+            f->type = d.contains(QLatin1String("INT")) ? FieldType::Long
+                      : d.contains(QLatin1String("TEXT")) ? FieldType::Memo
+                                                          : FieldType::Double;
+        }
+        if (td->findField(f->name))
+            f->name += QString::number(i);
+        td->fields.push_back(f);
+    }
+    Savepoint sp(*this);
+    appendTable(td);
+    QStringList cols;
+    for (const auto& f : td->fields)
+        cols << quoteId(f->name);
+    Statement insert(handle(), QStringLiteral("INSERT INTO %1 (%2) %3").arg(quoteId(td->name), cols.join(QStringLiteral(", ")), t.sql));
+    bindParameters(insert.get(), t, parameters);
+    while (insert.step()) {
+    }
+    recordsAffected = sqlite3_changes64(db);
+    sp.release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() = default;
+
+bool Database::isOpen() const { return d_ && d_->isOpen(); }
+QString Database::name() const { return d_ ? d_->path : QString(); }
+void Database::close()
+{
+    if (d_)
+        d_->close();
+}
+static DatabaseImpl& need(const std::shared_ptr<DatabaseImpl>& d)
+{
+    if (!d || !d->isOpen())
+        throw DaoError::of(jet::ObjectInvalid);
+    return *d;
+}
+void Database::beginTrans() { need(d_).beginTrans(); }
+void Database::commitTrans() { need(d_).commitTrans(); }
+void Database::rollback() { need(d_).rollback(); }
+int Database::transactionLevel() const { return d_ ? d_->transactionLevel : 0; }
+void Database::execute(const QString& jetSql, int options, const Parameters& parameters)
+{
+    need(d_).execute(jetSql, options, parameters);
+}
+long long Database::recordsAffected() const { return d_ ? d_->recordsAffected : 0; }
+sqlite3* Database::handle() const { return need(d_).handle(); }
+
+TableDef Database::createTableDef(const QString& name) const
+{
+    auto t = std::make_shared<TableDefData>();
+    t->name = name;
+    t->db = d_;
+    return TableDef(t);
+}
+void Database::appendTableDef(const TableDef& table)
+{
+    if (!table.d_)
+        throw DaoError::of(jet::ObjectInvalid);
+    need(d_).appendTable(table.d_);
+}
+void Database::deleteTableDef(const QString& name) { need(d_).deleteTable(name); }
+void Database::renameTableDef(const QString& oldName, const QString& newName) { need(d_).renameTable(oldName, newName); }
+TableDef Database::tableDef(const QString& name) const { return TableDef(need(d_).requireTable(name)); }
+bool Database::hasTableDef(const QString& name) const { return need(d_).findTable(name) != nullptr; }
+QStringList Database::tableDefNames() const
+{
+    need(d_).loadSchema();
+    QStringList names;
+    for (const auto& t : d_->tables)
+        names << t->name;
+    return names;
+}
+
+QueryDef Database::createQueryDef(const QString& name, const QString& jetSql)
+{
+    return QueryDef(need(d_).createQuery(name, jetSql));
+}
+QueryDef Database::queryDef(const QString& name) const
+{
+    auto q = need(d_).findQuery(name);
+    if (!q)
+        throw DaoError::of(jet::ItemNotFound, {name});
+    return QueryDef(q);
+}
+bool Database::hasQueryDef(const QString& name) const { return need(d_).findQuery(name) != nullptr; }
+void Database::deleteQueryDef(const QString& name) { need(d_).deleteQuery(name); }
+QStringList Database::queryDefNames() const
+{
+    need(d_).loadSchema();
+    QStringList names;
+    for (const auto& q : d_->queries)
+        names << q->name;
+    return names;
+}
+
+void Database::newPassword(const QString& oldPassword, const QString& newPassword)
+{
+    DatabaseImpl& impl = need(d_);
+    if (!impl.exclusive)
+        throw DaoError::of(jet::PasswordOnShared);
+    impl.checkWritable();
+    const QString stored = storedPassword(impl.handle());
+    if (stored.isEmpty() ? !oldPassword.isEmpty() : !passwordMatches(stored, oldPassword))
+        throw DaoError::of(jet::NotValidPassword);
+    impl.ensureMetadata();
+    if (newPassword.isEmpty()) {
+        impl.exec(QStringLiteral("DELETE FROM MSysProperties WHERE Name='Password'"));
+        return;
+    }
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    Statement st(impl.handle(), QStringLiteral("INSERT OR REPLACE INTO MSysProperties(Name, Value) VALUES ('Password', ?)"));
+    st.bind(1, Variant(hashPassword(newPassword, salt)));
+    st.step();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workspace
+
+Workspace& Workspace::defaultWorkspace()
+{
+    static Workspace ws;
+    return ws;
+}
+
+std::vector<std::shared_ptr<DatabaseImpl>> Workspace::openNow()
+{
+    std::vector<std::shared_ptr<DatabaseImpl>> result;
+    std::vector<std::weak_ptr<DatabaseImpl>> keep;
+    for (const auto& w : opened_)
+        if (auto d = w.lock(); d && d->isOpen()) {
+            result.push_back(d);
+            keep.push_back(w);
+        }
+    opened_ = keep;
+    return result;
+}
+
+Database Workspace::openDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    return openDatabase(path, OpenOptions{exclusive, readOnly, connect});
+}
+
+Database Workspace::openDatabase(const QString& requested, const OpenOptions& options)
+{
+    const QString path = findFileNoCase(requested);
+    if (!QFileInfo(path).isFile())
+        throw DaoError::of(jet::CannotOpenFile, {requested});
+    const QString key = fileKey(path);
+    {
+        QMutexLocker lock(&openFilesMutex);
+        const OpenFile current = openFiles().value(key);
+        if (current.count > 0 && (options.exclusive || current.exclusive))
+            throw DaoError::of(jet::FileInUse, {requested});
+    }
+    auto impl = std::make_shared<DatabaseImpl>();
+    impl->readOnly = options.readOnly;
+    impl->exclusive = options.exclusive;
+    impl->open(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    {
+        QMutexLocker lock(&openFilesMutex);
+        OpenFile& f = openFiles()[key];
+        ++f.count;
+        impl->registered = true;
+        f.exclusive = options.exclusive;
+    }
+    if (options.exclusive) {
+        impl->exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        try {
+            impl->exec(options.readOnly ? QStringLiteral("SELECT count(*) FROM sqlite_master")
+                                        : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        } catch (const DaoError&) {
+            impl->close();
+            throw DaoError::of(jet::FileInUse, {requested});
+        }
+    }
+    const QString stored = storedPassword(impl->handle());
+    if (!stored.isEmpty() && !passwordMatches(stored, passwordFromConnect(options.connect))) {
+        impl->close();
+        throw DaoError::of(jet::NotValidPassword);
+    }
+    if (!options.readOnly)
+        impl->ensureMetadata();
+    opened_.push_back(impl);
+    return Database(impl);
+}
+
+Database Workspace::createDatabase(const QString& requested)
+{
+    const QString existing = findFileNoCase(requested);
+    if (QFileInfo::exists(existing))
+        throw DaoError::of(jet::DatabaseExists);
+    {
+        auto impl = std::make_shared<DatabaseImpl>();
+        impl->open(requested, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        impl->ensureMetadata();
+        impl->close();
+    }
+    return openDatabase(requested);
+}
+
+void Workspace::compactDatabase(const QString& source, const QString& target, const QString& connect)
+{
+    if (QFileInfo::exists(findFileNoCase(target)))
+        throw DaoError::of(jet::DatabaseExists);
+    Database src = openDatabase(source, OpenOptions{false, false, connect});
+    try {
+        Statement vacuum(src.handle(), QStringLiteral("VACUUM INTO ?"));
+        vacuum.bind(1, Variant(target));
+        vacuum.step();
+    } catch (...) {
+        src.close();
+        QFile::remove(target);
+        throw;
+    }
+    src.close();
+}
+
+void Workspace::repairDatabase(const QString& requested)
+{
+    const QString path = findFileNoCase(requested);
+    if (!QFileInfo(path).isFile())
+        throw DaoError::of(jet::CannotOpenFile, {requested});
+    auto check = [](const QString& file) {
+        DatabaseImpl impl;
+        impl.open(file, SQLITE_OPEN_READWRITE);
+        Statement st(impl.handle(), QStringLiteral("PRAGMA integrity_check"));
+        const bool ok = st.step() && st.text(0) == QLatin1String("ok");
+        st = Statement();
+        impl.close();
+        return ok;
+    };
+    if (check(path))
+        return;
+    // Write a fresh copy aside and put it in place only when it checks out.
+    const QString copy = path + QStringLiteral(".repair");
+    QFile::remove(copy);
+    try {
+        DatabaseImpl impl;
+        impl.open(path, SQLITE_OPEN_READWRITE);
+        Statement vacuum(impl.handle(), QStringLiteral("VACUUM INTO ?"));
+        vacuum.bind(1, Variant(copy));
+        vacuum.step();
+        vacuum = Statement();
+        impl.close();
+        if (!check(copy))
+            throw DaoError::of(jet::UnrecognizedFormat, {requested});
+    } catch (const DaoError&) {
+        QFile::remove(copy);
+        throw DaoError::of(jet::UnrecognizedFormat, {requested});
+    }
+    QFile::remove(path);
+    QFile::rename(copy, path);
+}
+
+void Workspace::beginTrans()
+{
+    for (const auto& d : openNow())
+        d->beginTrans();
+}
+void Workspace::commitTrans()
+{
+    const auto dbs = openNow();
+    bool any = false;
+    for (const auto& d : dbs)
+        if (d->transactionLevel > 0) {
+            d->commitTrans();
+            any = true;
+        }
+    if (!any)
+        throw DaoError::of(jet::NoTransaction);
+}
+void Workspace::rollback()
+{
+    const auto dbs = openNow();
+    bool any = false;
+    for (const auto& d : dbs)
+        if (d->transactionLevel > 0) {
+            d->rollback();
+            any = true;
+        }
+    if (!any)
+        throw DaoError::of(jet::NoTransaction);
+}
+
+} // namespace pv::dao

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/dao/dao_error.h"
+#include "platform/dao/dao_types.h"
+#include "platform/dao/recordset.h"
+#include "platform/dao/tabledef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace pv::dao {
+
+class DatabaseImpl;
+
+struct OpenOptions {
+    bool exclusive = false;
+    bool readOnly = false;
+    // The connect string as the original took it: "" or ";PWD=secret".
+    QString connect;
+};
+
+// An open database file (an SQLite file under the program's own name, such as data.mdb).
+// Copies share one connection; close() ends it for every copy and for its recordsets.
+class Database {
+public:
+    Database();
+
+    bool isOpen() const;
+    QString name() const; // the path of the file as opened
+    void close();
+
+    // Transactions (nestable, as the original allowed).
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionLevel() const;
+
+    // Action SQL in the Jet dialect. With dbFailOnError the statement applies completely or not
+    // at all and raises the error; without it, rows that break a rule are passed over.
+    void execute(const QString& jetSql, int options = 0, const Parameters& parameters = {});
+    long long recordsAffected() const;
+
+    // A table name, a saved query's name, or a SELECT text.
+    Recordset openRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
+                            int options = 0, const Parameters& parameters = {});
+
+    // Definitions.
+    TableDef createTableDef(const QString& name) const;
+    void appendTableDef(const TableDef& table); // 3010 when a table of that name exists
+    void deleteTableDef(const QString& name);   // 3265 when missing
+    void renameTableDef(const QString& oldName, const QString& newName);
+    TableDef tableDef(const QString& name) const; // 3265 when missing
+    bool hasTableDef(const QString& name) const;
+    QStringList tableDefNames() const;
+
+    // A saved query is stored at once; an empty name makes a temporary one. 3012 when taken.
+    QueryDef createQueryDef(const QString& name, const QString& jetSql = {});
+    QueryDef queryDef(const QString& name) const; // 3265 when missing
+    bool hasQueryDef(const QString& name) const;
+    void deleteQueryDef(const QString& name);
+    QStringList queryDefNames() const;
+
+    // Sets, changes or removes (empty new password) the file's password; exclusive open only.
+    // 3031 when the old password is wrong.
+    void newPassword(const QString& oldPassword, const QString& newPassword);
+
+    // The underlying connection, for the dialect's tests and the benchmarks.
+    sqlite3* handle() const;
+
+private:
+    friend class Workspace;
+    friend class QueryDef;
+    explicit Database(std::shared_ptr<DatabaseImpl> d) : d_(std::move(d)) {}
+    std::shared_ptr<DatabaseImpl> d_;
+};
+
+// The engine's workspace: opens, creates, compacts and repairs database files. File names are
+// found without regard to case, so "DATA.MDB" opens data.mdb.
+class Workspace {
+public:
+    static Workspace& defaultWorkspace();
+
+    Database openDatabase(const QString& path, const OpenOptions& options = {});
+    Database openDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect);
+    // 3204 when the file exists.
+    Database createDatabase(const QString& path);
+    // Copies a closed database into a new file, without its free space (3204 when the target
+    // exists). The copy keeps the password.
+    void compactDatabase(const QString& source, const QString& target, const QString& connect = {});
+    // Checks the file's integrity and rebuilds it when damaged; 3343 when it cannot be read.
+    void repairDatabase(const QString& path);
+
+    // Transactions over every database opened through this workspace and still open.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+
+private:
+    std::vector<std::weak_ptr<DatabaseImpl>> opened_;
+    std::vector<std::shared_ptr<DatabaseImpl>> openNow();
+};
+
+// The path of an existing file whose name matches without regard to case, or the path as given
+// when no such file exists.
+QString findFileNoCase(const QString& path);
+
+} // namespace pv::dao

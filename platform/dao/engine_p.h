@@ -1,0 +1,239 @@
+#pragma once
+
+// Internal to the database engine layer: the open connection and the definition data.
+
+#include "platform/dao/dao_error.h"
+#include "platform/dao/dao_types.h"
+#include "platform/dao/dialect.h"
+#include "platform/dao/tabledef.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace pv::dao {
+
+class DatabaseImpl;
+
+// Names are matched without regard to case (Danish letters included).
+inline QString foldName(const QString& name) { return name.toCaseFolded(); }
+inline bool sameName(const QString& a, const QString& b) { return foldName(a) == foldName(b); }
+// A quoted SQLite identifier.
+QString quoteId(const QString& name);
+// A quoted SQLite text literal.
+QString quoteText(const QString& text);
+
+struct FieldData {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;
+    int attributes = dbVariableField;
+    QString defaultValue;
+    bool required = false;
+    bool allowZeroLength = false;
+    QString validationRule;
+    QString validationText;
+    int ordinal = 0;
+    // Set while the field belongs to a stored table.
+    std::weak_ptr<DatabaseImpl> db;
+    QString table;
+    bool appended = false;
+};
+
+struct IndexData {
+    QString name;
+    QStringList fields; // "-" prefix: descending
+    bool primary = false;
+    bool unique = false;
+    bool required = false;
+    bool ignoreNulls = false;
+    std::weak_ptr<DatabaseImpl> db;
+    QString table;
+    bool appended = false;
+};
+
+struct TableDefData {
+    QString name;
+    std::vector<std::shared_ptr<FieldData>> fields;
+    std::vector<std::shared_ptr<IndexData>> indexes;
+    std::weak_ptr<DatabaseImpl> db;
+    bool appended = false;
+
+    std::shared_ptr<FieldData> findField(const QString& name) const;
+    std::shared_ptr<IndexData> findIndex(const QString& name) const;
+    std::shared_ptr<FieldData> counterField() const;
+};
+
+struct QueryDefData {
+    QString name;
+    QString sql;
+    std::weak_ptr<DatabaseImpl> db;
+    bool stored = false;
+    Parameters parameters;
+    long long recordsAffected = 0;
+};
+
+// The size of a field of each fixed-size type, as the original reported it.
+int fixedSizeOf(FieldType type);
+// The SQLite column declaration of a field (type, collation, default, counter key).
+QString columnDeclaration(const FieldData& field);
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_) { o.stmt_ = nullptr; }
+    Statement& operator=(Statement&& o) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    explicit operator bool() const { return stmt_ != nullptr; }
+    void bind(int index, const Variant& value); // 1-based
+    void bindAll(const QList<Variant>& values);
+    bool step(); // true while a row is there; throws DaoError on failure
+    void reset();
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    std::int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+    QString text(int col) const;
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    // The column's value as stored, typed by its storage class.
+    Variant raw(int col) const;
+    // The column's value as a field of the given type gives it.
+    Variant typed(int col, FieldType type) const;
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+// Binds a Variant to a statement's parameter.
+void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value);
+// Reads a column as the field type gives it.
+Variant readTyped(sqlite3_stmt* stmt, int col, FieldType type);
+Variant readRaw(sqlite3_stmt* stmt, int col);
+// Converts a value to what a field of that type stores; raises 3421 (no conversion), 3349
+// (out of the type's range) or 3163 (text too long).
+Variant coerceToField(const Variant& value, const FieldData& field);
+
+// The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
+// their Jet number, constraint failures become 3022, a busy file 3045, and so on.
+DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
+
+// Validation rules and defaults in Jet expression form, as SQLite expressions.
+// The rule is applied to `operand` (an SQL expression such as NEW."Uge"). Raises 3075 on a form
+// it does not know.
+QString ruleToSql(const QString& rule, const QString& operand, bool textOperand);
+// The SQL of a default value expression, or an empty text for none. Raises 3075.
+QString defaultToSql(const QString& expression);
+// The value a default expression gives a new row.
+Variant evaluateDefault(const QString& expression, const FieldData& field);
+
+class CatalogImpl : public Catalog {
+public:
+    explicit CatalogImpl(const DatabaseImpl& db) : db_(db) {}
+    QString tableName(const QString& name) const override;
+    bool queryDef(const QString& name, QString* storedName, QString* jetSql) const override;
+    QStringList fieldNames(const QString& table) const override;
+    // A pseudo-table (the row a criteria text is evaluated against).
+    QString pseudoTable;
+    QStringList pseudoFields;
+
+private:
+    const DatabaseImpl& db_;
+};
+
+class DatabaseImpl : public std::enable_shared_from_this<DatabaseImpl> {
+public:
+    DatabaseImpl() : catalog(*this) {}
+    ~DatabaseImpl();
+
+    void open(const QString& path, int flags);
+    void close();
+    bool isOpen() const { return db != nullptr; }
+    sqlite3* handle() const;
+    void exec(const QString& sql);
+
+    // Metadata tables.
+    void ensureMetadata();
+    void loadSchema() const;
+    void invalidateSchema();
+    std::shared_ptr<TableDefData> findTable(const QString& name) const;
+    std::shared_ptr<TableDefData> requireTable(const QString& name) const;
+    std::shared_ptr<QueryDefData> findQuery(const QString& name) const;
+
+    // Definition changes.
+    void appendTable(const std::shared_ptr<TableDefData>& table);
+    void deleteTable(const QString& name);
+    void renameTable(const QString& oldName, const QString& newName);
+    void appendField(TableDefData& table, const std::shared_ptr<FieldData>& field);
+    void deleteField(TableDefData& table, const QString& name);
+    void renameField(FieldData& field, const QString& newName);
+    // Applies a change of a field's properties (the field is changed already in memory).
+    void fieldChanged(FieldData& field, bool defaultChanged);
+    void appendIndex(TableDefData& table, const std::shared_ptr<IndexData>& index);
+    void deleteIndex(TableDefData& table, const QString& name);
+    void rebuildTable(const TableDefData& table);
+    void writeTriggers(const TableDefData& table);
+    void writeFieldMetadata(const TableDefData& table);
+    void createIndexDdl(const TableDefData& table, const IndexData& index);
+
+    std::shared_ptr<QueryDefData> createQuery(const QString& name, const QString& sql);
+    void storeQuerySql(QueryDefData& query);
+    void deleteQuery(const QString& name);
+
+    // Statements.
+    const TranslatedStatement& translate(const QString& jetSql);
+    void bindParameters(sqlite3_stmt* stmt, const TranslatedStatement& t, const Parameters& p,
+                        int firstIndex = 1) const;
+    long long execute(const QString& jetSql, int options, const Parameters& parameters);
+    void selectInto(const TranslatedStatement& t, const Parameters& parameters);
+
+    // Transactions.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    // A savepoint around one operation that must apply completely or not at all.
+    class Savepoint {
+    public:
+        explicit Savepoint(DatabaseImpl& db);
+        ~Savepoint();
+        void release();
+
+    private:
+        DatabaseImpl& db_;
+        QString name_;
+        bool done_ = false;
+    };
+
+    void checkWritable() const;
+
+    sqlite3* db = nullptr;
+    QString path;
+    bool exclusive = false;
+    bool readOnly = false;
+    bool registered = false; // counted among the files open in this process
+    int transactionLevel = 0;
+    int savepointCounter = 0;
+    long long recordsAffected = 0;
+    int passOver = 0; // rows breaking a rule are passed over while set
+    mutable CatalogImpl catalog;
+
+    mutable bool schemaLoaded = false;
+    mutable std::vector<std::shared_ptr<TableDefData>> tables;
+    mutable std::vector<std::shared_ptr<QueryDefData>> queries;
+    QHash<QString, TranslatedStatement> translations;
+};
+
+// Opens the given path with the engine's connection set-up (collation, functions, metadata).
+void configureConnection(DatabaseImpl& impl);
+
+} // namespace pv::dao

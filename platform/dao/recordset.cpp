@@ -1,0 +1,935 @@
+// Recordsets: table (keys of one table, in the order of an index), dynaset (keys of a query's rows
+// in each base table; values read from the base rows when a row becomes current) and snapshot
+// (a copy of the values).
+
+#include "platform/dao/database.h"
+#include "platform/dao/engine_p.h"
+#include "platform/dao/select_shape.h"
+
+#include <limits>
+#include <map>
+
+namespace pv::dao {
+
+namespace {
+constexpr std::int64_t kNoKey = std::numeric_limits<std::int64_t>::min();
+}
+
+class RecordsetImpl {
+public:
+    struct Source {
+        std::shared_ptr<TableDefData> table;
+        QString alias;
+        std::vector<int> columns; // recordset columns read from this table
+        std::unique_ptr<Statement> fetch;
+    };
+
+    std::shared_ptr<DatabaseImpl> db;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool open = false;
+    bool canUpdate = false;
+    QString jetSql;     // the query (dynaset, snapshot)
+    Parameters params;
+    std::shared_ptr<TableDefData> table; // table type
+    std::shared_ptr<IndexData> index;
+
+    std::vector<ColumnInfo> columns;
+    std::vector<std::shared_ptr<FieldData>> fieldDefs; // per column; null when computed
+    std::vector<int> columnSource;                    // per column; -1 when stored
+    std::vector<int> storedSlot;                      // per column; -1 when read from its source
+    std::vector<Source> sources;
+    int storedCount = 0;
+    QHash<QString, int> nameIndex;
+
+    // Rows.
+    std::vector<std::int64_t> keys; // rows × sources
+    std::vector<Variant> stored;    // rows × storedCount
+    std::vector<char> deleted;
+    long rows = 0;
+    long deletedCount = 0;
+    long pos = -1;
+    QHash<std::int64_t, long> rowOfKey; // table type, built on first use
+    bool rowOfKeyBuilt = false;
+
+    // Current row.
+    std::vector<Variant> current;
+    long currentRow = -1;
+
+    // Editing.
+    enum class Mode { None, Edit, Add } mode = Mode::None;
+    std::vector<Variant> buffer;
+    std::vector<char> changed;
+    Bookmark lastModified = -1;
+    bool noMatch = true;
+
+    std::map<QString, std::unique_ptr<Statement>> statements;
+
+    Statement& cached(const QString& sql)
+    {
+        auto it = statements.find(sql);
+        if (it == statements.end())
+            it = statements.emplace(sql, std::make_unique<Statement>(db->handle(), sql)).first;
+        Statement& st = *it->second;
+        st.reset();
+        return st;
+    }
+
+    void check() const
+    {
+        if (!open || !db || !db->isOpen())
+            throw DaoError::of(jet::ObjectInvalid);
+    }
+
+    // ---- opening
+
+    void openTable(const std::shared_ptr<TableDefData>& t)
+    {
+        table = t;
+        canUpdate = !db->readOnly;
+        Source src;
+        src.table = t;
+        src.alias = t->name;
+        for (const auto& f : t->fields) {
+            ColumnInfo c;
+            c.name = f->name;
+            c.sourceTable = t->name;
+            c.sourceField = f->name;
+            c.type = f->type;
+            c.size = f->type == FieldType::Text ? f->size : fixedSizeOf(f->type);
+            c.updatable = canUpdate;
+            src.columns.push_back(int(columns.size()));
+            columns.push_back(c);
+            fieldDefs.push_back(f);
+            columnSource.push_back(0);
+            storedSlot.push_back(-1);
+        }
+        sources.push_back(std::move(src));
+        loadTableKeys();
+    }
+
+    void loadTableKeys()
+    {
+        keys.clear();
+        stored.clear();
+        deleted.clear();
+        rowOfKey.clear();
+        rowOfKeyBuilt = false;
+        QString sql = QStringLiteral("SELECT rowid FROM ") + quoteId(table->name);
+        if (index) {
+            QStringList order;
+            for (const QString& f : index->fields)
+                order << (f.startsWith(QLatin1Char('-')) ? quoteId(f.mid(1)) + QStringLiteral(" DESC") : quoteId(f));
+            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+        }
+        Statement st(db->handle(), sql);
+        while (st.step())
+            keys.push_back(st.int64(0));
+        rows = long(keys.size());
+        deleted.assign(size_t(rows), 0);
+        deletedCount = 0;
+    }
+
+    void openQuery()
+    {
+        QString sql;
+        TranslatedStatement t;
+        if (auto td = db->findTable(jetSql)) {
+            sql = QStringLiteral("SELECT * FROM ") + quoteId(td->name);
+        } else {
+            QString text = jetSql;
+            if (auto q = db->findQuery(jetSql))
+                text = q->sql;
+            t = db->translate(text);
+            if (t.kind != TranslatedStatement::Kind::Select)
+                throw DaoError::of(jet::PropertyReadOnly);
+            sql = t.sql;
+        }
+        SelectShape shape;
+        if (type == RecordsetType::Dynaset && !db->readOnly)
+            shape = analyzeSelect(sql);
+        // Plain tables of the FROM clause that appear once can be reached by row id.
+        QList<SelectShape::Source> keyed;
+        if (shape.updatable) {
+            for (const auto& s : shape.sources) {
+                auto td = db->findTable(s.table);
+                if (!td)
+                    continue;
+                int same = 0;
+                for (const auto& o : shape.sources)
+                    if (sameName(o.table, s.table))
+                        ++same;
+                if (same == 1)
+                    keyed.append(s);
+            }
+        }
+        QString run = sql;
+        if (!keyed.isEmpty()) {
+            QString keyCols;
+            for (const auto& s : keyed)
+                keyCols += QLatin1Char(' ') + quoteId(s.alias) + QStringLiteral(".rowid,");
+            run = sql.left(shape.insertAt) + keyCols + sql.mid(shape.insertAt);
+        }
+        Statement st(db->handle(), run);
+        db->bindParameters(st.get(), t, params);
+        const int K = int(keyed.size());
+        for (const auto& s : keyed) {
+            Source src;
+            src.table = db->findTable(s.table);
+            src.alias = s.alias;
+            sources.push_back(std::move(src));
+        }
+        const int n = st.columnCount() - K;
+        for (int i = 0; i < n; ++i) {
+            const int col = i + K;
+            ColumnInfo c;
+            c.name = i < t.columnNames.size() ? t.columnNames.at(i) : QString::fromUtf8(sqlite3_column_name(st.get(), col));
+            const char* tn = sqlite3_column_table_name(st.get(), col);
+            const char* on = sqlite3_column_origin_name(st.get(), col);
+            std::shared_ptr<FieldData> def;
+            int source = -1;
+            if (tn && on) {
+                const QString tname = QString::fromUtf8(tn);
+                if (auto td = db->findTable(tname)) {
+                    def = td->findField(QString::fromUtf8(on));
+                    c.sourceTable = td->name;
+                    c.sourceField = def ? def->name : QString();
+                }
+                for (int k = 0; k < K; ++k)
+                    if (sameName(sources[size_t(k)].table->name, tname))
+                        source = k;
+            }
+            if (!def)
+                source = -1;
+            if (def) {
+                c.type = def->type;
+                c.size = def->type == FieldType::Text ? def->size : fixedSizeOf(def->type);
+            } else {
+                const char* decl = sqlite3_column_decltype(st.get(), col);
+                c.type = decl && QByteArray(decl).toUpper().contains("INT") ? FieldType::Long : FieldType::Double;
+            }
+            c.updatable = source >= 0;
+            if (source >= 0)
+                sources[size_t(source)].columns.push_back(i);
+            columns.push_back(c);
+            fieldDefs.push_back(def);
+            columnSource.push_back(type == RecordsetType::Snapshot ? -1 : source);
+            storedSlot.push_back(-1);
+        }
+        if (type == RecordsetType::Snapshot) {
+            sources.clear();
+            for (auto& c : columns)
+                c.updatable = false;
+        }
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columnSource[i] < 0)
+                storedSlot[i] = storedCount++;
+        canUpdate = type == RecordsetType::Dynaset && !sources.empty();
+        // Read the rows: keys, and the values that have no base row.
+        const int keyCount = int(sources.size());
+        while (st.step()) {
+            for (int k = 0; k < keyCount; ++k)
+                keys.push_back(st.isNull(k) ? kNoKey : st.int64(k));
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (storedSlot[i] >= 0)
+                    stored.push_back(fieldDefs[i] ? st.typed(int(i) + K, fieldDefs[i]->type) : st.raw(int(i) + K));
+        }
+        rows = keyCount ? long(keys.size() / size_t(keyCount)) : (storedCount ? long(stored.size() / size_t(storedCount)) : 0);
+        if (keyCount == 0 && storedCount == 0) {
+            // No columns: count the rows only.
+            Statement again(db->handle(), run);
+            db->bindParameters(again.get(), t, params);
+            while (again.step())
+                ++rows;
+        }
+        deleted.assign(size_t(rows), 0);
+        deletedCount = 0;
+    }
+
+    void buildNames()
+    {
+        nameIndex.clear();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QString key = foldName(columns[i].name);
+            if (!nameIndex.contains(key))
+                nameIndex.insert(key, int(i));
+        }
+    }
+
+    void reopen()
+    {
+        columns.clear();
+        fieldDefs.clear();
+        columnSource.clear();
+        storedSlot.clear();
+        sources.clear();
+        storedCount = 0;
+        keys.clear();
+        stored.clear();
+        statements.clear();
+        if (type == RecordsetType::Table)
+            openTable(table);
+        else
+            openQuery();
+        buildNames();
+        currentRow = -1;
+        mode = Mode::None;
+        pos = rows > 0 ? 0 : -1;
+    }
+
+    // ---- rows
+
+    long live() const { return rows - deletedCount; }
+    bool eof() const { return live() == 0 || pos >= rows; }
+    bool bof() const { return live() == 0 || pos < 0; }
+
+    void requireCurrent() const
+    {
+        check();
+        if (pos < 0 || pos >= rows)
+            throw DaoError::of(jet::NoCurrentRecord);
+        if (deleted[size_t(pos)])
+            throw DaoError::of(jet::RecordDeleted);
+    }
+
+    // Reads a row's values; false when one of its base rows is gone.
+    bool readRow(long r, std::vector<Variant>& out)
+    {
+        out.resize(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (storedSlot[i] >= 0)
+                out[i] = stored[size_t(r) * size_t(storedCount) + size_t(storedSlot[i])];
+        const size_t K = sources.size();
+        for (size_t k = 0; k < K; ++k) {
+            Source& s = sources[k];
+            if (s.columns.empty())
+                continue;
+            const std::int64_t key = keys[size_t(r) * K + k];
+            if (key == kNoKey) {
+                for (int c : s.columns)
+                    out[size_t(c)] = Variant::null();
+                continue;
+            }
+            if (!s.fetch) {
+                QStringList cols;
+                for (int c : s.columns)
+                    cols << quoteId(fieldDefs[size_t(c)]->name);
+                s.fetch = std::make_unique<Statement>(
+                    db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(", ")), quoteId(s.table->name)));
+            }
+            Statement& f = *s.fetch;
+            f.reset();
+            sqlite3_bind_int64(f.get(), 1, key);
+            if (!f.step())
+                return false;
+            for (size_t j = 0; j < s.columns.size(); ++j) {
+                const int c = s.columns[j];
+                out[size_t(c)] = f.typed(int(j), fieldDefs[size_t(c)]->type);
+            }
+        }
+        return true;
+    }
+
+    const std::vector<Variant>& currentValues()
+    {
+        requireCurrent();
+        if (currentRow != pos) {
+            if (!readRow(pos, current)) {
+                deleted[size_t(pos)] = 1;
+                ++deletedCount;
+                currentRow = -1;
+                throw DaoError::of(jet::RecordDeleted);
+            }
+            currentRow = pos;
+        }
+        return current;
+    }
+
+    void leaveEdit() { mode = Mode::None; }
+
+    long nextLive(long from, int step) const
+    {
+        long r = from;
+        while (r >= 0 && r < rows && deleted[size_t(r)])
+            r += step;
+        return r;
+    }
+
+    void moveTo(long r)
+    {
+        leaveEdit();
+        pos = r < 0 ? -1 : (r >= rows ? rows : r);
+    }
+
+    int column(const QString& name) const
+    {
+        QString key = name.trimmed();
+        if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) && !key.contains(QStringLiteral("].[")))
+            key = key.mid(1, key.size() - 2);
+        auto it = nameIndex.constFind(foldName(key));
+        if (it != nameIndex.constEnd())
+            return *it;
+        // "Table.Field", also written "[Table].[Field]".
+        QString plain = key;
+        plain.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        const qsizetype dot = plain.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            return -1;
+        const QString tableName = plain.left(dot);
+        const QString fieldName = plain.mid(dot + 1);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ColumnInfo& c = columns[i];
+            bool tableMatches = sameName(c.sourceTable, tableName);
+            if (!tableMatches && columnSource[i] >= 0)
+                tableMatches = sameName(sources[size_t(columnSource[i])].alias, tableName);
+            if (tableMatches && (sameName(c.sourceField, fieldName) || sameName(c.name, fieldName)))
+                return int(i);
+        }
+        return -1;
+    }
+
+    int requireColumn(const QString& name) const
+    {
+        check();
+        const int i = column(name);
+        if (i < 0)
+            throw DaoError::of(jet::ItemNotFound, {name});
+        return i;
+    }
+
+    int requireColumn(int i) const
+    {
+        check();
+        if (i < 0 || i >= int(columns.size()))
+            throw DaoError::of(jet::ItemNotFound, {QString::number(i)});
+        return i;
+    }
+
+    Variant get(int i)
+    {
+        if (mode != Mode::None) {
+            if (mode == Mode::Add && buffer[size_t(i)].isNull() && fieldDefs[size_t(i)] &&
+                (fieldDefs[size_t(i)]->attributes & dbAutoIncrField) && columnSource[size_t(i)] >= 0) {
+                // The new counter value is there as soon as the row is begun.
+                buffer[size_t(i)] = Variant::longValue(std::int32_t(nextCounter(*sources[size_t(columnSource[size_t(i)])].table)));
+                changed[size_t(i)] = 1;
+            }
+            return buffer[size_t(i)];
+        }
+        return currentValues()[size_t(i)];
+    }
+
+    std::int64_t nextCounter(const TableDefData& t)
+    {
+        Statement& st = cached(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?1), 0), "
+                                              "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
+                                   .arg(quoteId(t.name)));
+        st.bind(1, Variant(t.name));
+        st.step();
+        return st.int64(0);
+    }
+
+    void set(int i, const Variant& v)
+    {
+        if (mode == Mode::None)
+            throw DaoError::of(jet::UpdateWithoutEdit);
+        const auto& def = fieldDefs[size_t(i)];
+        if (!columns[size_t(i)].updatable || !def)
+            throw DaoError::of(jet::FieldNotUpdatable);
+        if ((def->attributes & dbAutoIncrField) && mode == Mode::Edit)
+            throw DaoError::of(jet::FieldNotUpdatable);
+        buffer[size_t(i)] = coerceToField(v, *def);
+        changed[size_t(i)] = 1;
+    }
+
+    void addNew()
+    {
+        check();
+        if (!canUpdate)
+            throw DaoError::of(jet::ReadOnly);
+        buffer.assign(columns.size(), Variant::null());
+        changed.assign(columns.size(), 0);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty())
+                buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i]);
+        mode = Mode::Add;
+    }
+
+    void edit()
+    {
+        check();
+        if (!canUpdate)
+            throw DaoError::of(jet::ReadOnly);
+        buffer = currentValues();
+        changed.assign(columns.size(), 0);
+        mode = Mode::Edit;
+    }
+
+    void update()
+    {
+        check();
+        if (mode == Mode::None)
+            throw DaoError::of(jet::UpdateWithoutEdit);
+        const size_t K = sources.size();
+        std::vector<std::vector<int>> bySource(K);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (changed[i] && columnSource[i] >= 0)
+                bySource[size_t(columnSource[i])].push_back(int(i));
+        int touched = 0;
+        for (const auto& b : bySource)
+            touched += b.empty() ? 0 : 1;
+        std::unique_ptr<DatabaseImpl::Savepoint> sp;
+        if (touched > 1 || (mode == Mode::Add && touched == 0))
+            sp = std::make_unique<DatabaseImpl::Savepoint>(*db);
+        if (mode == Mode::Add) {
+            std::vector<std::int64_t> newKeys(K, kNoKey);
+            for (size_t k = 0; k < K; ++k) {
+                if (bySource[k].empty() && !(touched == 0 && k == 0))
+                    continue;
+                newKeys[k] = insertRow(sources[k], bySource[k]);
+            }
+            if (sp)
+                sp->release();
+            for (auto key : newKeys)
+                keys.push_back(key);
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (storedSlot[i] >= 0)
+                    stored.push_back(Variant::null());
+            deleted.push_back(0);
+            if (rowOfKeyBuilt && K > 0)
+                rowOfKey.insert(newKeys[0], rows);
+            lastModified = rows;
+            ++rows;
+            if (pos >= rows - 1)
+                pos = rows; // stays at the end
+        } else {
+            for (size_t k = 0; k < K; ++k) {
+                if (bySource[k].empty())
+                    continue;
+                const std::int64_t key = keys[size_t(pos) * K + k];
+                if (key == kNoKey)
+                    throw DaoError::of(jet::FieldNotUpdatable);
+                QStringList sets;
+                for (int c : bySource[k])
+                    sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
+                Statement& st = cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                           .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
+                int n = 1;
+                for (int c : bySource[k])
+                    st.bind(n++, buffer[size_t(c)]);
+                sqlite3_bind_int64(st.get(), n, key);
+                st.step();
+                if (sqlite3_changes(db->handle()) == 0)
+                    throw DaoError::of(jet::RecordDeleted);
+            }
+            if (sp)
+                sp->release();
+            current = buffer;
+            currentRow = pos;
+            lastModified = pos;
+        }
+        mode = Mode::None;
+    }
+
+    std::int64_t insertRow(Source& s, const std::vector<int>& cols)
+    {
+        QString sql;
+        if (cols.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(s.table->name));
+        } else {
+            QStringList names, marks;
+            for (int c : cols) {
+                names << quoteId(fieldDefs[size_t(c)]->name);
+                marks << QStringLiteral("?");
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteId(s.table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        Statement& st = cached(sql);
+        int n = 1;
+        for (int c : cols)
+            st.bind(n++, buffer[size_t(c)]);
+        st.step();
+        return sqlite3_last_insert_rowid(db->handle());
+    }
+
+    void remove()
+    {
+        requireCurrent();
+        if (!canUpdate)
+            throw DaoError::of(jet::ReadOnly);
+        leaveEdit();
+        const size_t K = sources.size();
+        const std::int64_t key = keys[size_t(pos) * K];
+        if (key != kNoKey) {
+            Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
+            sqlite3_bind_int64(st.get(), 1, key);
+            st.step();
+        }
+        deleted[size_t(pos)] = 1;
+        ++deletedCount;
+        currentRow = -1;
+    }
+
+    // ---- finding
+
+    bool rowMatches(Statement& st, int valueCount, const std::vector<Variant>& values)
+    {
+        st.reset();
+        for (int i = 0; i < valueCount; ++i)
+            bindVariant(st.get(), i + 1, values[size_t(i)]);
+        return st.step();
+    }
+
+    void find(const QString& criteria, const Parameters& p, long start, int step)
+    {
+        check();
+        leaveEdit();
+        // The criteria are evaluated against one row at a time, given as a one-row table named
+        // like the recordset's first table so "Table.Field" references resolve.
+        QStringList names;
+        QSet<QString> seen;
+        for (const auto& c : columns) {
+            QString n = c.name;
+            if (seen.contains(foldName(n)))
+                n = c.sourceTable + QLatin1Char('.') + c.name;
+            seen.insert(foldName(n));
+            names << n;
+        }
+        const QString pseudo = sources.empty() ? (table ? table->name : QStringLiteral("__row")) : sources[0].table->name;
+        db->catalog.pseudoTable = pseudo;
+        db->catalog.pseudoFields = names;
+        TranslatedStatement t;
+        try {
+            t = translateJet(QStringLiteral("SELECT 1 FROM [%1] WHERE %2").arg(pseudo, criteria), db->catalog);
+        } catch (...) {
+            db->catalog.pseudoTable.clear();
+            throw;
+        }
+        db->catalog.pseudoTable.clear();
+        QStringList cteCols, marks;
+        for (const QString& n : names) {
+            cteCols << quoteId(n);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("WITH %1(%2) AS (SELECT %3) %4")
+                                .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), t.sql);
+        Statement st(db->handle(), sql);
+        db->bindParameters(st.get(), t, p, int(names.size()) + 1);
+        // Keep the criteria's own parameters across resets.
+        std::vector<Variant> values;
+        for (long r = start; r >= 0 && r < rows; r += step) {
+            if (deleted[size_t(r)])
+                continue;
+            if (!readRow(r, values))
+                continue;
+            sqlite3_reset(st.get());
+            for (size_t i = 0; i < values.size(); ++i)
+                bindVariant(st.get(), int(i) + 1, values[i]);
+            if (st.step()) {
+                pos = r;
+                noMatch = false;
+                return;
+            }
+        }
+        noMatch = true;
+    }
+
+    // ---- seek
+
+    void seek(const QString& op, const QList<Variant>& keyValues)
+    {
+        check();
+        if (type != RecordsetType::Table)
+            throw DaoError::of(jet::OperationNotSupported);
+        if (!index)
+            throw DaoError::of(jet::NoCurrentIndex);
+        leaveEdit();
+        const QString cmp = op.trimmed();
+        if (keyValues.isEmpty() || keyValues.size() > index->fields.size())
+            throw DaoError::of(jet::InvalidArgument);
+        if (cmp != QLatin1String("=") && cmp != QLatin1String(">=") && cmp != QLatin1String(">") &&
+            cmp != QLatin1String("<=") && cmp != QLatin1String("<"))
+            throw DaoError::of(jet::InvalidArgument);
+        const bool backwards = cmp.startsWith(QLatin1Char('<'));
+        QStringList cols, order, marks;
+        QList<Variant> bound;
+        for (int i = 0; i < keyValues.size(); ++i) {
+            QString f = index->fields.at(i);
+            if (f.startsWith(QLatin1Char('-')))
+                f = f.mid(1);
+            auto def = table->findField(f);
+            cols << quoteId(def->name);
+            marks << QStringLiteral("?");
+            bound << coerceToField(keyValues.at(i), *def);
+        }
+        for (const QString& f : index->fields) {
+            const QString name = f.startsWith(QLatin1Char('-')) ? f.mid(1) : f;
+            const bool desc = f.startsWith(QLatin1Char('-')) != backwards;
+            order << quoteId(name) + (desc ? QStringLiteral(" DESC") : QString());
+        }
+        order << (backwards ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        QString where;
+        if (cmp == QLatin1String("=")) {
+            QStringList parts;
+            for (const QString& c : cols)
+                parts << c + QStringLiteral(" = ?");
+            where = parts.join(QStringLiteral(" AND "));
+        } else if (cols.size() == 1) {
+            where = cols.first() + QLatin1Char(' ') + cmp + QStringLiteral(" ?");
+        } else {
+            where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), cmp, marks.join(QLatin1Char(',')));
+        }
+        Statement& st = cached(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                   .arg(quoteId(table->name), where, order.join(QStringLiteral(", "))));
+        for (int i = 0; i < bound.size(); ++i)
+            st.bind(i + 1, bound.at(i));
+        if (!st.step()) {
+            noMatch = true;
+            return;
+        }
+        const std::int64_t key = st.int64(0);
+        if (!rowOfKeyBuilt) {
+            rowOfKey.reserve(rows);
+            for (long r = 0; r < rows; ++r)
+                rowOfKey.insert(keys[size_t(r)], r);
+            rowOfKeyBuilt = true;
+        }
+        auto it = rowOfKey.constFind(key);
+        if (it == rowOfKey.constEnd()) {
+            // Added by another connection after this recordset was opened.
+            keys.push_back(key);
+            deleted.push_back(0);
+            rowOfKey.insert(key, rows);
+            it = rowOfKey.constFind(key);
+            ++rows;
+        }
+        pos = *it;
+        noMatch = false;
+    }
+};
+
+// -------------------------------------------------------------------------------------------------
+
+Recordset Database::openRecordset(const QString& source, RecordsetType type, int options, const Parameters& parameters)
+{
+    if (!d_ || !d_->isOpen())
+        throw DaoError::of(jet::ObjectInvalid);
+    auto r = std::make_shared<RecordsetImpl>();
+    r->db = d_;
+    r->type = type;
+    r->params = parameters;
+    if (type == RecordsetType::Table) {
+        auto t = d_->findTable(source);
+        if (!t)
+            throw d_->findQuery(source) ? DaoError::of(jet::PropertyReadOnly) : DaoError::of(jet::ItemNotFound, {source});
+        r->table = t;
+    } else {
+        r->jetSql = source;
+    }
+    r->open = true;
+    r->reopen();
+    if (options & dbReadOnly) {
+        r->canUpdate = false;
+        for (auto& c : r->columns)
+            c.updatable = false;
+    }
+    return Recordset(r);
+}
+
+Recordset::Recordset() = default;
+
+RecordsetImpl& Recordset::impl() const
+{
+    if (!d_)
+        throw DaoError::of(jet::ObjectInvalid);
+    return *d_;
+}
+
+RecordsetType Recordset::type() const { return impl().type; }
+bool Recordset::isOpen() const { return d_ && d_->open && d_->db && d_->db->isOpen(); }
+void Recordset::close()
+{
+    if (!d_)
+        return;
+    d_->open = false;
+    d_->statements.clear();
+    for (auto& s : d_->sources)
+        s.fetch.reset();
+}
+bool Recordset::updatable() const { return impl().canUpdate; }
+
+bool Recordset::eof() const { impl().check(); return d_->eof(); }
+bool Recordset::bof() const { impl().check(); return d_->bof(); }
+
+void Recordset::moveFirst()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.live() == 0)
+        throw DaoError::of(jet::NoCurrentRecord);
+    r.moveTo(r.nextLive(0, 1));
+}
+
+void Recordset::moveLast()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.live() == 0)
+        throw DaoError::of(jet::NoCurrentRecord);
+    r.moveTo(r.nextLive(r.rows - 1, -1));
+}
+
+void Recordset::moveNext()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.eof())
+        throw DaoError::of(jet::NoCurrentRecord);
+    r.moveTo(r.nextLive(r.pos + 1, 1));
+}
+
+void Recordset::movePrevious()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.bof())
+        throw DaoError::of(jet::NoCurrentRecord);
+    r.moveTo(r.nextLive(r.pos - 1, -1));
+}
+
+void Recordset::move(int count)
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (count == 0)
+        return;
+    if (r.pos < 0 || r.pos >= r.rows)
+        throw DaoError::of(jet::NoCurrentRecord);
+    const int step = count > 0 ? 1 : -1;
+    long p = r.pos;
+    for (int left = count > 0 ? count : -count; left > 0 && p >= 0 && p < r.rows; --left)
+        p = r.nextLive(p + step, step);
+    r.moveTo(p);
+}
+
+long Recordset::recordCount() const { impl().check(); return d_->live(); }
+
+long Recordset::absolutePosition() const
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.pos < 0 || r.pos >= r.rows || r.deleted[size_t(r.pos)])
+        return -1;
+    if (r.deletedCount == 0)
+        return r.pos;
+    long n = 0;
+    for (long i = 0; i < r.pos; ++i)
+        n += r.deleted[size_t(i)] ? 0 : 1;
+    return n;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (position < 0 || position >= r.live())
+        throw DaoError::of(jet::InvalidArgument);
+    long n = -1;
+    for (long i = 0; i < r.rows; ++i)
+        if (!r.deleted[size_t(i)] && ++n == position) {
+            r.moveTo(i);
+            return;
+        }
+}
+
+Bookmark Recordset::bookmark() const
+{
+    impl().requireCurrent();
+    return d_->pos;
+}
+
+void Recordset::setBookmark(Bookmark bookmark)
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (bookmark < 0 || bookmark >= r.rows || r.deleted[size_t(bookmark)])
+        throw DaoError::of(jet::NotABookmark);
+    r.moveTo(long(bookmark));
+}
+
+Bookmark Recordset::lastModified() const
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.lastModified < 0)
+        throw DaoError::of(jet::NoCurrentRecord);
+    return r.lastModified;
+}
+
+void Recordset::findFirst(const QString& criteria, const Parameters& p) { impl().find(criteria, p, 0, 1); }
+void Recordset::findLast(const QString& criteria, const Parameters& p) { impl().find(criteria, p, impl().rows - 1, -1); }
+void Recordset::findNext(const QString& criteria, const Parameters& p)
+{
+    RecordsetImpl& r = impl();
+    r.find(criteria, p, r.pos < 0 ? 0 : r.pos + 1, 1);
+}
+void Recordset::findPrevious(const QString& criteria, const Parameters& p)
+{
+    RecordsetImpl& r = impl();
+    r.find(criteria, p, r.pos >= r.rows ? r.rows - 1 : r.pos - 1, -1);
+}
+bool Recordset::noMatch() const { return impl().noMatch; }
+
+void Recordset::setIndex(const QString& indexName)
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.type != RecordsetType::Table)
+        throw DaoError::of(jet::OperationNotSupported);
+    r.leaveEdit();
+    if (indexName.isEmpty()) {
+        r.index.reset();
+    } else {
+        auto i = r.table->findIndex(indexName);
+        if (!i)
+            throw DaoError::of(jet::NotAnIndex, {indexName});
+        r.index = i;
+    }
+    r.loadTableKeys();
+    r.currentRow = -1;
+    r.pos = r.rows > 0 ? 0 : -1;
+}
+
+QString Recordset::index() const { return impl().index ? d_->index->name : QString(); }
+void Recordset::seek(const QString& comparison, const QList<Variant>& keys) { impl().seek(comparison, keys); }
+
+int Recordset::fieldCount() const { return int(impl().columns.size()); }
+QString Recordset::fieldName(int index) const { return impl().columns[size_t(impl().requireColumn(index))].name; }
+const ColumnInfo& Recordset::columnInfo(int index) const { return impl().columns[size_t(impl().requireColumn(index))]; }
+int Recordset::fieldIndex(const QString& name) const { return impl().column(name); }
+Variant Recordset::value(const QString& name) const { return impl().get(impl().requireColumn(name)); }
+Variant Recordset::value(int index) const { return impl().get(impl().requireColumn(index)); }
+void Recordset::setValue(const QString& name, const Variant& value) { impl().set(impl().requireColumn(name), value); }
+void Recordset::setValue(int index, const Variant& value) { impl().set(impl().requireColumn(index), value); }
+
+void Recordset::addNew() { impl().addNew(); }
+void Recordset::edit() { impl().edit(); }
+void Recordset::update() { impl().update(); }
+void Recordset::cancelUpdate()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    if (r.mode == RecordsetImpl::Mode::None)
+        throw DaoError::of(jet::UpdateWithoutEdit);
+    r.leaveEdit();
+}
+void Recordset::remove() { impl().remove(); }
+bool Recordset::editing() const { return d_ && d_->mode != RecordsetImpl::Mode::None; }
+void Recordset::requery()
+{
+    RecordsetImpl& r = impl();
+    r.check();
+    r.reopen();
+}
+
+} // namespace pv::dao
