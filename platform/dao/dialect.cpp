@@ -1,29 +1,26 @@
 #include "platform/dao/dialect.h"
 
 #include "platform/dao/collation.h"
+#include "platform/dao/jet_errors.h"
+#include "platform/dao/jet_functions.h"
+#include "platform/dao/jet_translate.h"
 
 namespace pv::dao {
 
-// Pass-through until the Jet translator lands: the SQL is taken as SQLite text.
-TranslatedStatement translateJet(const QString& jetSql, const Catalog&)
+QStringList Catalog::columnValues(const QString&) const
 {
-    TranslatedStatement t;
-    t.sql = jetSql;
-    const QString head = jetSql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    if (head == QLatin1String("SELECT"))
-        t.kind = TranslatedStatement::Kind::Select;
-    else if (head == QLatin1String("INSERT"))
-        t.kind = TranslatedStatement::Kind::Insert;
-    else if (head == QLatin1String("UPDATE"))
-        t.kind = TranslatedStatement::Kind::Update;
-    else if (head == QLatin1String("DELETE"))
-        t.kind = TranslatedStatement::Kind::Delete;
-    return t;
+    throw jet::unsupported(QStringLiteral("TRANSFORM ... PIVOT uden IN-liste"));
 }
 
-void prepareConnection(sqlite3* db)
+TranslatedStatement translateJet(const QString& jetSql, const Catalog& catalog)
+{
+    return jet::translate(jetSql, catalog);
+}
+
+void prepareConnection(sqlite3* db, const Catalog* catalog)
 {
     registerJetCollation(db);
+    jet::registerFunctions(db, catalog);
 }
 
 } // namespace pv::dao

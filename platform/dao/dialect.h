@@ -17,23 +17,41 @@ public:
     virtual bool queryDef(const QString& name, QString* storedName, QString* jetSql) const = 0;
     // The stored field names of a table, in order.
     virtual QStringList fieldNames(const QString& table) const = 0;
+    // The type of a stored field as a DAO type number (1 Boolean, 2 Byte, 3 Integer, 4 Long,
+    // 5 Currency, 6 Single, 7 Double, 8 Date, 10 Text, 12 Memo), or 0 when unknown. The dialect
+    // uses it to type result columns and to compare numbers without the text collation.
+    virtual int fieldType(const QString& table, const QString& field) const
+    {
+        (void)table;
+        (void)field;
+        return 0;
+    }
+    // Runs an SQLite query (already translated, no parameters) and gives its first column as
+    // text: the column headings of a crosstab without an In list come from the data.
+    // The default refuses, so a crosstab without In list needs a catalog that implements it.
+    virtual QStringList columnValues(const QString& sqliteSql) const;
 };
 
 // One Jet statement translated to SQLite.
 struct TranslatedStatement {
     enum class Kind { Select, Insert, Update, Delete, SelectInto, Other };
     Kind kind = Kind::Other;
-    QString sql;                // the SQLite text, with ? placeholders
-    QStringList parameterNames; // one per placeholder, in order: a name, or "1", "2", ... when positional
+    QString sql;                // the SQLite text, with numbered placeholders ?1, ?2, ...
+    QStringList parameterNames; // the parameter bound to ?n is parameterNames[n-1]: a name, or "1",
+                                // "2", ... for the positional ? of the Jet text
     QStringList columnNames;    // result columns as the original engine named them (SELECT only)
     QString intoTable;          // the target of SELECT ... INTO
+    QList<int> columnTypes;     // DAO type number of each result column, 0 when not known
+    bool cacheable = true;      // false when the text depends on the data (crosstab headings)
 };
 
 // Translates one statement of the Jet dialect. A construct the dialect cannot translate fails
 // with a DaoError naming it, never with a statement that would give other results.
 TranslatedStatement translateJet(const QString& jetSql, const Catalog& catalog);
 
-// Registers the dialect's collation and SQL functions on a new connection.
-void prepareConnection(sqlite3* db);
+// Registers the dialect's collation and SQL functions on a new connection. The domain functions
+// (DCount, DLookup, ...) with a criteria computed per row translate it through the catalog,
+// which must then outlive the connection; without a catalog they fail with an error.
+void prepareConnection(sqlite3* db, const Catalog* catalog = nullptr);
 
 } // namespace pv::dao
