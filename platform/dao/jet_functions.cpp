@@ -1,7 +1,5 @@
 #include "platform/dao/jet_functions.h"
 
-#if __has_include("platform/value/value_functions.h")
-
 #include "platform/dao/collation.h"
 #include "platform/dao/jet_translate.h"
 #include "platform/value/value_functions.h"
@@ -481,13 +479,3 @@ void registerFunctions(sqlite3* db, const Catalog* catalog)
 }
 
 } // namespace pv::dao::jet
-
-#else
-
-namespace pv::dao::jet {
-
-void registerFunctions(sqlite3*, const Catalog*) {}
-
-} // namespace pv::dao::jet
-
-#endif
