@@ -150,7 +150,7 @@ void appendDigit(QString& out, char d)
     out += QChar(char16_t(d));
 }
 
-QString formatNumberSection(Decimal d, QStringView section, bool minus, const Region& region)
+QString formatNumberSection(Decimal d, QStringView section, bool minus, QChar decimal, QChar thousands)
 {
     const NumTokens tokens = tokenizeNumber(section);
     qsizetype pointAt = tokens.size(), expAt = tokens.size();
@@ -212,7 +212,7 @@ QString formatNumberSection(Decimal d, QStringView section, bool minus, const Re
             return;
         appendDigit(out, d.digitAt(place));
         if (grouping && place > 0 && place % 3 == 0)
-            out += region.thousands;
+            out += thousands;
     };
     int lastFracDigit = 0;
     for (int j = fracPlaces; j >= 1; --j)
@@ -253,7 +253,7 @@ QString formatNumberSection(Decimal d, QStringView section, bool minus, const Re
                     emitExtra(0);
                     integerDone = true;
                 }
-                out += region.decimal;
+                out += decimal;
             } else {
                 out += u'.';
             }
@@ -285,22 +285,23 @@ QString formatNumberSection(Decimal d, QStringView section, bool minus, const Re
     return out;
 }
 
-QString formatDecimal(const Decimal& value, bool negative, bool zero, QStringView pic)
+QString formatDecimal(const Decimal& value, bool negative, bool zero, QStringView pic,
+                      QChar decimal, QChar thousands)
 {
-    const Region& region = currentRegion();
     const auto sections = splitSections(pic);
     Decimal d = value;
     d.negative = false;
     if (negative && sections.size() >= 2 && !sections[1].isEmpty())
-        return formatNumberSection(d, sections[1], false, region);
+        return formatNumberSection(d, sections[1], false, decimal, thousands);
     if (zero && sections.size() >= 3 && !sections[2].isEmpty())
-        return formatNumberSection(d, sections[2], false, region);
-    return formatNumberSection(d, sections[0], negative, region);
+        return formatNumberSection(d, sections[2], false, decimal, thousands);
+    return formatNumberSection(d, sections[0], negative, decimal, thousands);
 }
 
 QString formatDouble(double v, QStringView pic)
 {
-    return formatDecimal(Decimal::fromDouble(v), v < 0, v == 0, pic);
+    const Region& r = currentRegion();
+    return formatDecimal(Decimal::fromDouble(v), v < 0, v == 0, pic, r.decimal, r.thousands);
 }
 
 // ---- dates --------------------------------------------------------------------------------
@@ -633,7 +634,8 @@ std::optional<double> serialOf(const Variant& v)
 
 QString formatDecimalValue(const Decimal& d, QStringView pic)
 {
-    return formatDecimal(d, d.negative, d.isZero(), pic);
+    const Region& r = currentRegion();
+    return formatDecimal(d, d.negative, d.isZero(), pic, r.decimal, r.thousands);
 }
 
 Variant formatNamed(const Variant& v, Named named)
@@ -717,6 +719,11 @@ QString Format(double v, const QString& picture)
     return QString();
 }
 
+QString formatNumberWith(double v, const QString& picture, QChar decimal, QChar thousands)
+{
+    return formatDecimal(Decimal::fromDouble(v), v < 0, v == 0, picture, decimal, thousands);
+}
+
 QString Format(bool v, const QString& picture)
 {
     return Format(Variant(v), picture).rawText();
@@ -727,7 +734,7 @@ Variant Format(const Variant& v, const QString& picture, int firstDayOfWeek, int
     if (v.isNull()) {
         const auto sections = splitSections(picture);
         if (sections.size() >= 4 && kindOf(picture) == Kind::Number)
-            return formatNumberSection(Decimal(), sections[3], false, currentRegion());
+            return formatNumberSection(Decimal(), sections[3], false, u',', u'.');
         return v;
     }
     if (picture.isEmpty()) {

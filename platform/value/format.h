@@ -31,6 +31,10 @@ QString FormatDate(double serial, const QString& picture, int firstDayOfWeek = v
                    int firstWeekOfYear = vbFirstJan1);
 QString FormatText(const QString& text, const QString& picture);
 
+// A number picture with the given signs whatever the region, for file formats that fix them
+// ("the decimal separator is always a point").
+QString formatNumberWith(double v, const QString& picture, QChar decimal, QChar thousands = u'.');
+
 // Format$: as Format, but Null gives "" instead of Null.
 QString FormatS(const Variant& v, const QString& picture = QString(),
                 int firstDayOfWeek = vbSunday, int firstWeekOfYear = vbFirstJan1);

@@ -1,6 +1,7 @@
 #include "platform/value/operators.h"
 
 #include "platform/value/conversions.h"
+#include "platform/value/dates.h"
 #include "platform/value/errors.h"
 #include "platform/value/text_functions.h"
 
@@ -272,7 +273,11 @@ int compareValues(const Variant& a, const Variant& b, CompareMode mode)
     double x = 0.0, y = 0.0;
     if (ta || tb) {
         const Variant& text = ta ? a : b;
-        const auto n = parseRegionalNumber(text.rawText());
+        const Variant& other = ta ? b : a;
+        auto n = parseRegionalNumber(text.rawText());
+        if (other.isDate())
+            if (auto d = parseDateText(text.rawText()))
+                n = d;
         if (!n)
             return ta ? 1 : -1; // a number sorts before a text that is none
         x = ta ? *n : a.numberValue();

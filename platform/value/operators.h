@@ -49,6 +49,12 @@ Variant greaterEqual(const Variant& a, const Variant& b, CompareMode mode = Comp
 // (the runtime takes the Else branch); a text must read as a number or "True"/"False".
 bool isTrue(const Variant& v);
 
+// IIf: both branches are already evaluated, as in the runtime; a Null condition takes `otherwise`.
+inline Variant IIf(const Variant& condition, const Variant& then, const Variant& otherwise)
+{
+    return isTrue(condition) ? then : otherwise;
+}
+
 // Operators for code that reads like the original's expressions.
 inline Variant operator+(const Variant& a, const Variant& b) { return add(a, b); }
 inline Variant operator-(const Variant& a, const Variant& b) { return subtract(a, b); }

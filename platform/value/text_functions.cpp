@@ -290,6 +290,38 @@ QString StrReverse(const QString& s)
     return r;
 }
 
+Variant InStrRev(const Variant& s, const Variant& find)
+{
+    if (s.isNull() || find.isNull())
+        return Variant::null();
+    return Variant::longValue(InStrRev(CStr(s), CStr(find)));
+}
+
+Variant Replace(const Variant& s, const Variant& find, const Variant& with)
+{
+    if (s.isNull())
+        return s;
+    if (find.isNull() || with.isNull())
+        err::raise(err::InvalidUseOfNull);
+    return Replace(CStr(s), CStr(find), CStr(with));
+}
+
+Variant Space(const Variant& count)
+{
+    if (count.isNull())
+        err::raise(err::InvalidUseOfNull);
+    return Space(CLng(count));
+}
+
+Variant String(const Variant& count, const Variant& character)
+{
+    if (count.isNull() || character.isNull())
+        return Variant::null();
+    if (character.isText())
+        return String(CLng(count), character.rawText());
+    return String(CLng(count), Chr(CLng(character))[0]);
+}
+
 int compareText(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());

@@ -61,6 +61,11 @@ QString Replace(const QString& s, const QString& find, const QString& with, int 
 // -1, 0 or 1; Null when either side is Null.
 Variant StrComp(const Variant& a, const Variant& b, CompareMode mode = CompareMode::Binary);
 QString StrReverse(const QString& s);
+// Variant forms for the database's SQL functions: Null texts give Null.
+Variant InStrRev(const Variant& s, const Variant& find);
+Variant Replace(const Variant& s, const Variant& find, const Variant& with);
+Variant Space(const Variant& count);
+Variant String(const Variant& count, const Variant& character);
 
 // Danish case-insensitive order used by CompareMode::Text: negative, 0 or positive.
 int compareText(QStringView a, QStringView b);

@@ -182,6 +182,14 @@ TEST_F(FormatTest, RegionDecidesSignsNamesAndDateOrder)
     EXPECT_EQ(Format(d, "Short Date").rawText(), "05-03-2025");
 }
 
+TEST_F(FormatTest, FixedSignsWhateverTheRegion)
+{
+    // File formats that always want a point, or always a comma.
+    EXPECT_EQ(formatNumberWith(1234.565, "###0.00", u'.'), "1234.57");
+    EXPECT_EQ(formatNumberWith(12.345678, "00000.00000", u','), "00012,34568");
+    EXPECT_EQ(formatNumberWith(-1234.5, "#,##0.0", u'.', u','), "-1,234.5");
+}
+
 TEST_F(FormatTest, DatesBeforeTheBaseDayAndAroundMidnight)
 {
     // -1.25 is 29-12-1899 06:00: the fraction counts forward from that midnight.
