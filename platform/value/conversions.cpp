@@ -348,8 +348,6 @@ Variant CDate(const Variant& v)
     case VarType::Text: {
         if (auto d = parseDateText(v.rawText()))
             return Variant::date(*d);
-        if (auto n = parseRegionalNumber(v.rawText()))
-            return Variant::date(checkedSerial(*n));
         err::raise(err::TypeMismatch);
     }
     default:

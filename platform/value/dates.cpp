@@ -319,12 +319,12 @@ std::optional<double> parseDateText(QStringView text)
     if (hasDate) {
         int y = 0, m = 0, d = 0;
         qsizetype yearDigits = 4;
-        const int currentYear = Clock::today().year();
+        const auto currentYear = [] { return Clock::today().year(); };
         if (monthByName) {
             m = monthByName;
             if (numbers.size() == 1 && monthIndex == 1) {
                 d = numbers[0]->value;
-                y = currentYear;
+                y = currentYear();
             } else if (numbers.size() == 2 && monthIndex == 1) {
                 d = numbers[0]->value;
                 y = numbers[1]->value;
@@ -351,7 +351,7 @@ std::optional<double> parseDateText(QStringView text)
                 yearDigits = numbers[2]->text.size();
             }
         } else if (numbers.size() == 2) {
-            y = currentYear;
+            y = currentYear();
             if (region.dateOrder == Region::DateOrder::YearMonthDay) {
                 m = numbers[0]->value;
                 d = numbers[1]->value;

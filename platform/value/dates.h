@@ -42,6 +42,8 @@ double serialFromTime(QTime t);
 QDate dateFromSerial(double serial);
 QDateTime dateTimeFromSerial(double serial);
 std::int64_t dayNumberOf(QDate d);
+inline Variant dateVariant(QDate d) { return Variant::date(serialFromDate(d)); }
+inline Variant dateVariant(const QDateTime& dt) { return Variant::date(serialFromDateTime(dt)); }
 
 // Weekday of a day number, 1..7 counted from `firstDayOfWeek`.
 int weekdayOf(std::int64_t dayNumber, int firstDayOfWeek = vbSunday);

@@ -113,10 +113,10 @@ int InStr(int start, const QString& s, const QString& find, CompareMode mode)
 {
     if (start < 1)
         err::raise(err::InvalidProcedureCall);
-    if (start > s.size())
-        return find.isEmpty() && start == s.size() + 1 && s.isEmpty() ? 0 : 0;
     if (find.isEmpty())
-        return start;
+        return start <= s.size() + 1 ? start : 0;
+    if (start > s.size())
+        return 0;
     return int(findText(s, find, start - 1, mode)) + 1;
 }
 

@@ -21,7 +21,7 @@ int Len(const QString& s);
 Variant Len(const Variant& s);
 
 // Position of `find` in `s` from `start` (1-based), 0 when absent; an empty `find` gives `start`
-// (0 when start lies beyond the text); error 5 when start < 1.
+// (0 when start lies more than one past the end); error 5 when start < 1.
 int InStr(int start, const QString& s, const QString& find, CompareMode mode = CompareMode::Binary);
 inline int InStr(const QString& s, const QString& find, CompareMode mode = CompareMode::Binary)
 {

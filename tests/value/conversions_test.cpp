@@ -53,6 +53,7 @@ TEST_F(ConversionTest, ErrorsOfTheConversions)
         {"CDate of a word", [] { CDate(Variant("i går")); }, err::TypeMismatch},
         {"CDate of 31-02", [] { CDate(Variant("31-02-25")); }, err::TypeMismatch},
         {"CDate beyond 9999", [] { CDate(Variant(3e6)); }, err::Overflow},
+        {"CDate of a number text", [] { CDate(Variant("45721")); }, err::TypeMismatch},
         {"Val of Null", [] { Val(Variant::null()); }, err::InvalidUseOfNull},
     };
     for (const auto& c : cases)

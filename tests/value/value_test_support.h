@@ -25,7 +25,7 @@ protected:
 
 inline Variant dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 {
-    return Variant::date(serialFromDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s))));
+    return dateVariant(QDateTime(QDate(y, m, d), QTime(h, n, s)));
 }
 
 // The runtime error number a call raises, or 0.
