@@ -3,6 +3,7 @@
 #include "core/fejltekst.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
+#include "platform/value/conversions.h"
 
 #include <cmath>
 
@@ -44,25 +45,9 @@ int calendarYear(int twoDigits)
     return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
 }
 
-// The leading decimal value of a text, 0 when it does not start with a number.
-double leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && (isDigit(t[end]) || t[end] == QLatin1Char('.')))
-        ++end;
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 double numericValue(const Variant& v)
 {
-    if (v.isText())
-        return leadingNumber(v.rawText());
-    return v.numberValue();
+    return v.isText() ? Val(QStringView(v.rawText())) : v.numberValue();
 }
 
 // The checks show their one message themselves: OK button, the program's title.
