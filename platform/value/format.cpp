@@ -733,8 +733,11 @@ Variant Format(const Variant& v, const QString& picture, int firstDayOfWeek, int
 {
     if (v.isNull()) {
         const auto sections = splitSections(picture);
-        if (sections.size() >= 4 && kindOf(picture) == Kind::Number)
+        const Kind kind = kindOf(picture);
+        if (sections.size() >= 4 && kind == Kind::Number)
             return formatNumberSection(Decimal(), sections[3], false, u',', u'.');
+        if (sections.size() >= 2 && kind == Kind::Text)
+            return formatTextSection(QString(), sections[1]);
         return v;
     }
     if (picture.isEmpty()) {

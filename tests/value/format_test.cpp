@@ -101,6 +101,7 @@ TEST_F(FormatTest, TextPictures)
     // A number with a text picture is written as its text first.
     EXPECT_EQ(Format(Variant::integer(7), "@@@").rawText(), "  7");
     EXPECT_EQ(Format(Variant(""), "@;\"tom\"").rawText(), "tom");
+    EXPECT_EQ(Format(Variant::null(), "@;\"tom\"").rawText(), "tom");
 }
 
 TEST_F(FormatTest, DatePicturesOfTheProgram)
