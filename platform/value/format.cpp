@@ -457,7 +457,7 @@ QString formatDateSection(double serial, QStringView pic, int fdw, int fwy)
                 n = 2;
                 out += pad2(p.year % 100);
             } else {
-                out += QString::number(p.dayNumber - (QDate(p.year, 1, 1).toJulianDay() - 2415019) + 1);
+                out += QString::number(p.dayNumber - dayNumberOf(QDate(p.year, 1, 1)) + 1);
             }
             afterHour = false;
             break;
