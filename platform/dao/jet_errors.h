@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/value/errors.h"
+#include "platform/dao/dao_error.h"
 
 #include <QString>
 
@@ -8,7 +8,7 @@ namespace pv::dao::jet {
 
 // Errors of the dialect carry the engine's numbers (3075 syntax, 3085 unknown function, 3078
 // unknown table or query, ...) and a Danish text naming the construct.
-using Error = pv::RuntimeError;
+using Error = pv::dao::DaoError;
 
 inline Error syntaxError(const QString& near, int pos)
 {

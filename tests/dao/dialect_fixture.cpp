@@ -74,11 +74,17 @@ void FixtureDb::table(const QString& name, const QString& fields)
 
 void FixtureDb::rows(const QString& table, const QString& values)
 {
+    insert(table, QString(), values);
+}
+
+void FixtureDb::insert(const QString& table, const QString& fields, const QString& values)
+{
     // One INSERT per row, as Jet takes one row per VALUES.
     static const QRegularExpression row(QStringLiteral(R"(\(((?:[^()']|'[^']*'|\([^()]*\))*)\))"));
+    const QString target = fields.isEmpty() ? QStringLiteral("[%1]").arg(table) : QStringLiteral("[%1] (%2)").arg(table, fields);
     auto it = row.globalMatch(values);
     while (it.hasNext())
-        execute(QStringLiteral("INSERT INTO [%1] VALUES (%2)").arg(table, it.next().captured(1)));
+        execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(target, it.next().captured(1)));
 }
 
 void FixtureDb::query(const QString& name, const QString& jetSql)
@@ -146,9 +152,9 @@ pv::dao::TranslatedStatement FixtureDb::translate(const QString& jetSql) const
     return pv::dao::translateJet(jetSql, *this);
 }
 
-QString FixtureDb::select(const QString& jetSql, const QVariantMap& params) const
+std::string FixtureDb::select(const QString& jetSql, const QVariantMap& params) const
 {
-    return run(translate(jetSql), params, nullptr);
+    return run(translate(jetSql), params, nullptr).toStdString();
 }
 
 int FixtureDb::execute(const QString& jetSql, const QVariantMap& params) const

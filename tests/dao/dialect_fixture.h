@@ -11,7 +11,20 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <ostream>
+#include <string>
+
 struct sqlite3;
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 namespace dialect_test {
 
@@ -25,12 +38,14 @@ public:
     void table(const QString& name, const QString& fields);
     // Rows as Jet SQL values: "(1, 'Bo', Null), (2, 'Åse', #3/5/2025#)".
     void rows(const QString& table, const QString& values);
+    // The same for the named fields only: insert("Slag", "Kodenr, Navn", "(1, 'Bo'), (2, 'Åse')").
+    void insert(const QString& table, const QString& fields, const QString& values);
     void query(const QString& name, const QString& jetSql);
     void sqlite(const QString& sql); // raw SQLite
 
     pv::dao::TranslatedStatement translate(const QString& jetSql) const;
     // The rows of a Jet SELECT as "a|b;c|d" (Null as "Null", numbers as %.15g).
-    QString select(const QString& jetSql, const QVariantMap& params = {}) const;
+    std::string select(const QString& jetSql, const QVariantMap& params = {}) const;
     // Runs an action statement; gives the number of rows changed.
     int execute(const QString& jetSql, const QVariantMap& params = {}) const;
 

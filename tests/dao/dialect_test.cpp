@@ -98,7 +98,7 @@ TEST_F(Dialect, LiteralsAndOperators)
         {"True Xor True", "0"},
     };
     for (const ValueCase& c : cases)
-        EXPECT_EQ(db.select(QStringLiteral("SELECT %1 FROM One").arg(QString::fromUtf8(c.expr))), QString::fromUtf8(c.expected))
+        EXPECT_EQ(db.select(QStringLiteral("SELECT %1 FROM One").arg(QString::fromUtf8(c.expr))), std::string(c.expected))
             << c.expr;
 }
 
@@ -144,7 +144,7 @@ TEST_F(Dialect, ValueFunctions)
         {"Format(Null)", "Null"},
     };
     for (const ValueCase& c : cases)
-        EXPECT_EQ(db.select(QStringLiteral("SELECT %1 FROM One").arg(QString::fromUtf8(c.expr))), QString::fromUtf8(c.expected))
+        EXPECT_EQ(db.select(QStringLiteral("SELECT %1 FROM One").arg(QString::fromUtf8(c.expr))), std::string(c.expected))
             << c.expr;
 }
 
@@ -226,7 +226,7 @@ TEST_F(Dialect, Statements)
     };
     for (const StatementCase& c : cases) {
         try {
-            EXPECT_EQ(db.select(QString::fromUtf8(c.jet)), QString::fromUtf8(c.expected)) << c.jet;
+            EXPECT_EQ(db.select(QString::fromUtf8(c.jet)), std::string(c.expected)) << c.jet;
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.jet << ": " << e.what();
         }
