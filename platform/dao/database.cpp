@@ -170,6 +170,10 @@ void DatabaseImpl::close()
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         transactionLevel = 0;
     }
+    // Statements of recordsets still held by callers give up their locks now and are finalized
+    // when those recordsets go.
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        sqlite3_reset(s);
     sqlite3_close_v2(db);
     db = nullptr;
     if (!registered)

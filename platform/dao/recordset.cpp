@@ -120,6 +120,8 @@ public:
             for (const QString& f : index->fields)
                 order << (f.startsWith(QLatin1Char('-')) ? quoteId(f.mid(1)) + QStringLiteral(" DESC") : quoteId(f));
             sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+        } else {
+            sql += QStringLiteral(" ORDER BY rowid"); // the table's own order, not an index's
         }
         Statement st(db->handle(), sql);
         while (st.step())
@@ -325,6 +327,7 @@ public:
                 const int c = s.columns[j];
                 out[size_t(c)] = f.typed(int(j), fieldDefs[size_t(c)]->type);
             }
+            sqlite3_reset(f.get());
         }
         return true;
     }
@@ -425,7 +428,9 @@ public:
                                    .arg(quoteId(t.name)));
         st.bind(1, Variant(t.name));
         st.step();
-        return st.int64(0);
+        const std::int64_t next = st.int64(0);
+        sqlite3_reset(st.get());
+        return next;
     }
 
     void set(int i, const Variant& v)
@@ -688,6 +693,7 @@ public:
             return;
         }
         const std::int64_t key = st.int64(0);
+        sqlite3_reset(st.get());
         if (!rowOfKeyBuilt) {
             rowOfKey.reserve(rows);
             for (long r = 0; r < rows; ++r)

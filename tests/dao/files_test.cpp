@@ -1,0 +1,111 @@
+#include "tests/dao/dao_fixture.h"
+
+#include <QFile>
+
+namespace pv::dao::testing {
+namespace {
+
+class Files : public DaoTest {
+protected:
+    Workspace& ws = Workspace::defaultWorkspace();
+
+    void protect(const QString& password)
+    {
+        db.close();
+        Database ex = ws.openDatabase(path("data.mdb"), OpenOptions{true, false, {}});
+        ex.newPassword("", password);
+        ex.close();
+    }
+};
+
+TEST_F(Files, PasswordDecidesWhetherTheFileOpens)
+{
+    makeSlag();
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
+    protect("qorvandel");
+    // The start-up order: without a password first, then with the built-in one.
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb")); }), 3031);
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb"), false, false, ";PWD=QORVANDEL"); }), 3031);
+    Database ok = ws.openDatabase(path("DATA.MDB"), false, false, ";PWD=qorvandel"); // any case of the name
+    EXPECT_EQ(ok.openRecordset("Slag").recordCount(), 1);
+    EXPECT_EQ(errorOf([&] { ok.newPassword("qorvandel", ""); }), 3621); // shared open
+    ok.close();
+
+    Database ex = ws.openDatabase(path("data.mdb"), true, false, ";PWD=qorvandel");
+    EXPECT_EQ(errorOf([&] { ex.newPassword("forkert", ""); }), 3031);
+    ex.newPassword("qorvandel", "");
+    ex.close();
+    ws.openDatabase(path("data.mdb")).close(); // no password any more
+    // A password given to an unprotected file is not checked.
+    ws.openDatabase(path("data.mdb"), false, false, ";PWD=noget").close();
+}
+
+TEST_F(Files, ExclusiveOpenKeepsOthersOut)
+{
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb"), OpenOptions{true, false, {}}); }), 3045);
+    db.close();
+    Database ex = ws.openDatabase(path("data.mdb"), OpenOptions{true, false, {}});
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb")); }), 3045);
+    ex.close();
+    Database shared1 = ws.openDatabase(path("data.mdb"));
+    Database shared2 = ws.openDatabase(path("data.mdb"));
+    EXPECT_TRUE(shared2.isOpen());
+}
+
+TEST_F(Files, OpenCreateAndReadOnlyFailuresHaveEngineNumbers)
+{
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("mangler.mdb")); }), 3024);
+    EXPECT_EQ(errorOf([&] { ws.createDatabase(path("Data.MDB")); }), 3204);
+    QFile junk(path("junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("junk.mdb")); }), 3343);
+
+    makeSlag();
+    db.close();
+    Database ro = ws.openDatabase(path("data.mdb"), OpenOptions{false, true, {}});
+    EXPECT_EQ(errorOf([&] { ro.execute("DELETE FROM Slag", dbFailOnError); }), 3027);
+    EXPECT_FALSE(ro.openRecordset("Slag").updatable());
+}
+
+TEST_F(Files, CompactCopiesDataAndPasswordAndRepairChecksTheFile)
+{
+    makeSlag();
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A'), (2, 'B')");
+    db.execute("DELETE FROM Slag WHERE Kodenr = 2");
+    protect("qorvandel");
+    QFile::copy(path("data.mdb"), path("tempdata.mdb"));
+    EXPECT_EQ(errorOf([&] { ws.compactDatabase(path("data.mdb"), path("tempdata.mdb"), ";PWD=qorvandel"); }), 3204);
+    QFile::remove(path("tempdata.mdb"));
+    EXPECT_EQ(errorOf([&] { ws.compactDatabase(path("data.mdb"), path("tempdata.mdb")); }), 3031);
+    ws.repairDatabase(path("data.mdb"));
+    ws.compactDatabase(path("data.mdb"), path("tempdata.mdb"), ";PWD=qorvandel");
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("tempdata.mdb")); }), 3031);
+    Database copy = ws.openDatabase(path("tempdata.mdb"), false, false, ";PWD=qorvandel");
+    Recordset rs = copy.openRecordset("Slag", RecordsetType::Table);
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(copy.tableDef("Slag").index("Navn").unique());
+
+    QFile broken(path("broken.mdb"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(8000, '\x7f'));
+    broken.close();
+    EXPECT_EQ(errorOf([&] { ws.repairDatabase(path("broken.mdb")); }), 3343);
+}
+
+TEST_F(Files, WorkspaceTransactionsCoverItsDatabases)
+{
+    makeSlag();
+    Workspace::defaultWorkspace().beginTrans();
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
+    Workspace::defaultWorkspace().rollback();
+    EXPECT_EQ(db.openRecordset("Slag").recordCount(), 0);
+    Workspace::defaultWorkspace().beginTrans();
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
+    Workspace::defaultWorkspace().commitTrans();
+    EXPECT_EQ(db.openRecordset("Slag").recordCount(), 1);
+}
+
+} // namespace
+} // namespace pv::dao::testing

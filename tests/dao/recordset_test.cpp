@@ -1,0 +1,240 @@
+#include "tests/dao/dao_fixture.h"
+
+namespace pv::dao::testing {
+namespace {
+
+// Lofts and their entries: Deltagere (SlagRef -> Slag.Kodenr) with a two-field index on
+// (Uge, Ring nummer).
+class Recordsets : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        makeSlag();
+        TableDef t = db.createTableDef("Deltagere");
+        Field id = t.createField("ID", FieldType::Long);
+        id.setAttributes(dbAutoIncrField);
+        t.appendField(id);
+        t.appendField(t.createField("SlagRef", FieldType::Long));
+        t.appendField(t.createField("Uge", FieldType::Integer));
+        t.appendField(t.createField("Ring nummer", FieldType::Text, 12));
+        t.appendField(t.createField("Tid", FieldType::Date));
+        t.appendField(t.createField("Navn", FieldType::Text, 30)); // the same name as in Slag
+        Index i = t.createIndex("UgeRing");
+        i.addField("Uge");
+        i.addField("Ring nummer");
+        t.appendIndex(i);
+        db.appendTableDef(t);
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (1, 'Ørnen', 'Vej 1'), (2, 'Duen', 'Vej 2')");
+        db.execute("INSERT INTO Deltagere (SlagRef, Uge, [Ring nummer], Navn) VALUES "
+                   "(1, 20, 'DK-22-0003', 'a'), (1, 20, 'DK-22-0001', 'b'), (2, 21, 'DK-22-0002', 'c'), "
+                   "(2, 19, 'DK-22-0009', 'd'), (1, 21, 'DK-22-0001', 'e')");
+    }
+};
+
+TEST_F(Recordsets, SeekOnATwoFieldIndex)
+{
+    Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
+    rs.setIndex("UgeRing");
+    EXPECT_EQ(rs.value("Navn").rawText(), "d"); // index order from the start
+    struct Case {
+        const char* op;
+        QList<Variant> keys;
+        const char* found; // nullptr: no match
+    };
+    const std::vector<Case> cases = {
+        {"=", {20, "dk-22-0003"}, "a"}, // text keys without regard to case
+        {"=", {21}, "e"},               // fewer keys than fields: first in index order
+        {">=", {20, "DK-22-0002"}, "a"},
+        {">", {20, "DK-22-0003"}, "e"},
+        {"<", {20, "DK-22-0001"}, "d"},
+        {"<=", {21, "DK-22-0001"}, "e"},
+        {"=", {22}, nullptr},
+        {">", {21, "DK-22-0002"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        rs.seek(c.op, c.keys);
+        EXPECT_EQ(rs.noMatch(), c.found == nullptr) << c.op;
+        if (c.found) {
+            EXPECT_EQ(rs.value("Navn").rawText(), c.found) << c.op;
+        }
+    }
+    EXPECT_EQ(errorOf([&] { rs.setIndex("Nix"); }), 3800);
+    Recordset dyn = db.openRecordset("Deltagere");
+    EXPECT_EQ(errorOf([&] { dyn.seek("=", {1}); }), 3251);
+}
+
+TEST_F(Recordsets, DynasetEditsThroughATwoTableJoinReachEachBaseRow)
+{
+    Recordset rs = db.openRecordset(
+        "SELECT Deltagere.*, Slag.Navn, Slag.Adresse FROM Deltagere INNER JOIN Slag ON Deltagere.SlagRef = Slag.Kodenr "
+        "ORDER BY Deltagere.ID");
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "a");
+    EXPECT_EQ(rs.value("[Slag].[Navn]").rawText(), "Ørnen");
+    rs.edit();
+    rs.setValue("Uge", 22);
+    rs.setValue("Slag.Adresse", "Ny vej");
+    rs.setValue("Tid", Variant::date(45000.5));
+    rs.update();
+    EXPECT_EQ(rs.value("Adresse").rawText(), "Ny vej");
+
+    Recordset slag = db.openRecordset("SELECT Adresse FROM Slag WHERE Kodenr = 1", RecordsetType::Snapshot);
+    EXPECT_EQ(slag.value(0).rawText(), "Ny vej");
+    Recordset delt = db.openRecordset("SELECT Uge, Tid FROM Deltagere WHERE ID = 1", RecordsetType::Snapshot);
+    EXPECT_EQ(delt.value("Uge").numberValue(), 22);
+    EXPECT_TRUE(delt.value("Tid").identical(Variant::date(45000.5)));
+
+    // Another row of the same loft sees the change when it becomes current (keyset).
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Adresse").rawText(), "Ny vej");
+    // A rule broken in one base table leaves the other unchanged.
+    rs.edit();
+    rs.setValue("Slag.Adresse", "Anden vej");
+    rs.setValue("Slag.Navn", "Duen");
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 3022);
+    Recordset again = db.openRecordset("SELECT Adresse FROM Slag WHERE Kodenr = 1", RecordsetType::Snapshot);
+    EXPECT_EQ(again.value(0).rawText(), "Ny vej");
+}
+
+TEST_F(Recordsets, SnapshotIsACopyAndReadOnly)
+{
+    Recordset snap = db.openRecordset("SELECT * FROM Slag ORDER BY Kodenr", RecordsetType::Snapshot);
+    db.execute("UPDATE Slag SET Navn = 'Ændret' WHERE Kodenr = 1");
+    EXPECT_EQ(snap.value("Navn").rawText(), "Ørnen");
+    EXPECT_FALSE(snap.updatable());
+    EXPECT_EQ(errorOf([&] { snap.edit(); }), 3027);
+    Recordset dyn = db.openRecordset("SELECT * FROM Slag ORDER BY Kodenr");
+    EXPECT_EQ(dyn.value("Navn").rawText(), "Ændret");
+    Recordset grouped = db.openRecordset("SELECT SlagRef, Count(*) AS n FROM Deltagere GROUP BY SlagRef");
+    EXPECT_FALSE(grouped.updatable());
+}
+
+TEST_F(Recordsets, MovingFindingAndBookmarks)
+{
+    Recordset rs = db.openRecordset("SELECT * FROM Deltagere ORDER BY ID");
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.absolutePosition(), 4);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorOf([&] { rs.moveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs.value("Navn"); }), 3021);
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    rs.moveFirst();
+    rs.move(2);
+    EXPECT_EQ(rs.value("Navn").rawText(), "c");
+
+    rs.findFirst("[Uge] = 20 AND SlagRef = 1");
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.value("Navn").rawText(), "a");
+    const Bookmark first = rs.bookmark();
+    rs.findNext("[Uge] = 20 AND SlagRef = 1");
+    EXPECT_EQ(rs.value("Navn").rawText(), "b");
+    rs.findNext("[Uge] = 20 AND SlagRef = 1");
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.value("Navn").rawText(), "b"); // the current row stays
+    rs.findLast("Uge = ?", {21});
+    EXPECT_EQ(rs.value("Navn").rawText(), "e");
+    rs.findPrevious("Uge = ?", {21});
+    EXPECT_EQ(rs.value("Navn").rawText(), "c");
+    rs.setBookmark(first);
+    EXPECT_EQ(rs.value("Navn").rawText(), "a");
+
+    rs.addNew();
+    rs.setValue("Uge", 23);
+    rs.setValue("Navn", "f");
+    const int newId = int(rs.value("ID").numberValue());
+    rs.update();
+    EXPECT_EQ(rs.value("Navn").rawText(), "a"); // back on the row that was current
+    rs.setBookmark(rs.lastModified());
+    EXPECT_EQ(rs.value("ID").numberValue(), newId);
+    EXPECT_EQ(rs.recordCount(), 6);
+
+    rs.moveFirst();
+    rs.remove();
+    EXPECT_EQ(errorOf([&] { rs.value("Navn"); }), 3167);
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Navn").rawText(), "b");
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(first); }), 3159);
+
+    db.execute("INSERT INTO Deltagere (Uge, Navn) VALUES (30, 'g')");
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 6);
+    EXPECT_EQ(rs.value("Navn").rawText(), "b");
+}
+
+TEST_F(Recordsets, EditingRules)
+{
+    Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
+    EXPECT_EQ(errorOf([&] { rs.setValue("Navn", "x"); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 3020);
+    rs.edit();
+    EXPECT_EQ(errorOf([&] { rs.setValue("ID", 99); }), 3164); // a counter is not changed
+    rs.setValue("Navn", "zz");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value("Navn").rawText(), "a");
+    EXPECT_EQ(rs.fieldIndex("ring NUMMER"), 3);
+    EXPECT_EQ(rs.fieldIndex("Nix"), -1);
+    EXPECT_EQ(errorOf([&] { rs.value("Nix"); }), 3265);
+    EXPECT_EQ(rs.columnInfo(4).type, FieldType::Date);
+
+    Recordset empty = db.openRecordset("SELECT * FROM Slag WHERE Kodenr = 99");
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_EQ(errorOf([&] { empty.moveFirst(); }), 3021);
+}
+
+TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
+{
+    db.beginTrans();
+    Recordset rs = db.openRecordset("Slag", RecordsetType::Table);
+    rs.addNew();
+    rs.setValue("Kodenr", 3);
+    rs.setValue("Navn", "Måge");
+    rs.update();
+    db.execute("DELETE FROM Deltagere");
+    db.rollback();
+    Recordset n = db.openRecordset("SELECT (SELECT Count(*) FROM Slag) AS s, (SELECT Count(*) FROM Deltagere) AS d",
+                                   RecordsetType::Snapshot);
+    EXPECT_EQ(n.value("s").numberValue(), 2);
+    EXPECT_EQ(n.value("d").numberValue(), 5);
+    EXPECT_EQ(errorOf([&] { db.commitTrans(); }), 3034);
+}
+
+TEST_F(Recordsets, SavedQueriesAreOpenedByName)
+{
+    QueryDef q = db.createQueryDef("Q_Uge", "SELECT * FROM Deltagere WHERE Uge = 21 ORDER BY ID");
+    Recordset rs = q.openRecordset();
+    EXPECT_EQ(rs.recordCount(), 2);
+    db.queryDef("q_uge").setSql("SELECT Navn FROM Slag");
+    Recordset byName = db.openRecordset("Q_UGE", RecordsetType::Snapshot);
+    EXPECT_EQ(byName.recordCount(), 2);
+    QueryDef temp = db.createQueryDef("", "UPDATE Deltagere SET Uge = Uge + 1 WHERE Uge = 20");
+    temp.execute(dbFailOnError);
+    EXPECT_EQ(temp.recordsAffected(), 2);
+    EXPECT_EQ(db.queryDefNames(), QStringList({"Q_Uge"}));
+    db.deleteQueryDef("Q_uge");
+    EXPECT_FALSE(db.hasQueryDef("Q_Uge"));
+}
+
+TEST_F(Recordsets, ParametersBindByNameOrPosition)
+{
+    db.execute("UPDATE Deltagere SET Navn = ? WHERE Uge = ? AND SlagRef = ?", dbFailOnError, {"x", 20, 1});
+    EXPECT_EQ(db.recordsAffected(), 2);
+    Parameters named;
+    named.set("[Uge]", 21).set("slag", 2);
+    db.execute("UPDATE Deltagere SET Navn = 'y' WHERE Uge = :uge AND SlagRef = :slag", dbFailOnError, named);
+    EXPECT_EQ(db.recordsAffected(), 1);
+    EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Deltagere WHERE Uge = ?", dbFailOnError); }), 3061);
+}
+
+} // namespace
+} // namespace pv::dao::testing

@@ -1,0 +1,178 @@
+#include "tests/dao/dao_fixture.h"
+
+namespace pv::dao::testing {
+namespace {
+
+// Races: a counter key, a week with a validation rule and text, a required colour code, a byte.
+class Rules : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        makeSlag();
+        TableDef t = db.createTableDef("Kapflyvninger");
+        Field rc = t.createField("RecordCounter", FieldType::Long);
+        rc.setAttributes(dbAutoIncrField | dbFixedField);
+        t.appendField(rc);
+        Field uge = t.createField("Uge", FieldType::Integer);
+        uge.setValidationRule(">=1 And <=53");
+        uge.setValidationText("Uge skal være mellem 1 og 53");
+        t.appendField(uge);
+        Field farve = t.createField("Farvekode", FieldType::Text, 5);
+        farve.setRequired(true);
+        t.appendField(farve);
+        Field station = t.createField("Station", FieldType::Long);
+        station.setValidationRule("Is Null Or Between 1 And 999");
+        t.appendField(station);
+        t.appendField(t.createField("Antal", FieldType::Byte));
+        db.appendTableDef(t);
+    }
+
+    void addRace(const Variant& uge, const Variant& farve, const Variant& station = Variant::null())
+    {
+        Recordset rs = db.openRecordset("Kapflyvninger", RecordsetType::Dynaset);
+        rs.addNew();
+        rs.setValue("Uge", uge);
+        rs.setValue("Farvekode", farve);
+        rs.setValue("Station", station);
+        rs.update();
+    }
+};
+
+TEST_F(Rules, SavesThatBreakARuleFailWithTheEngineNumber)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        int number;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"validation text", [&] { addRace(54, "9101"); }, 3316, "Uge skal være mellem 1 og 53"},
+        {"rule without text", [&] { addRace(5, "9101", 1000); }, 3317, {}},
+        {"required", [&] { addRace(5, Variant::null()); }, 3314, {}},
+        {"empty text", [&] { addRace(5, ""); }, 3315, {}},
+        {"text too long", [&] { addRace(5, "910123"); }, 3163, {}},
+        {"byte out of range", [&] { Recordset rs = db.openRecordset("Kapflyvninger"); rs.addNew(); rs.setValue("Antal", 256); }, 3349, {}},
+        {"not a number", [&] { Recordset rs = db.openRecordset("Kapflyvninger"); rs.addNew(); rs.setValue("Uge", "tolv"); }, 3421, {}},
+        {"sql: rule", [&] { db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (0, 'A')", dbFailOnError); }, 3316, {}},
+        {"sql: required", [&] { db.execute("INSERT INTO Kapflyvninger (Uge) VALUES (3)", dbFailOnError); }, 3314, {}},
+        {"sql: out of range", [&] { db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Antal) VALUES (3, 'A', 300)", dbFailOnError); }, 3349, {}},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.save();
+            ADD_FAILURE() << c.what << ": saved";
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.what;
+            if (!c.text.isEmpty()) {
+                EXPECT_EQ(e.text(), c.text) << c.what;
+            }
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+    }
+    addRace(53, "9101", 1); // the boundaries pass
+    addRace(1, "9101");     // Null passes "Is Null Or ..."
+    Recordset rs = db.openRecordset("SELECT Count(*) AS n FROM Kapflyvninger", RecordsetType::Snapshot);
+    EXPECT_EQ(rs.value("n").numberValue(), 2);
+}
+
+TEST_F(Rules, UniqueIndexComparesTextWithoutRegardToCase)
+{
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Ørnereden')");
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (2, 'øRNEREDEN')", dbFailOnError); }), 3022);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Andet')", dbFailOnError); }), 3022);
+    Recordset rs = db.openRecordset("Slag", RecordsetType::Table);
+    rs.addNew();
+    rs.setValue("Kodenr", 3);
+    rs.setValue("Navn", "ØRNEREDEN");
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 3022);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Slag (Navn) VALUES ('Uden nøgle')", dbFailOnError); }), 3058);
+}
+
+TEST_F(Rules, ExecuteWithFailOnErrorAppliesAllOrNothingAndWithoutItPassesOverBadRows)
+{
+    for (int uge : {10, 20, 30, 40})
+        addRace(uge, "9101");
+    // Adding 20 weeks breaks the rule for 40 only.
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Kapflyvninger SET Uge = Uge + 20", dbFailOnError); }), 3316);
+    Recordset before = db.openRecordset("SELECT Sum(Uge) AS s FROM Kapflyvninger", RecordsetType::Snapshot);
+    EXPECT_EQ(before.value("s").numberValue(), 100);
+
+    db.execute("UPDATE Kapflyvninger SET Uge = Uge + 20");
+    EXPECT_EQ(db.recordsAffected(), 3);
+    Recordset after = db.openRecordset("SELECT Sum(Uge) AS s FROM Kapflyvninger", RecordsetType::Snapshot);
+    EXPECT_EQ(after.value("s").numberValue(), 30 + 40 + 50 + 40);
+
+    // A duplicate key is passed over the same way.
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
+    db.execute("INSERT INTO Slag (Kodenr, Navn) SELECT RecordCounter, 'Slag ' || RecordCounter FROM Kapflyvninger");
+    EXPECT_EQ(db.recordsAffected(), 3);
+    // Errors of the statement itself are raised either way.
+    EXPECT_NE(errorOf([&] { db.execute("UPDATE Nix SET A = 1"); }), 0);
+}
+
+TEST_F(Rules, RuleSetOnAFieldWithRowsAppliesToLaterSaves)
+{
+    addRace(30, "9101");
+    Field uge = db.tableDef("Kapflyvninger").field("Uge");
+    uge.setValidationRule(">=16 And <=35");
+    uge.setValidationText("Uge skal være mellem 16 og 35");
+    EXPECT_EQ(errorOf([&] { addRace(40, "9101"); }), 3316);
+    db.close();
+    db = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+    EXPECT_EQ(db.tableDef("Kapflyvninger").field("Uge").validationRule(), ">=16 And <=35");
+    EXPECT_EQ(errorOf([&] { addRace(15, "9101"); }), 3316);
+    EXPECT_EQ(errorOf([&] { db.tableDef("Kapflyvninger").field("Uge").setValidationRule(">= And"); }), 3075);
+    EXPECT_EQ(db.tableDef("Kapflyvninger").field("Uge").validationRule(), ">=16 And <=35");
+}
+
+TEST_F(Rules, RebuildsKeepRowsIndexesOrderAndCounter)
+{
+    addRace(10, "A");
+    addRace(11, "B");
+    addRace(12, "C");
+    db.execute("DELETE FROM Kapflyvninger WHERE Uge = 12"); // counter 3 is never reused
+    TableDef t = db.tableDef("Kapflyvninger");
+    Index i = t.createIndex("UgeFarve");
+    i.addField("Uge");
+    i.addField("Farvekode");
+    i.setUnique(true);
+    t.appendIndex(i);
+    t.field("Antal").setDefaultValue("7"); // not possible in place: the table is rebuilt
+    t.deleteField("Station");              // also a rebuild
+    t.appendField(t.createField("Sidst", FieldType::Date));
+    EXPECT_EQ(t.fieldNames(), QStringList({"RecordCounter", "Uge", "Farvekode", "Antal", "Sidst"}));
+
+    Recordset rs = db.openRecordset("Kapflyvninger", RecordsetType::Dynaset);
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_TRUE(rs.value("Antal").isNull()); // rows that were there keep Null
+    rs.addNew();
+    rs.setValue("Uge", 13);
+    rs.setValue("Farvekode", "D");
+    EXPECT_EQ(rs.value("RecordCounter").numberValue(), 4); // readable at once
+    EXPECT_EQ(rs.value("Antal").numberValue(), 7);
+    rs.update();
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (10, 'a')", dbFailOnError); }), 3022);
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (99, 'x')", dbFailOnError); }), 3316);
+
+    db.close();
+    db = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+    db.execute("DELETE FROM Kapflyvninger WHERE Uge = 13");
+    db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (14, 'E')");
+    Recordset last = db.openRecordset("SELECT Max(RecordCounter) AS m FROM Kapflyvninger", RecordsetType::Snapshot);
+    EXPECT_EQ(last.value("m").numberValue(), 5);
+}
+
+TEST_F(Rules, RenamesKeepTheRules)
+{
+    db.tableDef("Kapflyvninger").field("Uge").setName("UGE_NR");
+    db.renameTableDef("Kapflyvninger", "Flyvninger");
+    EXPECT_FALSE(db.hasTableDef("Kapflyvninger"));
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO Flyvninger (UGE_NR, Farvekode) VALUES (60, 'A')", dbFailOnError); }), 3316);
+    db.execute("INSERT INTO Flyvninger (UGE_NR, Farvekode) VALUES (6, 'A')", dbFailOnError);
+    EXPECT_EQ(errorOf([&] { db.renameTableDef("Flyvninger", "slag"); }), 3010);
+}
+
+} // namespace
+} // namespace pv::dao::testing
