@@ -133,7 +133,7 @@ void DatabaseImpl::exec(const QString& sql)
 void configureConnection(DatabaseImpl& impl)
 {
     sqlite3* h = impl.db;
-    prepareConnection(h);
+    prepareConnection(h, &impl.catalog);
     sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, &impl, &passOverFunction, nullptr, nullptr);
     sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
     sqlite3_busy_timeout(h, 1000);
@@ -246,6 +246,17 @@ void DatabaseImpl::rollback()
 // ---------------------------------------------------------------------------------------------
 // Statements
 
+TranslatedStatement translateChecked(const QString& jetSql, const Catalog& catalog)
+{
+    try {
+        return translateJet(jetSql, catalog);
+    } catch (const DaoError&) {
+        throw;
+    } catch (const pv::RuntimeError& e) {
+        throw DaoError(e.number(), e.text());
+    }
+}
+
 const TranslatedStatement& DatabaseImpl::translate(const QString& jetSql)
 {
     auto it = translations.constFind(jetSql);
@@ -253,13 +264,20 @@ const TranslatedStatement& DatabaseImpl::translate(const QString& jetSql)
         return *it;
     if (translations.size() > 500)
         translations.clear();
-    return *translations.insert(jetSql, translateJet(jetSql, catalog));
+    TranslatedStatement t = translateChecked(jetSql, catalog);
+    if (!t.cacheable) {
+        uncached = std::move(t);
+        return uncached;
+    }
+    return *translations.insert(jetSql, std::move(t));
 }
 
 void DatabaseImpl::bindParameters(sqlite3_stmt* stmt, const TranslatedStatement& t, const Parameters& p,
-                                  int firstIndex) const
+                                  int count) const
 {
-    const int count = sqlite3_bind_parameter_count(stmt);
+    const int firstIndex = 1;
+    if (count < 0)
+        count = t.parameterNames.isEmpty() ? sqlite3_bind_parameter_count(stmt) : int(t.parameterNames.size());
     QStringList names;
     for (int i = firstIndex; i <= count; ++i) {
         if (i - firstIndex < t.parameterNames.size()) {

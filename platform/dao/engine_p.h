@@ -143,9 +143,12 @@ public:
     QString tableName(const QString& name) const override;
     bool queryDef(const QString& name, QString* storedName, QString* jetSql) const override;
     QStringList fieldNames(const QString& table) const override;
+    int fieldType(const QString& table, const QString& field) const override;
+    QStringList columnValues(const QString& sqliteSql) const override;
     // A pseudo-table (the row a criteria text is evaluated against).
     QString pseudoTable;
     QStringList pseudoFields;
+    QList<int> pseudoTypes;
 
 private:
     const DatabaseImpl& db_;
@@ -192,8 +195,10 @@ public:
 
     // Statements.
     const TranslatedStatement& translate(const QString& jetSql);
+    // Binds the statement's parameters (the first `count`, or all when -1) from names and
+    // positions; 3061 when a value is missing.
     void bindParameters(sqlite3_stmt* stmt, const TranslatedStatement& t, const Parameters& p,
-                        int firstIndex = 1) const;
+                        int count = -1) const;
     long long execute(const QString& jetSql, int options, const Parameters& parameters);
     void selectInto(const TranslatedStatement& t, const Parameters& parameters);
 
@@ -231,7 +236,11 @@ public:
     mutable std::vector<std::shared_ptr<TableDefData>> tables;
     mutable std::vector<std::shared_ptr<QueryDefData>> queries;
     QHash<QString, TranslatedStatement> translations;
+    TranslatedStatement uncached; // the last translation that depends on the data
 };
+
+// translateJet, with the dialect's errors raised as engine errors.
+TranslatedStatement translateChecked(const QString& jetSql, const Catalog& catalog);
 
 // Opens the given path with the engine's connection set-up (collation, functions, metadata).
 void configureConnection(DatabaseImpl& impl);

@@ -181,6 +181,7 @@ public:
             sources.push_back(std::move(src));
         }
         const int n = st.columnCount() - K;
+        std::vector<char> knownType(size_t(std::max(n, 0)), 0);
         for (int i = 0; i < n; ++i) {
             const int col = i + K;
             ColumnInfo c;
@@ -202,9 +203,13 @@ public:
             }
             if (!def)
                 source = -1;
+            knownType[size_t(i)] = def || (i < t.columnTypes.size() && t.columnTypes.at(i) > 0);
             if (def) {
                 c.type = def->type;
                 c.size = def->type == FieldType::Text ? def->size : fixedSizeOf(def->type);
+            } else if (i < t.columnTypes.size() && t.columnTypes.at(i) > 0) {
+                c.type = FieldType(t.columnTypes.at(i));
+                c.size = fixedSizeOf(c.type);
             } else {
                 const char* decl = sqlite3_column_decltype(st.get(), col);
                 c.type = decl && QByteArray(decl).toUpper().contains("INT") ? FieldType::Long : FieldType::Double;
@@ -233,7 +238,7 @@ public:
                 keys.push_back(st.isNull(k) ? kNoKey : st.int64(k));
             for (size_t i = 0; i < columns.size(); ++i)
                 if (storedSlot[i] >= 0)
-                    stored.push_back(fieldDefs[i] ? st.typed(int(i) + K, fieldDefs[i]->type) : st.raw(int(i) + K));
+                    stored.push_back(knownType[i] ? st.typed(int(i) + K, columns[i].type) : st.raw(int(i) + K));
         }
         rows = keyCount ? long(keys.size() / size_t(keyCount)) : (storedCount ? long(stored.size() / size_t(storedCount)) : 0);
         if (keyCount == 0 && storedCount == 0) {
@@ -592,6 +597,7 @@ public:
         // The criteria are evaluated against one row at a time, given as a one-row table named
         // like the recordset's first table so "Table.Field" references resolve.
         QStringList names;
+        QList<int> types;
         QSet<QString> seen;
         for (const auto& c : columns) {
             QString n = c.name;
@@ -599,38 +605,43 @@ public:
                 n = c.sourceTable + QLatin1Char('.') + c.name;
             seen.insert(foldName(n));
             names << n;
+            types << int(c.type);
         }
         const QString pseudo = sources.empty() ? (table ? table->name : QStringLiteral("__row")) : sources[0].table->name;
         db->catalog.pseudoTable = pseudo;
         db->catalog.pseudoFields = names;
+        db->catalog.pseudoTypes = types;
         TranslatedStatement t;
         try {
-            t = translateJet(QStringLiteral("SELECT 1 FROM [%1] WHERE %2").arg(pseudo, criteria), db->catalog);
+            t = translateChecked(QStringLiteral("SELECT 1 FROM [%1] WHERE %2").arg(pseudo, criteria), db->catalog);
         } catch (...) {
             db->catalog.pseudoTable.clear();
             throw;
         }
         db->catalog.pseudoTable.clear();
+        // The row's values go to the placeholders after the criteria's own (?1 .. ?P).
+        const int own = int(t.parameterNames.size());
         QStringList cteCols, marks;
-        for (const QString& n : names) {
-            cteCols << quoteId(n);
-            marks << QStringLiteral("?");
+        for (int i = 0; i < names.size(); ++i) {
+            cteCols << quoteId(names.at(i));
+            marks << QStringLiteral("?%1").arg(own + i + 1);
         }
         const QString sql = QStringLiteral("WITH %1(%2) AS (SELECT %3) %4")
                                 .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), t.sql);
         Statement st(db->handle(), sql);
-        db->bindParameters(st.get(), t, p, int(names.size()) + 1);
-        // Keep the criteria's own parameters across resets.
+        db->bindParameters(st.get(), t, p, own);
         std::vector<Variant> values;
         for (long r = start; r >= 0 && r < rows; r += step) {
             if (deleted[size_t(r)])
                 continue;
             if (!readRow(r, values))
                 continue;
-            sqlite3_reset(st.get());
+            sqlite3_reset(st.get()); // keeps the criteria's own bindings
             for (size_t i = 0; i < values.size(); ++i)
-                bindVariant(st.get(), int(i) + 1, values[i]);
-            if (st.step()) {
+                bindVariant(st.get(), own + int(i) + 1, values[i]);
+            const bool match = st.step();
+            sqlite3_reset(st.get());
+            if (match) {
                 pos = r;
                 noMatch = false;
                 return;

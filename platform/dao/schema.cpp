@@ -764,6 +764,29 @@ bool CatalogImpl::queryDef(const QString& name, QString* storedName, QString* je
     return true;
 }
 
+int CatalogImpl::fieldType(const QString& table, const QString& field) const
+{
+    if (!pseudoTable.isEmpty() && sameName(table, pseudoTable)) {
+        for (int i = 0; i < pseudoFields.size(); ++i)
+            if (sameName(pseudoFields.at(i), field))
+                return pseudoTypes.value(i);
+        return 0;
+    }
+    if (auto t = db_.findTable(table))
+        if (auto f = t->findField(field))
+            return int(f->type);
+    return 0;
+}
+
+QStringList CatalogImpl::columnValues(const QString& sqliteSql) const
+{
+    QStringList values;
+    Statement st(db_.handle(), sqliteSql);
+    while (st.step())
+        values << st.text(0);
+    return values;
+}
+
 QStringList CatalogImpl::fieldNames(const QString& table) const
 {
     if (!pseudoTable.isEmpty() && sameName(table, pseudoTable))

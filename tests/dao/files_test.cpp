@@ -72,7 +72,8 @@ TEST_F(Files, OpenCreateAndReadOnlyFailuresHaveEngineNumbers)
 TEST_F(Files, CompactCopiesDataAndPasswordAndRepairChecksTheFile)
 {
     makeSlag();
-    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A'), (2, 'B')");
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (2, 'B')");
     db.execute("DELETE FROM Slag WHERE Kodenr = 2");
     protect("qorvandel");
     QFile::copy(path("data.mdb"), path("tempdata.mdb"));

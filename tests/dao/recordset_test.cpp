@@ -25,10 +25,12 @@ protected:
         i.addField("Ring nummer");
         t.appendIndex(i);
         db.appendTableDef(t);
-        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (1, 'Ørnen', 'Vej 1'), (2, 'Duen', 'Vej 2')");
-        db.execute("INSERT INTO Deltagere (SlagRef, Uge, [Ring nummer], Navn) VALUES "
-                   "(1, 20, 'DK-22-0003', 'a'), (1, 20, 'DK-22-0001', 'b'), (2, 21, 'DK-22-0002', 'c'), "
-                   "(2, 19, 'DK-22-0009', 'd'), (1, 21, 'DK-22-0001', 'e')");
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (1, 'Ørnen', 'Vej 1')");
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (2, 'Duen', 'Vej 2')");
+        const char* rows[] = {"1, 20, 'DK-22-0003', 'a'", "1, 20, 'DK-22-0001', 'b'", "2, 21, 'DK-22-0002', 'c'",
+                              "2, 19, 'DK-22-0009', 'd'", "1, 21, 'DK-22-0001', 'e'"};
+        for (const char* row : rows)
+            db.execute(QStringLiteral("INSERT INTO Deltagere (SlagRef, Uge, [Ring nummer], Navn) VALUES (%1)").arg(QLatin1String(row)));
     }
 };
 
@@ -211,7 +213,8 @@ TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 
 TEST_F(Recordsets, SavedQueriesAreOpenedByName)
 {
-    QueryDef q = db.createQueryDef("Q_Uge", "SELECT * FROM Deltagere WHERE Uge = 21 ORDER BY ID");
+    QueryDef q = db.createQueryDef("Q_Uge", "SELECT * FROM Deltagere WHERE Uge = [Hvilken uge] ORDER BY ID");
+    q.setParameter("Hvilken uge", 21);
     Recordset rs = q.openRecordset();
     EXPECT_EQ(rs.recordCount(), 2);
     db.queryDef("q_uge").setSql("SELECT Navn FROM Slag");
@@ -230,8 +233,8 @@ TEST_F(Recordsets, ParametersBindByNameOrPosition)
     db.execute("UPDATE Deltagere SET Navn = ? WHERE Uge = ? AND SlagRef = ?", dbFailOnError, {"x", 20, 1});
     EXPECT_EQ(db.recordsAffected(), 2);
     Parameters named;
-    named.set("[Uge]", 21).set("slag", 2);
-    db.execute("UPDATE Deltagere SET Navn = 'y' WHERE Uge = :uge AND SlagRef = :slag", dbFailOnError, named);
+    named.set("[Hvilken uge]", 21).set("slag", 2);
+    db.execute("UPDATE Deltagere SET Navn = 'y' WHERE Uge = [hvilken uge] AND SlagRef = [Slag]", dbFailOnError, named);
     EXPECT_EQ(db.recordsAffected(), 1);
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Deltagere WHERE Uge = ?", dbFailOnError); }), 3061);
 }

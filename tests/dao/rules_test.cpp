@@ -106,7 +106,7 @@ TEST_F(Rules, ExecuteWithFailOnErrorAppliesAllOrNothingAndWithoutItPassesOverBad
 
     // A duplicate key is passed over the same way.
     db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
-    db.execute("INSERT INTO Slag (Kodenr, Navn) SELECT RecordCounter, 'Slag ' || RecordCounter FROM Kapflyvninger");
+    db.execute("INSERT INTO Slag (Kodenr, Navn) SELECT RecordCounter, 'Slag ' & RecordCounter FROM Kapflyvninger");
     EXPECT_EQ(db.recordsAffected(), 3);
     // Errors of the statement itself are raised either way.
     EXPECT_NE(errorOf([&] { db.execute("UPDATE Nix SET A = 1"); }), 0);
