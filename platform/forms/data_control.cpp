@@ -1,0 +1,549 @@
+#include "platform/forms/data_control.h"
+
+#include "platform/dao/dao_error.h"
+#include "platform/forms/cell_text.h"
+#include "platform/forms/window_helpers.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <exception>
+
+namespace pv::forms {
+
+BoundControl::~BoundControl() = default;
+
+// ---- FieldBinding -------------------------------------------------------------------------
+
+FieldBinding::FieldBinding(DataControl& control, QWidget* widget, const QString& field)
+    : control_(control), widget_(widget), field_(field)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        QObject::connect(box, &QLineEdit::textEdited, &control, [this] { changed_ = true; });
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        QObject::connect(check, &QCheckBox::clicked, &control, [this, check] {
+            // The grey state shows Null only; a click makes the box a plain yes or no.
+            check->setTristate(false);
+            changed_ = true;
+        });
+    }
+}
+
+FieldBinding::~FieldBinding() = default;
+
+void FieldBinding::writeInto(dao::Recordset& recordset)
+{
+    const int index = recordset.fieldIndex(field_);
+    if (index < 0)
+        throw dao::DaoError::of(dao::jet::ItemNotFound, {field_});
+    if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
+        recordset.setValue(index, typedValue(box->text(), recordset.columnInfo(index).type));
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
+        if (check->checkState() == Qt::PartiallyChecked)
+            recordset.setValue(index, Variant::null());
+        else
+            recordset.setValue(index, Variant(check->checkState() == Qt::Checked));
+    }
+}
+
+void FieldBinding::afterRowWrite(bool)
+{
+    changed_ = false;
+}
+
+void FieldBinding::showRow()
+{
+    changed_ = false;
+    Variant value = Variant::null();
+    if (control_.hasCurrentRow()) {
+        const int index = control_.fieldIndex(field_);
+        if (index >= 0)
+            value = control_.recordset().value(index);
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
+        box->setText(cellText(value));
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
+        if (value.isNull() || value.isEmpty()) {
+            check->setCheckState(Qt::PartiallyChecked);
+        } else {
+            check->setTristate(false);
+            check->setChecked(value.numberValue() != 0);
+        }
+    }
+}
+
+// ---- DataControl --------------------------------------------------------------------------
+
+DataControl::DataControl(QObject* parent, const QString& name) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+DataControl::~DataControl()
+{
+    qDeleteAll(bindings_);
+}
+
+void DataControl::setDatabase(const dao::Database& database)
+{
+    database_ = database;
+}
+
+void DataControl::setRecordSource(const QString& source, const dao::Parameters& parameters)
+{
+    source_ = source;
+    parameters_ = parameters;
+}
+
+bool DataControl::hasCurrentRow() const
+{
+    return recordset_.isOpen() && !recordset_.eof() && !recordset_.bof();
+}
+
+int DataControl::editMode() const
+{
+    for (const BoundControl* c : bound_) {
+        if (c->dataChanged() && c->adding())
+            return 2;
+    }
+    if (recordset_.isOpen() && recordset_.editing())
+        return 1;
+    return anyPending() ? 1 : 0;
+}
+
+bool DataControl::anyPending() const
+{
+    for (const BoundControl* c : bound_) {
+        if (c->dataChanged())
+            return true;
+    }
+    return false;
+}
+
+void DataControl::resetRows()
+{
+    rows_.clear();
+    index_.clear();
+    atEnd_ = !recordset_.isOpen();
+}
+
+void DataControl::reindex(int from)
+{
+    for (int i = from; i < rows_.size(); ++i)
+        index_[rows_[i].bookmark] = i;
+}
+
+QList<Variant> DataControl::readCurrent() const
+{
+    QList<Variant> values;
+    const int n = recordset_.fieldCount();
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.append(recordset_.value(i));
+    return values;
+}
+
+int DataControl::fieldIndex(const QString& name) const
+{
+    return recordset_.isOpen() ? recordset_.fieldIndex(name) : -1;
+}
+
+void DataControl::afterMove()
+{
+    const QList<BoundControl*> controls = bound_;
+    for (BoundControl* c : controls)
+        c->showRow();
+    emit reposition();
+}
+
+void DataControl::refresh()
+{
+    if (hasRecordset() && (hasCurrentRow() || anyPending())) {
+        if (!runValidate(DataAction::MoveFirst))
+            return;
+    }
+    emit rowsAboutToBeReset();
+    recordset_ = dao::Recordset();
+    resetRows();
+    emit rowsReset();
+    if (source_.trimmed().isEmpty() || !database_.isOpen()) {
+        afterMove();
+        return;
+    }
+    const int options = readOnly_ ? dao::dbReadOnly : 0;
+    dao::Recordset opened = database_.openRecordset(source_, type_, options, parameters_);
+    emit rowsAboutToBeReset();
+    recordset_ = opened;
+    resetRows();
+    emit rowsReset();
+    afterMove();
+}
+
+void DataControl::close()
+{
+    if (hasRecordset() && (hasCurrentRow() || anyPending()))
+        runValidate(DataAction::Close);
+    dropPending();
+    emit rowsAboutToBeReset();
+    recordset_ = dao::Recordset();
+    resetRows();
+    emit rowsReset();
+}
+
+bool DataControl::runValidate(DataAction action)
+{
+    if (!hasRecordset())
+        return true;
+    ValidateEvent e;
+    e.action = action;
+    e.save = anyPending();
+    emit validate(e);
+    if (e.action == DataAction::Cancel)
+        return false;
+    if (e.save) {
+        if (anyPending())
+            writePending();
+    } else {
+        dropPending();
+    }
+    return true;
+}
+
+void DataControl::dropPending()
+{
+    const QList<BoundControl*> controls = bound_;
+    for (BoundControl* c : controls) {
+        if (c->dataChanged())
+            c->showRow();
+    }
+}
+
+void DataControl::updateRecord()
+{
+    writePending();
+}
+
+void DataControl::writeNewRow(BoundControl* control)
+{
+    writePending(control);
+}
+
+void DataControl::updateControls()
+{
+    const QList<BoundControl*> controls = bound_;
+    for (BoundControl* c : controls)
+        c->showRow();
+}
+
+void DataControl::writePending(BoundControl* only)
+{
+    if (writing_)
+        return;
+    QList<BoundControl*> pending;
+    bool adding = false;
+    for (BoundControl* c : bound_) {
+        if ((!only || c == only) && c->dataChanged()) {
+            pending.append(c);
+            adding = adding || c->adding();
+        }
+    }
+    if (pending.isEmpty()) {
+        // A dialog that put the row in edit mode itself still expects its change written.
+        if (recordset_.isOpen() && recordset_.editing() && !only) {
+            recordset_.update();
+            rowChangedExternally();
+        }
+        return;
+    }
+    writing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{writing_};
+
+    for (BoundControl* c : pending) {
+        if (!c->beforeRowWrite())
+            throw dao::DaoError(kCancelledByBoundControl,
+                                QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+    }
+    if (adding) {
+        recordset_.addNew();
+    } else {
+        if (!hasCurrentRow())
+            throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+        if (!recordset_.editing())
+            recordset_.edit();
+    }
+    dao::Bookmark written = 0;
+    try {
+        for (BoundControl* c : pending)
+            c->writeInto(recordset_);
+        recordset_.update();
+        written = adding ? recordset_.lastModified() : recordset_.bookmark();
+    } catch (...) {
+        if (recordset_.editing())
+            recordset_.cancelUpdate();
+        throw;
+    }
+
+    if (adding) {
+        // The new row joins the rows read when they are complete; otherwise it is read in turn.
+        if (atEnd_) {
+            const bool hadCurrent = hasCurrentRow();
+            const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;
+            recordset_.setBookmark(written);
+            Row row{written, readCurrent()};
+            if (hadCurrent)
+                recordset_.setBookmark(saved);
+            const int at = static_cast<int>(rows_.size());
+            emit rowAboutToBeInserted(at);
+            rows_.append(row);
+            index_[written] = at;
+            emit rowInserted(at);
+        }
+    } else {
+        const int at = rowOf(written);
+        if (at >= 0) {
+            rows_[at].values = readCurrent();
+            emit rowRefreshed(at);
+        }
+    }
+    for (BoundControl* c : pending)
+        c->afterRowWrite(adding);
+}
+
+void DataControl::rowChangedExternally()
+{
+    if (!hasCurrentRow())
+        return;
+    const int at = rowOf(recordset_.bookmark());
+    if (at >= 0) {
+        rows_[at].values = readCurrent();
+        emit rowRefreshed(at);
+    }
+}
+
+bool DataControl::moveFirst()
+{
+    if (!hasRecordset() || !runValidate(DataAction::MoveFirst))
+        return false;
+    if (!(recordset_.eof() && recordset_.bof()))
+        recordset_.moveFirst();
+    afterMove();
+    return true;
+}
+
+bool DataControl::moveLast()
+{
+    if (!hasRecordset() || !runValidate(DataAction::MoveLast))
+        return false;
+    if (!(recordset_.eof() && recordset_.bof()))
+        recordset_.moveLast();
+    afterMove();
+    return true;
+}
+
+bool DataControl::moveNext()
+{
+    if (!hasRecordset() || !runValidate(DataAction::MoveNext))
+        return false;
+    if (!recordset_.eof()) {
+        recordset_.moveNext();
+        if (recordset_.eof() && eofAction_ == EofAction::MoveLast && !recordset_.bof())
+            recordset_.moveLast();
+    }
+    afterMove();
+    return true;
+}
+
+bool DataControl::movePrevious()
+{
+    if (!hasRecordset() || !runValidate(DataAction::MovePrevious))
+        return false;
+    if (!recordset_.bof()) {
+        recordset_.movePrevious();
+        if (recordset_.bof() && bofAction_ == BofAction::MoveFirst && !recordset_.eof())
+            recordset_.moveFirst();
+    }
+    afterMove();
+    return true;
+}
+
+bool DataControl::gotoBookmark(dao::Bookmark bookmark)
+{
+    if (!hasRecordset())
+        return false;
+    if (hasCurrentRow() && recordset_.bookmark() == bookmark && !anyPending())
+        return true;
+    if (!runValidate(DataAction::Bookmark))
+        return false;
+    recordset_.setBookmark(bookmark);
+    afterMove();
+    return true;
+}
+
+bool DataControl::findFirst(const QString& criteria, const dao::Parameters& parameters)
+{
+    if (!hasRecordset() || !runValidate(DataAction::Find))
+        return false;
+    recordset_.findFirst(criteria, parameters);
+    if (recordset_.noMatch())
+        return false;
+    afterMove();
+    return true;
+}
+
+bool DataControl::deleteCurrent()
+{
+    if (!hasCurrentRow())
+        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+    dropPending();
+    ValidateEvent e;
+    e.action = DataAction::Delete;
+    emit validate(e);
+    if (e.action == DataAction::Cancel)
+        return false;
+    const dao::Bookmark gone = recordset_.bookmark();
+    recordset_.remove();
+    const int at = rowOf(gone);
+    if (at >= 0) {
+        emit rowAboutToBeRemoved(at);
+        index_.remove(gone);
+        rows_.removeAt(at);
+        reindex(at);
+        emit rowRemoved(at);
+    }
+    recordset_.moveNext();
+    if (recordset_.eof() && !recordset_.bof())
+        recordset_.moveLast();
+    afterMove();
+    return true;
+}
+
+int DataControl::currentRow() const
+{
+    return hasCurrentRow() ? rowOf(recordset_.bookmark()) : -1;
+}
+
+bool DataControl::canFetchMore() const
+{
+    return recordset_.isOpen() && !atEnd_;
+}
+
+int DataControl::fetchMore(int count)
+{
+    if (!canFetchMore() || recordset_.editing() || count <= 0)
+        return 0;
+    const bool hadCurrent = hasCurrentRow();
+    const bool wasEof = recordset_.eof();
+    const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;
+
+    if (rows_.isEmpty()) {
+        if (recordset_.eof() && recordset_.bof()) {
+            atEnd_ = true;
+            return 0;
+        }
+        recordset_.moveFirst();
+    } else {
+        recordset_.setBookmark(rows_.last().bookmark);
+        recordset_.moveNext();
+    }
+    const int first = static_cast<int>(rows_.size());
+    QList<Row> batch;
+    while (!recordset_.eof() && batch.size() < count) {
+        batch.append(Row{recordset_.bookmark(), readCurrent()});
+        recordset_.moveNext();
+    }
+    if (recordset_.eof())
+        atEnd_ = true;
+
+    if (hadCurrent)
+        recordset_.setBookmark(saved);
+    else if (wasEof && !recordset_.eof()) {
+        recordset_.moveLast();
+        recordset_.moveNext();
+    }
+
+    if (batch.isEmpty())
+        return 0;
+    const int last = first + static_cast<int>(batch.size()) - 1;
+    emit rowsAboutToBeAppended(first, last);
+    for (Row& r : batch) {
+        index_[r.bookmark] = static_cast<int>(rows_.size());
+        rows_.append(std::move(r));
+    }
+    emit rowsAppended(first, last);
+    return last - first + 1;
+}
+
+void DataControl::fetchAll()
+{
+    while (canFetchMore()) {
+        if (fetchMore(1024) == 0 && canFetchMore())
+            break; // the recordset is being edited; read the rest later
+    }
+}
+
+void DataControl::attach(BoundControl* control)
+{
+    if (control && !bound_.contains(control))
+        bound_.append(control);
+}
+
+void DataControl::detach(BoundControl* control)
+{
+    bound_.removeAll(control);
+}
+
+FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
+{
+    return addBinding(box, field);
+}
+
+FieldBinding* DataControl::bind(QCheckBox* box, const QString& field)
+{
+    return addBinding(box, field);
+}
+
+FieldBinding* DataControl::addBinding(QWidget* widget, const QString& field)
+{
+    auto* binding = new FieldBinding(*this, widget, field);
+    bindings_.append(binding);
+    attach(binding);
+    connect(widget, &QObject::destroyed, this, [this, binding] {
+        detach(binding);
+        bindings_.removeAll(binding);
+        delete binding;
+    });
+    if (hasRecordset())
+        binding->showRow();
+    return binding;
+}
+
+FieldBinding* DataControl::bindingOf(const QWidget* widget) const
+{
+    for (FieldBinding* b : bindings_) {
+        if (b->widget() == widget)
+            return b;
+    }
+    return nullptr;
+}
+
+void BindDataControls(QWidget* window, const dao::Database& database)
+{
+    BusySection busy;
+    for (DataControl* control : window->findChildren<DataControl*>()) {
+        try {
+            control->setDatabase(database);
+        } catch (const std::exception&) {
+        }
+        try {
+            control->refresh();
+        } catch (const std::exception&) {
+            // A control that cannot open its source shows no rows.
+        }
+    }
+}
+
+} // namespace pv::forms

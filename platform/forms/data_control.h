@@ -1,0 +1,218 @@
+#pragma once
+
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+#include "platform/forms/events.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QWidget;
+
+namespace pv::forms {
+
+class DataControl;
+
+// A control bound to a data control's current row (a grid, a bound box, a bound combo). The
+// data control asks its bound controls for their pending changes whenever it writes the row.
+class BoundControl {
+public:
+    virtual ~BoundControl();
+    // True while the control holds changes not yet written into the row.
+    virtual bool dataChanged() const = 0;
+    // True when the pending changes make a new row rather than change the current one.
+    virtual bool adding() const { return false; }
+    // Runs the control's own check before the row is written (a grid's BeforeUpdate); false
+    // refuses the write.
+    virtual bool beforeRowWrite() { return true; }
+    // Puts the pending values into the row that is being edited or added.
+    virtual void writeInto(dao::Recordset& recordset) = 0;
+    // The row was written; the control forgets its pending changes.
+    virtual void afterRowWrite(bool added) = 0;
+    // Shows the current row again, dropping pending changes.
+    virtual void showRow() = 0;
+};
+
+// A box or check box bound to one field of the current row. It shows the field on every
+// reposition, notes a change made by the user, and gives the change to the row when the data
+// control writes it.
+class FieldBinding : public BoundControl {
+public:
+    FieldBinding(DataControl& control, QWidget* widget, const QString& field);
+    ~FieldBinding() override;
+
+    QWidget* widget() const { return widget_; }
+    const QString& field() const { return field_; }
+    bool dataChanged() const override { return changed_; }
+    void setDataChanged(bool changed) { changed_ = changed; }
+
+    void writeInto(dao::Recordset& recordset) override;
+    void afterRowWrite(bool added) override;
+    void showRow() override;
+
+private:
+    DataControl& control_;
+    QWidget* widget_;
+    QString field_;
+    bool changed_ = false;
+    bool showing_ = false;
+};
+
+// The data control: a record source (a table or saved query name, or a SELECT text in the Jet
+// dialect, with optional bound parameters), the recordset of the database layer that it opens on
+// refresh(), the current row, and the bound controls that show and edit that row.
+//
+// Events (see events.h): validate (before the current row is left, written, refreshed or
+// closed; the handler may clear the save flag or cancel the action) and reposition (after a row
+// became current, also after a refresh and when the recordset is empty).
+//
+// For bound grids and lists it also keeps the rows read so far (bookmark and values), read in
+// batches on demand so that a large record source opens at once.
+class DataControl : public QObject {
+    Q_OBJECT
+public:
+    enum class EofAction { MoveLast, StayEof, AddNew };
+    enum class BofAction { MoveFirst, StayBof };
+
+    explicit DataControl(QObject* parent = nullptr, const QString& name = QString());
+    ~DataControl() override;
+
+    void setDatabase(const dao::Database& database);
+    const dao::Database& database() const { return database_; }
+    void setRecordSource(const QString& source, const dao::Parameters& parameters = {});
+    const QString& recordSource() const { return source_; }
+    void setRecordsetType(dao::RecordsetType type) { type_ = type; }
+    dao::RecordsetType recordsetType() const { return type_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
+    void setEofAction(EofAction action) { eofAction_ = action; }
+    void setBofAction(BofAction action) { bofAction_ = action; }
+
+    // Validates the current row (action MoveFirst), then opens the record source anew on the
+    // first row and repositions. An empty record source leaves the control without a recordset.
+    // Raises dao::DaoError when the source cannot be opened or a pending row cannot be written.
+    void refresh();
+    // Validates (action Close) and closes the recordset.
+    void close();
+
+    bool hasRecordset() const { return recordset_.isOpen(); }
+    // The recordset for the dialog's own reading and writing. After changing rows through it
+    // directly, call refresh() (or rowChangedExternally()) so that bound controls follow.
+    dao::Recordset& recordset() { return recordset_; }
+    bool hasCurrentRow() const;
+
+    // 0: no pending change; 1: the current row is being changed; 2: a new row is being added.
+    int editMode() const;
+    // Writes the bound controls' pending changes into the current row without running validate.
+    // Raises dao::DaoError: the database's error, or kCancelledByBoundControl when a bound
+    // control (a grid's BeforeUpdate) refused.
+    void updateRecord();
+    // The bound controls show the current row again; their pending changes are dropped.
+    void updateControls();
+
+    // Moves with validate; false when validate cancelled. Raise dao::DaoError when the pending row
+    // cannot be written (the row stays current).
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool gotoBookmark(dao::Bookmark bookmark);
+    // FindFirst on the recordset with validate (action Find); false when nothing matched or
+    // validate cancelled.
+    bool findFirst(const QString& criteria, const dao::Parameters& parameters = {});
+
+    // Runs validate for `action` and writes or drops the pending changes as the handler decided;
+    // false when the handler cancelled.
+    bool runValidate(DataAction action);
+
+    // Bound controls.
+    void attach(BoundControl* control);
+    void detach(BoundControl* control);
+    // Binds a box or check box to a field (the binding lives as long as this control or the
+    // widget).
+    FieldBinding* bind(QLineEdit* box, const QString& field);
+    FieldBinding* bind(QCheckBox* box, const QString& field);
+    FieldBinding* bindingOf(const QWidget* widget) const;
+
+    // Rows read so far, for bound grids and lists.
+    int fetchedRows() const { return static_cast<int>(rows_.size()); }
+    bool canFetchMore() const;
+    // Reads up to `count` more rows; returns how many were added.
+    int fetchMore(int count);
+    // Reads every row.
+    void fetchAll();
+    const QList<Variant>& rowValues(int row) const { return rows_[row].values; }
+    dao::Bookmark rowBookmark(int row) const { return rows_[row].bookmark; }
+    // The row of a bookmark among those read, or -1.
+    int rowOf(dao::Bookmark bookmark) const { return index_.value(bookmark, -1); }
+    // The current row among those read, or -1.
+    int currentRow() const;
+    // Reads the current row's values again into the rows read (after the dialog changed it).
+    void rowChangedExternally();
+    // The field's index in the recordset, or -1.
+    int fieldIndex(const QString& name) const;
+
+    // Deletes the current row (with validate action Delete beforehand) and moves to the next
+    // row, or the last when none follows. Raises dao::DaoError.
+    bool deleteCurrent();
+    // Writes the pending changes of `control` as a new row (used by a grid's new-record row).
+    void writeNewRow(BoundControl* control);
+
+signals:
+    void validate(pv::forms::ValidateEvent& event);
+    void reposition();
+
+    // Notifications for the models of bound grids and lists.
+    void rowsAboutToBeReset();
+    void rowsReset();
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowRefreshed(int row);
+
+private:
+    struct Row {
+        dao::Bookmark bookmark = 0;
+        QList<Variant> values;
+    };
+
+    // Writes the pending changes of every bound control into the current row (or a new row).
+    void writePending(BoundControl* only = nullptr);
+    FieldBinding* addBinding(QWidget* widget, const QString& field);
+    void dropPending();
+    bool anyPending() const;
+    QList<Variant> readCurrent() const;
+    void resetRows();
+    void afterMove();
+    void reindex(int from);
+
+    dao::Database database_;
+    QString source_;
+    dao::Parameters parameters_;
+    dao::RecordsetType type_ = dao::RecordsetType::Dynaset;
+    bool readOnly_ = false;
+    EofAction eofAction_ = EofAction::MoveLast;
+    BofAction bofAction_ = BofAction::MoveFirst;
+    dao::Recordset recordset_;
+
+    QList<BoundControl*> bound_;
+    QList<FieldBinding*> bindings_;
+
+    QList<Row> rows_;
+    QHash<dao::Bookmark, int> index_;
+    bool atEnd_ = true;
+    bool writing_ = false;
+};
+
+// Points every data control of `window` (its children, in their order) at `database` and
+// refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows.
+void BindDataControls(QWidget* window, const dao::Database& database);
+
+} // namespace pv::forms

@@ -1,0 +1,772 @@
+#include "platform/forms/data_grid.h"
+
+#include "platform/dao/dao_error.h"
+#include "platform/forms/cell_text.h"
+#include "platform/interaction/interaction.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace pv::forms {
+
+namespace {
+const QString kCancelledText = QStringLiteral("Handlingen blev annulleret.");
+} // namespace
+
+// Makes the line editor of a cell and hands every event of it to the grid: the grid, not the
+// delegate, decides when a cell is committed.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        grid_->editorCreated(editor);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override { return grid_->editorEvent(editor, event); }
+
+private:
+    DataGrid* grid_;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDelegate(this))
+{
+    setItemDelegate(delegate_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) + 6);
+}
+
+DataGrid::~DataGrid()
+{
+    if (source_)
+        source_->detach(this);
+}
+
+void DataGrid::setDataSource(DataControl* source)
+{
+    if (source_)
+        source_->detach(this);
+    source_ = source;
+    auto* old = model_;
+    model_ = new RecordsetModel(source, this);
+    model_->setAllowAddNew(allowAddNew_);
+    model_->setAllowUpdate(allowUpdate_);
+    if (!columns_.isEmpty())
+        model_->setColumns(columns_);
+    setModel(model_);
+    delete old;
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
+    source->attach(this);
+    applyColumnLayout();
+    syncToSource();
+}
+
+const QList<GridColumn>& DataGrid::columns() const
+{
+    return model_ ? model_->columns() : columns_;
+}
+
+GridColumn& DataGrid::columnRef(int index)
+{
+    return model_ ? model_->column(index) : columns_[index];
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    columns_ = columns;
+    if (model_)
+        model_->setColumns(columns);
+    applyColumnLayout();
+}
+
+void DataGrid::applyColumnLayout()
+{
+    const QList<GridColumn>& cols = columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnHidden(i, !cols[i].visible);
+        if (cols[i].width >= 0)
+            setColumnWidth(i, cols[i].width);
+    }
+}
+
+void DataGrid::setColumnLocked(int index, bool locked)
+{
+    columnRef(index).locked = locked;
+    if (locked && editActive() && col() == index)
+        cancelCellEdit();
+    if (model_)
+        model_->columnChanged(index);
+}
+
+void DataGrid::setColumnVisible(int index, bool visible)
+{
+    columnRef(index).visible = visible;
+    setColumnHidden(index, !visible);
+}
+
+void DataGrid::setColumnCaption(int index, const QString& caption)
+{
+    columnRef(index).caption = caption;
+    if (model_)
+        model_->columnChanged(index);
+}
+
+void DataGrid::setAllowAddNew(bool allow)
+{
+    allowAddNew_ = allow;
+    if (model_)
+        model_->setAllowAddNew(allow);
+}
+
+void DataGrid::setAllowUpdate(bool allow)
+{
+    allowUpdate_ = allow;
+    if (model_)
+        model_->setAllowUpdate(allow);
+}
+
+void DataGrid::setEnterWalk(int firstColumn, int lastColumn)
+{
+    walkFirst_ = firstColumn;
+    walkLast_ = lastColumn;
+}
+
+// ---- position ---------------------------------------------------------------------------
+
+int DataGrid::row() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+int DataGrid::col() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+int DataGrid::rowCount() const
+{
+    return model_ ? model_->rowCount() : 0;
+}
+
+bool DataGrid::isAddRow(int r) const
+{
+    return model_ && r >= 0 && r == model_->addRow();
+}
+
+int DataGrid::visibleRow() const
+{
+    const int r = row();
+    if (r < 0)
+        return -1;
+    const int top = rowAt(0);
+    return top < 0 ? r : r - top;
+}
+
+bool DataGrid::setRow(int r)
+{
+    return moveTo(r, col() < 0 ? firstShownColumn() : col());
+}
+
+bool DataGrid::setCol(int column)
+{
+    return moveTo(row() < 0 ? 0 : row(), column);
+}
+
+bool DataGrid::moveTo(int r, int column)
+{
+    if (!model_)
+        return false;
+    while (r >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
+        model_->fetchMore(QModelIndex());
+    if (r < 0 || r >= model_->rowCount() || column < 0 || column >= model_->columnCount())
+        return false;
+    const int lastRow = row();
+    const int lastCol = col();
+    if (r == lastRow && column == lastCol)
+        return true;
+    if (!commitCell())
+        return false;
+
+    if (r != lastRow) {
+        const bool toAddRow = isAddRow(r);
+        moving_ = true;
+        try {
+            bool moved = true;
+            if (toAddRow)
+                moved = source_->runValidate(DataAction::AddNew);
+            else
+                moved = source_->gotoBookmark(source_->rowBookmark(r));
+            moving_ = false;
+            if (!moved)
+                return false;
+        } catch (const RuntimeError& e) {
+            moving_ = false;
+            if (e.number() != kCancelledByBoundControl)
+                reportError(e.number(), e.text());
+            return false;
+        }
+        // Writing a new row puts it before the new-record row, which moves down by one.
+        if (toAddRow)
+            r = model_->addRow();
+        if (r < 0)
+            return false;
+    }
+    moving_ = true;
+    setCurrentIndex(model_->index(r, column));
+    moving_ = false;
+    scrollTo(currentIndex());
+    emit rowColChange(lastRow, lastCol);
+    return true;
+}
+
+void DataGrid::syncToSource()
+{
+    if (moving_ || !model_ || !source_)
+        return;
+    int r = -1;
+    if (source_->hasCurrentRow()) {
+        const dao::Bookmark b = source_->recordset().bookmark();
+        r = source_->rowOf(b);
+        while (r < 0 && source_->canFetchMore()) {
+            model_->fetchMore(QModelIndex());
+            r = source_->rowOf(b);
+        }
+    } else if (model_->addRow() >= 0) {
+        r = model_->addRow();
+    }
+    if (r < 0)
+        return;
+    const int c = col() >= 0 && !isColumnHidden(col()) ? col() : firstShownColumn();
+    if (c < 0)
+        return;
+    const int lastRow = row();
+    const int lastCol = col();
+    if (r == lastRow && c == lastCol)
+        return;
+    moving_ = true;
+    setCurrentIndex(model_->index(r, c));
+    moving_ = false;
+    emit rowColChange(lastRow, lastCol);
+}
+
+int DataGrid::nextShownColumn(int from, int step) const
+{
+    for (int c = from + step; c >= 0 && c < columnCount(); c += step) {
+        if (!isColumnHidden(c))
+            return c;
+    }
+    return -1;
+}
+
+int DataGrid::firstShownColumn() const
+{
+    return nextShownColumn(-1, 1);
+}
+
+int DataGrid::lastShownColumn() const
+{
+    return nextShownColumn(columnCount(), -1);
+}
+
+// ---- values -------------------------------------------------------------------------------
+
+Variant DataGrid::columnValue(int column) const
+{
+    return model_ ? model_->value(row(), column) : Variant::null();
+}
+
+Variant DataGrid::cellValue(int r, int column) const
+{
+    return model_ ? model_->storedValue(r, column) : Variant::null();
+}
+
+void DataGrid::setColumnValue(int column, const Variant& value)
+{
+    const int r = row();
+    if (!model_ || r < 0)
+        return;
+    if (isAddRow(r) && !adding_ && !startAdding())
+        return;
+    if (editActive() && col() == column) {
+        editor_->setText(cellText(value));
+        editorDirty_ = true;
+        return;
+    }
+    model_->setPending(r, column, value);
+}
+
+QString DataGrid::text() const
+{
+    if (editActive())
+        return editor_->text();
+    const int c = col();
+    return c < 0 ? QString() : cellText(columnValue(c), column(c).format);
+}
+
+void DataGrid::setText(const QString& text)
+{
+    if (editActive()) {
+        editor_->setText(text);
+        editorDirty_ = true;
+    } else if (col() >= 0) {
+        setColumnValue(col(), Variant(text));
+    }
+}
+
+bool DataGrid::editActive() const
+{
+    return !editor_.isNull() && state() == QAbstractItemView::EditingState;
+}
+
+bool DataGrid::dataChanged() const
+{
+    return adding_ || (model_ && model_->hasPending() && !model_->pending().isEmpty());
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+void DataGrid::editorCreated(QLineEdit* editor)
+{
+    editor_ = editor;
+    editorDirty_ = false;
+    connect(editor, &QLineEdit::textEdited, this, [this] { editorDirty_ = true; });
+    connect(editor, &QLineEdit::textChanged, this, [this] { emit change(); });
+}
+
+bool DataGrid::startAdding()
+{
+    CancelEvent e;
+    emit beforeInsert(e);
+    if (e.cancel) {
+        reportError(kCancelledByHandler, kCancelledText);
+        return false;
+    }
+    adding_ = true;
+    model_->beginPending(row());
+    return true;
+}
+
+bool DataGrid::beginEdit()
+{
+    return beginEditWith(nullptr);
+}
+
+bool DataGrid::beginEditWith(const QString* replacement)
+{
+    if (editActive())
+        return true;
+    const QModelIndex index = currentIndex();
+    if (!model_ || !index.isValid() || !model_->cellEditable(index.row(), index.column()))
+        return false;
+    if (isAddRow(index.row()) && !adding_ && !startAdding())
+        return false;
+    edit(index);
+    if (!editActive())
+        return false;
+    editor_->setFocus();
+    if (replacement) {
+        editor_->setText(*replacement);
+        editorDirty_ = true;
+    } else {
+        editor_->selectAll();
+    }
+    return true;
+}
+
+bool DataGrid::commitCell()
+{
+    if (!editActive())
+        return true;
+    if (committing_)
+        return false;
+    const int r = row();
+    const int c = col();
+    if (!editorDirty_) {
+        cancelCellEdit();
+        return true;
+    }
+    committing_ = true;
+    ColUpdateEvent e;
+    e.column = c;
+    e.oldValue = model_->value(r, c);
+    e.value = Variant(editor_->text());
+    emit beforeColUpdate(e);
+    committing_ = false;
+    if (!editActive())
+        return false; // the handler moved or closed the grid's editor itself
+    if (e.cancel) {
+        const QString shown = cellText(e.value);
+        if (editor_->text() != shown)
+            editor_->setText(shown);
+        editor_->setFocus();
+        return false;
+    }
+    QLineEdit* editor = editor_;
+    editor_.clear();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    model_->setPending(r, c, e.value);
+    emit afterColUpdate(c);
+    return true;
+}
+
+void DataGrid::cancelCellEdit()
+{
+    if (!editActive())
+        return;
+    QLineEdit* editor = editor_;
+    editor_.clear();
+    const bool hadFocus = editor->hasFocus();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (hadFocus)
+        setFocus();
+}
+
+void DataGrid::cancelRowEdit()
+{
+    cancelCellEdit();
+    adding_ = false;
+    if (model_)
+        model_->clearPending();
+}
+
+bool DataGrid::saveRow()
+{
+    if (!commitCell())
+        return false;
+    if (!dataChanged() || !source_)
+        return true;
+    try {
+        source_->updateRecord();
+    } catch (const RuntimeError& e) {
+        if (e.number() != kCancelledByBoundControl)
+            reportError(e.number(), e.text());
+        return false;
+    }
+    return true;
+}
+
+bool DataGrid::deleteRow()
+{
+    const int r = row();
+    if (!allowDelete_ || !source_ || r < 0)
+        return false;
+    if (isAddRow(r)) {
+        cancelRowEdit();
+        return false;
+    }
+    CancelEvent e;
+    emit beforeDelete(e);
+    if (e.cancel) {
+        reportError(kCancelledByHandler, kCancelledText);
+        return false;
+    }
+    cancelRowEdit();
+    try {
+        if (source_->currentRow() != r && !source_->gotoBookmark(source_->rowBookmark(r)))
+            return false;
+        if (!source_->deleteCurrent())
+            return false;
+    } catch (const RuntimeError& ex) {
+        reportError(ex.number(), ex.text());
+        return false;
+    }
+    emit afterDelete();
+    return true;
+}
+
+// ---- BoundControl ---------------------------------------------------------------------------
+
+bool DataGrid::beforeRowWrite()
+{
+    CancelEvent e;
+    emit beforeUpdate(e);
+    if (e.cancel) {
+        reportError(kCancelledByHandler, kCancelledText);
+        return false;
+    }
+    return true;
+}
+
+void DataGrid::writeInto(dao::Recordset& recordset)
+{
+    const QHash<int, Variant>& pending = model_->pending();
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        const int field = model_->fieldIndexOf(it.key());
+        if (field < 0)
+            continue;
+        Variant v = it.value();
+        if (v.isText())
+            v = typedValue(v.rawText(), recordset.columnInfo(field).type);
+        recordset.setValue(field, v);
+    }
+}
+
+void DataGrid::afterRowWrite(bool added)
+{
+    adding_ = false;
+    model_->clearPending();
+    emit afterUpdate();
+    if (added)
+        emit afterInsert();
+}
+
+void DataGrid::showRow()
+{
+    cancelCellEdit();
+    adding_ = false;
+    if (model_)
+        model_->clearPending();
+    syncToSource();
+}
+
+void DataGrid::reportError(int number, const QString& text)
+{
+    GridErrorEvent e;
+    e.dataError = number;
+    e.text = text;
+    emit error(e);
+    if (e.showMessage)
+        msgBox(e.text, Buttons::OkOnly, Icon::Exclamation);
+}
+
+// ---- keys, mouse, focus ---------------------------------------------------------------------
+
+void DataGrid::enterWalk()
+{
+    const int r = row();
+    const int c = col();
+    if (r < 0)
+        return;
+    const int first = walkFirst_ >= 0 ? walkFirst_ : firstShownColumn();
+    const int last = walkLast_ >= 0 ? walkLast_ : lastShownColumn();
+    if (c < last) {
+        const int next = nextShownColumn(c, 1);
+        if (next >= 0)
+            moveTo(r, next);
+        return;
+    }
+    const bool wasAdding = isAddRow(r);
+    if (!saveRow())
+        return;
+    int target = wasAdding ? model_->addRow() : r + 1;
+    if (target < 0 || target >= rowCount()) {
+        while (model_->canFetchMore(QModelIndex()) && target >= rowCount())
+            model_->fetchMore(QModelIndex());
+        if (target < 0 || target >= rowCount())
+            target = row();
+    }
+    moveTo(target, first);
+}
+
+bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
+{
+    KeyDownEvent down;
+    down.key = event->key();
+    down.modifiers = event->modifiers();
+    emit keyDown(down);
+    if (down.key == 0)
+        return true;
+
+    QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
+    if (printable) {
+        KeyPressEvent press;
+        press.character = typed[0];
+        emit keyPress(press);
+        if (press.character.isNull())
+            return true;
+        typed = QString(press.character);
+    }
+
+    const int r = row();
+    const int c = col();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        enterWalk();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const int step = event->key() == Qt::Key_Tab ? 1 : -1;
+        const int next = nextShownColumn(c, step);
+        if (next >= 0)
+            moveTo(r, next);
+        else if (step > 0 && r + 1 < rowCount())
+            moveTo(r + 1, firstShownColumn());
+        else if (step < 0 && r > 0)
+            moveTo(r - 1, lastShownColumn());
+        return true;
+    }
+    case Qt::Key_Up:
+        if (r > 0)
+            moveTo(r - 1, c);
+        return true;
+    case Qt::Key_Down:
+        moveTo(r + 1, c);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = qMax(1, viewport()->height() / qMax(1, rowHeight(qMax(0, r))) - 1);
+        const int target = event->key() == Qt::Key_PageUp ? qMax(0, r - page) : r + page;
+        if (!moveTo(qMin(target, rowCount() - 1), c) && target >= rowCount())
+            moveTo(rowCount() - 1, c);
+        return true;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (inEditor)
+            return false;
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            const int next = nextShownColumn(c, event->key() == Qt::Key_Right ? 1 : -1);
+            if (next >= 0)
+                moveTo(r, next);
+        } else {
+            moveTo(r, event->key() == Qt::Key_Home ? firstShownColumn() : lastShownColumn());
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (inEditor)
+            cancelCellEdit();
+        else if (dataChanged())
+            cancelRowEdit();
+        return true;
+    case Qt::Key_Delete:
+        if (inEditor)
+            return false;
+        deleteRow();
+        return true;
+    case Qt::Key_F2:
+        if (!inEditor)
+            beginEdit();
+        return true;
+    default:
+        break;
+    }
+    if (inEditor) {
+        if (printable && typed != event->text()) {
+            // The handler changed the character: the editor gets the new one.
+            QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), typed);
+            forwarding_ = true;
+            QApplication::sendEvent(editor_.data(), &changed);
+            forwarding_ = false;
+            return true;
+        }
+        return false;
+    }
+    if (printable && plain) {
+        beginEditWith(&typed);
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        const QString empty;
+        beginEditWith(&empty);
+        return true;
+    }
+    return false;
+}
+
+bool DataGrid::editorEvent(QObject* editor, QEvent* event)
+{
+    if (editor != editor_.data())
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Keys the grid uses must reach it, not a shortcut of the window.
+        event->accept();
+        return false;
+    case QEvent::KeyPress:
+        if (forwarding_)
+            return false;
+        return handleKey(static_cast<QKeyEvent*>(event), true);
+    case QEvent::FocusOut:
+        if (leavingGrid()) {
+            commitCell();
+            emit lostFocus();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool DataGrid::leavingGrid() const
+{
+    const QWidget* next = QApplication::focusWidget();
+    return !next || (next != this && !isAncestorOf(next));
+}
+
+bool DataGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event, false))
+        QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    setFocus(Qt::MouseFocusReason);
+    if (!index.isValid() || event->button() != Qt::LeftButton)
+        return;
+    if (index == currentIndex()) {
+        if (!editActive())
+            beginEdit();
+        return;
+    }
+    moveTo(index.row(), index.column());
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        emit clicked(index);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        emit doubleClicked(index);
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    if (!editActive() && leavingGrid())
+        emit lostFocus();
+}
+
+} // namespace pv::forms

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "platform/forms/data_control.h"
+#include "platform/forms/events.h"
+#include "platform/forms/recordset_model.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <QLineEdit>
+
+namespace pv::forms {
+
+class CellDelegate;
+
+// The bound grid: a QTableView over a data control's rows, edited in place.
+//
+// Columns are numbered as the dialog defines them (hidden and unbound columns keep their
+// numbers). A cell is edited by typing (the key replaces the text), F2 or a click on the current
+// cell; it is committed when the cursor leaves it (Enter, Tab, arrows, a click elsewhere, or the
+// focus leaving the grid), running beforeColUpdate. Committed cells wait in the row until the row
+// is written: when the cursor leaves the row, saveRow(), or the data control's updateRecord()
+// or validate; writing runs beforeUpdate (and for a new row beforeInsert when typing began and
+// afterInsert after the write). Esc abandons the cell edit, and outside an edit the row's edits.
+// Delete deletes the current row (beforeDelete, afterDelete) when deletes are allowed.
+//
+// Events (Qt signals, see events.h for the model): beforeColUpdate, afterColUpdate, beforeUpdate,
+// afterUpdate, beforeInsert, afterInsert, beforeDelete, afterDelete, rowColChange(lastRow,
+// lastCol), keyDown, keyPress, change (the text of the cell being edited changed), error and
+// lostFocus; clicked and doubleClicked come from QAbstractItemView. A refusal by a Before...
+// handler is also reported through error with kCancelledByHandler; a failed write through error
+// with the database layer's number. The grid shows the error's text through the interaction
+// service unless the handler clears showMessage.
+//
+// Enter (when keyDown did not consume it) walks the row: to the next shown column up to the
+// walk's last column; from there the row is written and the cursor goes to the walk's first
+// column of the next row (after a new row, the new-record row again).
+class DataGrid : public QTableView, public BoundControl {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataSource(DataControl* source);
+    DataControl* dataSource() const { return source_; }
+    RecordsetModel* recordsetModel() const { return model_; }
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const;
+    const GridColumn& column(int index) const { return columns()[index]; }
+    int columnCount() const { return static_cast<int>(columns().size()); }
+    void setColumnLocked(int index, bool locked);
+    bool columnLocked(int index) const { return column(index).locked; }
+    void setColumnVisible(int index, bool visible);
+    bool columnVisible(int index) const { return column(index).visible; }
+    void setColumnCaption(int index, const QString& caption);
+
+    void setAllowAddNew(bool allow);
+    void setAllowDelete(bool allow) { allowDelete_ = allow; }
+    void setAllowUpdate(bool allow);
+    bool allowAddNew() const { return allowAddNew_; }
+    bool allowDelete() const { return allowDelete_; }
+    bool allowUpdate() const { return allowUpdate_; }
+
+    // The Enter walk's first and last column (-1: the first and last shown column).
+    void setEnterWalk(int firstColumn, int lastColumn);
+
+    // Current cell. row() counts from 0 over every row read (the new-record row last); setRow()
+    // and setCol() move the cursor as the user would (the cell and row are committed first) and
+    // return false when the move was refused or the row does not exist.
+    int row() const;
+    int col() const;
+    bool setRow(int row);
+    bool setCol(int column);
+    bool moveTo(int row, int column);
+    // The current row's position among the rows on screen (0 = the top row shown).
+    int visibleRow() const;
+    int rowCount() const;
+    bool isAddRow(int row) const;
+    bool onAddRow() const { return isAddRow(row()); }
+
+    // The current row's value of a column, with its pending edit.
+    Variant columnValue(int column) const;
+    // Sets a column of the current row as a committed edit (no beforeColUpdate).
+    void setColumnValue(int column, const Variant& value);
+    // A cell's stored value.
+    Variant cellValue(int row, int column) const;
+    // The current cell's text: the editor's text while editing.
+    QString text() const;
+    void setText(const QString& text);
+    bool editActive() const;
+    QLineEdit* editor() const { return editor_.data(); }
+
+    // Opens the editor on the current cell (false when it cannot be edited).
+    bool beginEdit();
+    // Commits the cell being edited; false when beforeColUpdate refused.
+    bool commitCell();
+    // Abandons the cell edit; the cell shows its value again.
+    void cancelCellEdit();
+    // Abandons the pending edits of the current row (a new row is dropped).
+    void cancelRowEdit();
+    // Commits the cell and writes the row through the data control; false when refused or
+    // failed (reported through error).
+    bool saveRow();
+    // The grid's delete of the current row; false when refused or failed.
+    bool deleteRow();
+
+    // BoundControl
+    bool dataChanged() const override;
+    bool adding() const override { return adding_; }
+    bool beforeRowWrite() override;
+    void writeInto(dao::Recordset& recordset) override;
+    void afterRowWrite(bool added) override;
+    void showRow() override;
+
+signals:
+    void beforeColUpdate(pv::forms::ColUpdateEvent& event);
+    void afterColUpdate(int column);
+    void beforeUpdate(pv::forms::CancelEvent& event);
+    void afterUpdate();
+    void beforeInsert(pv::forms::CancelEvent& event);
+    void afterInsert();
+    void beforeDelete(pv::forms::CancelEvent& event);
+    void afterDelete();
+    void rowColChange(int lastRow, int lastCol);
+    void keyDown(pv::forms::KeyDownEvent& event);
+    void keyPress(pv::forms::KeyPressEvent& event);
+    void change();
+    void error(pv::forms::GridErrorEvent& event);
+    void lostFocus();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class CellDelegate;
+    // Key handling shared by the grid and its editor; true when the key was used.
+    bool handleKey(QKeyEvent* event, bool inEditor);
+    bool editorEvent(QObject* editor, QEvent* event);
+    void editorCreated(QLineEdit* editor);
+    bool beginEditWith(const QString* replacement);
+    bool startAdding();
+    void enterWalk();
+    int nextShownColumn(int from, int step) const;
+    int firstShownColumn() const;
+    int lastShownColumn() const;
+    void reportError(int number, const QString& text);
+    void syncToSource();
+    void applyColumnLayout();
+    bool leavingGrid() const;
+
+    GridColumn& columnRef(int index);
+
+    QPointer<DataControl> source_;
+    RecordsetModel* model_ = nullptr;
+    QList<GridColumn> columns_; // until a data source is set
+    bool allowAddNew_ = false;
+    bool allowUpdate_ = true;
+    CellDelegate* delegate_ = nullptr;
+    QPointer<QLineEdit> editor_;
+    bool editorDirty_ = false;
+    bool adding_ = false;
+    bool allowDelete_ = false;
+    int walkFirst_ = -1;
+    int walkLast_ = -1;
+    bool moving_ = false;
+    bool committing_ = false;
+    bool forwarding_ = false;
+};
+
+} // namespace pv::forms

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace pv::forms {
+
+// The main window: a QMainWindow whose client area is a QMdiArea holding the list windows, the
+// record dialogs that are MDI children, the print form and the report viewer. Children added
+// here are loaded windows (window_registry.h) until they close.
+class MdiFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MdiFrame(QWidget* parent = nullptr);
+    ~MdiFrame() override;
+
+    // The first frame made and still alive (the program's main window), or nullptr.
+    static MdiFrame* instance();
+
+    QMdiArea* mdiArea() const { return area_; }
+
+    // Makes `child` an MDI child (deleted when it closes) and a loaded window, and returns its
+    // sub-window. The child is not shown yet.
+    QMdiSubWindow* addChild(QWidget* child);
+    // The inner widget of the active sub-window, or nullptr.
+    QWidget* activeChild() const;
+    // The children in the order they were added.
+    QList<QWidget*> children() const;
+    // Brings `child` to the front and gives it the focus.
+    void activate(QWidget* child);
+
+private:
+    QMdiArea* area_ = nullptr;
+};
+
+} // namespace pv::forms

@@ -1,0 +1,209 @@
+#include "platform/forms/window_helpers.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTableView>
+#include <QWidget>
+
+#include <exception>
+
+namespace pv::forms {
+
+namespace {
+
+int& count()
+{
+    static int busy = 0;
+    return busy;
+}
+
+// Height of the drop-down list: 1815 twips at 15 twips a pixel.
+constexpr int kDropDownHeight = 121;
+
+struct Stroke {
+    int key = 0;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+};
+
+int namedKey(const QString& name)
+{
+    static const QHash<QString, int> keys = {
+        {QStringLiteral("DOWN"), Qt::Key_Down},      {QStringLiteral("UP"), Qt::Key_Up},
+        {QStringLiteral("LEFT"), Qt::Key_Left},      {QStringLiteral("RIGHT"), Qt::Key_Right},
+        {QStringLiteral("TAB"), Qt::Key_Tab},        {QStringLiteral("ENTER"), Qt::Key_Return},
+        {QStringLiteral("ESC"), Qt::Key_Escape},     {QStringLiteral("ESCAPE"), Qt::Key_Escape},
+        {QStringLiteral("HOME"), Qt::Key_Home},      {QStringLiteral("END"), Qt::Key_End},
+        {QStringLiteral("PGUP"), Qt::Key_PageUp},    {QStringLiteral("PGDN"), Qt::Key_PageDown},
+        {QStringLiteral("DEL"), Qt::Key_Delete},     {QStringLiteral("DELETE"), Qt::Key_Delete},
+        {QStringLiteral("BS"), Qt::Key_Backspace},   {QStringLiteral("BACKSPACE"), Qt::Key_Backspace},
+        {QStringLiteral("INSERT"), Qt::Key_Insert},  {QStringLiteral("NUMLOCK"), Qt::Key_NumLock},
+    };
+    const QString upper = name.toUpper();
+    if (upper.size() >= 2 && upper[0] == u'F') {
+        bool ok = false;
+        const int n = upper.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 16)
+            return Qt::Key_F1 + n - 1;
+    }
+    return keys.value(upper, 0);
+}
+
+QList<Stroke> parseKeys(const QString& keys)
+{
+    QList<Stroke> strokes;
+    Qt::KeyboardModifiers pending;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar c = keys[i];
+        if (c == u'+') { pending |= Qt::ShiftModifier; continue; }
+        if (c == u'^') { pending |= Qt::ControlModifier; continue; }
+        if (c == u'%') { pending |= Qt::AltModifier; continue; }
+        Stroke s;
+        s.modifiers = pending;
+        pending = {};
+        if (c == u'~') {
+            s.key = Qt::Key_Return;
+            s.text = QStringLiteral("\r");
+        } else if (c == u'{') {
+            const qsizetype close = keys.indexOf(u'}', i + 2); // "{}}" names the brace itself
+            if (close < 0)
+                break;
+            const QString name = keys.mid(i + 1, close - i - 1);
+            i = close;
+            if (name.size() == 1) {
+                s.key = name[0].toUpper().unicode();
+                s.text = name;
+            } else {
+                s.key = namedKey(name);
+                if (s.key == 0)
+                    continue;
+                if (s.key == Qt::Key_Return)
+                    s.text = QStringLiteral("\r");
+                else if (s.key == Qt::Key_Tab)
+                    s.text = QStringLiteral("\t");
+            }
+        } else {
+            s.key = c.toUpper().unicode();
+            s.text = c;
+        }
+        if (s.key == Qt::Key_Tab && (s.modifiers & Qt::ShiftModifier))
+            s.key = Qt::Key_Backtab;
+        strokes.append(s);
+    }
+    return strokes;
+}
+
+} // namespace
+
+void SetBusy(bool busy)
+{
+    int& n = count();
+    if (busy) {
+        if (++n == 1)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (n > 0) {
+        if (--n == 0)
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+int busyCount()
+{
+    return count();
+}
+
+void CenterForm(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : sub->parentWidget();
+        if (area) {
+            const QSize free = area->size() - sub->size();
+            sub->move(free.width() / 2, free.height() / 2);
+        }
+        return;
+    }
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(s.x() + (s.width() - outer.width()) / 2, s.y() + (s.height() - outer.height()) / 2);
+}
+
+void MaximizeChild(QWidget* window)
+{
+    if (!window)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(window);
+    if (!sub)
+        sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize inner = sub->mdiArea()->viewport()->size();
+    sub->move(0, 0);
+    sub->resize(inner);
+}
+
+void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
+{
+    QWidget* holder = list->parentWidget();
+    const QPoint gridPos = holder ? grid->mapTo(holder, QPoint(0, 0)) : grid->pos();
+    const int innerHeight = holder ? holder->height() : list->height();
+    const QModelIndex current = grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : 0;
+    const int frame = grid->frameWidth();
+    const int headerHeight = grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->height() : 0;
+    const int headerWidth = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+
+    int height = kDropDownHeight;
+    int top = gridPos.y() + yOffset + frame + headerHeight + grid->rowViewportPosition(row) +
+              grid->rowHeight(row);
+    if (height > innerHeight)
+        height = innerHeight;
+    if (top + height > innerHeight)
+        top = innerHeight - height;
+    const int left = frame + headerWidth + grid->columnViewportPosition(column) + gridPos.x() + xOffset;
+    list->setGeometry(left, top, list->width(), height);
+    list->show();
+    list->raise();
+    list->setFocus();
+}
+
+void SendKeys(const QString& keys, bool wait)
+{
+    for (const Stroke& s : parseKeys(keys)) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return;
+        if (wait) {
+            QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+            QApplication::sendEvent(target, &release);
+        } else {
+            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, s.key, s.modifiers, s.text));
+            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, s.key, s.modifiers, s.text));
+        }
+    }
+}
+
+void SendKeysNumLock(const QString& keys)
+{
+    try {
+        SendKeys(keys, true);
+    } catch (const std::exception&) {
+        // Ends quietly, as the callers expect.
+    }
+}
+
+Variant KeyDownHook(int)
+{
+    return Variant();
+}
+
+} // namespace pv::forms

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/value/variant.h"
+
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace pv::forms {
+
+// The busy pointer. SetBusy(true) enters a busy section and SetBusy(false) leaves one; the
+// hourglass shows from the first entry until the count is back at 0. A release without a
+// matching entry is ignored, so the count never goes below zero.
+void SetBusy(bool busy);
+int busyCount();
+
+// Enters a busy section for its lifetime: the pairing of SetBusy on every way out.
+class BusySection {
+public:
+    BusySection() { SetBusy(true); }
+    ~BusySection() { SetBusy(false); }
+    BusySection(const BusySection&) = delete;
+    BusySection& operator=(const BusySection&) = delete;
+};
+
+// Places a top-level window in the middle of its screen, and an MDI child in the middle of the
+// main window's client area.
+void CenterForm(QWidget* window);
+
+// Makes an MDI child fill the main window's client area (without the maximised state). Ends
+// quietly when the window is not an MDI child.
+void MaximizeChild(QWidget* window);
+
+// Shows `list` as a drop-down under the current cell of `grid`, both children of the same
+// window: at the left edge of the current column and just below the current row (offsets in
+// pixels), 121 pixels high but never taller than the window, moved up so that it ends at the
+// window's bottom edge when it would pass it. The width is not kept inside the window. The list
+// is shown, raised and given the focus.
+void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset);
+
+// Sends keystrokes in the send-keys notation ("{Down}", "{Tab}", "{Enter}" or "~", "{Esc}",
+// "{F4}", "+{Tab}" for Shift, "^" Ctrl, "%" Alt, plain characters) to the focused widget. With
+// `wait` the keys are delivered before the call returns; without it they are queued and arrive
+// as ordinary key events later.
+void SendKeys(const QString& keys, bool wait = false);
+
+// Sends keystrokes to the focused widget and returns after they were handled. The Num Lock state
+// is not touched by key sending on this platform, so there is nothing to restore. Errors end the
+// call quietly.
+void SendKeysNumLock(const QString& keys);
+
+// Takes the key code of a key event and returns Empty; it has no effect.
+Variant KeyDownHook(int keyCode);
+
+} // namespace pv::forms

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace pv::forms {
+
+// The program's loaded windows, by name (the window's objectName), in the order they were loaded.
+// A window is loaded from loadForm() until unloadForm() or its destruction, whether or not it is
+// visible: a dialog that closes by hiding stays loaded. This stands in for the original runtime's
+// collection of loaded forms.
+
+// Adds `window` to the loaded windows (once; its objectName is its name).
+void loadForm(QWidget* window);
+// Closes `window` (an MDI child closes with its sub-window) and, unless its close handler
+// refused, removes it from the loaded windows at once and deletes it later. Returns false when
+// the close was refused; a window that is not loaded is only closed.
+bool unloadForm(QWidget* window);
+// The loaded windows in load order.
+QList<QWidget*> loadedForms();
+// The first loaded window whose name equals `name` exactly (case-sensitive), or nullptr.
+QWidget* findForm(const QString& name);
+// True when a loaded window's name equals `name` exactly (case-sensitive).
+bool IsFormLoaded(const QString& name);
+// Unloads the print form "Udskrift" when it is loaded, so that it loads afresh next time.
+void UnloadUdskrift();
+
+} // namespace pv::forms

@@ -1,0 +1,260 @@
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace pv::forms {
+namespace {
+
+bool hourglass()
+{
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+TEST(SetBusy, NestedSectionsShowTheHourglassFromFirstEntryToLastRelease)
+{
+    ASSERT_EQ(busyCount(), 0);
+    SetBusy(true);
+    EXPECT_TRUE(hourglass());
+    SetBusy(true);
+    SetBusy(false);
+    EXPECT_TRUE(hourglass()) << "the inner pair changes nothing visible";
+    SetBusy(false);
+    EXPECT_FALSE(hourglass());
+    EXPECT_EQ(busyCount(), 0);
+}
+
+TEST(SetBusy, AnUnmatchedReleaseNeverDrivesTheCountBelowZero)
+{
+    SetBusy(false);
+    SetBusy(false);
+    EXPECT_EQ(busyCount(), 0);
+    SetBusy(true);
+    EXPECT_TRUE(hourglass()) << "the next entry shows the hourglass again";
+    {
+        BusySection inner;
+        EXPECT_EQ(busyCount(), 2);
+    }
+    SetBusy(false);
+    EXPECT_FALSE(hourglass());
+    EXPECT_EQ(busyCount(), 0);
+}
+
+TEST(WindowRegistry, LoadedWindowsAreFoundByExactNameWhetherShownOrNot)
+{
+    auto* print = new QDialog;
+    print->setObjectName("Udskrift");
+    loadForm(print);
+    auto* other = new QDialog;
+    other->setObjectName("SlagList");
+    loadForm(other);
+    loadForm(other); // once only
+
+    EXPECT_TRUE(IsFormLoaded("Udskrift")) << "loaded though never shown";
+    EXPECT_FALSE(IsFormLoaded("udskrift")) << "names compare case-sensitively";
+    EXPECT_EQ(loadedForms(), (QList<QWidget*>{print, other}));
+
+    QPointer<QDialog> watch(print);
+    UnloadUdskrift();
+    EXPECT_FALSE(IsFormLoaded("Udskrift")) << "unloaded at once, deleted later";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+
+    delete other; // a window destroyed without an unload leaves the registry too
+    EXPECT_FALSE(IsFormLoaded("SlagList"));
+    EXPECT_TRUE(loadedForms().isEmpty());
+}
+
+class Refusing : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+TEST(WindowRegistry, AWindowThatRefusesToCloseStaysLoaded)
+{
+    auto* w = new Refusing;
+    w->setObjectName("KapflyvningerDialog");
+    loadForm(w);
+    EXPECT_FALSE(unloadForm(w));
+    EXPECT_TRUE(IsFormLoaded("KapflyvningerDialog"));
+    delete w;
+}
+
+TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
+{
+    MdiFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    auto* child = new QWidget;
+    child->setObjectName("ReportForm");
+    QMdiSubWindow* sub = frame.addChild(child);
+    sub->resize(200, 100);
+    child->show();
+    EXPECT_TRUE(IsFormLoaded("ReportForm"));
+    EXPECT_EQ(MdiFrame::instance(), &frame);
+
+    CenterForm(child);
+    const QSize area = frame.mdiArea()->viewport()->size();
+    EXPECT_EQ(sub->pos(), QPoint((area.width() - 200) / 2, (area.height() - 100) / 2));
+
+    MaximizeChild(child);
+    EXPECT_EQ(sub->geometry(), QRect(QPoint(0, 0), area));
+    EXPECT_FALSE(sub->isMaximized());
+
+    EXPECT_TRUE(unloadForm(child));
+    EXPECT_FALSE(IsFormLoaded("ReportForm"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.children().isEmpty());
+}
+
+TEST(CenterForm, PlacesATopLevelWindowInTheMiddleOfItsScreen)
+{
+    QWidget w;
+    w.resize(300, 200);
+    CenterForm(&w);
+    const QRect screen = w.screen()->geometry();
+    EXPECT_EQ(w.frameGeometry().center().x(), screen.center().x());
+    EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 1);
+}
+
+TEST(TabWidget, TheDialogCanRefuseAChangeOfTab)
+{
+    TabWidget tabs;
+    for (const char* caption : {"Generelle Informationer", "Duebestand", "Vaccination"})
+        tabs.addTab(new QWidget, caption);
+    QStringList log;
+    bool refuse = true;
+    QObject::connect(&tabs, &TabWidget::beforeTabChange, [&](TabChangeEvent& e) {
+        log << QStringLiteral("before %1>%2").arg(e.from).arg(e.to);
+        e.cancel = refuse && e.to == 1;
+    });
+    QObject::connect(&tabs, &TabWidget::tabChanged,
+                     [&](int previous) { log << QStringLiteral("changed from %1 to %2").arg(previous).arg(tabs.currentIndex()); });
+
+    tabs.show();
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(1).center());
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    refuse = false;
+    tabs.setCurrentIndex(1);
+    tabs.setCurrentIndex(2);
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_EQ(tabs.previousTab(), 1);
+    EXPECT_EQ(log, (QStringList{"before 0>1", "before 0>1", "changed from 0 to 1", "before 1>2",
+                                "changed from 1 to 2"}));
+}
+
+TEST(TabWidget, AHandlerMaySelectAThirdTabInstead)
+{
+    TabWidget tabs;
+    for (int i = 0; i < 3; ++i)
+        tabs.addTab(new QWidget, QString::number(i));
+    tabs.setCurrentIndex(1);
+    QObject::connect(&tabs, &TabWidget::beforeTabChange, [&](TabChangeEvent& e) {
+        if (e.to == 2) {
+            e.cancel = true;
+            tabs.setCurrentIndex(0); // the race dialog goes back to its first tab
+        }
+    });
+    tabs.setCurrentIndex(2);
+    EXPECT_EQ(tabs.currentIndex(), 0);
+}
+
+// A window with a table of 20 rows and a list to drop under its current cell.
+struct DropDownWindow {
+    QWidget window;
+    QStandardItemModel model{20, 3};
+    QTableView* grid = new QTableView(&window);
+    QListWidget* list = new QListWidget(&window);
+
+    explicit DropDownWindow(int height)
+    {
+        window.resize(400, height);
+        grid->setModel(&model);
+        grid->setGeometry(10, 20, 380, height - 30);
+        list->resize(100, 50);
+        list->hide();
+        window.show();
+    }
+    QRect cellRect(int row, int column) const
+    {
+        QRect r = grid->visualRect(model.index(row, column));
+        return QRect(grid->viewport()->mapTo(&window, r.topLeft()), r.size());
+    }
+};
+
+TEST(ShowDropDownList, OpensUnderTheCurrentCellAtTheColumnsLeftEdge)
+{
+    DropDownWindow w(400);
+    w.grid->setCurrentIndex(w.model.index(1, 2));
+    ShowDropDownList(w.list, w.grid, 0, 0);
+    const QRect cell = w.cellRect(1, 2);
+    // Just below the cell and the grid line under it.
+    EXPECT_EQ(w.list->geometry(), QRect(cell.left(), cell.bottom() + 2, 100, 121));
+    EXPECT_TRUE(w.list->isVisible());
+
+    ShowDropDownList(w.list, w.grid, 7, 3);
+    EXPECT_EQ(w.list->pos(), QPoint(cell.left() + 7, cell.bottom() + 5)) << "offsets are added";
+}
+
+TEST(ShowDropDownList, IsMovedUpToEndAtTheWindowsBottomAndCutToItsHeight)
+{
+    DropDownWindow w(300);
+    w.grid->setCurrentIndex(w.model.index(w.grid->rowAt(w.grid->viewport()->height() - 2), 0));
+    ShowDropDownList(w.list, w.grid, 0, 0);
+    EXPECT_EQ(w.list->geometry().bottom(), 299);
+    EXPECT_EQ(w.list->height(), 121);
+
+    DropDownWindow small(80);
+    small.grid->setCurrentIndex(small.model.index(0, 0));
+    ShowDropDownList(small.list, small.grid, 0, 0);
+    EXPECT_EQ(small.list->y(), 0);
+    EXPECT_EQ(small.list->height(), 80);
+}
+
+TEST(SendKeysNumLock, DeliversTheKeysToTheFocusedWidgetBeforeReturning)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+
+    SendKeysNumLock("ab{Tab}C");
+    EXPECT_EQ(first->text(), "ab");
+    EXPECT_EQ(second->text(), "C");
+    EXPECT_TRUE(second->hasFocus());
+    SendKeysNumLock("+{Tab}");
+    EXPECT_TRUE(first->hasFocus());
+
+    SendKeys("{End}x"); // queued: arrives later
+    EXPECT_EQ(first->text(), "ab");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->text(), "abx");
+}
+
+TEST(KeyDownHook, ReturnsEmpty)
+{
+    EXPECT_TRUE(KeyDownHook(13).isEmpty());
+}
+
+} // namespace
+} // namespace pv::forms
