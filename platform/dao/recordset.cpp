@@ -39,7 +39,8 @@ public:
     std::vector<int> storedSlot;                      // per column; -1 when read from its source
     std::vector<Source> sources;
     int storedCount = 0;
-    QHash<QString, int> nameIndex;
+    QHash<QString, int> nameIndex;  // folded names
+    QHash<QString, int> exactIndex; // names as written, the common case
 
     // Rows.
     std::vector<std::int64_t> keys; // rows × sources
@@ -63,6 +64,10 @@ public:
     bool noMatch = true;
 
     std::map<QString, std::unique_ptr<Statement>> statements;
+    // INSERT and UPDATE statements by source and changed columns.
+    std::map<std::vector<int>, std::unique_ptr<Statement>> insertStatements;
+    std::map<std::vector<int>, std::unique_ptr<Statement>> updateStatements;
+    std::map<std::pair<QString, int>, std::unique_ptr<Statement>> seekStatements;
 
     Statement& cached(const QString& sql)
     {
@@ -255,10 +260,13 @@ public:
     void buildNames()
     {
         nameIndex.clear();
+        exactIndex.clear();
         for (size_t i = 0; i < columns.size(); ++i) {
             const QString key = foldName(columns[i].name);
             if (!nameIndex.contains(key))
                 nameIndex.insert(key, int(i));
+            if (!exactIndex.contains(columns[i].name))
+                exactIndex.insert(columns[i].name, int(i));
         }
     }
 
@@ -273,6 +281,9 @@ public:
         keys.clear();
         stored.clear();
         statements.clear();
+        insertStatements.clear();
+        updateStatements.clear();
+        seekStatements.clear();
         if (type == RecordsetType::Table)
             openTable(table);
         else
@@ -370,6 +381,8 @@ public:
 
     int column(const QString& name) const
     {
+        if (auto exact = exactIndex.constFind(name); exact != exactIndex.constEnd())
+            return *exact;
         QString key = name.trimmed();
         if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) && !key.contains(QStringLiteral("].[")))
             key = key.mid(1, key.size() - 2);
@@ -495,7 +508,7 @@ public:
             for (size_t k = 0; k < K; ++k) {
                 if (bySource[k].empty() && !(touched == 0 && k == 0))
                     continue;
-                newKeys[k] = insertRow(sources[k], bySource[k]);
+                newKeys[k] = insertRow(k, bySource[k]);
             }
             if (sp)
                 sp->release();
@@ -518,11 +531,18 @@ public:
                 const std::int64_t key = keys[size_t(pos) * K + k];
                 if (key == kNoKey)
                     throw DaoError::of(jet::FieldNotUpdatable);
-                QStringList sets;
-                for (int c : bySource[k])
-                    sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
-                Statement& st = cached(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                           .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
+                std::vector<int> cacheKey{int(k)};
+                cacheKey.insert(cacheKey.end(), bySource[k].begin(), bySource[k].end());
+                auto& slot = updateStatements[cacheKey];
+                if (!slot) {
+                    QStringList sets;
+                    for (int c : bySource[k])
+                        sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
+                    slot = std::make_unique<Statement>(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                                                         .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
+                }
+                Statement& st = *slot;
+                st.reset();
                 int n = 1;
                 for (int c : bySource[k])
                     st.bind(n++, buffer[size_t(c)]);
@@ -540,21 +560,29 @@ public:
         mode = Mode::None;
     }
 
-    std::int64_t insertRow(Source& s, const std::vector<int>& cols)
+    std::int64_t insertRow(size_t sourceIndex, const std::vector<int>& cols)
     {
-        QString sql;
-        if (cols.empty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(s.table->name));
-        } else {
-            QStringList names, marks;
-            for (int c : cols) {
-                names << quoteId(fieldDefs[size_t(c)]->name);
-                marks << QStringLiteral("?");
+        Source& s = sources[sourceIndex];
+        std::vector<int> cacheKey{int(sourceIndex)};
+        cacheKey.insert(cacheKey.end(), cols.begin(), cols.end());
+        auto& slot = insertStatements[cacheKey];
+        if (!slot) {
+            QString sql;
+            if (cols.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(s.table->name));
+            } else {
+                QStringList names, marks;
+                for (int c : cols) {
+                    names << quoteId(fieldDefs[size_t(c)]->name);
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteId(s.table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteId(s.table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            slot = std::make_unique<Statement>(db->handle(), sql);
         }
-        Statement& st = cached(sql);
+        Statement& st = *slot;
+        st.reset();
         int n = 1;
         for (int c : cols)
             st.bind(n++, buffer[size_t(c)]);
@@ -678,6 +706,24 @@ public:
             marks << QStringLiteral("?");
             bound << coerceToField(keyValues.at(i), *def);
         }
+        auto& slot = seekStatements[{cmp, int(keyValues.size())}];
+        if (!slot)
+            slot = std::make_unique<Statement>(db->handle(), seekSql(cmp, cols, marks, backwards));
+        Statement& st = *slot;
+        st.reset();
+        for (int i = 0; i < bound.size(); ++i)
+            st.bind(i + 1, bound.at(i));
+        if (!st.step()) {
+            noMatch = true;
+            return;
+        }
+        moveToKey(st.int64(0));
+        sqlite3_reset(st.get());
+    }
+
+    QString seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const
+    {
+        QStringList order;
         for (const QString& f : index->fields) {
             const QString name = f.startsWith(QLatin1Char('-')) ? f.mid(1) : f;
             const bool desc = f.startsWith(QLatin1Char('-')) != backwards;
@@ -695,16 +741,12 @@ public:
         } else {
             where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), cmp, marks.join(QLatin1Char(',')));
         }
-        Statement& st = cached(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                   .arg(quoteId(table->name), where, order.join(QStringLiteral(", "))));
-        for (int i = 0; i < bound.size(); ++i)
-            st.bind(i + 1, bound.at(i));
-        if (!st.step()) {
-            noMatch = true;
-            return;
-        }
-        const std::int64_t key = st.int64(0);
-        sqlite3_reset(st.get());
+        return QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+            .arg(quoteId(table->name), where, order.join(QStringLiteral(", ")));
+    }
+
+    void moveToKey(std::int64_t key)
+    {
         if (!rowOfKeyBuilt) {
             rowOfKey.reserve(rows);
             for (long r = 0; r < rows; ++r)
