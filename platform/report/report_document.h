@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/report/report_template.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace pv::report {
+
+// A laid-out report: pages of placed items in millimetres, ready to be painted onto any device
+// (printer, PDF, viewer) or dumped as text.
+struct DocItem {
+    Item::Kind kind = Item::Kind::Text;
+    QRectF rect; // on the page, from the paper's top left corner
+    QString text;
+    FontSpec font;
+    int align = 0;
+    bool wrap = false;
+    bool border = false;
+    double pen = 0.25;
+};
+
+struct DocPage {
+    QList<DocItem> items;
+};
+
+struct Document {
+    QString title;
+    QSizeF paper{210, 297};
+    bool landscape = false;
+    QList<DocPage> pages;
+};
+
+// The text items of every page in reading order (top to bottom, then left to right), one line
+// per row of items with the items of a row separated by " | ", each page under a line
+// "--- Side n ---". Golden-file tests compare this.
+QString dumpText(const Document& document);
+
+} // namespace pv::report

@@ -1,0 +1,277 @@
+#include "report_test_support.h"
+
+#include "platform/report/report_document.h"
+#include "platform/value/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::report;
+using namespace pv::report::test;
+
+namespace {
+
+// A list with a repeated page header and a footer: a page holds 100 - 20 - 10 - 10 = 60 mm of
+// rows, so six rows of 10 mm.
+const char* const kPagedList = R"T([report]
+paper = 100 x 100
+margins = 0 10 0 10
+sort = Kodenr
+
+[page-header]
+height = 10
+text x=0 y=0 w=50 h=5 "{@title}"
+text x=50 y=0 w=50 h=5 align=right "Nr. og navn"
+
+[detail]
+height = 10
+text x=0 y=0 w=10 h=5 "{Kodenr|000}"
+text x=10 y=0 w=50 h=5 "{Navn}"
+
+[report-footer]
+height = 10
+text x=0 y=0 w=100 h=5 "I alt {@count} slag"
+
+[page-footer]
+height = 10
+text x=0 y=0 w=50 h=5 "{@date}"
+text x=50 y=0 w=50 h=5 "Side {@page} af {@pages}"
+)T";
+
+ReportTable lofts(int n)
+{
+    ReportTable t;
+    t.columns = QStringList{"Kodenr", "Navn"};
+    for (int i = n; i >= 1; --i)
+        t.rows << QList<Variant>{Variant(i), Variant(QStringLiteral("Slag %1").arg(i))};
+    return t;
+}
+
+} // namespace
+
+TEST(ReportLayout, BreaksPagesRepeatsTheHeaderAndNumbersThePages)
+{
+    EXPECT_EQ(dump(kPagedList, lofts(7), nullptr, QString::fromUtf8("Medlemsliste")).toStdString(),
+              QString::fromUtf8("--- Side 1 ---\n"
+                                "Medlemsliste | Nr. og navn\n"
+                                "001 | Slag 1\n002 | Slag 2\n003 | Slag 3\n004 | Slag 4\n005 | Slag 5\n006 | Slag 6\n"
+                                "14-05-2026 | Side 1 af 2\n"
+                                "--- Side 2 ---\n"
+                                "Medlemsliste | Nr. og navn\n"
+                                "007 | Slag 7\n"
+                                "I alt 7 slag\n"
+                                "14-05-2026 | Side 2 af 2\n")
+                  .toStdString());
+}
+
+TEST(ReportLayout, FooterThatNoLongerFitsMovesToANewPage)
+{
+    const QString d = dump(kPagedList, lofts(6));
+    EXPECT_TRUE(d.contains("--- Side 2 ---\nListe | Nr. og navn\nI alt 6 slag\n")) << d.toStdString();
+}
+
+TEST(ReportLayout, NoRowsStillGivesOnePageWithHeadersAndFooters)
+{
+    EXPECT_EQ(dump(kPagedList, lofts(0)).toStdString(),
+              "--- Side 1 ---\nListe | Nr. og navn\nI alt 0 slag\n14-05-2026 | Side 1 af 1\n");
+}
+
+TEST(ReportLayout, SortsInDanishOrderWithBlanksFirst)
+{
+    const ReportTable t = table({"Navn", "Nr"}, {{"ågård", 1}, {"Zink", 2}, {Variant::null(), 3}, {"Ærø", 4},
+                                                 {"øster", 5}, {"anker", 6}, {"Zink", 0}});
+    const char* const tpl = "[report]\nsort = Navn, -Nr\n[detail]\nheight=5\ntext x=0 y=0 w=40 h=5 \"{Navn}/{Nr}\"\n";
+    EXPECT_EQ(dump(tpl, t).toStdString(),
+              QString::fromUtf8("--- Side 1 ---\n/3\nanker/6\nZink/2\nZink/0\nÆrø/4\nøster/5\någård/1\n").toStdString());
+}
+
+TEST(ReportLayout, GroupsWithSumsCountsAndANewPagePerGroup)
+{
+    const ReportTable t = table({"Sektion", "Navn", "Point"},
+                                {{"02", "Bo", 1.5}, {"01", "Ane", 10}, {"02", "Åse", Variant::null()},
+                                 {"01", "Cai", 2}, {"02", "Eli", 3}});
+    const char* const tpl = R"T([report]
+sort = Navn
+[report-header]
+height = 5
+text x=0 y=0 w=90 h=5 "{@title}: {@count} slag, {@sum Point|0.0} point"
+[group-header Sektion]
+height = 5
+new-page = before
+text x=0 y=0 w=90 h=5 "Sektion {Sektion} ({@count})"
+[detail]
+height = 5
+text x=0 y=0 w=10 h=5 "{@row}."
+text x=10 y=0 w=40 h=5 "{Navn}"
+text x=50 y=0 w=40 h=5 align=right "{Point|#,##0.00}"
+[group-footer Sektion]
+height = 5
+text x=0 y=0 w=90 h=5 "Sum {@sum Point|#,##0.00}, højst {@max Point}, mindst {@min Navn}"
+[report-footer]
+height = 5
+text x=0 y=0 w=90 h=5 "Total {@sum Point|#,##0.00}"
+)T";
+    EXPECT_EQ(dump(tpl, t, nullptr, "Point").toStdString(),
+              QString::fromUtf8("--- Side 1 ---\n"
+                                "Point: 5 slag, 16,5 point\n"
+                                "Sektion 01 (2)\n"
+                                "1. | Ane | 10,00\n"
+                                "2. | Cai | 2,00\n"
+                                "Sum 12,00, højst 10, mindst Ane\n"
+                                "--- Side 2 ---\n"
+                                "Sektion 02 (3)\n"
+                                "1. | Bo | 1,50\n"
+                                "2. | Eli | 3,00\n"
+                                "3. | Åse\n"
+                                "Sum 4,50, højst 3, mindst Bo\n"
+                                "Total 16,50\n")
+                  .toStdString());
+}
+
+TEST(ReportLayout, GroupHeaderIsKeptWithItsFirstRow)
+{
+    // Room for three 10 mm bands: the second group's header would fit alone at the bottom.
+    const ReportTable t = table({"G", "N"}, {{"a", 1}, {"b", 2}});
+    const char* const tpl = "[report]\npaper = 50 x 30\nmargins = 0 0 0 0\n"
+                            "[group-header G]\nheight=10\ntext x=0 y=0 w=40 h=5 \"G {G}\"\n"
+                            "[detail]\nheight=10\ntext x=0 y=0 w=40 h=5 \"{N}\"\n";
+    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\nG a\n1\n--- Side 2 ---\nG b\n2\n");
+}
+
+TEST(ReportLayout, SublistListsTheJoinedRowsOfTheSecondTable)
+{
+    const ReportTable slag = table({"Kodenr", "Navn"}, {{2, "Bo"}, {1, "Ane"}, {3, "Cai"}});
+    const ReportTable duer = table({"SlagRef", "Ring", "Point"},
+                                   {{"ane", "DK-1", 4}, {"Bo", "DK-3", 1}, {"Ane", "DK-2", 5}, {"Eva", "DK-9", 9}});
+    const char* const tpl = R"T([report]
+sort = Kodenr
+[detail]
+height = 5
+text x=0 y=0 w=50 h=5 "{Kodenr} {Navn}"
+text x=50 y=0 w=50 h=5 "{@sum 2.Point} point"
+[sublist-header]
+height = 5
+text x=5 y=0 w=50 h=5 "Ringe for {1.Navn}:"
+[sublist]
+height = 5
+join = Navn = SlagRef
+sort = -Ring
+text x=5 y=0 w=50 h=5 "{@row}. {Ring}"
+[sublist-footer]
+height = 5
+text x=5 y=0 w=50 h=5 "{@count} duer, {@sum Point} point"
+)T";
+    EXPECT_EQ(dump(tpl, slag, &duer).toStdString(),
+              QString::fromUtf8("--- Side 1 ---\n"
+                                "1 Ane | 9 point\n"
+                                "Ringe for Ane:\n1. DK-2\n2. DK-1\n2 duer, 9 point\n"
+                                "2 Bo | 1 point\n"
+                                "Ringe for Bo:\n1. DK-3\n1 duer, 1 point\n"
+                                "3 Cai | 0 point\n")
+                  .toStdString());
+}
+
+TEST(ReportLayout, SecondTableWithoutJoinGivesEveryRowItsFirstRow)
+{
+    const ReportTable slag = table({"Navn"}, {{"Ane"}, {"Bo"}});
+    const ReportTable generelt = table({"Forening", "Navn"}, {{"123", QString::fromUtf8("Ørnen")}});
+    const char* const tpl = "[detail]\nheight=5\nnew-page=after\n"
+                            "text x=0 y=0 w=90 h=5 \"{Navn} i {2.Navn} ({2.Forening})\"\n";
+    EXPECT_EQ(dump(tpl, slag, &generelt).toStdString(),
+              QString::fromUtf8("--- Side 1 ---\nAne i Ørnen (123)\n--- Side 2 ---\nBo i Ørnen (123)\n").toStdString());
+}
+
+TEST(ReportLayout, LabelsFillColumnsRowByRowAndBreakWhenTheSheetIsFull)
+{
+    ReportTable t;
+    t.columns = QStringList{"Nr"};
+    for (int i = 1; i <= 5; ++i)
+        t.rows << QList<Variant>{Variant(i)};
+    const char* const tpl = "[report]\npaper = 100 x 40\nmargins = 0 0 0 0\ncolumns = 2\ncolumn-gap = 10\n"
+                            "[detail]\nheight = 20\ntext x=1 y=2 w=20 h=5 \"L{Nr}\"\n"
+                            "[report-footer]\nheight=5\ntext x=0 y=0 w=50 h=5 \"slut\"\n";
+    const Document d = layoutReport(parseTemplate(tpl, "l.rpt"), t, nullptr, "L", kPrintDate);
+    EXPECT_EQ(dumpText(d).toStdString(),
+              "--- Side 1 ---\nL1 | L2\nL3 | L4\n--- Side 2 ---\nL5\nslut\n");
+    // Column two starts after one label width (45 mm) and the gap.
+    EXPECT_EQ(d.pages[0].items[1].rect, QRectF(56, 2, 20, 5));
+    EXPECT_EQ(d.pages[0].items[2].rect, QRectF(1, 22, 20, 5));
+    EXPECT_EQ(d.pages[1].items[1].rect.top(), 20); // the footer goes under the last label row
+}
+
+TEST(ReportLayout, FormsPlaceItemsFreelyOnePagePerRow)
+{
+    const ReportTable t = table({"Navn", "Dato"}, {{QString::fromUtf8("Søren"), Variant::date(46156)},
+                                                   {"Bo", Variant::null()}});
+    const char* const tpl = "[report]\nmargins = 20 30 20 30\n[detail]\nheight = 237\nnew-page = after\n"
+                            "box x=0 y=0 w=170 h=237\n"
+                            "text x=10 y=200 w=100 h=10 font=\"bold 20\" align=center \"{Navn|>}\"\n"
+                            "text x=10 y=20 w=100 h=10 \"{Dato|d. mmmm yyyy}\"\n";
+    const Document d = layoutReport(parseTemplate(tpl, "f.rpt"), t, nullptr, "F", kPrintDate);
+    ASSERT_EQ(d.pages.size(), 2);
+    EXPECT_EQ(dumpText(d).toStdString(),
+              QString::fromUtf8("--- Side 1 ---\n14. maj 2026\nSØREN\n--- Side 2 ---\nBO\n").toStdString());
+    EXPECT_EQ(d.pages[0].items[1].rect, QRectF(30, 230, 100, 10));
+    EXPECT_EQ(d.pages[0].items[1].font.size, 20);
+    EXPECT_TRUE(d.pages[0].items[1].font.bold);
+}
+
+TEST(ReportLayout, MissingFieldNamesTheTemplateAndTheField)
+{
+    const ReportTable t = table({"Kodenr", "Navn"}, {{1, "Ane"}});
+    const ReportTable two = table({"SlagRef"}, {{"Ane"}});
+    const struct {
+        const char* text;
+        const ReportTable* second;
+        const char* message;
+    } cases[] = {
+        {"[detail]\nheight=5\ntext x=0 y=0 w=9 h=5 \"{Adresse}\"",
+         nullptr, "Rapporten \"m.rpt\" bruger feltet \"Adresse\", som ikke findes i rapportens første tabel (linje 3)."},
+        {"[report]\nsort = Postnr\n[detail]\nheight=5", nullptr, "bruger feltet \"Postnr\""},
+        {"[group-header By]\nheight=5\n[detail]\nheight=5", nullptr, "bruger feltet \"By\""},
+        {"[detail]\nheight=5\n[sublist]\nheight=5\njoin = Navn = Slag\n", &two,
+         "bruger feltet \"Slag\", som ikke findes i rapportens anden tabel"},
+        {"[detail]\nheight=5\ntext x=0 y=0 w=9 h=5 \"{@sum Point}\"", nullptr, "bruger feltet \"Point\""},
+        {"[detail]\nheight=5\ntext x=0 y=0 w=9 h=5 \"{2.Navn}\"", nullptr,
+         "Rapporten \"m.rpt\" læser feltet \"Navn\" fra en anden tabel, som ikke er givet."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            layoutReport(parseTemplate(c.text, "m.rpt"), t, c.second, "T", kPrintDate);
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), report::err::ReportField);
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.message))) << e.text().toStdString();
+        }
+    }
+}
+
+TEST(ReportLayout, ValuesShowThroughTheirFormatPictures)
+{
+    const struct {
+        Variant value;
+        const char* picture;
+        const char* text;
+    } cases[] = {
+        {Variant(7), "000", "007"},
+        {Variant(1234.5), "#,##0.00", "1.234,50"},
+        {Variant(1234.5), "", "1234,5"},
+        {Variant::date(46156.5), "dd-mm-yyyy hh:nn", "14-05-2026 12:00"},
+        {Variant(true), "\"\";\"Begynder\";\"\"", "Begynder"},
+        {Variant(false), "\"\";\"Begynder\";\"\"", ""},
+        {Variant::null(), "", ""},
+        {Variant(QString::fromUtf8("æble")), ">", "ÆBLE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valueText(c.value, QString::fromUtf8(c.picture)).toStdString(), c.text) << c.picture;
+}
+
+TEST(ReportLayout, HideBlankLeavesOutATextWhoseFieldsAreEmpty)
+{
+    const ReportTable t = table({"Fax", "Tlf"}, {{Variant::null(), "12"}, {" ", Variant::null()}, {"99", "13"}});
+    const char* const tpl = "[detail]\nheight=5\n"
+                            "text x=0 y=0 w=30 h=5 hide-blank=yes \"Fax {Fax}\"\n"
+                            "text x=30 y=0 w=30 h=5 \"Tlf. {Tlf}\"\n";
+    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\nTlf. 12\nTlf. \nFax 99 | Tlf. 13\n");
+}
