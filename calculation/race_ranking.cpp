@@ -99,7 +99,7 @@ std::vector<RankResult> rankRace(
         const double winner = speedOf(entries[order.front()].speed);
         std::int32_t p = 1, s = 1, placing = 0, sportPlacing = 0;
         double previous = 0;
-        std::vector<QString> loftOrder;
+        QHash<QString, std::int32_t> loftOrder;
         for (std::size_t i : order) {
             const RankEntry& e = entries[i];
             RankResult& r = results[i];
@@ -111,13 +111,10 @@ std::vector<RankResult> rankRace(
                 sportPlacing = s;
             }
             const QString loft = loftKey(e.slagRef);
-            const auto found = std::find(loftOrder.begin(), loftOrder.end(), loft);
-            if (found == loftOrder.end()) {
-                loftOrder.push_back(loft);
-                r.slagPlac = static_cast<std::int32_t>(loftOrder.size());
-            } else {
-                r.slagPlac = static_cast<std::int32_t>(found - loftOrder.begin()) + 1;
-            }
+            auto found = loftOrder.constFind(loft);
+            if (found == loftOrder.constEnd())
+                found = loftOrder.insert(loft, static_cast<std::int32_t>(loftOrder.size()) + 1);
+            r.slagPlac = found.value();
             r.placering = placing;
             if (e.sportsdue.isText() && e.sportsdue.rawText() == QLatin1String("X")) {
                 r.sportPlac = sportPlacing;

@@ -1,0 +1,175 @@
+#include "calculation/flight_time_db.h"
+
+#include "calculation/value_helpers.h"
+
+#include <cstring>
+
+namespace pv::calc {
+namespace {
+
+// A lookup key of one value: its kind, then its text or the bits of its number, so that
+// building it allocates once and never formats a number.
+void appendKey(QString& key, const Variant& v)
+{
+    const auto appendBits = [&](std::uint64_t bits) {
+        for (int i = 0; i < 4; ++i, bits >>= 16)
+            key.append(QChar(static_cast<char16_t>(bits & 0xffff)));
+    };
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        key.append(QLatin1Char('N'));
+        break;
+    case VarType::Text:
+        key.append(QLatin1Char('T'));
+        appendBits(static_cast<std::uint64_t>(v.rawText().size()));
+        key.append(v.rawText());
+        break;
+    default: {
+        const double d = v.numberValue();
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        key.append(QLatin1Char('V'));
+        appendBits(bits);
+    }
+    }
+}
+
+QString keyOf(std::initializer_list<Variant> values)
+{
+    QString key;
+    key.reserve(48);
+    for (const Variant& v : values)
+        appendKey(key, v);
+    return key;
+}
+
+template <typename T, typename F>
+std::optional<T> remembered(QHash<QString, std::optional<T>>& memo, const QString& key, F fetch)
+{
+    auto it = memo.constFind(key);
+    if (it == memo.constEnd())
+        it = memo.insert(key, fetch());
+    return it.value();
+}
+
+} // namespace
+
+TableLookups::TableLookups(dao::Database db) : db_(std::move(db)) {}
+
+bool TableLookups::serves(const dao::Database& db) const
+{
+    return db_.isOpen() && db.isOpen() && db_.handle() == db.handle();
+}
+
+dao::Recordset& TableLookups::cursor(dao::Recordset& rs, const char* table, const char* index)
+{
+    if (!rs.isOpen()) {
+        rs = db_.openRecordset(QString::fromUtf8(table), dao::RecordsetType::Table);
+        rs.setIndex(QString::fromUtf8(index));
+    }
+    return rs;
+}
+
+std::optional<ClockRow> TableLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
+{
+    dao::Recordset& rs = cursor(ur_, "Uroplysninger", "SlagUrUge");
+    rs.seek(QStringLiteral("="), {slag, urNr, uge});
+    if (rs.noMatch())
+        return std::nullopt;
+    return ClockRow{rs.value(QStringLiteral("Fejlgang_OK")), rs.value(QStringLiteral("Start dato")),
+        rs.value(QStringLiteral("Start tid")), rs.value(QStringLiteral("Kontrol dato")),
+        rs.value(QStringLiteral("Kontrol tid")), rs.value(QStringLiteral("Fejlgang/sek"))};
+}
+
+std::optional<NightRow> TableLookups::night(const Variant& uge)
+{
+    dao::Recordset& rs = cursor(nat_, "Nattid", "PrimaryKey");
+    rs.seek(QStringLiteral("="), {uge});
+    if (rs.noMatch())
+        return std::nullopt;
+    return NightRow{rs.value(QStringLiteral("Start")), rs.value(QStringLiteral("Slut")), rs.value(QStringLiteral("Total"))};
+}
+
+std::optional<Variant> TableLookups::kodenr(const Variant& navn)
+{
+    dao::Recordset& rs = cursor(slag_, "Slag", "Navn");
+    rs.seek(QStringLiteral("="), {navn});
+    if (rs.noMatch())
+        return std::nullopt;
+    return rs.value(QStringLiteral("Kodenr"));
+}
+
+std::optional<Variant> TableLookups::afstand(const Variant& kodenr, const Variant& station)
+{
+    dao::Recordset& rs = cursor(afstand_, "Afstandsliste", "SlagStat");
+    rs.seek(QStringLiteral("="), {kodenr, station});
+    if (rs.noMatch())
+        return std::nullopt;
+    return rs.value(QStringLiteral("Afstand"));
+}
+
+std::optional<ClockRow> RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
+{
+    return remembered(clocks_, keyOf({slag, urNr, uge}), [&] { return inner_.clock(slag, urNr, uge); });
+}
+
+std::optional<NightRow> RememberingLookups::night(const Variant& uge)
+{
+    return remembered(nights_, keyOf({uge}), [&] { return inner_.night(uge); });
+}
+
+std::optional<Variant> RememberingLookups::kodenr(const Variant& navn)
+{
+    return remembered(lofts_, keyOf({navn}), [&] { return inner_.kodenr(navn); });
+}
+
+std::optional<Variant> RememberingLookups::afstand(const Variant& kodenr, const Variant& station)
+{
+    return remembered(distances_, keyOf({kodenr, station}), [&] { return inner_.afstand(kodenr, station); });
+}
+
+TableLookups& lookupsFor(const dao::Database& db)
+{
+    static std::unique_ptr<TableLookups> lookups;
+    if (!lookups || !lookups->serves(db))
+        lookups = std::make_unique<TableLookups>(db);
+    return *lookups;
+}
+
+FlyvetidOutput BeregnFlyvetid(const dao::Database& db, const FlyvetidInput& in)
+{
+    return BeregnFlyvetid(lookupsFor(db), in);
+}
+
+std::int16_t BeregnFlyvetid(const dao::Database& db, const Variant& slagRef, const Variant& station,
+    const Variant& uge, const Variant& urNr, const Variant& slipDato, const Variant& slipTid,
+    const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
+    Variant& korrigeretHjemkomst, QString* runtimeError)
+{
+    return BeregnFlyvetid(lookupsFor(db), slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst, tid,
+        meterPrMin, korrigeretHjemkomst, runtimeError);
+}
+
+FlyvetidInput flyvetidInput(const dao::Recordset& row)
+{
+    const auto v = [&](const char* name) { return row.value(QString::fromUtf8(name)); };
+    return FlyvetidInput{v("SlagRef"), v("Station"), v("Uge"), v("Ur nr"), v("SlipDato"), v("Sliptid"),
+        v("Døgn"), v("Hjemkomst")};
+}
+
+Variant korrigeretHjemkomstValue(const Variant& text)
+{
+    if (detail::isBlank(text))
+        return Variant::null();
+    return Variant::date(detail::secs(text) / 86400.0);
+}
+
+void storeFlyvetid(dao::Recordset& entry, const FlyvetidOutput& out)
+{
+    entry.setValue(QStringLiteral("Tid"), out.tid);
+    entry.setValue(QStringLiteral("Meter / min"), out.meterPrMin);
+    entry.setValue(QStringLiteral("Korrigeret hjemkomst"), korrigeretHjemkomstValue(out.korrigeretHjemkomst));
+}
+
+} // namespace pv::calc

@@ -1,0 +1,256 @@
+#include "calculation/race_calculation.h"
+
+#include "calculation/flight_time_db.h"
+#include "calculation/prizes.h"
+#include "calculation/race_ranking.h"
+#include "calculation/value_helpers.h"
+#include "platform/dao/dao_error.h"
+
+#include <array>
+#include <exception>
+
+namespace pv::calc {
+namespace {
+
+OpenRaceQuery& openRaceQueryStore()
+{
+    static OpenRaceQuery query;
+    return query;
+}
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+// Reads a row's field; a recordset without a current row fails as the engine does.
+Variant field(const dao::Recordset& rs, const char* name)
+{
+    if (rs.eof() || rs.bof())
+        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+    return rs.value(text(name));
+}
+
+std::vector<PrizeLine> prizeLines(dao::Database& db, const QString& sql)
+{
+    std::vector<PrizeLine> lines;
+    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    for (; !rs.eof(); rs.moveNext())
+        lines.push_back(PrizeLine{rs.value(text("Antal")), detail::number(rs.value(text("Værdi"))),
+            detail::isTrue(rs.value(text("UdbetalesIkke")))});
+    return lines;
+}
+
+// Whether a yes/no value is set; an empty one is not "off", as the original tested it.
+bool notOff(const Variant& v)
+{
+    return v.isNull() || v.isEmpty() || detail::isTrue(v);
+}
+
+// The entry fields the calculation writes, in the order of the row's stored values.
+enum Written : std::size_t {
+    ForeningIalt, Tid, MeterPrMin, Korrigeret, Placering, SlagPlac, SportPlac, Point, Praemie, AntPraemier,
+    Slagnr, Slagnr2, SlagIalt, WrittenCount
+};
+constexpr const char* kWritten[WrittenCount] = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst",
+    "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
+
+// Whether a field already holds the value (numbers compared by value, whatever their sub-type).
+bool holds(const Variant& stored, const Variant& value)
+{
+    if (stored.isNull() || value.isNull())
+        return stored.isNull() && value.isNull();
+    if (stored.isText() || value.isText())
+        return stored.isText() && value.isText() && stored.rawText() == value.rawText();
+    return stored.numberValue() == value.numberValue();
+}
+
+struct Entry {
+    Variant ring;
+    std::array<Variant, WrittenCount> old;
+    FlyvetidOutput flight;
+};
+
+// Edits the rows of the copy that pass 1 read, in the same order: the same query gives the rows
+// in the same order, which each edit checks by the ring number, looking the row up otherwise.
+class EntryWriter {
+public:
+    EntryWriter(dao::Database& db, const QString& sql, int ringColumn)
+        : rows(db.openRecordset(sql)), ringColumn_(ringColumn)
+    {
+    }
+
+    void edit(long index, const Variant& ring)
+    {
+        if (byRing_.isEmpty()) {
+            for (; at_ < index && !rows.eof(); ++at_)
+                rows.moveNext();
+            if (!rows.eof() && holds(rows.value(ringColumn_), ring)) {
+                rows.edit();
+                return;
+            }
+            // Out of step: find the rows by their ring number from here on.
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                byRing_.insert(rows.value(ringColumn_).rawText(), rows.bookmark());
+        }
+        const auto it = byRing_.constFind(ring.rawText());
+        if (it == byRing_.constEnd())
+            throw dao::DaoError::of(dao::jet::RecordDeleted);
+        rows.setBookmark(it.value());
+        rows.edit();
+    }
+
+    dao::Recordset rows;
+
+private:
+    int ringColumn_;
+    long at_ = 0; // the row the recordset stands on, counted as pass 1 counted
+    QHash<QString, dao::Bookmark> byRing_;
+};
+
+void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, KapflyvningOutcome& outcome)
+{
+    const QString k = QString::number(key);
+
+    // Pass 1: every entry's flying time and speed, read from a copy of the rows in one go.
+    const QString entriesSql = text("Select * From Deltagere Where KapflyvningRef = ") + k;
+    dao::Recordset all = db.openRecordset(entriesSql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    const auto column = [&](const char* name) {
+        const int i = all.fieldIndex(text(name));
+        if (i < 0)
+            throw dao::DaoError::of(dao::jet::ItemNotFound, {text(name)});
+        return i;
+    };
+    const int cSlagRef = column("SlagRef"), cUge = column("Uge"), cUrNr = column("Ur nr"), cDoegn = column("Døgn"),
+              cHjemkomst = column("Hjemkomst"), cRing = column("Ring nummer"), cSport = column("Sportsdue");
+    std::array<int, WrittenCount> cWritten{};
+    for (std::size_t f = 0; f < WrittenCount; ++f)
+        cWritten[f] = column(kWritten[f]);
+
+    const FlyvetidInput raceInput{Variant(), field(race, "Station"), Variant(), Variant(), field(race, "SlipDato"),
+        field(race, "Sliptid"), Variant(), Variant()};
+    RememberingLookups lookups(lookupsFor(db));
+    std::vector<Entry> entries;
+    std::vector<RankEntry> ranking;
+    for (; !all.eof(); all.moveNext()) {
+        FlyvetidInput in = raceInput;
+        in.slagRef = all.value(cSlagRef);
+        in.uge = all.value(cUge);
+        in.urNr = all.value(cUrNr);
+        in.doegn = all.value(cDoegn);
+        in.hjemkomst = all.value(cHjemkomst);
+        Entry e{all.value(cRing), {}, BeregnFlyvetid(lookups, in)};
+        for (std::size_t f = 0; f < WrittenCount; ++f)
+            e.old[f] = all.value(cWritten[f]);
+        if (e.flight.result == flyvetid::RuntimeError)
+            outcome.entryErrors << e.flight.runtimeError;
+        // The speed as the Double field keeps it, since equal speeds are compared as stored.
+        const Variant speed = e.flight.meterPrMin.isNull() ? Variant::null() : Variant(e.flight.meterPrMin.numberValue());
+        ranking.push_back(RankEntry{in.slagRef, e.ring, speed, all.value(cSport)});
+        entries.push_back(std::move(e));
+    }
+    const auto ialt = static_cast<std::int32_t>(entries.size());
+
+    // The race's point rules and prizes.
+    const Variant farvekode = field(race, "Farvekode");
+    const QString kk = farvekode.isText() ? farvekode.rawText().left(2) : QString();
+    dao::Recordset markering = db.openRecordset(text("Select * From Markering"), dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    const auto rule = [&](const char* prefix) { return field(markering, (text(prefix) + kk).toUtf8().constData()); };
+    const PointRules rules{rule("MestPoint"), rule("SE_PointPrSlag"), rule("SE_PointStep"), field(markering, "Anvend_Plac_Point")};
+    const bool slagpraemier = detail::isTrue(field(race, "Slagpræmier"));
+    const auto lines = [&](const char* table) {
+        return prizeLines(db, text("Select * From ") + text(table) + text(" Where KapRef = ") + k
+                + text(" And [Værdi] > 0 Order By [Værdi] Desc"));
+    };
+    PrizeAllocator prizes(lines("KontantPræmier"), slagpraemier ? lines("SlagPræmier") : std::vector<PrizeLine>{},
+        detail::isTrue(field(race, "Kun_en_kontpræmie_pr_slag")), slagpraemier);
+
+    const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
+
+    // Each entry is written once, with the fields whose value changed, through an updatable
+    // recordset of the same rows.
+    EntryWriter writer(db, entriesSql, cRing);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RankResult& r = results[i];
+        const FlyvetidOutput& flight = entries[i].flight;
+        const std::array<Variant, WrittenCount> now = {ialt, flight.tid, flight.meterPrMin,
+            korrigeretHjemkomstValue(flight.korrigeretHjemkomst), r.placering, r.slagPlac, r.sportPlac, r.point,
+            r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
+        bool editing = false;
+        for (std::size_t f = 0; f < WrittenCount; ++f) {
+            if (holds(entries[i].old[f], now[f]))
+                continue;
+            if (!editing) {
+                writer.edit(static_cast<long>(i), entries[i].ring);
+                editing = true;
+            }
+            writer.rows.setValue(cWritten[f], now[f]);
+        }
+        if (editing)
+            writer.rows.update();
+    }
+}
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
+        return r->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+void setOpenRaceQuery(OpenRaceQuery query)
+{
+    openRaceQueryStore() = std::move(query);
+}
+
+const OpenRaceQuery& openRaceQuery()
+{
+    return openRaceQueryStore();
+}
+
+KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)
+{
+    KapflyvningOutcome outcome;
+    bool inTransaction = false;
+    try {
+        const std::int32_t key = detail::roundLong(detail::number(recordCounter));
+        const QString k = QString::number(key);
+        dao::Recordset race = db.openRecordset(
+            text("Select * From Kapflyvninger Where RecordCounter = ") + k, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        if (!notOff(field(race, "Beregn"))) {
+            outcome.ok = true;
+            return outcome;
+        }
+
+        db.beginTrans();
+        inTransaction = true;
+        calculate(db, key, race, outcome);
+        // A race that an open dialog shows stays marked, so it is calculated again on the next call.
+        if (!(isOpen && isOpen(key)))
+            db.execute(text("Update Kapflyvninger Set Beregn = False Where RecordCounter = ") + k, dao::dbFailOnError);
+        db.commitTrans();
+        inTransaction = false;
+        outcome.ok = true;
+        outcome.calculated = true;
+    } catch (const std::exception& e) {
+        if (inTransaction) {
+            try {
+                db.rollback();
+            } catch (const std::exception&) {
+                // The error that stopped the calculation is the one to tell.
+            }
+        }
+        outcome = KapflyvningOutcome{};
+        outcome.error = errorText(e);
+    }
+    return outcome;
+}
+
+bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error)
+{
+    const KapflyvningOutcome outcome = beregnKapflyvning(db, recordCounter);
+    if (error)
+        *error = outcome.error;
+    return outcome.ok;
+}
+
+} // namespace pv::calc

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/dao/database.h"
+#include "platform/value/variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace pv::calc {
+
+// Tells whether a race dialog shows the race of this key. While one does, the race keeps its
+// mark for recalculation.
+using OpenRaceQuery = std::function<bool(std::int32_t raceKey)>;
+
+// The query that BeregnKapflyvning asks by default; the race dialog sets it. Without one no race
+// counts as open.
+void setOpenRaceQuery(OpenRaceQuery query);
+const OpenRaceQuery& openRaceQuery();
+
+struct KapflyvningOutcome {
+    bool ok = false;          // the result is up to date (or the race was not marked)
+    bool calculated = false;  // the passes ran
+    QString error;            // when not ok: the error's text, for a message titled "Fejl"
+    // Run-time errors of single entries' flying-time calculation (the entry is then not
+    // ranked); the calculation went on.
+    QStringList entryErrors;
+};
+
+// A race's result: every entry's flying time and speed, club, loft and sport placings, points,
+// prizes and numbering within the loft, when the race's Beregn is set. The passes run in one
+// transaction: an error leaves the race as it was, with Beregn still set. Beregn is cleared
+// afterwards unless a race dialog shows the race.
+KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter,
+    const OpenRaceQuery& isOpen = openRaceQuery());
+
+// The original call: true when the result is up to date; false after an error, whose text is
+// left in error.
+bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error = nullptr);
+
+} // namespace pv::calc
