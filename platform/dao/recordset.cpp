@@ -719,6 +719,8 @@ public:
         }
         moveToKey(st.int64(0));
         sqlite3_reset(st.get());
+        // A seek that lands on the row it stood on must read it again, to see changes made since.
+        currentRow = -1;
     }
 
     QString seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const
