@@ -447,13 +447,21 @@ static DatabaseImpl& need(const std::shared_ptr<DatabaseImpl>& d)
         throw DaoError::of(jet::ObjectInvalid);
     return *d;
 }
+
+// An entry point that reads definitions: another connection may have changed them.
+static DatabaseImpl& current(const std::shared_ptr<DatabaseImpl>& d)
+{
+    DatabaseImpl& impl = need(d);
+    impl.refreshIfChanged();
+    return impl;
+}
 void Database::beginTrans() { need(d_).beginTrans(); }
 void Database::commitTrans() { need(d_).commitTrans(); }
 void Database::rollback() { need(d_).rollback(); }
 int Database::transactionLevel() const { return d_ ? d_->transactionLevel : 0; }
 void Database::execute(const QString& jetSql, int options, const Parameters& parameters)
 {
-    need(d_).execute(jetSql, options, parameters);
+    current(d_).execute(jetSql, options, parameters);
 }
 long long Database::recordsAffected() const { return d_ ? d_->recordsAffected : 0; }
 sqlite3* Database::handle() const { return need(d_).handle(); }
@@ -473,11 +481,11 @@ void Database::appendTableDef(const TableDef& table)
 }
 void Database::deleteTableDef(const QString& name) { need(d_).deleteTable(name); }
 void Database::renameTableDef(const QString& oldName, const QString& newName) { need(d_).renameTable(oldName, newName); }
-TableDef Database::tableDef(const QString& name) const { return TableDef(need(d_).requireTable(name)); }
-bool Database::hasTableDef(const QString& name) const { return need(d_).findTable(name) != nullptr; }
+TableDef Database::tableDef(const QString& name) const { return TableDef(current(d_).requireTable(name)); }
+bool Database::hasTableDef(const QString& name) const { return current(d_).findTable(name) != nullptr; }
 QStringList Database::tableDefNames() const
 {
-    need(d_).loadSchema();
+    current(d_).loadSchema();
     QStringList names;
     for (const auto& t : d_->tables)
         names << t->name;
@@ -490,16 +498,16 @@ QueryDef Database::createQueryDef(const QString& name, const QString& jetSql)
 }
 QueryDef Database::queryDef(const QString& name) const
 {
-    auto q = need(d_).findQuery(name);
+    auto q = current(d_).findQuery(name);
     if (!q)
         throw DaoError::of(jet::ItemNotFound, {name});
     return QueryDef(q);
 }
-bool Database::hasQueryDef(const QString& name) const { return need(d_).findQuery(name) != nullptr; }
+bool Database::hasQueryDef(const QString& name) const { return current(d_).findQuery(name) != nullptr; }
 void Database::deleteQueryDef(const QString& name) { need(d_).deleteQuery(name); }
 QStringList Database::queryDefNames() const
 {
-    need(d_).loadSchema();
+    current(d_).loadSchema();
     QStringList names;
     for (const auto& q : d_->queries)
         names << q->name;

@@ -169,6 +169,8 @@ public:
     void ensureMetadata();
     void loadSchema() const;
     void invalidateSchema();
+    // Drops the cached definitions when another connection has committed changes since.
+    void refreshIfChanged();
     std::shared_ptr<TableDefData> findTable(const QString& name) const;
     std::shared_ptr<TableDefData> requireTable(const QString& name) const;
     std::shared_ptr<QueryDefData> findQuery(const QString& name) const;
@@ -233,6 +235,7 @@ public:
     mutable CatalogImpl catalog;
 
     mutable bool schemaLoaded = false;
+    std::int64_t dataVersion = -1;
     mutable std::vector<std::shared_ptr<TableDefData>> tables;
     mutable std::vector<std::shared_ptr<QueryDefData>> queries;
     QHash<QString, TranslatedStatement> translations;

@@ -68,6 +68,7 @@ public:
     std::map<std::vector<int>, std::unique_ptr<Statement>> insertStatements;
     std::map<std::vector<int>, std::unique_ptr<Statement>> updateStatements;
     std::map<std::pair<QString, int>, std::unique_ptr<Statement>> seekStatements;
+    std::vector<std::shared_ptr<FieldData>> seekFields; // the current index's fields
 
     Statement& cached(const QString& sql)
     {
@@ -284,6 +285,7 @@ public:
         insertStatements.clear();
         updateStatements.clear();
         seekStatements.clear();
+        seekFields.clear();
         if (type == RecordsetType::Table)
             openTable(table);
         else
@@ -695,29 +697,32 @@ public:
             cmp != QLatin1String("<=") && cmp != QLatin1String("<"))
             throw DaoError::of(jet::InvalidArgument);
         const bool backwards = cmp.startsWith(QLatin1Char('<'));
-        QStringList cols, order, marks;
-        QList<Variant> bound;
-        for (int i = 0; i < keyValues.size(); ++i) {
-            QString f = index->fields.at(i);
-            if (f.startsWith(QLatin1Char('-')))
-                f = f.mid(1);
-            auto def = table->findField(f);
-            cols << quoteId(def->name);
-            marks << QStringLiteral("?");
-            bound << coerceToField(keyValues.at(i), *def);
-        }
+        if (seekFields.empty())
+            for (const QString& f : index->fields)
+                seekFields.push_back(table->findField(f.startsWith(QLatin1Char('-')) ? f.mid(1) : f));
         auto& slot = seekStatements[{cmp, int(keyValues.size())}];
-        if (!slot)
+        if (!slot) {
+            QStringList cols, marks;
+            for (int i = 0; i < keyValues.size(); ++i) {
+                cols << quoteId(seekFields[size_t(i)]->name);
+                marks << QStringLiteral("?");
+            }
             slot = std::make_unique<Statement>(db->handle(), seekSql(cmp, cols, marks, backwards));
+        }
         Statement& st = *slot;
         st.reset();
-        for (int i = 0; i < bound.size(); ++i)
-            st.bind(i + 1, bound.at(i));
+        for (int i = 0; i < keyValues.size(); ++i)
+            st.bind(i + 1, coerceToField(keyValues.at(i), *seekFields[size_t(i)]));
         if (!st.step()) {
             noMatch = true;
             return;
         }
         moveToKey(st.int64(0));
+        // The row found is the current one: its values came with it.
+        current.resize(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c)
+            current[c] = st.typed(int(c) + 1, columns[c].type);
+        currentRow = pos;
         sqlite3_reset(st.get());
         // A seek that lands on the row it stood on must read it again, to see changes made since.
         currentRow = -1;
@@ -743,8 +748,11 @@ public:
         } else {
             where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), cmp, marks.join(QLatin1Char(',')));
         }
-        return QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-            .arg(quoteId(table->name), where, order.join(QStringLiteral(", ")));
+        QStringList all;
+        for (const auto& f : table->fields)
+            all << quoteId(f->name);
+        return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+            .arg(all.join(QStringLiteral(", ")), quoteId(table->name), where, order.join(QStringLiteral(", ")));
     }
 
     void moveToKey(std::int64_t key)
@@ -775,6 +783,7 @@ Recordset Database::openRecordset(const QString& source, RecordsetType type, int
 {
     if (!d_ || !d_->isOpen())
         throw DaoError::of(jet::ObjectInvalid);
+    d_->refreshIfChanged();
     auto r = std::make_shared<RecordsetImpl>();
     r->db = d_;
     r->type = type;
@@ -956,6 +965,8 @@ void Recordset::setIndex(const QString& indexName)
             throw DaoError::of(jet::NotAnIndex, {indexName});
         r.index = i;
     }
+    r.seekStatements.clear();
+    r.seekFields.clear();
     r.loadTableKeys();
     r.currentRow = -1;
     r.pos = r.rows > 0 ? 0 : -1;

@@ -92,6 +92,16 @@ void DatabaseImpl::invalidateSchema()
     translations.clear();
 }
 
+void DatabaseImpl::refreshIfChanged()
+{
+    Statement st(handle(), QStringLiteral("PRAGMA data_version"));
+    st.step();
+    const std::int64_t version = st.int64(0);
+    if (dataVersion >= 0 && version != dataVersion)
+        invalidateSchema();
+    dataVersion = version;
+}
+
 void DatabaseImpl::loadSchema() const
 {
     if (schemaLoaded)

@@ -65,5 +65,33 @@ TEST_F(Defs, ExecuteRunsActionSqlAndCountsRows)
     EXPECT_TRUE(rs.value("Aktiv").identical(Variant(true)));
 }
 
+TEST_F(Defs, DefinitionsChangedThroughAnotherConnectionAreSeen)
+{
+    makeSlag();
+    Database other = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+    EXPECT_TRUE(other.hasTableDef("Slag"));
+    TableDef t = db.tableDef("Slag");
+    t.appendField(t.createField("Telefon", FieldType::Text, 20));
+    db.createQueryDef("Q_Slag", "SELECT * FROM Slag");
+    EXPECT_TRUE(other.tableDef("Slag").hasField("Telefon"));
+    EXPECT_TRUE(other.hasQueryDef("q_slag"));
+}
+
+TEST_F(Defs, SelectIntoMakesATableWithTheSourceFieldTypes)
+{
+    makeSlag();
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (7, 'Mågen')");
+    db.execute("SELECT Kodenr, Navn INTO Kopi FROM Slag");
+    EXPECT_EQ(db.recordsAffected(), 1);
+    TableDef kopi = db.tableDef("kopi");
+    EXPECT_EQ(kopi.field("Kodenr").type(), FieldType::Long);
+    EXPECT_EQ(kopi.field("Navn").type(), FieldType::Text);
+    EXPECT_EQ(kopi.field("Navn").size(), 30);
+    EXPECT_EQ(db.openRecordset("Kopi").value("Navn").rawText(), "Mågen");
+    EXPECT_EQ(errorOf([&] { db.execute("SELECT Kodenr INTO Kopi FROM Slag"); }), 3010);
+    db.deleteTableDef("Kopi");
+    EXPECT_FALSE(db.hasTableDef("Kopi"));
+}
+
 } // namespace
 } // namespace pv::dao::testing

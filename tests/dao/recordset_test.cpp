@@ -62,6 +62,16 @@ TEST_F(Recordsets, SeekOnATwoFieldIndex)
         }
     }
     EXPECT_EQ(errorOf([&] { rs.setIndex("Nix"); }), 3800);
+
+    // Another index of the same recordset seeks on its own fields.
+    Recordset slag = db.openRecordset("Slag", RecordsetType::Table);
+    slag.setIndex("PrimaryKey");
+    slag.seek("=", {2});
+    EXPECT_EQ(slag.value("Navn").rawText(), "Duen");
+    slag.setIndex("Navn");
+    slag.seek("=", {"ØRNEN"});
+    EXPECT_FALSE(slag.noMatch());
+    EXPECT_EQ(slag.value("Kodenr").numberValue(), 1);
     Recordset dyn = db.openRecordset("Deltagere");
     EXPECT_EQ(errorOf([&] { dyn.seek("=", {1}); }), 3251);
 }
