@@ -5,6 +5,7 @@
 #include "calculation/race_ranking.h"
 #include "calculation/value_helpers.h"
 #include "platform/dao/dao_error.h"
+#include "platform/forms/window_helpers.h"
 
 #include <array>
 #include <exception>
@@ -209,6 +210,7 @@ const OpenRaceQuery& openRaceQuery()
 
 KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)
 {
+    const forms::BusySection busy;
     KapflyvningOutcome outcome;
     bool inTransaction = false;
     try {

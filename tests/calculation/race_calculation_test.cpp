@@ -1,5 +1,6 @@
 #include "calculation/flight_time_db.h"
 #include "calculation/race_calculation.h"
+#include "platform/forms/window_helpers.h"
 #include "tests/support/race_tables.h"
 
 #include <QTemporaryDir>
@@ -140,13 +141,16 @@ TEST_F(RaceCalculation, RanksPlacesAndPaysTheRace)
 TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
 {
     addEntries(race);
-    int asked = 0;
+    int asked = 0, busy = 0;
     const KapflyvningOutcome outcome = beregnKapflyvning(db, race, [&](std::int32_t key) {
         ++asked;
+        busy = forms::busyCount();
         return key == race;
     });
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(forms::busyCount(), 0);
     EXPECT_TRUE(beregn(race));
     EXPECT_EQ(column("Placering"), (V{1, 3, 1, 4, 0, 0}));
 
@@ -177,6 +181,7 @@ TEST_F(RaceCalculation, MissingRaceIsAnError)
     EXPECT_FALSE(BeregnKapflyvning(db, race + 100, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(BeregnKapflyvning(db, Variant::null(), &error));
+    EXPECT_EQ(forms::busyCount(), 0);
 }
 
 TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
