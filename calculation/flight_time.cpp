@@ -58,9 +58,9 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
     // The arrival corrected for the clock's drift, in seconds after midnight of the arrival day.
     double a = arrival + number(clock->fejlgangSek) * t1;
 
-    // The stored corrected arrival is taken here, before the night rule below moves A: an
-    // arrival during the night shows its own corrected time, while the flying time counts it at
-    // the night's edge. That is the rule as the federation counts it, not an oversight.
+    // The shown corrected arrival is taken here, before the night rule below moves A: an arrival
+    // during the night shows the clock's corrected time while the flying time counts it at the
+    // night's edge. The order looks odd but is the rule; keep it.
     std::int64_t shown = roundLong(a);
     shown = shown < 0 ? 0 : (shown >= 86400 ? 86399 : shown);
     out.korrigeretHjemkomst = formatSeconds(shown);

@@ -724,8 +724,6 @@ public:
             current[c] = st.typed(int(c) + 1, columns[c].type);
         currentRow = pos;
         sqlite3_reset(st.get());
-        // A seek that lands on the row it stood on must read it again, to see changes made since.
-        currentRow = -1;
     }
 
     QString seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const
