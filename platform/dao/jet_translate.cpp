@@ -206,13 +206,9 @@ private:
 
     // ---- sources ----------------------------------------------------------------------------
 
-    void addSources(const FromP& f, Scope& sc)
+    // One table, saved query or subquery of the FROM clause.
+    void addSource(const FromP& f, Scope& sc)
     {
-        if (f->kind == FromItem::Kind::Join) {
-            addSources(f->left, sc);
-            addSources(f->right, sc);
-            return;
-        }
         Source s;
         if (f->kind == FromItem::Kind::Subquery) {
             if (f->alias.isEmpty())
@@ -307,7 +303,7 @@ private:
             registerSources(f->right, sc);
             return;
         }
-        addSources(f, sc);
+        addSource(f, sc);
         sourceByItem_.insert(f.get(), int(sc.sources.size()) - 1);
     }
 
@@ -502,7 +498,7 @@ private:
         return groups;
     }
 
-    void markSources(const Expr& e, const Scope& sc, std::vector<bool>& used)
+    void markSources(const Expr& e, const Scope& sc, std::vector<bool>& used, int depth = 0)
     {
         if (e.kind == Expr::Kind::Star) {
             for (size_t i = 0; i < sc.sources.size(); ++i)
@@ -517,15 +513,14 @@ private:
                     used[i] = true;
             }
             // An alias of the select list counts through its own expression.
-            if (e.qualifier.isEmpty() && sc.items)
+            if (e.qualifier.isEmpty() && sc.items && depth < 8)
                 for (const SelectItem& item : *sc.items)
-                    if (!item.alias.isEmpty() && fold(item.alias) == fold(e.text) && item.expr.get() != &e)
-                        if (item.expr->kind != Expr::Kind::Column || fold(item.expr->text) != fold(e.text))
-                            markSources(*item.expr, sc, used);
+                    if (!item.alias.isEmpty() && fold(item.alias) == fold(e.text))
+                        markSources(*item.expr, sc, used, depth + 1);
             return;
         }
         for (const ExprP& a : e.args)
-            markSources(*a, sc, used);
+            markSources(*a, sc, used, depth);
     }
 
     static bool isAggregateName(const QString& lower)
@@ -579,7 +574,9 @@ private:
             sc.parent = parent;
             const QString from = fromClause(s.from, sc);
             const Out pv = translate(*st.pivot, sc);
-            QString sql = QStringLiteral("SELECT jet_heading(v) FROM (SELECT DISTINCT ") + value(pv)
+            QString sql = QStringLiteral("SELECT jet_heading(")
+                        + (pv.type == TypeDate ? QStringLiteral("jet_asdate(v)") : QStringLiteral("v"))
+                        + QStringLiteral(") FROM (SELECT DISTINCT ") + value(pv)
                         + (numeric(pv.type) ? QString() : kCollate) + QStringLiteral(" AS v");
             if (!from.isEmpty())
                 sql += QStringLiteral(" FROM ") + from;
@@ -812,6 +809,13 @@ private:
 
     static QString value(const Out& o) { return o.truth ? QStringLiteral("(-") + o.sql + u')' : o.sql; }
 
+    // A value handed to one of the dialect's functions: a date goes as a date, not as its serial
+    // number, so Format, & and the date functions treat it as one.
+    static QString argument(const Out& o)
+    {
+        return o.type == TypeDate ? QStringLiteral("jet_asdate(") + o.sql + u')' : value(o);
+    }
+
     QString condition(const Expr& e, Scope& sc) { return translate(e, sc).sql; }
 
     QString orderTerm(const Expr& e, Scope& sc)
@@ -920,11 +924,6 @@ private:
         return o;
     }
 
-    static QString literalNumber(const Expr& e)
-    {
-        return e.text;
-    }
-
     Out translate(const Expr& e, Scope& sc)
     {
         Out o;
@@ -933,7 +932,7 @@ private:
             o.sql = QStringLiteral("NULL");
             return o;
         case Expr::Kind::Number:
-            o.sql = literalNumber(e);
+            o.sql = e.text;
             o.type = (e.text.contains(u'.') || e.text.contains(u'e', Qt::CaseInsensitive) || std::abs(e.number) > 2147483647.0)
                    ? TypeDouble : TypeLong;
             if (e.text.startsWith(u'.'))
@@ -951,7 +950,7 @@ private:
             return o;
         case Expr::Kind::Bool:
             o.sql = e.number ? QStringLiteral("-1") : QStringLiteral("0");
-            o.type = TypeBoolean;
+            o.type = TypeInteger; // Jet types a truth value in an expression as a number
             return o;
         case Expr::Kind::Column:
             return column(e, sc);
@@ -965,10 +964,10 @@ private:
             if (e.text == u"not") {
                 o.sql = QStringLiteral("(NOT ") + a.sql + u')';
                 o.truth = true;
-                o.type = TypeBoolean;
+                o.type = TypeInteger;
             } else if (e.text == u"-") {
                 o.sql = QStringLiteral("(-") + value(a) + u')';
-                o.type = a.truth ? TypeBoolean : a.type;
+                o.type = a.truth ? TypeInteger : a.type;
             } else {
                 o = a;
                 o.column.clear();
@@ -985,7 +984,7 @@ private:
             o.sql = u'(' + value(v) + (coll ? kCollate : QString()) + (e.negated ? QStringLiteral(" NOT") : QString())
                   + QStringLiteral(" BETWEEN ") + value(lo) + QStringLiteral(" AND ") + value(hi) + u')';
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::InList: {
@@ -1001,7 +1000,7 @@ private:
             o.sql = u'(' + value(v) + (coll ? kCollate : QString()) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                   + items.join(QStringLiteral(", ")) + QStringLiteral("))");
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::InSelect: {
@@ -1014,30 +1013,30 @@ private:
             o.sql = u'(' + value(v) + (coll ? kCollate : QString()) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                   + q.sql + QStringLiteral("))");
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::IsNull: {
             const Out v = translate(*e.args[0], sc);
             o.sql = u'(' + value(v) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::Like: {
             const Out v = translate(*e.args[0], sc), p = translate(*e.args[1], sc);
-            o.sql = QStringLiteral("jet_like(") + value(v) + QStringLiteral(", ") + value(p) + u')';
+            o.sql = QStringLiteral("jet_like(") + argument(v) + QStringLiteral(", ") + value(p) + u')';
             if (e.negated)
                 o.sql = QStringLiteral("(NOT ") + o.sql + u')';
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::Exists: {
             const Query q = select(*e.select, &sc);
             o.sql = QStringLiteral("(EXISTS (") + q.sql + QStringLiteral("))");
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         case Expr::Kind::Subquery: {
@@ -1072,7 +1071,7 @@ private:
             flattenConcat(e, parts);
             QStringList args;
             for (const Expr* p : parts)
-                args << value(translate(*p, sc));
+                args << argument(translate(*p, sc));
             o.sql = QStringLiteral("jet_concat(") + args.join(QStringLiteral(", ")) + u')';
             o.type = TypeText;
             return o;
@@ -1082,14 +1081,14 @@ private:
         if (op == u"and" || op == u"or") {
             o.sql = u'(' + a.sql + (op == u"and" ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b.sql + u')';
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         if (op == u"xor") {
             o.sql = QStringLiteral("((CASE WHEN %1 THEN 1 WHEN NOT %1 THEN 0 END) <> (CASE WHEN %2 THEN 1 WHEN NOT %2 THEN 0 END))")
                         .arg(a.sql, b.sql);
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         if (op == u"eqv" || op == u"imp")
@@ -1098,11 +1097,11 @@ private:
             const bool coll = !numeric(a.type) && !numeric(b.type);
             o.sql = u'(' + value(a) + u' ' + op + u' ' + value(b) + (coll ? kCollate : QString()) + u')';
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         const QString va = value(a), vb = value(b);
-        const int ta = a.truth ? TypeBoolean : a.type, tb = b.truth ? TypeBoolean : b.type;
+        const int ta = a.truth ? TypeInteger : a.type, tb = b.truth ? TypeInteger : b.type;
         auto numericResult = [&]() {
             if (kindOf(ta) == Kind::Date || kindOf(tb) == Kind::Date)
                 return TypeDate;
@@ -1120,7 +1119,7 @@ private:
                 o.sql = u'(' + va + QStringLiteral(" || ") + vb + u')';
                 o.type = TypeText;
             } else {
-                o.sql = QStringLiteral("jet_add(") + va + QStringLiteral(", ") + vb + u')';
+                o.sql = QStringLiteral("jet_add(") + argument(a) + QStringLiteral(", ") + argument(b) + u')';
             }
             return o;
         }
@@ -1169,7 +1168,7 @@ private:
         const Out a = translate(*e.args[0], sc);
         sc.aggregateFilter = savedFilter;
         const QString v = value(a);
-        const int t = a.truth ? TypeBoolean : a.type;
+        const int t = a.truth ? TypeInteger : a.type;
         if (lower == u"count") {
             o.sql = QStringLiteral("count(") + v + u')';
             o.type = TypeLong;
@@ -1204,7 +1203,7 @@ private:
         sc.aggregateFilter = saved;
         if (heading == u"<>")
             return u'(' + value(p) + QStringLiteral(" IS NULL)");
-        return QStringLiteral("jet_heading(") + value(p) + QStringLiteral(") = ") + quoteText(heading) + kCollate;
+        return QStringLiteral("jet_heading(") + argument(p) + QStringLiteral(") = ") + quoteText(heading) + kCollate;
     }
 
     Out call(const Expr& e, Scope& sc)
@@ -1226,7 +1225,7 @@ private:
             const Out c = translate(*e.args[0], sc), a = translate(*e.args[1], sc), b = translate(*e.args[2], sc);
             o.sql = QStringLiteral("(CASE WHEN ") + c.sql + QStringLiteral(" THEN ") + value(a) + QStringLiteral(" ELSE ")
                   + value(b) + QStringLiteral(" END)");
-            const int ta = a.truth ? TypeBoolean : a.type, tb = b.truth ? TypeBoolean : b.type;
+            const int ta = a.truth ? TypeInteger : a.type, tb = b.truth ? TypeInteger : b.type;
             const bool aNull = e.args[1]->kind == Expr::Kind::Null, bNull = e.args[2]->kind == Expr::Kind::Null;
             o.type = aNull ? tb : bNull ? ta : ta == tb ? ta
                    : (numeric(ta) && numeric(tb) && kindOf(ta) == kindOf(tb)) ? TypeDouble : TypeUnknown;
@@ -1236,7 +1235,7 @@ private:
             argc(1, 1);
             o.sql = u'(' + value(translate(*e.args[0], sc)) + QStringLiteral(" IS NULL)");
             o.truth = true;
-            o.type = TypeBoolean;
+            o.type = TypeInteger;
             return o;
         }
         if (lower == u"nz") {
@@ -1255,12 +1254,9 @@ private:
         int firstType = TypeUnknown;
         for (size_t i = 0; i < e.args.size(); ++i) {
             const Out a = translate(*e.args[i], sc);
-            QString v = value(a);
-            // A stored date reaches the function as a date, not as its serial number.
-            if (a.type == TypeDate && !a.column.isEmpty())
-                v = QStringLiteral("jet_asdate(") + v + u')';
+            const QString v = argument(a);
             if (i == 0)
-                firstType = a.truth ? TypeBoolean : a.type;
+                firstType = a.truth ? TypeInteger : a.type;
             args << v;
         }
         o.sql = QStringLiteral("jet_") + lower + u'(' + args.join(QStringLiteral(", ")) + u')';

@@ -209,6 +209,10 @@ TEST_F(Dialect, Statements)
         {"SELECT Sum([Meter / min]), Min(SlagRef), Max(SlagRef), Avg(Placering) FROM Deltagere",
          "3324.75|Bo|Åse|1"},
         {"SELECT First(Navn), Last(Navn) FROM (SELECT Navn FROM Slag ORDER BY Kodenr) AS S", "Bo|Ærø"},
+        {"SELECT StDev(Placering), Var(Placering), DMin('Navn', 'Slag') FROM Deltagere",
+         "0.816496580927726|0.666666666666667|Bo"},
+        // A stored date is a date to & and to Format.
+        {"SELECT Uge & ': ' & SlipDato FROM Kapflyvninger WHERE RecordCounter = 100", "20: 17-05-2025"},
         {"SELECT SlagRef FROM Deltagere GROUP BY SlagRef HAVING Count(*) > 1", "Bo"},
         // UNION with ORDER BY on the result's names.
         {"SELECT Navn AS N FROM Slag WHERE Kodenr < 3 UNION SELECT Navn FROM Stationer ORDER BY N DESC",
@@ -323,6 +327,10 @@ TEST_F(Dialect, Crosstabs)
     EXPECT_EQ(db.select("TRANSFORM First(Afstand) SELECT SlagRef FROM Afstandsliste GROUP BY SlagRef "
                         "PIVOT 'S' & Stationsnr"),
               "1|100.5|300;2|120|Null");
+    // Dates head their columns as dates.
+    EXPECT_EQ(db.translate("TRANSFORM Count(*) SELECT Regi FROM Kapflyvninger WHERE SlipDato Is Not Null "
+                           "GROUP BY Regi PIVOT SlipDato").columnNames,
+              QStringList({"Regi", "17-05-2025", "24-05-2025"}));
 }
 
 TEST_F(Dialect, UntranslatableStatementsFailNamingTheConstruct)
