@@ -1,5 +1,7 @@
 #include "platform/report/ReportForm.h"
 
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/report_painter.h"
 #include "platform/value/errors.h"
@@ -18,12 +20,6 @@
 namespace pv::report {
 
 namespace {
-
-ReportViewerHost& viewerHost()
-{
-    static ReportViewerHost host;
-    return host;
-}
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 {
@@ -159,18 +155,15 @@ void ReportForm::saveAsPdf()
     }
 }
 
-void setReportViewerHost(ReportViewerHost host)
-{
-    viewerHost() = std::move(host);
-}
-
 ReportForm* showReport(std::shared_ptr<Report> report)
 {
     const QString title = report->reportTitle();
     auto* form = new ReportForm(std::move(report));
     form->setWindowTitle(title);
-    if (viewerHost()) {
-        viewerHost()(form);
+    if (forms::MdiFrame* frame = forms::MdiFrame::instance()) {
+        frame->addChild(form);
+        form->show();
+        forms::MaximizeChild(form);
     } else {
         form->resize(900, 700);
         form->show();

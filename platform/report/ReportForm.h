@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -54,12 +53,8 @@ private:
     QPushButton* last_ = nullptr;
 };
 
-// Where new viewer windows go: the main window adds them to its MDI area and fills it with them
-// (MaximizeChild). Without a host a viewer opens as a window of its own.
-using ReportViewerHost = std::function<void(ReportForm*)>;
-void setReportViewerHost(ReportViewerHost host);
-
-// A new viewer window for `report`, captioned with its title and handed to the host.
+// A new viewer window for `report`, captioned with its title: a child of the main window that
+// fills it (MaximizeChild), or a window of its own when there is no main window.
 ReportForm* showReport(std::shared_ptr<Report> report);
 
 } // namespace pv::report

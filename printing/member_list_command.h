@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/dao/database.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace pv::printing {
+
+// "&Udskriv" of the print form's "Medlemmer/Labels" tab. `kind` is the Rapporttype of the chosen
+// option of the frame "Labelformat" (memberListOptions()), empty when none is chosen: then the
+// user is told "Vælg en udskrift." and no print box opens.
+void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* parent = nullptr);
+
+} // namespace pv::printing

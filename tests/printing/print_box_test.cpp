@@ -1,0 +1,306 @@
+#include "print_fixture.h"
+
+#include "core/settings.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/report/ReportForm.h"
+#include "platform/report/report_document.h"
+#include "platform/report/report_painter.h"
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "printing/Udskrivbox.h"
+#include "printing/member_list_command.h"
+#include "printing/member_lists.h"
+#include "printing/print_kinds.h"
+#include "printing/udskriftsjob.h"
+#include "tests/support/recording_report_service.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+using pv::test::RecordingReportService;
+using pv::test::ScriptedInteraction;
+
+namespace {
+
+const QString kSkaerm = QString::fromUtf8("Skærm");
+
+QString golden(const QString& name)
+{
+    QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/report/golden/") + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class PrintBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+        udskriftsjob() = Udskriftsjob{};
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Clock::reset();
+    }
+
+    // A loaded print box; it deletes itself when it unloads.
+    QPointer<Udskrivbox> load() { return new Udskrivbox(fx.db); }
+
+    static QLineEdit* kopi(Udskrivbox* box) { return box->findChild<QLineEdit*>("Kopi"); }
+    static QRadioButton* option(Udskrivbox* box, const QString& name) { return box->findChild<QRadioButton*>(name); }
+
+    // Chooses the target and copies and presses "&Udskriv".
+    void print(const QString& kind, bool printer, const QString& copies = "1")
+    {
+        udskriftsjob().Rapporttype = kind;
+        QPointer<Udskrivbox> box = load();
+        option(box, printer ? "OptionPrinter" : QString::fromUtf8("OptionSkærm"))->setChecked(true);
+        kopi(box)->setText(copies);
+        box->findChild<QPushButton*>("Udskriv")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull()) << "the print box is unloaded after every print";
+        EXPECT_FALSE(forms::IsFormLoaded("Udskrivbox"));
+        EXPECT_EQ(forms::busyCount(), 0);
+    }
+
+    pv::test::PrintFixture fx;
+};
+
+} // namespace
+
+TEST_F(PrintBox, LoadsItsChoicesFromTheSettings)
+{
+    const struct {
+        const char* destination;
+        bool screen;
+    } cases[] = {{"Skærm", true}, {"Printer", false}, {"", false}, {"skærm", false}, {"Screen", false}};
+    for (const auto& c : cases) {
+        settings::setRapportDestination(QString::fromUtf8(c.destination));
+        QPointer<Udskrivbox> box = load();
+        EXPECT_EQ(option(box, QString::fromUtf8("OptionSkærm"))->isChecked(), c.screen) << c.destination;
+        EXPECT_EQ(option(box, "OptionPrinter")->isChecked(), !c.screen) << c.destination;
+        EXPECT_EQ(box->windowTitle(), "Udskrift");
+        EXPECT_TRUE(forms::IsFormLoaded("Udskrivbox"));
+        delete box;
+    }
+    QPointer<Udskrivbox> box = load();
+    EXPECT_EQ(kopi(box)->text(), "1") << "missing Kopier";
+    delete box;
+    settings::setRapportKopier("3");
+    box = load();
+    EXPECT_EQ(kopi(box)->text(), "3");
+    delete box;
+}
+
+TEST_F(PrintBox, CopiesBoxTakesOnlyDigitsAndBecomesOneWhenLeftEmpty)
+{
+    QPointer<Udskrivbox> box = load();
+    box->show();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QLineEdit* k = kopi(box);
+    k->clear();
+    k->setFocus();
+    QTest::keyClicks(k, "1a2,-b 3");
+    EXPECT_EQ(k->text(), "123");
+    QTest::keyClick(k, Qt::Key_Backspace);
+    EXPECT_EQ(k->text(), "12");
+    k->clear();
+    box->findChild<QPushButton*>("Udskriv")->setFocus();
+    EXPECT_EQ(k->text(), "1");
+    delete box;
+}
+
+TEST_F(PrintBox, LukPrintsNothingAndWritesBothSettings)
+{
+    RecordingReportService reports;
+    udskriftsjob().Rapporttype = "Medlemsliste";
+    QPointer<Udskrivbox> box = load();
+    option(box, QString::fromUtf8("OptionSkærm"))->setChecked(true);
+    kopi(box)->setText("4");
+    box->findChild<QPushButton*>("Command1")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(reports.records().isEmpty());
+    EXPECT_EQ(settings::rapportDestination(), kSkaerm);
+    EXPECT_EQ(settings::rapportKopier(), "4");
+}
+
+TEST_F(PrintBox, MemberKindsOpenTheirTemplateWithEveryLoftAndTheClub)
+{
+    const struct {
+        const char* kind;
+        const char* templateName;
+        const char* title;
+    } cases[] = {{"Medlemsliste", "Medllist.rpt", "Medlemsliste"},
+                 {"Medlemsliste (detaljeret)", "Medllst2.rpt", "Medlemsliste"},
+                 {"LaserLabels", "Labels1.rpt", "Labels"},
+                 {"EndeløseBaner", "Labels2.rpt", "Labels"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fx.db.queryDef("Q_Print_MedlListe").setSql("SELECT * FROM Slag");
+        RecordingReportService reports;
+        print(QString::fromUtf8(c.kind), true, "3");
+        ASSERT_EQ(reports.records().size(), 1);
+        const auto& r = reports.last();
+        EXPECT_EQ(r.templateName(), c.templateName);
+        EXPECT_EQ(r.fileName, fx.folder.filePath(c.templateName));
+        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.output, RecordingReportService::Output::PrintedEx);
+        EXPECT_EQ(r.copies, 3);
+        ASSERT_TRUE(r.table1);
+        EXPECT_FALSE(r.table2);
+        EXPECT_EQ(r.table1->rows.size(), 40);
+        const int club = r.table1->column("Foreningsnavn");
+        ASSERT_GE(club, 0);
+        ASSERT_GE(r.table1->column("Forening"), 0);
+        ASSERT_GE(r.table1->column("Adreese"), 0);
+        EXPECT_EQ(r.table1->rows[0][club].rawText(), QString::fromUtf8("Brevdueforeningen Ørnen"));
+        EXPECT_EQ(fx.db.queryDef("Q_Print_MedlListe").sql(), kMedlListeSql);
+    }
+}
+
+TEST_F(PrintBox, CopiesThatAreNoNumberPrintWithTheEngineDefaults)
+{
+    RecordingReportService reports;
+    print("Medlemsliste", true, "");
+    EXPECT_EQ(reports.last().output, RecordingReportService::Output::PrintedDefault);
+}
+
+TEST_F(PrintBox, ErrorsShowTheirOwnTextUnderFejlAndPrintNothing)
+{
+    QString overflow;
+    try {
+        CLng(Variant("99999999999"));
+    } catch (const RuntimeError& e) {
+        overflow = e.text();
+    }
+    ASSERT_FALSE(overflow.isEmpty());
+    {
+        RecordingReportService reports;
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        print("Medlemsliste", true, "99999999999");
+        EXPECT_EQ(ui.last().text, overflow);
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        EXPECT_EQ(reports.last().output, RecordingReportService::Output::None);
+    }
+    {
+        QFile::remove(fx.folder.filePath("Medllst2.rpt"));
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        print("Medlemsliste (detaljeret)", true);
+        EXPECT_TRUE(ui.last().text.startsWith("Rapporten \"Medllst2.rpt\" findes ikke")) << ui.last().text.toStdString();
+        EXPECT_EQ(ui.last().title, "Fejl");
+    }
+    {
+        // A template that names a field the print-out does not have.
+        fx.folder.write("Labels2.rpt", "[detail]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"{Mobil}\"\n");
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        print(QString::fromUtf8("EndeløseBaner"), true);
+        EXPECT_EQ(ui.last().text.toStdString(),
+                  QString::fromUtf8("Rapporten \"Labels2.rpt\" bruger feltet \"Mobil\", som ikke findes i "
+                                    "rapportens første tabel (linje 3).")
+                      .toStdString());
+    }
+}
+
+TEST_F(PrintBox, KindWithoutABranchPrintsNothing)
+{
+    RecordingReportService reports;
+    ScriptedInteraction ui;
+    print("medlemsliste", true);
+    print("Kapflyvningsplan", false);
+    EXPECT_TRUE(reports.records().isEmpty());
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(PrintBox, ScreenShowsTheListInAViewerOfTheMainWindow)
+{
+    forms::MdiFrame frame;
+    print("Medlemsliste", false);
+    print("Medlemsliste (detaljeret)", false);
+    const QList<QWidget*> children = frame.children();
+    ASSERT_EQ(children.size(), 2) << "a new viewer for every preview";
+    auto* plain = qobject_cast<report::ReportForm*>(children[0]);
+    auto* detailed = qobject_cast<report::ReportForm*>(children[1]);
+    ASSERT_TRUE(plain && detailed);
+    EXPECT_EQ(plain->windowTitle(), "Medlemsliste");
+    EXPECT_EQ(report::dumpText(plain->document()), golden("Medllist.txt"));
+    EXPECT_EQ(report::dumpText(detailed->document()), golden("Medllst2.txt"));
+    EXPECT_EQ(detailed->pageCount(), 4);
+
+    forms::unloadForm(plain);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.children().size(), 1);
+    detailed->showPage(3);
+    EXPECT_EQ(detailed->currentPage(), 3);
+}
+
+TEST_F(PrintBox, FixtureClubPrintsToPdfAsTheGoldenPages)
+{
+    for (const MemberListOption& o : memberListOptions()) {
+        SCOPED_TRACE(o.kind.toStdString());
+        Udskriftsjob job;
+        job.Rapporttype = o.kind;
+        const auto report = preparePrintOut(job, fx.db);
+        ASSERT_TRUE(report);
+        const report::Document d = report->render();
+        EXPECT_EQ(report::dumpText(d), golden(QString(o.templateName).replace(".rpt", ".txt")));
+        const QString pdf = fx.folder.filePath(o.templateName + ".pdf");
+        report::writePdf(d, pdf);
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4) == "%PDF");
+    }
+}
+
+TEST_F(PrintBox, MemberCommandWithoutAChoiceAsksForOne)
+{
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    udskriftsjob().Rapporttype = "Urliste";
+    UdskrivMedlemmerLabels(QString(), fx.db);
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Vælg en udskrift."));
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_EQ(udskriftsjob().Rapporttype, "Urliste");
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrivbox"));
+    EXPECT_EQ(forms::busyCount(), 0);
+}
+
+TEST_F(PrintBox, MemberCommandFillsTheRequestAndShowsThePrintBoxModally)
+{
+    RecordingReportService reports;
+    settings::setRapportDestination("Printer");
+    settings::setRapportKopier("2");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->isModal() && box->isVisible();
+        EXPECT_EQ(forms::busyCount(), 0);
+        box->findChild<QPushButton*>("Udskriv")->click();
+    });
+    UdskrivMedlemmerLabels("LaserLabels", fx.db);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(udskriftsjob().Rapporttype, "LaserLabels");
+    EXPECT_EQ(reports.last().templateName(), "Labels1.rpt");
+    EXPECT_EQ(reports.last().copies, 2);
+}
