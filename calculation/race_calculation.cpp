@@ -45,13 +45,10 @@ bool notOff(const Variant& v)
     return v.isNull() || v.isEmpty() || detail::isTrue(v);
 }
 
-// The entry fields the calculation writes, in the order of the row's stored values.
-enum Written : std::size_t {
-    ForeningIalt, Tid, MeterPrMin, Korrigeret, Placering, SlagPlac, SportPlac, Point, Praemie, AntPraemier,
-    Slagnr, Slagnr2, SlagIalt, WrittenCount
-};
-constexpr const char* kWritten[WrittenCount] = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst",
+// The entry fields the calculation writes, in the order the writing pass lists their values.
+constexpr std::array<const char*, 13> kWritten = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst",
     "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
+constexpr std::size_t WrittenCount = kWritten.size();
 
 // Whether a field already holds the value (numbers compared by value, whatever their sub-type).
 bool holds(const Variant& stored, const Variant& value)
@@ -166,7 +163,7 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
 
     // Each entry is written once, with the fields whose value changed, through an updatable
-    // recordset of the same rows.
+    // recordset of the same query (so the same columns).
     EntryWriter writer(db, entriesSql, cRing);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
