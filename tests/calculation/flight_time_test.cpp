@@ -45,7 +45,7 @@ protected:
 TEST_F(FlightTime, PlainArrivalGivesTimeCorrectedArrivalAndSpeed)
 {
     const FlyvetidOutput out = BeregnFlyvetid(db, entry(1, at(11, 0)));
-    EXPECT_EQ(out.result, flyvetid::Computed);
+    EXPECT_EQ(out.result, -1);
     EXPECT_EQ(text(out.korrigeretHjemkomst), "11:00:00");
     EXPECT_EQ(text(out.tid), "05:00:00");
     EXPECT_DOUBLE_EQ(out.meterPrMin.numberValue(), 1000.0);
@@ -70,7 +70,7 @@ TEST_F(FlightTime, NoArrivalMeansNothingToComputeAndLeavesFejlTekst)
              FlyvetidInput{"Anna", "S1", 23, "1", Variant::null(), Variant::null(), 1, Variant::null()},
          }) {
         const FlyvetidOutput out = BeregnFlyvetid(db, in);
-        EXPECT_EQ(out.result, flyvetid::Computed);
+        EXPECT_EQ(out.result, -1);
         EXPECT_TRUE(out.tid.isNull());
         EXPECT_TRUE(out.korrigeretHjemkomst.isNull());
         EXPECT_TRUE(out.meterPrMin.identical(Variant::integer(0)));
@@ -80,30 +80,34 @@ TEST_F(FlightTime, NoArrivalMeansNothingToComputeAndLeavesFejlTekst)
 
 TEST_F(FlightTime, RefusalsReturnTheirCodeAndText)
 {
+    const char* kAfterControl =
+        "Hjemkomst efter kontrol - For Tipes-brugere tjek om radiouret er fanget efter duestempling.";
     struct Case {
         const char* name;
         std::function<void(FakeLookups&, FlyvetidInput&)> setUp;
         std::int16_t code;
-        QString text;
+        const char* text;
         bool korrigeretSet;
     };
     const std::vector<Case> cases = {
         {"no release time", [](FakeLookups&, FlyvetidInput& in) { in.slipTid = ""; },
-            flyvetid::NoRelease, flyvetid_text::NoRelease, false},
+            1, "Der er ikke angivet sliptid eller slipdato.", false},
         {"no release date", [](FakeLookups&, FlyvetidInput& in) { in.slipDato = Variant::null(); },
-            flyvetid::NoRelease, flyvetid_text::NoRelease, false},
+            1, "Der er ikke angivet sliptid eller slipdato.", false},
         {"no clock data", [](FakeLookups& db, FlyvetidInput&) { db.clockRow.reset(); },
-            flyvetid::NoClock, flyvetid_text::NoClock, false},
+            2, "Der mangler uroplysninger for slag.", false},
         {"drift not accepted", [](FakeLookups& db, FlyvetidInput&) { db.clockRow->fejlgangOk = false; },
-            flyvetid::NoClock, flyvetid_text::DriftRefused, false},
+            2, "Fejlgang er for stor.", false},
+        {"drift acceptance empty", [](FakeLookups& db, FlyvetidInput&) { db.clockRow->fejlgangOk = Variant::null(); },
+            2, "Fejlgang er for stor.", false},
         {"before clock start", [](FakeLookups& db, FlyvetidInput&) { db.clockRow->startDato = date(kReleaseDay); db.clockRow->startTid = date(at(11, 0, 1)); },
-            flyvetid::BeforeClockStart, flyvetid_text::BeforeClockStart, false},
+            3, "Hjemkomst ligger før urstart.", false},
         {"one second after control", [](FakeLookups& db, FlyvetidInput&) { db.clockRow->kontrolTid = date(at(10, 59, 59)); },
-            flyvetid::AfterControl, flyvetid_text::AfterControl, false},
+            4, kAfterControl, false},
         {"arrival day after control day", [](FakeLookups&, FlyvetidInput& in) { in.doegn = 2; },
-            flyvetid::AfterControl, flyvetid_text::AfterControl, false},
+            4, kAfterControl, false},
         {"before release", [](FakeLookups&, FlyvetidInput& in) { in.hjemkomst = date(at(5, 59, 59)); },
-            flyvetid::BeforeRelease, flyvetid_text::BeforeRelease, true},
+            5, "Hjemkomst ligger før sliptid. Check sliptid og -dato.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +117,7 @@ TEST_F(FlightTime, RefusalsReturnTheirCodeAndText)
         FejlTekst() = "untouched";
         const FlyvetidOutput out = BeregnFlyvetid(db, in);
         EXPECT_EQ(out.result, c.code);
-        EXPECT_EQ(FejlTekst(), c.text);
+        EXPECT_EQ(FejlTekst(), QString::fromUtf8(c.text));
         EXPECT_TRUE(out.tid.isNull());
         EXPECT_TRUE(out.meterPrMin.identical(Variant::integer(0)));
         EXPECT_EQ(!out.korrigeretHjemkomst.isNull(), c.korrigeretSet);
@@ -131,7 +135,7 @@ TEST_F(FlightTime, ClockStartAndControlMomentsThemselvesPass)
 TEST_F(FlightTime, ArrivalAtTheReleaseMomentGivesZeroTimeAndNoSpeed)
 {
     const FlyvetidOutput out = BeregnFlyvetid(db, entry(1, at(6, 0)));
-    EXPECT_EQ(out.result, flyvetid::Computed);
+    EXPECT_EQ(out.result, -1);
     EXPECT_EQ(text(out.tid), "00:00:00");
     EXPECT_TRUE(out.meterPrMin.identical(Variant::integer(0)));
 }
@@ -190,7 +194,7 @@ TEST_F(FlightTime, MissingLoftOrDistanceGivesTimeWithoutSpeed)
     noDistance.afstandValue.reset();
     for (FakeLookups* lookups : {&noLoft, &noDistance}) {
         const FlyvetidOutput out = BeregnFlyvetid(*lookups, entry(1, at(11, 0)));
-        EXPECT_EQ(out.result, flyvetid::Computed);
+        EXPECT_EQ(out.result, -1);
         EXPECT_EQ(text(out.tid), "05:00:00");
         EXPECT_TRUE(out.meterPrMin.identical(Variant::integer(0)));
     }
@@ -207,7 +211,7 @@ TEST_F(FlightTime, RunTimeErrorReturnsZeroWithItsTextAndKeepsWhatWasSet)
 {
     db.clockRow->fejlgangSek = Variant::null();
     const FlyvetidOutput out = BeregnFlyvetid(db, entry(1, at(11, 0)));
-    EXPECT_EQ(out.result, flyvetid::RuntimeError);
+    EXPECT_EQ(out.result, 0);
     EXPECT_FALSE(out.runtimeError.isEmpty());
     EXPECT_TRUE(out.tid.isNull());
     EXPECT_TRUE(out.meterPrMin.identical(Variant::integer(0)));
@@ -233,7 +237,7 @@ TEST_F(FlightTime, TypedTextTimesAndDatesAreRead)
 {
     const FlyvetidInput in{"Anna", "S1", "23", "1", "01-06-2026", "06:00:00", "1", "11:00:00"};
     const FlyvetidOutput out = BeregnFlyvetid(db, in);
-    EXPECT_EQ(out.result, flyvetid::Computed);
+    EXPECT_EQ(out.result, -1);
     EXPECT_EQ(text(out.tid), "05:00:00");
 }
 
