@@ -1,9 +1,23 @@
 #include "schema/upgrade.h"
 
+#include "platform/interaction/interaction.h"
 #include "platform/system/program.h"
 #include "schema/upgrade_run.h"
 
 namespace pv::schema {
+
+UpgradeAnswer UpgradeHost::askAboutError(const QString& text)
+{
+    switch (msgBox(text, Buttons::YesNoCancel, Icon::Question, "Fejl", 1)) {
+    case Answer::Yes: return UpgradeAnswer::Yes;
+    case Answer::No: return UpgradeAnswer::No;
+    default: return UpgradeAnswer::Cancel;
+    }
+}
+
+void UpgradeHost::showError(const QString& text) { pv::showError(text); }
+
+void UpgradeHost::showInfo(const QString& text) { msgBox(text, Buttons::OkOnly, Icon::Information, "Info"); }
 
 void UpgradeHost::beregnFlyvetid(const FlyvetidArgs&, Variant& tid, Variant& meterPrMin, Variant& korrigeretHjemkomst)
 {

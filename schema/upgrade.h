@@ -18,20 +18,19 @@ struct FlyvetidArgs {
     Variant slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst;
 };
 
-// What the upgrade needs of the program around it. The start-up gives the real one (questions
-// through the interaction service, the splash's progress, the logon, the entry calculation);
-// tests give a scripted one.
+// What the upgrade needs of the program around it. The messages go through the interaction
+// service; the start-up adds the splash's progress, the logon and the entry calculation.
 class UpgradeHost {
 public:
     virtual ~UpgradeHost() = default;
 
     // The question on an unexpected error: Yes, No and Cancel, the question icon, Yes the
     // default button, title "Fejl".
-    virtual UpgradeAnswer askAboutError(const QString& text) = 0;
+    virtual UpgradeAnswer askAboutError(const QString& text);
     // A message with the exclamation icon and the title "Fejl" (the settings row cannot be opened).
-    virtual void showError(const QString& text) = 0;
+    virtual void showError(const QString& text);
     // A message with the information icon and the title "Info".
-    virtual void showInfo(const QString& text) = 0;
+    virtual void showInfo(const QString& text);
     // The progress call (UpdateSplash with the start tick); may let queued events run.
     virtual void progress() {}
     // The logon hand-over, once the version is written. It ends the program itself when the

@@ -1,6 +1,7 @@
 #include "schema_fixture.h"
 
 #include "platform/dao/dao_error.h"
+#include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,24 @@ TEST(UpgradeEngine, UnexpectedErrorAsksTheExactQuestion)
     ASSERT_FALSE(host.questions.isEmpty());
     EXPECT_EQ(host.questions.first(), QString::fromUtf8("Fejl ved opgradering af database. Vil du se andre "
                                                         "fejlmeddelelser?\r\n\r\nFejlkode: 3000: Boom"));
+}
+
+TEST(UpgradeEngine, TheQuestionGoesThroughTheInteractionServiceAndNoSilencesTheRest)
+{
+    pv::test::ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::No);
+    auto file = ClubFile::base();
+    file->setVersion("2");
+    UpgradeHost host;
+    const UpgradeResult r = runUpgradeSteps(file->db, host, failingSteps());
+    EXPECT_EQ(r.stepsRun, (QList<int>{2, 3, 4, 5}));
+    ASSERT_EQ(ui.calls().size(), 1);
+    const auto call = ui.last();
+    EXPECT_EQ(call.text, kUpgradeQuestion + "\r\n\r\nFejlkode: 3000: Boom");
+    EXPECT_EQ(call.title, "Fejl");
+    EXPECT_EQ(call.buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(call.icon, Icon::Question);
+    EXPECT_EQ(call.defaultButton, 1);
 }
 
 struct AnswerCase {
