@@ -73,7 +73,12 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
             for (const UpgradeStep& step : steps) {
                 if (!stepRuns(step, start))
                     continue;
-                step.run(run);
+                try {
+                    step.run(run);
+                } catch (const UpgradeStopped&) {
+                    result.stepsRun << step.number;
+                    break;
+                }
                 result.stepsRun << step.number;
                 if (!run.failed()) {
                     // Recorded at once, so a later failure never makes a finished step run again.

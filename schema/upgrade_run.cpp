@@ -243,9 +243,17 @@ void UpgradeRun::setValidation(const QString& table, const QString& field, const
         attempt([&] { f->setValidationText(text); });
 }
 
-void UpgradeRun::run(const QString& sql, bool failOnError)
+bool UpgradeRun::run(const QString& sql, bool failOnError)
 {
-    attempt([&] { db_.execute(sql, failOnError ? dao::dbFailOnError : 0); });
+    return attempt([&] { db_.execute(sql, failOnError ? dao::dbFailOnError : 0); });
+}
+
+void UpgradeRun::stop(const QString& message)
+{
+    errorFlag_ = true;
+    failed_ = true;
+    host_.showError(message);
+    throw UpgradeStopped{};
 }
 
 bool UpgradeRun::openSettings()
@@ -309,6 +317,24 @@ void UpgradeRun::writeVersion(int version)
         settings_.setValue("Version", Variant::longValue(version));
         settings_.update();
     });
+}
+
+QString sql(const char* query) { return querySql(QString::fromUtf8(query)); }
+
+void createQueries(UpgradeRun& r, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        r.createQuery(QString::fromUtf8(name), sql(name));
+        r.progress();
+    }
+}
+
+void setQueries(UpgradeRun& r, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        r.setQuerySql(QString::fromUtf8(name), sql(name));
+        r.progress();
+    }
 }
 
 const QList<UpgradeStep>& upgradeSteps()

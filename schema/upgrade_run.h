@@ -56,7 +56,11 @@ public:
     // Sets a field's validation rule and text when table and field are present.
     void setValidation(const QString& table, const QString& field, const QString& rule, const QString& text);
     // Action statement through a temporary query; fail-on-error applies all rows or none.
-    void run(const QString& sql, bool failOnError = false);
+    // True when it ran without error.
+    bool run(const QString& sql, bool failOnError = false);
+    // Stops the upgrade at this step after telling the user why: the run is failed, the version
+    // keeps the steps done before, and the logon hand-over still follows.
+    [[noreturn]] void stop(const QString& message);
 
     // The progress call.
     void progress() { host_.progress(); }
@@ -106,6 +110,8 @@ TableSpec catalogueTable(const QString& table, const QStringList& fields, bool w
 
 // Thrown by the handler when the user chooses Cancel: unwinds the run at once.
 struct UpgradeCancelled {};
+// Thrown by stop(): ends the steps, not the run.
+struct UpgradeStopped {};
 
 // One step of the upgrade: it runs when the stored version is at most its number (step 0 only
 // at version 0).
@@ -113,6 +119,12 @@ struct UpgradeStep {
     int number;
     void (*run)(UpgradeRun&);
 };
+
+// The final text of a saved query, and new-query and query blocks that give queries their final
+// texts, each followed by the progress call.
+QString sql(const char* query);
+void createQueries(UpgradeRun& r, std::initializer_list<const char*> names);
+void setQueries(UpgradeRun& r, std::initializer_list<const char*> names);
 
 // The upgrade with a list of steps of its own (the run itself is runUpgrade's).
 UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<UpgradeStep>& steps);

@@ -9,24 +9,6 @@ namespace pv::schema {
 
 namespace {
 
-QString sql(const char* query) { return querySql(QString::fromUtf8(query)); }
-
-void createQueries(UpgradeRun& r, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        r.createQuery(QString::fromUtf8(name), sql(name));
-        r.progress();
-    }
-}
-
-void setQueries(UpgradeRun& r, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        r.setQuerySql(QString::fromUtf8(name), sql(name));
-        r.progress();
-    }
-}
-
 // Sets the default of each named field of a table that is present.
 void setDefaults(UpgradeRun& r, const QString& table, const QStringList& fields, const QString& value)
 {
