@@ -1,0 +1,187 @@
+#include "schema_fixture.h"
+
+#include "platform/dao/dao_error.h"
+
+#include <gtest/gtest.h>
+
+namespace pv::schema::test {
+namespace {
+
+UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, std::initializer_list<int> steps)
+{
+    file.setVersion("0");
+    return runUpgradeSteps(file.db, host, onlySteps(steps));
+}
+
+QStringList column(ClubFile& file, const QString& sql)
+{
+    QStringList out;
+    dao::Recordset rs = file.db.openRecordset(sql, dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext()) {
+        const Variant v = rs.value(0);
+        out << (v.isNull() ? QString("Null") : v.isText() ? v.rawText() : QString::number(v.numberValue()));
+    }
+    return out;
+}
+
+std::string lines(const QStringList& l) { return l.join("\n").toStdString(); }
+
+TEST(Steps25To116, Step30FillsTheNewClassesAndFilters)
+{
+    auto file = ClubFile::base();
+    file->exec("Insert Into Markering (Id, Sport_Sektion) Values (1, 7)");
+    file->exec("Insert Into Mesterskaber (Kode) Values ('A')");
+    file->exec("Insert Into Mesterskaber (Kode) Values ('B')");
+    file->exec("Insert Into Indskud (Regi) Values ('Qvn')");
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {30});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(file->value("Select Sport_Privat From Markering").numberValue(), 7);
+    EXPECT_EQ(column(*file, "Select Type From Mesterskaber"), (QStringList{"Point", "Point"}));
+    EXPECT_EQ(column(*file, "Select Kun_Begyndere From Mesterskaber"), (QStringList{"0", "0"}));
+    EXPECT_EQ(column(*file, "Select KL_R From Indskud"), QStringList{"0"});
+}
+
+TEST(Steps25To116, Step40LeavesExactlyTheNumbers0To59AlsoWhenItRunsAgain)
+{
+    auto file = ClubFile::base();
+    QStringList expected;
+    for (int n = 0; n < 60; ++n)
+        expected << QString::number(n);
+    for (int pass = 0; pass < 2; ++pass) {
+        ScriptedUpgradeHost host;
+        runSteps(*file, host, {40});
+        EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+        EXPECT_EQ(column(*file, "Select Nr From VaccNr Order By Nr"), expected);
+    }
+}
+
+TEST(Steps25To116, Step50CarriesTheOldFlagIntoTheClubMarking)
+{
+    auto file = ClubFile::base();
+    file->exec("Insert Into Mesterskaber (Kode, [Kun Foreningsafkrydsede duer]) Values ('A', True)");
+    file->exec("Insert Into Mesterskaber (Kode, [Kun Foreningsafkrydsede duer]) Values ('B', False)");
+    file->exec("Insert Into Mesterskaber (Kode) Values ('C')");
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {50, 89, 94});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(column(*file, "Select Foreningsmarkering From Mesterskaber Order By Kode"),
+              (QStringList{"X", "Null", "Null"}));
+    dao::TableDef t = file->db.tableDef("Mesterskaber");
+    EXPECT_FALSE(t.hasField("Kun Foreningsafkrydsede duer"));
+    EXPECT_FALSE(t.hasField("Temp"));
+    EXPECT_EQ(t.field("Foreningsmarkering").size(), 10);
+}
+
+TEST(Steps25To116, Step110TurnsSprintIntoSportOnlyAfterAClassOfTwoDigits)
+{
+    auto file = ClubFile::base();
+    for (const char* code : {"12 - Sprint", "1 - Sprint", "12 - Sprint 2", "Sprint"})
+        file->exec(QString("Insert Into Kapflyvninger (Uge, Farvekode) Values (20, '%1')").arg(code));
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {110});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(column(*file, "Select Farvekode From Kapflyvninger Order By RecordCounter"),
+              (QStringList{"12 - Sport", "1 - Sprint", "12 - Sprint 2", "Sprint"}));
+}
+
+TEST(Steps25To116, Step116GivesTheDefaultToNewRowsOnly)
+{
+    auto file = ClubFile::base();
+    file->exec("Insert Into Markering (Id) Values (1)");
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {116});
+    file->exec("Insert Into Markering (Id) Values (2)");
+    EXPECT_EQ(column(*file, "Select MestPoint88 From Markering Order By Id"), (QStringList{"Null", "1000"}));
+    EXPECT_EQ(column(*file, "Select SE_PointStep89 From Markering Order By Id"), (QStringList{"Null", "Null"}));
+}
+
+TEST(Steps25To116, WeekOutsideOneTo53IsRefusedAfterTheUpgrade)
+{
+    auto file = ClubFile::base();
+    ScriptedUpgradeHost host;
+    runUpgrade(file->db, host);
+    for (int week : {0, 54}) {
+        try {
+            file->exec(QString("Insert Into Kapflyvninger (Uge, Farvekode) Values (%1, '91 - A')").arg(week));
+            ADD_FAILURE() << "week " << week << " was stored";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8("Uge skal være mellem 1 og 53")) << week;
+        }
+    }
+    file->exec("Insert Into Kapflyvninger (Uge, Farvekode) Values (53, '91 - A')");
+}
+
+TEST(Steps25To116, DuplicateLoftNamesStopTheUpgradeAndKeepTheOldIndex)
+{
+    auto file = ClubFile::base();
+    file->exec("Insert Into Slag (Kodenr, Navn) Values (1, 'Hansen')");
+    file->exec("Insert Into Slag (Kodenr, Navn) Values (2, 'hansen')");
+    file->exec("Insert Into Slag (Kodenr, Navn) Values (3, 'Jensen')");
+    ScriptedUpgradeHost host;
+    const UpgradeResult r = runSteps(*file, host, {21, 56, 57});
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors.first().contains("Hansen")) << host.errors.first().toStdString();
+    EXPECT_FALSE(host.errors.first().contains("Jensen"));
+    EXPECT_EQ(r.stepsRun, (QList<int>{21, 56}));
+    EXPECT_EQ(host.logons, 1);
+    EXPECT_EQ(file->storedVersion(), 22);
+    dao::TableDef t = file->db.tableDef("Slag");
+    ASSERT_TRUE(t.hasIndex("Navn"));
+    EXPECT_FALSE(t.index("Navn").unique());
+
+    // Once the names differ, the next run goes on from there.
+    file->exec("Update Slag Set Navn = 'Hansen 2' Where Kodenr = 2");
+    ScriptedUpgradeHost next;
+    const UpgradeResult r2 = runUpgradeSteps(file->db, next, onlySteps({21, 56, 57}));
+    EXPECT_EQ(r2.stepsRun, (QList<int>{56, 57}));
+    EXPECT_TRUE(next.errors.isEmpty()) << lines(next.errors);
+    EXPECT_TRUE(file->db.tableDef("Slag").index("Navn").unique());
+    EXPECT_EQ(file->storedVersion(), 117);
+}
+
+TEST(Steps25To116, Step94AddsOnlyTheMissingFactors)
+{
+    auto file = ClubFile::base();
+    dao::TableDef t = file->db.createTableDef("KM_faktorer");
+    t.appendField(t.createField("KM", dao::FieldType::Integer));
+    t.appendField(t.createField("Faktor", dao::FieldType::Double));
+    dao::Index key = t.createIndex("PrimaryKey");
+    key.addField("KM");
+    key.setPrimary(true);
+    key.setUnique(true);
+    t.appendIndex(key);
+    file->db.appendTableDef(t);
+    file->exec("Insert Into KM_faktorer (KM, Faktor) Values (270, 9)");
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {94});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(column(*file, "Select KM From KM_faktorer Order By KM"),
+              (QStringList{"180", "270", "360", "475", "570"}));
+    EXPECT_EQ(column(*file, "Select Faktor From KM_faktorer Order By KM"), (QStringList{"1.5", "9", "2.5", "3", "3.5"}));
+}
+
+TEST(Steps25To116, RecreatedFieldsAreNotEmptiedByASecondPass)
+{
+    auto file = ClubFile::base();
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {0, 25});
+    file->exec("Insert Into Mesterskabsresultat (MesterskabID, Points) Values ('1', '12,5')");
+    ScriptedUpgradeHost again;
+    runSteps(*file, again, {25});
+    EXPECT_EQ(file->value("Select Points From Mesterskabsresultat").rawText(), "12,5");
+}
+
+TEST(Steps25To116, ClubEntryKeepsItsValueAsText)
+{
+    auto file = ClubFile::base();
+    file->exec("Insert Into Deltagere ([Ring nummer], KapflyvningREF, Forening) Values ('045-24-0001', 1, 'X')");
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {97});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(file->value("Select Forening From Deltagere").rawText(), "X");
+    EXPECT_EQ(file->db.tableDef("Deltagere").field("Forening").size(), 10);
+}
+
+} // namespace
+} // namespace pv::schema::test
