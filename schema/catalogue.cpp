@@ -411,37 +411,10 @@ FieldSpec plainField(const QString& name, FieldType type, int size)
     return f;
 }
 
-const FieldSpec* TableSpec::field(const QString& n) const
-{
-    for (const auto& f : fields)
-        if (f.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &f;
-    return nullptr;
-}
-
-const IndexSpec* TableSpec::index(const QString& n) const
-{
-    for (const auto& i : indexes)
-        if (i.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &i;
-    return nullptr;
-}
-
-const TableSpec* Catalogue::table(const QString& n) const
-{
-    for (const auto& t : tables)
-        if (t.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
-}
-
-const QuerySpec* Catalogue::query(const QString& n) const
-{
-    for (const auto& q : queries)
-        if (q.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &q;
-    return nullptr;
-}
+const FieldSpec* TableSpec::field(const QString& n) const { return findByName(fields, n); }
+const IndexSpec* TableSpec::index(const QString& n) const { return findByName(indexes, n); }
+const TableSpec* Catalogue::table(const QString& n) const { return findByName(tables, n); }
+const QuerySpec* Catalogue::query(const QString& n) const { return findByName(queries, n); }
 
 const Catalogue& currentSchema()
 {

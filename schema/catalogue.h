@@ -17,6 +17,16 @@ inline constexpr int kCurrentVersion = 117;
 
 enum class FieldType { Boolean, Byte, Integer, Long, Double, DateTime, Text, Memo };
 
+// The item of a list whose name matches without regard to case, or nullptr.
+template <typename Item>
+const Item* findByName(const QList<Item>& items, const QString& name)
+{
+    for (const Item& i : items)
+        if (i.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
 struct FieldSpec {
     QString name;
     FieldType type = FieldType::Text;

@@ -124,15 +124,6 @@ void compareItems(const QString& where, const QList<Item>& expected, const QList
             out << where + a.name + " is not expected";
 }
 
-template <typename Item>
-const Item* byName(const QList<Item>& items, const QString& name)
-{
-    for (const Item& i : items)
-        if (i.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &i;
-    return nullptr;
-}
-
 } // namespace
 
 void createBaseDatabase(const QString& path)
@@ -247,11 +238,11 @@ QStringList compareCatalogues(const Catalogue& expected, const Catalogue& actual
             continue;
         }
         compareItems(
-            e.name + ".", e.fields, a->fields, byName<FieldSpec>,
+            e.name + ".", e.fields, a->fields, findByName<FieldSpec>,
             [](const FieldSpec& x, const FieldSpec& y) { return describe(x) == describe(y); },
             [](const FieldSpec& f) { return describe(f); }, out);
         compareItems(
-            e.name + " index ", e.indexes, a->indexes, byName<IndexSpec>,
+            e.name + " index ", e.indexes, a->indexes, findByName<IndexSpec>,
             [](const IndexSpec& x, const IndexSpec& y) {
                 return sameFields(x.fields, y.fields) && x.primary == y.primary && x.unique == y.unique &&
                        x.required == y.required;
@@ -262,7 +253,7 @@ QStringList compareCatalogues(const Catalogue& expected, const Catalogue& actual
         if (!expected.table(a.name))
             out << "table " + a.name + " is not expected";
     compareItems(
-        "query ", expected.queries, actual.queries, byName<QuerySpec>,
+        "query ", expected.queries, actual.queries, findByName<QuerySpec>,
         [](const QuerySpec& x, const QuerySpec& y) { return x.sql == y.sql; },
         [](const QuerySpec& q) { return "'" + q.sql.left(60) + "...'"; }, out);
     return out;

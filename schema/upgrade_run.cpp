@@ -267,6 +267,18 @@ bool UpgradeRun::openSettings()
     }
 }
 
+void UpgradeRun::eachRow(dao::Recordset& rs, const std::function<void()>& body, bool progressEachRow)
+{
+    bool more = true;
+    attempt([&] { more = !rs.eof(); });
+    while (more) {
+        attempt(body);
+        if (progressEachRow)
+            progress();
+        more = attempt([&] { rs.moveNext(); }) && !rs.eof();
+    }
+}
+
 void UpgradeRun::closeSettings()
 {
     attempt([&] {

@@ -62,6 +62,11 @@ public:
     // keeps the steps done before, and the logon hand-over still follows.
     [[noreturn]] void stop(const QString& message);
 
+    // Goes through the rows of an open recordset from where it stands: the body for each row (its
+    // errors reach the handler), then the progress call when asked. A row that cannot be left
+    // ends the walk rather than holding it.
+    void eachRow(dao::Recordset& rs, const std::function<void()>& body, bool progressEachRow = true);
+
     // The progress call.
     void progress() { host_.progress(); }
 

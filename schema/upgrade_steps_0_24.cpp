@@ -79,25 +79,18 @@ void recomputeEveryEntry(UpgradeRun& r)
                 dao::RecordsetType::Dynaset);
         }))
         return;
-    bool more = true;
-    r.attempt([&] { more = !rs.eof(); });
-    while (more) {
-        r.attempt([&] {
-            FlyvetidArgs a{rs.value("SlagRef"), rs.value("Station"), rs.value("Uge"), rs.value("Ur nr"),
-                           rs.value("SlipDato"), rs.value("Sliptid"), rs.value(QString::fromUtf8("Døgn")),
-                           rs.value("Hjemkomst")};
-            Variant tid, meterPrMin, korrigeret;
-            r.host().beregnFlyvetid(a, tid, meterPrMin, korrigeret);
-            rs.edit();
-            rs.setValue("Tid", tid);
-            rs.setValue("Meter / min", meterPrMin);
-            rs.setValue("Korrigeret hjemkomst", korrigeret);
-            rs.update();
-        });
-        r.progress();
-        // A row that cannot be left would hold the loop for ever: stop there.
-        more = r.attempt([&] { rs.moveNext(); }) && !rs.eof();
-    }
+    r.eachRow(rs, [&] {
+        FlyvetidArgs a{rs.value("SlagRef"), rs.value("Station"), rs.value("Uge"), rs.value("Ur nr"),
+                       rs.value("SlipDato"), rs.value("Sliptid"), rs.value(QString::fromUtf8("Døgn")),
+                       rs.value("Hjemkomst")};
+        Variant tid, meterPrMin, korrigeret;
+        r.host().beregnFlyvetid(a, tid, meterPrMin, korrigeret);
+        rs.edit();
+        rs.setValue("Tid", tid);
+        rs.setValue("Meter / min", meterPrMin);
+        rs.setValue("Korrigeret hjemkomst", korrigeret);
+        rs.update();
+    });
     r.attempt([&] { rs.close(); });
 }
 
@@ -132,10 +125,9 @@ void copyPrizeTemplate(UpgradeRun& r, const QString& prizeTable, dao::Recordset&
             return;
         init.moveFirst();
     });
-    bool more = true;
-    r.attempt([&] { more = !init.eof(); });
-    while (more) {
-        r.attempt([&] {
+    r.eachRow(
+        init,
+        [&] {
             const Variant raekke = init.value(QString::fromUtf8("Række"));
             prizes.findFirst(QString::fromUtf8("[Række] ") + equalsNumber(raekke));
             if (!prizes.noMatch())
@@ -146,9 +138,8 @@ void copyPrizeTemplate(UpgradeRun& r, const QString& prizeTable, dao::Recordset&
             prizes.setValue("Antal", init.value("Antal"));
             prizes.setValue(QString::fromUtf8("Værdi"), init.value(QString::fromUtf8("Værdi")));
             prizes.update();
-        });
-        more = r.attempt([&] { init.moveNext(); }) && !init.eof();
-    }
+        },
+        false);
     r.attempt([&] { prizes.close(); });
 }
 
@@ -162,16 +153,11 @@ void fillPrizeRows(UpgradeRun& r)
     });
     if (!opened)
         return;
-    bool more = true;
-    r.attempt([&] { more = !races.eof(); });
-    while (more) {
-        Variant race;
-        r.attempt([&] { race = races.value("RecordCounter"); });
+    r.eachRow(races, [&] {
+        const Variant race = races.value("RecordCounter");
         copyPrizeTemplate(r, QString::fromUtf8("KontantPræmier"), cashInit, race);
         copyPrizeTemplate(r, QString::fromUtf8("SlagPræmier"), loftInit, race);
-        r.progress();
-        more = r.attempt([&] { races.moveNext(); }) && !races.eof();
-    }
+    });
     r.attempt([&] {
         races.close();
         cashInit.close();
@@ -186,21 +172,15 @@ void clearZeroClassMarks(UpgradeRun& r)
     dao::Recordset rs;
     if (!r.attempt([&] { rs = r.db().openRecordset("Deltagere", dao::RecordsetType::Dynaset); }))
         return;
-    bool more = true;
-    r.attempt([&] { more = !rs.eof(); });
-    while (more) {
-        r.attempt([&] {
-            rs.edit();
-            for (const QString& mark : kClassMarks) {
-                const Variant v = rs.value(mark);
-                if (!v.isNull() && !v.isEmpty() && !v.isText() && v.numberValue() == 0)
-                    rs.setValue(mark, Variant::null());
-            }
-            rs.update();
-        });
-        r.progress();
-        more = r.attempt([&] { rs.moveNext(); }) && !rs.eof();
-    }
+    r.eachRow(rs, [&] {
+        rs.edit();
+        for (const QString& mark : kClassMarks) {
+            const Variant v = rs.value(mark);
+            if (!v.isNull() && !v.isEmpty() && !v.isText() && v.numberValue() == 0)
+                rs.setValue(mark, Variant::null());
+        }
+        rs.update();
+    });
     r.attempt([&] { rs.close(); });
 }
 
