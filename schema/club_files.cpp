@@ -14,6 +14,8 @@ namespace {
 
 void createTables(dao::Database& db, const Catalogue& catalogue)
 {
+    // One transaction: a new file is written once rather than once per definition.
+    db.beginTrans();
     for (const TableSpec& spec : catalogue.tables) {
         dao::TableDef table = db.createTableDef(spec.name);
         for (const FieldSpec& f : spec.fields)
@@ -24,6 +26,7 @@ void createTables(dao::Database& db, const Catalogue& catalogue)
     }
     for (const QuerySpec& q : catalogue.queries)
         db.createQueryDef(q.name, q.sql);
+    db.commitTrans();
 }
 
 void insertSettingsRow(dao::Database& db, int version)
@@ -244,8 +247,9 @@ QStringList compareCatalogues(const Catalogue& expected, const Catalogue& actual
         compareItems(
             e.name + " index ", e.indexes, a->indexes, findByName<IndexSpec>,
             [](const IndexSpec& x, const IndexSpec& y) {
+                // A primary key holds no Null whether or not Required was set when it was made.
                 return sameFields(x.fields, y.fields) && x.primary == y.primary && x.unique == y.unique &&
-                       x.required == y.required;
+                       (x.required || x.primary) == (y.required || y.primary);
             },
             [](const IndexSpec& i) { return describe(i); }, out);
     }

@@ -73,11 +73,18 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
             for (const UpgradeStep& step : steps) {
                 if (!stepRuns(step, start))
                     continue;
+                // A step is written in one go (what it did stays, also after an error in it) and,
+                // when it finished, its version with it.
+                db.beginTrans();
                 try {
                     step.run(run);
                 } catch (const UpgradeStopped&) {
+                    db.commitTrans();
                     result.stepsRun << step.number;
                     break;
+                } catch (...) {
+                    db.commitTrans();
+                    throw;
                 }
                 result.stepsRun << step.number;
                 if (!run.failed()) {
@@ -86,6 +93,7 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     if (!run.failed())
                         result.storedVersion = versionAfter(step);
                 }
+                db.commitTrans();
             }
             if (!run.failed() && result.storedVersion != kCurrentVersion) {
                 run.writeVersion(kCurrentVersion);

@@ -279,55 +279,45 @@ void UpgradeRun::eachRow(dao::Recordset& rs, const std::function<void()>& body, 
     }
 }
 
-void UpgradeRun::closeSettings()
-{
-    attempt([&] {
-        if (settings_.isOpen())
-            settings_.close();
-    });
-}
-
-void UpgradeRun::reopenSettings()
-{
-    attempt([&] { settings_ = db_.openRecordset("Generelt", dao::RecordsetType::Dynaset); });
-}
-
 std::optional<int> UpgradeRun::readVersion()
 {
     try {
         settings_.moveFirst();
         const Variant v = settings_.value("Version");
+        settings_.close();
         if (v.isNull() || v.isEmpty())
             return 0;
         return static_cast<int>(std::lround(v.numberValue()));
     } catch (const RuntimeError&) {
+        attempt([&] { settings_.close(); });
         return std::nullopt;
     }
 }
 
 void UpgradeRun::createVersionField()
 {
-    closeSettings();
     beginBlock();
     if (auto t = fetchTable("Generelt"))
         addField(*t, plainField("Version", FieldType::Long));
-    reopenSettings();
     writeVersion(0);
 }
 
 void UpgradeRun::writeVersion(int version)
 {
     attempt([&] {
-        if (!settings_.isOpen())
-            settings_ = db_.openRecordset("Generelt", dao::RecordsetType::Dynaset);
-        if (settings_.recordCount() == 0 && settings_.eof()) {
-            settings_.addNew();
+        dao::Recordset rs = db_.openRecordset("Generelt", dao::RecordsetType::Dynaset);
+        if (rs.eof()) {
+            // The start-up reads the settings row with ID 1.
+            rs.addNew();
+            if (rs.fieldIndex("ID") >= 0)
+                rs.setValue("ID", Variant::longValue(1));
         } else {
-            settings_.moveFirst();
-            settings_.edit();
+            rs.moveFirst();
+            rs.edit();
         }
-        settings_.setValue("Version", Variant::longValue(version));
-        settings_.update();
+        rs.setValue("Version", Variant::longValue(version));
+        rs.update();
+        rs.close();
     });
 }
 

@@ -70,17 +70,16 @@ public:
     // The progress call.
     void progress() { host_.progress(); }
 
-    // The engine's recordset on Generelt: steps that add a field to Generelt close it first and
-    // reopen it after.
-    void closeSettings();
-    void reopenSettings();
-    // Writes Version through the engine's recordset (adds the row when the table is empty).
+    // The recordset on Generelt is open only while the version is read or written, so a step may
+    // add fields to Generelt at any time (the engine keeps no recordset open across the steps).
+    // Writes Version into the first row (adds the row when the table is empty).
     void writeVersion(int version);
 
-    // Opens the recordset at the start of the run; false (after showing the error) when it
-    // cannot be opened.
+    // Opens Generelt at the start of the run; false (after showing the error) when it cannot be
+    // opened.
     bool openSettings();
-    // Reads the stored version; nothing when the field or the row is missing.
+    // Reads the stored version and closes the recordset; nothing when the field or the row is
+    // missing.
     std::optional<int> readVersion();
     // The missing-version path: create the field, store 0.
     void createVersionField();

@@ -43,8 +43,8 @@ void recreateField(UpgradeRun& r, dao::TableDef& table, const FieldSpec& target)
     r.addField(table, target);
 }
 
-// Type change through a field Temp. A field that has the new type already (or a wider text) is
-// kept, and a copy that fails never deletes the field it copies from.
+// Type change through a field Temp. A field that is missing or has the new type already (or a
+// wider text) is left alone, and a copy that fails never deletes the field it copies from.
 void changeTypeThroughTemp(UpgradeRun& r, const QString& table, const FieldSpec& target, const QString& copy,
                            bool failOnError)
 {
@@ -52,9 +52,9 @@ void changeTypeThroughTemp(UpgradeRun& r, const QString& table, const FieldSpec&
     auto t = r.fetchTable(table);
     if (!t)
         return;
-    if (auto f = r.fetchField(*t, target.name))
-        if (f->type() == daoFieldType(target.type) && f->size() >= target.size)
-            return;
+    auto f = r.fetchField(*t, target.name);
+    if (!f || (f->type() == daoFieldType(target.type) && f->size() >= target.size))
+        return;
     FieldSpec temp = target;
     temp.name = "Temp";
     r.addField(*t, temp);
@@ -64,12 +64,10 @@ void changeTypeThroughTemp(UpgradeRun& r, const QString& table, const FieldSpec&
     r.attempt([&] { t->field("Temp").setName(target.name); });
 }
 
-// Closes the engine's recordset on Generelt around a block that adds fields to it.
+// A block that adds fields to Generelt (no recordset holds the table meanwhile).
 void withSettingsClosed(UpgradeRun& r, const std::function<void()>& block)
 {
-    r.closeSettings();
     block();
-    r.reopenSettings();
     r.progress();
 }
 

@@ -5,11 +5,17 @@
 #include "schema/upgrade.h"
 #include "schema/upgrade_run.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
+#include <ostream>
+
+// Readable failure output for texts and lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "\n  " << l.join("\n  ").toStdString(); }
 
 namespace pv::schema::test {
 
@@ -49,7 +55,8 @@ public:
 
 // A club database file in a temporary folder, open as db.
 struct ClubFile {
-    QTemporaryDir dir;
+    // In memory where the system offers it: the engine writes every step through to disk.
+    QTemporaryDir dir{QDir("/dev/shm").exists() ? "/dev/shm/test_schema-XXXXXX" : QDir::tempPath() + "/test_schema-XXXXXX"};
     QString path;
     dao::Database db;
 
