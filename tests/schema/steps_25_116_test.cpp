@@ -2,6 +2,8 @@
 
 #include "platform/dao/dao_error.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace pv::schema::test {
@@ -25,6 +27,68 @@ QStringList column(ClubFile& file, const QString& sql)
 }
 
 std::string lines(const QStringList& l) { return l.join("\n").toStdString(); }
+
+struct MigrationCase {
+    const char* name;
+    std::initializer_list<int> prepare;   // steps run first, so the fields the setup fills exist
+    QStringList setup;
+    std::initializer_list<int> steps;
+    QString query;                        // one column, the rows in a fixed order
+    QStringList expected;
+};
+
+TEST(Steps25To116, DataMigrations)
+{
+    const QString year = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
+    const QString race = "Insert Into Kapflyvninger (Uge, Farvekode) Values (20, '91 - A')";
+    const QList<MigrationCase> cases = {
+        {"47 this year's pigeons become X", {},
+         {QString::fromUtf8("Insert Into Duebestand ([Ring nummer], Køn) Values ('045-%1-0001', 'A')").arg(year),
+          QString::fromUtf8("Insert Into Duebestand ([Ring nummer], Køn) Values ('045-%1-0002', 'U')")
+              .arg(year == "99" ? "98" : "99")},
+         {47}, QString::fromUtf8("Select Køn From Duebestand Order By Right([Ring nummer], 4)"), {"X", "U"}},
+        {"53 statistics emptied", {3}, {"Insert Into Statistik (Uge, KK) Values ('20', '91')"}, {53},
+         "Select Count(*) From Statistik", {"0"}},
+        {"54 Point made again as a number, empty", {23},
+         {"Insert Into Deltagere ([Ring nummer], KapflyvningREF, Point) Values ('045-24-0001', 1, 5)"}, {54},
+         "Select Point From Deltagere", {"Null"}},
+        {"62 second vaccination cleared", {40},
+         {"Insert Into Duebestand ([Ring nummer], VaccDato1, VaccDato2, VaccKontrollant2) "
+          "Values ('045-24-0001', #1/5/2024#, #2/5/2024#, 'Hans')"},
+         {62}, "Select IIf(IsNull(VaccDato1), 0, 1) & IIf(IsNull(VaccDato2), 0, 1) & IIf(IsNull(VaccKontrollant2), 0, 1) "
+               "From Duebestand", {"100"}},
+        {"72 winner's points 1000 also where set before", {72}, {"Insert Into Markering (Id, MestPoint91) Values (1, 5)"},
+         {72}, "Select MestPoint91 From Markering", {"1000"}},
+        {"79 no free pigeons", {}, {race}, {79}, "Select GratisDuer From Kapflyvninger", {"0"}},
+        {"79 winner's points of 81 to 85 and 90", {}, {"Insert Into Markering (Id) Values (1)"}, {79},
+         "Select MestPoint85 From Markering", {"1000"}},
+        {"90 no fee per loft", {}, {race}, {90}, "Select GebyrSlag From Kapflyvninger", {"0"}},
+        {"109 the section's R stake", {30},
+         {"Insert Into Indskud (Regi, KL_R) Values ('Qvn', 7)", "Insert Into Indskud (Regi, KL_R) Values ('Sektion', 7)"},
+         {109}, "Select KL_R From Indskud Order By Regi", {"7", "0"}},
+        {"112 Kelvor version 1", {}, {}, {112}, "Select KelvorVersion From Generelt", {"1"}},
+        {"25 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {25},
+         "Select Beregn From Kapflyvninger", {"-1"}},
+        {"34 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {34},
+         "Select Beregn From Kapflyvninger", {"-1"}},
+        {"51 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {51},
+         "Select Beregn From Kapflyvninger", {"-1"}},
+        {"74 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {74},
+         "Select Beregn From Kapflyvninger", {"-1"}},
+    };
+    for (const MigrationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = ClubFile::base();
+        ScriptedUpgradeHost prepare;
+        runSteps(*file, prepare, c.prepare);
+        for (const QString& statement : c.setup)
+            file->exec(statement);
+        ScriptedUpgradeHost host;
+        runSteps(*file, host, c.steps);
+        EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+        EXPECT_EQ(column(*file, c.query), c.expected);
+    }
+}
 
 TEST(Steps25To116, Step30FillsTheNewClassesAndFilters)
 {
