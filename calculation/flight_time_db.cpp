@@ -62,51 +62,64 @@ bool TableLookups::serves(const dao::Database& db) const
     return db_.isOpen() && db.isOpen() && db_.handle() == db.handle();
 }
 
-dao::Recordset& TableLookups::cursor(dao::Recordset& rs, const char* table, const char* index)
+const dao::Recordset* TableLookups::find(Lookup& lookup, const QList<Variant>& keys)
 {
-    if (!rs.isOpen()) {
-        rs = db_.openRecordset(QString::fromUtf8(table), dao::RecordsetType::Table);
-        rs.setIndex(QString::fromUtf8(index));
+    const QString& table = lookup.table;
+    if (!lookup.ready) {
+        lookup.indexed = db_.tableDef(table).hasIndex(lookup.index);
+        if (lookup.indexed) {
+            lookup.rs = db_.openRecordset(table, dao::RecordsetType::Table);
+            lookup.rs.setIndex(lookup.index);
+        }
+        lookup.ready = true;
     }
-    return rs;
+    if (lookup.indexed) {
+        lookup.rs.seek(QStringLiteral("="), keys);
+        return lookup.rs.noMatch() ? nullptr : &lookup.rs;
+    }
+    QStringList where, order;
+    for (const QString& f : lookup.fields) {
+        const QString name = QLatin1Char('[') + f + QLatin1Char(']');
+        where << name + QStringLiteral(" = ?");
+        order << name;
+    }
+    dao::Parameters parameters;
+    for (const Variant& key : keys)
+        parameters.add(key);
+    lookup.rs = db_.openRecordset(QStringLiteral("Select * From [%1] Where %2 Order By %3")
+                                      .arg(table, where.join(QStringLiteral(" And ")), order.join(QStringLiteral(", "))),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly, parameters);
+    return lookup.rs.eof() ? nullptr : &lookup.rs;
 }
 
 std::optional<ClockRow> TableLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
 {
-    dao::Recordset& rs = cursor(ur_, "Uroplysninger", "SlagUrUge");
-    rs.seek(QStringLiteral("="), {slag, urNr, uge});
-    if (rs.noMatch())
+    const dao::Recordset* rs = find(ur_, {slag, urNr, uge});
+    if (!rs)
         return std::nullopt;
-    return ClockRow{rs.value(QStringLiteral("Fejlgang_OK")), rs.value(QStringLiteral("Start dato")),
-        rs.value(QStringLiteral("Start tid")), rs.value(QStringLiteral("Kontrol dato")),
-        rs.value(QStringLiteral("Kontrol tid")), rs.value(QStringLiteral("Fejlgang/sek"))};
+    return ClockRow{rs->value(QStringLiteral("Fejlgang_OK")), rs->value(QStringLiteral("Start dato")),
+        rs->value(QStringLiteral("Start tid")), rs->value(QStringLiteral("Kontrol dato")),
+        rs->value(QStringLiteral("Kontrol tid")), rs->value(QStringLiteral("Fejlgang/sek"))};
 }
 
 std::optional<NightRow> TableLookups::night(const Variant& uge)
 {
-    dao::Recordset& rs = cursor(nat_, "Nattid", "PrimaryKey");
-    rs.seek(QStringLiteral("="), {uge});
-    if (rs.noMatch())
+    const dao::Recordset* rs = find(nat_, {uge});
+    if (!rs)
         return std::nullopt;
-    return NightRow{rs.value(QStringLiteral("Start")), rs.value(QStringLiteral("Slut")), rs.value(QStringLiteral("Total"))};
+    return NightRow{rs->value(QStringLiteral("Start")), rs->value(QStringLiteral("Slut")), rs->value(QStringLiteral("Total"))};
 }
 
 std::optional<Variant> TableLookups::kodenr(const Variant& navn)
 {
-    dao::Recordset& rs = cursor(slag_, "Slag", "Navn");
-    rs.seek(QStringLiteral("="), {navn});
-    if (rs.noMatch())
-        return std::nullopt;
-    return rs.value(QStringLiteral("Kodenr"));
+    const dao::Recordset* rs = find(slag_, {navn});
+    return rs ? std::optional<Variant>(rs->value(QStringLiteral("Kodenr"))) : std::nullopt;
 }
 
 std::optional<Variant> TableLookups::afstand(const Variant& kodenr, const Variant& station)
 {
-    dao::Recordset& rs = cursor(afstand_, "Afstandsliste", "SlagStat");
-    rs.seek(QStringLiteral("="), {kodenr, station});
-    if (rs.noMatch())
-        return std::nullopt;
-    return rs.value(QStringLiteral("Afstand"));
+    const dao::Recordset* rs = find(afstand_, {kodenr, station});
+    return rs ? std::optional<Variant>(rs->value(QStringLiteral("Afstand"))) : std::nullopt;
 }
 
 std::optional<ClockRow> RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)

@@ -4,6 +4,7 @@
 #include "platform/dao/database.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 
@@ -11,7 +12,8 @@ namespace pv::calc {
 
 // The entry calculation's lookups in the club database: table cursors on Uroplysninger,
 // Nattid, Slag and Afstandsliste, opened on first use with their indexes set and kept open for
-// later calls.
+// later calls. A database that lacks an index (one older than the upgrade step that makes it)
+// is asked with a query that finds the same row.
 class TableLookups : public FlightLookups {
 public:
     explicit TableLookups(dao::Database db);
@@ -25,10 +27,26 @@ public:
     bool serves(const dao::Database& db) const;
 
 private:
-    dao::Recordset& cursor(dao::Recordset& rs, const char* table, const char* index);
+    struct Lookup {
+        Lookup(const char* t, const char* i, QStringList f)
+            : table(QString::fromUtf8(t)), index(QString::fromUtf8(i)), fields(std::move(f))
+        {
+        }
+        QString table;
+        QString index;
+        QStringList fields; // the index's fields, in order
+        bool ready = false;
+        bool indexed = false;
+        dao::Recordset rs;
+    };
+    // The row whose index fields equal the keys (the first in index order), or null.
+    const dao::Recordset* find(Lookup& lookup, const QList<Variant>& keys);
 
     dao::Database db_;
-    dao::Recordset ur_, nat_, slag_, afstand_;
+    Lookup ur_{"Uroplysninger", "SlagUrUge", {"Slag", "Ur nr", "UgeRef"}};
+    Lookup nat_{"Nattid", "PrimaryKey", {"Uge"}};
+    Lookup slag_{"Slag", "Navn", {"Navn"}};
+    Lookup afstand_{"Afstandsliste", "SlagStat", {"SlagRef", "Stationsnr"}};
 };
 
 // Remembers the lookups of one calculation run, during which the looked-up tables do not

@@ -230,6 +230,24 @@ TEST_F(RaceCalculation, EntryCalculationSeeksTheClubTables)
         flyvetid::NoClock);
 }
 
+TEST_F(RaceCalculation, EntryCalculationWithoutTheLookupIndexes)
+{
+    // A database older than the upgrade step that makes these indexes, as the upgrade's own
+    // recalculation of every entry meets it.
+    db.tableDef("Uroplysninger").deleteIndex("SlagUrUge");
+    db.tableDef("Slag").deleteIndex("Navn");
+    db.tableDef("Afstandsliste").deleteIndex("SlagStat");
+    const FlyvetidOutput out = BeregnFlyvetid(db, FlyvetidInput{"anna", "S1", 23, "1", Variant::date(kReleaseDay),
+                                                      Variant::date(at(6, 0)), 1, Variant::date(at(11, 0))});
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.tid.rawText(), "05:00:00");
+    EXPECT_DOUBLE_EQ(out.meterPrMin.numberValue(), 1000.0);
+    EXPECT_EQ(BeregnFlyvetid(db, FlyvetidInput{"Anna", "S1", 24, "1", Variant::date(kReleaseDay),
+                                     Variant::date(at(6, 0)), 1, Variant::date(at(11, 0))})
+                  .result,
+        2);
+}
+
 TEST_F(RaceCalculation, EntryOfAJoinedRowIsCalculatedAndStored)
 {
     addEntry(race, "001-26-0001", "Anna", Variant::date(at(11, 0)));
