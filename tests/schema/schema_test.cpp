@@ -87,6 +87,25 @@ TEST(ClubSchema, TheDirectBuildIsTheCatalogue)
     EXPECT_EQ(compareCatalogues(currentSchema(), readCatalogue(db)), QStringList{});
 }
 
+TEST(ClubSchema, EverySavedQueryOpensOnAnEmptyClubDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.mdb");
+    createCurrentDatabase(path);
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
+    for (const QuerySpec& q : currentSchema().queries) {
+        // Q_Anmeld's stored text names columns its source no longer gives; the print box writes
+        // its own text before every use.
+        if (q.name == "Q_Anmeld")
+            continue;
+        try {
+            db.openRecordset("Select * From [" + q.name + "]", dao::RecordsetType::Snapshot).close();
+        } catch (const RuntimeError& e) {
+            ADD_FAILURE() << q.name.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+}
+
 TEST(ClubFiles, TemplateAndAnEmptyDataFileThatIsNeverOverwritten)
 {
     QTemporaryDir dir;

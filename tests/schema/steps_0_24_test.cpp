@@ -198,5 +198,16 @@ TEST(Steps0To24, BeregnFieldThatExistsStaysAndEveryRaceIsMarked)
     EXPECT_EQ(file->value("Select Beregn From Kapflyvninger").rawInt(), -1);
 }
 
+TEST(Steps0To24, IndexStepsMakeNoProgressCallsTheOthersDo)
+{
+    auto file = ClubFile::base();
+    ScriptedUpgradeHost quiet;
+    runSteps(*file, quiet, {20, 21});
+    EXPECT_EQ(quiet.progressCalls, 0);
+    ScriptedUpgradeHost queries;
+    runSteps(*file, queries, {22});
+    EXPECT_EQ(queries.progressCalls, 2);
+}
+
 } // namespace
 } // namespace pv::schema::test
