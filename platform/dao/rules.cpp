@@ -178,11 +178,9 @@ private:
             return s;
         }
         case Token::Date: {
-            FieldData dateField;
-            dateField.type = FieldType::Date;
-            const Variant d = coerceToField(Variant(tok_.text), dateField);
+            const QString serial = tok_.text;
             advance();
-            return QString::number(d.rawDouble(), 'g', 17);
+            return serial;
         }
         case Token::Word: {
             const QString w = tok_.text.toLower();
@@ -248,12 +246,15 @@ private:
             const qsizetype end = src_.indexOf(QLatin1Char('#'), pos_ + 1);
             if (end < 0)
                 fail();
-            // #m/d/yyyy# as the original wrote date literals.
-            const QStringList p = src_.mid(pos_ + 1, end - pos_ - 1).trimmed().split(QLatin1Char('/'));
+            // #m/d/yyyy# (or #yyyy-mm-dd#), as the original wrote date literals; kept as a serial.
+            const QString text = src_.mid(pos_ + 1, end - pos_ - 1).trimmed();
             pos_ = end + 1;
-            if (p.size() != 3)
+            QDate date = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
+            if (!date.isValid())
+                date = QDate::fromString(text, Qt::ISODate);
+            if (!date.isValid())
                 fail();
-            tok_ = {Token::Date, p[1] + QLatin1Char('-') + p[0] + QLatin1Char('-') + p[2]};
+            tok_ = {Token::Date, QString::number(QDate(1899, 12, 30).daysTo(date))};
             return;
         }
         if (c.isLetter() || c == QLatin1Char('_')) {

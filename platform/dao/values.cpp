@@ -3,9 +3,7 @@
 
 #include "platform/dao/engine_p.h"
 
-#include <QDate>
-#include <QRegularExpression>
-#include <QTime>
+#include "platform/value/conversions.h"
 
 #include <cmath>
 #include <limits>
@@ -237,185 +235,41 @@ Variant readTyped(sqlite3_stmt* stmt, int col, FieldType type)
 // ---------------------------------------------------------------------------------------------
 // Conversions on assignment
 
-namespace {
-
-[[noreturn]] void conversionError() { throw DaoError::of(jet::ConversionError); }
-[[noreturn]] void overflowError() { throw DaoError::of(jet::NumericOverflow); }
-
-bool parseNumber(const QString& text, double* out)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // A decimal comma as the club's regional settings write it; a point is accepted too.
-    if (t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.')))
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok)
-        *out = v;
-    return ok;
-}
-
-double serialOf(const QDate& date, const QTime& time)
-{
-    const double days = double(QDate(1899, 12, 30).daysTo(date));
-    const double frac = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    return days >= 0 ? days + frac : days - frac;
-}
-
-bool parseDate(const QString& text, double* out)
-{
-    static const QRegularExpression dmy(
-        QStringLiteral("^\\s*(\\d{1,2})[-./](\\d{1,2})[-./](\\d{2,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    static const QRegularExpression ymd(
-        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    static const QRegularExpression hm(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
-    QRegularExpressionMatch m = ymd.match(text);
-    int y = 0, mo = 0, d = 0;
-    if (m.hasMatch()) {
-        y = m.captured(1).toInt();
-        mo = m.captured(2).toInt();
-        d = m.captured(3).toInt();
-    } else if ((m = dmy.match(text)).hasMatch()) {
-        d = m.captured(1).toInt();
-        mo = m.captured(2).toInt();
-        y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            y += y < 30 ? 2000 : 1900;
-    } else if ((m = hm.match(text)).hasMatch()) {
-        const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (!t.isValid())
-            return false;
-        *out = t.msecsSinceStartOfDay() / 86400000.0;
-        return true;
-    } else {
-        return false;
-    }
-    const QDate date(y, mo, d);
-    if (!date.isValid())
-        return false;
-    QTime time;
-    if (!m.captured(4).isEmpty()) {
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (!time.isValid())
-            return false;
-    }
-    *out = serialOf(date, time);
-    return true;
-}
-
-double numberOf(const Variant& v)
-{
-    if (v.isText()) {
-        double d = 0;
-        if (!parseNumber(v.rawText(), &d))
-            conversionError();
-        return d;
-    }
-    return v.numberValue();
-}
-
-QString textOf(const Variant& v)
-{
-    switch (v.type()) {
-    case VarType::Text:
-        return v.rawText();
-    case VarType::Boolean:
-    case VarType::Byte:
-    case VarType::Integer:
-    case VarType::Long:
-        return QString::number(v.rawInt());
-    case VarType::Currency:
-    case VarType::Double: {
-        QString s = QString::number(v.numberValue(), 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
-    case VarType::Date: {
-        const double serial = v.rawDouble();
-        const double whole = std::floor(serial);
-        const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
-        const int secs = int(std::llround((serial - whole) * 86400.0));
-        if (secs == 0)
-            return date.toString(QStringLiteral("dd-MM-yyyy"));
-        const QString time = QTime(0, 0).addSecs(secs).toString(QStringLiteral("hh:mm:ss"));
-        return whole == 0 ? time : date.toString(QStringLiteral("dd-MM-yyyy ")) + time;
-    }
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 Variant coerceToField(const Variant& v, const FieldData& f)
 {
     if (v.isNull() || v.isEmpty())
         return Variant::null();
-    switch (f.type) {
-    case FieldType::Text:
-    case FieldType::Memo: {
-        const QString s = textOf(v);
-        if (f.type == FieldType::Text && f.size > 0 && s.size() > f.size)
-            throw DaoError::of(jet::FieldTooSmall);
-        return Variant(s);
-    }
-    case FieldType::Boolean: {
-        if (v.isText()) {
-            const QString t = v.rawText().trimmed().toLower();
-            if (t == QLatin1String("true") || t == QLatin1String("sand") || t == QLatin1String("ja") ||
-                t == QLatin1String("yes"))
-                return Variant(true);
-            if (t == QLatin1String("false") || t == QLatin1String("falsk") || t == QLatin1String("nej") ||
-                t == QLatin1String("no"))
-                return Variant(false);
+    // The runtime's own conversions (regional number and date forms); their type mismatch
+    // becomes the engine's conversion error and their overflow its numeric overflow.
+    try {
+        switch (f.type) {
+        case FieldType::Text:
+        case FieldType::Memo: {
+            Variant s(CStr(v));
+            if (f.type == FieldType::Text && f.size > 0 && s.rawText().size() > f.size)
+                throw DaoError::of(jet::FieldTooSmall);
+            return s;
         }
-        return Variant(numberOf(v) != 0.0);
-    }
-    case FieldType::Byte:
-    case FieldType::Integer:
-    case FieldType::Long: {
-        const double d = numberOf(v);
-        if (!std::isfinite(d))
-            overflowError();
-        const double r = std::nearbyint(d); // half to even, as the original rounded
-        if (f.type == FieldType::Byte) {
-            if (r < 0 || r > 255)
-                overflowError();
-            return Variant::byte(std::uint8_t(r));
+        case FieldType::Boolean:
+            return Variant(CBool(v));
+        case FieldType::Byte:
+            return Variant::byte(CByte(v));
+        case FieldType::Integer:
+            return Variant::integer(CInt(v));
+        case FieldType::Long:
+            return Variant::longValue(CLng(v));
+        case FieldType::Currency:
+            return CCur(v);
+        case FieldType::Single:
+        case FieldType::Double:
+            return Variant(CDbl(v));
+        case FieldType::Date:
+            return CDate(v);
         }
-        if (f.type == FieldType::Integer) {
-            if (r < -32768 || r > 32767)
-                overflowError();
-            return Variant::integer(std::int16_t(r));
-        }
-        if (r < -2147483648.0 || r > 2147483647.0)
-            overflowError();
-        return Variant::longValue(std::int32_t(r));
-    }
-    case FieldType::Currency: {
-        const double d = numberOf(v);
-        if (!std::isfinite(d) || std::fabs(d) > 922337203685477.0)
-            overflowError();
-        if (v.type() == VarType::Currency)
-            return v;
-        return Variant::currencyUnits(std::llround(d * 10000.0));
-    }
-    case FieldType::Single:
-    case FieldType::Double:
-        return Variant(numberOf(v));
-    case FieldType::Date: {
-        if (v.isDate())
-            return v;
-        if (v.isText()) {
-            double serial = 0;
-            if (!parseDate(v.rawText(), &serial))
-                conversionError();
-            return Variant::date(serial);
-        }
-        return Variant::date(v.numberValue());
-    }
+    } catch (const DaoError&) {
+        throw;
+    } catch (const pv::RuntimeError& e) {
+        throw DaoError::of(e.number() == err::Overflow ? jet::NumericOverflow : jet::ConversionError);
     }
     return v;
 }

@@ -156,6 +156,9 @@ TEST_F(Recordsets, MovingFindingAndBookmarks)
     EXPECT_EQ(rs.value("Navn").rawText(), "c");
     rs.setBookmark(first);
     EXPECT_EQ(rs.value("Navn").rawText(), "a");
+    rs.findFirst("[Ring nummer] = 'dk-22-0009'"); // text without regard to case, as in queries
+    EXPECT_EQ(rs.value("Navn").rawText(), "d");
+    rs.setBookmark(first);
 
     rs.addNew();
     rs.setValue("Uge", 23);

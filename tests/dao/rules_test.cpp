@@ -77,6 +77,45 @@ TEST_F(Rules, SavesThatBreakARuleFailWithTheEngineNumber)
     EXPECT_EQ(rs.value("n").numberValue(), 2);
 }
 
+TEST_F(Rules, RuleFormsOfTheOriginalEngine)
+{
+    TableDef t = db.createTableDef("Prøve");
+    t.appendField(t.createField("Tekst", FieldType::Text, 10));
+    t.appendField(t.createField("Tal", FieldType::Long));
+    t.appendField(t.createField("Dato", FieldType::Date));
+    db.appendTableDef(t);
+    struct Case {
+        const char* field;
+        const char* rule;
+        Variant value;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"Tal", "Between 1 And 53", 53, true},
+        {"Tal", "Between 1 And 53", 0, false},
+        {"Tal", "Not Between 1 And 5", 3, false},
+        {"Tal", "<>0", 0, false},
+        {"Tal", "Is Null Or >0", Variant::null(), true},
+        {"Tal", "Is Not Null", Variant::null(), false},
+        {"Tal", ">=1 And <=53 Or =99", 99, true},
+        {"Tal", "(>=1 And <=53) Or -1", -1, true},
+        {"Tekst", "In (\"A\",\"B\")", "b", true}, // text without regard to case
+        {"Tekst", "In ('A','B')", "C", false},
+        {"Tekst", "Like \"9*\"", "9101", true},
+        {"Tekst", "Like \"9*\"", "8101", false},
+        {"Dato", ">=#1/31/2020#", Variant::date(43861), true},
+        {"Dato", ">=#1/31/2020#", Variant::date(43860), false},
+    };
+    for (const Case& c : cases) {
+        db.tableDef("Prøve").field(c.field).setValidationRule(c.rule);
+        Recordset rs = db.openRecordset("Prøve", RecordsetType::Table);
+        rs.addNew();
+        rs.setValue(c.field, c.value);
+        EXPECT_EQ(errorOf([&] { rs.update(); }), c.passes ? 0 : 3317) << c.rule << " " << c.value.debugString().toStdString();
+        db.tableDef("Prøve").field(c.field).setValidationRule("");
+    }
+}
+
 TEST_F(Rules, UniqueIndexComparesTextWithoutRegardToCase)
 {
     db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Ørnereden')");
