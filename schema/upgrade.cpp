@@ -75,15 +75,19 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     continue;
                 // A step is written in one go (what it did stays, also after an error in it) and,
                 // when it finished, its version with it.
-                db.beginTrans();
+                const bool inTransaction = run.attempt([&] { db.beginTrans(); });
+                const auto commit = [&] {
+                    if (inTransaction)
+                        run.attempt([&] { db.commitTrans(); });
+                };
                 try {
                     step.run(run);
                 } catch (const UpgradeStopped&) {
-                    db.commitTrans();
+                    commit();
                     result.stepsRun << step.number;
                     break;
                 } catch (...) {
-                    db.commitTrans();
+                    commit();
                     throw;
                 }
                 result.stepsRun << step.number;
@@ -93,7 +97,7 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     if (!run.failed())
                         result.storedVersion = versionAfter(step);
                 }
-                db.commitTrans();
+                commit();
             }
             if (!run.failed() && result.storedVersion != kCurrentVersion) {
                 run.writeVersion(kCurrentVersion);
