@@ -1,0 +1,62 @@
+// The whole upgrade of a club database from version 0, with a season's races and entries that
+// steps 4 and 5 go through one row at a time.
+
+#include "platform/dao/database.h"
+#include "schema/club_files.h"
+#include "schema/upgrade.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class SilentHost : public pv::schema::UpgradeHost {
+public:
+    pv::schema::UpgradeAnswer askAboutError(const QString&) override { return pv::schema::UpgradeAnswer::No; }
+    void showError(const QString&) override {}
+    void showInfo(const QString&) override {}
+};
+
+void fill(pv::dao::Database& db, int races, int entriesPerRace)
+{
+    db.beginTrans();
+    for (int k = 1; k <= 3; ++k)
+        db.execute(QString::fromUtf8("Insert Into KontantPræmieInit (Række, Antal, Værdi) Values (%1, 1, 10)").arg(k));
+    for (int r = 1; r <= races; ++r) {
+        db.execute(QString("Insert Into Kapflyvninger (Uge, Farvekode, Station) Values (%1, '91 - A', '101')").arg(r % 50 + 1));
+        for (int e = 1; e <= entriesPerRace; ++e)
+            db.execute(QString::fromUtf8("Insert Into Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, "
+                                         "[Sektion A]) Values ('045-24-%1', %2, 1, 'Slag %3', 0)")
+                           .arg(e, 4, 10, QChar('0'))
+                           .arg(r)
+                           .arg(e % 40));
+    }
+    db.commitTrans();
+}
+
+void BM_UpgradeFromVersion0(benchmark::State& state)
+{
+    const int entries = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/bench_schema-XXXXXX" : QDir::tempPath() + "/bench_schema-XXXXXX");
+        const QString path = dir.filePath("data.mdb");
+        pv::schema::createBaseDatabase(path);
+        pv::dao::Database db = pv::dao::Workspace::defaultWorkspace().openDatabase(path);
+        fill(db, 50, entries / 50);
+        SilentHost host;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(pv::schema::runUpgrade(db, host));
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(BM_UpgradeFromVersion0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
