@@ -52,9 +52,11 @@ public:
     QHash<std::int64_t, long> rowOfKey; // table type, built on first use
     bool rowOfKeyBuilt = false;
 
-    // Current row.
+    // Current row, and the connection's change count when it was read: a change made since
+    // (through this recordset, another one or Execute) makes it read again.
     std::vector<Variant> current;
     long currentRow = -1;
+    std::int64_t currentChanges = -1;
 
     // Editing.
     enum class Mode { None, Edit, Add } mode = Mode::None;
@@ -353,7 +355,9 @@ public:
     const std::vector<Variant>& currentValues()
     {
         requireCurrent();
-        if (currentRow != pos) {
+        const std::int64_t changes = sources.empty() ? 0 : sqlite3_total_changes64(db->handle());
+        if (currentRow != pos || changes != currentChanges) {
+            currentChanges = changes;
             if (!readRow(pos, current)) {
                 deleted[size_t(pos)] = 1;
                 ++deletedCount;
@@ -557,6 +561,7 @@ public:
                 sp->release();
             current = buffer;
             currentRow = pos;
+            currentChanges = sqlite3_total_changes64(db->handle());
             lastModified = pos;
         }
         mode = Mode::None;
@@ -723,6 +728,7 @@ public:
         for (size_t c = 0; c < columns.size(); ++c)
             current[c] = st.typed(int(c) + 1, columns[c].type);
         currentRow = pos;
+        currentChanges = sqlite3_total_changes64(db->handle());
         sqlite3_reset(st.get());
     }
 

@@ -185,6 +185,28 @@ TEST_F(Recordsets, MovingFindingAndBookmarks)
     EXPECT_EQ(rs.value("Navn").rawText(), "b");
 }
 
+TEST_F(Recordsets, OpenRecordsetsFollowChangesAndDefinitionChanges)
+{
+    Recordset rs = db.openRecordset("Slag", RecordsetType::Table);
+    Recordset dyn = db.openRecordset("SELECT * FROM Slag ORDER BY Kodenr");
+    EXPECT_EQ(rs.value("Navn").rawText(), "Ørnen");
+    EXPECT_EQ(dyn.value("Navn").rawText(), "Ørnen");
+    db.execute("UPDATE Slag SET Navn = 'Høgen' WHERE Kodenr = 1");
+    EXPECT_EQ(rs.value("Navn").rawText(), "Høgen");
+    EXPECT_EQ(dyn.value("Navn").rawText(), "Høgen");
+    // The table can change while recordsets are open on it, also through a rebuild.
+    TableDef t = db.tableDef("Slag");
+    t.appendField(t.createField("Telefon", FieldType::Text, 20));
+    t.field("Adresse").setDefaultValue("\"ukendt\"");
+    EXPECT_EQ(rs.value("Adresse").rawText(), "Vej 1");
+    rs.moveNext();
+    EXPECT_EQ(dyn.value("Navn").rawText(), "Høgen");
+    rs.edit();
+    rs.setValue("Navn", "Duen 2");
+    rs.update();
+    EXPECT_EQ(db.openRecordset("SELECT Navn FROM Slag WHERE Kodenr = 2", RecordsetType::Snapshot).value(0).rawText(), "Duen 2");
+}
+
 TEST_F(Recordsets, EditingRules)
 {
     Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
