@@ -9,15 +9,16 @@ namespace pv::calc::detail {
 // Null, Empty or the empty text: "no value" as the calculations test it.
 bool isBlank(const Variant& v);
 
-// True only for a true Boolean or a non-zero number; Null and Empty are not true.
+// A yes/no value that is set: true, a non-zero number or the text "True"; Null, Empty and any
+// other text are not.
 bool isTrue(const Variant& v);
 
-// The value as a number; Null fails with "invalid use of Null", text that is no number with
-// "type mismatch".
+// The value as a number (texts in the region's form); Null fails with "invalid use of Null",
+// text that is no number with "type mismatch".
 double number(const Variant& v);
 
-// Seconds after midnight of the time-of-day part (rounded to the second, as the runtime's
-// Hour/Minute/Second read a date); the date part is ignored.
+// Seconds after midnight of the time-of-day part of a date, time or typed time (rounded to the
+// second, as the runtime's Hour/Minute/Second read it); the date part is ignored.
 int secs(const Variant& v);
 
 // The day number of the date part (days since 30-12-1899).
