@@ -1,0 +1,150 @@
+#include "core/record_commands.h"
+
+#include "core/helpers.h"
+#include "platform/dao/database.h"
+#include "platform/value/operators.h"
+
+namespace pv {
+
+namespace {
+
+// Deletes the rows of `table` whose `field` equals `value`.
+void deleteWhere(dao::Database& db, const QString& table, const QString& field, const Variant& value)
+{
+    db.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ?").arg(table, field), dao::dbFailOnError,
+               {value});
+}
+
+bool anyRow(dao::Database& db, const QString& table, const QString& field, const Variant& value)
+{
+    dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(table, field),
+                                         dao::RecordsetType::Snapshot, dao::dbReadOnly, {value});
+    return !rs.eof();
+}
+
+// Runs `work` in one transaction of the database: all of it or none of it.
+template <typename Work>
+void inTransaction(dao::Database& db, Work&& work)
+{
+    db.beginTrans();
+    try {
+        work();
+        db.commitTrans();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+NewLoft createNewLoft(dao::Database& db)
+{
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Slag"), dao::RecordsetType::Dynaset);
+    for (int n = 1;; ++n) {
+        const QString navn = QStringLiteral("Slag %1").arg(n);
+        if (!rs.editing())
+            rs.addNew();
+        rs.setValue(QStringLiteral("Kodenr"), Variant(n));
+        rs.setValue(QStringLiteral("Navn"), Variant(navn));
+        rs.setValue(QStringLiteral("Temp"), Variant(true));
+        try {
+            rs.update();
+            return NewLoft{n, navn};
+        } catch (const dao::DaoError& e) {
+            if (e.number() != dao::jet::DuplicateKey) {
+                if (rs.editing())
+                    rs.cancelUpdate();
+                throw;
+            }
+            // The number or the name is taken: try the next number with the same row.
+        }
+    }
+}
+
+int createNewChampionship(dao::Database& db)
+{
+    const bool mpm = isTrue(GetMarkering(db, QStringLiteral("Anvend_mpm")));
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Mesterskaber"), dao::RecordsetType::Dynaset);
+    rs.addNew();
+    rs.setValue(QStringLiteral("Type"), Variant(mpm ? QStringLiteral("Mpm") : QStringLiteral("Point")));
+    rs.update();
+    rs.setBookmark(rs.lastModified());
+    return static_cast<int>(rs.value(QStringLiteral("Recordcounter")).numberValue());
+}
+
+void markRaceForRecalculation(dao::Database& db, int raceKey)
+{
+    db.execute(QStringLiteral("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = ?"),
+               dao::dbFailOnError, {Variant(raceKey)});
+}
+
+std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const QString& navn)
+{
+    {
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Temp FROM Slag WHERE Kodenr = ?"),
+                                             dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(kodenr)});
+        // A Temp of Null is not refused: only a loft known to come from the federation is.
+        if (!rs.eof()) {
+            const Variant temp = rs.value(0);
+            if (!temp.isNull() && !isTrue(temp))
+                return QStringLiteral("Slaget er indlæst fra sekretariatet og kan derfor ikke slettes.");
+        }
+    }
+    if (anyRow(db, QStringLiteral("Deltagere"), QStringLiteral("SlagRef"), Variant(navn)))
+        return QStringLiteral("Slaget er tilmeldt kapflyvninger og kan derfor ikke slettes.");
+    if (anyRow(db, QStringLiteral("Slagspil"), QStringLiteral("SlagRef"), Variant(kodenr)))
+        return QStringLiteral("Slaget er tilmeldt slagspil og kan derfor ikke slettes.");
+    return std::nullopt;
+}
+
+void deleteRace(dao::Database& db, int raceKey)
+{
+    const Variant k(raceKey);
+    inTransaction(db, [&] {
+        deleteWhere(db, QStringLiteral("Mesterskabsdeltagere"), QStringLiteral("RecordCounter"), k);
+        deleteWhere(db, QStringLiteral("Deltagere"), QStringLiteral("KapflyvningREF"), k);
+        deleteWhere(db, QStringLiteral("Slagspil"), QStringLiteral("KapRef"), k);
+        deleteWhere(db, QStringLiteral("Kontantpræmier"), QStringLiteral("KapRef"), k);
+        deleteWhere(db, QStringLiteral("Slagpræmier"), QStringLiteral("KapRef"), k);
+        // A later race with the same key must not inherit the lofts' national-championship choice.
+        deleteWhere(db, QStringLiteral("DMKapflyvningerSlag"), QStringLiteral("Kapflyvning"), k);
+        deleteWhere(db, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"), k);
+    });
+}
+
+void deleteLoft(dao::Database& db, int kodenr, const QString& navn)
+{
+    const Variant n(kodenr), m(navn);
+    inTransaction(db, [&] {
+        deleteWhere(db, QStringLiteral("Afstandsliste"), QStringLiteral("SlagRef"), n);
+        deleteWhere(db, QStringLiteral("Duebestand"), QStringLiteral("SlagRef"), m);
+        deleteWhere(db, QStringLiteral("Fodringsserier"), QStringLiteral("SlagRef"), m);
+        deleteWhere(db, QStringLiteral("Fodserier"), QStringLiteral("SlagRef"), m);
+        deleteWhere(db, QStringLiteral("MesterskaberSlag"), QStringLiteral("Slag"), n);
+        deleteWhere(db, QStringLiteral("Ure"), QStringLiteral("Slag Ref"), m);
+        deleteWhere(db, QStringLiteral("Uroplysninger"), QStringLiteral("Slag"), m);
+        // A new loft that later gets this number must inherit nothing.
+        deleteWhere(db, QStringLiteral("DMKapflyvningerSlag"), QStringLiteral("Slag"), n);
+        deleteWhere(db, QStringLiteral("Forfald"), QStringLiteral("Slag"), n);
+        deleteWhere(db, QStringLiteral("BrugereMedlProg"), QStringLiteral("Slag"), n);
+        deleteWhere(db, QStringLiteral("Mesterskabsresultat"), QStringLiteral("Kodenr"), n);
+        deleteWhere(db, QStringLiteral("Slag"), QStringLiteral("Kodenr"), n);
+    });
+}
+
+void deleteChampionship(dao::Database& db, int championshipKey)
+{
+    const Variant k(championshipKey);
+    inTransaction(db, [&] {
+        deleteWhere(db, QStringLiteral("Mesterskabsdeltagere"), QStringLiteral("MesterskabsREF"), k);
+        deleteWhere(db, QStringLiteral("MesterskaberSlag"), QStringLiteral("Mesterskab"), k);
+        deleteWhere(db, QStringLiteral("MesterskaberDuer"), QStringLiteral("Mesterskab"), k);
+        // The standings name their championship by its key as text.
+        deleteWhere(db, QStringLiteral("Mesterskabsresultat"), QStringLiteral("MesterskabID"),
+                    Variant(QString::number(championshipKey)));
+        deleteWhere(db, QStringLiteral("Mesterskaber"), QStringLiteral("Recordcounter"), k);
+    });
+}
+
+} // namespace pv

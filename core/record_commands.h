@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/value/variant.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pv {
+
+namespace dao {
+class Database;
+}
+
+// The database side of the dispatcher's record commands: creating a loft or a championship,
+// marking a race for recalculation, and deleting a race, a loft or a championship with every row
+// that refers to it. Each deletion runs in one transaction: all of it or none of it. Values reach
+// the SQL only as parameters.
+
+struct NewLoft {
+    int kodenr = 0;
+    QString navn;
+};
+
+// Saves a new locally created loft (Temp true) at the first number n from 1 at which both the
+// number and the name "Slag n" are free. Other errors are raised (DaoError).
+NewLoft createNewLoft(dao::Database& db);
+
+// Saves a new championship with Type "Mpm" when Markering.Anvend_mpm is true, else "Point", and
+// returns its Recordcounter.
+int createNewChampionship(dao::Database& db);
+
+// Opening a race from its list marks it for recalculation.
+void markRaceForRecalculation(dao::Database& db, int raceKey);
+
+// The reason a loft may not be deleted, as the message to show, or nothing when it may.
+std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const QString& navn);
+
+void deleteRace(dao::Database& db, int raceKey);
+void deleteLoft(dao::Database& db, int kodenr, const QString& navn);
+void deleteChampionship(dao::Database& db, int championshipKey);
+
+} // namespace pv

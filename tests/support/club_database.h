@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/dao/database.h"
+#include "schema/club_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+
+// An empty club database at the current schema version in a temporary folder, open as `db`.
+class ClubDatabase {
+public:
+    ClubDatabase()
+        : dir_(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/pelvarik-XXXXXX")
+                                         : QDir::tempPath() + QStringLiteral("/pelvarik-XXXXXX"))
+    {
+        path_ = dir_.filePath(QStringLiteral("data.mdb"));
+        schema::createCurrentDatabase(path_);
+        db = dao::Workspace::defaultWorkspace().openDatabase(path_);
+    }
+    ~ClubDatabase() { db.close(); }
+
+    const QString& path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+
+    void exec(const QString& sql, const dao::Parameters& parameters = {})
+    {
+        db.execute(sql, dao::dbFailOnError, parameters);
+    }
+    // The number of rows a query gives.
+    long count(const QString& sql, const dao::Parameters& parameters = {})
+    {
+        dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, parameters);
+        long n = 0;
+        for (; !rs.eof(); rs.moveNext())
+            ++n;
+        return n;
+    }
+
+    dao::Database db;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+} // namespace pv::test
