@@ -206,6 +206,17 @@ TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
     EXPECT_TRUE(beregn(empty));
 }
 
+TEST_F(RaceCalculation, EntryErrorIsToldAndTheRestIsRanked)
+{
+    addEntries(race);
+    db.execute("Update Uroplysninger Set [Fejlgang/sek] = Null Where Slag = 'Carl'", dao::dbFailOnError);
+    const KapflyvningOutcome outcome = beregnKapflyvning(db, race, {});
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.entryErrors.size(), 1); // Carl's one bird with an arrival
+    EXPECT_EQ(column("Placering"), (V{1, 3, 1, 0, 0, 0}));
+    EXPECT_FALSE(beregn(race));
+}
+
 TEST_F(RaceCalculation, StepPointsFromTheClassSettings)
 {
     db.execute("Update Markering Set SE_PointPrSlag91 = 1, SE_PointStep91 = 100", dao::dbFailOnError);
