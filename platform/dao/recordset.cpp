@@ -643,17 +643,52 @@ public:
             types << int(c.type);
         }
         const QString pseudo = sources.empty() ? (table ? table->name : QStringLiteral("__row")) : sources[0].table->name;
+        // A recordset over one table without computed columns is searched with one query over
+        // the table; the others row by row.
+        const bool wholeTable = sources.size() == 1 && storedCount == 0;
+        const QString keyName = QStringLiteral("jet$key");
         db->catalog.pseudoTable = pseudo;
         db->catalog.pseudoFields = names;
         db->catalog.pseudoTypes = types;
+        if (wholeTable) {
+            db->catalog.pseudoFields << keyName;
+            db->catalog.pseudoTypes << int(FieldType::Long);
+        }
         TranslatedStatement t;
         try {
-            t = translateChecked(QStringLiteral("SELECT 1 FROM [%1] WHERE %2").arg(pseudo, criteria), db->catalog);
+            t = translateChecked(QStringLiteral("SELECT %1 FROM [%2] WHERE %3")
+                                     .arg(wholeTable ? QLatin1Char('[') + keyName + QLatin1Char(']') : QStringLiteral("1"),
+                                          pseudo, criteria),
+                                 db->catalog);
         } catch (...) {
             db->catalog.pseudoTable.clear();
             throw;
         }
         db->catalog.pseudoTable.clear();
+        if (wholeTable) {
+            QStringList cteCols, physical;
+            for (int i = 0; i < names.size(); ++i) {
+                cteCols << quoteId(names.at(i));
+                physical << quoteId(fieldDefs[size_t(i)]->name);
+            }
+            cteCols << quoteId(keyName);
+            physical << QStringLiteral("rowid");
+            Statement st(db->handle(), QStringLiteral("WITH %1(%2) AS (SELECT %3 FROM main.%4) %5")
+                                           .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), physical.join(QLatin1Char(',')),
+                                                quoteId(sources[0].table->name), t.sql));
+            db->bindParameters(st.get(), t, p);
+            QSet<std::int64_t> matches;
+            while (st.step())
+                matches.insert(st.int64(0));
+            for (long r = start; r >= 0 && r < rows; r += step)
+                if (!deleted[size_t(r)] && matches.contains(keys[size_t(r)])) {
+                    pos = r;
+                    noMatch = false;
+                    return;
+                }
+            noMatch = true;
+            return;
+        }
         // The row's values go to the placeholders after the criteria's own (?1 .. ?P).
         const int own = int(t.parameterNames.size());
         QStringList cteCols, marks;

@@ -107,6 +107,15 @@ TEST_F(Recordsets, DynasetEditsThroughATwoTableJoinReachEachBaseRow)
     EXPECT_EQ(errorOf([&] { rs.update(); }), 3022);
     Recordset again = db.openRecordset("SELECT Adresse FROM Slag WHERE Kodenr = 1", RecordsetType::Snapshot);
     EXPECT_EQ(again.value(0).rawText(), "Ny vej");
+
+    // Finding in a join tests each row as it reads now.
+    rs.findFirst("Adresse = 'vej 2' AND Uge > 20");
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "c");
+    rs.findNext("Adresse = 'Vej 2'");
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "d");
+    rs.findNext("Adresse = 'Vej 2'");
+    EXPECT_TRUE(rs.noMatch());
 }
 
 TEST_F(Recordsets, SnapshotIsACopyAndReadOnly)
