@@ -178,6 +178,14 @@ const Binding kBindings[] = {
     {"sgn", [](const Args& a) { return sign(a[0]); }},
     {"sqr", [](const Args& a) { return squareRoot(a[0]); }},
     {"isnumeric", [](const Args& a) { return Variant(IsNumeric(a[0])); }},
+    {"replace", [](const Args& a) {
+         if (a[0].isNull())
+             return a[0];
+         return Variant(Replace(CStr(a[0]), CStr(a[1]), CStr(a[2]), intArg(a, 3, 1), intArg(a, 4, -1), CompareMode::Text));
+     }},
+    {"strcomp", [](const Args& a) {
+         return StrComp(a[0], a[1], a.size() > 2 && intArg(a, 2, 1) == 0 ? CompareMode::Binary : CompareMode::Text);
+     }},
     {"isdate", [](const Args& a) { return Variant(IsDate(a[0])); }},
 };
 
@@ -388,6 +396,7 @@ void spreadFinal(sqlite3_context* ctx)
 struct Connection {
     const Catalog* catalog = nullptr;
     QHash<QString, QString> translated; // domain call -> SQLite text
+    sqlite3_int64 epoch = -1;           // the connection's change count the translations hold for
 };
 
 void domainFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -401,6 +410,14 @@ void domainFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         };
         const QString expr = textArg(1), domain = textArg(2), criteria = textArg(3);
         const QString key = function + QChar(0) + expr + QChar(0) + domain + QChar(0) + criteria;
+        sqlite3* db = sqlite3_context_db_handle(ctx);
+        // A change to the database (a saved query rewritten, a field added) may change the
+        // translation; within one query nothing changes, so the rows share them.
+        const sqlite3_int64 epoch = sqlite3_total_changes64(db);
+        if (epoch != conn->epoch) {
+            conn->translated.clear();
+            conn->epoch = epoch;
+        }
         auto it = conn->translated.find(key);
         if (it == conn->translated.end()) {
             if (!conn->catalog)
@@ -412,7 +429,6 @@ void domainFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
                 conn->translated.clear();
             it = conn->translated.insert(key, t.sql);
         }
-        sqlite3* db = sqlite3_context_db_handle(ctx);
         sqlite3_stmt* stmt = nullptr;
         const QByteArray sql = it.value().toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {

@@ -1296,7 +1296,7 @@ const ValueFunction* findValueFunction(const QString& lowerName)
         {"time", 0, 0, TypeDate}, {"int", 1, 1, TypeUnknown}, {"fix", 1, 1, TypeUnknown},
         {"round", 1, 2, TypeUnknown}, {"abs", 1, 1, TypeUnknown}, {"sgn", 1, 1, TypeInteger},
         {"sqr", 1, 1, TypeDouble}, {"isnumeric", 1, 1, TypeBoolean}, {"isdate", 1, 1, TypeBoolean},
-        {"ucase$", 1, 1, TypeText},
+        {"replace", 3, 5, TypeText}, {"strcomp", 2, 3, TypeInteger},
     };
     for (const ValueFunction& f : functions)
         if (lowerName == QLatin1String(f.name))

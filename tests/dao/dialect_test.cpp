@@ -142,6 +142,8 @@ TEST_F(Dialect, ValueFunctions)
         {"Sgn(-3)", "-1"},
         {"Sqr(9)", "3"},
         {"Format(Null)", "Null"},
+        {"Replace('12-25-0001', '-', '')", "12250001"},
+        {"StrComp('abc', 'ABC')", "0"},
     };
     for (const ValueCase& c : cases)
         EXPECT_EQ(db.select(QStringLiteral("SELECT %1 FROM One").arg(QString::fromUtf8(c.expr))), std::string(c.expected))
