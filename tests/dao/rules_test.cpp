@@ -1,5 +1,7 @@
 #include "tests/dao/dao_fixture.h"
 
+#include "platform/system/clock.h"
+
 namespace pv::dao::testing {
 namespace {
 
@@ -114,6 +116,32 @@ TEST_F(Rules, RuleFormsOfTheOriginalEngine)
         EXPECT_EQ(errorOf([&] { rs.update(); }), c.passes ? 0 : 3317) << c.rule << " " << c.value.debugString().toStdString();
         db.tableDef("Prøve").field(c.field).setValidationRule("");
     }
+}
+
+TEST_F(Rules, DefaultsFillNewRowsThroughRecordsetsAndSql)
+{
+    pv::Clock::setFixed(QDateTime(QDate(2025, 5, 13), QTime(10, 30)));
+    TableDef t = db.tableDef("Kapflyvninger");
+    Field oprettet = t.createField("Oprettet", FieldType::Date);
+    oprettet.setDefaultValue("=Date()");
+    t.appendField(oprettet);
+    Field klasse = t.createField("Klasse", FieldType::Text, 2);
+    klasse.setDefaultValue("\"A1\"");
+    t.appendField(klasse);
+    Recordset rs = db.openRecordset("Kapflyvninger");
+    rs.addNew();
+    EXPECT_TRUE(rs.value("Oprettet").identical(Variant::date(45790))) << rs.value("Oprettet").debugString().toStdString();
+    EXPECT_EQ(rs.value("Klasse").rawText(), "A1");
+    rs.setValue("Uge", 20);
+    rs.setValue("Farvekode", "9101");
+    rs.update();
+    db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (21, '9102')", dbFailOnError);
+    Recordset check = db.openRecordset("SELECT Oprettet, Klasse FROM Kapflyvninger", RecordsetType::Snapshot);
+    for (; !check.eof(); check.moveNext()) {
+        EXPECT_EQ(check.value("Oprettet").numberValue(), 45790);
+        EXPECT_EQ(check.value("Klasse").rawText(), "A1");
+    }
+    pv::Clock::reset();
 }
 
 TEST_F(Rules, UniqueIndexComparesTextWithoutRegardToCase)
