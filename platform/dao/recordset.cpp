@@ -62,6 +62,10 @@ public:
     enum class Mode { None, Edit, Add } mode = Mode::None;
     std::vector<Variant> buffer;
     std::vector<char> changed;
+    std::vector<Variant> newRow;     // a new row's values before any is set
+    std::vector<char> clockDefault;  // defaults such as Date() that are worked out per row
+    std::vector<std::vector<int>> bySource; // changed columns per source (kept for its capacity)
+    std::vector<int> cacheKey;
     Bookmark lastModified = -1;
     bool noMatch = true;
 
@@ -286,6 +290,7 @@ public:
         statements.clear();
         insertStatements.clear();
         updateStatements.clear();
+        newRow.clear();
         seekStatements.clear();
         seekFields.clear();
         if (type == RecordsetType::Table)
@@ -475,11 +480,21 @@ public:
         check();
         if (!canUpdate)
             throw DaoError::of(jet::ReadOnly);
-        buffer.assign(columns.size(), Variant::null());
-        changed.assign(columns.size(), 0);
+        if (newRow.size() != columns.size()) {
+            // The defaults of a new row, worked out once; those that read the clock each time.
+            newRow.assign(columns.size(), Variant::null());
+            clockDefault.assign(columns.size(), 0);
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty()) {
+                    newRow[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i]);
+                    clockDefault[i] = defaultToSql(fieldDefs[i]->defaultValue).contains(QLatin1String("jet_clock"));
+                }
+        }
+        buffer = newRow;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty())
+            if (clockDefault[i])
                 buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i]);
+        changed.assign(columns.size(), 0);
         mode = Mode::Add;
     }
 
@@ -499,7 +514,9 @@ public:
         if (mode == Mode::None)
             throw DaoError::of(jet::UpdateWithoutEdit);
         const size_t K = sources.size();
-        std::vector<std::vector<int>> bySource(K);
+        bySource.resize(K);
+        for (auto& b : bySource)
+            b.clear();
         for (size_t i = 0; i < columns.size(); ++i)
             if (changed[i] && columnSource[i] >= 0)
                 bySource[size_t(columnSource[i])].push_back(int(i));
@@ -537,7 +554,7 @@ public:
                 const std::int64_t key = keys[size_t(pos) * K + k];
                 if (key == kNoKey)
                     throw DaoError::of(jet::FieldNotUpdatable);
-                std::vector<int> cacheKey{int(k)};
+                cacheKey.assign(1, int(k));
                 cacheKey.insert(cacheKey.end(), bySource[k].begin(), bySource[k].end());
                 auto& slot = updateStatements[cacheKey];
                 if (!slot) {
@@ -570,7 +587,7 @@ public:
     std::int64_t insertRow(size_t sourceIndex, const std::vector<int>& cols)
     {
         Source& s = sources[sourceIndex];
-        std::vector<int> cacheKey{int(sourceIndex)};
+        cacheKey.assign(1, int(sourceIndex));
         cacheKey.insert(cacheKey.end(), cols.begin(), cols.end());
         auto& slot = insertStatements[cacheKey];
         if (!slot) {
