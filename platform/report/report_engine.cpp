@@ -4,8 +4,10 @@
 #include "platform/report/report_painter.h"
 #include "platform/report/report_template.h"
 #include "platform/system/clock.h"
+#include "platform/value/errors.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <optional>
 
@@ -44,6 +46,8 @@ private:
     void print(int copies)
     {
         const Document doc = render();
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            throw RuntimeError(err::ReportOutput, QStringLiteral("Der er ingen printer at udskrive på."));
         QPrinter printer(QPrinter::HighResolution);
         printer.setCopyCount(qMax(1, copies));
         printDocument(doc, printer);

@@ -304,3 +304,16 @@ TEST_F(PrintBox, MemberCommandFillsTheRequestAndShowsThePrintBoxModally)
     EXPECT_EQ(reports.last().templateName(), "Labels1.rpt");
     EXPECT_EQ(reports.last().copies, 2);
 }
+
+TEST(PrintBoxEmptyClub, ListOfNoLoftsIsOnePageWithItsHeadings)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+    pv::test::PrintFixture empty(0);
+    Udskriftsjob job;
+    job.Rapporttype = "Medlemsliste";
+    const report::Document d = preparePrintOut(job, empty.db)->render();
+    ASSERT_EQ(d.pages.size(), 1);
+    EXPECT_TRUE(report::dumpText(d).contains("Antal medlemmer: 0\nUdskrevet 14-05-2026 | Side 1 af 1\n"))
+        << report::dumpText(d).toStdString();
+    Clock::reset();
+}

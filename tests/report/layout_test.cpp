@@ -275,3 +275,11 @@ TEST(ReportLayout, HideBlankLeavesOutATextWhoseFieldsAreEmpty)
                             "text x=30 y=0 w=30 h=5 \"Tlf. {Tlf}\"\n";
     EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\nTlf. 12\nTlf. \nFax 99 | Tlf. 13\n");
 }
+
+TEST(ReportLayout, BandTallerThanThePageIsCutNotRepeatedForever)
+{
+    const ReportTable t = table({"N"}, {{1}, {2}});
+    const char* const tpl = "[report]\npaper = 50 x 30\nmargins = 0 0 0 0\n"
+                            "[detail]\nheight=40\ntext x=0 y=0 w=40 h=5 \"{N}\"\n";
+    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\n1\n--- Side 2 ---\n2\n");
+}

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -157,5 +158,19 @@ TEST(ReportEngine, TemplateFaultsStopTheOpen)
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.text().toStdString(),
                   "Fejl i rapporten \"bad.rpt\", linje 2: height skal være et tal i mm, ikke \"x\".");
+    }
+}
+
+TEST_F(MemberReport, PrintingWithoutAnyPrinterFailsWithAMessage)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer; the test would print";
+    auto r = open("Medllist.rpt", "Medlemsliste");
+    try {
+        r->printOutEx(2);
+        FAIL() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), report::err::ReportOutput);
+        EXPECT_EQ(e.text().toStdString(), "Der er ingen printer at udskrive på.");
     }
 }
