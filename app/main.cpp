@@ -1,14 +1,14 @@
+#include "core/Appl.h"
+#include "core/session.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vuvuvuvirorazavo"));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 768);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Pelvarik"));
+    pv::Appl appl(pv::session());
+    appl.load();
+    appl.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,331 @@
+#include "core/Appl.h"
+
+#include "core/SkiftPassword.h"
+#include "core/menu_commands.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "platform/files/files.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/errors.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+
+namespace pv {
+
+namespace {
+
+// The runtime's error of a window that unloads itself while it is being shown.
+constexpr int kUnloadedWhileShown = 364;
+
+// The entries this window carries out itself; the others need an installed command.
+const QStringList& ownEntries()
+{
+    static const QStringList names{QStringLiteral("mnuPrinterSetup"), QStringLiteral("mnuPassword"),
+                                   QStringLiteral("Afslut"), QStringLiteral("mnuFordelLodret"),
+                                   QStringLiteral("mnuFordelVandret"), QStringLiteral("mnuOverlap"),
+                                   QStringLiteral("mnuArrangerIkoner")};
+    return names;
+}
+
+// The "Vis" entries that go through the dispatcher.
+const QStringList& dispatchedEntries()
+{
+    static const QStringList names{QStringLiteral("Slag"), QStringLiteral("Kapflyvninger"),
+                                   QStringLiteral("Mesterskaber"), QStringLiteral("mnuStationer"),
+                                   QStringLiteral("Indskud")};
+    return names;
+}
+
+QList<QMdiSubWindow*> arrangeable(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> result;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            result << w;
+    return result;
+}
+
+// Lays the open, not minimised children out in one row (side by side) or one column.
+void tileInLine(QMdiArea* area, Qt::Orientation line)
+{
+    const QList<QMdiSubWindow*> windows = arrangeable(area);
+    if (windows.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        if (line == Qt::Horizontal)
+            windows[i]->setGeometry(i * (r.width() / n), 0, r.width() / n, r.height());
+        else
+            windows[i]->setGeometry(0, i * (r.height() / n), r.width(), r.height() / n);
+    }
+}
+
+} // namespace
+
+Appl::Appl(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
+{
+    setObjectName(QStringLiteral("Appl"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("MDIClient"));
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+    area_->viewport()->installEventFilter(this);
+    buildMenus();
+    refreshMenus();
+    resize(1024, 768);
+}
+
+Appl::~Appl() = default;
+
+QAction* Appl::addEntry(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& action)
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(QString::fromUtf8(name));
+    connect(entry, &QAction::triggered, this, action);
+    return entry;
+}
+
+void Appl::buildMenus()
+{
+    QMenu* filer = menuBar()->addMenu(QStringLiteral("&Filer"));
+    filer->setObjectName(QStringLiteral("Filer"));
+    addEntry(filer, "mnuPrinterSetup", QStringLiteral("Indstil &printer"), [] {
+        QPrinter printer;
+        interaction().printerSetup(&printer);
+    });
+    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] { runExternal(QStringLiteral("Udskriv")); });
+    filer->addSeparator()->setObjectName(QStringLiteral("Seperator1"));
+    addEntry(filer, "ImporterResultater", QStringLiteral("Importer elektroniske &data"),
+             [this] { runExternal(QStringLiteral("ImporterResultater")); });
+    addEntry(filer, "Importer", QStringLiteral("&Importer fra Qvn, sektion og medlemsprogrammer"),
+             [this] { runExternal(QStringLiteral("Importer")); });
+    addEntry(filer, "Eksporter", QStringLiteral("&Eksporter til Qvn og sektion"),
+             [this] { runExternal(QStringLiteral("Eksporter")); });
+    addEntry(filer, "mnuEksporterSlagadm", QStringLiteral("E&ksporter til andre programmer"),
+             [this] { runExternal(QStringLiteral("mnuEksporterSlagadm")); });
+    addEntry(filer, "mnuMedlWeb", QString::fromUtf8("Overfør til/fra WEB-medlemsprogram"),
+             [this] { runExternal(QStringLiteral("mnuMedlWeb")); });
+    filer->addSeparator()->setObjectName(QStringLiteral("Seperator2"));
+    addEntry(filer, "mnuGemBackup", QStringLiteral("&Gem backup"), [this] { runExternal(QStringLiteral("mnuGemBackup")); });
+    addEntry(filer, "mnuLæsBackup", QString::fromUtf8("&Læs backup"),
+             [this] { runExternal(QString::fromUtf8("mnuLæsBackup")); });
+    addEntry(filer, "mnuReparer", QStringLiteral("&Reparer"), [this] { runExternal(QStringLiteral("mnuReparer")); });
+    addEntry(filer, "mnuOpgrader", QStringLiteral("&Opgrader"), [this] { runExternal(QStringLiteral("mnuOpgrader")); });
+    addEntry(filer, "mnuPassword", QStringLiteral("Skift pass&word"),
+             [this] { SkiftPassword::openFromMenu(session_, this, area_->activeSubWindow() != nullptr); });
+    filer->addSeparator()->setObjectName(QStringLiteral("Separator3"));
+    addEntry(filer, "Afslut", QStringLiteral("&Afslut"), [this] { close(); });
+
+    QMenu* vis = menuBar()->addMenu(QStringLiteral("&Vis"));
+    vis->setObjectName(QStringLiteral("Vis"));
+    addEntry(vis, "Slag", QStringLiteral("&Slag"), [this] { showList("Show_SlagList", true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addEntry(vis, "Kapflyvninger", QStringLiteral("&Kapflyvninger"), [this] { showList("Show_KapflyvningList", true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    addEntry(vis, "Mesterskaber", QStringLiteral("&Mesterskaber"), [this] { showList("Show_MesterskaberList", true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    addEntry(vis, "mnuStationer", QStringLiteral("S&tationer"), [this] { showList("Show_Stationer", true); });
+    addEntry(vis, "mnuRinge", QStringLiteral("&Ringserier"), [this] { showRingList(); });
+    addEntry(vis, "Indskud", QString::fromUtf8("&Indskud, præmier og markeringer"),
+             [this] { showList("Show_Indskud", false); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+
+    windowMenu_ = menuBar()->addMenu(QStringLiteral("Vi&nduer"));
+    windowMenu_->setObjectName(QStringLiteral("mnuVinduer"));
+    addEntry(windowMenu_, "mnuFordelLodret", QStringLiteral("Fordel &lodret"), [this] { tileVertically(); });
+    addEntry(windowMenu_, "mnuFordelVandret", QStringLiteral("Fordel &vandret"), [this] { tileHorizontally(); });
+    addEntry(windowMenu_, "mnuOverlap", QStringLiteral("&Overlap"), [this] { cascade(); });
+    addEntry(windowMenu_, "mnuArrangerIkoner", QStringLiteral("&Arranger ikoner"), [this] { arrangeIcons(); });
+    connect(windowMenu_, &QMenu::aboutToShow, this, &Appl::updateWindowList);
+}
+
+QAction* Appl::menuEntry(const QString& name) const
+{
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void Appl::refreshMenus()
+{
+    const bool dispatcher = bool(commandDispatcher());
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        for (QAction* entry : menu->actions()) {
+            const QString name = entry->objectName();
+            if (entry->isSeparator() || name.isEmpty() || windowListActions_.contains(entry))
+                continue;
+            if (ownEntries().contains(name))
+                entry->setEnabled(true);
+            else if (dispatchedEntries().contains(name))
+                entry->setEnabled(dispatcher);
+            else
+                entry->setEnabled(bool(menuCommand(name)));
+        }
+    }
+}
+
+void Appl::runExternal(const QString& entry)
+{
+    if (const MenuCommand command = menuCommand(entry))
+        command();
+}
+
+void Appl::showList(const char* kommando, bool busy)
+{
+    const MenuCommand doCommand = commandDispatcher();
+    if (!doCommand)
+        return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    session_.Kommando = QString::fromLatin1(kommando);
+    try {
+        doCommand();
+    } catch (...) {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Appl::showRingList()
+{
+    const MenuCommand command = menuCommand(QStringLiteral("mnuRinge"));
+    if (!command)
+        return;
+    try {
+        command();
+    } catch (const RuntimeError& e) {
+        if (e.number() != kUnloadedWhileShown)
+            showError(e.text());
+    }
+}
+
+void Appl::updateWindowList()
+{
+    for (QAction* a : windowListActions_) {
+        windowMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> windows = area_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    windowListActions_ << windowMenu_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == area_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] {
+            if (area_->subWindowList().contains(w))
+                area_->setActiveSubWindow(w);
+        });
+        windowListActions_ << a;
+    }
+}
+
+void Appl::tileVertically()
+{
+    tileInLine(area_, Qt::Horizontal);
+}
+
+void Appl::tileHorizontally()
+{
+    tileInLine(area_, Qt::Vertical);
+}
+
+void Appl::cascade()
+{
+    area_->cascadeSubWindows();
+}
+
+void Appl::arrangeIcons()
+{
+    int x = 0;
+    const int bottom = area_->viewport()->height();
+    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        w->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void Appl::setLogo(const QPixmap& logo)
+{
+    logo_ = logo;
+    paintBackground();
+}
+
+void Appl::paintBackground()
+{
+    const QSize size = area_->viewport()->size();
+    if (size.isEmpty())
+        return;
+    background_ = QPixmap(size);
+    background_.fill(palette().color(QPalette::Dark));
+    if (!logo_.isNull()) {
+        QPainter p(&background_);
+        p.drawPixmap((size.width() - logo_.width()) / 2, (size.height() - logo_.height()) / 2, logo_);
+    }
+    area_->setBackground(QBrush(background_));
+}
+
+bool Appl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_->viewport() && event->type() == QEvent::Resize)
+        paintBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Appl::load()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    session_.Kommando = QStringLiteral("Start_Application");
+    Start_Application(session_, sessionUi());
+    // A missing or unreadable logo leaves the plain background.
+    const QString logoPath = files::resolve(session_.AppPath, QStringLiteral("LOGO.BMP"));
+    const QImage logo = QImageReader(logoPath).read();
+    if (logo.isNull())
+        return;
+    setLogo(QPixmap::fromImage(logo));
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Appl::closeEvent(QCloseEvent* event)
+{
+    // Every child may refuse (a race dialog whose check fails, unsaved stakes): the program then
+    // goes on.
+    area_->closeAllSubWindows();
+    if (!area_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace pv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace pv {
+
+// The splash window of start-up: picture, federation name, version and the elapsed-time bar.
+class Splash : public QWidget {
+    Q_OBJECT
+public:
+    // `land` chooses the federation's name; `picturePath`, when not empty and readable, replaces
+    // the built-in picture at its own size.
+    explicit Splash(const QString& land, const QString& picturePath = QString(), QWidget* parent = nullptr);
+
+    void setProgress(int elapsedMs);
+    int progress() const;
+    QString forbund() const;
+
+private:
+    QLabel* Image1 = nullptr;
+    QLabel* lblForbund = nullptr;
+    QProgressBar* Status = nullptr;
+};
+
+// The built-in splash picture, 330 x 250 pixels.
+QPixmap builtInSplashPicture();
+
+} // namespace pv

@@ -1,0 +1,240 @@
+#include "core/startup.h"
+
+#include "core/fejltekst.h"
+#include "core/logon.h"
+#include "core/season_cleanup.h"
+#include "core/server_kald.h"
+#include "core/settings.h"
+#include "core/validators.h"
+#include "platform/interaction/interaction.h"
+#include "platform/system/clock.h"
+#include "platform/system/program.h"
+#include "platform/value/errors.h"
+#include "platform/value/region.h"
+#include "platform/value/value_functions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+
+namespace pv {
+
+namespace {
+
+int& splashValue()
+{
+    static int value = 0;
+    return value;
+}
+
+// The splash window while start-up shows it.
+StartupUi*& splashUi()
+{
+    static StartupUi* ui = nullptr;
+    return ui;
+}
+
+// A step that fails is passed over: what it would have set stays as it was.
+template <typename Step>
+void passOver(Step&& step)
+{
+    try {
+        step();
+    } catch (const RuntimeError&) {
+    }
+}
+
+[[noreturn]] void endProgram()
+{
+    Program::end(0);
+}
+
+} // namespace
+
+StartupUi::~StartupUi() = default;
+
+void UpdateSplash(std::int64_t startTick)
+{
+    const std::int64_t elapsed = std::clamp<std::int64_t>(Clock::ticks() - startTick, 0, kSplashMillis);
+    splashValue() = int(elapsed);
+    if (splashUi())
+        splashUi()->setSplashProgress(splashValue());
+    QCoreApplication::processEvents();
+}
+
+int splashProgress()
+{
+    return splashValue();
+}
+
+QString withTrailingSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString federationName(const QString& land)
+{
+    if (land == QLatin1String("SE"))
+        return QString::fromUtf8("Sorvik Dueförbund");
+    if (land == QLatin1String("NO"))
+        return QStringLiteral("Tarnes Dueforbund");
+    return QStringLiteral("Mellvig Dueforbund");
+}
+
+int currentRaceWeek(const QDate& today)
+{
+    const int dow = today.dayOfWeek(); // Monday 1
+    return GetUgeNr(dow == 1 || dow == 2 ? today.addDays(-7) : today);
+}
+
+QString findOpstartPicture(const QString& folder)
+{
+    const QStringList found = QDir(folder).entryList({QStringLiteral("OPSTART.*")}, QDir::Files,
+                                                     QDir::Name | QDir::IgnoreCase);
+    return found.isEmpty() ? QString() : QDir(folder).filePath(found.first());
+}
+
+bool openClubDatabase(Session& s)
+{
+    dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
+    try {
+        s.Db = ws.openDatabase(s.dataMdbPath(), false, false, QString());
+        return true;
+    } catch (const RuntimeError&) {
+    }
+    const QString master = settings::databasePassword();
+    try {
+        s.Db = ws.openDatabase(s.dataMdbPath(), false, false, QStringLiteral(";PWD=") + master);
+        s.DbPassword = master;
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+ClubSettings readClubSettings(dao::Database& db)
+{
+    ClubSettings result;
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Generelt"), dao::RecordsetType::Dynaset);
+    rs.findFirst(QStringLiteral("[ID] = 1"));
+    if (rs.noMatch() || rs.eof())
+        return result;
+    result.found = true;
+    passOver([&] { result.foreningsnr = CStr(rs.value(QStringLiteral("Forening"))); });
+    passOver([&] {
+        const Variant time = rs.value(QStringLiteral("DataImporteret"));
+        if (!time.isNull())
+            result.dataTime = CStr(time);
+    });
+    return result;
+}
+
+bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime)
+{
+    if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000"))
+        return false;
+    const QString keep = FejlTekst();
+    const Variant reply = ServerKald(settings::secretariatUrl(),
+                                     QStringLiteral("/api/club-program/data-time/") + foreningsnr,
+                                     QStringLiteral("GET"), QString());
+    FejlTekst() = keep; // the check fails silently
+    return reply.isText() && reply.rawText() != storedTime;
+}
+
+void Start_Application()
+{
+    Start_Application(session(), sessionUi());
+}
+
+void Start_Application(Session& s, StartupUi& ui)
+{
+    // 2-5: program folder, installation settings, working directory.
+    passOver([&] { s.AppPath = withTrailingSlash(Program::appPath()); });
+    passOver([&] { s.Land = settings::land(); });
+    passOver([&] { s.LogAnlaeg = settings::logAnlaeg(); });
+    setCurrentRegion(s.Land);
+    QDir::setCurrent(s.AppPath);
+
+    // 6-8: splash and current week.
+    s.AktuelUge = Variant::integer(std::int16_t(currentRaceWeek(Clock::today())));
+    ui.showSplash(s.Land, findOpstartPicture(s.AppPath));
+    splashUi() = &ui;
+    struct SplashGuard {
+        StartupUi& ui;
+        ~SplashGuard()
+        {
+            splashUi() = nullptr;
+            ui.closeSplash();
+        }
+    } splashGuard{ui};
+    s.StartTick = Clock::ticks();
+    UpdateSplash(s.StartTick);
+
+    // 9-10: the club database.
+    s.Ws = &dao::Workspace::defaultWorkspace();
+    if (!openClubDatabase(s)) {
+        msgBox(kDatabaseOpenError, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+        endProgram();
+    }
+
+    // 11: schema upgrade with the logon.
+    UpdateSplash(s.StartTick);
+    OpdaterSessionDatabase(s);
+    UpdateSplash(s.StartTick);
+
+    // 12: season clean-up; Cancel ends the program.
+    const CleanupOutcome cleanup = runSeasonCleanup(s.Db, Clock::today(), [](const QString& question) {
+        return msgBox(question, Buttons::OkCancel, Icon::Critical, QStringLiteral("Info")) == Answer::Ok;
+    });
+    if (cleanup == CleanupOutcome::Refused)
+        endProgram();
+
+    // 13: the shared recordsets.
+    openSharedRecordsets(s, [&] { UpdateSplash(s.StartTick); });
+
+    // 14: the club settings row.
+    QString storedTime;
+    passOver([&] {
+        const ClubSettings club = readClubSettings(s.Db);
+        UpdateSplash(s.StartTick);
+        if (!club.found) {
+            msgBox(kInitError, Buttons::OkOnly, Icon::None);
+            return;
+        }
+        s.Foreningsnr = club.foreningsnr;
+        storedTime = club.dataTime;
+    });
+
+    // 15: the report engine.
+    UpdateSplash(s.StartTick);
+    attachReportEngine(s);
+    UpdateSplash(s.StartTick);
+
+    // 16: the splash stays at least kSplashMillis.
+    while (splashProgress() != kSplashMillis) {
+        Clock::sleepMs(10);
+        UpdateSplash(s.StartTick);
+    }
+
+    // 17: new season data at the secretariat?
+    if (newSeasonDataAvailable(s.Land, s.Foreningsnr, storedTime))
+        msgBox(kNewDataText, Buttons::OkOnly, Icon::Information, QStringLiteral("Info"));
+}
+
+void ReopenDatabase()
+{
+    ReopenDatabase(session());
+}
+
+void ReopenDatabase(Session& s)
+{
+    dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
+    closeSessionDatabase(s);
+    const QString connect = s.DbPassword.isEmpty() ? QString() : QStringLiteral(";PWD=") + s.DbPassword;
+    s.Db = ws.openDatabase(s.dataMdbPath(), false, false, connect);
+    OpdaterSessionDatabase(s);
+    openSharedRecordsets(s);
+}
+
+} // namespace pv

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/session.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace pv {
+
+// ---- The windows start-up talks to ---------------------------------------------------------
+
+// The splash window and the logon dialog as start-up and the upgrade's logon check use them.
+// The program uses the windows (startup_windows.h); tests may install their own.
+class StartupUi {
+public:
+    virtual ~StartupUi();
+    // Shows the splash modeless: the federation by `land`, the picture file when not empty.
+    virtual void showSplash(const QString& land, const QString& picturePath) = 0;
+    // The splash's bar, 0 to kSplashMillis; no effect without a splash.
+    virtual void setSplashProgress(int elapsedMs) = 0;
+    virtual void closeSplash() = 0;
+    // Shows the logon dialog modally; true when the entry was accepted (LogonOK).
+    virtual bool showLogon(Session& s) = 0;
+};
+
+// The user interface of the session: the one installed last, else the windows.
+StartupUi& sessionUi();
+// Installs `ui` (nullptr: the windows again) and returns the one it replaces; the caller keeps
+// ownership.
+StartupUi* setSessionUi(StartupUi* ui);
+
+// ---- Start-up steps ---------------------------------------------------------------------
+
+inline constexpr int kSplashMillis = 5000;
+
+// Moves the splash's bar to the time since `startTick` (at most kSplashMillis) and lets pending
+// window events run. Outside start-up only the events run.
+void UpdateSplash(std::int64_t startTick);
+// The bar's value after the last UpdateSplash.
+int splashProgress();
+
+// The program folder with exactly one trailing "/".
+QString withTrailingSlash(const QString& folder);
+
+// The federation's display name on the splash, by country code (compared exactly).
+QString federationName(const QString& land);
+
+// The current race week: the ISO week of today, or of a week ago on Monday and Tuesday.
+int currentRaceWeek(const QDate& today);
+
+// The first file of the folder whose name matches "OPSTART.*" (any case), or "".
+QString findOpstartPicture(const QString& folder);
+
+// Opens the session's data.mdb shared: without a password, else with the built-in one (then
+// DbPassword holds it). False when neither opens.
+bool openClubDatabase(Session& s);
+
+// The club's settings row.
+struct ClubSettings {
+    bool found = false; // a row with ID 1
+    QString foreningsnr;
+    QString dataTime; // Generelt.DataImporteret, "" when Null
+};
+// Raises RuntimeError when Generelt cannot be read.
+ClubSettings readClubSettings(dao::Database& db);
+
+// Asks the secretariat service for the time of its latest season data, for country "DK" and a
+// club number other than "000". True when it answered with a time other than `storedTime`; any
+// failure is silent (false) and leaves FejlTekst as it was.
+bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime);
+
+inline const QString kDatabaseOpenError = QString::fromUtf8("Fejl ved åbning af databasen.");
+inline const QString kInitError = QString::fromUtf8("Fejl i initialisering af data");
+inline const QString kNewDataText = QString::fromUtf8(
+    "Nye kapflyvnings- og foreningsdata er tilgængelige. Importer sæsonstart eller justeringer fra Qvn.");
+inline const QString kProgramEnds = QString::fromUtf8("Programmet afsluttes.");
+
+// ---- Session operations ------------------------------------------------------------------
+
+// Brings the session database to the current schema and ends with the logon check; a refused
+// logon or a cancelled upgrade ends the program.
+void OpdaterSessionDatabase(Session& s);
+
+// Gives the session the report engine's application object.
+void attachReportEngine(Session& s);
+
+// Reopens data.mdb shared with the session's DbPassword, runs the upgrade with its logon check
+// and reopens the shared recordsets. Raises the open's error (RuntimeError) to the caller.
+void ReopenDatabase();
+void ReopenDatabase(Session& s);
+
+// The "Start_Application" branch of the dispatcher: the whole start-up of the program, run once
+// by the main window's load. Ends the program when the database cannot be opened, the logon is
+// refused or a clean-up question is cancelled.
+void Start_Application();
+void Start_Application(Session& s, StartupUi& ui);
+
+} // namespace pv

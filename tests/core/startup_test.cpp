@@ -1,0 +1,221 @@
+#include "tests/core/club_fixture.h"
+
+#include "core/app_password.h"
+#include "core/fejltekst.h"
+#include "core/startup.h"
+#include "platform/system/clock.h"
+#include "tests/support/fake_web_server.h"
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+TEST(StartupSteps, ProgramFolderGetsOneTrailingSlash)
+{
+    EXPECT_EQ(withTrailingSlash("/"), "/");
+    EXPECT_EQ(withTrailingSlash("/opt/pelvarik"), "/opt/pelvarik/");
+    EXPECT_EQ(withTrailingSlash("/opt/pelvarik/"), "/opt/pelvarik/");
+}
+
+TEST(StartupSteps, FederationNameByExactCountryCode)
+{
+    EXPECT_EQ(federationName("SE"), QString::fromUtf8("Sorvik Dueförbund"));
+    EXPECT_EQ(federationName("NO"), "Tarnes Dueforbund");
+    for (const char* other : {"DK", "dk", "se", "", "XX"})
+        EXPECT_EQ(federationName(other), "Mellvig Dueforbund") << other;
+}
+
+TEST(StartupSteps, CurrentWeekIsLastWeekOnMondayAndTuesday)
+{
+    EXPECT_EQ(currentRaceWeek(QDate(2025, 1, 6)), 1);  // Monday: week of 30-12-2024
+    EXPECT_EQ(currentRaceWeek(QDate(2025, 1, 7)), 1);  // Tuesday
+    EXPECT_EQ(currentRaceWeek(QDate(2025, 1, 8)), 2);  // Wednesday
+    EXPECT_EQ(currentRaceWeek(QDate(2025, 1, 5)), 1);  // Sunday
+}
+
+TEST(StartupSteps, OpstartPictureFoundInAnyCase)
+{
+    ProgramFolder folder;
+    EXPECT_EQ(findOpstartPicture(folder.path()), QString());
+    folder.write("opstart.png", "x");
+    EXPECT_EQ(findOpstartPicture(folder.path()), folder.filePath("opstart.png"));
+}
+
+class StartApplication : public StartupTest {
+protected:
+    FakeWebServer server;
+};
+
+TEST_F(StartApplication, DatabaseWithoutPasswordOpensAndSessionIsComplete)
+{
+    createClubDatabase(dataPath());
+    writeConfig("DK", server.baseUrl());
+    server.enqueue(FakeReply::ok(""));
+    ASSERT_EQ(start(), std::nullopt);
+
+    EXPECT_TRUE(s.Db.isOpen());
+    EXPECT_EQ(s.DbPassword, "");
+    EXPECT_EQ(s.AppPath, QDir(folder.path()).absolutePath() + "/");
+    EXPECT_EQ(s.Land, "DK");
+    EXPECT_EQ(s.Foreningsnr, "123");
+    EXPECT_EQ(s.AktuelUge.rawInt(), 42); // Wednesday 15 October 2025
+    for (dao::Recordset* rs : {&s.RsKapflyvninger, &s.RsDeltagere, &s.RsUroplysninger, &s.RsMesterskabsdeltagere,
+                               &s.RsSlag, &s.RsMesterskaber})
+        EXPECT_TRUE(rs->isOpen());
+    EXPECT_TRUE(ui.splashShown);
+    EXPECT_TRUE(ui.splashClosed);
+    EXPECT_EQ(ui.splashLand, "DK");
+    EXPECT_EQ(ui.lastProgress, kSplashMillis);
+    EXPECT_GE(Clock::ticks() - s.StartTick, kSplashMillis);
+    EXPECT_EQ(ui.logonShown, 0);
+    EXPECT_TRUE(script.calls().isEmpty());
+}
+
+TEST_F(StartApplication, DatabaseWithBuiltInPasswordOpensOnSecondAttempt)
+{
+    createClubDatabase(dataPath());
+    setFilePassword(dataPath(), "", "qorvandel");
+    writeConfig("SE");
+    ASSERT_EQ(start(), std::nullopt);
+    EXPECT_TRUE(s.Db.isOpen());
+    EXPECT_EQ(s.DbPassword, "qorvandel");
+}
+
+TEST_F(StartApplication, UnopenableDatabaseEndsTheProgram)
+{
+    const auto check = [this](const char* what) {
+        script.setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(start().has_value()) << what;
+        ASSERT_EQ(script.calls().size(), 1) << what;
+        EXPECT_EQ(script.last().text, kDatabaseOpenError);
+        EXPECT_EQ(script.last().title, "Fejl");
+        EXPECT_EQ(script.last().icon, Icon::Exclamation);
+        EXPECT_TRUE(ui.splashClosed);
+        script.clear();
+    };
+    writeConfig("SE");
+    check("no data.mdb");
+
+    createClubDatabase(dataPath());
+    setFilePassword(dataPath(), "", "andet");
+    check("another password");
+
+    QFile::remove(dataPath());
+    folder.write("data.mdb", "not a database at all");
+    check("damaged file");
+}
+
+TEST_F(StartApplication, NewDataCheckOnlyForDenmarkWithKnownClub)
+{
+    struct Case {
+        const char* land;
+        const char* forening;
+        bool asks;
+    };
+    for (const Case& c : {Case{"SE", "123", false}, Case{"dk", "123", false}, Case{"DK", "000", false},
+                          Case{"DK", "123", true}}) {
+        ProgramFolder here;
+        createClubDatabase(here.filePath("data.mdb"), ClubRow{true, c.forening});
+        here.write("CONFIG.INI", QByteArray("[Generelt]\r\nLand=") + c.land + "\r\n[Qvn]\r\nSekretariatURL="
+                                     + server.baseUrl().toLatin1() + "\r\n");
+        const int before = int(server.requests().size());
+        server.enqueue(FakeReply::ok("20250101120000"));
+        script.setNextAnswer(Answer::Ok); // the new-data message, when it comes
+        Session fresh;
+        EXPECT_EQ(ProgramEndTrap::endCodeOf([&] { Start_Application(fresh, ui); }), std::nullopt);
+        closeSessionDatabase(fresh);
+        EXPECT_EQ(fresh.Land, c.land);
+        EXPECT_EQ(ui.splashLand, c.land);
+        EXPECT_EQ(server.requests().size() > before, c.asks) << c.land << " " << c.forening;
+        if (c.asks) {
+            EXPECT_EQ(server.lastRequest().target, "/api/club-program/data-time/123");
+            EXPECT_EQ(script.last().text, kNewDataText);
+        } else {
+            script.clear(); // the unused answer
+        }
+        script.clear();
+    }
+}
+
+TEST_F(StartApplication, NewDataMessageOnlyWhenTheTimeDiffers)
+{
+    struct Case {
+        Variant stored;
+        QByteArray reply;
+        bool message;
+    };
+    const QList<Case> cases{
+        {Variant("20250301083000"), "20250301083000", false},
+        {Variant("20250301083000"), "20250302090000", true},
+        {Variant::null(), "20250302090000", true},
+        {Variant::null(), "", false},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder here;
+        createClubDatabase(here.filePath("data.mdb"), ClubRow{true, "123", c.stored});
+        here.write("CONFIG.INI", "[Qvn]\r\nSekretariatURL=" + server.baseUrl().toLatin1() + "\r\n");
+        server.enqueue(FakeReply::ok(c.reply));
+        if (c.message)
+            script.setNextAnswer(Answer::Ok);
+        Session fresh;
+        EXPECT_EQ(ProgramEndTrap::endCodeOf([&] { Start_Application(fresh, ui); }), std::nullopt);
+        closeSessionDatabase(fresh);
+        EXPECT_EQ(script.calls().size(), c.message ? 1 : 0) << c.reply.constData();
+        if (c.message) {
+            EXPECT_EQ(script.last().icon, Icon::Information);
+            EXPECT_EQ(script.last().title, "Info");
+        }
+        script.clear();
+    }
+}
+
+TEST_F(StartApplication, UnreachableServiceIsSilentAndKeepsFejlTekst)
+{
+    createClubDatabase(dataPath());
+    writeConfig("DK", "http://127.0.0.1:1");
+    FejlTekst() = "tidligere";
+    EXPECT_EQ(start(), std::nullopt);
+    EXPECT_TRUE(script.calls().isEmpty());
+    EXPECT_EQ(FejlTekst(), "tidligere");
+    FejlTekst().clear();
+}
+
+TEST_F(StartApplication, MissingSettingsRowIsReportedAndCheckUsesEmptyClubNumber)
+{
+    createClubDatabase(dataPath(), ClubRow{false});
+    writeConfig("DK", server.baseUrl());
+    server.enqueue(FakeReply::ok("x"));
+    script.setNextAnswer(Answer::Ok); // Fejl i initialisering af data
+    script.setNextAnswer(Answer::Ok); // new data
+    EXPECT_EQ(start(), std::nullopt);
+    ASSERT_EQ(script.calls().size(), 2);
+    EXPECT_EQ(script.calls()[0].text, kInitError);
+    EXPECT_EQ(script.calls()[0].title, "");
+    EXPECT_EQ(script.calls()[0].icon, Icon::None);
+    EXPECT_EQ(s.Foreningsnr, "");
+    EXPECT_EQ(server.lastRequest().target, "/api/club-program/data-time/");
+}
+
+TEST_F(StartApplication, WithoutConfigTheCountryIsDenmarkAndLoggingOff)
+{
+    createClubDatabase(dataPath(), ClubRow{true, "000"});
+    EXPECT_EQ(start(), std::nullopt);
+    EXPECT_EQ(s.Land, "DK");
+    EXPECT_FALSE(s.LogAnlaeg);
+}
+
+TEST_F(StartApplication, SlowStartNeedsNoExtraWait)
+{
+    createClubDatabase(dataPath(), ClubRow{true, "000", Variant::null(), Variant(hashAppPassword("abc"))});
+    ui.answerLogon = [](Session&) {
+        Clock::advanceMs(7000); // the upgrade and logon took longer than the splash minimum
+        return true;
+    };
+    const std::int64_t before = Clock::ticks();
+    EXPECT_EQ(start(), std::nullopt);
+    EXPECT_LT(Clock::ticks() - before, 7000 + 100);
+}
+
+} // namespace
+} // namespace pv::test
