@@ -73,6 +73,7 @@ struct Column {
     QString folded;
     QString sqlName; // its name in SQLite (stored field, or the result name of a subquery)
     int type = TypeUnknown;
+    QString expr;   // a merged saved query's column: its expression over the query's own tables
 };
 
 struct Source {
@@ -81,6 +82,11 @@ struct Source {
     QString sqlRef; // how SQLite names it
     QString sql;    // the FROM element ("T" AS "a", (SELECT ...) AS "q")
     bool baseTable = false;
+    // A saved query that only picks rows and columns of its tables can be merged into the
+    // statement that reads it, so that statement stays a plain select over those tables (and a
+    // dynaset over it stays updatable).
+    bool mergeable = false;
+    QString mergeFrom, mergeWhere, mergeOrder;
     std::vector<Column> columns;
 
     const Column* find(const QString& foldedName) const
@@ -113,6 +119,9 @@ struct Scope {
 struct Query {
     QString sql;
     std::vector<Column> columns;
+    // Set when the query only picks rows and columns: its parts, for merging into a reader.
+    bool mergeable = false;
+    QString from, where, order;
 };
 
 struct Pivot {
@@ -248,6 +257,10 @@ private:
                 s.sqlRef = quoteName(s.ref);
                 s.sql = u'(' + q.sql + QStringLiteral(") AS ") + s.sqlRef;
                 s.columns = q.columns;
+                s.mergeable = q.mergeable;
+                s.mergeFrom = q.from;
+                s.mergeWhere = q.where;
+                s.mergeOrder = q.order;
             }
         }
         s.folded = fold(s.ref);
@@ -286,10 +299,24 @@ private:
         return fromSql(f->left, sc) + type + right + QStringLiteral(" ON ") + condition(*f->on, sc);
     }
 
+    // The FROM clause of a statement that reads its saved queries as subqueries.
     QString fromClause(const std::vector<FromP>& from, Scope& sc)
     {
         for (const FromP& f : from)
             registerSources(f, sc);
+        unmerge(sc);
+        return joinSql(from, sc);
+    }
+
+    static void unmerge(Scope& sc)
+    {
+        for (Source& src : sc.sources)
+            for (Column& c : src.columns)
+                c.expr.clear();
+    }
+
+    QString joinSql(const std::vector<FromP>& from, Scope& sc)
+    {
         QStringList parts;
         for (const FromP& f : from)
             parts << fromSql(f, sc);
@@ -322,6 +349,7 @@ private:
         Query first = selectCore(s, parent, pivot, distinctUnion);
         if (s.unions.empty())
             return first;
+        first.mergeable = false;
         QString sql = first.sql;
         for (const auto& [part, all] : s.unions) {
             if (!part->orderBy.empty() || !part->unions.empty())
@@ -368,8 +396,16 @@ private:
     {
         Scope sc;
         sc.parent = parent;
-        const QString from = fromClause(s.from, sc);
+        for (const FromP& f : s.from)
+            registerSources(f, sc);
         sc.items = &s.items;
+        // One saved query that only picks rows and columns: read its tables directly. Not with
+        // subqueries in the statement, whose own tables could take the merged names.
+        const bool merge = sc.sources.size() == 1 && sc.sources.front().mergeable && s.from.size() == 1
+                         && s.from.front()->kind == FromItem::Kind::Table && !hasSubquery(s);
+        if (!merge)
+            unmerge(sc);
+        const QString from = merge ? sc.sources.front().mergeFrom : joinSql(s.from, sc);
 
         struct OutCol {
             QString sql;
@@ -388,7 +424,7 @@ private:
                         continue;
                     any = true;
                     for (const Column& c : src.columns)
-                        cols.push_back({src.sqlRef + u'.' + quoteName(c.sqlName), c.name, src.ref, true, c.type});
+                        cols.push_back({columnSql(src, c), c.name, src.ref, true, c.type});
                 }
                 if (!any)
                     throw Error(3078, QStringLiteral("Databasen kan ikke finde inputtabellen eller forespørgslen '%1'.")
@@ -427,7 +463,7 @@ private:
         const bool collate = collateColumns || s.distinct;
         for (const OutCol& c : cols) {
             list << c.sql + (collate && !numeric(c.type) ? kCollate : QString()) + QStringLiteral(" AS ") + quoteName(c.name);
-            q.columns.push_back({c.name, fold(c.name), c.name, c.type});
+            q.columns.push_back({c.name, fold(c.name), c.name, c.type, {}});
         }
 
         if (pivot) {
@@ -438,7 +474,7 @@ private:
                 const Out o = translate(*pivot->value, sc);
                 list << QStringLiteral("CASE WHEN count(*) FILTER (WHERE %1) = 0 THEN NULL ELSE %2 END AS %3")
                             .arg(cond, value(o), quoteName(pivot->headings[i]));
-                q.columns.push_back({pivot->headings[i], fold(pivot->headings[i]), pivot->headings[i], o.type});
+                q.columns.push_back({pivot->headings[i], fold(pivot->headings[i]), pivot->headings[i], o.type, {}});
             }
             sc.aggregateFilter.clear();
             sc.inItems = false;
@@ -450,8 +486,13 @@ private:
         sql += list.join(QStringLiteral(", "));
         if (!from.isEmpty())
             sql += QStringLiteral(" FROM ") + from;
+        QStringList where;
+        if (merge && !sc.sources.front().mergeWhere.isEmpty())
+            where << u'(' + sc.sources.front().mergeWhere + u')';
         if (s.where)
-            sql += QStringLiteral(" WHERE ") + condition(*s.where, sc);
+            where << condition(*s.where, sc);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         QStringList groups;
         for (const ExprP& g : s.groupBy)
             groups << orderTerm(*g, sc);
@@ -468,12 +509,23 @@ private:
             if (order.isEmpty() && pivot) // a crosstab comes sorted by its row headings
                 for (const ExprP& g : s.groupBy)
                     order << orderTerm(*g, sc);
+            if (order.isEmpty() && merge && !sc.sources.front().mergeOrder.isEmpty())
+                order << sc.sources.front().mergeOrder; // the saved query's own order
             if (!order.isEmpty())
                 sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            q.order = order.join(QStringLiteral(", "));
         }
         if (s.top >= 0)
             sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
         q.sql = sql;
+        q.mergeable = !from.isEmpty() && s.unions.empty() && !s.distinct && groups.isEmpty() && !s.having
+                    && !hasAggregate(s) && s.top < 0 && !pivot && s.into.isEmpty();
+        if (q.mergeable) {
+            q.from = from;
+            q.where = where.join(QStringLiteral(" AND "));
+            for (size_t i = 0; i < cols.size(); ++i)
+                q.columns[i].expr = cols[i].sql;
+        }
         return q;
     }
 
@@ -539,6 +591,33 @@ private:
             return true;
         for (const ExprP& a : e.args)
             if (containsAggregate(*a))
+                return true;
+        return false;
+    }
+
+    static bool containsSubquery(const Expr& e)
+    {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::InSelect)
+            return true;
+        for (const ExprP& a : e.args)
+            if (containsSubquery(*a))
+                return true;
+        return false;
+    }
+
+    static bool hasSubquery(const Select& s)
+    {
+        for (const SelectItem& item : s.items)
+            if (containsSubquery(*item.expr))
+                return true;
+        for (const ExprP& e : {s.where, s.having})
+            if (e && containsSubquery(*e))
+                return true;
+        for (const ExprP& g : s.groupBy)
+            if (containsSubquery(*g))
+                return true;
+        for (const OrderItem& o : s.orderBy)
+            if (containsSubquery(*o.expr))
                 return true;
         return false;
     }
@@ -848,10 +927,15 @@ private:
         }
     }
 
+    static QString columnSql(const Source& s, const Column& c)
+    {
+        return c.expr.isEmpty() ? s.sqlRef + u'.' + quoteName(c.sqlName) : c.expr;
+    }
+
     Out columnOut(const Source& s, const Column& c)
     {
         Out o;
-        o.sql = s.sqlRef + u'.' + quoteName(c.sqlName);
+        o.sql = columnSql(s, c);
         o.type = c.type;
         o.column = c.name;
         o.source = s.ref;

@@ -125,6 +125,22 @@ TEST_F(DialectEngine, DomainFunctionWithCriteriaPerRow)
               "Bo|3;Åse|0");
 }
 
+// A dynaset on a saved query that only picks rows and columns edits the tables behind it, as the
+// loft dialog's distance grid does through "SELECT * FROM [Q_Afstandsliste] Where [SlagRef] = ...".
+TEST_F(DialectEngine, DynasetThroughASavedQueryEditsItsTable)
+{
+    db.createQueryDef("Q_Afstand", "SELECT SlagRef, Afstandsliste.Stationsnr, Afstand, Stationer.Navn FROM Afstandsliste "
+                                   "INNER JOIN Stationer ON Afstandsliste.Stationsnr = Stationer.Stationsnr "
+                                   "ORDER BY Afstandsliste.Stationsnr DESC");
+    Recordset rs = db.openRecordset("SELECT * FROM [Q_Afstand] Where [SlagRef] = 1", RecordsetType::Dynaset);
+    ASSERT_TRUE(rs.updatable());
+    EXPECT_EQ(rs.value("Stationsnr").numberValue(), 20); // the saved query's order
+    rs.edit();
+    rs.setValue("Afstand", Variant(301.25));
+    rs.update();
+    EXPECT_EQ(rows("SELECT Afstand FROM Afstandsliste WHERE SlagRef = 1 AND Stationsnr = 20"), "301.25");
+}
+
 TEST_F(DialectEngine, CrosstabColumnsFromTheData)
 {
     const QString sql = "TRANSFORM Max(Afstand) SELECT SlagRef FROM Afstandsliste GROUP BY SlagRef PIVOT Stationsnr";

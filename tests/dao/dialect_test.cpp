@@ -267,6 +267,18 @@ TEST_F(Dialect, SavedQueriesAsTables)
                         "WHERE I.SlagRef = 'Åse'"), "1");
 }
 
+// A saved query that only picks rows and columns is read through its own tables.
+TEST_F(Dialect, PlainSavedQueryIsMergedIntoItsReader)
+{
+    db.query("Q_Plain", "SELECT Navn, Kodenr * 10 AS Ti FROM Slag WHERE Kodenr > 1 ORDER BY Navn DESC");
+    const auto t = db.translate("SELECT * FROM Q_Plain WHERE Ti < 40");
+    EXPECT_FALSE(t.sql.contains("(SELECT")) << t.sql.toStdString();
+    EXPECT_EQ(db.select("SELECT * FROM Q_Plain WHERE Ti < 40"), "Åse|20;Zack|30");
+    EXPECT_EQ(db.select("SELECT Ti FROM Q_Plain ORDER BY Ti"), "20;30;40");
+    // Read beside another source it stays a subquery.
+    EXPECT_TRUE(db.translate("SELECT Ti FROM Q_Plain, One").sql.contains("(SELECT"));
+}
+
 TEST_F(Dialect, Parameters)
 {
     const auto t = db.translate("PARAMETERS [Uge nr] Short; SELECT Farvekode FROM Kapflyvninger "
