@@ -8,9 +8,8 @@
 
 namespace pv::test {
 
-// A program folder with the report templates and a club database of `lofts` lofts (the member
-// fixture) and the club's settings row: tables Slag and Generelt of the club schema's shape and
-// the saved query Q_Print_MedlListe.
+// A program folder with the report templates and a club database of the current schema holding
+// `lofts` lofts (the member fixture) and the club's number and name in its settings row.
 class PrintFixture {
 public:
     explicit PrintFixture(int lofts = 40);
