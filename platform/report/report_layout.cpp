@@ -363,7 +363,6 @@ private:
 
     void put(const Band& b, const Ctx& ctx, double left, double top, DocPage& page)
     {
-        const int defaultTable = isSublistBand(b.kind) ? 2 : 1;
         for (const Item& it : b.items) {
             DocItem d;
             d.kind = it.kind;
@@ -371,7 +370,7 @@ private:
             d.pen = it.pen;
             if (it.kind == Item::Kind::Text) {
                 bool anyValue = false;
-                d.text = text(it, ctx, defaultTable, anyValue);
+                d.text = text(it, ctx, anyValue);
                 if ((d.text.isEmpty() || (it.hideBlank && !anyValue)) && !it.border)
                     continue;
                 d.font = *it.font;
@@ -397,7 +396,7 @@ private:
     }
 
     // `anyValue` tells whether a field of the text had a value.
-    QString text(const Item& it, const Ctx& ctx, int defaultTable, bool& anyValue) const
+    QString text(const Item& it, const Ctx& ctx, bool& anyValue) const
     {
         QString out;
         for (const Piece& p : it.content) {
@@ -421,16 +420,15 @@ private:
                 break;
             case Piece::Kind::Sum:
             case Piece::Kind::Min:
-            case Piece::Kind::Max: out += valueText(aggregate(p, ctx, defaultTable), p.picture); break;
+            case Piece::Kind::Max: out += valueText(aggregate(p, ctx), p.picture); break;
             }
         }
         return out;
     }
 
-    Variant aggregate(const Piece& p, const Ctx& ctx, int defaultTable) const
+    Variant aggregate(const Piece& p, const Ctx& ctx) const
     {
         const Ref r = refs_.value(&p);
-        Q_UNUSED(defaultTable);
         // A sum over the second table outside a sub-list runs over the row's joined rows.
         QList<int> rows;
         if (ctx.scope && ctx.scope->table == r.table)
