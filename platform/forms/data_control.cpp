@@ -12,6 +12,14 @@
 
 namespace pv::forms {
 
+namespace {
+// Clears a re-entry flag on every way out.
+struct FlagReset {
+    bool& flag;
+    ~FlagReset() { flag = false; }
+};
+} // namespace
+
 BoundControl::~BoundControl() = default;
 
 // ---- FieldBinding -------------------------------------------------------------------------
@@ -257,10 +265,7 @@ void DataControl::writePending(BoundControl* only)
         return;
     }
     writing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{writing_};
+    FlagReset reset{writing_};
 
     for (BoundControl* c : pending) {
         if (!c->beforeRowWrite())
@@ -414,7 +419,8 @@ bool DataControl::deleteCurrent()
         reindex(at);
         emit rowRemoved(at);
     }
-    recordset_.moveNext();
+    if (!recordset_.eof())
+        recordset_.moveNext();
     if (recordset_.eof() && !recordset_.bof())
         recordset_.moveLast();
     afterMove();
@@ -433,8 +439,10 @@ bool DataControl::canFetchMore() const
 
 int DataControl::fetchMore(int count)
 {
-    if (!canFetchMore() || recordset_.editing() || count <= 0)
+    if (!canFetchMore() || recordset_.editing() || count <= 0 || fetching_)
         return 0;
+    fetching_ = true;
+    FlagReset reset{fetching_};
     const bool hadCurrent = hasCurrentRow();
     const bool wasEof = recordset_.eof();
     const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;

@@ -209,6 +209,7 @@ private:
     QHash<dao::Bookmark, int> index_;
     bool atEnd_ = true;
     bool writing_ = false;
+    bool fetching_ = false;
 };
 
 // Points every data control of `window` (its children, in their order) at `database` and

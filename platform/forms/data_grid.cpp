@@ -245,7 +245,7 @@ void DataGrid::syncToSource()
     if (source_->hasCurrentRow()) {
         const dao::Bookmark b = source_->recordset().bookmark();
         r = source_->rowOf(b);
-        while (r < 0 && source_->canFetchMore()) {
+        while (r < 0 && model_->canFetchMore(QModelIndex())) {
             model_->fetchMore(QModelIndex());
             r = source_->rowOf(b);
         }
@@ -700,7 +700,8 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
             return false;
         return handleKey(static_cast<QKeyEvent*>(event), true);
     case QEvent::FocusOut:
-        if (leavingGrid()) {
+        // A window that closes drops the cell edit; only a focus moving on commits it.
+        if (leavingGrid() && window()->isVisible()) {
             commitCell();
             emit lostFocus();
         }
@@ -730,6 +731,16 @@ bool DataGrid::event(QEvent* event)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (editActive()) {
+        if (QApplication::focusWidget() == editor_.data()) {
+            // A key the editor left unused, passed up to the grid: nothing more to do.
+            event->ignore();
+            return;
+        }
+        // Keys sent to the grid while a cell is edited belong to the editor.
+        QApplication::sendEvent(editor_.data(), event);
+        return;
+    }
     if (!handleKey(event, false))
         QTableView::keyPressEvent(event);
 }

@@ -48,7 +48,7 @@ int ListBinding::rowOfKey(const Variant& key) const
         return -1;
     const QString wanted = cellText(key);
     for (int row = 0;; ++row) {
-        while (row >= source->fetchedRows() && source->canFetchMore())
+        while (row >= source->fetchedRows() && model_->canFetchMore(QModelIndex()))
             model_->fetchMore(QModelIndex());
         if (row >= source->fetchedRows())
             return -1;
@@ -159,6 +159,11 @@ void DataCombo::setRowSource(DataControl* source)
     setModel(makeModel(source, this));
     setModelColumn(0);
     delete old;
+    // The list may be read after the bound row was shown: show the row's key again then.
+    connect(source, &DataControl::rowsReset, this, [this] {
+        if (!changed_)
+            showRow();
+    });
 }
 
 void DataCombo::setListField(const QString& field)

@@ -11,26 +11,26 @@ RecordsetModel::RecordsetModel(DataControl* source, QObject* parent)
     connect(source, &DataControl::rowsAboutToBeReset, this, &RecordsetModel::onAboutToReset);
     connect(source, &DataControl::rowsReset, this, &RecordsetModel::onReset);
     connect(source, &DataControl::rowsAboutToBeAppended, this,
-            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+            [this](int first, int last) { notify([&] { beginInsertRows(QModelIndex(), first, last); }); });
     connect(source, &DataControl::rowsAppended, this, [this](int, int) {
-        endInsertRows();
+        notify([this] { endInsertRows(); });
         updateAddRow();
     });
     connect(source, &DataControl::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+            [this](int row) { notify([&] { beginInsertRows(QModelIndex(), row, row); }); });
     connect(source, &DataControl::rowInserted, this, [this](int row) {
         if (pendingRow_ >= row)
             ++pendingRow_;
-        endInsertRows();
+        notify([this] { endInsertRows(); });
     });
     connect(source, &DataControl::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+            [this](int row) { notify([&] { beginRemoveRows(QModelIndex(), row, row); }); });
     connect(source, &DataControl::rowRemoved, this, [this](int row) {
         if (pendingRow_ == row)
             clearPending();
         else if (pendingRow_ > row)
             --pendingRow_;
-        endRemoveRows();
+        notify([this] { endRemoveRows(); });
     });
     connect(source, &DataControl::rowRefreshed, this, [this](int row) {
         emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
@@ -38,9 +38,20 @@ RecordsetModel::RecordsetModel(DataControl* source, QObject* parent)
     resolveFields();
 }
 
+void RecordsetModel::notify(const std::function<void()>& change)
+{
+    // Views and testers ask for more rows while a change is announced or ends; they are read
+    // after it.
+    const bool outer = !notifying_;
+    notifying_ = true;
+    change();
+    if (outer)
+        notifying_ = false;
+}
+
 void RecordsetModel::onAboutToReset()
 {
-    beginResetModel();
+    notify([this] { beginResetModel(); });
 }
 
 void RecordsetModel::onReset()
@@ -61,7 +72,7 @@ void RecordsetModel::onReset()
     }
     resolveFields();
     addRowShown_ = false;
-    endResetModel();
+    notify([this] { endResetModel(); });
     updateAddRow();
 }
 
@@ -107,15 +118,15 @@ void RecordsetModel::updateAddRow()
         return;
     const int at = storedRows();
     if (wanted) {
-        beginInsertRows(QModelIndex(), at, at);
+        notify([&] { beginInsertRows(QModelIndex(), at, at); });
         addRowShown_ = true;
-        endInsertRows();
+        notify([this] { endInsertRows(); });
     } else {
         if (pendingRow_ == at)
             clearPending();
-        beginRemoveRows(QModelIndex(), at, at);
+        notify([&] { beginRemoveRows(QModelIndex(), at, at); });
         addRowShown_ = false;
-        endRemoveRows();
+        notify([this] { endRemoveRows(); });
     }
 }
 
@@ -202,7 +213,7 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const GridColumn& c = columns_[index.column()];
     switch (role) {
@@ -232,7 +243,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (cellEditable(index.row(), index.column()))
@@ -242,12 +253,12 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 
 bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && source_ && source_->canFetchMore();
+    return !parent.isValid() && !notifying_ && source_ && source_->canFetchMore();
 }
 
 void RecordsetModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !source_)
+    if (!canFetchMore(parent))
         return;
     source_->fetchMore(kBatch);
     updateAddRow();

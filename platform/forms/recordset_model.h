@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace pv::forms {
 
 class DataControl;
@@ -84,6 +86,7 @@ private:
     void onReset();
     void resolveFields();
     void updateAddRow();
+    void notify(const std::function<void()>& change);
 
     QPointer<DataControl> source_;
     QList<GridColumn> columns_;
@@ -92,6 +95,7 @@ private:
     bool allowAddNew_ = false;
     bool allowUpdate_ = true;
     bool addRowShown_ = false;
+    bool notifying_ = false;
 
     int pendingRow_ = -1;
     QHash<int, Variant> pending_;

@@ -2,10 +2,17 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
+#include "platform/forms/cell_text.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace pv::forms::testing {
 
@@ -72,11 +79,17 @@ protected:
             addDue(QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), "A", 1);
         db.commitTrans();
     }
-    // One value of the first row that meets `where`, or Null.
+    // The first column of the first row of a query, or Null.
     Variant lookup(const QString& sql)
     {
         dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
         return rs.eof() ? Variant::null() : rs.value(0);
+    }
+    // The same as text: "Null" for Null.
+    QString stored(const QString& sql)
+    {
+        const Variant v = lookup(sql);
+        return v.isNull() ? QStringLiteral("Null") : cellText(v);
     }
 
     QTemporaryDir dir;

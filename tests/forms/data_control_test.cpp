@@ -1,0 +1,176 @@
+#include "platform/dao/dao_error.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/window_helpers.h"
+#include "tests/forms/forms_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace pv::forms {
+namespace {
+
+using testing::FormsTest;
+
+// Types into a box as the user would, replacing its text.
+void typeInto(QLineEdit& box, const QString& text)
+{
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+}
+
+class DataControlTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        addSlag(5, "Falken");
+        addSlag(7, "Høgen");
+        addSlag(9, "Ørnen");
+        ds.setDatabase(db);
+        ds.setRecordSource("SELECT * FROM Slag ORDER BY Kodenr");
+        QObject::connect(&ds, &DataControl::validate, [this](ValidateEvent& e) {
+            log << QStringLiteral("validate %1 save=%2").arg(int(e.action)).arg(e.save);
+            if (onValidate)
+                onValidate(e);
+        });
+        QObject::connect(&ds, &DataControl::reposition, [this] {
+            log << QStringLiteral("reposition %1").arg(ds.hasCurrentRow() ? CStrOf(ds.recordset().value("Kodenr")) : "-");
+        });
+    }
+    static QString CStrOf(const Variant& v) { return QString::number(v.numberValue()); }
+
+    DataControl ds;
+    QStringList log;
+    std::function<void(ValidateEvent&)> onValidate;
+};
+
+TEST_F(DataControlTest, RefreshOpensTheSourceOnItsFirstRowAndMovesValidateTheRowLeft)
+{
+    ds.refresh();
+    EXPECT_EQ(log, QStringList{"reposition 5"}) << "nothing to validate before the first opening";
+    log.clear();
+    EXPECT_TRUE(ds.moveNext());
+    EXPECT_TRUE(ds.moveLast());
+    EXPECT_TRUE(ds.moveNext()) << "past the end the control stays on the last row";
+    EXPECT_TRUE(ds.findFirst("Kodenr = ?", {Variant(7)}));
+    EXPECT_EQ(log, (QStringList{"validate 3 save=0", "reposition 7", "validate 4 save=0", "reposition 9",
+                                "validate 3 save=0", "reposition 9", "validate 8 save=0", "reposition 7"}));
+}
+
+TEST_F(DataControlTest, ValidateCanCancelTheMoveAndDropTheEdits)
+{
+    QLineEdit navn;
+    ds.bind(&navn, "Navn");
+    ds.refresh();
+    EXPECT_EQ(navn.text(), "Falken");
+
+    navn.setText("Tårnfalken");
+    ds.bindingOf(&navn)->setDataChanged(true);
+    onValidate = [](ValidateEvent& e) { e.action = DataAction::Cancel; };
+    EXPECT_FALSE(ds.moveNext());
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 5);
+    EXPECT_EQ(navn.text(), "Tårnfalken") << "a cancelled move keeps the edit";
+
+    onValidate = [](ValidateEvent& e) { e.save = false; };
+    EXPECT_TRUE(ds.moveNext());
+    EXPECT_EQ(lookup("SELECT Navn FROM Slag WHERE Kodenr = 5").rawText(), "Falken");
+    EXPECT_EQ(navn.text(), "Høgen");
+}
+
+TEST_F(DataControlTest, BoundBoxesAreWrittenWhenTheRowIsLeftAndByUpdateRecordWithoutValidate)
+{
+    QLineEdit navn;
+    QCheckBox flag;
+    ds.bind(&navn, "Navn");
+    ds.refresh();
+    typeInto(navn, "Vandfalken");
+    EXPECT_EQ(ds.editMode(), 1);
+    ds.moveNext();
+    EXPECT_EQ(lookup("SELECT Navn FROM Slag WHERE Kodenr = 5").rawText(), "Vandfalken");
+    EXPECT_EQ(log.filter("validate").last(), "validate 3 save=1");
+
+    log.clear();
+    typeInto(navn, "Høgen II");
+    ds.updateRecord();
+    EXPECT_TRUE(log.filter("validate").isEmpty()) << "UpdateRecord runs no validate";
+    EXPECT_EQ(lookup("SELECT Navn FROM Slag WHERE Kodenr = 7").rawText(), "Høgen II");
+    EXPECT_EQ(ds.editMode(), 0);
+}
+
+TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
+{
+    QLineEdit navn;
+    ds.bind(&navn, "Navn");
+    ds.refresh();
+    typeInto(navn, "Ørnen"); // the name of loft 9: unique
+    try {
+        ds.moveNext();
+        FAIL() << "the duplicate must raise";
+    } catch (const dao::DaoError& e) {
+        EXPECT_EQ(e.number(), dao::jet::DuplicateKey);
+    }
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 5);
+    EXPECT_EQ(navn.text(), "Ørnen");
+    EXPECT_TRUE(ds.bindingOf(&navn)->dataChanged());
+    EXPECT_FALSE(ds.recordset().editing());
+}
+
+TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheLast)
+{
+    ds.refresh();
+    ds.fetchAll();
+    ds.findFirst("Kodenr = 7");
+    EXPECT_TRUE(ds.deleteCurrent());
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 9);
+    EXPECT_TRUE(ds.deleteCurrent());
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 5);
+    EXPECT_EQ(ds.fetchedRows(), 1);
+    EXPECT_TRUE(ds.deleteCurrent());
+    EXPECT_FALSE(ds.hasCurrentRow());
+    EXPECT_EQ(ds.fetchedRows(), 0);
+}
+
+TEST_F(DataControlTest, RowsAreReadInBatchesWithoutMovingTheCurrentRow)
+{
+    db.execute("DELETE FROM Slag");
+    db.beginTrans();
+    for (int i = 1; i <= 600; ++i)
+        addSlag(i, QStringLiteral("Slag %1").arg(i));
+    db.commitTrans();
+    ds.refresh();
+    ds.findFirst("Kodenr = 3");
+    EXPECT_EQ(ds.fetchMore(256), 256);
+    EXPECT_EQ(ds.fetchMore(256), 256);
+    EXPECT_TRUE(ds.canFetchMore());
+    EXPECT_EQ(ds.fetchMore(256), 88);
+    EXPECT_FALSE(ds.canFetchMore());
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 3);
+    EXPECT_EQ(ds.currentRow(), 2);
+    EXPECT_EQ(ds.rowValues(599).at(1).rawText(), "Slag 600");
+    EXPECT_EQ(ds.rowOf(ds.rowBookmark(400)), 400);
+}
+
+TEST_F(DataControlTest, BindDataControlsRefreshesEveryControlAndPassesOverErrors)
+{
+    QWidget window;
+    auto* good = new DataControl(&window, "DataSource1");
+    good->setRecordSource("Slag");
+    auto* bad = new DataControl(&window, "DataSource2");
+    bad->setRecordSource("SELECT * FROM Findes_ikke");
+    auto* empty = new DataControl(&window, "DataSource3");
+    bool busyDuringRefresh = false;
+    QObject::connect(good, &DataControl::reposition, [&] { busyDuringRefresh = busyCount() > 0; });
+
+    BindDataControls(&window, db);
+    EXPECT_TRUE(good->hasCurrentRow());
+    EXPECT_TRUE(busyDuringRefresh);
+    EXPECT_EQ(busyCount(), 0);
+    EXPECT_FALSE(bad->hasRecordset());
+    EXPECT_FALSE(empty->hasRecordset());
+    EXPECT_TRUE(bad->database().isOpen()) << "the database is set even when the source fails";
+}
+
+} // namespace
+} // namespace pv::forms

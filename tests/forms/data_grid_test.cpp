@@ -1,0 +1,220 @@
+#include "platform/dao/dao_error.h"
+#include "tests/forms/demo_dialog.h"
+#include "tests/forms/forms_fixture.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QTest>
+
+namespace pv::forms {
+namespace {
+
+using testing::DemoDialog;
+using testing::FormsTest;
+
+class DemoDialogTest : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        addSlag(1, "Falken");
+        addSlag(2, "Høgen");
+        addDue("111-24-0001", "A", 1);
+        addDue("111-24-0002", "U", 2);
+        dialog = std::make_unique<DemoDialog>(db);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->log.clear();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        FormsTest::TearDown();
+    }
+
+    DataGrid& grid() { return *dialog->grid; }
+    void click(int row, int column)
+    {
+        const QRect cell = grid().visualRect(grid().model()->index(row, column));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Keys go where the user's keys go: to the focused widget (the grid or its cell editor).
+    static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    static void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    test::ScriptedInteraction ui;
+    std::unique_ptr<DemoDialog> dialog;
+};
+
+TEST_F(DemoDialogTest, ARefusedCellStaysForCorrectionAndTheRowIsWrittenWhenLeft)
+{
+    ASSERT_EQ(grid().row(), 0);
+    click(0, 1);
+    type("q");
+    ui.setNextAnswer(Answer::Ok);
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    EXPECT_TRUE(grid().editActive()) << "the refused text stays in the cell";
+    EXPECT_EQ(grid().text(), "q");
+    EXPECT_EQ(grid().col(), 1);
+
+    grid().editor()->selectAll();
+    type("u");
+    key(Qt::Key_Return); // accepted as "U"; the walk goes on to the locked column
+    EXPECT_EQ(grid().col(), 2);
+    type("9");
+    EXPECT_FALSE(grid().editActive()) << "a locked column takes no typing";
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "A") << "not written yet";
+
+    key(Qt::Key_Return); // the last shown column: the row is written, the cursor goes on
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "U");
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 0);
+    EXPECT_EQ(dialog->log, (QStringList{"RowColChange 0,0", "BeforeColUpdate 1 A>q", "BeforeColUpdate 1 A>u",
+                                        "AfterColUpdate 1", "RowColChange 0,1", "BeforeUpdate", "AfterUpdate",
+                                        "RowColChange 0,2"}));
+}
+
+TEST_F(DemoDialogTest, BeforeDeleteRefusesWithAMessageAndTheGridReportsNoErrorOfItsOwn)
+{
+    ui.setNextAnswer(Answer::Ok);
+    key(Qt::Key_Delete); // row 0 belongs to loft 1
+    EXPECT_EQ(ui.last().text, "Duen kan ikke slettes.");
+    EXPECT_EQ(ui.calls().size(), 1) << "the cancel's error report is suppressed by the handler";
+    EXPECT_EQ(stored("SELECT Count(*) FROM Duer"), "2");
+
+    click(1, 0);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(stored("SELECT Count(*) FROM Duer"), "1");
+    EXPECT_EQ(stored("SELECT Ring FROM Duer"), "111-24-0001");
+    EXPECT_EQ(grid().row(), 0) << "after the last row, the new last row is current";
+    EXPECT_EQ(dialog->log, (QStringList{"BeforeDelete", "Error 16389", "RowColChange 0,0", "BeforeDelete",
+                                        "RowColChange 1,0", "AfterDelete"}));
+}
+
+TEST_F(DemoDialogTest, ANewRowRunsInsertAndUpdateEventsInOrder)
+{
+    const int addRow = grid().rowCount() - 1;
+    ASSERT_TRUE(grid().isAddRow(addRow));
+    click(addRow, 0);
+    type("111-24-0003");
+    key(Qt::Key_Return);
+    type("x");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_EQ(stored("SELECT Koen & '/' & Lnr FROM Duer WHERE Ring = '111-24-0003'"), "X/0003")
+        << "the program's value of the locked column is written too";
+    EXPECT_EQ(grid().rowCount(), 4);
+    EXPECT_TRUE(grid().onAddRow()) << "after a new row, the cursor is on the new-record row again";
+    EXPECT_EQ(dialog->log,
+              (QStringList{"RowColChange 0,0", "BeforeInsert", "BeforeColUpdate 0 Null>111-24-0003", "AfterColUpdate 0",
+                           "RowColChange 2,0", "BeforeColUpdate 1 Null>x", "AfterColUpdate 1", "RowColChange 2,1",
+                           "BeforeUpdate", "AfterUpdate", "AfterInsert", "RowColChange 3,2"}));
+}
+
+TEST_F(DemoDialogTest, AWriteRefusedByTheDatabaseIsReportedAndEscAbandonsTheRow)
+{
+    click(grid().rowCount() - 1, 0);
+    type("111-24-0002");
+    key(Qt::Key_Return);
+    type("A");
+    key(Qt::Key_Return);
+    ui.setNextAnswer(Answer::Ok);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialog->log.filter("Error"), QStringList{"Error 3022"});
+    EXPECT_EQ(ui.last().text, dao::jetErrorText(dao::jet::DuplicateKey)) << "the grid's own message";
+    EXPECT_TRUE(grid().dataChanged()) << "the row stays for correction";
+    EXPECT_EQ(grid().columnValue(0).rawText(), "111-24-0002");
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(grid().dataChanged());
+    EXPECT_EQ(grid().columnValue(0).isNull(), true);
+    EXPECT_EQ(stored("SELECT Count(*) FROM Duer"), "2");
+}
+
+TEST_F(DemoDialogTest, TheComboShowsTheRowsLoftAndWritesTheChosenKey)
+{
+    EXPECT_EQ(dialog->combo->currentText(), "Falken");
+    click(1, 0);
+    EXPECT_EQ(dialog->combo->currentText(), "Høgen");
+    EXPECT_EQ(dialog->combo->boundText().numberValue(), 2);
+
+    dialog->combo->setFocus();
+    QTest::keyClick(dialog->combo, Qt::Key_Up); // "Falken" comes first by name
+    EXPECT_EQ(dialog->combo->currentText(), "Falken");
+    EXPECT_TRUE(dialog->combo->dataChanged());
+    click(0, 0); // leaving the row writes it
+    EXPECT_EQ(stored("SELECT SlagNr FROM Duer WHERE Ring = '111-24-0002'"), "1");
+    EXPECT_EQ(dialog->combo->currentText(), "Falken");
+}
+
+TEST_F(DemoDialogTest, KeyDownCanConsumeKeysAndKeyPressCanChangeThem)
+{
+    QObject::connect(&grid(), &DataGrid::keyDown, [](KeyDownEvent& e) {
+        if (e.key == Qt::Key_F8)
+            e.key = 0;
+    });
+    QObject::connect(&grid(), &DataGrid::keyPress, [](KeyPressEvent& e) { e.character = e.character.toUpper(); });
+    click(0, 1);
+    type("x");
+    EXPECT_EQ(grid().text(), "X");
+    type("y");
+    EXPECT_EQ(grid().text(), "XY") << "changed characters reach the open editor too";
+    key(Qt::Key_F8);
+    EXPECT_TRUE(grid().editActive());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(grid().text(), "A");
+}
+
+TEST_F(DemoDialogTest, CurrentRowAndColumnCanBeSetByTheDialog)
+{
+    EXPECT_TRUE(grid().setRow(1));
+    EXPECT_EQ(dialog->duer->recordset().value("Ring").rawText(), "111-24-0002");
+    EXPECT_TRUE(grid().setCol(1));
+    EXPECT_FALSE(grid().setRow(7)) << "a row that does not exist";
+    EXPECT_EQ(grid().row(), 1);
+
+    dialog->duer->findFirst("Ring = '111-24-0001'"); // the grid follows its data control
+    EXPECT_EQ(grid().row(), 0);
+    EXPECT_EQ(grid().col(), 1);
+}
+
+TEST_F(FormsTest, GridModelPassesTheModelTesterWhileRowsAreFetchedAddedAndRemoved)
+{
+    addManyDuer(600);
+    DataControl ds(nullptr, "R_Duer");
+    ds.setDatabase(db);
+    ds.setRecordSource("SELECT * FROM Duer ORDER BY Ring");
+    DataGrid grid;
+    grid.setAllowAddNew(true);
+    grid.setAllowDelete(true);
+    grid.setDataSource(&ds);
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ds.refresh();
+    EXPECT_EQ(grid.rowCount(), RecordsetModel::kBatch) << "only the first batch is read";
+    EXPECT_EQ(grid.column(0).caption, "Ring") << "without columns, one per field";
+
+    grid.resize(300, 200);
+    grid.show();
+    EXPECT_TRUE(grid.setRow(599));
+    EXPECT_TRUE(grid.isAddRow(600));
+    EXPECT_TRUE(grid.setRow(600));
+    grid.setColumnValue(0, Variant("99999999999"));
+    ASSERT_TRUE(grid.saveRow());
+    EXPECT_EQ(grid.rowCount(), 602);
+    EXPECT_TRUE(grid.setRow(0));
+    EXPECT_TRUE(grid.deleteRow());
+    EXPECT_EQ(grid.rowCount(), 601);
+    ds.refresh();
+    EXPECT_EQ(grid.rowCount(), RecordsetModel::kBatch);
+}
+
+} // namespace
+} // namespace pv::forms
