@@ -107,7 +107,9 @@ void DataList::setSelectedRow(int row)
 {
     if (!model_)
         return;
-    if (row < 0) {
+    while (row >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
+        model_->fetchMore(QModelIndex());
+    if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clear();
         return;
     }

@@ -173,6 +173,36 @@ TEST_F(DemoDialogTest, KeyDownCanConsumeKeysAndKeyPressCanChangeThem)
     EXPECT_EQ(grid().text(), "A");
 }
 
+TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
+{
+    int lost = 0;
+    QObject::connect(&grid(), &DataGrid::lostFocus, [&] { ++lost; });
+    click(1, 1);
+    type("x");
+    QTest::mouseClick(dialog->combo, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // close the combo's list
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(grid().editActive());
+    EXPECT_EQ(grid().columnValue(1).rawText(), "X");
+    EXPECT_TRUE(grid().dataChanged());
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
+    EXPECT_EQ(dialog->duer->editMode(), 1);
+}
+
+TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)
+{
+    grid().setAllowUpdate(false);
+    click(0, 1);
+    type("u");
+    EXPECT_FALSE(grid().editActive());
+    click(grid().rowCount() - 1, 1);
+    type("u");
+    EXPECT_TRUE(grid().editActive()) << "the new-record row still takes typing";
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(grid().dataChanged());
+}
+
 TEST_F(DemoDialogTest, CurrentRowAndColumnCanBeSetByTheDialog)
 {
     EXPECT_TRUE(grid().setRow(1));
