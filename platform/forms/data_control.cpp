@@ -133,7 +133,7 @@ void DataControl::resetRows()
 {
     rows_.clear();
     index_.clear();
-    atEnd_ = !recordset_.isOpen();
+    atEnd_ = !recordset_.isOpen() || (recordset_.eof() && recordset_.bof());
 }
 
 void DataControl::reindex(int from)
@@ -188,10 +188,10 @@ void DataControl::refresh()
     afterMove();
 }
 
-void DataControl::close()
+void DataControl::close(DataAction action)
 {
-    if (hasRecordset() && (hasCurrentRow() || anyPending()))
-        runValidate(DataAction::Close);
+    if (hasRecordset() && (hasCurrentRow() || anyPending()) && !runValidate(action))
+        return;
     dropPending();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
@@ -552,6 +552,12 @@ void BindDataControls(QWidget* window, const dao::Database& database)
             // A control that cannot open its source shows no rows.
         }
     }
+}
+
+void CloseDataControls(QWidget* window)
+{
+    for (DataControl* control : window->findChildren<DataControl*>())
+        control->close(DataAction::Unload);
 }
 
 } // namespace pv::forms

@@ -96,8 +96,9 @@ public:
     // first row and repositions. An empty record source leaves the control without a recordset.
     // Raises dao::DaoError when the source cannot be opened or a pending row cannot be written.
     void refresh();
-    // Validates (action Close) and closes the recordset.
-    void close();
+    // Validates (action Close, or Unload when the window goes) and closes the recordset; a
+    // validate handler that cancels keeps it open.
+    void close(DataAction action = DataAction::Close);
 
     bool hasRecordset() const { return recordset_.isOpen(); }
     // The recordset for the dialog's own reading and writing. After changing rows through it
@@ -215,5 +216,10 @@ private:
 // Points every data control of `window` (its children, in their order) at `database` and
 // refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows.
 void BindDataControls(QWidget* window, const dao::Database& database);
+
+// Closes every data control of `window` as the window unloads: each validates with action
+// Unload (so pending edits are written) and closes its recordset. Raises the first control's
+// dao::DaoError when a pending row cannot be written; that control stays open.
+void CloseDataControls(QWidget* window);
 
 } // namespace pv::forms

@@ -701,7 +701,7 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
         return handleKey(static_cast<QKeyEvent*>(event), true);
     case QEvent::FocusOut:
         // A window that closes drops the cell edit; only a focus moving on commits it.
-        if (leavingGrid() && window()->isVisible()) {
+        if (leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
             commitCell();
             emit lostFocus();
         }
@@ -711,8 +711,11 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     }
 }
 
-bool DataGrid::leavingGrid() const
+bool DataGrid::leavingGrid(const QFocusEvent* event) const
 {
+    // A message box or a popup opened from a handler takes the focus only for a while.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return false;
     const QWidget* next = QApplication::focusWidget();
     return !next || (next != this && !isAncestorOf(next));
 }
@@ -776,7 +779,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    if (!editActive() && leavingGrid())
+    if (!editActive() && leavingGrid(event))
         emit lostFocus();
 }
 

@@ -152,7 +152,7 @@ private:
     void reportError(int number, const QString& text);
     void syncToSource();
     void applyColumnLayout();
-    bool leavingGrid() const;
+    bool leavingGrid(const QFocusEvent* event) const;
 
     GridColumn& columnRef(int index);
 

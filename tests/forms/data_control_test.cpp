@@ -117,6 +117,21 @@ TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
     EXPECT_FALSE(ds.recordset().editing());
 }
 
+TEST_F(DataControlTest, ClosingTheWindowsControlsWritesTheirPendingEdits)
+{
+    QWidget window;
+    ds.setParent(&window);
+    QLineEdit navn(&window);
+    ds.bind(&navn, "Navn");
+    ds.refresh();
+    typeInto(navn, "Vandfalken");
+    CloseDataControls(&window);
+    EXPECT_EQ(log.filter("validate"), QStringList{"validate 11 save=1"});
+    EXPECT_EQ(stored("SELECT Navn FROM Slag WHERE Kodenr = 5"), "Vandfalken");
+    EXPECT_FALSE(ds.hasRecordset());
+    ds.setParent(nullptr);
+}
+
 TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheLast)
 {
     ds.refresh();

@@ -216,6 +216,26 @@ TEST_F(DemoDialogTest, CurrentRowAndColumnCanBeSetByTheDialog)
     EXPECT_EQ(grid().col(), 1);
 }
 
+TEST_F(FormsTest, TheFirstRowOfAnEmptyTableIsAddedThroughTheNewRecordRow)
+{
+    DataControl ds(nullptr, "R_Duer");
+    ds.setDatabase(db);
+    ds.setRecordSource("Duer");
+    DataGrid grid;
+    grid.setAllowAddNew(true);
+    grid.setDataSource(&ds);
+    ds.refresh();
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_TRUE(grid.onAddRow());
+    grid.show();
+    grid.setFocus();
+    QTest::keyClicks(&grid, "222-24-0001");
+    QTest::keyClick(grid.editor(), Qt::Key_Tab);
+    EXPECT_TRUE(grid.saveRow());
+    EXPECT_EQ(stored("SELECT Ring FROM Duer"), "222-24-0001");
+    EXPECT_EQ(grid.rowCount(), 2);
+}
+
 TEST_F(FormsTest, GridModelPassesTheModelTesterWhileRowsAreFetchedAddedAndRemoved)
 {
     addManyDuer(600);
