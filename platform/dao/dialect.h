@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/value/variant.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,12 @@ struct TranslatedStatement {
     QList<int> columnTypes;     // DAO type number of each result column, 0 when not known
     bool cacheable = true;      // false when the text depends on the data (crosstab headings)
 };
+
+// Literals for values written into the stored text of a saved query (the print box and the race
+// dialog rewrite query texts with the values chosen); everywhere else values are bound as
+// parameters. A text is quoted with its quotes doubled, a date is #mm/dd/yyyy[ hh:nn:ss]#, a number
+// has a decimal point, Null is Null and a Boolean True or False.
+QString jetLiteral(const pv::Variant& value);
 
 // Translates one statement of the Jet dialect. A construct the dialect cannot translate fails
 // with a DaoError naming it, never with a statement that would give other results.

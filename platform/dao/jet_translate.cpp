@@ -585,49 +585,47 @@ private:
         return names.contains(lower);
     }
 
-    static bool containsAggregate(const Expr& e)
+    // True when the expression or any part of it meets the test.
+    template <typename Test>
+    static bool anyPart(const Expr& e, Test test)
     {
-        if (e.kind == Expr::Kind::Call && isAggregateName(e.text.toLower()))
+        if (test(e))
             return true;
         for (const ExprP& a : e.args)
-            if (containsAggregate(*a))
+            if (anyPart(*a, test))
                 return true;
         return false;
     }
 
-    static bool containsSubquery(const Expr& e)
+    static bool isAggregateCall(const Expr& e)
     {
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::InSelect)
-            return true;
-        for (const ExprP& a : e.args)
-            if (containsSubquery(*a))
-                return true;
-        return false;
+        return e.kind == Expr::Kind::Call && isAggregateName(e.text.toLower());
+    }
+
+    static bool isSubquery(const Expr& e)
+    {
+        return e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists || e.kind == Expr::Kind::InSelect;
     }
 
     static bool hasSubquery(const Select& s)
     {
+        std::vector<const Expr*> parts;
         for (const SelectItem& item : s.items)
-            if (containsSubquery(*item.expr))
-                return true;
-        for (const ExprP& e : {s.where, s.having})
-            if (e && containsSubquery(*e))
-                return true;
+            parts.push_back(item.expr.get());
         for (const ExprP& g : s.groupBy)
-            if (containsSubquery(*g))
-                return true;
+            parts.push_back(g.get());
         for (const OrderItem& o : s.orderBy)
-            if (containsSubquery(*o.expr))
-                return true;
-        return false;
+            parts.push_back(o.expr.get());
+        for (const ExprP& e : {s.where, s.having})
+            if (e)
+                parts.push_back(e.get());
+        return std::any_of(parts.begin(), parts.end(), [](const Expr* e) { return anyPart(*e, isSubquery); });
     }
 
     static bool hasAggregate(const Select& s)
     {
-        for (const SelectItem& item : s.items)
-            if (containsAggregate(*item.expr))
-                return true;
-        return false;
+        return std::any_of(s.items.begin(), s.items.end(),
+                           [](const SelectItem& item) { return anyPart(*item.expr, isAggregateCall); });
     }
 
     Query crosstab(const Statement& st, Scope* parent)

@@ -294,6 +294,30 @@ TEST_F(Dialect, Parameters)
               "Bo;Zack");
 }
 
+// Values written into a saved query's text come back as the same values.
+TEST_F(Dialect, LiteralsForStoredQueryTexts)
+{
+    struct Case {
+        pv::Variant value;
+        const char* literal;
+        const char* read;
+    };
+    const Case cases[] = {
+        {pv::Variant("O'Brien \"Øst\""), "'O''Brien \"Øst\"'", "O'Brien \"Øst\""},
+        {pv::Variant::null(), "Null", "Null"},
+        {pv::Variant(true), "True", "-1"},
+        {pv::Variant::longValue(-12), "-12", "-12"},
+        {pv::Variant(1234.5678), "1234.5678", "1234.5678"},
+        {pv::Variant::date(45794.5), "#05/17/2025 12:00:00#", "45794.5"},
+        {pv::Variant::date(45794), "#05/17/2025#", "45794"},
+    };
+    for (const Case& c : cases) {
+        const QString literal = pv::dao::jetLiteral(c.value);
+        EXPECT_EQ(literal.toStdString(), c.literal);
+        EXPECT_EQ(db.select("SELECT " + literal + " FROM One"), c.read) << c.literal;
+    }
+}
+
 TEST_F(Dialect, ActionStatements)
 {
     // A loft called "Navn" is a text, not the column: only that loft goes.
