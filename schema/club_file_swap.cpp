@@ -1,0 +1,155 @@
+#include "schema/club_file_swap.h"
+
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+#include "platform/value/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pv::schema {
+
+namespace {
+
+// The old file's name while the new one is tried.
+const QString kAsideFile = QStringLiteral("tempgammel.mdb");
+
+// Path/file access error of the runtime.
+constexpr int kFileAccessError = 75;
+
+[[noreturn]] void fileError(const QString& text)
+{
+    throw RuntimeError(kFileAccessError, text);
+}
+
+// Flushes a file or folder to the disk, so a rename that follows cannot overtake its contents.
+void syncPath(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Keeps the old file under `aside` without moving it: a second name for the same file, or a copy
+// where the file system has no links.
+void keepAside(const QString& dataPath, const QString& aside)
+{
+    removeLeftover(aside);
+    if (::link(QFile::encodeName(dataPath).constData(), QFile::encodeName(aside).constData()) == 0)
+        return;
+    if (!QFile::copy(dataPath, aside)) {
+        QFile::remove(aside);
+        fileError(QStringLiteral("Databasen kunne ikke gemmes som '%1'.").arg(QFileInfo(aside).fileName()));
+    }
+    syncPath(aside);
+}
+
+// Opens the file as the session will and reads its settings table.
+void checkOpens(const QString& path, const QString& password)
+{
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(
+        path, dao::OpenOptions{false, true, passwordConnect(password)});
+    try {
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [Generelt]"), dao::RecordsetType::Snapshot);
+        rs.close();
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    db.close();
+}
+
+} // namespace
+
+QString passwordConnect(const QString& password)
+{
+    return password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
+}
+
+void removeLeftover(const QString& path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    if (!QFile::remove(path))
+        fileError(QStringLiteral("Filen '%1' kunne ikke slettes.").arg(QFileInfo(path).fileName()));
+}
+
+ClubFileReplacement::ClubFileReplacement(const QString& dataPath, const QString& asidePath)
+    : dataPath_(dataPath), asidePath_(asidePath)
+{
+}
+
+ClubFileReplacement::ClubFileReplacement(ClubFileReplacement&& other) noexcept
+    : dataPath_(std::move(other.dataPath_)), asidePath_(std::exchange(other.asidePath_, QString()))
+{
+}
+
+ClubFileReplacement& ClubFileReplacement::operator=(ClubFileReplacement&& other) noexcept
+{
+    dataPath_ = std::move(other.dataPath_);
+    asidePath_ = std::exchange(other.asidePath_, QString());
+    return *this;
+}
+
+void ClubFileReplacement::discard()
+{
+    if (pending())
+        QFile::remove(asidePath_);
+    asidePath_.clear();
+}
+
+QString ClubFileReplacement::keep()
+{
+    if (!pending())
+        return {};
+    QString kept = dao::findFileNoCase(QFileInfo(dataPath_).dir().filePath(kOldDataFile));
+    if (!renameOver(asidePath_, kept))
+        kept = asidePath_;
+    asidePath_.clear();
+    return kept;
+}
+
+bool ClubFileReplacement::restore(QString* error)
+{
+    if (!pending())
+        return true;
+    if (!renameOver(asidePath_, dataPath_)) {
+        if (error)
+            *error = QStringLiteral("Den gamle database '%1' kunne ikke sættes tilbage.").arg(QFileInfo(asidePath_).fileName());
+        return false;
+    }
+    syncPath(QFileInfo(dataPath_).absolutePath());
+    asidePath_.clear();
+    return true;
+}
+
+ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath, const QString& password)
+{
+    checkOpens(candidate, password);
+    syncPath(candidate);
+    const QString aside = dao::findFileNoCase(QFileInfo(dataPath).dir().filePath(kAsideFile));
+    keepAside(dataPath, aside);
+    if (!renameOver(candidate, dataPath)) {
+        QFile::remove(aside);
+        fileError(QStringLiteral("Filen '%1' kunne ikke erstattes af '%2'.")
+                      .arg(QFileInfo(dataPath).fileName(), QFileInfo(candidate).fileName()));
+    }
+    syncPath(QFileInfo(dataPath).absolutePath());
+    return ClubFileReplacement(dataPath, aside);
+}
+
+} // namespace pv::schema

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace pv::schema {
+
+inline const QString kRepairRefused = QString::fromUtf8("Luk alle vinduer før reparation af databasen.");
+inline const QString kRebuildRefused = QString::fromUtf8("Luk alle vinduer før opgradering af databasen.");
+inline const QString kRepairFailed = QString::fromUtf8("Fejl ved reparation af database.");
+inline const QString kRebuildFailed = QString::fromUtf8("Fejl ved opgradering af database.");
+
+// What the menu commands "&Reparer" and "&Opgrader" need of the session and the main window.
+struct MaintenanceContext {
+    QString programFolder;          // AppPath
+    QString dbPassword;             // DbPassword
+    bool childWindowOpen = false;   // the main window has an active child window
+    std::function<void(bool)> setBusy;      // SetBusy
+    std::function<void()> closeDatabase;    // closes the shared recordsets and Db
+    // ReopenDatabase: opens data.mdb shared with DbPassword, runs the schema upgrade with its
+    // logon check and reopens the shared recordsets; throws when the file does not open.
+    std::function<void()> reopenDatabase;
+};
+
+// "&Reparer": refuses while a child window is open; otherwise closes the session database,
+// repairs and compacts data.mdb, reopens it through the context and shows the outcome through
+// the interaction service. The old file stays in place until the repaired one has been reopened;
+// when that fails the old one is put back and reopened.
+void runRepairCommand(const MaintenanceContext& context);
+
+// "&Opgrader": as the repair, with the rebuild from the template TOM.MDB. "Opgradering færdig."
+// closes a complete rebuild; values the new file did not take are listed there and the old file
+// is then kept as data_gammel.mdb.
+void runRebuildCommand(const MaintenanceContext& context);
+
+} // namespace pv::schema

@@ -1,0 +1,224 @@
+#include "maintenance_fixture.h"
+
+#include "platform/value/errors.h"
+#include "schema/club_file_swap.h"
+#include "schema/maintenance_commands.h"
+#include "schema/rebuild.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace pv::schema::test {
+namespace {
+
+using pv::test::ScriptedInteraction;
+
+// The session as the commands see it: data.mdb open shared, and a log of what was done to it.
+struct FakeSession {
+    MaintenanceFolder folder{"qorvandel"};
+    dao::Database db;
+    QStringList log;
+    int failReopens = 0; // the next reopens that fail
+
+    FakeSession() { open(); }
+    ~FakeSession()
+    {
+        if (db.isOpen())
+            db.close();
+    }
+    void open()
+    {
+        db = dao::Workspace::defaultWorkspace().openDatabase(folder.dataPath(),
+                                                              dao::OpenOptions{false, false, passwordConnect(folder.password())});
+    }
+    MaintenanceContext context(ScriptedInteraction& ui, bool childWindowOpen = false)
+    {
+        MaintenanceContext c;
+        c.programFolder = folder.path() + "/";
+        c.dbPassword = folder.password();
+        c.childWindowOpen = childWindowOpen;
+        c.setBusy = [this, &ui](bool on) { log << QString(on ? "busy" : "idle") + " after " + QString::number(ui.calls().size()); };
+        c.closeDatabase = [this] {
+            log << "close";
+            db.close();
+        };
+        c.reopenDatabase = [this] {
+            log << "reopen";
+            if (failReopens > 0) {
+                --failReopens;
+                throw RuntimeError(3024, "Filen blev ikke fundet.");
+            }
+            open();
+        };
+        return c;
+    }
+};
+
+TEST(MaintenanceCommands, RefuseWhileAChildWindowIsOpen)
+{
+    const struct {
+        void (*command)(const MaintenanceContext&);
+        QString text;
+    } cases[] = {{runRepairCommand, kRepairRefused}, {runRebuildCommand, kRebuildRefused}};
+    for (const auto& c : cases) {
+        FakeSession s;
+        const QByteArray before = s.folder.dataBytes();
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        c.command(s.context(ui, true));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text, c.text);
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        EXPECT_TRUE(s.log.isEmpty());
+        EXPECT_TRUE(s.db.isOpen());
+        EXPECT_EQ(s.folder.dataBytes(), before);
+    }
+}
+
+TEST(MaintenanceCommands, RepairReopensWithoutAWord)
+{
+    FakeSession s;
+    const TableRows before = s.folder.rows();
+    ScriptedInteraction ui;
+    runRepairCommand(s.context(ui));
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 0"}));
+    EXPECT_TRUE(s.db.isOpen());
+    s.db.close();
+    EXPECT_EQ(s.folder.rows(), before);
+    EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb"}));
+}
+
+TEST(MaintenanceCommands, FailedRepairStillReopensTheDatabase)
+{
+    FakeSession s;
+    QDir(s.folder.path()).mkdir("tempdata.mdb");
+    const QByteArray before = s.folder.dataBytes();
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    runRepairCommand(s.context(ui));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, kRepairFailed);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 1"}));
+    EXPECT_TRUE(s.db.isOpen());
+    EXPECT_EQ(s.folder.dataBytes(), before);
+}
+
+TEST(MaintenanceCommands, ReopenFailureAfterTheSwapPutsTheOldFileBack)
+{
+    const struct {
+        void (*command)(const MaintenanceContext&);
+        QString failure;
+        int messagesBefore; // the rebuild's own closing message comes first
+    } cases[] = {{runRepairCommand, kRepairFailed, 0}, {runRebuildCommand, kRebuildFailed, 1}};
+    for (const auto& c : cases) {
+        FakeSession s;
+        s.db.close();
+        const QByteArray before = s.folder.dataBytes();
+        s.open();
+        s.failReopens = 1;
+        ScriptedInteraction ui;
+        for (int i = 0; i <= c.messagesBefore; ++i)
+            ui.setNextAnswer(Answer::Ok);
+        c.command(s.context(ui));
+        ASSERT_EQ(ui.calls().size(), c.messagesBefore + 1);
+        EXPECT_EQ(ui.last().text, c.failure);
+        EXPECT_EQ(ui.last().title, "Fejl");
+        // Busy ends before the failure is shown; the old file is reopened.
+        EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "reopen",
+                                      "idle after " + QString::number(c.messagesBefore)}));
+        EXPECT_TRUE(s.db.isOpen());
+        s.db.close();
+        EXPECT_EQ(s.folder.dataBytes(), before);
+        EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb"}));
+    }
+}
+
+TEST(MaintenanceCommands, RebuildSaysDoneBeforeItReopens)
+{
+    FakeSession s;
+    const TableRows before = s.folder.rows();
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    runRebuildCommand(s.context(ui));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, kRebuildDone);
+    EXPECT_EQ(ui.last().title, "Info");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 1"}));
+    EXPECT_TRUE(s.db.isOpen());
+    s.db.close();
+    EXPECT_EQ(s.folder.rows(), before);
+    EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb"}));
+}
+
+TEST(MaintenanceCommands, RebuildFailuresShowTheirTextAndReopen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSession&)> prepare;
+        QString title;
+        Icon icon;
+    };
+    const Case cases[] = {
+        {"no template", [](FakeSession& s) { QFile::remove(s.folder.file("TOM.MDB")); }, "Fejl", Icon::Exclamation},
+        {"table copy",
+         [](FakeSession& s) {
+             dao::Database tom = dao::Workspace::defaultWorkspace().openDatabase(s.folder.file("TOM.MDB"));
+             tom.deleteTableDef("Statistik");
+             tom.close();
+         },
+         QString(), Icon::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSession s;
+        c.prepare(s);
+        s.db.close();
+        const QByteArray before = s.folder.dataBytes();
+        s.open();
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        runRebuildCommand(s.context(ui));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_FALSE(ui.last().text.isEmpty());
+        EXPECT_EQ(ui.last().title, c.title);
+        EXPECT_EQ(ui.last().icon, c.icon);
+        EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 1"}));
+        EXPECT_TRUE(s.db.isOpen());
+        s.db.close();
+        EXPECT_EQ(s.folder.dataBytes(), before);
+    }
+}
+
+TEST(MaintenanceCommands, RebuildThatLeftValuesOutKeepsTheOldFile)
+{
+    FakeSession s;
+    {
+        s.db.close();
+        dao::Database db = s.folder.openData();
+        dao::TableDef slag = db.tableDef("Slag");
+        slag.appendField(slag.createField("Ekstra", dao::FieldType::Text, 20));
+        db.execute("Update Slag Set Ekstra = 'x'", dao::dbFailOnError);
+        db.close();
+        s.open();
+    }
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    runRebuildCommand(s.context(ui));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_TRUE(ui.last().text.contains(QString::fromUtf8("Slag, feltet Ekstra findes ikke i den nye database: 3 værdier")));
+    EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb", "data_gammel.mdb"}));
+    dao::Database old = dao::Workspace::defaultWorkspace().openDatabase(s.folder.file("data_gammel.mdb"),
+                                                                          dao::OpenOptions{false, true, ";PWD=qorvandel"});
+    EXPECT_TRUE(old.tableDef("Slag").hasField("Ekstra"));
+    old.close();
+}
+
+} // namespace
+} // namespace pv::schema::test
