@@ -60,7 +60,8 @@ QString templateFile()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString p = dir.filePath("TOM.MDB");
-        createCurrentDatabase(p);
+        const QStringList errors = writeTemplate(p);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         return p;
     }();
     return path;

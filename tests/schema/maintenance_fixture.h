@@ -18,7 +18,7 @@ class ClubFileReplacement;
 
 namespace pv::schema::test {
 
-// A template TOM.MDB at the current version, made once per test run.
+// The template TOM.MDB as the build writes it, made once per test run.
 QString templateFile();
 
 // A table's rows, each as its fields' "name=value" texts in the order of the names, sorted.
