@@ -192,10 +192,9 @@ const Binding kBindings[] = {
 void callBinding(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto* b = static_cast<const Binding*>(sqlite3_user_data(ctx));
-    Args args;
-    args.reserve(size_t(argc));
+    Args args(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i)
-        args.push_back(toVariant(argv[i]));
+        args[size_t(i)] = toVariant(argv[i]);
     try {
         setResult(ctx, b->fn(args));
     } catch (const pv::RuntimeError& e) {
@@ -213,14 +212,29 @@ void callOperator(sqlite3_context* ctx, int argc, sqlite3_value** argv, Variant 
     }
 }
 
-// & of any number of operands: Null counts as "", all Null gives Null.
+// & of any number of operands: Null counts as "", all Null gives Null. Texts are joined as they
+// are stored (UTF-8); other values are written as CStr writes them.
 void concatFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     try {
-        Variant r = Variant::null();
-        for (int i = 0; i < argc; ++i)
-            r = concat(r, toVariant(argv[i]));
-        setResult(ctx, r);
+        QByteArray out;
+        bool any = false;
+        for (int i = 0; i < argc; ++i) {
+            switch (sqlite3_value_type(argv[i])) {
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_TEXT:
+                out.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])), sqlite3_value_bytes(argv[i]));
+                break;
+            default:
+                out.append(CStr(toVariant(argv[i])).toUtf8());
+            }
+            any = true;
+        }
+        if (any)
+            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_result_null(ctx);
     } catch (const pv::RuntimeError& e) {
         setError(ctx, e);
     }

@@ -509,7 +509,8 @@ private:
             if (order.isEmpty() && pivot) // a crosstab comes sorted by its row headings
                 for (const ExprP& g : s.groupBy)
                     order << orderTerm(*g, sc);
-            if (order.isEmpty() && merge && !sc.sources.front().mergeOrder.isEmpty())
+            if (order.isEmpty() && merge && !sc.sources.front().mergeOrder.isEmpty() && groups.isEmpty()
+                && !s.distinct && !hasAggregate(s))
                 order << sc.sources.front().mergeOrder; // the saved query's own order
             if (!order.isEmpty())
                 sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));

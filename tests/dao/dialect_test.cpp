@@ -275,6 +275,7 @@ TEST_F(Dialect, PlainSavedQueryIsMergedIntoItsReader)
     EXPECT_FALSE(t.sql.contains("(SELECT")) << t.sql.toStdString();
     EXPECT_EQ(db.select("SELECT * FROM Q_Plain WHERE Ti < 40"), "Åse|20;Zack|30");
     EXPECT_EQ(db.select("SELECT Ti FROM Q_Plain ORDER BY Ti"), "20;30;40");
+    EXPECT_EQ(db.select("SELECT Count(*), Max(Ti) FROM Q_Plain"), "3|40");
     // Read beside another source it stays a subquery.
     EXPECT_TRUE(db.translate("SELECT Ti FROM Q_Plain, One").sql.contains("(SELECT"));
 }
