@@ -16,47 +16,56 @@
 
 namespace {
 
-// A catalog read from SQLite's own table descriptions; declared types are the engine's names.
+// A catalog read once from SQLite's own table descriptions (declared types are the engine's
+// names), held in memory as the engine holds its definitions.
 class SqliteCatalog : public pv::dao::Catalog {
 public:
-    explicit SqliteCatalog(sqlite3* db) : db_(db) {}
-    QString tableName(const QString& name) const override
+    explicit SqliteCatalog(sqlite3* db)
     {
-        for (const QString& t : tables())
-            if (t.compare(name, Qt::CaseInsensitive) == 0)
-                return t;
-        return {};
-    }
-    bool queryDef(const QString&, QString*, QString*) const override { return false; }
-    QStringList fieldNames(const QString& table) const override { return column(table, 1); }
-    int fieldType(const QString& table, const QString& field) const override
-    {
-        const QStringList names = column(table, 1), types = column(table, 2);
         static const QHash<QString, int> dao = {{"LONG", 4}, {"INTEGER", 3}, {"DOUBLE", 7}, {"DATETIME", 8},
                                                 {"TEXT", 10}, {"BOOLEAN", 1}};
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(field, Qt::CaseInsensitive) == 0)
-                return dao.value(types[i].section(u' ', 0, 0).toUpper());
+        for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", 0)) {
+            const QString info = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t);
+            const QStringList names = rows(db, info, 1), types = rows(db, info, 2);
+            Table& table = tables_[t.toCaseFolded()];
+            table.name = t;
+            for (int i = 0; i < names.size(); ++i)
+                table.fields << qMakePair(names[i], dao.value(types[i].section(u' ', 0, 0).toUpper()));
+        }
+    }
+    QString tableName(const QString& name) const override { return tables_.value(name.toCaseFolded()).name; }
+    bool queryDef(const QString&, QString*, QString*) const override { return false; }
+    QStringList fieldNames(const QString& table) const override
+    {
+        QStringList names;
+        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
+            names << f.first;
+        return names;
+    }
+    int fieldType(const QString& table, const QString& field) const override
+    {
+        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
+            if (f.first.compare(field, Qt::CaseInsensitive) == 0)
+                return f.second;
         return 0;
     }
 
 private:
-    QStringList tables() const { return rows("SELECT name FROM sqlite_master WHERE type = 'table'", 0); }
-    QStringList column(const QString& table, int col) const
-    {
-        return rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), col);
-    }
-    QStringList rows(const QString& sql, int col) const
+    struct Table {
+        QString name;
+        QList<QPair<QString, int>> fields;
+    };
+    static QStringList rows(sqlite3* db, const QString& sql, int col)
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr);
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
         QStringList out;
         while (sqlite3_step(st) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
         sqlite3_finalize(st);
         return out;
     }
-    sqlite3* db_;
+    QHash<QString, Table> tables_;
 };
 
 void exec(sqlite3* db, const char* sql)

@@ -1324,7 +1324,10 @@ private:
         if (lower == u"nz") {
             argc(1, 2);
             const Out a = translate(*e.args[0], sc);
-            const Out b = e.args.size() > 1 ? translate(*e.args[1], sc) : Out{QStringLiteral("''"), false, TypeText, {}, {}};
+            // Without a value for Null: 0 beside a number, "" otherwise (Jet's Empty in that place).
+            const Out b = e.args.size() > 1 ? translate(*e.args[1], sc)
+                        : numeric(a.type) ? Out{QStringLiteral("0"), false, a.type, {}, {}}
+                                          : Out{QStringLiteral("''"), false, TypeText, {}, {}};
             o.sql = QStringLiteral("coalesce(") + value(a) + QStringLiteral(", ") + value(b) + u')';
             o.type = a.type == b.type ? a.type : TypeUnknown;
             return o;

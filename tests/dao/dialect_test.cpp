@@ -183,6 +183,7 @@ TEST_F(Dialect, Statements)
         {"SELECT Begynder FROM Slag WHERE Kodenr = 1", "-1"},
         {"SELECT Kodenr = 1 FROM Slag WHERE Kodenr < 3 ORDER BY Kodenr", "-1;0"},
         // TOP, DISTINCTROW, aliases used later in the list (also before they are defined).
+        {"SELECT Nz(SlipDato) + 1, Nz(Farvekode) & '.' FROM Kapflyvninger WHERE RecordCounter = 102", "1|97."},
         {"SELECT TOP 2 Kodenr FROM Slag ORDER BY Kodenr DESC", "4;3"},
         {"SELECT InStr(Farvekode, ' - ') AS P1, IIf(P1 = 0, Farvekode, Mid(Farvekode, P1 + 3)) AS Navn2 "
          "FROM Kapflyvninger ORDER BY Uge", "3|Sprint Øst;3|Mellem;0|97"},
