@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "platform/files/files.h"
+#include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 
@@ -18,7 +19,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
-#include <QScreen>
+
+#include <optional>
 
 namespace pv {
 
@@ -75,16 +77,12 @@ void tileInLine(QMdiArea* area, Qt::Orientation line)
 
 } // namespace
 
-Appl::Appl(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
+Appl::Appl(Session& session, QWidget* parent) : forms::MdiFrame(parent), session_(session)
 {
     setObjectName(QStringLiteral("Appl"));
     setWindowTitle(QString::fromUtf8(kCaption));
-    area_ = new QMdiArea(this);
-    area_->setObjectName(QStringLiteral("MDIClient"));
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(area_);
-    area_->viewport()->installEventFilter(this);
+    mdiArea()->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea()->viewport()->installEventFilter(this);
     buildMenus();
     refreshMenus();
     resize(1024, 768);
@@ -127,7 +125,7 @@ void Appl::buildMenus()
     addEntry(filer, "mnuReparer", QStringLiteral("&Reparer"), [this] { runExternal(QStringLiteral("mnuReparer")); });
     addEntry(filer, "mnuOpgrader", QStringLiteral("&Opgrader"), [this] { runExternal(QStringLiteral("mnuOpgrader")); });
     addEntry(filer, "mnuPassword", QStringLiteral("Skift pass&word"),
-             [this] { SkiftPassword::openFromMenu(session_, this, area_->activeSubWindow() != nullptr); });
+             [this] { SkiftPassword::openFromMenu(session_, this, mdiArea()->activeSubWindow() != nullptr); });
     filer->addSeparator()->setObjectName(QStringLiteral("Separator3"));
     addEntry(filer, "Afslut", QStringLiteral("&Afslut"), [this] { close(); });
 
@@ -191,18 +189,11 @@ void Appl::showList(const char* kommando, bool busy)
     const MenuCommand doCommand = commandDispatcher();
     if (!doCommand)
         return;
+    std::optional<forms::BusySection> section;
     if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        section.emplace();
     session_.Kommando = QString::fromLatin1(kommando);
-    try {
-        doCommand();
-    } catch (...) {
-        if (busy)
-            QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
-    if (busy)
-        QGuiApplication::restoreOverrideCursor();
+    doCommand();
 }
 
 void Appl::showRingList()
@@ -225,7 +216,7 @@ void Appl::updateWindowList()
         a->deleteLater();
     }
     windowListActions_.clear();
-    const QList<QMdiSubWindow*> windows = area_->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> windows = mdiArea()->subWindowList(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
     windowListActions_ << windowMenu_->addSeparator();
@@ -234,10 +225,10 @@ void Appl::updateWindowList()
         ++n;
         QAction* a = windowMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle()));
         a->setCheckable(true);
-        a->setChecked(w == area_->activeSubWindow());
+        a->setChecked(w == mdiArea()->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] {
-            if (area_->subWindowList().contains(w))
-                area_->setActiveSubWindow(w);
+            if (mdiArea()->subWindowList().contains(w))
+                mdiArea()->setActiveSubWindow(w);
         });
         windowListActions_ << a;
     }
@@ -245,24 +236,24 @@ void Appl::updateWindowList()
 
 void Appl::tileVertically()
 {
-    tileInLine(area_, Qt::Horizontal);
+    tileInLine(mdiArea(), Qt::Horizontal);
 }
 
 void Appl::tileHorizontally()
 {
-    tileInLine(area_, Qt::Vertical);
+    tileInLine(mdiArea(), Qt::Vertical);
 }
 
 void Appl::cascade()
 {
-    area_->cascadeSubWindows();
+    mdiArea()->cascadeSubWindows();
 }
 
 void Appl::arrangeIcons()
 {
     int x = 0;
-    const int bottom = area_->viewport()->height();
-    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::CreationOrder)) {
+    const int bottom = mdiArea()->viewport()->height();
+    for (QMdiSubWindow* w : mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         if (!w->isMinimized())
             continue;
         const QSize size = w->size();
@@ -279,7 +270,7 @@ void Appl::setLogo(const QPixmap& logo)
 
 void Appl::paintBackground()
 {
-    const QSize size = area_->viewport()->size();
+    const QSize size = mdiArea()->viewport()->size();
     if (size.isEmpty())
         return;
     background_ = QPixmap(size);
@@ -288,22 +279,19 @@ void Appl::paintBackground()
         QPainter p(&background_);
         p.drawPixmap((size.width() - logo_.width()) / 2, (size.height() - logo_.height()) / 2, logo_);
     }
-    area_->setBackground(QBrush(background_));
+    mdiArea()->setBackground(QBrush(background_));
 }
 
 bool Appl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport() && event->type() == QEvent::Resize)
+    if (watched == mdiArea()->viewport() && event->type() == QEvent::Resize)
         paintBackground();
-    return QMainWindow::eventFilter(watched, event);
+    return forms::MdiFrame::eventFilter(watched, event);
 }
 
 void Appl::load()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    const forms::BusySection busy;
     session_.Kommando = QStringLiteral("Start_Application");
     Start_Application(session_, sessionUi());
     // A missing or unreadable logo leaves the plain background.
@@ -312,16 +300,15 @@ void Appl::load()
     if (logo.isNull())
         return;
     setLogo(QPixmap::fromImage(logo));
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    forms::CenterForm(this);
 }
 
 void Appl::closeEvent(QCloseEvent* event)
 {
     // Every child may refuse (a race dialog whose check fails, unsaved stakes): the program then
     // goes on.
-    area_->closeAllSubWindows();
-    if (!area_->subWindowList().isEmpty()) {
+    mdiArea()->closeAllSubWindows();
+    if (!mdiArea()->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/forms/mdi_frame.h"
+
 #include <QPixmap>
 
 class QAction;
@@ -13,7 +14,7 @@ struct Session;
 
 // The main window: the frame that holds every list, record and print window as a child, with the
 // program's menus and the club's logo centred behind the children. Closing it ends the program.
-class Appl : public QMainWindow {
+class Appl : public forms::MdiFrame {
     Q_OBJECT
 public:
     explicit Appl(Session& session, QWidget* parent = nullptr);
@@ -25,7 +26,6 @@ public:
     // centres the window. The caller then shows it maximised.
     void load();
 
-    QMdiArea* mdiArea() const { return area_; }
     // A menu entry by its name ("mnuPassword", "Slag", ...), or nullptr.
     QAction* menuEntry(const QString& name) const;
     // Enables each entry whose command is installed (menu_commands.h); the entries this window
@@ -58,7 +58,6 @@ private:
     void paintBackground();
 
     Session& session_;
-    QMdiArea* area_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowListActions_;
     QPixmap logo_;

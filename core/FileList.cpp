@@ -1,6 +1,7 @@
 #include "core/FileList.h"
 
 #include "core/dialog_parts.h"
+#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 
 #include <QGridLayout>
@@ -13,6 +14,7 @@ FileList::FileList(QWidget* parent)
     : QDialog(parent, kFixedDialogFlags)
 {
     setUpDialog(this, "FileList", QString::fromUtf8("Åbn fil"));
+    forms::loadForm(this);
 
     lstFiles = new QListWidget(this);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
@@ -53,14 +55,23 @@ void FileList::cmdOk_Click()
     accept();
 }
 
+void FileList::reject()
+{
+    QDialog::reject();
+    forms::unloadForm(this);
+}
+
 std::optional<QString> FileList::choose(const QStringList& names, QWidget* parent)
 {
-    FileList dialog(parent);
+    auto* dialog = new FileList(parent);
     for (const QString& name : names)
-        dialog.addItem(name);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->addItem(name);
+    dialog->exec();
+    if (!forms::loadedForms().contains(dialog))
         return std::nullopt;
-    return dialog.selectedText();
+    const QString chosen = dialog->selectedText();
+    forms::unloadForm(dialog);
+    return chosen;
 }
 
 } // namespace pv

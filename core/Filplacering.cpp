@@ -1,6 +1,7 @@
 #include "core/Filplacering.h"
 
 #include "core/dialog_parts.h"
+#include "platform/forms/window_registry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -66,6 +67,7 @@ Filplacering::Filplacering(QWidget* parent)
     : QDialog(parent, kFixedDialogFlags)
 {
     setUpDialog(this, "Filplacering", QStringLiteral("Filplacering"));
+    forms::loadForm(this);
 
     Drev = new QComboBox(this);
     Drev->setObjectName(QStringLiteral("Drev"));
@@ -157,13 +159,22 @@ void Filplacering::folderActivated(const QModelIndex& index)
         openFolder(cleanFolder(folder));
 }
 
+void Filplacering::reject()
+{
+    QDialog::reject();
+    forms::unloadForm(this);
+}
+
 std::optional<QString> Filplacering::choose(const QString& folder, QWidget* parent)
 {
-    Filplacering dialog(parent);
-    dialog.setPath(folder);
-    if (dialog.exec() != QDialog::Accepted)
+    auto* dialog = new Filplacering(parent);
+    dialog->setPath(folder);
+    dialog->exec();
+    if (!forms::loadedForms().contains(dialog))
         return std::nullopt;
-    return dialog.path();
+    const QString chosen = dialog->path();
+    forms::unloadForm(dialog);
+    return chosen;
 }
 
 } // namespace pv

@@ -16,8 +16,9 @@ namespace pv {
 
 // The folder picker. "Drev" lists the mounted file systems (the drives of this system), "Folder"
 // the folder tree of one of them. The answer is the folder that is open in the tree (opened by a
-// double click or set by the caller), not one that is only highlighted. OK closes with that
-// folder; "Annuller", Esc and the close box cancel.
+// double click or set by the caller), not one that is only highlighted. OK hides the dialog and
+// it stays loaded (forms::IsFormLoaded) with the answer; "Annuller", Esc and the close box unload
+// it. Make it with new: cancel deletes it.
 class Filplacering : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,10 @@ public:
     // The callers' "Gennemse": starts on `folder`, returns the chosen folder or nothing when
     // cancelled.
     static std::optional<QString> choose(const QString& folder, QWidget* parent = nullptr);
+
+    // Cancel unloads the dialog (OK only hides it, so a caller can read the answer and then
+    // unload it itself).
+    void reject() override;
 
 private:
     void openFolder(const QString& folder);

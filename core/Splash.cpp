@@ -1,6 +1,7 @@
 #include "core/Splash.h"
 
 #include "core/startup.h"
+#include "platform/forms/window_helpers.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -99,10 +99,7 @@ Splash::Splash(const QString& land, const QString& picturePath, QWidget* parent)
     layout->addWidget(Status);
 
     setFixedSize(sizeHint().expandedTo(QSize(328, 362)));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    forms::CenterForm(this);
 }
 
 void Splash::setProgress(int elapsedMs)

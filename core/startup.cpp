@@ -6,6 +6,7 @@
 #include "core/server_kald.h"
 #include "core/settings.h"
 #include "core/validators.h"
+#include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 #include "platform/system/program.h"
@@ -149,6 +150,7 @@ void Start_Application()
 
 void Start_Application(Session& s, StartupUi& ui)
 {
+    const forms::BusySection busy;
     // 2-5: program folder, installation settings, working directory.
     passOver([&] { s.AppPath = withTrailingSlash(Program::appPath()); });
     passOver([&] { s.Land = settings::land(); });

@@ -6,6 +6,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace pv::schema {
+class UpgradeHost;
+}
 
 namespace pv {
 
@@ -82,6 +88,12 @@ inline const QString kProgramEnds = QString::fromUtf8("Programmet afsluttes.");
 // Brings the session database to the current schema and ends with the logon check; a refused
 // logon or a cancelled upgrade ends the program.
 void OpdaterSessionDatabase(Session& s);
+
+// The entry calculation of the upgrade lives with the calculations, which are built on this
+// library: the program installs a maker of the host that has it (calc::CalculatingUpgradeHost).
+// Without one the upgrade's own placeholder is used.
+using UpgradeHostFactory = std::function<std::unique_ptr<schema::UpgradeHost>(const dao::Database&)>;
+void setUpgradeHostFactory(UpgradeHostFactory factory);
 
 // Gives the session the report engine's application object.
 void attachReportEngine(Session& s);

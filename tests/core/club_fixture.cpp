@@ -1,55 +1,41 @@
 #include "tests/core/club_fixture.h"
 
 #include "platform/value/dates.h"
+#include "schema/club_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace pv::test {
-
-namespace {
-
-using dao::FieldType;
-
-void table(dao::Database& db, const QString& name, const QList<std::pair<QString, std::pair<FieldType, int>>>& fields)
-{
-    dao::TableDef t = db.createTableDef(name);
-    for (const auto& [field, type] : fields)
-        t.appendField(t.createField(field, type.first, type.second));
-    db.appendTableDef(t);
-}
-
-} // namespace
 
 Variant dateValue(int year, int month, int day)
 {
     return Variant::date(serialFromDate(QDate(year, month, day)));
 }
 
+namespace {
+// Made once per test run and copied: writing the whole schema takes a while.
+QString emptyClubDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath("empty.mdb");
+        schema::createCurrentDatabase(p);
+        return p;
+    }();
+    return path;
+}
+} // namespace
+
 void createClubDatabase(const QString& path, const ClubRow& row)
 {
-    dao::Database db = dao::Workspace::defaultWorkspace().createDatabase(path);
-    table(db, "Generelt", {{"ID", {FieldType::Long, 0}}, {"Navn", {FieldType::Text, 50}},
-                           {"Forening", {FieldType::Text, 3}}, {"Version", {FieldType::Long, 0}},
-                           {"appPassword", {FieldType::Text, 50}}, {"DataImporteret", {FieldType::Text, 14}}});
-    db.tableDef("Generelt").field("appPassword").setAllowZeroLength(true);
-    table(db, "Duebestand", {{"Ring nummer", {FieldType::Text, 11}}, {QString::fromUtf8("Køn"), {FieldType::Text, 1}},
-                             {"Aktiv", {FieldType::Text, 1}}, {"VaccDato1", {FieldType::Date, 0}},
-                             {"VaccKontrollant1", {FieldType::Text, 30}}, {"VaccDato2", {FieldType::Date, 0}},
-                             {"VaccKontrollant2", {FieldType::Text, 30}}});
-    table(db, "Kapflyvninger", {{"RecordCounter", {FieldType::Long, 0}}, {"Uge", {FieldType::Integer, 0}},
-                                {"Farvekode", {FieldType::Text, 10}}});
-    table(db, "Deltagere", {{"Ring nummer", {FieldType::Text, 11}}});
-    table(db, "UrOplysninger", {{"Ur nr", {FieldType::Text, 10}}});
-    table(db, "MesterskabsDeltagere", {{"Uge", {FieldType::Integer, 0}}});
-    table(db, "Slag", {{"Kodenr", {FieldType::Long, 0}}, {"Navn", {FieldType::Text, 30}}});
-    table(db, "Mesterskaber", {{"Recordcounter", {FieldType::Long, 0}}});
+    ASSERT_TRUE(QFile::copy(emptyClubDatabase(), path));
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
     if (row.generelt) {
-        dao::Recordset rs = db.openRecordset("Generelt", dao::RecordsetType::Table);
-        rs.addNew();
-        rs.setValue("ID", 1);
-        rs.setValue("Forening", row.forening);
-        rs.setValue("Version", 117);
-        rs.setValue("appPassword", row.appPassword);
-        rs.setValue("DataImporteret", row.dataImporteret);
-        rs.update();
+        db.execute("Update Generelt Set Forening = ?, appPassword = ?, DataImporteret = ? Where ID = 1", dao::dbFailOnError,
+                   {Variant(row.forening), row.appPassword, row.dataImporteret});
+    } else {
+        db.execute("Update Generelt Set ID = 2", dao::dbFailOnError);
     }
     db.close();
 }
@@ -60,6 +46,7 @@ void addPigeons(dao::Database& db, const QList<Pigeon>& pigeons)
     for (const Pigeon& p : pigeons) {
         rs.addNew();
         rs.setValue("Ring nummer", p.ring);
+        rs.setValue("SlagRef", "Slag 1");
         rs.setValue(QString::fromUtf8("Køn"), p.koen);
         rs.setValue("Aktiv", p.aktiv);
         rs.setValue("VaccDato1", p.vacc1);

@@ -19,9 +19,9 @@
 
 namespace pv::test {
 
-// A small club database holding the tables start-up reads.
+// An empty club database of the current schema with its settings row.
 struct ClubRow {
-    bool generelt = true;        // a Generelt row with ID 1
+    bool generelt = true;        // the settings row has ID 1 (else 2)
     QString forening = "123";
     Variant dataImporteret = Variant::null();
     Variant appPassword = Variant::null();

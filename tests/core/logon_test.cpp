@@ -65,25 +65,13 @@ protected:
     }
 };
 
-TEST_F(LogonCheck, NoStoredPasswordAsksNothing)
+TEST_F(LogonCheck, NullNoRowOrNoFieldAsksNothing)
 {
-    for (const Variant& stored : {Variant::null(), Variant("")}) {
-        ProgramFolder here;
-        createClubDatabase(here.filePath("data.mdb"), ClubRow{true, "000", Variant::null(), stored});
-        Session fresh;
-        fresh.Db = dao::Workspace::defaultWorkspace().openDatabase(here.filePath("data.mdb"));
-        int shown = 0;
-        EXPECT_EQ(runLogonCheck(fresh, [&] { return ++shown, false; }), LogonOutcome::NoPassword);
-        EXPECT_EQ(shown, 0);
-        EXPECT_EQ(fresh.AppPassword, "");
-        fresh.Db.close();
-    }
-}
-
-TEST_F(LogonCheck, NoRowOrNoFieldAsksNothing)
-{
-    createClubDatabase(dataPath(), ClubRow{false});
-    s.Db = dao::Workspace::defaultWorkspace().openDatabase(dataPath());
+    open(Variant::null());
+    s.AppPassword = "stale";
+    EXPECT_EQ(check(QString()), LogonOutcome::NoPassword);
+    EXPECT_EQ(s.AppPassword, "");
+    s.Db.execute("Delete From Generelt");
     EXPECT_EQ(check(QString()), LogonOutcome::NoPassword);
     s.Db.tableDef("Generelt").deleteField("appPassword");
     s.Db.execute("Insert Into Generelt (ID) Values (1)");

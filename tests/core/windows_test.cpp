@@ -1,0 +1,470 @@
+#include "tests/core/club_fixture.h"
+
+#include "core/Appl.h"
+#include "core/FileList.h"
+#include "core/Filplacering.h"
+#include "core/Logon.h"
+#include "core/SkiftPassword.h"
+#include "core/Splash.h"
+#include "core/app_password.h"
+#include "core/logon.h"
+#include "core/menu_commands.h"
+#include "core/startup_windows.h"
+#include "platform/forms/window_registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    T* found = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// ---- Main window ---------------------------------------------------------------------------
+
+struct Entry {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+};
+
+TEST(ApplWindow, MenusHoldEveryEntryWithItsCaptionAndShortcut)
+{
+    Session s;
+    Appl appl(s);
+    EXPECT_EQ(appl.windowTitle(), QString::fromUtf8("Vuvuvuvirorazavo ver. 4.8   -    2025.05.13"));
+    const QList<Entry> entries{
+        {"Filer", "mnuPrinterSetup", "Indstil &printer", {}},
+        {"Filer", "Udskriv", "&Udskriv", {}},
+        {"Filer", "", "", {}},
+        {"Filer", "ImporterResultater", "Importer elektroniske &data", {}},
+        {"Filer", "Importer", "&Importer fra Qvn, sektion og medlemsprogrammer", {}},
+        {"Filer", "Eksporter", "&Eksporter til Qvn og sektion", {}},
+        {"Filer", "mnuEksporterSlagadm", "E&ksporter til andre programmer", {}},
+        {"Filer", "mnuMedlWeb", "Overfør til/fra WEB-medlemsprogram", {}},
+        {"Filer", "", "", {}},
+        {"Filer", "mnuGemBackup", "&Gem backup", {}},
+        {"Filer", "mnuLæsBackup", "&Læs backup", {}},
+        {"Filer", "mnuReparer", "&Reparer", {}},
+        {"Filer", "mnuOpgrader", "&Opgrader", {}},
+        {"Filer", "mnuPassword", "Skift pass&word", {}},
+        {"Filer", "", "", {}},
+        {"Filer", "Afslut", "&Afslut", {}},
+        {"Vis", "Slag", "&Slag", QKeySequence("Ctrl+S")},
+        {"Vis", "Kapflyvninger", "&Kapflyvninger", QKeySequence("Ctrl+K")},
+        {"Vis", "Mesterskaber", "&Mesterskaber", QKeySequence("Ctrl+M")},
+        {"Vis", "mnuStationer", "S&tationer", {}},
+        {"Vis", "mnuRinge", "&Ringserier", {}},
+        {"Vis", "Indskud", "&Indskud, præmier og markeringer", QKeySequence("Ctrl+I")},
+        {"mnuVinduer", "mnuFordelLodret", "Fordel &lodret", {}},
+        {"mnuVinduer", "mnuFordelVandret", "Fordel &vandret", {}},
+        {"mnuVinduer", "mnuOverlap", "&Overlap", {}},
+        {"mnuVinduer", "mnuArrangerIkoner", "&Arranger ikoner", {}},
+    };
+    QStringList menuTitles;
+    for (QAction* a : appl.menuBar()->actions())
+        menuTitles << a->text();
+    EXPECT_EQ(menuTitles, (QStringList{"&Filer", "&Vis", "Vi&nduer"}));
+
+    QMap<QString, int> position;
+    for (const Entry& e : entries) {
+        QMenu* menu = appl.menuBar()->findChild<QMenu*>(e.menu);
+        ASSERT_NE(menu, nullptr) << e.menu;
+        const int at = position[e.menu]++;
+        ASSERT_LT(at, menu->actions().size()) << e.menu;
+        QAction* a = menu->actions()[at];
+        if (QString(e.name).isEmpty()) {
+            EXPECT_TRUE(a->isSeparator()) << e.menu << " " << at;
+            continue;
+        }
+        EXPECT_EQ(a->objectName(), QString::fromUtf8(e.name));
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
+        EXPECT_EQ(a->shortcut(), e.shortcut) << e.name;
+        EXPECT_TRUE(a->isVisible()) << e.name;
+    }
+}
+
+TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
+{
+    Session s;
+    Appl appl(s);
+    EXPECT_TRUE(appl.menuEntry("mnuPassword")->isEnabled());
+    EXPECT_TRUE(appl.menuEntry("mnuOverlap")->isEnabled());
+    EXPECT_FALSE(appl.menuEntry("ImporterResultater")->isEnabled());
+    EXPECT_FALSE(appl.menuEntry("Slag")->isEnabled());
+
+    int imports = 0;
+    QString kommando;
+    setMenuCommand("ImporterResultater", [&] { ++imports; });
+    setCommandDispatcher([&] { kommando = s.Kommando; });
+    appl.refreshMenus();
+    appl.menuEntry("ImporterResultater")->trigger();
+    appl.menuEntry("Kapflyvninger")->trigger();
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(kommando, "Show_KapflyvningList");
+    appl.menuEntry("Indskud")->trigger();
+    EXPECT_EQ(kommando, "Show_Indskud");
+    setMenuCommand("ImporterResultater", {});
+    setCommandDispatcher({});
+}
+
+TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
+{
+    ScriptedInteraction script;
+    Session s;
+    Appl appl(s);
+    int error = 364;
+    setMenuCommand("mnuRinge", [&] { throw RuntimeError(error, "Fejl i ringserier"); });
+    appl.refreshMenus();
+    appl.menuEntry("mnuRinge")->trigger();
+    EXPECT_TRUE(script.calls().isEmpty());
+    error = 3021;
+    script.setNextAnswer(Answer::Ok);
+    appl.menuEntry("mnuRinge")->trigger();
+    EXPECT_EQ(script.last().text, "Fejl i ringserier");
+    EXPECT_EQ(script.last().title, "Fejl");
+    setMenuCommand("mnuRinge", {});
+}
+
+TEST(ApplWindow, TilingSideBySideAndOneAboveTheOther)
+{
+    Session s;
+    Appl appl(s);
+    appl.resize(800, 600);
+    appl.show();
+    QList<QMdiSubWindow*> subs;
+    for (const char* title : {"Slag", "Kapflyvninger"}) {
+        auto* w = new QLabel(title);
+        w->setWindowTitle(title);
+        subs << appl.mdiArea()->addSubWindow(w);
+        subs.last()->show();
+    }
+    const QSize area = appl.mdiArea()->viewport()->size();
+    appl.menuEntry("mnuFordelLodret")->trigger();
+    for (QMdiSubWindow* w : subs) {
+        EXPECT_EQ(w->height(), area.height());
+        EXPECT_EQ(w->width(), area.width() / 2);
+    }
+    EXPECT_NE(subs[0]->x(), subs[1]->x());
+    appl.menuEntry("mnuFordelVandret")->trigger();
+    for (QMdiSubWindow* w : subs) {
+        EXPECT_EQ(w->width(), area.width());
+        EXPECT_EQ(w->height(), area.height() / 2);
+    }
+    EXPECT_NE(subs[0]->y(), subs[1]->y());
+
+    // The window list below the entries names every child; choosing one activates it.
+    QMenu* menu = appl.menuBar()->findChild<QMenu*>("mnuVinduer");
+    emit menu->aboutToShow();
+    QStringList listed;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith('&') && a->text().at(1).isDigit())
+            listed << a->text();
+    EXPECT_EQ(listed, (QStringList{"&1 Slag", "&2 Kapflyvninger"}));
+    menu->actions().last()->trigger();
+    EXPECT_EQ(appl.mdiArea()->activeSubWindow(), subs[1]);
+    appl.menuEntry("mnuPassword"); // the frame keeps working with children open
+}
+
+TEST(ApplWindow, PasswordChangeRefusedWhileAChildIsOpen)
+{
+    ScriptedInteraction script;
+    Session s;
+    Appl appl(s);
+    appl.show();
+    auto* sub = appl.mdiArea()->addSubWindow(new QLabel("x"));
+    sub->show();
+    appl.mdiArea()->setActiveSubWindow(sub);
+    script.setNextAnswer(Answer::Ok);
+    appl.menuEntry("mnuPassword")->trigger();
+    EXPECT_EQ(script.last().text, QString::fromUtf8("Luk alle vinduer før password kan ændres."));
+    EXPECT_EQ(script.last().icon, Icon::Exclamation);
+}
+
+TEST(ApplWindow, LogoIsCentredAndCutWhenLargerThanTheWindow)
+{
+    Session s;
+    Appl appl(s);
+    appl.resize(400, 300);
+    appl.show();
+    QImage logo(600, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 100; ++y)
+            logo.setPixel(x, y, qRgb(0, 0, 255)); // left half blue
+    appl.setLogo(QPixmap::fromImage(logo));
+    const QImage bg = appl.background().toImage();
+    const QSize size = appl.mdiArea()->viewport()->size();
+    ASSERT_EQ(bg.size(), size);
+    const int mid = size.width() / 2;
+    EXPECT_EQ(QColor(bg.pixel(mid - 5, size.height() / 2)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(bg.pixel(mid + 5, size.height() / 2)), QColor(Qt::red));
+    EXPECT_NE(QColor(bg.pixel(mid, 2)), QColor(Qt::red)); // above the logo: the workspace colour
+    appl.setLogo(QPixmap());
+    EXPECT_EQ(appl.background().toImage().pixel(mid, size.height() / 2), appl.palette().color(QPalette::Dark).rgb());
+}
+
+TEST(ApplWindow, AfslutClosesUnlessAChildRefuses)
+{
+    struct Stubborn : QLabel {
+        bool refuse = true;
+        void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }
+    };
+    Session s;
+    Appl appl(s);
+    appl.show();
+    auto* stubborn = new Stubborn;
+    appl.mdiArea()->addSubWindow(stubborn)->show();
+    appl.menuEntry("Afslut")->trigger();
+    EXPECT_TRUE(appl.isVisible());
+    stubborn->refuse = false;
+    appl.menuEntry("Afslut")->trigger();
+    EXPECT_FALSE(appl.isVisible());
+}
+
+// ---- Splash, logon and password dialogs ----------------------------------------------------
+
+TEST(SplashWindow, FederationVersionAndPicture)
+{
+    Splash se("SE");
+    EXPECT_EQ(child<QLabel>(&se, "lblForbund")->text(), QString::fromUtf8("Sorvik Dueförbund"));
+    EXPECT_EQ(child<QLabel>(&se, "Label2")->text(), "Version 4.8");
+    EXPECT_EQ(child<QLabel>(&se, "Label3")->text(), "Frigivet d. 13-05-2025");
+    EXPECT_EQ(child<QLabel>(&se, "Image1")->pixmap().size(), QSize(330, 250));
+    se.setProgress(1234);
+    EXPECT_EQ(se.progress(), 1234);
+
+    ProgramFolder folder;
+    QImage own(100, 80, QImage::Format_RGB32);
+    own.fill(Qt::green);
+    own.save(folder.filePath("OPSTART.PNG"));
+    Splash withPicture("dk", folder.filePath("OPSTART.PNG"));
+    EXPECT_EQ(withPicture.forbund(), "Mellvig Dueforbund");
+    EXPECT_EQ(child<QLabel>(&withPicture, "Image1")->pixmap().size(), QSize(100, 80));
+
+    folder.write("opstart.bmp", "not a picture");
+    Splash unreadable("NO", folder.filePath("opstart.bmp"));
+    EXPECT_EQ(unreadable.forbund(), "Tarnes Dueforbund");
+    EXPECT_EQ(child<QLabel>(&unreadable, "Image1")->pixmap().size(), QSize(330, 250));
+}
+
+TEST(LogonDialog, WrongEntryIsRefusedAndMayBeTriedAgain)
+{
+    ScriptedInteraction script;
+    Session s;
+    s.AppPassword = hashAppPassword("Due2025");
+    Logon dialog(s);
+    dialog.show();
+    child<QLineEdit>(&dialog, "txtPassword")->setText("due2025");
+    script.setNextAnswer(Answer::Ok);
+    child<QPushButton>(&dialog, "cmdOK")->click();
+    EXPECT_EQ(script.last().text, QString::fromUtf8("Ugyldigt password. Kontroller evt., at Caps Lock er slået fra."));
+    EXPECT_EQ(script.last().title, "Fejl");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(s.LogonOK);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPassword")->text(), "due2025");
+    child<QLineEdit>(&dialog, "txtPassword")->setText("Due2025");
+    child<QPushButton>(&dialog, "cmdOK")->click();
+    EXPECT_TRUE(s.LogonOK);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPassword")->echoMode(), QLineEdit::Password);
+}
+
+class StartupWindows : public StartupTest {};
+
+TEST_F(StartupWindows, LogonDialogAtStartRefusedThenAccepted)
+{
+    createClubDatabase(dataPath(), ClubRow{true, "000", Variant::null(), Variant(hashAppPassword("abc"))});
+    WindowStartupUi windows;
+    setSessionUi(&windows);
+    QStringList steps;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* logon = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!logon || logon->objectName() != "Logon" || !logon->isVisible())
+            return;
+        auto* box = logon->findChild<QLineEdit*>("txtPassword");
+        if (steps.isEmpty()) {
+            steps << "wrong";
+            box->setText("abd");
+            logon->findChild<QPushButton*>("cmdOK")->click();
+        } else if (steps.size() == 1) {
+            steps << "right";
+            box->setText("abc");
+            logon->findChild<QPushButton*>("cmdOK")->click();
+        }
+    });
+    driver.start();
+    script.setNextAnswer(Answer::Ok); // the refusal of "abd"
+    EXPECT_EQ(ProgramEndTrap::endCodeOf([&] { Start_Application(s, windows); }), std::nullopt);
+    driver.stop();
+    setSessionUi(&ui);
+    EXPECT_EQ(steps, (QStringList{"wrong", "right"}));
+    EXPECT_EQ(windows.splash(), nullptr); // closed at the end
+    EXPECT_TRUE(appPasswordMatches(s.AppPassword, "abc"));
+}
+
+TEST_F(StartupWindows, PasswordChangeDialogKeepsOpenOnRefusalAndClosesOnSuccess)
+{
+    createClubDatabase(dataPath(), ClubRow{true, "000"});
+    ASSERT_EQ(start(), std::nullopt);
+    SkiftPassword dialog(s);
+    dialog.show();
+    auto* gml = child<QLineEdit>(&dialog, "txtGmlPassword");
+    auto* ny1 = child<QLineEdit>(&dialog, "txtNytPassword1");
+    auto* ny2 = child<QLineEdit>(&dialog, "txtNytPassword2");
+    EXPECT_EQ(ny1->maxLength(), 50);
+    EXPECT_EQ(ny2->maxLength(), 50);
+    gml->setText("forkert");
+    script.setNextAnswer(Answer::Ok);
+    child<QPushButton>(&dialog, "cmdOK")->click();
+    EXPECT_EQ(script.last().text, kWrongOldPassword);
+    EXPECT_TRUE(dialog.isVisible());
+    gml->clear();
+    ny1->setText("ny");
+    ny2->setText("nye");
+    script.setNextAnswer(Answer::Ok);
+    child<QPushButton>(&dialog, "cmdOK")->click();
+    EXPECT_EQ(script.last().text, kNotRepeated);
+    EXPECT_TRUE(dialog.isVisible());
+    ny2->setText("ny");
+    child<QPushButton>(&dialog, "cmdOK")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(s.DbPassword, "qorvandel");
+}
+
+// ---- Pickers ------------------------------------------------------------------------------
+
+TEST(FileListDialog, SortedChoiceOkNeedsASelectionAndCancelUnloads)
+{
+    ScriptedInteraction script;
+    QPointer<FileList> dialog = new FileList;
+    for (const char* name : {"ANM3.TXT", "ANM1.TXT", "ANM2.TXT"})
+        dialog->addItem(name);
+    auto* list = child<QListWidget>(dialog, "lstFiles");
+    EXPECT_EQ(list->item(0)->text(), "ANM1.TXT");
+    EXPECT_EQ(list->item(2)->text(), "ANM3.TXT");
+    dialog->show();
+    EXPECT_TRUE(forms::IsFormLoaded("FileList"));
+
+    script.setNextAnswer(Answer::Ok);
+    child<QPushButton>(dialog, "cmdOk")->click();
+    EXPECT_EQ(script.last().text, QString::fromUtf8("Vælg en fil, som ønskes åbnet."));
+    EXPECT_TRUE(dialog->isVisible());
+
+    list->item(1)->setSelected(true);
+    child<QPushButton>(dialog, "cmdOk")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(forms::IsFormLoaded("FileList")); // OK hides; the caller reads the answer
+    EXPECT_EQ(dialog->selectedText(), "ANM2.TXT");
+    forms::unloadForm(dialog);
+    EXPECT_FALSE(forms::IsFormLoaded("FileList"));
+
+    QPointer<FileList> cancelled = new FileList;
+    cancelled->show();
+    child<QPushButton>(cancelled, "cmdCancel")->click();
+    EXPECT_FALSE(forms::IsFormLoaded("FileList"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cancelled.isNull());
+}
+
+class FolderPicker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(root.path()).mkpath("a/b");
+        QDir(root.path()).mkpath("c");
+        QDir::setCurrent(root.path());
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+    QString sub(const char* name) const { return QDir(root.path()).absoluteFilePath(name); }
+
+    QString saved = QDir::currentPath();
+    QTemporaryDir root;
+};
+
+TEST_F(FolderPicker, StartsOnTheCallersFolderOrTheCurrentOne)
+{
+    Filplacering picker;
+    EXPECT_EQ(picker.path(), QDir(root.path()).absolutePath());
+    picker.setPath(sub("a"));
+    EXPECT_EQ(picker.path(), sub("a"));
+    picker.setPath(sub("findes-ikke"));
+    EXPECT_EQ(picker.path(), sub("a"));
+}
+
+TEST_F(FolderPicker, OnlyAnOpenedFolderIsTheAnswer)
+{
+    Filplacering picker;
+    picker.setPath(sub("a"));
+    auto* tree = child<QTreeView>(&picker, "Folder");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    tree->setCurrentIndex(model->index(sub("c"))); // highlighted by a single click
+    EXPECT_EQ(picker.path(), sub("a"));
+    emit tree->doubleClicked(model->index(sub("a/b")));
+    EXPECT_EQ(picker.path(), sub("a/b"));
+}
+
+TEST_F(FolderPicker, ChoosingADriveOpensItsCurrentFolder)
+{
+    Filplacering picker;
+    picker.setPath(sub("c"));
+    const QString drive = driveOf(QDir(root.path()).absolutePath(), picker.drives());
+    ASSERT_FALSE(drive.isEmpty());
+    picker.chooseDrive(drive);
+    EXPECT_EQ(picker.path(), QDir(root.path()).absolutePath()); // the current folder of that drive
+    picker.chooseDrive("/findes/ikke");
+    EXPECT_EQ(picker.path(), QDir(root.path()).absolutePath());
+}
+
+TEST_F(FolderPicker, OkKeepsItLoadedAndCancelUnloadsIt)
+{
+    QPointer<Filplacering> picker = new Filplacering;
+    picker->setPath(sub("a"));
+    picker->show();
+    child<QPushButton>(picker, "cmdOK")->click();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(forms::IsFormLoaded("Filplacering"));
+    EXPECT_EQ(picker->path(), sub("a"));
+    forms::unloadForm(picker);
+
+    picker = new Filplacering;
+    picker->show();
+    picker->reject(); // Esc, "Annuller" and the close box
+    EXPECT_FALSE(forms::IsFormLoaded("Filplacering"));
+}
+
+TEST(DriveOf, LongestMountRootHoldingTheFolder)
+{
+    const QStringList drives{"/", "/media/usb", "/media/usb2"};
+    EXPECT_EQ(driveOf("/home/klub", drives), "/");
+    EXPECT_EQ(driveOf("/media/usb/data", drives), "/media/usb");
+    EXPECT_EQ(driveOf("/media/usb2", drives), "/media/usb2");
+    EXPECT_EQ(driveOf("/media/usb22", drives), "/");
+}
+
+} // namespace
+} // namespace pv::test
