@@ -1,6 +1,5 @@
 #include "platform/dao/jet_functions.h"
 
-#include "platform/dao/collation.h"
 #include "platform/dao/jet_translate.h"
 #include "platform/value/value_functions.h"
 

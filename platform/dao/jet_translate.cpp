@@ -1,6 +1,5 @@
 #include "platform/dao/jet_translate.h"
 
-#include "platform/dao/collation.h"
 #include "platform/dao/jet_errors.h"
 #include "platform/dao/jet_syntax.h"
 
@@ -144,11 +143,7 @@ public:
         case Statement::Kind::Transform: {
             const Query q = query(st, nullptr);
             t.kind = st.select->into.isEmpty() ? TranslatedStatement::Kind::Select : TranslatedStatement::Kind::SelectInto;
-            t.sql = q.sql;
-            for (const Column& c : q.columns) {
-                t.columnNames << c.name;
-                t.columnTypes << c.type;
-            }
+            describe(q, t);
             if (!st.select->into.isEmpty()) {
                 const QString stored = catalog_.tableName(st.select->into);
                 t.intoTable = stored.isEmpty() ? st.select->into : stored;
@@ -176,20 +171,24 @@ public:
     TranslatedStatement domain(const QString& function, const QString& expression, const QString& domainName,
                                const QString& criteria)
     {
-        const Query q = domainQuery(function, expression, domainName, criteria);
         TranslatedStatement t;
         t.kind = TranslatedStatement::Kind::Select;
-        t.sql = q.sql;
-        for (const Column& c : q.columns) {
-            t.columnNames << c.name;
-            t.columnTypes << c.type;
-        }
+        describe(domainQuery(function, expression, domainName, criteria), t);
         t.parameterNames = parameters_;
         t.cacheable = cacheable_;
         return t;
     }
 
 private:
+    static void describe(const Query& q, TranslatedStatement& t)
+    {
+        t.sql = q.sql;
+        for (const Column& c : q.columns) {
+            t.columnNames << c.name;
+            t.columnTypes << c.type;
+        }
+    }
+
     // ---- parameters -------------------------------------------------------------------------
 
     QString parameter(const QString& name)
