@@ -6,12 +6,14 @@
 #include "core/startup.h"
 #include "platform/files/files.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMdiArea>
@@ -106,7 +108,11 @@ void Appl::buildMenus()
         QPrinter printer;
         interaction().printerSetup(&printer);
     });
-    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] { runExternal(QStringLiteral("Udskriv")); });
+    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] {
+        // The print form always opens afresh.
+        forms::UnloadUdskrift();
+        runExternal(QStringLiteral("Udskriv"));
+    });
     filer->addSeparator()->setObjectName(QStringLiteral("Seperator1"));
     addEntry(filer, "ImporterResultater", QStringLiteral("Importer elektroniske &data"),
              [this] { runExternal(QStringLiteral("ImporterResultater")); });
@@ -313,6 +319,7 @@ void Appl::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    QCoreApplication::quit(); // the program ends with its main window
 }
 
 } // namespace pv

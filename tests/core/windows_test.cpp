@@ -130,6 +130,26 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     setCommandDispatcher({});
 }
 
+TEST(ApplWindow, PrintEntryOpensAFreshPrintForm)
+{
+    Session s;
+    QPointer<QWidget> old = new QWidget;
+    old->setObjectName("Udskrift");
+    forms::loadForm(old);
+    QWidget* fresh = nullptr;
+    setMenuCommand("Udskriv", [&] {
+        fresh = new QWidget;
+        fresh->setObjectName("Udskrift");
+        forms::loadForm(fresh);
+    });
+    Appl appl(s);
+    appl.menuEntry("Udskriv")->trigger();
+    EXPECT_EQ(forms::findForm("Udskrift"), fresh);
+    EXPECT_FALSE(forms::loadedForms().contains(old.data()));
+    forms::unloadForm(fresh);
+    setMenuCommand("Udskriv", {});
+}
+
 TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
 {
     ScriptedInteraction script;
