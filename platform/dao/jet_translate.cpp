@@ -1339,7 +1339,10 @@ private:
         int firstType = TypeUnknown;
         for (size_t i = 0; i < e.args.size(); ++i) {
             const Out a = translate(*e.args[i], sc);
-            const QString v = argument(a);
+            // With a picture Format reads a number as a date, and the date functions do too;
+            // only the functions that write a value as text need to know it is a date.
+            const bool asText = (lower == u"format" && e.args.size() == 1) || lower == u"cstr";
+            const QString v = asText ? argument(a) : value(a);
             if (i == 0)
                 firstType = a.truth ? TypeInteger : a.type;
             args << v;
