@@ -75,7 +75,8 @@ private:
 class DataControl : public QObject {
     Q_OBJECT
 public:
-    enum class EofAction { MoveLast, StayEof, AddNew };
+    // What a move past the last (first) row does: stay on that row, or stand at EOF (BOF).
+    enum class EofAction { MoveLast, StayEof };
     enum class BofAction { MoveFirst, StayBof };
 
     explicit DataControl(QObject* parent = nullptr, const QString& name = QString());

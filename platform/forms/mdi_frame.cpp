@@ -2,6 +2,7 @@
 
 #include "platform/forms/window_registry.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -35,8 +36,28 @@ MdiFrame* MdiFrame::instance()
 
 QMdiSubWindow* MdiFrame::addChild(QWidget* child)
 {
+    return addMdiChild(area_, child);
+}
+
+QMdiArea* mainMdiArea()
+{
+    if (MdiFrame* frame = MdiFrame::instance())
+        return frame->mdiArea();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<QMainWindow*>(w)) {
+            if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget()))
+                return area;
+        }
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
+{
+    if (!area)
+        return nullptr;
     child->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = area_->addSubWindow(child);
+    QMdiSubWindow* sub = area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     loadForm(child);
     return sub;

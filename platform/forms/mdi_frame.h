@@ -7,6 +7,14 @@ class QMdiSubWindow;
 
 namespace pv::forms {
 
+// The MDI client area of the program's main window: the frame's area when an MdiFrame exists,
+// else the area of the first top-level QMainWindow whose central widget is a QMdiArea; nullptr
+// when there is none.
+QMdiArea* mainMdiArea();
+// Makes `child` a child window of `area` (deleted when it closes) and a loaded window, and
+// returns its sub-window; nullptr (and nothing done) without an area. Not shown yet.
+QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child);
+
 // The main window: a QMainWindow whose client area is a QMdiArea holding the list windows, the
 // record dialogs that are MDI children, the print form and the report viewer. Children added
 // here are loaded windows (window_registry.h) until they close.

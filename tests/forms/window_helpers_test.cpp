@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -119,6 +120,20 @@ TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
     EXPECT_FALSE(IsFormLoaded("ReportForm"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.children().isEmpty());
+}
+
+TEST(MdiFrame, AnyMainWindowWithAnMdiAreaTakesChildren)
+{
+    ASSERT_EQ(MdiFrame::instance(), nullptr);
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    EXPECT_EQ(mainMdiArea(), area);
+    auto* child = new QWidget;
+    child->setObjectName("SlagList");
+    ASSERT_NE(addMdiChild(mainMdiArea(), child), nullptr);
+    EXPECT_TRUE(IsFormLoaded("SlagList"));
+    EXPECT_EQ(addMdiChild(nullptr, child), nullptr);
 }
 
 TEST(CenterForm, PlacesATopLevelWindowInTheMiddleOfItsScreen)
