@@ -1,17 +1,13 @@
 #include "platform/value/text_functions.h"
 
+#include "platform/text/codepage.h"
+#include "platform/text/danish_order.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 
 namespace pv {
 
 namespace {
-
-// Windows-1252 codes 128..159; the rest of 0..255 is Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int lengthArg(const Variant& v)
 {
@@ -27,25 +23,6 @@ Variant onText(const Variant& s, F f)
     if (s.isNull())
         return s;
     return f(s.isText() ? s.rawText() : CStr(s));
-}
-
-// Sort key of one character for the Danish case-insensitive order: letters without regard to
-// case and accents, Æ Ø Å after Z (Ä and Ö with Æ and Ø).
-int danishKey(QChar c)
-{
-    char16_t u = c.toUpper().unicode();
-    switch (u) {
-    case 0x00C6: case 0x00C4: return 'Z' * 4 + 1;
-    case 0x00D8: case 0x00D6: return 'Z' * 4 + 2;
-    case 0x00C5: return 'Z' * 4 + 3;
-    default: break;
-    }
-    if (u >= 0xC0 && u <= 0x24F) {
-        const QString dec = QChar(u).decomposition();
-        if (!dec.isEmpty())
-            u = dec[0].toUpper().unicode();
-    }
-    return int(u) * 4;
 }
 
 qsizetype findText(QStringView s, QStringView find, qsizetype from, CompareMode mode)
@@ -195,22 +172,16 @@ QString Chr(int code)
 {
     if (code < 0 || code > 255)
         err::raise(err::InvalidProcedureCall);
-    if (code >= 0x80 && code < 0xA0)
-        return QString(QChar(kCp1252High[code - 0x80]));
-    return QString(QChar(char16_t(code)));
+    return QString(QChar(text::ansiChar(static_cast<unsigned char>(code))));
 }
 
 int Asc(const QString& s)
 {
     if (s.isEmpty())
         err::raise(err::InvalidProcedureCall);
-    const char16_t u = s[0].unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == u)
-            return 0x80 + i;
-    return '?';
+    unsigned char byte = '?';
+    text::ansiByte(s[0].unicode(), &byte);
+    return byte;
 }
 
 Variant Chr(const Variant& code)
@@ -324,13 +295,7 @@ Variant String(const Variant& count, const Variant& character)
 
 int compareText(QStringView a, QStringView b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int ka = danishKey(a[i]), kb = danishKey(b[i]);
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-    }
-    return (a.size() > b.size()) - (a.size() < b.size());
+    return text::compareDanish(a, b);
 }
 
 } // namespace pv

@@ -67,7 +67,8 @@ Variant Replace(const Variant& s, const Variant& find, const Variant& with);
 Variant Space(const Variant& count);
 Variant String(const Variant& count, const Variant& character);
 
-// Danish case-insensitive order used by CompareMode::Text: negative, 0 or positive.
+// Danish case-insensitive order used by CompareMode::Text, the database's own text order
+// (text::compareDanish): negative, 0 or positive.
 int compareText(QStringView a, QStringView b);
 
 } // namespace pv

@@ -112,6 +112,8 @@ TEST_F(OperatorTest, Comparisons)
         {Variant(QString::fromUtf8("å")), Variant(QString::fromUtf8("Æ")), CompareMode::Text, 1},
         {Variant(QString::fromUtf8("øst")), Variant("zulu"), CompareMode::Text, 1},
         {Variant(QString::fromUtf8("Éa")), Variant("eb"), CompareMode::Text, -1},
+        // Punctuation before every letter, as the database orders text.
+        {Variant("_b"), Variant(QString::fromUtf8("Å")), CompareMode::Text, -1},
         {Variant(), Variant(0), CompareMode::Binary, 0},
         {Variant(), Variant(""), CompareMode::Binary, 0},
         {Variant(true), Variant(-1), CompareMode::Binary, 0},

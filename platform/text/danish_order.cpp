@@ -1,0 +1,43 @@
+#include "platform/text/danish_order.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace pv::text {
+
+std::uint32_t danishWeight(QChar c)
+{
+    constexpr std::uint32_t kLetters = 0x10000; // above every code point that is not a letter
+    const char16_t lower = c.toLower().unicode();
+    switch (lower) {
+    case u'æ': case u'ä': return kLetters + 26;
+    case u'ø': case u'ö': return kLetters + 27;
+    case u'å': return kLetters + 28;
+    default: break;
+    }
+    if (lower >= u'a' && lower <= u'z')
+        return kLetters + (lower - u'a');
+    if (lower >= 0xC0) {
+        // é, ü, ... sort with their base letter.
+        const QString decomposed = QString(QChar(lower)).normalized(QString::NormalizationForm_D);
+        const char16_t base = decomposed.isEmpty() ? lower : decomposed.at(0).toLower().unicode();
+        if (base >= u'a' && base <= u'z')
+            return kLetters + (base - u'a');
+    }
+    return lower;
+}
+
+int compareDanish(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint32_t wa = danishWeight(a[i]);
+        const std::uint32_t wb = danishWeight(b[i]);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+} // namespace pv::text
