@@ -56,6 +56,35 @@ void showFormatMessage(const QString& message)
     msgBox(message, Buttons::OkOnly);
 }
 
+// The three two-digit parts of "AABBCC" or "AA<sep>BB<sep>CC"; false for any other form.
+bool splitPairs(QStringView text, QChar separator, int parts[3])
+{
+    const int step = text.size() == 6 ? 2 : text.size() == 8 ? 3 : 0;
+    if (step == 0 || (step == 3 && (text[2] != separator || text[5] != separator)))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        const QStringView pair = text.mid(i * step, 2);
+        if (!allDigits(pair))
+            return false;
+        parts[i] = digitsValue(pair);
+    }
+    return true;
+}
+
+// Only real clock times: hours 00-23, minutes and seconds 00-59.
+bool isClockTime(const int hms[3])
+{
+    return hms[0] <= 23 && hms[1] <= 59 && hms[2] <= 59;
+}
+
+// The text as "AA<sep>BB<sep>CC" (it has passed splitPairs).
+QString withSeparators(const QString& text, QChar separator)
+{
+    if (text.size() == 8)
+        return text;
+    return text.left(2) + separator + text.mid(2, 2) + separator + text.mid(4, 2);
+}
+
 } // namespace
 
 bool CheckRingnummer(const Variant& ring)
@@ -94,36 +123,10 @@ QString normaliseDato(const QString& text, bool* refused)
     *refused = false;
     if (text.isEmpty())
         return QString();
-    QStringView day, month, year;
-    if (text.size() == 6) {
-        day = QStringView(text).mid(0, 2);
-        month = QStringView(text).mid(2, 2);
-        year = QStringView(text).mid(4, 2);
-    } else if (text.size() == 8) {
-        if (text[2] != QLatin1Char('-') || text[5] != QLatin1Char('-')) {
-            *refused = true;
-            return QString();
-        }
-        day = QStringView(text).mid(0, 2);
-        month = QStringView(text).mid(3, 2);
-        year = QStringView(text).mid(6, 2);
-    } else {
-        *refused = true;
-        return QString();
-    }
-    // A part that is not two digits cannot make a calendar date.
-    if (!allDigits(day) || !allDigits(month) || !allDigits(year)) {
-        *refused = true;
-        return QString();
-    }
-    const int d = digitsValue(day), m = digitsValue(month);
-    if (d < 1 || d > 31 || m < 1 || m > 12 || !QDate::isValid(calendarYear(digitsValue(year)), m, d)) {
-        *refused = true;
-        return QString();
-    }
-    if (text.size() == 8)
-        return text;
-    return day.toString() + QLatin1Char('-') + month.toString() + QLatin1Char('-') + year.toString();
+    int dmy[3];
+    *refused = !splitPairs(text, QLatin1Char('-'), dmy)
+        || !QDate::isValid(calendarYear(dmy[2]), dmy[1], dmy[0]);
+    return *refused ? QString() : withSeparators(text, QLatin1Char('-'));
 }
 
 QString normaliseTid(const QString& text, bool* refused)
@@ -131,32 +134,9 @@ QString normaliseTid(const QString& text, bool* refused)
     *refused = false;
     if (text.isEmpty())
         return QString();
-    QStringView hours, minutes, seconds;
-    if (text.size() == 6) {
-        hours = QStringView(text).mid(0, 2);
-        minutes = QStringView(text).mid(2, 2);
-        seconds = QStringView(text).mid(4, 2);
-    } else if (text.size() == 8) {
-        if (text[2] != QLatin1Char(':') || text[5] != QLatin1Char(':')) {
-            *refused = true;
-            return QString();
-        }
-        hours = QStringView(text).mid(0, 2);
-        minutes = QStringView(text).mid(3, 2);
-        seconds = QStringView(text).mid(6, 2);
-    } else {
-        *refused = true;
-        return QString();
-    }
-    // Only real clock times: digits, hours 00-23, minutes and seconds 00-59.
-    if (!allDigits(hours) || !allDigits(minutes) || !allDigits(seconds) || digitsValue(hours) > 23
-        || digitsValue(minutes) > 59 || digitsValue(seconds) > 59) {
-        *refused = true;
-        return QString();
-    }
-    if (text.size() == 8)
-        return text;
-    return hours.toString() + QLatin1Char(':') + minutes.toString() + QLatin1Char(':') + seconds.toString();
+    int hms[3];
+    *refused = !splitPairs(text, QLatin1Char(':'), hms) || !isClockTime(hms);
+    return *refused ? QString() : withSeparators(text, QLatin1Char(':'));
 }
 
 QString CheckDato(const QString& text)
@@ -179,40 +159,18 @@ QString CheckTid(const QString& text)
 
 int TidTilSek(const Variant& value)
 {
-    QString t;
-    if (value.isNull())
-        return -1;
     if (value.isDate()) {
-        // A stored clock time: only a pure time of day has the form hh:mm:ss.
+        // A stored clock time: only a pure time of day counts.
         const double serial = value.rawDouble();
         if (serial < 0.0 || serial >= 1.0)
             return -1;
         const auto secs = static_cast<int>(std::llround(serial * 86400.0));
-        t = QStringLiteral("%1:%2:%3")
-                .arg(secs / 3600, 2, 10, QLatin1Char('0'))
-                .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
-                .arg(secs % 60, 2, 10, QLatin1Char('0'));
-    } else if (value.isText()) {
-        t = value.rawText();
-    } else {
-        return -1;
+        return secs < 86400 ? secs : -1;
     }
-    int minutesAt;
-    if (t.size() == 6 && allDigits(t)) {
-        minutesAt = 2;
-    } else if (t.size() == 8 && t[2] == QLatin1Char(':') && t[5] == QLatin1Char(':')
-               && allDigits(QStringView(t).mid(0, 2)) && allDigits(QStringView(t).mid(3, 2))
-               && allDigits(QStringView(t).mid(6, 2))) {
-        minutesAt = 3;
-    } else {
+    int hms[3];
+    if (!value.isText() || !splitPairs(value.rawText(), QLatin1Char(':'), hms) || !isClockTime(hms))
         return -1;
-    }
-    const int h = digitsValue(QStringView(t).mid(0, 2));
-    const int m = digitsValue(QStringView(t).mid(minutesAt, 2));
-    const int s = digitsValue(QStringView(t).right(2));
-    if (s >= 60 || m >= 60 || h >= 24)
-        return -1;
-    return h * 3600 + m * 60 + s;
+    return hms[0] * 3600 + hms[1] * 60 + hms[2];
 }
 
 Variant TidForskel(const Variant& a, const Variant& b)
