@@ -2,8 +2,9 @@
 # Installs the Debian packages the build needs, and only when one is missing.
 set -euo pipefail
 
+# fonts-dejavu-core: the report templates lay out their pages in DejaVu Sans.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-serialport-dev
-          libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev)
+          libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
