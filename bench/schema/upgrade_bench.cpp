@@ -4,8 +4,8 @@
 #include "platform/dao/database.h"
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
+#include "tests/support/memory_folder.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ void BM_UpgradeFromVersion0(benchmark::State& state)
     const int entries = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/bench_schema-XXXXXX" : QDir::tempPath() + "/bench_schema-XXXXXX");
+        QTemporaryDir dir(pv::test::memoryFolderTemplate(QStringLiteral("bench_schema")));
         const QString path = dir.filePath("data.mdb");
         pv::schema::createBaseDatabase(path);
         pv::dao::Database db = pv::dao::Workspace::defaultWorkspace().openDatabase(path);

@@ -4,8 +4,8 @@
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
 #include "schema/upgrade_run.h"
+#include "tests/support/memory_folder.h"
 
-#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -55,8 +55,7 @@ public:
 
 // A club database file in a temporary folder, open as db.
 struct ClubFile {
-    // In memory where the system offers it: the engine writes every step through to disk.
-    QTemporaryDir dir{QDir("/dev/shm").exists() ? "/dev/shm/test_schema-XXXXXX" : QDir::tempPath() + "/test_schema-XXXXXX"};
+    QTemporaryDir dir{pv::test::memoryFolderTemplate(QStringLiteral("test_schema"))};
     QString path;
     dao::Database db;
 

@@ -2,8 +2,8 @@
 
 #include "platform/dao/database.h"
 #include "schema/club_files.h"
+#include "tests/support/memory_folder.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ namespace pv::test {
 class ClubDatabase {
 public:
     ClubDatabase()
-        : dir_(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/pelvarik-XXXXXX")
-                                         : QDir::tempPath() + QStringLiteral("/pelvarik-XXXXXX"))
+        : dir_(memoryFolderTemplate(QStringLiteral("pelvarik")))
     {
         path_ = dir_.filePath(QStringLiteral("data.mdb"));
         schema::createCurrentDatabase(path_);
