@@ -180,7 +180,13 @@ void DataControl::refresh()
         return;
     }
     const int options = readOnly_ ? dao::dbReadOnly : 0;
-    dao::Recordset opened = database_.openRecordset(source_, type_, options, parameters_);
+    dao::Recordset opened;
+    try {
+        opened = database_.openRecordset(source_, type_, options, parameters_);
+    } catch (...) {
+        afterMove(); // the bound controls show no row
+        throw;
+    }
     emit rowsAboutToBeReset();
     recordset_ = opened;
     resetRows();

@@ -192,7 +192,7 @@ bool DataGrid::setCol(int column)
 
 bool DataGrid::moveTo(int r, int column)
 {
-    if (!model_)
+    if (!model_ || !source_)
         return false;
     while (r >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
         model_->fetchMore(QModelIndex());
