@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace pv::dao::jet {
 
@@ -134,7 +135,7 @@ std::vector<Token> tokenize(const QString& s)
 // Words that end an expression or a name list; a bare word among them is never a column.
 bool isReserved(const QString& w)
 {
-    static const QStringList words = {
+    static const QSet<QString> words = {
         QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("group"),
         QStringLiteral("having"), QStringLiteral("order"), QStringLiteral("by"), QStringLiteral("union"),
         QStringLiteral("as"), QStringLiteral("on"), QStringLiteral("inner"), QStringLiteral("left"),
@@ -145,7 +146,7 @@ bool isReserved(const QString& w)
         QStringLiteral("mod"), QStringLiteral("xor"), QStringLiteral("eqv"), QStringLiteral("imp"),
         QStringLiteral("distinct"), QStringLiteral("distinctrow"), QStringLiteral("top"),
     };
-    return words.contains(w, Qt::CaseInsensitive);
+    return w.size() <= 11 && words.contains(w.toLower());
 }
 
 class Parser {
@@ -536,14 +537,11 @@ private:
 
     ExprP binaryLevel(int level)
     {
-        static const QStringList levels[] = {
-            {QStringLiteral("imp")}, {QStringLiteral("eqv")}, {QStringLiteral("xor")}, {QStringLiteral("or")},
-            {QStringLiteral("and")},
-        };
+        static const char16_t* const levels[] = {u"imp", u"eqv", u"xor", u"or", u"and"};
         if (level == 5)
             return notLevel();
         ExprP left = binaryLevel(level + 1);
-        while (cur().type == Token::Type::Word && levels[level].contains(cur().text.toLower())) {
+        while (word(levels[level])) {
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Kind::Binary;
             e->text = cur().text.toLower();

@@ -101,6 +101,7 @@ struct Scope {
     Scope* parent = nullptr;
     std::vector<Source> sources;
     const std::vector<SelectItem>* items = nullptr; // for aliases used elsewhere in the statement
+    QStringList aliases;                            // their aliases, case-folded
     bool inItems = false;
     int currentItem = -1;
     std::vector<int> inlining;
@@ -398,6 +399,8 @@ private:
         for (const FromP& f : s.from)
             registerSources(f, sc);
         sc.items = &s.items;
+        for (const SelectItem& item : s.items)
+            sc.aliases << fold(item.alias);
         // One saved query that only picks rows and columns: read its tables directly. Not with
         // subqueries in the statement, whose own tables could take the merged names.
         const bool merge = sc.sources.size() == 1 && sc.sources.front().mergeable && s.from.size() == 1
@@ -947,7 +950,7 @@ private:
         const QString f = fold(e.text);
         const auto& items = *sc.items;
         for (int i = 0; i < int(items.size()); ++i) {
-            if (items[i].alias.isEmpty() || fold(items[i].alias) != f)
+            if (items[i].alias.isEmpty() || sc.aliases[i] != f)
                 continue;
             if (i == sc.currentItem)
                 continue;

@@ -69,7 +69,7 @@ TEST_F(ClubDatabase, EverySavedQueryOpens)
             Recordset rs = db.openRecordset(name, RecordsetType::Snapshot);
             EXPECT_GT(rs.fieldCount(), 0) << name.toStdString();
         } catch (const DaoError& e) {
-            // The entry list of step 72 names fields its source does not give; Jet asked for them.
+            // The entry list as the upgrade writes it names fields its source does not give; Jet asked for them.
             if (name.compare("Q_Anmeld", Qt::CaseInsensitive) == 0 && e.number() == 3061)
                 continue;
             ADD_FAILURE() << name.toStdString() << ": " << e.number() << " " << e.text().toStdString();

@@ -134,7 +134,7 @@ TEST_F(SavedQueries, EveryQueryTranslatesAndRuns)
         try {
             const auto t = db.translate(QStringLiteral("SELECT * FROM [%1]").arg(name));
             EXPECT_FALSE(t.columnNames.isEmpty()) << q.name;
-            // The step-72 entry list names fields its source does not give: Jet asked for them.
+            // The entry list as the upgrade writes it names fields its source does not give: Jet asked for them.
             if (name == "Q_Anmeld")
                 EXPECT_EQ(t.parameterNames, QStringList({"Slip", "Foreningsnr", "Sektion", "E_anlæg", "Første due"}));
             else
