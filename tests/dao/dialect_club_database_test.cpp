@@ -1,5 +1,6 @@
-// The saved queries of the club database the build writes (data.mdb at the current schema
-// version), run through the engine on a copy with a few rows of a club.
+// The saved queries of the club database the build writes (the empty template TOM.MDB at the
+// current schema version, made again whenever its maker changes), run through the engine on a
+// copy with a few rows of a club.
 
 #include "platform/dao/database.h"
 
@@ -17,7 +18,7 @@ class ClubDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString built = QStringLiteral(PEL_PROGRAM_DIR "/data.mdb");
+        const QString built = QStringLiteral(PEL_PROGRAM_DIR "/TOM.MDB");
         if (!QFile::exists(built))
             GTEST_SKIP() << "the build has not written " << built.toStdString();
         ASSERT_TRUE(dir.isValid());
