@@ -1,0 +1,202 @@
+#include "core/DoCommand.h"
+#include "core/record_windows.h"
+#include "core/session.h"
+
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_registry.h"
+#include "platform/value/conversions.h"
+#include "tests/support/club_database.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace pv {
+namespace {
+
+class Dispatcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : forms::loadedForms())
+            forms::unloadForm(w);
+        for (const char* name : {"SlagDialog", "KapflyvningerDialog", "MesterskaberDialog"})
+            setWindowFactory(QString::fromLatin1(name), {});
+        session().Db = dao::Database();
+        resetSession();
+    }
+
+    void run(const char* kommando)
+    {
+        session().Kommando = QString::fromLatin1(kommando);
+        DoCommand();
+    }
+    // Shows a list window and makes it the active list, standing on the row that meets `criteria`.
+    forms::DataControl* showList(const char* kommando, const char* name, const QString& criteria = {})
+    {
+        run(kommando);
+        QWidget* list = forms::findForm(QString::fromLatin1(name));
+        EXPECT_NE(list, nullptr);
+        session().AktivListe = QString::fromLatin1(name);
+        auto* source = list->findChild<forms::DataControl*>("DataSource");
+        if (!criteria.isEmpty())
+            EXPECT_TRUE(source->findFirst(criteria));
+        return source;
+    }
+    QList<QWidget*> dialogs(const char* kind)
+    {
+        QList<QWidget*> out;
+        for (QWidget* w : forms::loadedForms())
+            if (w->objectName() == QLatin1String(kind))
+                out << w;
+        return out;
+    }
+    int raceKey(int uge)
+    {
+        return static_cast<int>(club.db
+                                    .openRecordset("SELECT RecordCounter FROM Kapflyvninger WHERE Uge = ?",
+                                                   dao::RecordsetType::Snapshot, 0, {Variant(uge)})
+                                    .value(0)
+                                    .numberValue());
+    }
+
+    test::ClubDatabase club;
+    test::ScriptedInteraction ui;
+};
+
+TEST_F(Dispatcher, LoftDialogOpensOncePerLoft)
+{
+    club.exec("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (7, 'Hansen', True)");
+    club.exec("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (8, 'Jensen', False)");
+    showList("Show_SlagList", "SlagList", "Kodenr = 7");
+    run("ShowDialog");
+    run("ShowDialog");
+    ASSERT_EQ(dialogs("SlagDialog").size(), 1);
+    QWidget* dialog = dialogs("SlagDialog").first();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Slag 7 (Hansen)"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("Kodenr")->text(), QStringLiteral("007"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("Navn")->text(), QStringLiteral("Hansen"));
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("Kodenr")->isEnabled());
+
+    // A loft from the federation opens with number and name locked.
+    forms::findForm("SlagList")->findChild<forms::DataControl*>("DataSource")->findFirst("Kodenr = 8");
+    run("ShowDialog");
+    ASSERT_EQ(dialogs("SlagDialog").size(), 2);
+    EXPECT_FALSE(dialogs("SlagDialog").last()->findChild<QLineEdit*>("Navn")->isEnabled());
+}
+
+TEST_F(Dispatcher, NewLoftIsSavedBeforeItsDialogOpens)
+{
+    for (int n : {1, 2, 3, 4})
+        club.exec("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", {Variant(n), Variant(QStringLiteral("Slag %1").arg(n))});
+    showList("Show_SlagList", "SlagList");
+    run("NewDialog");
+    ASSERT_EQ(dialogs("SlagDialog").size(), 1);
+    QWidget* dialog = dialogs("SlagDialog").first();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Slag 5 (Slag 5)"));
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("Kodenr")->text(), QStringLiteral("005"));
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("Navn")->isEnabled());
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 5 AND Navn = 'Slag 5' AND Temp = True"), 1);
+}
+
+TEST_F(Dispatcher, OpeningARaceMarksItOnlyWhenANewDialogOpens)
+{
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Beregn) VALUES (20, '91 - Sprint', False)");
+    showList("Show_KapflyvningList", "KapflyvningerList");
+    run("ShowDialog");
+    ASSERT_EQ(dialogs("KapflyvningerDialog").size(), 1);
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn = True"), 1);
+    EXPECT_EQ(session().ValgtUge.numberValue(), 20);
+    EXPECT_EQ(CStr(session().ValgtFarvekode), QStringLiteral("91 - Sprint"));
+
+    club.exec("UPDATE Kapflyvninger SET Beregn = False");
+    run("ShowDialog");
+    EXPECT_EQ(dialogs("KapflyvningerDialog").size(), 1);
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn = True"), 0);
+}
+
+TEST_F(Dispatcher, DeletionAsksFirstAndPositionsTheList)
+{
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')");
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (21, '12')");
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (21, '95')");
+    const int key = raceKey(20);
+    club.exec("INSERT INTO Deltagere (KapflyvningREF, [Ring nummer], SlagRef) VALUES (?, '123-24-0001', 'A')",
+              {Variant(key)});
+    forms::DataControl* list = showList("Show_KapflyvningList", "KapflyvningerList", "Uge = 21 And Farvekode = '12'");
+
+    ui.setNextAnswer(Answer::No);
+    run("Delete");
+    EXPECT_EQ(ui.last().title, QStringLiteral("Bekræft sletning"));
+    EXPECT_EQ(ui.last().defaultButton, 2);
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 3);
+
+    ui.setNextAnswer(Answer::Yes);
+    run("Delete");
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 2);
+    EXPECT_EQ(CStr(list->recordset().value("Farvekode")), QStringLiteral("95")) << "the next race";
+
+    ui.setNextAnswer(Answer::Yes);
+    run("Delete");
+    EXPECT_EQ(list->recordset().value("Uge").numberValue(), 20) << "the new last race";
+    ui.setNextAnswer(Answer::Yes);
+    run("Delete");
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 0);
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 0);
+    EXPECT_FALSE(list->hasCurrentRow());
+}
+
+TEST_F(Dispatcher, ARaceWhoseDialogStaysOpenIsNotDeleted)
+{
+    class Stubborn : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    setWindowFactory("KapflyvningerDialog", [] {
+        auto* w = new Stubborn;
+        w->setProperty("CurrentRecord", QString(CStr(session().ValgtPost)));
+        return w;
+    });
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')");
+    showList("Show_KapflyvningList", "KapflyvningerList");
+    run("ShowDialog");
+    ui.setNextAnswer(Answer::Yes);
+    run("Delete");
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 1);
+    EXPECT_EQ(dialogs("KapflyvningerDialog").size(), 1);
+}
+
+TEST_F(Dispatcher, LoftRefusalsAndChampionships)
+{
+    club.exec("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (1, 'Fra forbundet', False)");
+    showList("Show_SlagList", "SlagList");
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::Ok);
+    run("Delete");
+    EXPECT_EQ(ui.last().text, QStringLiteral("Slaget er indlæst fra sekretariatet og kan derfor ikke slettes."));
+    EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+    EXPECT_EQ(club.count("SELECT * FROM Slag"), 1);
+
+    showList("Show_MesterskaberList", "MesterskaberList");
+    ui.setNextAnswer(Answer::Ok);
+    run("ShowDialog");
+    EXPECT_EQ(ui.last().text, QStringLiteral("Der er ikke oprettet noget mesterskab."));
+    EXPECT_TRUE(dialogs("MesterskaberDialog").isEmpty());
+
+    run("NewDialog");
+    ASSERT_EQ(dialogs("MesterskaberDialog").size(), 1);
+    EXPECT_EQ(dialogs("MesterskaberDialog").first()->windowTitle(), QStringLiteral("Nyt mesterskab"));
+    EXPECT_EQ(club.count("SELECT * FROM Mesterskaber WHERE Type = 'Point'"), 1);
+}
+
+} // namespace
+} // namespace pv
