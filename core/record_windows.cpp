@@ -5,10 +5,6 @@
 #include "platform/forms/window_registry.h"
 
 #include <QHash>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QApplication>
 
 namespace pv {
 
@@ -17,20 +13,6 @@ QHash<QString, WindowFactory>& factories()
 {
     static QHash<QString, WindowFactory> map;
     return map;
-}
-
-// The MDI area of the program's main window, if there is one.
-QMdiArea* mainArea()
-{
-    if (forms::MdiFrame* frame = forms::MdiFrame::instance())
-        return frame->mdiArea();
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<QMainWindow*>(top)) {
-            if (auto* area = qobject_cast<QMdiArea*>(window->centralWidget()))
-                return area;
-        }
-    }
-    return nullptr;
 }
 } // namespace
 
@@ -50,13 +32,8 @@ QWidget* createWindow(const QString& name)
 
 void showChildWindow(QWidget* window)
 {
-    if (forms::MdiFrame* frame = forms::MdiFrame::instance()) {
-        frame->addChild(window);
-    } else if (QMdiArea* area = mainArea()) {
-        QMdiSubWindow* sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        forms::loadForm(window);
-    } else {
+    if (!forms::addMdiChild(forms::mainMdiArea(), window)) {
+        // No main window (a test): the window stands on its own.
         window->setAttribute(Qt::WA_DeleteOnClose);
         forms::loadForm(window);
     }
