@@ -1,6 +1,7 @@
 #include "calculation/flight_time_db.h"
 #include "calculation/race_calculation.h"
 #include "platform/forms/window_helpers.h"
+#include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
 
 #include <QTemporaryDir>
@@ -97,7 +98,7 @@ protected:
         return rs.value("Beregn").numberValue() != 0;
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::memoryFolderTemplate(QStringLiteral("test_calculation"))};
     dao::Database db;
     int race = 0;
 };

@@ -3,6 +3,7 @@
 #include "calculation/race_calculation.h"
 #include "calculation/upgrade_host.h"
 #include "schema/club_files.h"
+#include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
 
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ Variant entryField(dao::Database& db, const char* ring, const char* fieldName)
 
 TEST(CalculationOnTheSchema, UpgradeRecalculatesEveryEntry)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(test::memoryFolderTemplate(QStringLiteral("test_calculation")));
     const QString path = dir.filePath("data.mdb");
     schema::createBaseDatabase(path);
     dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
@@ -80,7 +81,7 @@ TEST(CalculationOnTheSchema, UpgradeRecalculatesEveryEntry)
 
 TEST(CalculationOnTheSchema, RaceResultOnTheCurrentSchema)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(test::memoryFolderTemplate(QStringLiteral("test_calculation")));
     const QString path = dir.filePath("data.mdb");
     schema::createCurrentDatabase(path);
     dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);

@@ -108,7 +108,7 @@ TEST(ClubSchema, EverySavedQueryOpensOnAnEmptyClubDatabase)
 
 TEST(ClubFiles, TemplateAndAnEmptyDataFileThatIsNeverOverwritten)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(pv::test::memoryFolderTemplate(QStringLiteral("test_schema")));
     const QString tom = dir.filePath("TOM.MDB");
     const QString data = dir.filePath("data.mdb");
     ASSERT_EQ(writeTemplate(tom), QStringList{});
