@@ -6,7 +6,6 @@
 #include "schema/upgrade_run.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace pv::schema {
 
@@ -155,11 +154,8 @@ QStringList writeTemplate(const QString& path)
     const QString aside = path + ".new";
     removeIfPresent(aside);
     BuildHost host;
-    if (upgradeSteps().isEmpty() || upgradeSteps().last().number < kCurrentVersion - 1) {
-        // Until every step exists the template is made from the catalogue itself.
-        createCurrentDatabase(aside);
-    } else {
-        createBaseDatabase(aside);
+    createBaseDatabase(aside);
+    {
         dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(aside, dao::OpenOptions{true, false, {}});
         const UpgradeResult result = runUpgrade(db, host);
         db.close();
