@@ -1,7 +1,7 @@
 #include "calculation/race_ranking.h"
 
 #include "calculation/value_helpers.h"
-#include "platform/dao/collation.h"
+#include "platform/text/danish_order.h"
 
 #include <algorithm>
 #include <QHash>
@@ -31,7 +31,7 @@ int compareText(const SortText& a, const SortText& b)
 {
     if (a.null || b.null)
         return a.null == b.null ? 0 : (a.null ? -1 : 1);
-    return dao::jetCompare(a.text, b.text);
+    return text::compareDanish(a.text, b.text);
 }
 
 SortText right4(const SortText& s)

@@ -1,6 +1,6 @@
 #include "platform/report/report_layout.h"
 
-#include "platform/dao/collation.h"
+#include "platform/text/danish_order.h"
 #include "platform/value/conversions.h"
 #include "platform/value/dates.h"
 #include "platform/value/errors.h"
@@ -35,7 +35,7 @@ int compareValues(const Variant& a, const Variant& b)
     }
     if (na != nb)
         return na ? -1 : 1;
-    return pv::dao::jetCompare(a.rawText(), b.rawText());
+    return pv::text::compareDanish(a.rawText(), b.rawText());
 }
 
 // A key for joining the second table on a field: equal values give equal keys.
