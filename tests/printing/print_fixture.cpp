@@ -1,6 +1,6 @@
 #include "print_fixture.h"
 
-#include "schema/club_files.h"
+#include "tests/support/club_database.h"
 #include "tests/support/club_fixture.h"
 
 #include <QDir>
@@ -9,27 +9,11 @@
 
 namespace pv::test {
 
-namespace {
-
-// An empty club database of the current schema, made once per test run; each fixture copies it.
-QString emptyClubDatabase()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("empty.mdb");
-        schema::createCurrentDatabase(p);
-        return p;
-    }();
-    return path;
-}
-
-} // namespace
-
 PrintFixture::PrintFixture(int lofts)
 {
     for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
         QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder.filePath(name));
-    QFile::copy(emptyClubDatabase(), folder.filePath("data.mdb"));
+    QFile::copy(emptyClubDatabaseFile(), folder.filePath("data.mdb"));
     db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath("data.mdb"));
     db.execute("UPDATE Generelt SET Navn = ?, Forening = ? WHERE ID = 1", dao::dbFailOnError,
                dao::Parameters{Variant(QString::fromUtf8("Brevdueforeningen Ørnen")), Variant("123")});

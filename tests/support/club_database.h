@@ -1,14 +1,18 @@
 #pragma once
 
 #include "platform/dao/database.h"
-#include "schema/club_files.h"
 #include "tests/support/memory_folder.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace pv::test {
+
+// The path of an empty club database at the current schema version, written once per test run
+// (writing the whole schema takes a while); fixtures copy it.
+QString emptyClubDatabaseFile();
 
 // An empty club database at the current schema version in a temporary folder, open as `db`.
 class ClubDatabase {
@@ -17,7 +21,7 @@ public:
         : dir_(memoryFolderTemplate(QStringLiteral("pelvarik")))
     {
         path_ = dir_.filePath(QStringLiteral("data.mdb"));
-        schema::createCurrentDatabase(path_);
+        EXPECT_TRUE(QFile::copy(emptyClubDatabaseFile(), path_));
         db = dao::Workspace::defaultWorkspace().openDatabase(path_);
     }
     ~ClubDatabase() { db.close(); }
