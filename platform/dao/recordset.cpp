@@ -66,8 +66,18 @@ public:
     std::vector<char> clockDefault;  // defaults such as Date() that are worked out per row
     std::vector<std::vector<int>> bySource; // changed columns per source (kept for its capacity)
     std::vector<int> cacheKey;
-    Bookmark lastModified = -1;
+    Bookmark lastModified = -1; // a row number
     bool noMatch = true;
+    // Bookmarks carry the number of the reading they belong to, so one kept across a Requery
+    // is refused instead of naming another row.
+    std::int64_t generation = 0;
+    Bookmark bookmarkOf(long row) const { return (generation << 32) | Bookmark(row); }
+    long rowOfBookmark(Bookmark b) const
+    {
+        if ((b >> 32) != generation)
+            return -1;
+        return long(b & 0xffffffff);
+    }
 
     std::map<QString, std::unique_ptr<Statement>> statements;
     // INSERT and UPDATE statements by source and changed columns.
@@ -298,6 +308,8 @@ public:
         else
             openQuery();
         buildNames();
+        ++generation;
+        lastModified = -1;
         currentRow = -1;
         mode = Mode::None;
         pos = rows > 0 ? 0 : -1;
@@ -971,16 +983,17 @@ void Recordset::setAbsolutePosition(long position)
 Bookmark Recordset::bookmark() const
 {
     impl().requireCurrent();
-    return d_->pos;
+    return d_->bookmarkOf(d_->pos);
 }
 
 void Recordset::setBookmark(Bookmark bookmark)
 {
     RecordsetImpl& r = impl();
     r.check();
-    if (bookmark < 0 || bookmark >= r.rows || r.deleted[size_t(bookmark)])
+    const long row = r.rowOfBookmark(bookmark);
+    if (row < 0 || row >= r.rows || r.deleted[size_t(row)])
         throw DaoError::of(jet::NotABookmark);
-    r.moveTo(long(bookmark));
+    r.moveTo(row);
 }
 
 Bookmark Recordset::lastModified() const
@@ -989,7 +1002,7 @@ Bookmark Recordset::lastModified() const
     r.check();
     if (r.lastModified < 0)
         throw DaoError::of(jet::NoCurrentRecord);
-    return r.lastModified;
+    return r.bookmarkOf(long(r.lastModified));
 }
 
 void Recordset::findFirst(const QString& criteria, const Parameters& p) { impl().find(criteria, p, 0, 1); }

@@ -13,7 +13,8 @@ namespace pv::dao {
 
 class RecordsetImpl;
 
-// A bookmark: identifies a row of one recordset for as long as the recordset is open.
+// A bookmark: identifies a row of one recordset until the recordset is read again (Requery);
+// an older one is refused with 3159.
 using Bookmark = std::int64_t;
 
 // What a recordset knows of one of its columns.

@@ -188,10 +188,12 @@ TEST_F(Recordsets, MovingFindingAndBookmarks)
     EXPECT_EQ(rs.recordCount(), 5);
     EXPECT_EQ(errorOf([&] { rs.setBookmark(first); }), 3159);
 
+    const Bookmark beforeRequery = rs.bookmark();
     db.execute("INSERT INTO Deltagere (Uge, Navn) VALUES (30, 'g')");
     rs.requery();
     EXPECT_EQ(rs.recordCount(), 6);
     EXPECT_EQ(rs.value("Navn").rawText(), "b");
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(beforeRequery); }), 3159); // never another row
 }
 
 TEST_F(Recordsets, OpenRecordsetsFollowChangesAndDefinitionChanges)
