@@ -567,6 +567,9 @@ Database Workspace::openDatabase(const QString& requested, const OpenOptions& op
     const QString path = findFileNoCase(requested);
     if (!QFileInfo(path).isFile())
         throw DaoError::of(jet::CannotOpenFile, {requested});
+    // SQLite would take an empty file for an empty database; it is no club database.
+    if (QFileInfo(path).size() == 0)
+        throw DaoError::of(jet::UnrecognizedFormat, {requested});
     const QString key = fileKey(path);
     {
         QMutexLocker lock(&openFilesMutex);

@@ -61,6 +61,10 @@ TEST_F(Files, OpenCreateAndReadOnlyFailuresHaveEngineNumbers)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     EXPECT_EQ(errorOf([&] { ws.openDatabase(path("junk.mdb")); }), 3343);
+    QFile empty(path("tom.mdb"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("TOM.MDB")); }), 3343);
 
     makeSlag();
     db.close();
