@@ -143,6 +143,20 @@ TEST_F(ReaderProgram, SilentUnitEndsAfterOneLimitWithoutAFile)
     EXPECT_EQ(filesLeft(), QStringList{"CONFIG.INI"});
 }
 
+// The limit is on each gap between bytes, not on the whole reply: a slow unit whose reply takes
+// well over 500 ms is read whole.
+TEST_F(ReaderProgram, SlowUnitWithShortGapsIsReadWhole)
+{
+    writeConfig("COM3=" + unit_.devicePath().toLocal8Bit() + "\r\n");
+    const QByteArray reply = test::encode(test::sampleReply());
+    unit_.answer(reply);
+    unit_.pauseEvery(reply.size() / 4 + 1, 300);
+    const ProgramRun result = run({"3"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_GE(result.elapsedMs, 850);
+    EXPECT_EQ(filesLeft().filter(".d00").size(), 1);
+}
+
 TEST_F(ReaderProgram, UnitStoppingHalfWayLeavesNoFile)
 {
     writeConfig("COM3=" + unit_.devicePath().toLocal8Bit() + "\r\n");

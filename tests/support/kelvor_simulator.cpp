@@ -1,6 +1,7 @@
 #include "tests/support/kelvor_simulator.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -108,7 +109,14 @@ void KelvorSimulator::run()
         }
         if (requested && !answered) {
             answered = true;
-            writeAll(reply_.constData(), std::min(sendBytes_, reply_.size()));
+            const qsizetype total = std::min(sendBytes_, reply_.size());
+            const qsizetype step = pauseEvery_ > 0 ? pauseEvery_ : total;
+            for (qsizetype at = 0; at < total && !stop_; at += step) {
+                if (at > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+                if (!writeAll(reply_.constData() + at, std::min(step, total - at)))
+                    break;
+            }
         }
     }
 }

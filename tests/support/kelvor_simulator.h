@@ -28,6 +28,8 @@ public:
     void answer(const QByteArray& reply) { reply_ = reply; sendBytes_ = reply.size(); }
     void answerPartly(const QByteArray& reply, qsizetype bytes) { reply_ = reply; sendBytes_ = bytes; }
     void staySilent() { reply_.clear(); sendBytes_ = 0; }
+    // Pause this long after every `bytes` bytes of the answer, like a slow unit (0: no pauses).
+    void pauseEvery(qsizetype bytes, int ms) { pauseEvery_ = bytes; pauseMs_ = ms; }
 
     // start() begins a fresh session (what was received before is forgotten); stop() ends it.
     void start();
@@ -51,6 +53,8 @@ private:
     QString error_;
     QByteArray reply_;
     qsizetype sendBytes_ = 0;
+    qsizetype pauseEvery_ = 0;
+    int pauseMs_ = 0;
 
     mutable std::mutex mutex_;
     QByteArray received_;
