@@ -3,8 +3,10 @@
 set -euo pipefail
 
 # fonts-dejavu-core: the report templates lay out their pages in DejaVu Sans.
+# ca-certificates: the web-service client verifies the federation's TLS certificate against them.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-serialport-dev
-          libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core)
+          libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
+          ca-certificates)
 
 missing=()
 for p in "${packages[@]}"; do
