@@ -48,16 +48,18 @@ protected:
         EXPECT_NE(list, nullptr);
         session().AktivListe = QString::fromLatin1(name);
         auto* source = list->findChild<forms::DataControl*>("DataSource");
-        if (!criteria.isEmpty())
+        if (!criteria.isEmpty()) {
             EXPECT_TRUE(source->findFirst(criteria));
+        }
         return source;
     }
     QList<QWidget*> dialogs(const char* kind)
     {
         QList<QWidget*> out;
-        for (QWidget* w : forms::loadedForms())
+        for (QWidget* w : forms::loadedForms()) {
             if (w->objectName() == QLatin1String(kind))
                 out << w;
+        }
         return out;
     }
     int raceKey(int uge)
