@@ -31,7 +31,11 @@ void inTransaction(dao::Database& db, Work&& work)
         work();
         db.commitTrans();
     } catch (...) {
-        db.rollback();
+        // The first error is the one to report; a failing rollback must not hide it.
+        try {
+            db.rollback();
+        } catch (...) {
+        }
         throw;
     }
 }
