@@ -150,10 +150,10 @@ TEST_F(ReaderProgram, SlowUnitWithShortGapsIsReadWhole)
     writeConfig("COM3=" + unit_.devicePath().toLocal8Bit() + "\r\n");
     const QByteArray reply = test::encode(test::sampleReply());
     unit_.answer(reply);
-    unit_.pauseEvery(reply.size() / 4 + 1, 300);
+    unit_.pauseEvery(reply.size() / 5 + 1, 250); // four pauses
     const ProgramRun result = run({"3"});
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_GE(result.elapsedMs, 850);
+    EXPECT_GE(result.elapsedMs, 950);
     EXPECT_EQ(filesLeft().filter(".d00").size(), 1);
 }
 
