@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -52,6 +53,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDele
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) + 6);
+    // A header click would select the column and move the cursor past the row's events.
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 DataGrid::~DataGrid()
@@ -752,7 +756,7 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     setFocus(Qt::MouseFocusReason);
-    if (!index.isValid() || event->button() != Qt::LeftButton)
+    if (!index.isValid() || event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
     if (index == currentIndex()) {
         if (!editActive())
@@ -767,6 +771,27 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton)
         emit clicked(index);
+    emitMouseUp(event, viewport(), false);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        emitMouseUp(static_cast<QMouseEvent*>(event), horizontalHeader()->viewport(), true);
+    return QTableView::eventFilter(watched, event);
+}
+
+void DataGrid::emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader)
+{
+    MouseUpEvent up;
+    up.button = event->button();
+    up.modifiers = event->modifiers();
+    up.position = from->mapTo(this, event->position().toPoint());
+    const QPoint inViewport = viewport()->mapFrom(this, up.position);
+    up.column = columnAt(inViewport.x());
+    if (!overHeader)
+        up.row = rowAt(inViewport.y());
+    emit mouseUp(up);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -27,10 +27,14 @@ class CellDelegate;
 // Events (Qt signals, see events.h for the model): beforeColUpdate, afterColUpdate, beforeUpdate,
 // afterUpdate, beforeInsert, afterInsert, beforeDelete, afterDelete, rowColChange(lastRow,
 // lastCol), keyDown, keyPress, change (the text of the cell being edited changed), error and
-// lostFocus; clicked and doubleClicked come from QAbstractItemView. A refusal by a Before...
+// lostFocus, mouseUp; clicked and doubleClicked come from QAbstractItemView. A refusal by a Before...
 // handler is also reported through error with kCancelledByHandler; a failed write through error
 // with the database layer's number. The grid shows the error's text through the interaction
 // service unless the handler clears showMessage.
+//
+// A click with Ctrl held (and neither Shift nor Alt) leaves the cursor where it is: the dialog's
+// mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
+// A click on the column header never moves the cursor.
 //
 // Enter (when keyDown did not consume it) walks the row: to the next shown column up to the
 // walk's last column; from there the row is written and the cursor goes to the walk's first
@@ -128,6 +132,7 @@ signals:
     void change();
     void error(pv::forms::GridErrorEvent& event);
     void lostFocus();
+    void mouseUp(const pv::forms::MouseUpEvent& event);
 
 protected:
     bool event(QEvent* event) override;
@@ -136,6 +141,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CellDelegate;
@@ -153,6 +159,7 @@ private:
     void syncToSource();
     void applyColumnLayout();
     bool leavingGrid(const QFocusEvent* event) const;
+    void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
 
     GridColumn& columnRef(int index);
 

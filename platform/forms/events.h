@@ -2,6 +2,7 @@
 
 #include "platform/value/variant.h"
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -82,6 +83,18 @@ struct GridErrorEvent {
     int dataError = 0;
     QString text;
     bool showMessage = true;
+};
+
+// MouseUp of a bound grid, over a cell, below the rows or over the column header: the button
+// released, the keyboard state, the pointer in the grid's own coordinates, and the column and row
+// under it (`column` as the dialog numbers its columns, `row` counted as DataGrid::row() counts;
+// -1 where there is none, so `row` is -1 over the header).
+struct MouseUpEvent {
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+    QPoint position;
+    int column = -1;
+    int row = -1;
 };
 
 // The grid's report that an operation was refused by one of its Before... handlers.

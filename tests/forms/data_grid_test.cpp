@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 namespace pv::forms {
@@ -201,6 +202,45 @@ TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)
     key(Qt::Key_Escape);
     key(Qt::Key_Escape);
     EXPECT_FALSE(grid().dataChanged());
+}
+
+TEST_F(DemoDialogTest, MouseUpTellsTheCellOrHeaderUnderThePointerAndACtrlClickMovesNothingItself)
+{
+    QList<MouseUpEvent> ups;
+    QObject::connect(&grid(), &DataGrid::mouseUp, [&](const MouseUpEvent& e) {
+        ups << e;
+        if (e.modifiers == Qt::ControlModifier && e.row >= 0)
+            grid().setRow(e.row); // the dialog moves the cursor itself, after its own save
+    });
+    ASSERT_TRUE(grid().moveTo(0, 0));
+    dialog->log.clear();
+
+    // Ctrl-click on another row: the press does not leave the row, the handler does.
+    const QRect cell = grid().visualRect(grid().model()->index(1, 1));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].button, Qt::LeftButton);
+    EXPECT_EQ(ups[0].modifiers, Qt::ControlModifier);
+    EXPECT_EQ(ups[0].row, 1);
+    EXPECT_EQ(ups[0].column, 1);
+    EXPECT_EQ(ups[0].position, grid().viewport()->mapTo(&grid(), cell.center()));
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 0) << "the press did not move to the clicked cell";
+    EXPECT_EQ(dialog->log, QStringList{"RowColChange 0,0"});
+
+    // Over the header there is no row, and a header click (with or without Ctrl) moves nothing.
+    QHeaderView* header = grid().horizontalHeader();
+    const QPoint koen(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::RightButton, Qt::ControlModifier, koen);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, koen);
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].button, Qt::RightButton);
+    EXPECT_EQ(ups[1].row, -1);
+    EXPECT_EQ(ups[1].column, 1);
+    EXPECT_EQ(ups[2].modifiers, Qt::NoModifier);
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 0);
+    EXPECT_EQ(dialog->duer->recordset().value("Ring").rawText(), "111-24-0002");
 }
 
 TEST_F(DemoDialogTest, CurrentRowAndColumnCanBeSetByTheDialog)
