@@ -377,7 +377,8 @@ void step69(UpgradeRun& r)
 }
 
 void step70(UpgradeRun& r) { setQueries(r, {"Q_Afstandsliste"}); }
-void step71(UpgradeRun& r) { setQueries(r, {"Q_Foreningsvindere"}); }
+// Like steps 20, 21 and 97, this step makes no progress call.
+void step71(UpgradeRun& r) { r.setQuerySql("Q_Foreningsvindere", sql("Q_Foreningsvindere")); }
 
 void step72(UpgradeRun& r)
 {

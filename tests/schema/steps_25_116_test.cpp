@@ -247,5 +247,17 @@ TEST(Steps25To116, ClubEntryKeepsItsValueAsText)
     EXPECT_EQ(file->db.tableDef("Deltagere").field("Forening").size(), 10);
 }
 
+TEST(Steps25To116, Steps71And97MakeNoProgressCalls)
+{
+    auto file = ClubFile::base();
+    ScriptedUpgradeHost prepare;
+    runSteps(*file, prepare, {65}); // creates the query that step 71 rewrites
+    ScriptedUpgradeHost host;
+    runSteps(*file, host, {71, 97});
+    EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
+    EXPECT_EQ(host.progressCalls, 0);
+    EXPECT_EQ(file->db.tableDef("Deltagere").field("Forening").size(), 10);
+}
+
 } // namespace
 } // namespace pv::schema::test
