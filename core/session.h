@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/print_request.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/value/variant.h"
@@ -14,15 +15,6 @@ class ReportService;
 }
 
 namespace pv {
-
-// The print request: carries a chosen print-out from the print form to the print box.
-struct Udskriftsjob {
-    Variant Rapporttype;
-    Variant Valg;
-    Variant Param1, Param2, Param3, Param4, Param5;
-    Variant Flag;
-    Variant Sortering;
-};
 
 // The session state shared by every window for the life of the process. Start-up fills it; the
 // windows read it and change only what they own (the current week, the chosen record, ...).

@@ -1,18 +1,12 @@
 #include "printing/udskriftsjob.h"
 
-namespace pv::printing {
+#include "core/session.h"
 
-RequestParam RequestParam::reader(std::function<Variant()> read)
-{
-    RequestParam p;
-    p.read_ = std::move(read);
-    return p;
-}
+namespace pv::printing {
 
 Udskriftsjob& udskriftsjob()
 {
-    static Udskriftsjob job;
-    return job;
+    return session().udskriftsjob;
 }
 
 } // namespace pv::printing
