@@ -299,7 +299,13 @@ void Appl::load()
 {
     const forms::BusySection busy;
     session_.Kommando = QStringLiteral("Start_Application");
-    Start_Application(session_, sessionUi());
+    // Start-up is the dispatcher's first command; a frame on a session of its own (tests) or
+    // without a dispatcher runs it directly.
+    const MenuCommand doCommand = commandDispatcher();
+    if (doCommand && &session_ == &session())
+        doCommand();
+    else
+        Start_Application(session_, sessionUi());
     // A missing or unreadable logo leaves the plain background.
     const QString logoPath = files::resolve(session_.AppPath, QStringLiteral("LOGO.BMP"));
     const QImage logo = QImageReader(logoPath).read();

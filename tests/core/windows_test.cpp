@@ -130,6 +130,19 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     setCommandDispatcher({});
 }
 
+TEST(ApplWindow, LoadRunsStartUpThroughTheDispatcher)
+{
+    QString kommando;
+    setCommandDispatcher([&] { kommando = session().Kommando; });
+    {
+        Appl appl(session());
+        appl.load();
+    }
+    setCommandDispatcher({});
+    EXPECT_EQ(kommando, "Start_Application");
+    resetSession();
+}
+
 TEST(ApplWindow, PrintEntryOpensAFreshPrintForm)
 {
     Session s;
