@@ -1,5 +1,7 @@
 #include "platform/dao/collation.h"
 
+#include "platform/text/danish_order.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -10,31 +12,7 @@ namespace pv::dao {
 
 namespace {
 
-// Primary weight of one character: letters fold case and accents onto their base letter, and the
-// Danish letters follow z. Other characters keep their code point, which puts spaces, digits and
-// punctuation before letters as the original order did.
-std::uint32_t weight(QChar c)
-{
-    const char16_t lower = c.toLower().unicode();
-    switch (lower) {
-    case u'æ': case u'ä': return 0x10000 + 26;
-    case u'ø': case u'ö': return 0x10000 + 27;
-    case u'å': return 0x10000 + 28;
-    default: break;
-    }
-    if (lower >= u'a' && lower <= u'z')
-        return 0x10000 + (lower - u'a');
-    if (lower >= 0xC0) {
-        // é, ü, ... sort with their base letter.
-        const QString decomposed = QString(QChar(lower)).normalized(QString::NormalizationForm_D);
-        const char16_t base = decomposed.isEmpty() ? lower : decomposed.at(0).toLower().unicode();
-        if (base >= u'a' && base <= u'z')
-            return 0x10000 + (base - u'a');
-    }
-    return lower;
-}
-
-// The weight of an ASCII character, as weight() gives it.
+// The weight of an ASCII character, as text::danishWeight gives it.
 inline std::uint32_t asciiWeight(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
@@ -71,16 +49,7 @@ int collate(void*, int lenA, const void* a, int lenB, const void* b)
 
 int jetCompare(QStringView a, QStringView b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto wa = weight(a[i]);
-        const auto wb = weight(b[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return 0;
+    return text::compareDanish(a, b);
 }
 
 void registerJetCollation(sqlite3* db)
