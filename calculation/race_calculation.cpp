@@ -6,6 +6,9 @@
 #include "calculation/value_helpers.h"
 #include "platform/dao/dao_error.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+
+#include <QWidget>
 
 #include <array>
 #include <exception>
@@ -13,9 +16,24 @@
 namespace pv::calc {
 namespace {
 
+// A race dialog is a loaded window named "KapflyvningerDialog" that carries its race's key in
+// the property "CurrentRecord".
+bool raceShownInADialog(std::int32_t key)
+{
+    for (QWidget* w : forms::loadedForms()) {
+        if (w->objectName() != QLatin1String("KapflyvningerDialog"))
+            continue;
+        bool isNumber = false;
+        const qlonglong current = w->property("CurrentRecord").toLongLong(&isNumber);
+        if (isNumber && current == key)
+            return true;
+    }
+    return false;
+}
+
 OpenRaceQuery& openRaceQueryStore()
 {
-    static OpenRaceQuery query;
+    static OpenRaceQuery query = raceShownInADialog;
     return query;
 }
 

@@ -15,8 +15,9 @@ namespace pv::calc {
 // mark for recalculation.
 using OpenRaceQuery = std::function<bool(std::int32_t raceKey)>;
 
-// The query that BeregnKapflyvning asks by default; the race dialog sets it. Without one no race
-// counts as open.
+// The query that BeregnKapflyvning asks by default. It looks through the loaded windows for a
+// "KapflyvningerDialog" whose property "CurrentRecord" is the race's key; an empty query counts
+// no race as open.
 void setOpenRaceQuery(OpenRaceQuery query);
 const OpenRaceQuery& openRaceQuery();
 

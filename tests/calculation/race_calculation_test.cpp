@@ -1,10 +1,12 @@
 #include "calculation/flight_time_db.h"
 #include "calculation/race_calculation.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,26 @@ TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
 
     // Still marked, so the next call calculates again; another race's dialog does not count.
     EXPECT_TRUE(beregnKapflyvning(db, race, [&](std::int32_t key) { return key == race + 1; }).calculated);
+    EXPECT_FALSE(beregn(race));
+}
+
+TEST_F(RaceCalculation, OpenRaceDialogIsFoundAmongTheLoadedWindows)
+{
+    addEntries(race);
+    auto* dialog = new QWidget; // unloading deletes it
+    dialog->setObjectName(QStringLiteral("KapflyvningerDialog"));
+    dialog->setProperty("CurrentRecord", QString::number(race + 1));
+    forms::loadForm(dialog);
+    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
+    EXPECT_FALSE(beregn(race)); // another race's dialog does not count
+
+    db.execute(QStringLiteral("Update Kapflyvninger Set Beregn = True"), dao::dbFailOnError);
+    dialog->setProperty("CurrentRecord", race);
+    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
+    EXPECT_TRUE(beregn(race));
+
+    forms::unloadForm(dialog);
+    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
     EXPECT_FALSE(beregn(race));
 }
 
