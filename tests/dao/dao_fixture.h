@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,24 @@ protected:
     QTemporaryDir dir;
     Database db;
 };
+
+// The rows of a recordset as "a|b;c|d" (Null as "Null", numbers with 15 significant digits).
+inline std::string recordsetRows(Database& db, const QString& source, const Parameters& parameters = {})
+{
+    Recordset rs = db.openRecordset(source, RecordsetType::Snapshot, 0, parameters);
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const Variant v = rs.value(i);
+            cells << (v.isNull() ? QStringLiteral("Null")
+                      : v.isText() ? v.rawText()
+                                   : QString::number(v.numberValue(), 'g', 15));
+        }
+        out << cells.join(u'|');
+    }
+    return out.join(u';').toStdString();
+}
 
 // The Jet number of the error a statement raises, or 0.
 template <typename F>

@@ -2,6 +2,7 @@
 // current schema version, made again whenever its maker changes), run through the engine on a
 // copy with a few rows of a club.
 
+#include "dao_fixture.h"
 #include "platform/dao/database.h"
 
 #include <QFile>
@@ -40,22 +41,7 @@ protected:
     }
     void TearDown() override { db.close(); }
 
-    std::string rows(const QString& source)
-    {
-        Recordset rs = db.openRecordset(source, RecordsetType::Snapshot);
-        QStringList out;
-        while (!rs.eof()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                cells << (v.isNull() ? QStringLiteral("Null") : v.isText() ? v.rawText()
-                          : QString::number(v.numberValue(), 'g', 15));
-            }
-            out << cells.join(u'|');
-            rs.moveNext();
-        }
-        return out.join(u';').toStdString();
-    }
+    std::string rows(const QString& source) { return pv::dao::testing::recordsetRows(db, source); }
 
     QTemporaryDir dir;
     Database db;

@@ -3,6 +3,7 @@
 
 #include "dialect_saved_queries.h"
 
+#include "dao_fixture.h"
 #include "platform/dao/database.h"
 
 #include <QTemporaryDir>
@@ -67,23 +68,7 @@ protected:
         db.appendTableDef(t);
     }
 
-    // The rows of a recordset as "a|b;c|d".
-    std::string rows(const QString& source, const Parameters& p = {})
-    {
-        Recordset rs = db.openRecordset(source, RecordsetType::Snapshot, 0, p);
-        QStringList out;
-        while (!rs.eof()) {
-            QStringList cells;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                cells << (v.isNull() ? QStringLiteral("Null") : v.isText() ? v.rawText()
-                          : QString::number(v.numberValue(), 'g', 15));
-            }
-            out << cells.join(u'|');
-            rs.moveNext();
-        }
-        return out.join(u';').toStdString();
-    }
+    std::string rows(const QString& source, const Parameters& p = {}) { return pv::dao::testing::recordsetRows(db, source, p); }
 
     QTemporaryDir dir;
     Database db;
