@@ -5,6 +5,7 @@
 #include "calculation/race_ranking.h"
 #include "calculation/value_helpers.h"
 #include "platform/dao/dao_error.h"
+#include "platform/dao/transaction.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 
@@ -227,7 +228,6 @@ KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCou
 {
     const forms::BusySection busy;
     KapflyvningOutcome outcome;
-    bool inTransaction = false;
     try {
         const std::int32_t key = detail::roundLong(detail::number(recordCounter));
         const QString k = QString::number(key);
@@ -238,24 +238,15 @@ KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCou
             return outcome;
         }
 
-        db.beginTrans();
-        inTransaction = true;
+        dao::Transaction tx(db);
         calculate(db, key, race, outcome);
         // A race that an open dialog shows stays marked, so it is calculated again on the next call.
         if (!(isOpen && isOpen(key)))
             db.execute(text("Update Kapflyvninger Set Beregn = False Where RecordCounter = ") + k, dao::dbFailOnError);
-        db.commitTrans();
-        inTransaction = false;
+        tx.commit();
         outcome.ok = true;
         outcome.calculated = true;
     } catch (const std::exception& e) {
-        if (inTransaction) {
-            try {
-                db.rollback();
-            } catch (const std::exception&) {
-                // The error that stopped the calculation is the one to tell.
-            }
-        }
         outcome = KapflyvningOutcome{};
         outcome.error = errorText(e);
     }

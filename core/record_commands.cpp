@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
 #include "platform/value/operators.h"
 
 namespace pv {
@@ -20,24 +21,6 @@ bool anyRow(dao::Database& db, const QString& table, const QString& field, const
     dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(table, field),
                                          dao::RecordsetType::Snapshot, dao::dbReadOnly, {value});
     return !rs.eof();
-}
-
-// Runs `work` in one transaction of the database: all of it or none of it.
-template <typename Work>
-void inTransaction(dao::Database& db, Work&& work)
-{
-    db.beginTrans();
-    try {
-        work();
-        db.commitTrans();
-    } catch (...) {
-        // The first error is the one to report; a failing rollback must not hide it.
-        try {
-            db.rollback();
-        } catch (...) {
-        }
-        throw;
-    }
 }
 
 } // namespace
@@ -105,7 +88,7 @@ std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const 
 void deleteRace(dao::Database& db, int raceKey)
 {
     const Variant k(raceKey);
-    inTransaction(db, [&] {
+    dao::transact(db, [&] {
         deleteWhere(db, QStringLiteral("Mesterskabsdeltagere"), QStringLiteral("RecordCounter"), k);
         deleteWhere(db, QStringLiteral("Deltagere"), QStringLiteral("KapflyvningREF"), k);
         deleteWhere(db, QStringLiteral("Slagspil"), QStringLiteral("KapRef"), k);
@@ -120,7 +103,7 @@ void deleteRace(dao::Database& db, int raceKey)
 void deleteLoft(dao::Database& db, int kodenr, const QString& navn)
 {
     const Variant n(kodenr), m(navn);
-    inTransaction(db, [&] {
+    dao::transact(db, [&] {
         deleteWhere(db, QStringLiteral("Afstandsliste"), QStringLiteral("SlagRef"), n);
         deleteWhere(db, QStringLiteral("Duebestand"), QStringLiteral("SlagRef"), m);
         deleteWhere(db, QStringLiteral("Fodringsserier"), QStringLiteral("SlagRef"), m);
@@ -140,7 +123,7 @@ void deleteLoft(dao::Database& db, int kodenr, const QString& navn)
 void deleteChampionship(dao::Database& db, int championshipKey)
 {
     const Variant k(championshipKey);
-    inTransaction(db, [&] {
+    dao::transact(db, [&] {
         deleteWhere(db, QStringLiteral("Mesterskabsdeltagere"), QStringLiteral("MesterskabsREF"), k);
         deleteWhere(db, QStringLiteral("MesterskaberSlag"), QStringLiteral("Mesterskab"), k);
         deleteWhere(db, QStringLiteral("MesterskaberDuer"), QStringLiteral("Mesterskab"), k);

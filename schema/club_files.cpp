@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
 #include "schema/upgrade.h"
 #include "schema/upgrade_run.h"
 
@@ -14,7 +15,7 @@ namespace {
 void createTables(dao::Database& db, const Catalogue& catalogue)
 {
     // One transaction: a new file is written once rather than once per definition.
-    db.beginTrans();
+    dao::Transaction tx(db);
     for (const TableSpec& spec : catalogue.tables) {
         dao::TableDef table = db.createTableDef(spec.name);
         for (const FieldSpec& f : spec.fields)
@@ -25,7 +26,7 @@ void createTables(dao::Database& db, const Catalogue& catalogue)
     }
     for (const QuerySpec& q : catalogue.queries)
         db.createQueryDef(q.name, q.sql);
-    db.commitTrans();
+    tx.commit();
 }
 
 void insertSettingsRow(dao::Database& db, int version)

@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
+#include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 
@@ -152,11 +153,8 @@ void setVersion(dao::Database& target, int version)
 void closeQuietly(dao::Database& db)
 {
     try {
-        if (db.isOpen()) {
-            if (db.transactionLevel() > 0)
-                db.rollback();
-            db.close();
-        }
+        if (db.isOpen())
+            db.close(); // an open transaction is rolled back with it
     } catch (const RuntimeError&) {
     }
 }
@@ -206,14 +204,14 @@ RebuildOutcome GenopbygDatabase(const QString& programFolder, const QString& dbP
 
         target = ws.openDatabase(workPath, dao::OpenOptions{true, false, {}});
         source = ws.openDatabase(dataPath, dao::OpenOptions{false, true, passwordConnect(dbPassword)});
-        target.beginTrans();
+        dao::Transaction tx(target);
         outcome.templateVersion = takeTemplateVersion(target);
         for (const QString& table : tablesToCopy(source, target, report)) {
             KopierTabel(source, target, table, report);
             reach(checkpoint, QStringLiteral("copied ") + table);
         }
         setVersion(target, outcome.templateVersion);
-        target.commitTrans();
+        tx.commit();
         source.close();
 
         if (!dbPassword.isEmpty())

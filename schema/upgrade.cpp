@@ -1,8 +1,11 @@
 #include "schema/upgrade.h"
 
+#include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/program.h"
 #include "schema/upgrade_run.h"
+
+#include <optional>
 
 namespace pv::schema {
 
@@ -75,10 +78,11 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     continue;
                 // A step is written in one go (what it did stays, also after an error in it) and,
                 // when it finished, its version with it.
-                const bool inTransaction = run.attempt([&] { db.beginTrans(); });
+                std::optional<dao::Transaction> tx;
+                run.attempt([&] { tx.emplace(db); });
                 const auto commit = [&] {
-                    if (inTransaction)
-                        run.attempt([&] { db.commitTrans(); });
+                    if (tx)
+                        run.attempt([&] { tx->commit(); });
                 };
                 try {
                     step.run(run);

@@ -2,6 +2,7 @@
 // and a season of 30 races of 2,000 entries.
 #include "calculation/race_calculation.h"
 #include "tests/support/race_tables.h"
+#include "platform/dao/transaction.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ struct Club {
     {
         db = dao::Workspace::defaultWorkspace().createDatabase(dir.filePath("data.mdb"));
         test::createRaceTables(db);
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         test::addRow(db, "Markering", {{"Id", 1}, {"Anvend_Plac_Point", false}, {"MestPoint91", 1000}});
         for (int race = kBigRace; race < kSeasonFirst + kSeasonRaces; ++race) {
             test::addRow(db, "Kapflyvninger", {{"Uge", 10 + race}, {"Farvekode", "91 - Åben"}, {"Station", "S1"},
@@ -84,7 +85,7 @@ struct Club {
                 }
             }
         }
-        db.commitTrans();
+        tx.commit();
     }
 
     // Marks a race for recalculation after a change that alters every entry's flying time,

@@ -3,6 +3,7 @@
 // walking and editing a 10,000-row dynaset, and 10,000 Seeks on a two-field index.
 
 #include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     Database db = ws.createDatabase(dir.filePath("dao.mdb"));
     makeTable(db);
     const double daoAppend = timeMs([&] {
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
         for (int n = 0; n < kAppend; ++n) {
             rs.addNew();
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
             rs.setValue("Beregnet", Variant(n % 2 == 0));
             rs.update();
         }
-        db.commitTrans();
+        tx.commit();
     });
 
     sqlite3* raw = nullptr;
@@ -114,7 +115,7 @@ int main(int argc, char** argv)
 
     // --- 2. Walk and edit a 10,000-row dynaset
     const double daoWalk = timeMs([&] {
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Deltagere WHERE ID <= %1 ORDER BY [Ring nummer]").arg(kWalk));
         while (!rs.eof()) {
             const double speed = rs.value("Hastighed").numberValue();
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
             rs.update();
             rs.moveNext();
         }
-        db.commitTrans();
+        tx.commit();
     });
     const double plainWalk = timeMs([&] {
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
 #include "platform/forms/data_grid.h"
+#include "platform/dao/transaction.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,14 +28,14 @@ pv::dao::Database makePigeons(const QString& path)
     pk.setPrimary(true);
     t.appendIndex(pk);
     db.appendTableDef(t);
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     for (int i = 0; i < kPigeons; ++i) {
         const QString ring = QStringLiteral("%1-24-%2").arg(100 + i / 10000).arg(i % 10000, 4, 10, QLatin1Char('0'));
         db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Lnr) VALUES (?, ?, ?, ?)", dbFailOnError,
                    Parameters{pv::Variant(ring), pv::Variant(QStringLiteral("Slag %1").arg(i % 40)),
                               pv::Variant("A"), pv::Variant(ring.right(4))});
     }
-    db.commitTrans();
+    tx.commit();
     return db;
 }
 

@@ -5,6 +5,7 @@
 #include "schema/club_files.h"
 #include "schema/rebuild.h"
 #include "schema/repair.h"
+#include "platform/dao/transaction.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +38,7 @@ struct Club {
         schema::createCurrentDatabase(dir.filePath("TOM.MDB"));
         QFile::copy(dir.filePath("TOM.MDB"), dir.filePath("data.mdb"));
         dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(dir.filePath("data.mdb"), dao::OpenOptions{true, false, {}});
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         dao::Recordset races = db.openRecordset("Kapflyvninger", dao::RecordsetType::Table);
         for (int race = 1; race <= kRaces; ++race) {
             races.addNew();
@@ -85,7 +86,7 @@ struct Club {
                     entries.update();
                 }
         }
-        db.commitTrans();
+        tx.commit();
         db.close();
     }
 };

@@ -5,6 +5,7 @@
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
 #include "tests/support/memory_folder.h"
+#include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
 
@@ -21,7 +22,7 @@ public:
 
 void fill(pv::dao::Database& db, int races, int entriesPerRace)
 {
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     for (int k = 1; k <= 3; ++k)
         db.execute(QString::fromUtf8("Insert Into KontantPræmieInit (Række, Antal, Værdi) Values (%1, 1, 10)").arg(k));
     for (int r = 1; r <= races; ++r) {
@@ -33,7 +34,7 @@ void fill(pv::dao::Database& db, int races, int entriesPerRace)
                            .arg(r)
                            .arg(e % 40));
     }
-    db.commitTrans();
+    tx.commit();
 }
 
 void BM_UpgradeFromVersion0(benchmark::State& state)

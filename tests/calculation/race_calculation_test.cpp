@@ -4,6 +4,7 @@
 #include "platform/forms/window_registry.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
+#include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -26,7 +27,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         db = dao::Workspace::defaultWorkspace().createDatabase(dir.filePath("data.mdb"));
-        db.beginTrans(); // one commit for the whole club
+        pv::dao::Transaction tx(db); // one commit for the whole club
         test::createRaceTables(db);
         int nr = 1;
         for (const auto& [name, km] : std::vector<std::pair<const char*, double>>{{"Anna", 300}, {"Bent", 310}, {"Carl", 290}}) {
@@ -40,7 +41,7 @@ protected:
         }
         test::addRow(db, "Markering", {{"Id", 1}, {"Anvend_Plac_Point", false}, {"MestPoint91", 1000}});
         race = addRace("91 - Åben");
-        db.commitTrans();
+        tx.commit();
     }
 
     int addRace(const char* farvekode)
@@ -62,7 +63,7 @@ protected:
     // The race of the tests: two birds at exactly 1000 m/min, a refused one, one without arrival.
     void addEntries(int raceKey)
     {
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         addEntry(raceKey, "001-26-0001", "Anna", Variant::date(at(11, 0)));
         addEntry(raceKey, "001-26-0002", "Anna", Variant::date(at(11, 15)), "S");
         addEntry(raceKey, "001-26-0003", "Bent", Variant::date(at(11, 10)), "X");
@@ -72,7 +73,7 @@ protected:
         test::addRow(db, "KontantPræmier", {{"KapRef", raceKey}, {"Række", 1}, {"Antal", 1}, {"Værdi", 100.0}});
         test::addRow(db, "KontantPræmier", {{"KapRef", raceKey}, {"Række", 2}, {"Antal", 2}, {"Værdi", 50.0}});
         test::addRow(db, "SlagPræmier", {{"KapRef", raceKey}, {"Række", 1}, {"Antal", 1}, {"Værdi", 200.0}});
-        db.commitTrans();
+        tx.commit();
     }
 
     std::map<QString, std::map<QString, Variant>> entries()

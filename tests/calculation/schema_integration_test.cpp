@@ -5,6 +5,7 @@
 #include "schema/club_files.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
+#include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
 
@@ -33,7 +34,7 @@ public:
 // One loft 300 km from station "S1" with a clock for week 23, and one race released 06:00.
 void addClub(dao::Database& db)
 {
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     test::addRow(db, "Slag", {{"Kodenr", 1}, {"Navn", "Anna"}});
     test::addRow(db, "Afstandsliste", {{"SlagRef", 1}, {"Stationsnr", "S1"}, {"Afstand", 300.0}});
     test::addRow(db, "Uroplysninger", {{"Slag", "Anna"}, {"Ur nr", "1"}, {"UgeRef", 23},
@@ -48,7 +49,7 @@ void addClub(dao::Database& db)
         test::addRow(db, "Deltagere", {{"Ring nummer", ring}, {"KapflyvningREF", 1}, {"Uge", 23}, {"SlagRef", "Anna"},
             {"Ur nr", "1"}, {"Døgn", arrival.isNull() ? Variant::null() : Variant(1)}, {"Hjemkomst", arrival},
             {"Tid", "99:99:99"}});
-    db.commitTrans();
+    tx.commit();
 }
 
 Variant entryField(dao::Database& db, const char* ring, const char* fieldName)

@@ -2,6 +2,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/window_helpers.h"
 #include "tests/forms/forms_fixture.h"
+#include "platform/dao/transaction.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -150,10 +151,10 @@ TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheLast)
 TEST_F(DataControlTest, RowsAreReadInBatchesWithoutMovingTheCurrentRow)
 {
     db.execute("DELETE FROM Slag");
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     for (int i = 1; i <= 600; ++i)
         addSlag(i, QStringLiteral("Slag %1").arg(i));
-    db.commitTrans();
+    tx.commit();
     ds.refresh();
     ds.findFirst("Kodenr = 3");
     EXPECT_EQ(ds.fetchMore(256), 256);

@@ -1,5 +1,6 @@
 #include "platform/forms/data_list.h"
 #include "tests/forms/forms_fixture.h"
+#include "platform/dao/transaction.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -12,10 +13,10 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         for (int i = 1; i <= 600; ++i)
             addSlag(i, QStringLiteral("Slag %1").arg(i, 3, 10, QLatin1Char('0')));
-        db.commitTrans();
+        tx.commit();
         lofts.setDatabase(db);
         lofts.setRecordSource("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr");
     }

@@ -3,6 +3,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
 #include "platform/forms/cell_text.h"
+#include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
 
@@ -74,10 +75,10 @@ protected:
     // Many pigeons in one transaction.
     void addManyDuer(int count)
     {
-        db.beginTrans();
+        pv::dao::Transaction tx(db);
         for (int i = 0; i < count; ++i)
             addDue(QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')), "A", 1);
-        db.commitTrans();
+        tx.commit();
     }
     // The first column of the first row of a query, or Null.
     Variant lookup(const QString& sql)

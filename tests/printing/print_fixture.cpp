@@ -2,6 +2,7 @@
 
 #include "tests/support/club_database.h"
 #include "tests/support/club_fixture.h"
+#include "platform/dao/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ PrintFixture::PrintFixture(int lofts)
                dao::Parameters{Variant(QString::fromUtf8("Brevdueforeningen Ørnen")), Variant("123")});
 
     const ClubFixture club = memberListFixture(lofts);
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     dao::Recordset rs = db.openRecordset("Slag", dao::RecordsetType::Dynaset);
     for (const auto& row : club.rows) {
         rs.addNew();
@@ -28,7 +29,7 @@ PrintFixture::PrintFixture(int lofts)
                 rs.setValue(club.columns[c], row[c]);
         rs.update();
     }
-    db.commitTrans();
+    tx.commit();
 }
 
 PrintFixture::~PrintFixture()

@@ -5,6 +5,7 @@
 #include "schema/catalogue.h"
 #include "schema/club_file_swap.h"
 #include "schema/club_files.h"
+#include "platform/dao/transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ QString templateFile()
 
 void fillEveryTable(dao::Database& db, int rows)
 {
-    db.beginTrans();
+    pv::dao::Transaction tx(db);
     for (const QString& name : userTables(db)) {
         db.execute("DELETE FROM [" + name + "]", dao::dbFailOnError);
         const dao::TableDef def = db.tableDef(name);
@@ -84,7 +85,7 @@ void fillEveryTable(dao::Database& db, int rows)
             rs.update();
         }
     }
-    db.commitTrans();
+    tx.commit();
 }
 
 TableRows readAllRows(const QString& path, const QString& password)
