@@ -1,9 +1,9 @@
 #include "race_data_reader/result_file.h"
 
+#include "platform/files/atomic_write.h"
 #include "race_data_reader/ring_decoding.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace pv::reader {
 
@@ -96,22 +96,7 @@ QByteArray resultFileContents(const QList<QByteArray>& lines)
 
 bool writeResultFile(const QString& folder, const QString& fileName, const QByteArray& contents, QString* error)
 {
-    // QSaveFile writes "<name>.XXXXXX" beside the target: the importer's "W*.D00" never matches it.
-    QSaveFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(contents) != contents.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return files::writeFileAtomic(QDir(folder).filePath(fileName), contents, error);
 }
 
 } // namespace pv::reader

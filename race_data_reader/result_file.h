@@ -23,9 +23,9 @@ QList<QByteArray> resultLines(const RaceDataReply& reply, const QDate& readingDa
 // The lines joined, each ended by CR LF.
 QByteArray resultFileContents(const QList<QByteArray>& lines);
 
-// Writes the contents under a temporary name in the folder and renames it to fileName only when
-// complete, so a reader waiting for the name never sees half a file. On failure returns false
-// with the reason in *error; an earlier file of that name is then left as it was.
+// Writes the contents aside and renames them to fileName only when complete (writeFileAtomic), so
+// the importer waiting for "W*.D00" never sees half a file. On failure returns false with the
+// reason in *error; an earlier file of that name is then left as it was.
 bool writeResultFile(const QString& folder, const QString& fileName, const QByteArray& contents, QString* error);
 
 } // namespace pv::reader

@@ -1,0 +1,97 @@
+#include "platform/forms/enter_as_tab.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace pv::forms {
+
+namespace {
+
+// Sees every key of the application before the controls do and acts on those of one dialog.
+class EnterAsTabFilter : public QObject {
+public:
+    EnterAsTabFilter(QWidget* dialog, const QList<QWidget*>& leaveAlone)
+        : QObject(dialog)
+        , dialog_(dialog)
+    {
+        for (QWidget* w : leaveAlone)
+            leaveAlone_.append(w);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        auto* target = static_cast<QWidget*>(watched);
+        // Only the key's first receiver: a key a control ignores comes here again on its way to
+        // the control's parents.
+        if (target != QApplication::focusWidget())
+            return false;
+        if (!dialog_ || (target != dialog_ && !dialog_->isAncestorOf(target)))
+            return false;
+        if (keepsEnter(target))
+            return false;
+        if (auto* button = pushButton(target)) {
+            button->click();
+            return true;
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &tab);
+        return true;
+    }
+
+private:
+    // True when Enter belongs to the target or one of the widgets it lies in.
+    bool keepsEnter(QWidget* target) const
+    {
+        for (QWidget* w = target; w && w != dialog_; w = w->parentWidget()) {
+            if (qobject_cast<QTableView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+                return true;
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible())
+                return true;
+            for (const QPointer<QWidget>& alone : leaveAlone_) {
+                if (alone == w)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The button Enter presses: a push or tool button, not a check box or option button.
+    static QAbstractButton* pushButton(QWidget* target)
+    {
+        if (qobject_cast<QPushButton*>(target) || qobject_cast<QToolButton*>(target))
+            return static_cast<QAbstractButton*>(target);
+        return nullptr;
+    }
+
+    QPointer<QWidget> dialog_;
+    QList<QPointer<QWidget>> leaveAlone_;
+};
+
+} // namespace
+
+void EnterAsTab(QWidget* dialog, const QList<QWidget*>& leaveAlone)
+{
+    if (dialog)
+        new EnterAsTabFilter(dialog, leaveAlone);
+}
+
+} // namespace pv::forms

@@ -1,0 +1,115 @@
+#include "platform/forms/long_work_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace pv::forms {
+
+LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel)
+    : QObject(window)
+    , window_(window)
+    , status_(status)
+    , cancelButton_(cancel)
+{
+    if (cancel) {
+        connect(cancel, &QAbstractButton::clicked, this, [this] {
+            if (running_)
+                requestCancel();
+        });
+    }
+}
+
+LongWorkHost::~LongWorkHost() = default;
+
+bool LongWorkHost::run(const std::function<void(LongWork&)>& work)
+{
+    if (running_)
+        return false;
+    running_ = true;
+    cancel_ = false;
+    qApp->installEventFilter(this);
+    struct Finish {
+        LongWorkHost* host;
+        ~Finish()
+        {
+            qApp->removeEventFilter(host);
+            host->running_ = false;
+        }
+    } finish{this};
+    work(*this);
+    return true;
+}
+
+void LongWorkHost::requestCancel()
+{
+    cancel_ = true;
+}
+
+void LongWorkHost::setStatus(const QString& text)
+{
+    if (status_) {
+        status_->setText(text);
+        status_->repaint();
+    }
+}
+
+void LongWorkHost::yield()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool LongWorkHost::inWindow(QObject* object) const
+{
+    if (!window_ || !object->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(object);
+    return w == window_ || window_->isAncestorOf(w);
+}
+
+bool LongWorkHost::onCancelButton(QObject* object) const
+{
+    if (!cancelButton_ || !object->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(object);
+    return w == cancelButton_ || cancelButton_->isAncestorOf(w);
+}
+
+bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!running_ || !inWindow(watched))
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        if (watched == window_) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    case QEvent::ShortcutOverride:
+        // Esc is the window's own key while work runs: no shortcut takes it first.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            requestCancel();
+            return true;
+        }
+        return !onCancelButton(watched);
+    case QEvent::KeyRelease:
+        return !onCancelButton(watched);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return !onCancelButton(watched);
+    default:
+        return false;
+    }
+}
+
+} // namespace pv::forms

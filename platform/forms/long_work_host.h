@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/system/long_work.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace pv::forms {
+
+// Runs long work on the window's thread and is the window the work sees (LongWork). While the
+// work runs:
+//   - yield() lets the windows paint and handles what the user does in the meantime;
+//   - a click on the cancel button, or Esc anywhere in the window, asks the work to stop: the work
+//     sees it at its next cancelRequested(), that is within one step;
+//   - the window refuses to close, and the other controls of the window take no mouse clicks or
+//     keys, so nothing the work relies on changes under it; the cancel button stays usable;
+//   - a second start (run() again, from a click that came in during a yield) is refused;
+//   - the status texts appear in the status label at once.
+// The host belongs to the window (a child of it). The cancel button keeps any other meaning it has
+// when no work runs.
+class LongWorkHost : public QObject, public LongWork {
+    Q_OBJECT
+public:
+    LongWorkHost(QWidget* window, QLabel* status = nullptr, QAbstractButton* cancel = nullptr);
+    ~LongWorkHost() override;
+
+    // Runs `work` to its end (or its first exception, which passes on). Returns false, without
+    // running it, while an earlier run of this host is still going on.
+    bool run(const std::function<void(LongWork&)>& work);
+    bool isRunning() const { return running_; }
+    // Asks the running work to stop, as the cancel button does.
+    void requestCancel();
+
+    void setStatus(const QString& text) override;
+    bool cancelRequested() const override { return cancel_; }
+    void yield() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inWindow(QObject* object) const;
+    bool onCancelButton(QObject* object) const;
+
+    QPointer<QWidget> window_;
+    QPointer<QLabel> status_;
+    QPointer<QAbstractButton> cancelButton_;
+    bool running_ = false;
+    bool cancel_ = false;
+};
+
+} // namespace pv::forms
