@@ -4,6 +4,8 @@
 #include "platform/report/recordset_rows.h"
 #include "platform/system/program.h"
 #include "printing/member_lists.h"
+#include "printing/race_result.h"
+#include "platform/value/errors.h"
 
 #include <QHash>
 
@@ -17,6 +19,7 @@ const QHash<QString, PrintBranch>& branches()
         QHash<QString, PrintBranch> t;
         for (const MemberListOption& o : memberListOptions())
             t.insert(o.kind, printMemberList);
+        t.insert(QStringLiteral("Kapflyvningsresultat"), printRaceResult);
         return t;
     }();
     return table;
@@ -34,8 +37,8 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
     // A copy of the kind, so the branch's own changes to the request cannot switch branches.
     const QString kind = job.Rapporttype;
     const PrintBranch branch = printBranch(kind);
-    if (!branch)
-        return nullptr;
+    if (!branch) // nothing is printed; the print box shows the message under "Fejl"
+        throw RuntimeError(err::InvalidProcedureCall, QStringLiteral("Ukendt udskrift: ") + kind + QLatin1Char('.'));
     PrintOut out = branch(job, db); // recordset 2 starts empty for every print
     if (out.recordset1) {
         report::RecordsetRows rows(*out.recordset1);

@@ -29,7 +29,7 @@ PrintBranch printBranch(const QString& rapporttype);
 
 // Runs the kind's branch for the request and gives the report its tables: recordset 1 as the
 // first table and, when the branch set one, recordset 2 as the second. A kind without a branch
-// gives nullptr and nothing is printed.
+// raises RuntimeError "Ukendt udskrift: <kind>." and nothing is printed.
 std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db);
 
 // Opens a template of the program folder (found without regard to case) through the session's

@@ -178,11 +178,16 @@ private:
         }
         for (const Band* b : t_.bands()) {
             const int defaultTable = isSublistBand(b->kind) ? 2 : 1;
-            for (const Item& it : b->items)
+            for (const Item& it : b->items) {
+                if (it.condition)
+                    refs_.insert(&it.condition->field,
+                                 ref(it.condition->field.text,
+                                     it.condition->field.table ? it.condition->field.table : defaultTable, it.line));
                 for (const Piece& p : it.content)
                     if (p.kind == Piece::Kind::Field || p.kind == Piece::Kind::Sum || p.kind == Piece::Kind::Min
                         || p.kind == Piece::Kind::Max)
                         refs_.insert(&p, ref(p.text, p.table ? p.table : defaultTable, it.line));
+            }
         }
         if (t2_ && join2_ >= 0) {
             const QList<int> rows2 = sortedRows(*t2_, sortKeys2_);
@@ -364,6 +369,8 @@ private:
     void put(const Band& b, const Ctx& ctx, double left, double top, DocPage& page)
     {
         for (const Item& it : b.items) {
+            if (it.condition && !holds(*it.condition, ctx))
+                continue;
             DocItem d;
             d.kind = it.kind;
             d.rect = it.rect.translated(left, top);
@@ -383,6 +390,31 @@ private:
     }
 
     // ---- values --------------------------------------------------------------------------
+
+    bool holds(const Condition& c, const Ctx& ctx) const
+    {
+        const Variant& v = fieldValue(c.field, ctx);
+        if (c.op == Condition::Op::NotBlank || c.op == Condition::Op::Blank)
+            return isBlank(v) == (c.op == Condition::Op::Blank);
+        bool numeric = false;
+        const double wanted = c.value.toDouble(&numeric);
+        int cmp = 0;
+        if (isBlank(v))
+            cmp = c.value.isEmpty() ? 0 : -1;
+        else if (numeric && !v.isText())
+            cmp = v.numberValue() < wanted ? -1 : (v.numberValue() > wanted ? 1 : 0);
+        else
+            cmp = pv::text::compareDanish(valueText(v, QString()), c.value);
+        switch (c.op) {
+        case Condition::Op::Equal: return cmp == 0;
+        case Condition::Op::NotEqual: return cmp != 0;
+        case Condition::Op::Less: return cmp < 0;
+        case Condition::Op::LessEqual: return cmp <= 0;
+        case Condition::Op::Greater: return cmp > 0;
+        case Condition::Op::GreaterEqual: return cmp >= 0;
+        default: return true;
+        }
+    }
 
     const Variant& fieldValue(const Piece& p, const Ctx& ctx) const
     {

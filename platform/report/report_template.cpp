@@ -381,6 +381,8 @@ private:
                 it.wrap = yesNo(value, key);
             } else if (it.kind == Item::Kind::Text && key == QLatin1String("hide-blank")) {
                 it.hideBlank = yesNo(value, key);
+            } else if (key == QLatin1String("if")) {
+                it.condition = condition(value);
             } else if (it.kind == Item::Kind::Text && key == QLatin1String("border")) {
                 it.border = yesNo(value, key);
             } else {
@@ -489,6 +491,36 @@ private:
         p.kind = Piece::Kind::Field;
         fieldRef(ref, p);
         return p;
+    }
+
+    // "Kategori=2", "Placering<=3", "Navn<>Ole", "Fax" (not blank), "!Fax" (blank).
+    Condition condition(const QString& text) const
+    {
+        Condition c;
+        static const struct { const char* op; Condition::Op kind; } ops[] = {
+            {"<>", Condition::Op::NotEqual}, {"<=", Condition::Op::LessEqual}, {">=", Condition::Op::GreaterEqual},
+            {"=", Condition::Op::Equal},     {"<", Condition::Op::Less},       {">", Condition::Op::Greater},
+        };
+        QString field = text;
+        for (const auto& o : ops) {
+            const int at = text.indexOf(QLatin1String(o.op));
+            if (at > 0) {
+                field = text.left(at);
+                c.op = o.kind;
+                c.value = text.mid(at + int(qstrlen(o.op)));
+                break;
+            }
+        }
+        if (field == text && field.startsWith(QLatin1Char('!'))) {
+            c.op = Condition::Op::Blank;
+            field = field.mid(1);
+        }
+        if (field.trimmed().isEmpty() || field.contains(QLatin1Char('<')) || field.contains(QLatin1Char('>'))
+            || field.contains(QLatin1Char('=')))
+            fail(QStringLiteral("if skal have formen felt, !felt eller felt=værdi (også <>, <, <=, >, >=)"));
+        c.field.kind = Piece::Kind::Field;
+        fieldRef(field.trimmed(), c.field);
+        return c;
     }
 
     static void fieldRef(const QString& ref, Piece& p)

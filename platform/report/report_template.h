@@ -32,6 +32,14 @@ struct Piece {
     int table = 0;   // 1 or 2 for a field; 0: the table of the band it stands in
 };
 
+// A condition on a field of the row an item is printed for: the item prints only when it holds.
+struct Condition {
+    enum class Op { NotBlank, Blank, Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+    Piece field;   // a Field piece: its name and table
+    Op op = Op::NotBlank;
+    QString value; // compared as a number when both sides are numbers, else as text
+};
+
 struct Item {
     enum class Kind { Text, Line, Box };
     Kind kind = Kind::Text;
@@ -43,6 +51,7 @@ struct Item {
     bool hideBlank = false;   // leave the text out when every field in it is empty
     double pen = 0.25;        // line width of lines, boxes and borders
     QList<Piece> content;
+    std::optional<Condition> condition; // printed only when it holds
     int line = 0;             // line in the template file, for messages
 };
 

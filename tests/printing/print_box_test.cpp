@@ -221,14 +221,18 @@ TEST_F(PrintBox, ErrorsShowTheirOwnTextUnderFejlAndPrintNothing)
     }
 }
 
-TEST_F(PrintBox, KindWithoutABranchPrintsNothing)
+TEST_F(PrintBox, KindWithoutABranchSaysSoAndPrintsNothing)
 {
     RecordingReportService reports;
     ScriptedInteraction ui;
-    print("medlemsliste", true);
-    print("Kapflyvningsplan", false);
+    for (const char* kind : {"medlemsliste", "Ingen udskrift"}) {
+        ui.setNextAnswer(Answer::Ok);
+        print(kind, true);
+        EXPECT_EQ(ui.last().text, QStringLiteral("Ukendt udskrift: ") + kind + ".");
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    }
     EXPECT_TRUE(reports.records().isEmpty());
-    EXPECT_TRUE(ui.calls().isEmpty());
 }
 
 TEST_F(PrintBox, ScreenShowsTheListInAViewerOfTheMainWindow)

@@ -3,6 +3,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/club_fixture.h"
 #include "platform/dao/transaction.h"
+#include "platform/value/dates.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,86 @@ PrintFixture::PrintFixture(int lofts)
         rs.update();
     }
     tx.commit();
+}
+
+QString PrintFixture::quotedLoft()
+{
+    return QString::fromUtf8("Bent \"Bjørn\" O'Hara");
+}
+
+QString PrintFixture::loftName(int kodenr)
+{
+    dao::Recordset rs = db.openRecordset("SELECT Navn FROM Slag WHERE Kodenr = ?", dao::RecordsetType::Snapshot, 0,
+                                         dao::Parameters{Variant(kodenr)});
+    return rs.eof() ? QString() : rs.value(0).rawText();
+}
+
+void PrintFixture::addRaceWeek()
+{
+    pv::dao::Transaction tx(db);
+    db.execute("INSERT INTO Markering (Id) VALUES (1)", dao::dbFailOnError);
+    db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (41, ?)", dao::dbFailOnError,
+               dao::Parameters{Variant(quotedLoft())});
+    const struct {
+        const char* nr;
+        const char* name;
+        bool hidden;
+    } stations[] = {{"1", "Hamborg", false}, {"2", "Bremen", false}, {"3", "Skjult", true}};
+    for (const auto& st : stations) {
+        db.execute("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES (?, ?, ?)", dao::dbFailOnError,
+                   dao::Parameters{Variant(st.nr), Variant(st.name), Variant(st.hidden)});
+        dao::Recordset lofts = db.openRecordset("SELECT Kodenr FROM Slag", dao::RecordsetType::Snapshot);
+        for (; !lofts.eof(); lofts.moveNext()) {
+            const int nr = int(lofts.value(0).numberValue());
+            db.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)",
+                       dao::dbFailOnError,
+                       dao::Parameters{Variant(nr), Variant(st.nr), Variant(300.0 + nr * 1.5 + QString(st.nr).toInt() * 100)});
+        }
+    }
+    const struct {
+        const char* code;
+        const char* regi;
+        const char* lmu;
+        const char* station;
+    } races[] = {{"88", "QVN", "L", "1"}, {"91", "QVN", "M", "2"}, {"95", "Sektion", "M", "1"}, {"97", "Privat", "M", "3"}};
+    for (const auto& r : races)
+        db.execute(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, Sliptid, "
+                                     "Beregn, Ærespræmier, Kommentarer) VALUES (?, ?, ?, ?, ?, ?, ?, False, ?, '')"),
+                   dao::dbFailOnError,
+                   dao::Parameters{Variant(kWeek), Variant(r.code), Variant(r.regi), Variant(r.lmu), Variant(r.station),
+                                   Variant::date(DateSerial(2026, 5, 16)), Variant::date(TimeSerial(7, 0, 0)),
+                                   Variant(QString::fromUtf8("Pokal til nr. 1"))});
+    const QString l7 = loftName(7), l12 = loftName(12), l3 = loftName(3), l41 = quotedLoft();
+    addEntry(1, "123-25-0701", l7, 1, 1, 1234.567, 100, 0, 7, 1);
+    addEntry(1, "123-25-1201", l12, 2, 1, 1200.004, 80, 0, 7, 2);
+    addEntry(1, "123-25-0702", l7, 3, 2, 1100.5, 60, 0, 7);
+    addEntry(1, "123-25-0301", l3, 4, 1, 900, 40, 25, 7, 3);
+    addEntry(1, "123-25-0703", l7, 0, 0, 0, 0, 0, 7);
+    addEntry(1, "123-25-1202", l12, 0, 0, 0, 0, 0, 7);
+    addEntry(1, "123-25-4101", l41, 0, 0, 0, 0, 0, 7);
+    for (int race = 2; race <= 4; ++race) {
+        addEntry(race, "123-25-0711", l7, 1, 1, 1300 - race, 100, 0, 2, 1);
+        addEntry(race, "123-25-1211", l12, 2, 1, 1250 - race, 50, 0, 2, 2);
+    }
+    tx.commit();
+}
+
+void PrintFixture::addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank,
+                            double speed, double points, double prize, int clubTotal, int loftPlacing)
+{
+    const bool placed = placing > 0;
+    db.execute(QString::fromUtf8(
+                   "INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Sportsdue, [Ur nr], Døgn, "
+                   "Hjemkomst, [Korrigeret hjemkomst], Tid, [Meter / min], Placering, SlagPlac, Slagnr, Slagialt, Point, "
+                   "Præmie, ForeningIalt, Forening) VALUES (?, ?, ?, ?, 'H', Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?, ?, ?, 'X')"),
+               dao::dbFailOnError,
+               dao::Parameters{Variant(ring), Variant(race), Variant(kWeek), Variant(loft),
+                               placed ? Variant("1") : Variant::null(), placed ? Variant(1) : Variant::null(),
+                               placed ? Variant::date(TimeSerial(11, 0, placing * 7)) : Variant::null(),
+                               placed ? Variant::date(TimeSerial(11, 0, placing * 7 + 3)) : Variant::null(),
+                               placed ? Variant(QString("04:00:%1").arg(placing * 7, 2, 10, QChar('0'))) : Variant::null(),
+                               Variant(speed), Variant(placing), Variant(loftPlacing), Variant(loftRank),
+                               Variant(points), Variant(prize), Variant(clubTotal)});
 }
 
 PrintFixture::~PrintFixture()

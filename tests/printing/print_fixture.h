@@ -4,6 +4,8 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace pv::test {
@@ -14,6 +16,24 @@ class PrintFixture {
 public:
     explicit PrintFixture(int lofts = 40);
     ~PrintFixture();
+
+    // The week of the fixture's races.
+    static constexpr int kWeek = 20;
+    // The loft whose name holds quotes (its number is 41).
+    static QString quotedLoft();
+
+    // A race week for the race print-outs: loft 41 with quotes in its name; stations 1 "Hamborg",
+    // 2 "Bremen" and 3 "Skjult" (hidden), every loft's distance to each; four races of week 20,
+    // colour codes 88 (QVN, L, Hamborg), 91 (QVN, M, Bremen), 95 (Sektion, Hamborg) and 97 (Privat,
+    // Skjult), keys 1 to 4, computed (Beregn off). Race 88 has seven entries: loft 7 placed 1 and 3
+    // and one unplaced, loft 12 placed 2 and one unplaced, loft 41 one unplaced, loft 3 placed 4
+    // with a prize. The other races have two placed pigeons each (lofts 7 and 12).
+    void addRaceWeek();
+    // One entry; `placing` 0 is unplaced; `loftPlacing` is the loft's placing (SlagPlac).
+    void addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank, double speed,
+                  double points, double prize, int clubTotal, int loftPlacing = 0);
+    // The name of loft `kodenr` of the fixture.
+    QString loftName(int kodenr);
 
     ProgramFolder folder;
     dao::Database db;

@@ -283,3 +283,27 @@ TEST(ReportLayout, BandTallerThanThePageIsCutNotRepeatedForever)
                             "[detail]\nheight=40\ntext x=0 y=0 w=40 h=5 \"{N}\"\n";
     EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\n1\n--- Side 2 ---\n2\n");
 }
+
+TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
+{
+    const ReportTable t = table({"K", "Navn"}, {{1, "Åse"}, {2, Variant::null()}, {10, "bo"}});
+    const struct {
+        const char* condition;
+        const char* printed; // rows whose K shows, in order
+    } cases[] = {
+        {"K=2", "2"},         {"K<>2", "1 10"},   {"K<2", "1"},        {"K<=2", "1 2"},
+        {"K>2", "10"},        {"K>=2", "2 10"},   {"Navn", "1 10"},    {"!Navn", "2"},
+        {"Navn=åse", "1"},    {"Navn>b", "1 10"}, {"Navn<>Bo", "1 2"}, {"K=10", "10"},
+    };
+    for (const auto& c : cases) {
+        const QString tpl = QStringLiteral("[report]\nsort = K\n[detail]\nheight=5\n"
+                                           "text x=0 y=0 w=30 h=5 if=%1 \"{K}\"\n")
+                                .arg(QString::fromUtf8(c.condition));
+        QStringList shown = dump(tpl, t).split('\n', Qt::SkipEmptyParts);
+        shown.removeFirst(); // the page line
+        EXPECT_EQ(shown.join(' ').toStdString(), c.printed) << c.condition;
+    }
+    // A condition on a missing field is reported, and so is one without a field.
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if=Mangler \"x\"\n", t), RuntimeError);
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if==2 \"x\"\n", t), RuntimeError);
+}

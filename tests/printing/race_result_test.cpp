@@ -1,0 +1,329 @@
+#include "print_fixture.h"
+
+#include "core/session.h"
+#include "platform/report/report_document.h"
+#include "platform/report/report_painter.h"
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "printing/print_kinds.h"
+#include "printing/race_result.h"
+#include "printing/statement_values.h"
+#include "printing/udskriftsjob.h"
+#include "tests/support/recording_report_service.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+using pv::test::PrintFixture;
+using pv::test::RecordingReportService;
+using pv::test::ScriptedInteraction;
+
+namespace {
+
+class RaceResult : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        fx.addRaceWeek();
+        session().AktuelUge = Variant(PrintFixture::kWeek);
+    }
+    void TearDown() override
+    {
+        session().AktuelUge = Variant();
+        Clock::reset();
+    }
+
+    // The request of the print button: list mode, limit, lofts without placed pigeons, NO points.
+    static Udskriftsjob job(const QString& valg, int mode, const QString& limit = {}, int lofts = 0, int noPoints = 0)
+    {
+        Udskriftsjob j;
+        j.Rapporttype = "Kapflyvningsresultat";
+        j.Valg = valg;
+        j.Param1 = Variant(mode);
+        j.Param2 = Variant(limit);
+        j.Param3 = Variant(lofts);
+        j.Param4 = Variant(noPoints);
+        return j;
+    }
+
+    // Prints through the branch and gives the record.
+    const RecordingReportService::Record& print(const Udskriftsjob& j)
+    {
+        preparePrintOut(j, fx.db);
+        return reports.last();
+    }
+
+    // One text per row: "race:kategori:placing:ring|slag".
+    static QStringList rows(const report::ReportTable& t)
+    {
+        QStringList out;
+        for (const auto& r : t.rows) {
+            const QString ring = r[t.column("Ring nummer")].isNull() ? r[t.column("Slag")].rawText()
+                                                                      : r[t.column("Ring nummer")].rawText();
+            out << QStringLiteral("%1:%2:%3:%4")
+                       .arg(CStr(r[t.column("KapflyvningREF")]), CStr(r[t.column("Kategori")]),
+                            CStr(r[t.column("Placering")]), ring);
+        }
+        out.sort();
+        return out;
+    }
+
+    PrintFixture fx;
+    RecordingReportService reports;
+};
+
+} // namespace
+
+TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
+{
+    const QString q41 = PrintFixture::quotedLoft();
+    const struct {
+        const char* name;
+        QString valg;
+        int mode;
+        QString limit;
+        int lofts;
+        const char* templateName;
+        QStringList expected;
+    } cases[] = {
+        {"defaults: every placed pigeon", "1", 2, "", 0, "kapres.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0702", "1:1:4:123-25-0301"}},
+        {"limit 1: loft firsts, prizes and placing 1", "1", 2, "1", 0, "kapres.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:4:123-25-0301"}},
+        {"loft list: loft placings of the loft firsts", "1", 0, "3", 0, "kapres2.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0301"}},
+        {"lofts without placed pigeons", "1", 2, "", 1, "kapres.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0702", "1:1:4:123-25-0301",
+          "1:2:999999:41 - " + q41}},
+        {"the week", "-1", 2, "", 1, "kapres.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0702", "1:1:4:123-25-0301",
+          "1:2:999999:41 - " + q41, "2:1:1:123-25-0711", "2:1:2:123-25-1211", "3:1:1:123-25-0711",
+          "3:1:2:123-25-1211", "4:1:1:123-25-0711", "4:1:2:123-25-1211"}},
+        {"another race", "3", 2, "", 1, "kapres.rpt", {"3:1:1:123-25-0711", "3:1:2:123-25-1211"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& r = print(job(c.valg, c.mode, c.limit, c.lofts));
+        EXPECT_EQ(r.templateName(), c.templateName);
+        EXPECT_EQ(r.title, "Kapflyvningsresultat");
+        ASSERT_TRUE(r.table1);
+        EXPECT_FALSE(r.table2);
+        EXPECT_EQ(rows(*r.table1), c.expected);
+        EXPECT_EQ(fx.db.queryDef("Q_KapflyvningResultatliste").sql(),
+                  raceResultStatement({c.mode, c.limit, c.valg == "-1", Variant(c.valg), Variant(PrintFixture::kWeek),
+                                       c.lofts == 1, false, {}, {}}));
+    }
+}
+
+TEST_F(RaceResult, KindTwoRowsHaveNoPigeonAndZeroSpeedAndPoints)
+{
+    const auto& r = print(job("1", 2, "", 1));
+    const report::ReportTable& t = *r.table1;
+    int kind2 = 0;
+    for (const auto& row : t.rows) {
+        if (CInt(row[t.column("Kategori")]) != 2)
+            continue;
+        ++kind2;
+        EXPECT_TRUE(row[t.column("Ring nummer")].isNull());
+        EXPECT_EQ(CDbl(row[t.column("Meter / min")]), 0);
+        EXPECT_EQ(CDbl(row[t.column("Point")]), 0);
+        EXPECT_EQ(row[t.column("Slag")].rawText(), "41 - " + PrintFixture::quotedLoft());
+    }
+    EXPECT_EQ(kind2, 1) << "lofts 7 and 12 have unplaced entries but also placed pigeons";
+}
+
+TEST_F(RaceResult, NoPointsFollowThePlacingAndNeverFallBelowZero)
+{
+    const auto& r = print(job("1", 2, "", 0, 1));
+    const report::ReportTable& t = *r.table1;
+    QMap<int, double> points;
+    for (const auto& row : t.rows)
+        points[CInt(row[t.column("Placering")])] = CDbl(row[t.column("Point")]);
+    // Seven entries: 300 / 7 a place.
+    EXPECT_DOUBLE_EQ(points[1], 100);
+    EXPECT_NEAR(points[2], 100 - 300.0 / 7, 1e-9);
+    EXPECT_NEAR(points[3], 100 - 600.0 / 7, 1e-9);
+    EXPECT_DOUBLE_EQ(points[4], 0) << "100 - 900 / 7 is below 0";
+    const auto& stored = print(job("1", 2));
+    EXPECT_EQ(CDbl(stored.table1->rows[0][stored.table1->column("Point")]) > 0, true);
+}
+
+TEST_F(RaceResult, MinimumSpeedSelectsOverItWithDecimalPoint)
+{
+    fx.db.execute("DELETE FROM Markering");
+    fx.db.execute("INSERT INTO Markering (Id, Hastighed_9192, Hastighed_Andre) VALUES (1, 1150, 1290)");
+    // Race 88 (LMU L) uses 1150: loft firsts, the prize, and 1234.567 and... 1100.5 is below.
+    auto r = print(job("1", 1));
+    EXPECT_EQ(rows(*r.table1), QStringList({"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:4:123-25-0301"}));
+    EXPECT_TRUE(fx.db.queryDef("Q_KapflyvningResultatliste").sql().contains("'L', 1150, 1290)"));
+    // With N 1 the speed counts only for placings up to 1.
+    r = print(job("1", 1, "1"));
+    EXPECT_EQ(rows(*r.table1), QStringList({"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:4:123-25-0301"}));
+    // No Markering row: every placed pigeon qualifies.
+    fx.db.execute("DELETE FROM Markering");
+    r = print(job("1", 1));
+    EXPECT_EQ(r.table1->rows.size(), 4);
+
+    // Decimals reach the statement with a point whatever the country's decimal sign.
+    RaceResultSelection s;
+    s.listMode = 1;
+    s.raceKey = Variant(1);
+    s.minSpeedL = Variant(1050.5);
+    s.minSpeedOther = Variant::null();
+    EXPECT_EQ(CStr(Variant(1050.5)), "1050,5") << "Danish settings";
+    EXPECT_TRUE(raceResultStatement(s).contains("'L', 1050.5, 0)"));
+}
+
+TEST_F(RaceResult, OnlyWholeNumbersReachTheStatement)
+{
+    const struct {
+        const char* limit;
+        bool ok;
+    } cases[] = {{"12", true}, {" 3 ", true}, {"", true}, {"1)", false}, {"1 Or 1=1", false}, {"-1", false},
+                 {"2,5", false}, {"abc", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        RaceResultSelection s;
+        s.limit = c.limit;
+        s.raceKey = Variant("1");
+        if (c.ok)
+            EXPECT_NO_THROW(raceResultStatement(s));
+        else
+            EXPECT_THROW(raceResultStatement(s), RuntimeError);
+    }
+    RaceResultSelection week;
+    week.wholeWeek = true;
+    for (const Variant& w : {Variant(), Variant(0), Variant(54), Variant("20 Or 1=1")}) {
+        week.week = w;
+        EXPECT_THROW(raceResultStatement(week), RuntimeError) << CStr(w).toStdString();
+    }
+    // A failing limit ends in the print box's error path before anything is opened or stored.
+    const QString before = fx.db.queryDef("Q_KapflyvningResultatliste").sql();
+    EXPECT_THROW(print(job("1", 2, "x")), RuntimeError);
+    EXPECT_TRUE(reports.records().isEmpty());
+    EXPECT_EQ(fx.db.queryDef("Q_KapflyvningResultatliste").sql(), before);
+}
+
+TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailureLetsThePrintGoOn)
+{
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    // Race 2 cannot be computed: the club has no point rules for colour code 86.
+    fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 2");
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    dao::Recordset rs = fx.db.openRecordset("SELECT RecordCounter, Beregn FROM Kapflyvninger ORDER BY RecordCounter",
+                                            dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        EXPECT_EQ(CBool(rs.value(1)), CInt(rs.value(0)) == 2) << "race " << CStr(rs.value(0)).toStdString();
+    // One race only: the others keep their mark.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek));
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
+                       .value(0)),
+              3);
+}
+
+TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
+{
+    const struct {
+        const char* kind;
+        const char* templateName;
+        const char* title;
+    } cases[] = {
+        {"Medlemsliste", "Medllist.rpt", "Medlemsliste"},
+        {"Medlemsliste (detaljeret)", "Medllst2.rpt", "Medlemsliste"},
+        {"LaserLabels", "Labels1.rpt", "Labels"},
+        {"EndeløseBaner", "Labels2.rpt", "Labels"},
+        {"Kapflyvningsresultat", "kapres.rpt", "Kapflyvningsresultat"},
+    };
+    PrintFixture fx;
+    fx.addRaceWeek();
+    session().AktuelUge = Variant(PrintFixture::kWeek);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RecordingReportService reports;
+        Udskriftsjob j;
+        j.Rapporttype = QString::fromUtf8(c.kind);
+        j.Valg = "1";
+        j.Param1 = Variant(2);
+        ASSERT_TRUE(preparePrintOut(j, fx.db));
+        EXPECT_EQ(reports.last().templateName(), c.templateName);
+        EXPECT_EQ(reports.last().title, QString::fromUtf8(c.title));
+    }
+    session().AktuelUge = Variant();
+}
+
+TEST(PrintKinds, UnknownKindSaysSoAndOpensNothing)
+{
+    PrintFixture fx(0);
+    RecordingReportService reports;
+    for (const char* kind : {"medlemsliste", "Kapflyvningsresultat ", "Noget andet"}) {
+        Udskriftsjob j;
+        j.Rapporttype = kind;
+        try {
+            preparePrintOut(j, fx.db);
+            ADD_FAILURE() << kind;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Ukendt udskrift: ") + kind + ".");
+        }
+    }
+    EXPECT_TRUE(reports.records().isEmpty());
+}
+
+namespace {
+
+QString goldenFile(const QString& name)
+{
+    return QStringLiteral(PEL_SOURCE_DIR "/tests/printing/golden/") + name;
+}
+
+// Compares a page dump with its golden file; PEL_WRITE_GOLDEN=1 writes the file instead.
+void expectGolden(const QString& dump, const QString& name)
+{
+    QFile f(goldenFile(name));
+    if (qEnvironmentVariableIsSet("PEL_WRITE_GOLDEN")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dump.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
+}
+
+} // namespace
+
+TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
+{
+    report::setReportService(nullptr);
+    const struct {
+        const char* golden;
+        Udskriftsjob request;
+        int pages;
+    } cases[] = {
+        {"kapres_race.txt", job("1", 2, "", 1), 1},
+        {"kapres_week.txt", job("-1", 2, "", 1), 4},
+        {"kapres2_week.txt", job("-1", 0), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto report = preparePrintOut(c.request, fx.db);
+        ASSERT_TRUE(report);
+        const report::Document d = report->render();
+        EXPECT_EQ(d.pages.size(), c.pages);
+        expectGolden(report::dumpText(d), c.golden);
+        const QString pdf = fx.folder.filePath(QString(c.golden) + ".pdf");
+        report::writePdf(d, pdf);
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(4) == "%PDF");
+    }
+}
