@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 
+#include "platform/files/run_program.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
 
@@ -104,18 +105,11 @@ QString documentsFolder()
 
 std::optional<std::int64_t> startProgram(const QString& program, const QStringList& arguments, QString* error)
 {
-    const QString folder = Program::appPath();
-    QString path = program;
-    if (QFileInfo(program).isRelative())
-        path = resolve(folder, program);
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isExecutable()) {
-        if (error)
-            *error = QStringLiteral("Programmet %1 blev ikke fundet.").arg(QDir::toNativeSeparators(path));
+    const QString path = locateProgram(program, error);
+    if (path.isEmpty())
         return std::nullopt;
-    }
     qint64 pid = 0;
-    if (!QProcess::startDetached(info.absoluteFilePath(), arguments, folder, &pid)) {
+    if (!QProcess::startDetached(path, arguments, Program::appPath(), &pid)) {
         if (error)
             *error = QStringLiteral("Programmet %1 kunne ikke startes.").arg(QDir::toNativeSeparators(path));
         return std::nullopt;

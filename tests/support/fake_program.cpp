@@ -1,0 +1,66 @@
+#include "tests/support/fake_program.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+
+FakeProgram::FakeProgram(const QString& folder, const QString& name)
+    : path_(QDir(folder).filePath(name))
+{
+    QFile::remove(path_);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PEL_FAKE_PROGRAM), path_)) << "fake program into " << path_.toStdString();
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    step({});
+}
+
+FakeProgram& FakeProgram::step(const QList<QByteArray>& fields)
+{
+    QList<QByteArray> encoded;
+    for (const QByteArray& f : fields)
+        encoded.append(f.toPercentEncoding());
+    if (!fields.isEmpty())
+        script_ += encoded.join('\t') + '\n';
+    QFile file(path_ + QStringLiteral(".script"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(script_) == script_.size());
+    return *this;
+}
+
+FakeProgram& FakeProgram::recordArguments(const QString& file)
+{
+    return step({"args", file.toUtf8()});
+}
+
+FakeProgram& FakeProgram::recordWorkingFolder(const QString& file)
+{
+    return step({"folder", file.toUtf8()});
+}
+
+FakeProgram& FakeProgram::writeFile(const QString& file, const QByteArray& bytes)
+{
+    return step({"write", file.toUtf8(), bytes});
+}
+
+FakeProgram& FakeProgram::writeError(const QByteArray& bytes)
+{
+    return step({"error", bytes});
+}
+
+FakeProgram& FakeProgram::wait(int ms)
+{
+    return step({"wait", QByteArray::number(ms)});
+}
+
+FakeProgram& FakeProgram::hang()
+{
+    return step({"hang"});
+}
+
+FakeProgram& FakeProgram::exit(int code)
+{
+    return step({"exit", QByteArray::number(code)});
+}
+
+} // namespace pv::test

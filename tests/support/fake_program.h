@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace pv::test {
+
+// An outside program for tests (a timing system's reader, an archiver): a copy of a small test
+// executable under the name the code expects, in a folder the test chooses, that follows a script.
+// Point the program's [Programmer] setting (or the program folder) at path(). Each call adds one
+// step; the steps run in order when the program starts, and it exits with 0 after the last.
+class FakeProgram {
+public:
+    FakeProgram(const QString& folder, const QString& name);
+
+    QString path() const { return path_; }
+
+    // Writes the arguments it got, one a line, to `file` (relative to its working folder).
+    FakeProgram& recordArguments(const QString& file);
+    // Writes its working folder, and a line end, to `file`.
+    FakeProgram& recordWorkingFolder(const QString& file);
+    FakeProgram& writeFile(const QString& file, const QByteArray& bytes);
+    FakeProgram& writeError(const QByteArray& bytes);
+    FakeProgram& wait(int ms);
+    FakeProgram& hang();
+    FakeProgram& exit(int code);
+
+private:
+    FakeProgram& step(const QList<QByteArray>& fields);
+
+    QString path_;
+    QByteArray script_;
+};
+
+} // namespace pv::test

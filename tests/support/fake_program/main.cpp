@@ -1,0 +1,85 @@
+// The outside program of the tests: it runs the script that lies beside it as "<its path>.script",
+// one step a line, the step's name and its arguments separated by tabs and percent-encoded:
+//   args <file>           writes each argument it got, one a line, to <file>
+//   folder <file>         writes its working folder to <file>
+//   write <file> <bytes>  writes <bytes> to <file> (relative to its working folder)
+//   error <bytes>         writes <bytes> on standard error
+//   wait <ms>             waits
+//   hang                  waits for ever
+//   exit <code>           ends with that exit status
+// Without a script, or at its end, it exits with 0.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string decode(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t'))
+        out.push_back(decode(field));
+    return out;
+}
+
+void writeFile(const std::string& name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string script = std::filesystem::read_symlink("/proc/self/exe").string() + ".script";
+    std::ifstream in(script, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> step = fields(line);
+        if (step.empty())
+            continue;
+        const std::string& verb = step[0];
+        const std::string arg = step.size() > 1 ? step[1] : std::string();
+        if (verb == "args") {
+            std::string all;
+            for (int i = 1; i < argc; ++i)
+                all += std::string(argv[i]) + "\n";
+            writeFile(arg, all);
+        } else if (verb == "folder") {
+            writeFile(arg, std::filesystem::current_path().string() + "\n");
+        } else if (verb == "write") {
+            writeFile(arg, step.size() > 2 ? step[2] : std::string());
+        } else if (verb == "error") {
+            std::cerr << arg << std::flush;
+        } else if (verb == "wait") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg)));
+        } else if (verb == "hang") {
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        } else if (verb == "exit") {
+            return std::stoi(arg);
+        }
+    }
+    return 0;
+}
