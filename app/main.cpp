@@ -4,6 +4,7 @@
 #include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "lofts/ui/install.h"
 #include "platform/forms/window_helpers.h"
 #include "schema/maintenance_commands.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         return std::make_unique<pv::calc::CalculatingUpgradeHost>(db);
     });
     pv::setCommandDispatcher(&pv::DoCommand);
+    pv::lofts::installLofts();
 
     pv::Appl appl(pv::session());
 

@@ -1,0 +1,97 @@
+// The lofts in a club of 200 lofts and 20,000 pigeons, one loft holding 500 pigeons with 3,000
+// entries. Goals: a loft dialog opens and paints under 300 ms; renaming the large loft takes
+// under 200 ms.
+#include "core/session.h"
+#include "lofts/loft_changes.h"
+#include "lofts/ui/SlagDialog.h"
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "schema/club_files.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLofts = 200;
+constexpr int kPigeons = 20000;
+constexpr int kBigLoftPigeons = 500;
+constexpr int kBigLoftEntries = 3000;
+
+QString ring(int i)
+{
+    return QStringLiteral("%1-24-%2").arg(100 + i / 9999).arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));
+}
+
+pv::dao::Database makeClub(const QString& path)
+{
+    using namespace pv;
+    schema::createCurrentDatabase(path);
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
+    dao::Transaction tx(db);
+    for (int k = 1; k <= kLofts; ++k)
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (?, ?, True)", dao::dbFailOnError,
+                   {Variant(k), Variant(QStringLiteral("Slag %1").arg(k))});
+    // Loft 1 holds the first 500 pigeons; the others share the rest.
+    for (int i = 0; i < kPigeons; ++i) {
+        const int loft = i < kBigLoftPigeons ? 1 : 2 + i % (kLofts - 1);
+        db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES (?, ?, 'A', ?)", dao::dbFailOnError,
+                   {Variant(ring(i)), Variant(QStringLiteral("Slag %1").arg(loft)), Variant(i % 9999 + 1)});
+    }
+    // 60,000 entries, 3,000 of them the large loft's: 500 pigeons a race.
+    for (int e = 0; e < kBigLoftEntries * 20; ++e) {
+        const int pigeon = e < kBigLoftEntries ? e % kBigLoftPigeons : kBigLoftPigeons + e % (kPigeons - kBigLoftPigeons);
+        const int loft = pigeon < kBigLoftPigeons ? 1 : 2 + pigeon % (kLofts - 1);
+        db.execute("INSERT INTO Deltagere (KapflyvningREF, [Ring nummer], SlagRef) VALUES (?, ?, ?)", dao::dbFailOnError,
+                   {Variant(e / kBigLoftPigeons + 1), Variant(ring(pigeon)), Variant(QStringLiteral("Slag %1").arg(loft))});
+    }
+    tx.commit();
+    return db;
+}
+
+pv::dao::Database& database()
+{
+    static QTemporaryDir dir;
+    static pv::dao::Database db = makeClub(dir.filePath("data.mdb"));
+    return db;
+}
+
+void LoftDialogOpens(benchmark::State& state)
+{
+    pv::session().Db = database();
+    for (auto _ : state) {
+        pv::lofts::SlagDialog dialog;
+        dialog.open({pv::Variant(1), QStringLiteral("Slag 1"), true, true});
+        dialog.show();
+        const QImage shown = dialog.grab().toImage();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(LoftDialogOpens)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RenameLargeLoft(benchmark::State& state)
+{
+    pv::dao::Database& db = database();
+    bool back = false;
+    for (auto _ : state) {
+        pv::lofts::renameLoft(db, back ? QStringLiteral("Nordlys") : QStringLiteral("Slag 1"),
+                              back ? QStringLiteral("Slag 1") : QStringLiteral("Nordlys"));
+        back = !back;
+    }
+}
+BENCHMARK(RenameLargeLoft)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pv::session().Db = pv::dao::Database();
+    return 0;
+}

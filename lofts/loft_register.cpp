@@ -1,0 +1,73 @@
+#include "lofts/loft_register.h"
+
+#include "platform/dao/database.h"
+#include "platform/value/conversions.h"
+
+namespace pv::lofts {
+
+namespace {
+
+QString ageCondition(AgeFilter filter)
+{
+    switch (filter) {
+    case AgeFilter::OnlyOld:
+        return QStringLiteral(" And Køn <> 'X'");
+    case AgeFilter::OnlyYoung:
+        return QStringLiteral(" And Køn = 'X'");
+    case AgeFilter::All:
+        break;
+    }
+    return {};
+}
+
+const QString kBySerial = QStringLiteral(" Order By Right([Ring nummer], 4), [Ring nummer]");
+
+} // namespace
+
+RecordSource loftRowSource(const Variant& kodenr)
+{
+    return {QStringLiteral("SELECT *, IIF(Begynder, 'X', '') As XBegynder FROM [Slag] Where [Kodenr] = ?"),
+            {kodenr}};
+}
+
+RecordSource pigeonSource(const QString& slagnavn)
+{
+    return {QStringLiteral("SELECT * FROM [Duebestand] Where [SlagRef] = ? ORDER BY [Lnr]"), {Variant(slagnavn)}};
+}
+
+RecordSource distanceSource(const Variant& kodenr)
+{
+    return {QStringLiteral("SELECT * FROM [Q_Afstandsliste] Where [SlagRef] = ?"), {kodenr}};
+}
+
+RecordSource vaccinationSource(const QString& slagnavn, AgeFilter filter)
+{
+    return {QStringLiteral("Select * From Duebestand Where SlagRef = ?") + ageCondition(filter) + kBySerial,
+            {Variant(slagnavn)}};
+}
+
+RecordSource ownershipSource(const QString& slagnavn, const QString& clubNumber3, AgeFilter filter)
+{
+    return {QStringLiteral("Select * From Duebestand Where SlagRef = ? And Left([Ring nummer], 3) <> ?")
+                + ageCondition(filter) + kBySerial,
+            {Variant(slagnavn), Variant(clubNumber3)}};
+}
+
+QString padClubNumber(const QString& forening)
+{
+    return forening.size() >= 3 ? forening : QString(3 - forening.size(), u'0') + forening;
+}
+
+QString clubNumberThreeDigits(dao::Database& db)
+{
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Generelt"), dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    QString forening;
+    if (!rs.eof()) {
+        const Variant v = rs.value(QStringLiteral("Forening"));
+        if (!v.isNull())
+            forening = CStr(v);
+    }
+    return padClubNumber(forening);
+}
+
+} // namespace pv::lofts

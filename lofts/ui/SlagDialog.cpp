@@ -1,0 +1,537 @@
+#include "lofts/ui/SlagDialog.h"
+
+#include "core/helpers.h"
+#include "core/session.h"
+#include "lofts/loft_changes.h"
+#include "lofts/ui/grid_columns.h"
+#include "lofts/ui/SlagList.h"
+#include "platform/dao/database.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/enter_as_tab.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/interaction/interaction.h"
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "platform/value/format.h"
+
+#include <QCloseEvent>
+#include <QDynamicPropertyChangeEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace pv::lofts {
+
+namespace {
+
+enum Tab { General = 0, Pigeons = 1, Vaccination = 2, Ownership = 3, Distances = 4 };
+
+QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromUtf8(name));
+    if (maxLength > 0)
+        b->setMaxLength(maxLength);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    if (name)
+        l->setObjectName(QString::fromUtf8(name));
+    return l;
+}
+
+// The error text of a refused write, kept by the validate handler for its caller.
+struct ValidateFailure : RuntimeError {
+    using RuntimeError::RuntimeError;
+};
+
+} // namespace
+
+SlagDialog::SlagDialog(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SlagDialog"));
+    build();
+}
+
+SlagDialog::~SlagDialog() = default;
+
+void SlagDialog::build()
+{
+    dataSource1_ = new forms::DataControl(this, QStringLiteral("DataSource1"));
+    dataSource2_ = new forms::DataControl(this, QStringLiteral("DataSource2"));
+    dataSource3_ = new forms::DataControl(this, QStringLiteral("DataSource3"));
+    dataVac_ = new forms::DataControl(this, QStringLiteral("dataVac"));
+    dataEjer_ = new forms::DataControl(this, QStringLiteral("dataEjer"));
+    dataSource1_->setObjectName(QStringLiteral("DataSource1"));
+    dataSource2_->setObjectName(QStringLiteral("DataSource2"));
+    dataSource3_->setObjectName(QStringLiteral("DataSource3"));
+    dataVac_->setObjectName(QStringLiteral("dataVac"));
+    dataEjer_->setObjectName(QStringLiteral("dataEjer"));
+    dataSource2_->setReadOnly(true);
+
+    tabs_ = new forms::TabWidget(this);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->addTab(buildGeneralTab(), QStringLiteral("Generelle Informationer"));
+    for (const char* caption : {"Duebestand", "Vaccination", "Fremmede duer"}) {
+        auto* page = new QWidget(tabs_);
+        new QVBoxLayout(page);
+        tabs_->addTab(page, QString::fromUtf8(caption));
+    }
+    tabs_->addTab(buildDistanceTab(), QStringLiteral("Stationer og afstande"));
+
+    // The controller boxes of the vaccination and foreign-pigeon tabs carry the last controller
+    // from one loft dialog to the next.
+    vacDato_ = box(tabs_->widget(Vaccination), "vacDato");
+    vacKontrollant_ = box(tabs_->widget(Vaccination), "vacKontrollant", 25);
+    ejerDato_ = box(tabs_->widget(Ownership), "ejerDato");
+    ejerKontrollant_ = box(tabs_->widget(Ownership), "ejerKontrollant", 25);
+    for (QLineEdit* b : {vacDato_, vacKontrollant_})
+        tabs_->widget(Vaccination)->layout()->addWidget(b);
+    for (QLineEdit* b : {ejerDato_, ejerKontrollant_})
+        tabs_->widget(Ownership)->layout()->addWidget(b);
+
+    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), tabs_->widget(Pigeons));
+    cmdPrintBestand_->setObjectName(QStringLiteral("cmdPrintBestand"));
+    tabs_->widget(Pigeons)->layout()->addWidget(cmdPrintBestand_);
+    // The print form is not here yet: its buttons wait for it.
+    cmdPrintBestand_->setEnabled(false);
+    cmdPrintAfst_->setEnabled(false);
+
+    command1_ = new QPushButton(QStringLiteral("&Luk"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(command1_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(bottom);
+    resize(518, 381); // 7770 x 5715 twips
+
+    connect(command1_, &QPushButton::clicked, this, [this] { forms::unloadForm(this); });
+    connect(tabs_, &forms::TabWidget::tabChanged, this, &SlagDialog::tabClicked);
+    connect(dataSource1_, &forms::DataControl::reposition, this, &SlagDialog::generalRepositioned);
+    connect(dataSource1_, &forms::DataControl::validate, this, &SlagDialog::generalValidate);
+    kodenr_->installEventFilter(this);
+    navn_->installEventFilter(this);
+    forms::EnterAsTab(this);
+}
+
+QWidget* SlagDialog::buildGeneralTab()
+{
+    auto* page = new QWidget;
+    auto* frame = new QGroupBox(QStringLiteral("Slag oplysninger "), page);
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    auto add = [&](QLabel* l, QWidget* w) {
+        grid->addWidget(l, row, 0);
+        grid->addWidget(w, row, 1);
+        ++row;
+    };
+
+    lblKodenr_ = label(frame, "lblKodenr", "Kode nummer :");
+    kodenr_ = box(frame, "Kodenr", 3);
+    // Digits only, typed or pasted: a paste holding anything else is refused whole.
+    kodenr_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), kodenr_));
+    lblNavn_ = label(frame, "lblNavn", "Navn :");
+    navn_ = box(frame, "Navn", 50);
+    for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),
+                       static_cast<QWidget*>(lblNavn_), static_cast<QWidget*>(navn_)})
+        w->setEnabled(false);
+    add(lblKodenr_, kodenr_);
+    add(lblNavn_, navn_);
+
+    auto* lblCHR = label(frame, "lblCHR", "CHR :");
+    auto* chr = box(frame, "CHR", 10);
+    auto* label3 = label(frame, "Label3", "Junior/Pensionist:");
+    text1_ = box(frame, "Text1", 1);
+    auto* label15 = label(frame, "Label15", "Begynder:");
+    auto* text2 = box(frame, "Text2");
+    for (QLabel* l : {lblCHR, label3, label15})
+        l->setEnabled(false);
+    for (QLineEdit* b : {chr, text1_, text2})
+        b->setReadOnly(true);
+    add(lblCHR, chr);
+    add(label3, text1_);
+    add(label15, text2);
+    dataSource1_->bind(chr, QStringLiteral("CHR"));
+    dataSource1_->bind(text2, QStringLiteral("XBegynder"));
+
+    const struct {
+        const char* caption;
+        const char* name;
+        const char* field;
+    } bound[] = {{"Adresse :", "Adresse", "Adreese"}, {"Post nummer:", "Postnr", "Postnummer"},
+                 {"By :", "By", "By"},                {"Telefon :", "Telefon", "Telefon"},
+                 {"Telefax :", "Fax", "Fax"},         {"Email:", "Email", "Email"}};
+    for (const auto& b : bound) {
+        QLineEdit* w = box(frame, b.name);
+        add(label(frame, nullptr, b.caption), w);
+        dataSource1_->bind(w, QString::fromUtf8(b.field));
+    }
+
+    auto* codes = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        kode_[i] = box(frame, QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData(), 1);
+        kode_[i]->setMaximumWidth(30);
+        codes->addWidget(kode_[i]);
+    }
+    codes->addStretch();
+    grid->addWidget(label(frame, nullptr, "Koder:"), row, 0);
+    grid->addLayout(codes, row, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(frame);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SlagDialog::buildDistanceTab()
+{
+    auto* page = new QWidget;
+    dbGrid1_ = new forms::DataGrid(page);
+    dbGrid1_->setObjectName(QStringLiteral("DBGrid1"));
+    dbGrid1_->setColumns({lockedColumn("SlagRef", "SlagRef", false), lockedColumn("Nummer", "Stationsnr"),
+                          lockedColumn("Station", "Stationer.Navn"), lockedColumn("Afstand", "Afstand"),
+                          lockedColumn("Design", "Design", false)});
+    dbGrid1_->setAllowAddNew(false);
+    dbGrid1_->setAllowUpdate(false);
+    dbGrid1_->setAllowDelete(false);
+    // Enter walks "Nummer", "Station", "Afstand", then "Nummer" of the next row.
+    dbGrid1_->setEnterWalk(1, 3);
+    dbGrid1_->setDataSource(dataSource2_);
+    cmdPrintAfst_ = new QPushButton(QStringLiteral("Udskriv"), page);
+    cmdPrintAfst_->setObjectName(QStringLiteral("cmdPrintAfst"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(dbGrid1_, 1);
+    layout->addWidget(cmdPrintAfst_, 0, Qt::AlignLeft);
+    return page;
+}
+
+void SlagDialog::open(const LoftDialogRequest& request)
+{
+    currentRecord_ = request.kodenr;
+    slagnavn_ = request.navn;
+    load();
+    if (request.fromList) {
+        kodenr_->setText(FormatS(request.kodenr, QStringLiteral("000")));
+        navn_->setText(request.navn);
+        if (request.temp) {
+            for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),
+                               static_cast<QWidget*>(lblNavn_), static_cast<QWidget*>(navn_)})
+                w->setEnabled(true);
+        }
+    }
+    setCaption();
+}
+
+void SlagDialog::load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    forms::BusySection busy;
+    Session& s = session();
+    try {
+        clubNumber3_ = clubNumberThreeDigits(s.Db);
+    } catch (const RuntimeError& e) {
+        clubNumber3_ = padClubNumber(QString());
+        showError(e.text());
+    }
+    const RecordSource row = loftRowSource(currentRecord_);
+    dataSource1_->setRecordSource(row.sql, row.parameters);
+    const QString today = Clock::today().toString(QStringLiteral("dd-MM-yy"));
+    vacDato_->setText(today);
+    vacKontrollant_->setText(CStr(NullToEmpty(s.SenesteVaccKontrollant)));
+    ejerDato_->setText(today);
+    ejerKontrollant_->setText(CStr(NullToEmpty(s.SenesteEjerKontrollant)));
+    // Only the general tab reads now; every other tab reads its rows when it is entered.
+    forms::BindDataControls(this, s.Db);
+}
+
+void SlagDialog::setCaption()
+{
+    setWindowTitle(QStringLiteral("Slag %1 (%2)").arg(CStr(currentRecord_), slagnavn_));
+}
+
+bool SlagDialog::event(QEvent* event)
+{
+    // The dispatcher's opener hands the key over as properties before it fills the boxes.
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "CurrentRecord") {
+            const QVariant v = property("CurrentRecord");
+            currentRecord_ = v.typeId() == QMetaType::QString ? Variant(v.toString()) : Variant(v.toInt());
+        } else if (name == "slagnavn") {
+            slagnavn_ = property("slagnavn").toString();
+            load();
+        }
+    }
+    return QWidget::event(event);
+}
+
+void SlagDialog::tabClicked(int previousTab)
+{
+    const int now = tabs_->currentIndex();
+    if (now == previousTab || tabReentry_)
+        return;
+    try {
+        saveTab(previousTab);
+        loadTab(now);
+    } catch (const RuntimeError&) {
+        tabReentry_ = true;
+        tabs_->setCurrentIndex(previousTab);
+        tabReentry_ = false;
+    }
+}
+
+void SlagDialog::saveTab(int tab)
+{
+    forms::DataControl* control = tab == Pigeons ? dataSource3_
+                                  : tab == Vaccination ? dataVac_
+                                  : tab == Ownership ? dataEjer_
+                                                     : nullptr;
+    if (control && control->hasRecordset() && control->editMode() != 0)
+        control->updateRecord();
+}
+
+void SlagDialog::loadTab(int tab)
+{
+    Session& s = session();
+    auto point = [&](forms::DataControl* control, const RecordSource& source) {
+        control->setDatabase(s.Db);
+        control->setRecordSource(source.sql, source.parameters);
+        control->refresh();
+    };
+    switch (tab) {
+    case Pigeons:
+        point(dataSource3_, pigeonSource(slagnavn_));
+        break;
+    case Vaccination:
+        point(dataVac_, vaccinationSource(slagnavn_, vacFilter_));
+        break;
+    case Ownership:
+        point(dataEjer_, ownershipSource(slagnavn_, clubNumber3_, ejerFilter_));
+        break;
+    case Distances:
+        point(dataSource2_, distanceSource(currentRecord_));
+        break;
+    default:
+        break;
+    }
+}
+
+void SlagDialog::generalRepositioned()
+{
+    const bool row = dataSource1_->hasCurrentRow();
+    auto field = [&](const char* name) {
+        return row ? CStr(NullToEmpty(dataSource1_->recordset().value(QString::fromUtf8(name)))) : QString();
+    };
+    text1_->setText(field("Markering"));
+    for (int i = 0; i < 3; ++i)
+        kode_[i]->setText(field(QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData()));
+}
+
+void SlagDialog::generalValidate(forms::ValidateEvent& event)
+{
+    if (!dataSource1_->hasCurrentRow())
+        return;
+    try {
+        // The bound boxes first, then the boxes this dialog fills itself.
+        dataSource1_->updateRecord();
+        event.save = false;
+        dao::Recordset& rs = dataSource1_->recordset();
+        const QList<QPair<QString, QLineEdit*>> unbound = {{QStringLiteral("Markering"), text1_},
+                                                           {QStringLiteral("Kode1"), kode_[0]},
+                                                           {QStringLiteral("Kode2"), kode_[1]},
+                                                           {QStringLiteral("Kode3"), kode_[2]}};
+        bool differs = false;
+        for (const auto& [field, w] : unbound)
+            differs = differs || !NullEqual(rs.value(field), EmptyToNull(Variant(w->text())));
+        if (!differs)
+            return;
+        rs.edit();
+        try {
+            for (const auto& [field, w] : unbound)
+                rs.setValue(field, EmptyToNull(Variant(w->text())));
+            rs.update();
+        } catch (...) {
+            rs.cancelUpdate();
+            throw;
+        }
+    } catch (const RuntimeError& e) {
+        // The row stays with its edits; the caller reports the failure.
+        event.action = forms::DataAction::Cancel;
+        validateError_ = e.text();
+        validateErrorNumber_ = e.number();
+    }
+}
+
+void SlagDialog::saveGeneral()
+{
+    validateError_.clear();
+    if (!dataSource1_->runValidate(forms::DataAction::Update) && !validateError_.isEmpty())
+        throw RuntimeError(validateErrorNumber_, validateError_);
+}
+
+void SlagDialog::savePendingEdits()
+{
+    saveGeneral();
+    for (int tab : {int(Pigeons), int(Vaccination), int(Ownership)})
+        saveTab(tab);
+}
+
+void SlagDialog::refresh()
+{
+    saveGeneral();
+    dataSource1_->refresh();
+    for (int tab : {int(Pigeons), int(Vaccination), int(Ownership), int(Distances)}) {
+        forms::DataControl* control = tab == Pigeons ? dataSource3_
+                                      : tab == Vaccination ? dataVac_
+                                      : tab == Ownership ? dataEjer_
+                                                         : dataSource2_;
+        if (control->hasRecordset())
+            loadTab(tab);
+    }
+}
+
+bool SlagDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == kodenr_ || watched == navn_)) {
+        // Leaving the box for another control; not the window losing the activation.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == kodenr_)
+                numberLeft();
+            else
+                nameLeft();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SlagDialog::numberLeft()
+{
+    if (changing_ || !kodenr_->isEnabled())
+        return;
+    const LoftChangePlan plan = planNumberChange(kodenr_->text(), currentRecord_);
+    changeLoft(kodenr_, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
+        currentRecord_ = Variant(plan.kodenr);
+        kodenr_->setText(Format(double(plan.kodenr), QStringLiteral("000")));
+        setCaption();
+        const RecordSource row = loftRowSource(currentRecord_);
+        dataSource1_->setRecordSource(row.sql, row.parameters);
+        dataSource1_->refresh();
+        unloadSteps();
+    });
+}
+
+void SlagDialog::nameLeft()
+{
+    if (changing_ || !navn_->isEnabled())
+        return;
+    const LoftChangePlan plan = planNameChange(navn_->text(), slagnavn_);
+    changeLoft(navn_, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
+        slagnavn_ = plan.navn;
+        setCaption();
+        dataSource1_->refresh();
+        unloadSteps();
+        repointPigeonGrids();
+    });
+}
+
+void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const std::function<void()>& change,
+                            const std::function<void()>& follow)
+{
+    if (plan.kind == LoftChangePlan::Kind::Unchanged)
+        return;
+    changing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{changing_};
+    if (plan.kind == LoftChangePlan::Kind::Refused) {
+        box->setFocus();
+        msgBox(plan.message, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+        return;
+    }
+    try {
+        saveGeneral();
+        change();
+    } catch (const RuntimeError& e) {
+        // Nothing changed: the typed text and the focus stay for correction.
+        box->setFocus();
+        showError(e.text());
+        try {
+            unloadSteps();
+        } catch (const RuntimeError&) {
+        }
+        return;
+    }
+    try {
+        follow();
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        try {
+            unloadSteps();
+        } catch (const RuntimeError&) {
+        }
+    }
+}
+
+void SlagDialog::repointPigeonGrids()
+{
+    // Tabs not yet entered build their sources from the new name when they are.
+    saveTab(Vaccination);
+    saveTab(Ownership);
+    if (dataVac_->hasRecordset())
+        loadTab(Vaccination);
+    if (dataEjer_->hasRecordset())
+        loadTab(Ownership);
+}
+
+void SlagDialog::unloadSteps()
+{
+    Session& s = session();
+    s.SenesteVaccKontrollant = Variant(vacKontrollant_->text());
+    s.SenesteEjerKontrollant = Variant(ejerKontrollant_->text());
+    if (auto* list = qobject_cast<SlagList*>(forms::findForm(QStringLiteral("SlagList")))) {
+        list->refresh();
+        list->goToKey(currentRecord_);
+    }
+}
+
+void SlagDialog::closeEvent(QCloseEvent* event)
+{
+    try {
+        savePendingEdits();
+        forms::CloseDataControls(this);
+    } catch (const RuntimeError& e) {
+        // The edits stay for correction; the window stays open.
+        showError(e.text());
+        event->ignore();
+        return;
+    }
+    try {
+        unloadSteps();
+    } catch (const RuntimeError&) {
+        // Closing goes on whatever the list does.
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace pv::lofts

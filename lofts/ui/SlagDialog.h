@@ -1,0 +1,119 @@
+#pragma once
+
+#include "lofts/loft_register.h"
+#include "platform/value/variant.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pv::forms {
+class DataControl;
+class DataGrid;
+class TabWidget;
+struct ValidateEvent;
+} // namespace pv::forms
+
+namespace pv::lofts {
+
+struct LoftChangePlan;
+
+// How a loft dialog is opened: from the loft list (the number and name boxes are filled, and
+// editable for a loft made here) or from the race dialog's "Vis slag" (number, name and caption
+// only).
+struct LoftDialogRequest {
+    Variant kodenr;
+    QString navn;
+    bool fromList = false;
+    bool temp = false;
+};
+
+// The loft dialog: one window per opened loft, with the general tab, the pigeon tab, the
+// vaccination and foreign-pigeon tabs and the distances.
+class SlagDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit SlagDialog(QWidget* parent = nullptr);
+    ~SlagDialog() override;
+
+    // Follows the opener's protocol: takes the loft, loads the window, fills the boxes the
+    // request asks for and sets the caption. The window is shown by the caller.
+    void open(const LoftDialogRequest& request);
+
+    // The record window's key: the loft number as the opener gave it, and the loft's name.
+    const Variant& currentRecord() const { return currentRecord_; }
+    const QString& slagnavn() const { return slagnavn_; }
+
+    // Writes the pending edits of every tab (before the print form loads). Raises the database's
+    // error when a row cannot be written; the edits stay.
+    void savePendingEdits();
+    // Reads the loft's row and every tab already entered again.
+    void refresh();
+
+    // The club number as three digits, read when the window loads.
+    const QString& clubNumber() const { return clubNumber3_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildGeneralTab();
+    QWidget* buildDistanceTab();
+    void load();
+    void setCaption();
+    void tabClicked(int previousTab);
+    void loadTab(int tab);
+    void saveTab(int tab);
+    void generalRepositioned();
+    void generalValidate(forms::ValidateEvent& event);
+    void saveGeneral();
+    void numberLeft();
+    void nameLeft();
+    void changeLoft(QLineEdit* box, const LoftChangePlan& plan, const std::function<void()>& change,
+                    const std::function<void()>& follow);
+    void unloadSteps();
+    void repointPigeonGrids();
+
+    Variant currentRecord_;
+    QString slagnavn_;
+    QString clubNumber3_;
+    bool loaded_ = false;
+    bool tabReentry_ = false;
+    bool changing_ = false;
+    QString validateError_;
+    int validateErrorNumber_ = 0;
+    AgeFilter vacFilter_ = AgeFilter::All;
+    AgeFilter ejerFilter_ = AgeFilter::All;
+
+    forms::TabWidget* tabs_ = nullptr;
+    forms::DataControl* dataSource1_ = nullptr;
+    forms::DataControl* dataSource2_ = nullptr;
+    forms::DataControl* dataSource3_ = nullptr;
+    forms::DataControl* dataVac_ = nullptr;
+    forms::DataControl* dataEjer_ = nullptr;
+    forms::DataGrid* dbGrid1_ = nullptr;
+    QLabel* lblKodenr_ = nullptr;
+    QLabel* lblNavn_ = nullptr;
+    QLineEdit* kodenr_ = nullptr;
+    QLineEdit* navn_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* kode_[3] = {};
+    QLineEdit* vacDato_ = nullptr;
+    QLineEdit* vacKontrollant_ = nullptr;
+    QLineEdit* ejerDato_ = nullptr;
+    QLineEdit* ejerKontrollant_ = nullptr;
+    QPushButton* cmdPrintBestand_ = nullptr;
+    QPushButton* cmdPrintAfst_ = nullptr;
+    QPushButton* command1_ = nullptr;
+};
+
+} // namespace pv::lofts

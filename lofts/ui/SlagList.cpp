@@ -1,0 +1,136 @@
+#include "lofts/ui/SlagList.h"
+
+#include "core/DoCommand.h"
+#include "core/session.h"
+#include "lofts/loft_register.h"
+#include "lofts/ui/grid_columns.h"
+#include "lofts/ui/list_activation.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/errors.h"
+#include "platform/value/operators.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::lofts {
+
+SlagList::SlagList(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SlagList"));
+    setWindowTitle(QStringLiteral("Slag"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
+    source_->setObjectName(QStringLiteral("DataSource"));
+    source_->setReadOnly(true);
+    source_->setRecordSource(QString::fromUtf8(kSlagListSource));
+
+    grid_ = new forms::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid"));
+    grid_->setAllowAddNew(false);
+    grid_->setAllowUpdate(false);
+    auto column = [](const char* caption, const char* field) { return lockedColumn(caption, field); };
+    grid_->setColumns({column("Kodenr", "Kodenr"), column("Navn", "Navn"), column("Sektion", "Sektion"),
+                       column("Adresse", "Adreese"), column("Markering", "Markering"), column("Postnr", "Postnummer"),
+                       column("By", "By"), column("Telefon", "Telefon"), column("Fax", "Fax"), column("Email", "Email"),
+                       column("CHR", "CHR"), column("Begynder", "XBegynder"), column("Kode1", "Kode1"),
+                       column("Kode2", "Kode2"), column("Kode3", "Kode3")});
+    grid_->setDataSource(source_);
+
+    auto* picStatus = new QWidget(this);
+    picStatus->setObjectName(QStringLiteral("picStatus"));
+    auto* strip = new QHBoxLayout(picStatus);
+    auto button = [&](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), picStatus);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setFixedWidth(105); // 1575 twips
+        return b;
+    };
+    cmdNew_ = button("cmdNew", "&Ny");
+    cmdEdit_ = button("cmdEdit", "&Rediger");
+    cmdDelete_ = button("cmdDelete", "&Slet");
+    cmdDelete_->setEnabled(false);
+    // Equal gaps on both sides of every button, as wide as the window allows.
+    strip->addStretch();
+    strip->addWidget(cmdNew_);
+    strip->addStretch();
+    strip->addWidget(cmdEdit_);
+    strip->addStretch();
+    strip->addWidget(cmdDelete_);
+    strip->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(picStatus);
+    resize(640, 400);
+
+    connect(cmdNew_, &QPushButton::clicked, this, [this] { issue(QStringLiteral("NewDialog")); });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(cmdDelete_, &QPushButton::clicked, this, [this] {
+        forms::BusySection busy;
+        issue(QStringLiteral("Delete"));
+    });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
+        if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
+            e.key = 0;
+            issue(QStringLiteral("ShowDialog"));
+        }
+    });
+    connect(source_, &forms::DataControl::reposition, this, &SlagList::repositioned);
+    new ActivationWatch(this, [this] {
+        session().AktivListe = objectName();
+        grid_->setFocus();
+    });
+
+    forms::BusySection busy;
+    forms::BindDataControls(this, session().Db);
+}
+
+Variant SlagList::currentKey() const
+{
+    return source_->hasCurrentRow() ? source_->recordset().value(QStringLiteral("Kodenr")) : Variant::null();
+}
+
+void SlagList::refresh()
+{
+    source_->refresh();
+}
+
+bool SlagList::goToKey(const Variant& kodenr)
+{
+    return source_->hasRecordset() && source_->findFirst(QStringLiteral("Kodenr = ?"), {kodenr});
+}
+
+void SlagList::issue(const QString& kommando)
+{
+    session().AktivListe = objectName();
+    try {
+        session().Kommando = kommando;
+        DoCommand();
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    }
+}
+
+void SlagList::repositioned()
+{
+    // Only a loft made here may be deleted; a Null Temp counts as false.
+    bool local = false;
+    if (source_->hasCurrentRow()) {
+        const Variant temp = source_->recordset().value(QStringLiteral("Temp"));
+        local = !temp.isNull() && isTrue(temp);
+    }
+    cmdDelete_->setEnabled(local);
+}
+
+} // namespace pv::lofts

@@ -1,0 +1,102 @@
+#include "lofts/ui/Stationer.h"
+
+#include "core/session.h"
+#include "lofts/ui/grid_columns.h"
+#include "lofts/ui/list_activation.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/errors.h"
+#include "platform/value/operators.h"
+
+#include <QVBoxLayout>
+
+namespace pv::lofts {
+
+namespace {
+
+constexpr int kColSkjul = 2;   // the "X" shown
+constexpr int kColFlag = 3;    // the flag itself, hidden
+
+} // namespace
+
+Stationer::Stationer(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Stationer"));
+    setWindowTitle(QStringLiteral("Stationer"));
+    source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
+    source_->setObjectName(QStringLiteral("DataSource"));
+    source_->setRecordSource(
+        QStringLiteral("SELECT *, IIF(Skjul, 'X', '') As XSkjul FROM Stationer ORDER BY Stationsnr"));
+
+    grid_ = new forms::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid"));
+    grid_->setColumns({lockedColumn("Nr", "Stationsnr"), lockedColumn("Navn", "Navn"), lockedColumn("Skjul", "XSkjul"),
+                       lockedColumn("Skjul", "Skjul", false)});
+    grid_->setAllowAddNew(false);
+    grid_->setAllowDelete(false);
+    grid_->setDataSource(source_);
+
+    auto* picStatus = new QWidget(this);
+    picStatus->setObjectName(QStringLiteral("picStatus"));
+    picStatus->setFixedHeight(30);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(picStatus);
+    resize(480, 400);
+
+    connect(grid_, &forms::DataGrid::keyPress, this, [this](forms::KeyPressEvent& e) {
+        if (grid_->col() != kColSkjul)
+            return;
+        const QChar c = e.character;
+        e.character = QChar();
+        if (c == u' ') {
+            const Variant flag = grid_->columnValue(kColFlag);
+            setHidden(flag.isNull() || flag.isEmpty() || !isTrue(flag));
+        } else if (c == u'x' || c == u'X') {
+            setHidden(true);
+        }
+    });
+    connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
+        if (grid_->col() != kColSkjul || (e.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            return;
+        if (e.key == Qt::Key_Backspace || e.key == Qt::Key_Delete) {
+            e.key = 0;
+            setHidden(false);
+        }
+    });
+    new ActivationWatch(this, [this] {
+        session().AktivListe = objectName();
+        grid_->setFocus();
+    });
+
+    forms::BusySection busy;
+    forms::BindDataControls(this, session().Db);
+}
+
+void Stationer::setHidden(bool hidden)
+{
+    if (!source_->hasCurrentRow())
+        return;
+    try {
+        dao::Recordset& rs = source_->recordset();
+        const Variant station = rs.value(QStringLiteral("Stationsnr"));
+        rs.edit();
+        rs.setValue(QStringLiteral("Skjul"), Variant(hidden));
+        rs.update();
+        // The "X" is computed by the record source: read it again, standing where we stood.
+        const int column = grid_->col();
+        source_->refresh();
+        source_->findFirst(QStringLiteral("Stationsnr = ?"), {station});
+        grid_->setCol(column);
+    } catch (const RuntimeError& e) {
+        if (source_->recordset().editing())
+            source_->recordset().cancelUpdate();
+        showError(e.text());
+    }
+}
+
+} // namespace pv::lofts

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/Appl.h"
+#include "core/DoCommand.h"
+#include "core/menu_commands.h"
+#include "core/session.h"
+#include "lofts/ui/install.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_registry.h"
+#include "tests/support/club_database.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace pv::lofts::testing {
+
+// The program's main window on a fresh club database, with the lofts' windows installed.
+class LoftsUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        installLofts();
+        setCommandDispatcher(&DoCommand);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : forms::loadedForms())
+            forms::unloadForm(w);
+        appl.reset();
+        session().Db = dao::Database();
+        resetSession();
+    }
+
+    void addLoft(int kodenr, const QString& navn, const Variant& temp = Variant(true))
+    {
+        club.exec("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (?, ?, ?)", {Variant(kodenr), Variant(navn), temp});
+    }
+
+    // The main window, shown and active, as the user sees it.
+    Appl& mainWindow()
+    {
+        if (!appl) {
+            appl = std::make_unique<Appl>(session());
+            appl->show();
+            QApplication::setActiveWindow(appl.get());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+        }
+        return *appl;
+    }
+    void menu(const char* entry) { mainWindow().menuEntry(QString::fromUtf8(entry))->trigger(); }
+
+    template <typename W = QWidget>
+    W* window(const char* name)
+    {
+        return qobject_cast<W*>(forms::findForm(QString::fromUtf8(name)));
+    }
+public:
+    template <typename W>
+    static W* child(QWidget* window, const char* name)
+    {
+        W* w = window ? window->findChild<W*>(QString::fromUtf8(name)) : nullptr;
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void click(QWidget* window, const char* button)
+    {
+        QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+    }
+    // Types into a box and leaves it, as Tab would.
+    static void typeAndLeave(QWidget* window, const char* box, const QString& text)
+    {
+        auto* b = child<QLineEdit>(window, box);
+        b->setFocus(Qt::OtherFocusReason);
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(b, &out);
+    }
+protected:
+    QList<QWidget*> dialogs()
+    {
+        QList<QWidget*> out;
+        for (QWidget* w : forms::loadedForms()) {
+            if (w->objectName() == QLatin1String("SlagDialog"))
+                out << w;
+        }
+        return out;
+    }
+
+    test::ClubDatabase club;
+    test::ScriptedInteraction ui;
+    std::unique_ptr<Appl> appl;
+};
+
+} // namespace pv::lofts::testing
