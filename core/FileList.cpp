@@ -1,6 +1,7 @@
 #include "core/FileList.h"
 
 #include "core/dialog_parts.h"
+#include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 
@@ -66,12 +67,7 @@ std::optional<QString> FileList::choose(const QStringList& names, QWidget* paren
     auto* dialog = new FileList(parent);
     for (const QString& name : names)
         dialog->addItem(name);
-    dialog->exec();
-    if (!forms::loadedForms().contains(dialog))
-        return std::nullopt;
-    const QString chosen = dialog->selectedText();
-    forms::unloadForm(dialog);
-    return chosen;
+    return forms::ShowModalAndRead(dialog, [](FileList& d) { return d.selectedText(); });
 }
 
 } // namespace pv

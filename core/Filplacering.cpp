@@ -1,6 +1,7 @@
 #include "core/Filplacering.h"
 
 #include "core/dialog_parts.h"
+#include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 
 #include <QComboBox>
@@ -169,12 +170,7 @@ std::optional<QString> Filplacering::choose(const QString& folder, QWidget* pare
 {
     auto* dialog = new Filplacering(parent);
     dialog->setPath(folder);
-    dialog->exec();
-    if (!forms::loadedForms().contains(dialog))
-        return std::nullopt;
-    const QString chosen = dialog->path();
-    forms::unloadForm(dialog);
-    return chosen;
+    return forms::ShowModalAndRead(dialog, [](Filplacering& d) { return d.path(); });
 }
 
 } // namespace pv

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/ReportForm.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -118,11 +118,9 @@ Udskrivbox::~Udskrivbox()
 
 void Udskrivbox::showModal(dao::Database db, QWidget* parent)
 {
-    // Unloading deletes the box (the window registry's unload), so it lives on the heap.
-    QPointer<Udskrivbox> box = new Udskrivbox(std::move(db), parent);
-    box->exec();
-    if (box)
-        box->unload();
+    // Unloading deletes the box (the window registry's unload), so it lives on the heap. Its
+    // close writes the settings (closeEvent), so the registry's unload is its own.
+    forms::ShowModal(new Udskrivbox(std::move(db), parent));
 }
 
 bool Udskrivbox::eventFilter(QObject* watched, QEvent* event)

@@ -1,0 +1,107 @@
+#include "platform/forms/leave_check.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace pv::forms {
+
+namespace {
+
+// True while a leave check runs or hands the focus back: no other check may start then.
+bool checking = false;
+
+bool within(const QWidget* widget, const QWidget* container)
+{
+    return widget && container && (widget == container || container->isAncestorOf(widget));
+}
+
+class LeaveCheckFilter : public QObject {
+public:
+    LeaveCheckFilter(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
+        : QObject(box)
+        , box_(box)
+        , check_(std::move(check))
+    {
+        for (QWidget* w : freePassage)
+            freePassage_.append(w);
+        box->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (watched == box_)
+                focusLeft(static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return swallowClick(watched, event->type());
+        default:
+            return false;
+        }
+    }
+
+private:
+    void focusLeft(Qt::FocusReason reason)
+    {
+        if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return;
+        QWidget* next = QApplication::focusWidget();
+        if (!next || next->window() != box_->window() || within(next, box_))
+            return;
+        for (const QPointer<QWidget>& free : freePassage_) {
+            if (within(next, free))
+                return;
+        }
+        checking = true;
+        struct Done {
+            ~Done() { checking = false; }
+        } done;
+        const std::optional<Message> refusal = check_();
+        if (!refusal)
+            return;
+        interaction().message(*refusal);
+        if (box_) {
+            box_->setFocus(Qt::OtherFocusReason);
+            // A click moved the focus: the press that did it is still on its way to the control.
+            if (reason == Qt::MouseFocusReason)
+                clicked_ = next;
+        }
+    }
+
+    // Drops the click whose focus move was refused, so the control it was aimed at does not act.
+    bool swallowClick(QObject* watched, QEvent::Type type)
+    {
+        if (!clicked_ || !watched->isWidgetType())
+            return false;
+        if (!within(static_cast<QWidget*>(watched), clicked_)) {
+            if (type == QEvent::MouseButtonPress)
+                clicked_.clear();
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease)
+            clicked_.clear();
+        return true;
+    }
+
+    QPointer<QWidget> box_;
+    LeaveCheck check_;
+    QList<QPointer<QWidget>> freePassage_;
+    QPointer<QWidget> clicked_;
+};
+
+} // namespace
+
+void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
+{
+    if (box && check)
+        new LeaveCheckFilter(box, std::move(check), freePassage);
+}
+
+} // namespace pv::forms

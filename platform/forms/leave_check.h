@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/interaction/interaction.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace pv::forms {
+
+// A check that runs when the focus leaves a box for another control of the same window. It may
+// tidy the box's text; it returns the message that refuses the leave, or nothing to let the focus
+// go.
+using LeaveCheck = std::function<std::optional<Message>()>;
+
+// Puts `check` on `box`. When it refuses, its message is shown once through the interaction
+// service and the focus stays in the box: the control the user moved to (by Tab, Enter as Tab or
+// a click) does not get it, and a click that moved it does not act.
+// The check does not run when the focus goes to one of the `freePassage` controls (the dialog's
+// cancel and close buttons) or leaves the window (another window, the check's own message box, a
+// drop-down list). While one check runs no other does, so two refusing boxes never send the focus
+// back and forth.
+void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
+
+} // namespace pv::forms

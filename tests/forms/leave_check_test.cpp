@@ -1,0 +1,148 @@
+#include "platform/forms/enter_as_tab.h"
+#include "platform/forms/leave_check.h"
+#include "tests/forms/platform_demo_dialog.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace pv::forms::testing {
+namespace {
+
+// A number box: empty or digits, else "Ugyldig talværdi.".
+std::optional<Message> numberCheck(const QLineEdit* box, int* runs)
+{
+    ++*runs;
+    bool numeric = false;
+    box->text().toInt(&numeric);
+    if (box->text().isEmpty() || numeric)
+        return std::nullopt;
+    return Message{QString::fromUtf8("Ugyldig talværdi."), "Fejl", Buttons::OkOnly, Icon::Exclamation};
+}
+
+class LeaveCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLeaveCheck(dialog.txtFirst, [this] { return numberCheck(dialog.txtFirst, &firstRuns); }, {dialog.cmdCancel});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.txtFirst->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
+
+    test::ScriptedInteraction ui;
+    PlatformDemoDialog dialog;
+    int firstRuns = 0;
+};
+
+TEST_F(LeaveCheckTest, ARefusedLeaveKeepsTheFocusAndShowsItsMessageOnce)
+{
+    QTest::keyClicks(dialog.txtFirst, "12x");
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"click on OK", [this] { QTest::mouseClick(dialog.cmdOK, Qt::LeftButton); }},
+        {"click into a box", [this] { QTest::mouseClick(dialog.txtSecond, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        ui.setNextAnswer(Answer::Ok);
+        way.leave();
+        EXPECT_EQ(focused(), "txtFirst") << way.how;
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")}) << way.how;
+        EXPECT_EQ(ui.last().title, "Fejl");
+        ui.clear();
+    }
+    EXPECT_EQ(dialog.okClicks, 0) << "the click that was refused does not press OK";
+
+    // Once the box is right the focus moves on, and the next click acts.
+    dialog.txtFirst->setText("12");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(focused(), "cmdOK");
+    EXPECT_EQ(dialog.okClicks, 1);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(LeaveCheckTest, CancelClosesWithoutTheCheck)
+{
+    QTest::keyClicks(dialog.txtFirst, "x");
+    QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(firstRuns, 0);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(LeaveCheckTest, EnterAsTabIsCheckedLikeTab)
+{
+    EnterAsTab(&dialog);
+    QTest::keyClicks(dialog.txtFirst, "x");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(dialog.txtFirst, Qt::Key_Return);
+    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(ui.calls().size(), 1);
+}
+
+// The message box of the real service is a window of its own that takes the focus while it is up.
+class FocusTakingInteraction : public Interaction {
+public:
+    Answer message(const Message& message) override
+    {
+        texts << message.text;
+        QDialog box;
+        auto* edit = new QLineEdit(&box);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        box.close();
+        return Answer::Ok;
+    }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter*) override { return false; }
+
+    QStringList texts;
+};
+
+TEST_F(LeaveCheckTest, NeverLoopsBetweenTwoRefusingBoxes)
+{
+    int secondRuns = 0;
+    SetLeaveCheck(dialog.txtSecond, [&] { return numberCheck(dialog.txtSecond, &secondRuns); });
+    dialog.txtSecond->setText("y");
+    QTest::keyClicks(dialog.txtFirst, "x");
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(dialog.txtFirst, Qt::Key_Tab); // to txtSecond, which refuses to be left as well
+    EXPECT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_EQ(focused(), "txtFirst");
+}
+
+TEST_F(LeaveCheckTest, NeverLoopsOnItsOwnMessageBox)
+{
+    FocusTakingInteraction focusTaking;
+    Interaction* scripted = setInteraction(&focusTaking);
+    QTest::keyClicks(dialog.txtFirst, "x");
+
+    QTest::keyClick(dialog.txtFirst, Qt::Key_Tab);
+    QApplication::setActiveWindow(&dialog);
+    QCoreApplication::processEvents();
+    setInteraction(scripted);
+
+    EXPECT_EQ(focusTaking.texts.size(), 1);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(focused(), "txtFirst");
+}
+
+} // namespace
+} // namespace pv::forms::testing
