@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "lofts/ui/install.h"
 #include "platform/forms/window_helpers.h"
+#include "printing/ui/Udskrift.h"
 #include "schema/maintenance_commands.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     };
     pv::setMenuCommand(QStringLiteral("mnuReparer"), [=] { pv::schema::runRepairCommand(maintenance()); });
     pv::setMenuCommand(QStringLiteral("mnuOpgrader"), [=] { pv::schema::runRebuildCommand(maintenance()); });
+    pv::printing::installPrintForm();
     appl.refreshMenus();
 
     appl.load();

@@ -1,0 +1,809 @@
+#include "printing/ui/Udskrift.h"
+
+#include "core/menu_commands.h"
+#include "core/session.h"
+#include "platform/dao/recordset.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "printing/Udskrivbox.h"
+#include "printing/member_list_command.h"
+#include "printing/member_lists.h"
+#include "printing/race_result.h"
+#include "printing/request_controls.h"
+#include "printing/udskriftsjob.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace pv::printing {
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+template <typename T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(u(name));
+    return w;
+}
+
+QCheckBox* check(QWidget* p, const char* name, const char* caption, bool checked = false)
+{
+    auto* c = named(new QCheckBox(u(caption), p), name);
+    c->setChecked(checked);
+    return c;
+}
+
+QRadioButton* option(QWidget* p, const char* name, const char* caption, bool chosen = false)
+{
+    auto* o = named(new QRadioButton(u(caption), p), name);
+    o->setChecked(chosen);
+    return o;
+}
+
+QPushButton* button(QWidget* p, const char* name, const char* caption)
+{
+    auto* b = named(new QPushButton(u(caption), p), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox* combo(QWidget* p, const char* name, const QStringList& items = {}, bool editable = true)
+{
+    auto* c = named(new QComboBox(p), name);
+    c->setEditable(editable);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    if (editable)
+        c->setEditText(QString());
+    return c;
+}
+
+QLineEdit* box(QWidget* p, const char* name, const QString& text = {})
+{
+    auto* b = named(new QLineEdit(text, p), name);
+    return b;
+}
+
+QLabel* label(QWidget* p, const char* name, const char* caption)
+{
+    return named(new QLabel(u(caption), p), name);
+}
+
+// A row of widgets.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* l = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        l->addWidget(w);
+    l->addStretch();
+    return l;
+}
+
+QStringList weeks()
+{
+    QStringList w;
+    for (int i = 1; i <= 53; ++i)
+        w << QString::number(i);
+    return w;
+}
+
+const QStringList kRegier{QStringLiteral("QVN"), QStringLiteral("Sektion"), QStringLiteral("Privat")};
+
+// Digits and Backspace pass; other typed characters are dropped. Keys that type nothing
+// (arrows, Delete) and the window's own keys (Tab, Enter, Esc) pass.
+bool dropsNonDigit(const QKeyEvent* e)
+{
+    const QString text = e->text();
+    if (text.isEmpty() || e->key() == Qt::Key_Delete)
+        return false;
+    for (const QChar c : text)
+        if (!((c.isDigit() && c.unicode() < 128) || c == QChar(8) || c == QLatin1Char('\t')
+              || c == QLatin1Char('\r') || c == QChar(27)))
+            return true;
+    return false;
+}
+
+forms::GridColumn col(const char* caption, const char* field, int width, const char* format = "")
+{
+    forms::GridColumn c;
+    c.caption = u(caption);
+    c.field = u(field);
+    c.width = width;
+    c.format = u(format);
+    c.visible = width > 0;
+    return c;
+}
+
+// The loft grids of the "Slag" tab list the loft number and name.
+const QList<forms::GridColumn> kLoftColumns{col("Kodenr", "Kodenr", 60), col("Navn", "Navn", 220)};
+
+} // namespace
+
+Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std::move(db))
+{
+    setObjectName(QStringLiteral("Udskrift"));
+    setWindowTitle(QStringLiteral("Udskriv"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    slag_ = new forms::DataControl(this, QStringLiteral("Slag"));
+    slag_->setRecordSource(QStringLiteral("Q_slag"));
+    slag_->setReadOnly(true);
+    kapflyvninger_ = new forms::DataControl(this, QStringLiteral("Kapflyvninger"));
+    kapflyvninger_->setRecordSource(QStringLiteral("Q_Kapflyvninger"));
+    mesterskaber_ = new forms::DataControl(this, QStringLiteral("Mesterskaber"));
+    mesterskaber_->setRecordSource(QStringLiteral("Select * From Mesterskaber Order By Kode, Tittel"));
+
+    auto* main = named(new forms::TabWidget(this), "MainTab");
+    auto* slagTab = named(new forms::TabWidget(main), "SlagTab");
+    auto* kapflTab = named(new forms::TabWidget(main), "KapflTab");
+    auto* andreTab = named(new forms::TabWidget(main), "AndreTab");
+    main->addTab(slagTab, QStringLiteral("Slag"));
+    main->addTab(kapflTab, QStringLiteral("Kapflyvninger"));
+    main->addTab(andreTab, u("Mesterskaber/Statistik"));
+    buildSlagTab(slagTab);
+    buildKapflTab(kapflTab);
+    buildAndreTab(andreTab);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(main);
+
+    // Every "&Luk" unloads the form.
+    for (const char* name : {"Command2", "Command4", "Command15", "Command21", "Command8", "Command9", "btnClose6",
+                             "Command6", "Command18", "btnClose7", "Command11", "Command14", "Command20",
+                             "cmdCancelDiplomer", "cmdCancelOL"})
+        connect(child<QPushButton>(u(name)), &QPushButton::clicked, this, &Udskrift::Luk_Click);
+    connect(child<QPushButton>("Command7"), &QPushButton::clicked, this, &Udskrift::Command7_Click);
+    connect(child<QPushButton>("Command16"), &QPushButton::clicked, this, [this] {
+        QString kind;
+        for (const MemberListOption& o : memberListOptions())
+            if (child<QRadioButton>(o.objectName)->isChecked())
+                kind = o.kind;
+        UdskrivMedlemmerLabels(kind, db_, this);
+    });
+
+    // The two list modes of the race result exclude each other.
+    auto* alle = child<QCheckBox>("VisAlleBeregnede");
+    auto* overMM = child<QCheckBox>("VisAlleOverMM");
+    connect(alle, &QCheckBox::clicked, this, [alle, overMM] {
+        if (alle->isChecked())
+            overMM->setChecked(false);
+    });
+    connect(overMM, &QCheckBox::clicked, this, [alle, overMM] {
+        if (overMM->isChecked())
+            alle->setChecked(false);
+    });
+
+    // The inventory boxes call the option logic with their token when ticked, empty when cleared.
+    const struct {
+        const char* box;
+        const char* token;
+    } duebest[] = {{"chkFremmedeDuer", "FremmedeDuer"},
+                   {"chkVaccinationsskema", "Vaccinationsskema"},
+                   {"chkVaccSamleBilag", "VaccSamleBilag"},
+                   {"chkRingserier", "Fodringserier"}};
+    for (const auto& d : duebest) {
+        QCheckBox* b = child<QCheckBox>(u(d.box));
+        const QString token = u(d.token);
+        connect(b, &QCheckBox::toggled, this, [this, token](bool on) { SetDuebestControls(on ? token : QString()); });
+    }
+
+    for (const char* name : {"LastPosition", "txtAntPlac"})
+        child<QLineEdit>(u(name))->installEventFilter(this);
+    for (const char* name : {"SlagList", "Slaglist2"})
+        child<forms::DataGrid>(u(name))->installEventFilter(this);
+    for (const char* name : {"DBCombo1", "cboStemplSlag"})
+        child<QComboBox>(u(name))->installEventFilter(this);
+}
+
+Udskrift::~Udskrift() = default;
+
+void Udskrift::buildSlagTab(QTabWidget* tab)
+{
+    // "Duebestand"
+    auto* duebest = new QWidget(tab);
+    auto* slagList = named(new forms::DataGrid(duebest), "SlagList");
+    slagList->setDataSource(slag_);
+    slagList->setColumns(kLoftColumns);
+    slagList->setAllowUpdate(false);
+    auto* frame4 = named(new QGroupBox(duebest), "Frame4");
+    auto* f4 = new QVBoxLayout(frame4);
+    f4->addWidget(option(frame4, "optVisAlle", "Udskriv alle duer", true));
+    f4->addWidget(option(frame4, "optVisUnger", "Udskriv unger"));
+    f4->addWidget(option(frame4, "optVisGamle", "Udskriv gamle"));
+    auto* tomt = option(frame4, "optTomtSkema", "Udskriv tomt skema");
+    tomt->setEnabled(false);
+    f4->addWidget(tomt);
+    auto* dato = box(duebest, "VaccBilagDato");
+    dato->setEnabled(false);
+    auto* kontrol = check(duebest, "optKontrolliste", "Udskriv kontrolliste (ikke vaccinerede duer)");
+    kontrol->setEnabled(false);
+    auto* d = new QGridLayout(duebest);
+    d->addWidget(slagList, 0, 0, 9, 1);
+    d->addWidget(check(duebest, "VisAlleSlagIBestand", "Udskriv alle slag"), 0, 1);
+    d->addWidget(check(duebest, "chkFremmedeDuer", "Udskriv fremmede duer"), 1, 1);
+    d->addWidget(check(duebest, "chkVaccinationsskema", "Udskriv vaccinationsskema"), 2, 1);
+    d->addLayout(row({check(duebest, "chkVaccSamleBilag", "Udskriv samlebilag for dato:"), dato}), 3, 1);
+    d->addWidget(check(duebest, "chkRingserier", "Udskriv fodringserier"), 4, 1);
+    d->addWidget(frame4, 5, 1);
+    d->addWidget(kontrol, 6, 1);
+    d->addLayout(row({button(duebest, "Command1", "&Udskriv"), button(duebest, "Command2", "&Luk")}), 8, 1);
+    tab->addTab(duebest, QStringLiteral("Duebestand"));
+
+    // "Afstandsliste"
+    auto* afst = new QWidget(tab);
+    auto* slagList2 = named(new forms::DataGrid(afst), "Slaglist2");
+    slagList2->setDataSource(slag_);
+    slagList2->setColumns(kLoftColumns);
+    slagList2->setAllowUpdate(false);
+    auto* a = new QGridLayout(afst);
+    a->addWidget(slagList2, 0, 0, 4, 1);
+    a->addWidget(check(afst, "VisAlleSlagIAfstand", "Udskriv alle slag", true), 0, 1);
+    a->addWidget(check(afst, "chkMatrix", "Udskriv medlemmer separat"), 1, 1);
+    a->addLayout(row({button(afst, "Command3", "&Udskriv"), button(afst, "Command4", "&Luk")}), 3, 1);
+    tab->addTab(afst, QStringLiteral("Afstandsliste"));
+
+    // "Medlemmer/Labels"
+    auto* medl = new QWidget(tab);
+    auto* frame3 = named(new QGroupBox(QStringLiteral("Labelformat"), medl), "Frame3");
+    auto* f3 = new QVBoxLayout(frame3);
+    bool first = true;
+    for (const MemberListOption& o : memberListOptions()) {
+        auto* opt = new QRadioButton(o.caption, frame3);
+        opt->setObjectName(o.objectName);
+        opt->setChecked(first);
+        first = false;
+        f3->addWidget(opt);
+    }
+    auto* m = new QVBoxLayout(medl);
+    m->addWidget(frame3);
+    m->addStretch();
+    m->addLayout(row({button(medl, "Command16", "&Udskriv"), button(medl, "Command15", "&Luk")}));
+    tab->addTab(medl, QStringLiteral("Medlemmer/Labels"));
+
+    // "Blanketter"
+    auto* blank = new QWidget(tab);
+    auto* frame7 = named(new QGroupBox(QStringLiteral("Blanket"), blank), "Frame7");
+    auto* f7 = new QVBoxLayout(frame7);
+    f7->addWidget(option(frame7, "optBlanketBrevduehold", "Anmeldelse om brevduehold"));
+    f7->addWidget(option(frame7, "optBlanketImportørReg", "Ansøgning om importørregistrering"));
+    auto* b = new QVBoxLayout(blank);
+    b->addWidget(frame7);
+    b->addLayout(row({label(blank, "Label8", "Slag: "), combo(blank, "cmbSlag3")}));
+    b->addStretch();
+    b->addLayout(row({button(blank, "Command22", "&Udskriv"), button(blank, "Command21", "&Luk")}));
+    tab->addTab(blank, QStringLiteral("Blanketter"));
+}
+
+QWidget* Udskrift::raceGrid(const QString& name, QWidget* parent)
+{
+    auto* grid = new forms::DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setDataSource(kapflyvninger_);
+    grid->setColumns({col("Nr", "RecordCounter", 0), col("Uge", "Uge", 40), col("Farvekode", "Farvekode", 70),
+                      col("Regi", "Regi", 60), col("Station", "Station", 50), col("Navn", "Navn", 120),
+                      col("Slipdato", "SlipDato", 80, "dd-mm-yyyy"), col("Sliptid", "Sliptid", 60, "hh:nn")});
+    grid->setAllowUpdate(false);
+    return grid;
+}
+
+void Udskrift::buildKapflTab(QTabWidget* tab)
+{
+    // "Kapflyvn.res."
+    auto* res = new QWidget(tab);
+    auto* r = new QGridLayout(res);
+    r->addWidget(raceGrid(QStringLiteral("DBGrid"), res), 0, 0, 8, 1);
+    r->addWidget(check(res, "chkVisAlleKapflyvninger3", "Udskriv alle ugens kapflyvninger"), 0, 1);
+    r->addWidget(check(res, "VisAlleBeregnede", "Udskriv alle beregnede duer", true), 1, 1);
+    r->addWidget(check(res, "VisAlleOverMM", "Udskriv alle duer over min. fart"), 2, 1);
+    r->addLayout(row({label(res, "Label2", "Antal duer til udskrift:"), box(res, "LastPosition")}), 3, 1);
+    r->addWidget(check(res, "VisSlagUdenHjemk", "Vis slag uden beregnede duer"), 4, 1);
+    r->addWidget(check(res, "NoPoints", "NO points"), 5, 1);
+    r->addLayout(row({button(res, "Command7", "&Udskriv"), button(res, "Command8", "&Luk")}), 7, 1);
+    tab->addTab(res, QStringLiteral("Kapflyvn.res."));
+
+    // "Kapflyvningsanm."
+    auto* anm = new QWidget(tab);
+    auto* n = new QGridLayout(anm);
+    n->addWidget(raceGrid(QStringLiteral("KapAnm_DBGrid"), anm), 0, 0, 9, 1);
+    n->addLayout(row({label(anm, "Label3", "Slag:"), combo(anm, "DBCombo1")}), 0, 1);
+    n->addWidget(check(anm, "chkVisAlleKapflyvninger", "Udskriv alle ugens kapflyvninger"), 1, 1);
+    n->addWidget(check(anm, "VisAlleSlag", "Udskriv for alle slag"), 2, 1);
+    n->addLayout(row({label(anm, "Label7", "Kun regi:"), combo(anm, "cboAnmRegi", kRegier)}), 3, 1);
+    n->addWidget(check(anm, "KorrSkema", "Udskriv korrektionsskema"), 4, 1);
+    n->addWidget(check(anm, "TomtKorrSkema", "Tomt"), 5, 1);
+    n->addWidget(check(anm, "chkDeltListe", "Udskriv deltagerliste"), 6, 1);
+    n->addLayout(row({button(anm, "Command10", "&Udskriv"), button(anm, "Command9", "&Luk")}), 8, 1);
+    tab->addTab(anm, QStringLiteral("Kapflyvningsanm."));
+
+    // "Foren. kap.regns."
+    auto* regn = new QWidget(tab);
+    auto* g = new QGridLayout(regn);
+    g->addWidget(raceGrid(QStringLiteral("DBGrid6"), regn), 0, 0, 6, 1);
+    g->addWidget(check(regn, "chkVisAlleKapflyvninger2", "Udskriv alle ugens kapflyvninger"), 0, 1);
+    auto* kfk = check(regn, "chkSorterKFK", "Sorter efter KFK", true);
+    kfk->setEnabled(false);
+    auto* kodenr = check(regn, "chkSorterSlag", "Sorter efter kodenr");
+    kodenr->setEnabled(false);
+    g->addWidget(kfk, 1, 1);
+    g->addWidget(kodenr, 2, 1);
+    g->addLayout(row({label(regn, "Label6", "Kun regi:"), combo(regn, "cboRegnskRegi", kRegier)}), 3, 1);
+    g->addLayout(row({button(regn, "btnPrint6", "&Udskriv"), button(regn, "btnClose6", "&Luk")}), 5, 1);
+    tab->addTab(regn, QStringLiteral("Foren. kap.regns."));
+
+    // "Urliste"
+    auto* ur = new QWidget(tab);
+    auto* l = new QVBoxLayout(ur);
+    l->addLayout(row({label(ur, "Label1", "Vælg uge:"), combo(ur, "UgeList", weeks())}));
+    l->addStretch();
+    l->addLayout(row({button(ur, "Command5", "&Udskriv"), button(ur, "Command6", "&Luk")}));
+    tab->addTab(ur, QStringLiteral("Urliste"));
+
+    // "Diverse"
+    auto* div = new QWidget(tab);
+    auto* frame5 = named(new QGroupBox(QStringLiteral("Regnskabstype"), div), "Frame5");
+    auto* f5 = new QVBoxLayout(frame5);
+    f5->addWidget(option(frame5, "optKapflyvningsplan", "Kapflyvningsplan", true));
+    f5->addWidget(option(frame5, "optIndberetningsliste", "Indberetningsliste"));
+    f5->addWidget(option(frame5, "optBoxKontrol", "Box-kontrolliste"));
+    f5->addWidget(option(frame5, "optStemplingsliste", "Stemplingsliste"));
+    f5->addWidget(option(frame5, "optForenvindere", "Foreningsvindere"));
+    auto* v = new QGridLayout(div);
+    v->addWidget(frame5, 0, 0, 8, 1);
+    v->addWidget(check(div, "chkKapPlanQVN", "QVN-flyvninger", true), 0, 1);
+    v->addWidget(check(div, "chkKapPlanSektion", "Sektionsflyvninger", true), 1, 1);
+    v->addWidget(check(div, "chkKapPlanPriv", "Private flyvninger", true), 2, 1);
+    v->addLayout(row({label(div, "lblIndbUr", "Vælg uge:"), combo(div, "cboIndbUge", weeks())}), 3, 1);
+    v->addLayout(row({label(div, "lblStemplSlag", "Slag:"), combo(div, "cboStemplSlag")}), 4, 1);
+    v->addLayout(row({label(div, "lblStemplUge", "Uge:"), combo(div, "cboStemplUge", weeks()),
+                      label(div, "lblStemplKapfl", "Kapflyvning:"), combo(div, "cboStemplKapfl")}),
+                 5, 1);
+    v->addLayout(row({label(div, "lblAntPlac", "Antal plac.:"), box(div, "txtAntPlac"),
+                      check(div, "chkSport", "Kun Sportsduer")}),
+                 6, 1);
+    v->addLayout(row({button(div, "Command17", "&Udskriv"), button(div, "Command18", "&Luk")}), 8, 1);
+    tab->addTab(div, QStringLiteral("Diverse"));
+}
+
+void Udskrift::buildAndreTab(QTabWidget* tab)
+{
+    // "Mestersk.res."
+    auto* mest = new QWidget(tab);
+    auto* grid = named(new forms::DataGrid(mest), "dbgMesterskaber");
+    grid->setDataSource(mesterskaber_);
+    grid->setColumns({col("Kode", "Kode", 60), col("Titel", "Tittel", 200), col("Type", "Type", 90)});
+    grid->setAllowUpdate(false);
+    auto* m = new QGridLayout(mest);
+    m->addWidget(grid, 0, 0, 6, 1);
+    m->addWidget(check(mest, "chkVisKapflPoint", "Specificér point"), 0, 1);
+    m->addWidget(check(mest, "chkDecimaler", "Vis decimaler"), 1, 1);
+    m->addWidget(check(mest, "chkDM", "Udskriv DM-valg"), 2, 1);
+    m->addLayout(row({label(mest, "Label10", "Slag:"), combo(mest, "cmbSlagDM")}), 3, 1);
+    m->addLayout(row({button(mest, "btnPrintMesterskab", "&Udskriv"), button(mest, "btnClose7", "&Luk")}), 5, 1);
+    tab->addTab(mest, QStringLiteral("Mestersk.res."));
+
+    // "Årsregnskab"
+    auto* aars = new QWidget(tab);
+    auto* frame1 = named(new QGroupBox(QStringLiteral("Regnskabstype"), aars), "Frame1");
+    auto* f1 = new QVBoxLayout(frame1);
+    f1->addWidget(option(frame1, "radForening", "Forening", true));
+    f1->addWidget(option(frame1, "radSlag", "Slag"));
+    f1->addWidget(option(frame1, "radPræmier", "Præmier"));
+    auto* a = new QVBoxLayout(aars);
+    a->addWidget(frame1);
+    a->addLayout(row({label(aars, "lblSlag", "Slag:"), combo(aars, "cmbSlag")}));
+    a->addWidget(check(aars, "chkVisUgeTotaler", "Udskriv ugetotaler"));
+    a->addStretch();
+    a->addLayout(row({button(aars, "Command12", "&Udskriv"), button(aars, "Command11", "&Luk")}));
+    tab->addTab(aars, u("Årsregnskab"));
+
+    // "Statistik"
+    auto* stat = new QWidget(tab);
+    auto* frame2 = named(new QGroupBox(QStringLiteral("Statistikrapport"), stat), "Frame2");
+    auto* f2 = new QVBoxLayout(frame2);
+    f2->addWidget(option(frame2, "radAntDuer", "Antal duer afsendt og beregnet pr. regi"));
+    f2->addWidget(option(frame2, "radForeningStat", "Foreningens årsstatistik"));
+    f2->addWidget(option(frame2, "radMedlStat", "Medlems årsstatistik"));
+    auto* valg = named(new QGroupBox(QStringLiteral("Rapportvalg"), stat), "fraRapValg");
+    auto* fv = new QVBoxLayout(valg);
+    fv->addWidget(option(valg, "radAlleDuer", "Alle duer sorteret efter uge/kapflyvning"));
+    fv->addWidget(option(valg, "radAlleDuerPrSlag", "Alle duer sorteret efter medlem/ringnr"));
+    fv->addWidget(option(valg, "radDuerMedHjemk", "Duer med hjemkomst"));
+    fv->addWidget(check(valg, "chkStatMedtagForenFlyvn", "Medtag foreningsflyvninger"));
+    fv->addLayout(row({label(valg, "lblSlag2", "Slag: "), combo(valg, "cmbSlag2")}));
+    valg->setVisible(false);
+    auto* import = button(stat, "btnImportStat", "Import");
+    import->setVisible(false);
+    auto* s = new QVBoxLayout(stat);
+    s->addWidget(frame2);
+    s->addWidget(valg);
+    s->addStretch();
+    s->addLayout(row({import, button(stat, "Command13", "&Udskriv"), button(stat, "Command14", "&Luk")}));
+    tab->addTab(stat, QStringLiteral("Statistik"));
+
+    // "Præst.kort"
+    auto* kort = new QWidget(tab);
+    auto* frame6 = named(new QGroupBox(kort), "Frame6");
+    auto* f6 = new QVBoxLayout(frame6);
+    f6->addWidget(option(frame6, "optPræstationskort", "Præstationskort", true));
+    f6->addWidget(option(frame6, "optUdstillingsanmeldelse", "Udstillingsanmeldelse"));
+    auto* k = new QVBoxLayout(kort);
+    k->addWidget(frame6);
+    k->addLayout(row({label(kort, "Label71", "Ringnummer:"), box(kort, "PræsKortRingnumre")}));
+    k->addLayout(row({check(kort, "chkPræstationskortQVNflyvninger", "QVN-flyvninger", true),
+                      new QLabel(QStringLiteral("Mindste afstand"), kort), box(kort, "QVNMinAfst")}));
+    k->addLayout(row({check(kort, "chkPræstationskortSektionsflyvninger", "Sektionsflyvninger", true),
+                      new QLabel(QStringLiteral("Mindste afstand"), kort), box(kort, "SekMinAfst")}));
+    k->addLayout(row({check(kort, "chkPræstationskortPrivatflyvninger", "Private flyvninger", true),
+                      new QLabel(QStringLiteral("Mindste afstand"), kort), box(kort, "PrivMinAfst")}));
+    k->addLayout(row({label(kort, "Label4", "Medtag kun placeringer indenfor"), box(kort, "PræsKortProc"),
+                      label(kort, "Label5", "%")}));
+    k->addStretch();
+    k->addLayout(row({button(kort, "Command19", "&Udskriv"), button(kort, "Command20", "&Luk")}));
+    tab->addTab(kort, QStringLiteral("Præst.kort"));
+
+    // "Diplomer"
+    auto* dipl = new QWidget(tab);
+    auto* frame11 = named(new QGroupBox(dipl), "Frame11");
+    auto* f11 = new QVBoxLayout(frame11);
+    f11->addWidget(option(frame11, "optDiplomMestersk", "Mesterskaber", true));
+    f11->addWidget(option(frame11, "optDiplomKapfl", "Kapflyvninger"));
+    auto* mestersk = combo(dipl, "cboDiplMestersk", {}, false);
+    auto* uge = combo(dipl, "cboDiplUge", weeks());
+    auto* ugeLabel = label(dipl, "lblDiplUge", "Uge");
+    uge->setVisible(false);
+    ugeLabel->setVisible(false);
+    auto* sport = check(dipl, "chkDiplSport", "Kun sportsduer");
+    sport->setVisible(false);
+    auto* p = new QVBoxLayout(dipl);
+    p->addWidget(frame11);
+    p->addLayout(row({label(dipl, "lblDiplMestersk", "Mesterskab"), mestersk}));
+    p->addLayout(row({ugeLabel, uge}));
+    p->addLayout(row({label(dipl, "Label9", "Antal"), box(dipl, "txtDiplAnt", QStringLiteral("3")), sport}));
+    p->addStretch();
+    p->addLayout(row({button(dipl, "cmdPrintDiplomer", "&Udskriv"), button(dipl, "cmdCancelDiplomer", "&Luk")}));
+    tab->addTab(dipl, QStringLiteral("Diplomer"));
+
+    // "Olympiade": the category editor of the standings calculation lands on this page.
+    auto* ol = new QWidget(tab);
+    auto* o = new QVBoxLayout(ol);
+    o->addLayout(row({combo(ol, "cboOL(0)", {}, false), combo(ol, "cboOL(6)", {}, false)}));
+    o->addWidget(named(new QListWidget(ol), "lstOL"));
+    o->addLayout(row({button(ol, "cmdPrintOL", "&Udskriv"), button(ol, "cmdCancelOL", "&Luk")}));
+    tab->addTab(ol, QStringLiteral("Olympiade"));
+
+    // Print commands whose print-outs are not built yet stay disabled.
+    for (const char* name : {"Command1", "Command3", "Command22", "Command10", "btnPrint6", "Command5", "Command17",
+                             "btnPrintMesterskab", "Command12", "Command13", "Command19", "cmdPrintDiplomer",
+                             "cmdPrintOL"})
+        child<QPushButton>(u(name))->setEnabled(false);
+}
+
+void Udskrift::load()
+{
+    // 1.
+    child<QLineEdit>(u("PræsKortProc"))->setText(QStringLiteral("25"));
+    sortGuard_ = true;
+    // 2.
+    forms::loadForm(this);
+    forms::CenterForm(this);
+    forms::BindDataControls(this, db_);
+    // 3.
+    fillLoftCombos();
+    // 4.
+    {
+        auto* diplom = child<QComboBox>("cboDiplMestersk");
+        QStringList titles;
+        dao::Recordset rs = db_.openRecordset(QStringLiteral("Select * From Mesterskaber Order By Kode, Tittel"),
+                                              dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext())
+            titles << CStr(rs.value(QStringLiteral("Kode"))) + QStringLiteral(" - ")
+                          + CStr(rs.value(QStringLiteral("Tittel")));
+        titles.sort(); // the list is sorted
+        diplom->addItems(titles);
+    }
+    // 5.
+    setWeekBoxes(session().AktuelUge);
+    child<QComboBox>("cboStemplUge")->setEditText(child<QComboBox>("UgeList")->currentText());
+    cboStemplUge_Change();
+    // 6.
+    moveRacesToWeek();
+    // 7. to 9.: errors are passed over.
+    const auto passOver = [](const auto& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    };
+    passOver([this] { saveOpenDialogEdits(); });
+    passOver([this] { centreInMainWindow(); });
+    passOver([this] { fillOlympiadLists(); });
+}
+
+void Udskrift::fillLoftCombos()
+{
+    QStringList lofts;
+    dao::Recordset rs = db_.openRecordset(QStringLiteral("Select * From Slag Order By Kodenr"),
+                                          dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        lofts << loftComboText(rs.value(QStringLiteral("Kodenr")), CStr(rs.value(QStringLiteral("Navn"))));
+    for (const char* name : {"DBCombo1", "cmbSlag", "cmbSlag2", "cmbSlag3", "cmbSlagDM", "cboStemplSlag"}) {
+        auto* c = child<QComboBox>(u(name));
+        c->addItems(lofts);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+}
+
+void Udskrift::setWeekBoxes(const Variant& week)
+{
+    const QString text = week.isNull() || week.isEmpty() ? QString() : CStr(week);
+    for (const char* name : {"UgeList", "cboIndbUge"})
+        child<QComboBox>(u(name))->setEditText(text);
+}
+
+void Udskrift::cboStemplUge_Change()
+{
+    // The clocking list's race combo follows its week (built with the "Diverse" print-outs).
+}
+
+void Udskrift::moveRacesToWeek()
+{
+    if (!kapflyvninger_->hasRecordset())
+        return;
+    if (!kapflyvninger_->findFirst(QStringLiteral("Uge >= ?"), dao::Parameters{session().AktuelUge}))
+        kapflyvninger_->moveLast();
+}
+
+void Udskrift::saveOpenDialogEdits()
+{
+    // The pending edits of every open loft, race and championship dialog, written as they stand.
+    for (QWidget* w : forms::loadedForms()) {
+        const QString name = w->objectName();
+        if (name != QLatin1String("SlagDialog") && name != QLatin1String("KapflyvningerDialog")
+            && name != QLatin1String("MesterskaberDialog"))
+            continue;
+        for (forms::DataControl* dc : w->findChildren<forms::DataControl*>()) {
+            try {
+                if (dc->hasRecordset() && dc->editMode() != 0)
+                    dc->updateRecord();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+}
+
+void Udskrift::centreInMainWindow()
+{
+    QMdiArea* area = forms::mainMdiArea();
+    if (!area)
+        return;
+    QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const QSize inner = area->viewport()->size();
+    QPoint at = frame->pos();
+    if (frame->width() < inner.width())
+        at.setX((inner.width() - frame->width()) / 2);
+    if (frame->height() < inner.height())
+        at.setY((inner.height() - frame->height()) / 2);
+    frame->move(at);
+}
+
+void Udskrift::fillOlympiadLists()
+{
+    auto* categories = child<QComboBox>("cboOL(0)");
+    dao::Recordset rs = db_.openRecordset(QStringLiteral("Select Kategori From OL_Kategorier Order By Kategori"),
+                                          dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        categories->addItem(CStr(rs.value(0)));
+    child<QComboBox>("cboOL(6)")->addItems({QStringLiteral("100 points"), QStringLiteral("Plac.koefficient")});
+}
+
+void Udskrift::applyRequest(const PrintFormRequest& r)
+{
+    auto* main = child<QTabWidget>("MainTab");
+    if (r.mainTab) {
+        main->setCurrentIndex(*r.mainTab);
+        if (r.innerTab)
+            qobject_cast<QTabWidget*>(main->widget(*r.mainTab))->setCurrentIndex(*r.innerTab);
+    }
+    if (r.loftKodenr && slag_->hasRecordset())
+        slag_->findFirst(QStringLiteral("Kodenr = ?"), dao::Parameters{Variant(*r.loftKodenr)});
+    if (r.loftText)
+        child<QComboBox>("DBCombo1")->setEditText(*r.loftText);
+    if (r.raceKey && kapflyvninger_->hasRecordset())
+        kapflyvninger_->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{Variant(*r.raceKey)});
+    if (r.week)
+        child<QComboBox>("UgeList")->setEditText(*r.week);
+    if (r.championshipKey && mesterskaber_->hasRecordset())
+        mesterskaber_->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{Variant(*r.championshipKey)});
+    if (r.dmChoice)
+        child<QCheckBox>("chkDM")->setChecked(true);
+    if (r.dmLoftText)
+        child<QComboBox>("cmbSlagDM")->setEditText(*r.dmLoftText);
+}
+
+void Udskrift::SetDuebestControls(const QString& choice)
+{
+    if (duebestGuard_)
+        return;
+    duebestGuard_ = true;
+    struct Row {
+        const char* choice;
+        const char* age; // the age option chosen, or nullptr: unchanged
+        const char* keep; // the box that stays as it is
+        bool alleSlag, dato, ages, tomt, kontrol;
+    };
+    static const Row rows[] = {
+        {"FremmedeDuer", "optVisAlle", "chkFremmedeDuer", true, false, true, false, true},
+        {"Vaccinationsskema", "optVisGamle", "chkVaccinationsskema", true, false, true, true, true},
+        {"VaccSamleBilag", "optVisAlle", "chkVaccSamleBilag", false, true, true, true, false},
+        {"Fodringserier", nullptr, "chkRingserier", false, false, false, false, false},
+    };
+    static const Row other{"", "optVisAlle", nullptr, true, false, true, false, false};
+    const Row* r = &other;
+    for (const Row& candidate : rows)
+        if (choice == u(candidate.choice))
+            r = &candidate;
+    if (r->age)
+        child<QRadioButton>(u(r->age))->setChecked(true);
+    for (const char* b : {"chkFremmedeDuer", "chkVaccinationsskema", "chkVaccSamleBilag", "chkRingserier"})
+        if (!r->keep || qstrcmp(b, r->keep) != 0)
+            child<QCheckBox>(u(b))->setChecked(false);
+    child<QCheckBox>("VisAlleSlagIBestand")->setEnabled(r->alleSlag);
+    child<QLineEdit>("VaccBilagDato")->setEnabled(r->dato);
+    for (const char* o : {"optVisAlle", "optVisUnger", "optVisGamle"})
+        child<QRadioButton>(u(o))->setEnabled(r->ages);
+    child<QRadioButton>("optTomtSkema")->setEnabled(r->tomt);
+    child<QCheckBox>("optKontrolliste")->setEnabled(r->kontrol);
+    duebestGuard_ = false;
+}
+
+Variant Udskrift::currentRace(const QString& field) const
+{
+    if (!kapflyvninger_->hasCurrentRow())
+        throw RuntimeError(3021, QStringLiteral("Der er ingen aktuel post."));
+    return kapflyvninger_->recordset().value(field);
+}
+
+void Udskrift::Command7_Click()
+{
+    forms::SetBusy(true);
+    try {
+        session().AktuelUge = currentRace(QStringLiteral("Uge"));
+        const bool week = child<QCheckBox>("chkVisAlleKapflyvninger3")->isChecked();
+        const Variant key = currentRace(QStringLiteral("RecordCounter"));
+        recomputeForPrint(db_, week, key, session().AktuelUge);
+        setWeekBoxes(session().AktuelUge);
+        Udskriftsjob& job = udskriftsjob();
+        job.Rapporttype = QStringLiteral("Kapflyvningsresultat");
+        job.Valg = week ? QStringLiteral("-1") : CStr(key);
+        job.Param1 = Variant(child<QCheckBox>("VisAlleBeregnede")->isChecked()
+                                 ? 2
+                                 : (child<QCheckBox>("VisAlleOverMM")->isChecked() ? 1 : 0));
+        job.Param2 = controlParam(child<QLineEdit>("LastPosition"));
+        job.Param3 = Variant(child<QCheckBox>("VisSlagUdenHjemk")->isChecked() ? 1 : 0);
+        job.Param4 = Variant(child<QCheckBox>("NoPoints")->isChecked() ? 1 : 0);
+    } catch (const RuntimeError& e) {
+        forms::SetBusy(false);
+        showError(e.text());
+        return;
+    } catch (const std::exception& e) {
+        forms::SetBusy(false);
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::completeLoftCombo(QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    const QString completed = completeLoftText(combo->currentText(), entries);
+    if (completed != combo->currentText())
+        combo->setEditText(completed);
+}
+
+bool Udskrift::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (name == QLatin1String("LastPosition") || name == QLatin1String("txtAntPlac"))
+            return dropsNonDigit(key);
+        if (name == QLatin1String("SlagList") || name == QLatin1String("Slaglist2")) {
+            if (key->key() == Qt::Key_Escape) {
+                typedLoftNumber_.clear();
+                return false;
+            }
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
+                typedLoftNumber_ += text;
+                if (slag_->hasRecordset())
+                    slag_->findFirst(QStringLiteral("Kodenr = ?"), dao::Parameters{Variant(typedLoftNumber_)});
+                return true;
+            }
+            return false;
+        }
+    } else if (event->type() == QEvent::FocusIn
+               && (name == QLatin1String("SlagList") || name == QLatin1String("Slaglist2"))) {
+        typedLoftNumber_.clear();
+    } else if (event->type() == QEvent::FocusOut
+               && (name == QLatin1String("DBCombo1") || name == QLatin1String("cboStemplSlag"))) {
+        completeLoftCombo(static_cast<QComboBox*>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Udskrift::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        typedLoftNumber_.clear();
+    QWidget::changeEvent(event);
+}
+
+void Udskrift::Luk_Click()
+{
+    forms::unloadForm(this);
+}
+
+void Udskrift::closeEvent(QCloseEvent* event)
+{
+    // Unloading the print form unloads the print box too.
+    if (QWidget* box = forms::findForm(QStringLiteral("Udskrivbox")))
+        if (auto* b = qobject_cast<Udskrivbox*>(box))
+            b->unload();
+    event->accept();
+}
+
+void installPrintForm()
+{
+    setPrintFormOpener([](const PrintFormRequest& request) {
+        forms::UnloadUdskrift();
+        auto* form = new Udskrift(session().Db);
+        try {
+            form->load();
+        } catch (const RuntimeError& e) {
+            forms::unloadForm(form);
+            delete form;
+            showError(e.text());
+            return;
+        } catch (const std::exception& e) {
+            forms::unloadForm(form);
+            delete form;
+            showError(QString::fromUtf8(e.what()));
+            return;
+        }
+        form->applyRequest(request);
+        if (QMdiArea* area = forms::mainMdiArea())
+            forms::addMdiChild(area, form)->show();
+        else
+            form->show();
+    });
+    setMenuCommand(QStringLiteral("Udskriv"), [] { openPrintForm(PrintFormRequest::menu()); });
+}
+
+} // namespace pv::printing

@@ -1,0 +1,357 @@
+#include "print_fixture.h"
+
+#include "core/menu_commands.h"
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "printing/Udskrivbox.h"
+#include "printing/print_form_request.h"
+#include "printing/udskriftsjob.h"
+#include "printing/ui/Udskrift.h"
+#include "tests/support/recording_report_service.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+using pv::test::PrintFixture;
+using pv::test::RecordingReportService;
+using pv::test::ScriptedInteraction;
+
+namespace {
+
+class PrintForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        fx.addRaceWeek();
+        session().Db = fx.db;
+        session().AktuelUge = Variant(PrintFixture::kWeek);
+        udskriftsjob() = Udskriftsjob{};
+        installPrintForm();
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+    void TearDown() override
+    {
+        forms::UnloadUdskrift();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session().Db = dao::Database();
+        session().AktuelUge = Variant();
+        Clock::reset();
+    }
+
+    // The loaded print form after an opener, or nullptr.
+    static Udskrift* form() { return qobject_cast<Udskrift*>(forms::findForm("Udskrift")); }
+    static Udskrift* open(const PrintFormRequest& r = {})
+    {
+        openPrintForm(r);
+        return form();
+    }
+    template <typename T>
+    static T* c(const char* name)
+    {
+        T* w = form()->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static Variant currentOf(forms::DataControl* dc, const char* field)
+    {
+        return dc->hasCurrentRow() ? dc->recordset().value(QString::fromUtf8(field)) : Variant();
+    }
+
+    PrintFixture fx;
+    forms::MdiFrame frame;
+};
+
+} // namespace
+
+TEST_F(PrintForm, OpenersPresetTabsRowsAndCombos)
+{
+    const QString l7 = fx.loftName(7);
+    const struct {
+        const char* name;
+        PrintFormRequest request;
+        int mainTab, innerTab;
+        int loft, race; // current rows: Kodenr, RecordCounter (-1: not checked)
+        QString dbCombo1, ugeList;
+        bool dm;
+        QString slagDM;
+    } cases[] = {
+        {"menu", PrintFormRequest::menu(), 0, 0, 1, 1, "", "20", false, ""},
+        {"loft distances", PrintFormRequest::loftDistances(7), 0, 1, 7, 1, "", "20", false, ""},
+        {"loft inventory", PrintFormRequest::loftInventory(12), 0, 0, 12, 1, "", "20", false, ""},
+        {"race entries", PrintFormRequest::raceEntries(3, Variant("007"), l7), 1, 1, 1, 3, "7 - " + l7, "20", false,
+         ""},
+        {"race result", PrintFormRequest::raceResult(4), 1, 0, 1, 4, "", "20", false, ""},
+        {"race clocks", PrintFormRequest::raceClocks(Variant(19)), 1, 3, 1, 1, "", "19", false, ""},
+        {"championship", PrintFormRequest::championship(1), 2, 0, 1, 1, "", "20", false, ""},
+        {"stakes DM", PrintFormRequest::dmChoices("7 - " + l7), 2, 0, 1, 1, "", "20", true, "7 - " + l7},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Udskrift* f = open(t.request);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->windowTitle(), "Udskriv");
+        auto* main = c<QTabWidget>("MainTab");
+        EXPECT_EQ(main->currentIndex(), t.mainTab);
+        EXPECT_EQ(qobject_cast<QTabWidget*>(main->currentWidget())->currentIndex(), t.innerTab);
+        EXPECT_EQ(CInt(currentOf(f->slagData(), "Kodenr")), t.loft);
+        EXPECT_EQ(CInt(currentOf(f->kapflyvningerData(), "RecordCounter")), t.race);
+        EXPECT_EQ(c<QComboBox>("DBCombo1")->currentText(), t.dbCombo1);
+        EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), t.ugeList);
+        EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
+        EXPECT_EQ(c<QCheckBox>("chkDM")->isChecked(), t.dm);
+        EXPECT_EQ(c<QComboBox>("cmbSlagDM")->currentText(), t.slagDM);
+    }
+}
+
+TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
+{
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('A', 'Årets due')");
+    open();
+    const QString l7 = "7 - " + fx.loftName(7);
+    for (const char* name : {"DBCombo1", "cmbSlag", "cmbSlag2", "cmbSlag3", "cmbSlagDM", "cboStemplSlag"}) {
+        auto* combo = c<QComboBox>(name);
+        EXPECT_EQ(combo->count(), 41) << name;
+        EXPECT_EQ(combo->itemText(6), l7) << name << ": loft numbers in order, without leading zeros";
+        EXPECT_EQ(combo->currentText(), "") << name;
+    }
+    auto* diplom = c<QComboBox>("cboDiplMestersk");
+    EXPECT_EQ(diplom->count(), 2);
+    EXPECT_EQ(diplom->itemText(0), QString::fromUtf8("A - Årets due"));
+    EXPECT_EQ(c<QLineEdit>("PræsKortProc")->text(), "25");
+    EXPECT_EQ(c<QComboBox>("cboOL(6)")->count(), 2);
+    EXPECT_TRUE(c<QCheckBox>("VisAlleBeregnede")->isChecked());
+    EXPECT_TRUE(c<QRadioButton>("optVisAlle")->isChecked());
+    EXPECT_FALSE(c<QRadioButton>("optTomtSkema")->isEnabled());
+    EXPECT_TRUE(c<QPushButton>("Command7")->isEnabled());
+}
+
+TEST_F(PrintForm, RaceListStandsOnTheCurrentWeekOrTheLastRace)
+{
+    // Week 20 has races 1 to 4; one more race in week 25.
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Beregn) VALUES (25, '91', '2', False)");
+    const struct {
+        int week;
+        int race;
+    } cases[] = {{20, 1}, {21, 5}, {30, 5}, {1, 1}};
+    for (const auto& t : cases) {
+        session().AktuelUge = Variant(t.week);
+        open();
+        EXPECT_EQ(CInt(currentOf(form()->kapflyvningerData(), "RecordCounter")), t.race) << t.week;
+    }
+    fx.db.execute("DELETE FROM Kapflyvninger");
+    open();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_FALSE(form()->kapflyvningerData()->hasCurrentRow());
+}
+
+TEST_F(PrintForm, TypingALoftNumberInALoftGridFindsIt)
+{
+    open();
+    form()->activateWindow();
+    for (const char* gridName : {"SlagList", "Slaglist2"}) {
+        SCOPED_TRACE(gridName);
+        auto* grid = c<forms::DataGrid>(gridName);
+        c<QTabWidget>("SlagTab")->setCurrentWidget(grid->parentWidget());
+        grid->setFocus();
+        const auto loft = [&] { return CInt(currentOf(form()->slagData(), "Kodenr")); };
+        QTest::keyClick(grid, Qt::Key_1);
+        EXPECT_EQ(loft(), 1);
+        QTest::keyClick(grid, Qt::Key_2);
+        EXPECT_EQ(loft(), 12);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTest::keyClick(grid, Qt::Key_7);
+        EXPECT_EQ(loft(), 7) << "Esc starts a new number";
+        QTest::keyClick(grid, Qt::Key_9);
+        EXPECT_EQ(loft(), 7) << "no loft 79: not reported, the grid stays";
+        QTest::keyClick(grid, Qt::Key_A);
+        EXPECT_EQ(loft(), 7) << "a letter does not search";
+        QTest::keyClick(grid, Qt::Key_Escape);
+    }
+}
+
+TEST_F(PrintForm, InventoryBoxesFollowTheOptionTable)
+{
+    open();
+    const auto state = [] {
+        QString s;
+        for (const char* b : {"chkFremmedeDuer", "chkVaccinationsskema", "chkVaccSamleBilag", "chkRingserier"})
+            s += c<QCheckBox>(b)->isChecked() ? "x" : "-";
+        s += " ";
+        for (const char* o : {"optVisAlle", "optVisUnger", "optVisGamle"})
+            s += c<QRadioButton>(o)->isChecked() ? "*" : (c<QRadioButton>(o)->isEnabled() ? "o" : ".");
+        s += QString(" %1%2%3%4")
+                 .arg(c<QCheckBox>("VisAlleSlagIBestand")->isEnabled() ? "S" : "s")
+                 .arg(c<QLineEdit>("VaccBilagDato")->isEnabled() ? "D" : "d")
+                 .arg(c<QRadioButton>("optTomtSkema")->isEnabled() ? "T" : "t")
+                 .arg(c<QCheckBox>("optKontrolliste")->isEnabled() ? "K" : "k");
+        return s.toStdString();
+    };
+    const auto click = [](const char* b) { c<QCheckBox>(b)->click(); };
+    click("chkVaccinationsskema");
+    EXPECT_EQ(state(), "-x-- oo* SdTK");
+    click("chkVaccSamleBilag");
+    EXPECT_EQ(state(), "--x- *oo sDTk");
+    click("chkVaccSamleBilag");
+    EXPECT_EQ(state(), "---- *oo Sdtk");
+    click("chkFremmedeDuer");
+    EXPECT_EQ(state(), "x--- *oo SdtK");
+    c<QCheckBox>("optKontrolliste")->setChecked(true);
+    c<QRadioButton>("optVisUnger")->setChecked(true);
+    click("chkRingserier");
+    EXPECT_EQ(state(), "---x .*. sdtk") << "the age option stays as it was";
+    EXPECT_TRUE(c<QCheckBox>("optKontrolliste")->isChecked()) << "a disabled control keeps its value";
+}
+
+TEST_F(PrintForm, LoadErrorsBeforeSavingEditsStopTheFormLaterOnesDoNot)
+{
+    ScriptedInteraction ui;
+    fx.db.deleteTableDef("OL_Kategorier");
+    EXPECT_NE(open(), nullptr) << "the olympiad list is read after the edits are saved";
+    EXPECT_TRUE(ui.calls().isEmpty());
+
+    fx.db.deleteTableDef("Mesterskaber");
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(open(), nullptr);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
+}
+
+TEST_F(PrintForm, PendingEditsOfAnOpenLoftDialogAreSavedAtLoad)
+{
+    // A stand-in loft dialog with a bound box edited but not saved.
+    QWidget dialog;
+    dialog.setObjectName("SlagDialog");
+    forms::DataControl data(&dialog, "DataSource1");
+    data.setDatabase(fx.db);
+    data.setRecordSource("SELECT * FROM Slag WHERE Kodenr = 7");
+    data.refresh();
+    QLineEdit navn(&dialog);
+    forms::FieldBinding* binding = data.bind(&navn, "Adreese");
+    navn.setText("Ny vej 1");
+    binding->setDataChanged(true);
+    forms::loadForm(&dialog);
+
+    open();
+    EXPECT_EQ(fx.db.openRecordset("SELECT Adreese FROM Slag WHERE Kodenr = 7", dao::RecordsetType::Snapshot)
+                  .value(0)
+                  .rawText(),
+              "Ny vej 1");
+    forms::unloadForm(&dialog);
+}
+
+TEST_F(PrintForm, MenuOpensAFreshFormEachTimeAndLukUnloadsIt)
+{
+    const MenuCommand udskriv = menuCommand("Udskriv");
+    ASSERT_TRUE(udskriv);
+    udskriv();
+    QPointer<Udskrift> first = form();
+    ASSERT_TRUE(first);
+    c<QCheckBox>("NoPoints")->setChecked(true);
+    udskriv();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(form(), nullptr);
+    EXPECT_FALSE(c<QCheckBox>("NoPoints")->isChecked());
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+    c<QPushButton>("Command8")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
+}
+
+TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
+{
+    RecordingReportService reports;
+    ScriptedInteraction ui;
+    open(PrintFormRequest::raceResult(2));
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 3"); // fails to compute
+    ui.setNextAnswer(Answer::Ok);
+    session().AktuelUge = Variant(1);
+    c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true);
+    c<QCheckBox>("VisAlleOverMM")->click();
+    EXPECT_FALSE(c<QCheckBox>("VisAlleBeregnede")->isChecked());
+    c<QCheckBox>("VisAlleBeregnede")->click();
+    EXPECT_FALSE(c<QCheckBox>("VisAlleOverMM")->isChecked());
+    auto* limit = c<QLineEdit>("LastPosition");
+    limit->setFocus();
+    QTest::keyClicks(limit, "1a,2");
+    EXPECT_EQ(limit->text(), "12");
+    c<QCheckBox>("NoPoints")->setChecked(true);
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_EQ(forms::busyCount(), 0);
+        box->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QPushButton>("Command7")->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ui.calls().size(), 1) << "the failed race told its error and the print went on";
+    EXPECT_EQ(CInt(session().AktuelUge), 20);
+    EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
+    EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
+    const Udskriftsjob& job = udskriftsjob();
+    EXPECT_EQ(job.Rapporttype, "Kapflyvningsresultat");
+    EXPECT_EQ(job.Valg, "-1");
+    EXPECT_EQ(CInt(job.Param1.value()), 2);
+    EXPECT_EQ(CInt(job.Param4.value()), 1);
+    EXPECT_EQ(reports.last().templateName(), "kapres.rpt");
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
+                       .value(0)),
+              1);
+    EXPECT_EQ(forms::busyCount(), 0);
+}
+
+TEST_F(PrintForm, TypedLoftNumberCompletesWhenTheComboIsLeft)
+{
+    open(PrintFormRequest::raceEntries(1, Variant(), QString()));
+    auto* combo = c<QComboBox>("DBCombo1");
+    const struct {
+        const char* typed;
+        QString shown;
+    } cases[] = {{"7", "7 - " + fx.loftName(7)}, {"007", "7 - " + fx.loftName(7)}, {"700", "700"}, {"Ole", "Ole"}};
+    for (const auto& t : cases) {
+        combo->setFocus();
+        combo->setEditText(t.typed);
+        c<QCheckBox>("VisAlleSlag")->setFocus();
+        EXPECT_EQ(combo->currentText(), t.shown) << t.typed;
+    }
+}
+
+TEST(PrintFormRequests, LoftTextsSplitAtTheirFirstSeparator)
+{
+    EXPECT_EQ(loftComboText(Variant("007"), "Ole - Hansen"), "7 - Ole - Hansen");
+    EXPECT_EQ(*loftNameOf("7 - Ole - Hansen"), "Ole - Hansen");
+    EXPECT_EQ(loftNumberOf("7 - Ole - Hansen"), "7");
+    EXPECT_EQ(*loftNameOf(""), "");
+    EXPECT_FALSE(loftNameOf("Ole Hansen").has_value());
+    EXPECT_EQ(loftNumberOf("Ole Hansen"), "");
+}
