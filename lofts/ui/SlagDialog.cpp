@@ -17,6 +17,7 @@
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "platform/value/format.h"
+#include "printing/print_form_request.h"
 
 #include <QCloseEvent>
 #include <QDynamicPropertyChangeEvent>
@@ -107,9 +108,11 @@ void SlagDialog::build()
     cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), tabs_->widget(Pigeons));
     cmdPrintBestand_->setObjectName(QStringLiteral("cmdPrintBestand"));
     tabs_->widget(Pigeons)->layout()->addWidget(cmdPrintBestand_);
-    // The print form is not here yet: its buttons wait for it.
-    cmdPrintBestand_->setEnabled(false);
-    cmdPrintAfst_->setEnabled(false);
+    // The print form, loaded afresh on the inventory or distance tab and this loft.
+    connect(cmdPrintBestand_, &QPushButton::clicked, this,
+            [this] { printing::openPrintForm(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
+    connect(cmdPrintAfst_, &QPushButton::clicked, this,
+            [this] { printing::openPrintForm(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
 
     command1_ = new QPushButton(QStringLiteral("&Luk"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
