@@ -2,8 +2,24 @@
 
 #include "core/fejltekst.h"
 #include "platform/net/http_client.h"
+#include "platform/text/codepage.h"
+
+#include <QStringDecoder>
 
 namespace pv {
+
+namespace {
+
+// The service answers in UTF-8; a reply that is not valid UTF-8 (a file of the federation sent as
+// the Windows-1252 bytes it has on a diskette) is read as Windows-1252.
+QString replyText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? text::fromAnsi(bytes) : text;
+}
+
+} // namespace
 
 QByteArray ServerKaldBody(const QString& text)
 {
@@ -52,13 +68,13 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
         result.outcome = Outcome::NotSent;
     } else if (reply.status != 200) {
         result.outcome = Outcome::Refused;
-        result.reason = QString::fromUtf8(reply.reason);
+        result.reason = replyText(reply.reason);
     } else if (!reply.ok()) {
         // A reply that ends before its announced length, or stalls, is not the service's answer.
         result.outcome = Outcome::NotSent;
     } else {
         result.outcome = Outcome::Reply;
-        result.text = QString::fromUtf8(reply.body);
+        result.text = replyText(reply.body);
     }
     return result;
 }

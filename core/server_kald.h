@@ -34,7 +34,8 @@ struct ServiceReply {
 };
 
 // Sends body (already wrapped, or empty) with the service's header and user agent over
-// HTTP/1.0; the reply and reason phrase are read as UTF-8.
+// HTTP/1.0; the reply and reason phrase are read as UTF-8, or as Windows-1252 when they are not
+// valid UTF-8.
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
                              const QByteArray& body);
 

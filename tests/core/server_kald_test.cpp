@@ -77,6 +77,13 @@ TEST_F(ServerKaldTest, ReplyIsReadAsUtf8)
     EXPECT_EQ(get().rawText(), QStringLiteral("Sæson åbnet: Ærø, Østerå"));
 }
 
+TEST_F(ServerKaldTest, ReplyThatIsNoUtf8IsReadAsWindows1252)
+{
+    // A KAR file sent as the bytes it has on a diskette: "Ærø Øst" in Windows-1252.
+    server.enqueue(FakeReply::ok(QByteArray("01\xC6r\xF8 \xD8st")));
+    EXPECT_EQ(get().rawText(), QStringLiteral("01Ærø Øst"));
+}
+
 TEST_F(ServerKaldTest, BodyArrivesAsValidJsonInUtf8)
 {
     const QString text = QStringLiteral("Slag \"Øst\" \\ C:\\Qvn\r\nlinje 2\tÆblegård|æøå\x01");
