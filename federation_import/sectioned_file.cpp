@@ -450,7 +450,7 @@ QString sectionName(const QString& headerLine)
 
 MainPassResult storeSectionedFile(dao::Database& db, const QString& text, bool sectionData)
 {
-    PassState state{db, sectionData};
+    PassState state{db, sectionData, Variant::null(), Variant::null(), {}};
     {
         dao::Recordset markering = db.openRecordset(QStringLiteral("Markering"), dao::RecordsetType::Table);
         if (!markering.eof()) {

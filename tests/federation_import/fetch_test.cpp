@@ -1,0 +1,344 @@
+#include "federation_import/fetch.h"
+
+#include "core/fejltekst.h"
+#include "federation_import/import_items.h"
+#include "platform/net/http_client.h"
+#include "tests/federation_import/import_fixture.h"
+#include "tests/support/fake_web_server.h"
+
+namespace pv::fedimport {
+namespace {
+
+using test::FakeReply;
+using test::FakeWebServer;
+
+const QString kFejl = QStringLiteral("Fejl");
+
+TEST(FetchNames, ClubSevenAndYear2024)
+{
+    struct Case {
+        QString item;
+        Source source;
+        QString land;
+        QString name;
+    } cases[] = {
+        {kStatistikQvn, Source::Diskette, "DK", "A:\\STATIS24.007"},
+        {kStatistikSektion, Source::Path, "DK", "SEKSTA24.007"},
+        {kStatistikSektion, Source::Url, "DK", "SEKSTA24.007"},
+        {kStatistikQvn, Source::Url, "SE", "STA/STATIS24.007"},
+        {kJusteringer, Source::Url, "SE", "KAR/KAR007.DAT"},
+        {QString(), Source::Diskette, "DK", "A:\\KAR*.DAT"},
+        {kStatistikQvn, Source::Url, "DK", "/api/club-program/get-stat/2024/007"},
+        {kSaesonstart, Source::Url, "DK", "/api/club-program/get-data/007"},
+        {kSektionsdata, Source::Diskette, "DK", "A:\\SEK007.DAT"},
+        {kSektionsdata, Source::Url, "DK", "SEK007.DAT"},
+    };
+    for (const Case& c : cases) {
+        const FetchRequest r{c.item, c.source, QString(), QString(), QStringLiteral("2024"), c.land};
+        EXPECT_EQ(fetchName(r, QStringLiteral("007")), c.name) << c.item.toStdString();
+    }
+}
+
+TEST(GetLine, SplitsOnCrLfOnly)
+{
+    const QString text = QStringLiteral("a\r\n\r\nb\r\n");
+    QStringList lines;
+    for (int p = 1; p <= text.size();)
+        lines << GetLine(text, p);
+    EXPECT_EQ(lines, (QStringList{"a", "", "b"}));
+
+    const QString loose = QStringLiteral("x\ry\nz\r\nlast");
+    lines.clear();
+    for (int p = 1; p <= loose.size();)
+        lines << GetLine(loose, p);
+    EXPECT_EQ(lines, (QStringList{"x\ry\nz", "last"}));
+}
+
+TEST(NullToBlank, OnlyNullBecomesEmpty)
+{
+    EXPECT_TRUE(NullToBlank(Variant::null()).identical(Variant(QString())));
+    EXPECT_TRUE(NullToBlank(Variant(5)).identical(Variant(5)));
+}
+
+class GetDataTest : public test::ImportFixture {
+protected:
+    GetDataTest() { setClub(QStringLiteral("7")); }
+
+    FetchResult fetch(const QString& item, Source source, const QString& url = QString(), const QString& folder = QString(),
+                      const QString& land = QStringLiteral("DK"))
+    {
+        return GetData(club.db, ui, FetchRequest{item, source, url, folder, QStringLiteral("2024"), land});
+    }
+};
+
+TEST_F(GetDataTest, ClubNumberIsPaddedAndZerosMeanUnknown)
+{
+    EXPECT_EQ(clubNumber(club.db), QStringLiteral("007"));
+    setClub(QStringLiteral("0"));
+    EXPECT_EQ(clubNumber(club.db), QStringLiteral("000"));
+    setClub(QStringLiteral("000"));
+    EXPECT_EQ(clubNumber(club.db), QString());
+    setClub(QString());
+    EXPECT_EQ(clubNumber(club.db), QString());
+}
+
+TEST_F(GetDataTest, DriveAFindsLowerCaseNamesAndTakesTheFirstKarFile)
+{
+    writeFile(QStringLiteral("kar002.dat"), QStringLiteral("second"));
+    writeFile(QStringLiteral("Kar001.dat"), QStringLiteral("[SLAG]\r\n01Ærø"));
+    writeFile(QStringLiteral("sek007.dat"), QStringLiteral("section"));
+    EXPECT_EQ(fetch(kJusteringer, Source::Diskette).text, QStringLiteral("[SLAG]\r\n01Ærø"));
+    EXPECT_EQ(fetch(QString(), Source::Diskette).text, QStringLiteral("[SLAG]\r\n01Ærø"));
+    EXPECT_EQ(fetch(kSektionsdata, Source::Diskette).text, QStringLiteral("section"));
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+// Passes every question on to the scripted user and runs `onMessage` first.
+class Hands : public Interaction {
+public:
+    Hands(Interaction& inner, std::function<void(int)> onMessage) : inner_(inner), onMessage_(std::move(onMessage)) {}
+    Answer message(const Message& m) override
+    {
+        onMessage_(++count_);
+        return inner_.message(m);
+    }
+    std::optional<QString> input(const InputRequest& r) override { return inner_.input(r); }
+    std::optional<QString> openFile(const FileRequest& r) override { return inner_.openFile(r); }
+    std::optional<QString> saveFile(const FileRequest& r) override { return inner_.saveFile(r); }
+    std::optional<QString> folder(const FolderRequest& r) override { return inner_.folder(r); }
+    bool printerSetup(QPrinter* p) override { return inner_.printerSetup(p); }
+
+private:
+    Interaction& inner_;
+    std::function<void(int)> onMessage_;
+    int count_ = 0;
+};
+
+TEST_F(GetDataTest, MissingDriveAsksAgainUntilTheDisketteIsInAndGoesOn)
+{
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    // The diskette goes in while the second question is open.
+    Hands hands(ui, [&](int n) {
+        if (n == 2)
+            writeFile(QStringLiteral("KAR001.DAT"), QStringLiteral("data"));
+    });
+    const FetchResult r = GetData(club.db, hands, FetchRequest{kJusteringer, Source::Diskette, {}, {}, "2024", "DK"});
+    EXPECT_EQ(r.text, QStringLiteral("data"));
+    EXPECT_EQ(ui.texts(), (QStringList{"Indsæt diskette i A-drevet!", "Indsæt diskette i A-drevet!"}));
+}
+
+TEST_F(GetDataTest, MissingDriveCancelEndsWithoutFurtherMessage)
+{
+    ui.setNextAnswer(Answer::Cancel);
+    EXPECT_TRUE(fetch(kJusteringer, Source::Diskette).text.isEmpty());
+    ASSERT_EQ(ui.calls().size(), 1);
+    const auto& q = ui.calls().first();
+    EXPECT_EQ(q.text, QStringLiteral("Indsæt diskette i A-drevet!"));
+    EXPECT_EQ(q.title, QStringLiteral("Ingen diskette i A:"));
+    EXPECT_EQ(q.buttons, Buttons::OkCancel);
+    EXPECT_EQ(q.icon, Icon::Critical);
+    EXPECT_EQ(q.defaultButton, 2);
+}
+
+TEST_F(GetDataTest, MissingFilesNameTheItemAndThePlace)
+{
+    insertDiskette();
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    QDir().mkpath(folder);
+    struct Case {
+        QString item;
+        Source source;
+        QString message;
+    } cases[] = {
+        {kSaesonstart, Source::Diskette, "KAR-fil kunne ikke findes på A-drevet."},
+        {kSektionsdata, Source::Diskette, "Sektionsdata kunne ikke findes på A-drevet."},
+        {kStatistikQvn, Source::Diskette, "Statistikfil kunne ikke findes på A-drevet."},
+        {kJusteringer, Source::Path, "KAR-fil kunne ikke findes i den angivne folder."},
+        {kSektionsdata, Source::Path, "Sektionsdata kunne ikke findes i den angivne folder."},
+        {kStatistikSektion, Source::Path, "Statistikfil kunne ikke findes i den angivne folder."},
+    };
+    for (const Case& c : cases) {
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(fetch(c.item, c.source, QString(), folder).text.isEmpty());
+        EXPECT_EQ(ui.last().text, c.message);
+        EXPECT_EQ(ui.last().title, kFejl);
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    }
+}
+
+TEST_F(GetDataTest, EmptyFileIsToldAndGivesNothing)
+{
+    writeFile(QStringLiteral("SEK007.DAT"), QString());
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_TRUE(fetch(kSektionsdata, Source::Diskette).text.isEmpty());
+    EXPECT_EQ(ui.last().text, QStringLiteral("Den læste fil er tom."));
+}
+
+TEST_F(GetDataTest, UnknownClubAsksOnlyForTheFederationDataOverTheInternet)
+{
+    setClub(QString());
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_TRUE(fetch(kSaesonstart, Source::Path, QString(), disk.path()).text.isEmpty());
+    EXPECT_EQ(ui.last().text, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
+
+    for (const QString& item : {kSektionsdata, kStatistikQvn}) {
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(fetch(item, Source::Url, QStringLiteral("http://127.0.0.1:1/")).text.isEmpty());
+        EXPECT_EQ(ui.last().text, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
+    }
+
+    for (const QString& typed : {QStringLiteral("1234"), QStringLiteral("12a"), QStringLiteral(" 12")}) {
+        ui.clear();
+        ui.setNextInput(typed);
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(fetch(kSaesonstart, Source::Url).text.isEmpty());
+        EXPECT_EQ(ui.calls().first().title, QStringLiteral("Foreningsnummer"));
+        EXPECT_EQ(ui.last().text, QStringLiteral("Ugyldigt foreningsnummer. Foreningsnumre skal bestå af tre cifre."));
+    }
+
+    ui.clear();
+    ui.setNextInputCancelled();
+    EXPECT_TRUE(fetch(kSaesonstart, Source::Url).text.isEmpty());
+    EXPECT_EQ(ui.calls().size(), 1);
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
+}
+
+// Downloads and service calls against the fake web server.
+class GetDataWebTest : public GetDataTest {
+protected:
+    GetDataWebTest()
+    {
+        saved_ = net::defaultTimeouts();
+        net::defaultTimeouts() = {2000, 300};
+        writeConfig(server.baseUrl());
+        FejlTekst().clear();
+    }
+    ~GetDataWebTest() override { net::defaultTimeouts() = saved_; }
+
+    FakeWebServer server;
+    net::Timeouts saved_;
+};
+
+QByteArray chunked(const QByteArray& body, int piece)
+{
+    QByteArray raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < body.size(); i += piece) {
+        const QByteArray part = body.mid(i, piece);
+        raw += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return raw + "0\r\n\r\n";
+}
+
+TEST_F(GetDataWebTest, SectionDownloads)
+{
+    QByteArray big;
+    for (int i = 0; big.size() <= 5000; ++i)
+        big += "01Linje " + QByteArray::number(i) + " \xC6\xF8\xE5\r\n";
+    FakeReply inChunks;
+    inChunks.raw = chunked(big, 1500);
+    FakeReply cut = FakeReply::ok(QByteArray(3000, 'x'));
+    cut.cutAfter = 1000;
+    FakeReply stall;
+    stall.silent = true;
+
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        QString text;    // the result
+        QString message; // the one message shown, or empty
+    } cases[] = {
+        {"over 2048 bytes in chunks", inChunks, text::fromAnsi(big), {}},
+        {"Windows-1252 letters", FakeReply::ok("SEK \xC6r\xF8 \xC5"), QStringLiteral("SEK Ærø Å"), {}},
+        {"empty", FakeReply::ok(""), {}, "Den læste fil er tom."},
+        {"404 with reason", FakeReply::error(404, "Not Found"), {}, "Fejl ved læsning fra internettet.\r\n\r\nNot Found."},
+        {"404 without reason", FakeReply::error(404, ""), {}, "Fejl ved læsning fra internettet."},
+        {"cut before its length", cut, {}, "Fejl ved læsning fra internettet."},
+        {"stall until the time-out", stall, {}, "Fejl ved læsning fra internettet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        server.enqueue(c.reply);
+        if (!c.message.isEmpty())
+            ui.setNextAnswer(Answer::Ok);
+        const FetchResult r = fetch(kSektionsdata, Source::Url, server.baseUrl() + QStringLiteral("/sek"));
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_TRUE(r.record.isEmpty());
+        EXPECT_EQ(ui.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(server.lastRequest().target, QByteArray("/sek/SEK007.DAT"));
+        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+    }
+}
+
+TEST_F(GetDataWebTest, FederationDataOutsideDenmarkIsDownloadedFromTheServiceAddress)
+{
+    server.enqueue(FakeReply::ok("[SLAG]"));
+    const FetchResult r = fetch(kJusteringer, Source::Url, server.baseUrl(), QString(), QStringLiteral("SE"));
+    EXPECT_EQ(r.text, QStringLiteral("[SLAG]"));
+    EXPECT_EQ(server.lastRequest().target, QByteArray("/KAR/KAR007.DAT"));
+}
+
+TEST_F(GetDataWebTest, SecretariatService)
+{
+    struct Case {
+        const char* name;
+        QString item;
+        QList<FakeReply> replies;
+        QList<QByteArray> targets;
+        QString text;
+        Variant dataTime;
+        QString message;
+    } cases[] = {
+        {"season start", kSaesonstart, {FakeReply::ok("20240301120000"), FakeReply::ok("[SLAG]\r\n99")},
+         {"/api/club-program/data-time/007", "/api/club-program/get-data/007"}, "[SLAG]\r\n99", Variant("20240301120000"), {}},
+        {"empty get-data keeps the data time", kJusteringer, {FakeReply::ok("20240301120000"), FakeReply::ok("")},
+         {"/api/club-program/data-time/007", "/api/club-program/get-data/007"}, {}, Variant("20240301120000"), {}},
+        {"failing data time beside a good get-data", kSaesonstart, {FakeReply::error(500, "Intern fejl"), FakeReply::ok("[SLAG]")},
+         {"/api/club-program/data-time/007", "/api/club-program/get-data/007"}, {}, Variant::null(),
+         "Fejl returneret fra server-kald.\r\n\r\nIntern fejl."},
+        {"statistics", kStatistikQvn, {FakeReply::ok("1")}, {"/api/club-program/get-stat/2024/007"}, "1", Variant::null(), {}},
+        {"Windows-1252 reply", kSaesonstart, {FakeReply::ok("20240301120000"), FakeReply::ok("01\xC6r\xF8")},
+         {"/api/club-program/data-time/007", "/api/club-program/get-data/007"}, QStringLiteral("01Ærø"), Variant("20240301120000"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        const int before = int(server.requests().size());
+        for (const FakeReply& r : c.replies)
+            server.enqueue(r);
+        if (!c.message.isEmpty())
+            ui.setNextAnswer(Answer::Ok);
+        const FetchResult r = fetch(c.item, Source::Url, server.baseUrl());
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_TRUE(r.record.dataTime.identical(c.dataTime)) << r.record.dataTime.debugString().toStdString();
+        EXPECT_EQ(ui.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        QList<QByteArray> targets;
+        for (const auto& req : server.requests().mid(before))
+            targets << req.target;
+        EXPECT_EQ(targets, c.targets);
+        EXPECT_TRUE(FejlTekst().isEmpty());
+        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+    }
+}
+
+TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
+{
+    setClub(QString());
+    ui.setNextInput(QStringLiteral("12"));
+    server.enqueue(FakeReply::ok("20240301120000"));
+    server.enqueue(FakeReply::ok("[SLAG]"));
+    const FetchResult r = fetch(kSaesonstart, Source::Url, server.baseUrl());
+    EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
+    EXPECT_EQ(server.lastRequest().target, QByteArray("/api/club-program/get-data/012"));
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
+
+    recordFetch(club.db, r.record);
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012")));
+    EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(Variant("20240301120000")));
+}
+
+} // namespace
+} // namespace pv::fedimport
