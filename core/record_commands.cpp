@@ -100,11 +100,16 @@ void deleteRace(dao::Database& db, int raceKey)
     });
 }
 
-void deleteLoft(dao::Database& db, int kodenr, const QString& navn)
+void deleteLoft(dao::Database& db, int kodenr, const QString& navn, const LoftDeletion& options)
 {
     const Variant n(kodenr), m(navn);
     dao::transact(db, [&] {
-        deleteWhere(db, QStringLiteral("Afstandsliste"), QStringLiteral("SlagRef"), n);
+        if (!options.keepDistances)
+            deleteWhere(db, QStringLiteral("Afstandsliste"), QStringLiteral("SlagRef"), n);
+        if (options.withEntriesAndLoftGames) {
+            deleteWhere(db, QStringLiteral("Deltagere"), QStringLiteral("SlagRef"), m);
+            deleteWhere(db, QStringLiteral("Slagspil"), QStringLiteral("SlagRef"), n);
+        }
         deleteWhere(db, QStringLiteral("Duebestand"), QStringLiteral("SlagRef"), m);
         deleteWhere(db, QStringLiteral("Fodringsserier"), QStringLiteral("SlagRef"), m);
         deleteWhere(db, QStringLiteral("Fodserier"), QStringLiteral("SlagRef"), m);

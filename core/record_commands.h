@@ -37,7 +37,15 @@ void markRaceForRecalculation(dao::Database& db, int raceKey);
 std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const QString& navn);
 
 void deleteRace(dao::Database& db, int raceKey);
-void deleteLoft(dao::Database& db, int kodenr, const QString& navn);
+// What a loft deletion takes besides the rows it always takes. The dispatcher's deletion (a loft
+// without entries or loft games) takes its distances; the federation import keeps the distances,
+// which its file replaces by loft number, and takes the loft's entries and loft games.
+struct LoftDeletion {
+    bool keepDistances = false;
+    bool withEntriesAndLoftGames = false;
+};
+
+void deleteLoft(dao::Database& db, int kodenr, const QString& navn, const LoftDeletion& options = {});
 void deleteChampionship(dao::Database& db, int championshipKey);
 
 } // namespace pv

@@ -6,6 +6,7 @@
 #include "federation_import/import_items.h"
 #include "platform/dao/database.h"
 #include "platform/files/files.h"
+#include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/net/http_client.h"
 #include "platform/text/codepage.h"
@@ -80,15 +81,9 @@ QString missingFileText(ItemKind kind, bool driveA)
 
 // The first file of `folder` whose name matches `pattern` in any letter case, in name order;
 // empty when none does.
-// TODO(platform): use the shared case-insensitive wildcard lookup once it lands.
 QString firstMatch(const QString& folder, const QString& pattern)
 {
-    if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?'))) {
-        const QString path = files::resolve(folder, pattern);
-        return QFileInfo(path).isFile() ? path : QString();
-    }
-    const QStringList names = QDir(folder).entryList(QStringList{pattern}, QDir::Files | QDir::Hidden,
-                                                     QDir::Name | QDir::IgnoreCase);
+    const QStringList names = files::findFiles(folder, pattern);
     return names.isEmpty() ? QString() : QDir(folder).filePath(names.first());
 }
 
@@ -163,7 +158,7 @@ QString fetchName(const FetchRequest& request, const QString& club)
     return {};
 }
 
-FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, const LongWork& runLong)
+FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, const LongRunner& runLong)
 {
     FetchResult result;
     const ItemKind kind = kindOf(request.item);
