@@ -7,6 +7,7 @@
 #include "lofts/ui/install.h"
 #include "platform/forms/window_helpers.h"
 #include "printing/ui/Udskrift.h"
+#include "races/ui/install.h"
 #include "schema/maintenance_commands.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     });
     pv::setCommandDispatcher(&pv::DoCommand);
     pv::lofts::installLofts();
+    pv::races::installRaces();
 
     pv::Appl appl(pv::session());
 

@@ -1,0 +1,722 @@
+#include "races/ui/KapflyvningerDialog.h"
+
+#include "core/record_commands.h"
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/enter_as_tab.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "platform/value/format.h"
+#include "races/race_dialog_data.h"
+#include "races/race_texts.h"
+#include "races/ui/KapflyvningerList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace pv::races {
+
+namespace {
+
+const QString kName = QStringLiteral("KapflyvningerDialog");
+
+enum Tab { General = 0, Entries = 1, Clocks = 2, Arrivals = 3, LoftGame = 4, Prizes = 5, Misc = 6 };
+
+QString text(const Variant& v)
+{
+    return v.isNull() || v.isEmpty() ? QString() : CStr(v);
+}
+
+void showFejl(const QString& message)
+{
+    msgBox(message, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    return box;
+}
+
+QComboBox* comboBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    return box;
+}
+
+forms::DataGrid* dataGrid(QWidget* parent, const char* name, forms::DataControl* source)
+{
+    auto* grid = new forms::DataGrid(parent);
+    grid->setObjectName(QString::fromUtf8(name));
+    grid->setDataSource(source);
+    return grid;
+}
+
+// Binds a box of the race row and adds it to a form with its caption.
+template <typename Box>
+Box* boundRow(forms::DataControl* source, QFormLayout* form, Box* box, const char* caption, const char* field)
+{
+    source->bind(box, QString::fromUtf8(field));
+    form->addRow(QString::fromUtf8(caption), box);
+    return box;
+}
+
+// The loft name of a loft box's text.
+Variant loftNameOf(const QComboBox* box)
+{
+    return Variant(GetSlag(box->currentText()));
+}
+
+} // namespace
+
+bool raceShownInDialog(int raceKey)
+{
+    const QString key = QString::number(raceKey);
+    for (QWidget* w : forms::loadedForms()) {
+        if (auto* dialog = qobject_cast<KapflyvningerDialog*>(w); dialog && dialog->CurrentRecord == key)
+            return true;
+    }
+    return false;
+}
+
+KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(kName);
+    buildWindow();
+    // The serial box handles Enter itself; the grids do anyway.
+    forms::EnterAsTab(this, {TastLnr});
+    for (QWidget* box : {static_cast<QWidget*>(Combo0), static_cast<QWidget*>(Farvekode),
+                         static_cast<QWidget*>(DBCombo2)})
+        box->installEventFilter(this);
+    load();
+}
+
+KapflyvningerDialog::~KapflyvningerDialog() = default;
+
+void KapflyvningerDialog::buildWindow()
+{
+    auto data = [this](const char* name) {
+        auto* control = new forms::DataControl(this, QString::fromUtf8(name));
+        return control;
+    };
+    R_Kapflyvning = data("R_Kapflyvning");
+    R1_deltagere = data("R1_deltagere");
+    R2_Slag = data("R2_Slag");
+    R_Uroplysninger = data("R_Uroplysninger");
+    R3_deltagere = data("R3_deltagere");
+    Slag_Slagspil = data("Slag_Slagspil");
+    Slag_SlagspilDeltagere = data("Slag_SlagspilDeltagere");
+    KPramie = data("KPramie");
+    SPramie = data("SPramie");
+
+    SSTab1 = new forms::TabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    // Tab 0: the race header, the release and the games.
+    auto* general = new QWidget;
+    {
+        auto* race = new QGroupBox(QStringLiteral("Kapflyvning "), general);
+        auto* form = new QFormLayout(race);
+        Combo0 = comboBox(race, "Combo0");
+        form->addRow(QStringLiteral("Uge:"), Combo0);
+        Farvekode = comboBox(race, "Farvekode");
+        form->addRow(QStringLiteral("Farvekode:"), Farvekode);
+        Regi = boundRow(R_Kapflyvning, form, lineEdit(race, "Regi"), "Regi:", "Regi");
+        Regi->setReadOnly(true);
+        DBCombo2 = comboBox(race, "DBCombo2");
+        form->addRow(QStringLiteral("Station:"), DBCombo2);
+        txtStation = lineEdit(race, "txtStation");
+        R_Kapflyvning->bind(txtStation, QStringLiteral("Station"));
+        txtStation->hide();
+
+        auto* release = new QGroupBox(QStringLiteral("Slip oplysninger"), general);
+        auto* releaseForm = new QFormLayout(release);
+        Slipdato = lineEdit(release, "Slipdato");
+        releaseForm->addRow(QStringLiteral("Slipdato:"), Slipdato);
+        SlipTid = boundRow(R_Kapflyvning, releaseForm, lineEdit(release, "SlipTid"), "Sliptid:", "Sliptid");
+        SlipDatoDB = lineEdit(release, "SlipDatoDB");
+        R_Kapflyvning->bind(SlipDatoDB, QStringLiteral("SlipDato"));
+        SlipDatoDB->hide();
+
+        auto* games = new QGroupBox(QStringLiteral("Spil"), general);
+        auto* left = new QFormLayout;
+        auto* right = new QFormLayout;
+        boundRow(R_Kapflyvning, left, lineEdit(games, "Text3"), "Gebyr pr. due i øre:", "Gebyr");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "GebyrSlag"), "Fast gebyr i øre:", "GebyrSlag");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "Text4"), "Tillæg pr. due i øre:", "Tillæg_Due");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "Text5"), "Fast tillæg i øre:", "Tillæg_Fast");
+        MaxAntDuer = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDuer"), "Max. antal duer:", "MaxAntDuer");
+        MaxAntSport = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntSport"), "Max. antal sportsduer:",
+                               "MaxAntSport");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntMark"), "Max. antal duemark.:", "MaxAntMark");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDM"), "Max. antal DM-duer:", "MaxAntDM");
+        boundRow(R_Kapflyvning, left, lineEdit(games, "GratisDuer"), "Antal gratis duer:", "GratisDuer");
+        LMU = boundRow(R_Kapflyvning, right, lineEdit(games, "LMU"), "L/M/U/O:", "LMU");
+        boundRow(R_Kapflyvning, right, checkBox(games, "KLP", ""), "Kl. P:", "Kl_P");
+        boundRow(R_Kapflyvning, right, checkBox(games, "KLE", ""), "Kl. E:", "Kl_E");
+        boundRow(R_Kapflyvning, right, checkBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
+        auto* klr = checkBox(games, "KLR", "Kl. R:");
+        R_Kapflyvning->bind(klr, QStringLiteral("Kl_R"));
+        klr->hide();
+        Slagspil = checkBox(games, "Slagspil", "Slagspil");
+        R_Kapflyvning->bind(Slagspil, QStringLiteral("Slagspil_S"));
+        right->addRow(Slagspil);
+        Check4 = boundRow(R_Kapflyvning, right, checkBox(games, "Check4", ""), "Kontantpræmier:", "Kontantpræmier");
+        Check5 = boundRow(R_Kapflyvning, right, checkBox(games, "Check5", ""), "Slagpræmier:", "Slagpræmier");
+        auto* one = checkBox(games, "EnKontPræmiePrSlag", "En kontantpræmie pr. slag");
+        R_Kapflyvning->bind(one, QStringLiteral("Kun_en_kontpræmie_pr_slag"));
+        right->addRow(one);
+        auto* gamesLayout = new QHBoxLayout(games);
+        gamesLayout->addLayout(left);
+        gamesLayout->addLayout(right);
+
+        auto* grid = new QGridLayout(general);
+        grid->addWidget(race, 0, 0);
+        grid->addWidget(release, 1, 0);
+        grid->addWidget(games, 0, 1, 2, 1);
+        grid->setRowStretch(2, 1);
+    }
+    SSTab1->addTab(general, QStringLiteral("Generelle Informationer"));
+
+    // Tab 1: entering pigeons.
+    auto* entries = new QWidget;
+    {
+        DBCombo1 = comboBox(entries, "DBCombo1");
+        TastLnr = lineEdit(entries, "TastLnr");
+        DBGrid1 = dataGrid(entries, "DBGrid1", R1_deltagere);
+        auto* upper = new QGroupBox(QStringLiteral("Emner "), entries);
+        auto* upperForm = new QFormLayout(upper);
+        upperForm->addRow(QStringLiteral("Slag:"), DBCombo1);
+        upperForm->addRow(QStringLiteral("Løbenr.:"), TastLnr);
+        auto* layout = new QVBoxLayout(entries);
+        layout->addWidget(upper, 1);
+        layout->addWidget(new QLabel(QStringLiteral("Anmeldte duer :"), entries));
+        layout->addWidget(DBGrid1, 1);
+    }
+    SSTab1->addTab(entries, QStringLiteral("Anmeldelse af duer"));
+
+    // Tab 2: clocks.
+    auto* clocks = new QWidget;
+    {
+        DBGrid2 = dataGrid(clocks, "DBGrid2", R_Uroplysninger);
+        auto* layout = new QVBoxLayout(clocks);
+        layout->addWidget(new QGroupBox(QStringLiteral("Emner "), clocks), 1);
+        layout->addWidget(new QLabel(QStringLiteral("Tilmeldte ure :"), clocks));
+        layout->addWidget(DBGrid2, 1);
+    }
+    SSTab1->addTab(clocks, QStringLiteral("Uroplysninger"));
+
+    // Tab 3: arrivals.
+    auto* arrivals = new QWidget;
+    {
+        DB_Slag = comboBox(arrivals, "DB_Slag");
+        DBGrid3 = dataGrid(arrivals, "DBGrid3", R3_deltagere);
+        auto* layout = new QVBoxLayout(arrivals);
+        layout->addWidget(DB_Slag);
+        layout->addWidget(DBGrid3, 1);
+    }
+    SSTab1->addTab(arrivals, QStringLiteral("Hjemk. og plac."));
+    SSTab1->addTab(new QWidget, QStringLiteral("Slagspil"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Præmier"));
+
+    // Tab 6: the race's other dates and texts, and the week's Forfald marks.
+    auto* misc = new QWidget;
+    {
+        auto* form = new QFormLayout;
+        IndlevDato = boundRow(R_Kapflyvning, form, lineEdit(misc, "IndlevDato"), "Indleveringsdato:", "IndlevDato");
+        boundRow(R_Kapflyvning, form, lineEdit(misc, "Ærespræmier"), "Ærespræmier:", "Ærespræmier");
+        boundRow(R_Kapflyvning, form, lineEdit(misc, "Kommentarer"), "Kommentarer:", "Kommentarer");
+        StipLoesladelsesdato = boundRow(R_Kapflyvning, form, lineEdit(misc, "StipLøsladelsesdato"),
+                                        "Stipuleret løsladelsesdato:", "Stipuleret_løsladelsesdato");
+        vscrlForfald = new QScrollBar(Qt::Vertical, misc);
+        vscrlForfald->setObjectName(QStringLiteral("vscrlForfald"));
+        vscrlForfald->setMinimum(0);
+        vscrlForfald->setMaximum(0);
+        auto* layout = new QHBoxLayout(misc);
+        layout->addLayout(form, 1);
+        layout->addWidget(vscrlForfald);
+    }
+    SSTab1->addTab(misc, QStringLiteral("Diverse"));
+
+    Command1 = new QPushButton(QStringLiteral("Luk"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(buttons);
+
+    for (forms::DataControl* c : findChildren<forms::DataControl*>())
+        c->setDatabase(session().Db);
+    connect(R_Kapflyvning, &forms::DataControl::validate, this,
+            [this](forms::ValidateEvent& e) { validateRace(&e); });
+    connect(R_Kapflyvning, &forms::DataControl::reposition, this, &KapflyvningerDialog::repositionRace);
+    connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] { chooseTab(SSTab1->currentIndex()); });
+    connect(DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    for (QCheckBox* box : {Check4, Check5}) {
+        connect(box, &QCheckBox::clicked, this, [box] {
+            // A click moves on; a change made by showing another race does not.
+            if (box->hasFocus())
+                forms::SendKeysNumLock(QStringLiteral("{Enter}"));
+        });
+    }
+    resize(780, 520);
+}
+
+// ---- Load and activation ----------------------------------------------------------------------
+
+void KapflyvningerDialog::load()
+{
+    // Each step that fails is passed over and loading goes on.
+    auto step = [](auto&& work) {
+        try {
+            work();
+        } catch (const RuntimeError&) {
+        }
+    };
+    forms::BusySection busy;
+    Session& s = session();
+    DesignHeight = height();
+    step([&] {
+        CurrentRecord = text(s.ValgtPost);
+        CurrentWeek = s.ValgtUge;
+        CurrentFarvekode = text(s.ValgtFarvekode);
+    });
+    forms::CenterForm(this);
+    R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
+                                   {Variant(CurrentRecord.toInt())});
+    Slag_Slagspil->setRecordSource(QStringLiteral(
+        "SELECT Kodenr & ' - ' & Navn As Kode, Kodenr, Navn FROM Slag WHERE Not Temp ORDER BY Kodenr"));
+    Slag_SlagspilDeltagere->setRecordSource(
+        QStringLiteral("SELECT Kodenr & ' - ' & Navn As Kode, Kodenr FROM Slagspil INNER JOIN Slag ON Slagspil.SlagRef "
+                       "= Slag.Kodenr WHERE [KapRef] = ? ORDER BY Kodenr"),
+        {Variant(CurrentRecord.toInt())});
+    step([&] { DBCombo2->addItems(stationTexts(s.Db)); });
+    step([&] {
+        const QList<LoftItem> lofts = dialogLofts(s.Db);
+        AntalSlag = static_cast<int>(lofts.size());
+        if (AntalSlag > 11)
+            vscrlForfald->setMaximum(AntalSlag - 11);
+        else if (AntalSlag > 0)
+            vscrlForfald->hide();
+        for (const LoftItem& loft : lofts) {
+            SlagKodenr << loft.kodenr;
+            SlagNavn << loft.navn;
+            ForfaldValgt << false;
+            DB_Slag->addItem(loft.text());
+            if (loft.hasHerdNumber)
+                DBCombo1->addItem(loft.text());
+        }
+        // The first loft is shown in both boxes, with or without a herd number.
+        if (!lofts.isEmpty()) {
+            DBCombo1->setEditText(lofts.first().text());
+            DB_Slag->setEditText(lofts.first().text());
+        }
+    });
+    step([&] {
+        Combo0->clear();
+        Combo0->addItems(raceWeeks(s.Db));
+    });
+    step([&] {
+        Farvekode->clear();
+        Farvekode->addItems(weekColourCodes(s.Db, CurrentWeek));
+    });
+    Combo0->setEditText(text(CurrentWeek));
+    step([&] { LoadForfald(); });
+    Farvekode->setEditText(CurrentFarvekode);
+    setProperty("CurrentRecord", CurrentRecord);
+    forms::BindDataControls(this, s.Db);
+    step([&] { CheckRegi(); });
+}
+
+void KapflyvningerDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (watchingActivation_)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        watchingActivation_ = true;
+        sub->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active == sub)
+                activate();
+        });
+        if (sub->mdiArea()->activeSubWindow() == sub)
+            activate();
+    }
+}
+
+void KapflyvningerDialog::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
+        activate();
+}
+
+void KapflyvningerDialog::activate()
+{
+    TastetKodenr.clear();
+    if (!Activated) {
+        DBCombo2->setEditText(stationText(session().Db, txtStation->text()));
+        writeCaption();
+        CalcAntal();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == SSTab1 || focus == Combo0 || Combo0->isAncestorOf(focus) || !isAncestorOf(focus))
+            Slipdato->setFocus();
+        Activated = true;
+    }
+    session().AktuelUge = CurrentWeek;
+    chooseTab(SSTab1->currentIndex());
+}
+
+void KapflyvningerDialog::writeCaption()
+{
+    setWindowTitle(raceCaption(Combo0->currentText(), Farvekode->currentText(), DBCombo2->currentText()));
+}
+
+void KapflyvningerDialog::setCurrentRecord(int key)
+{
+    CurrentRecord = QString::number(key);
+    setProperty("CurrentRecord", CurrentRecord);
+}
+
+// ---- Tabs ---------------------------------------------------------------------------------------
+
+void KapflyvningerDialog::chooseTab(int tab)
+{
+    if (DeltagereChanged && tab != Entries) {
+        // Leaving the entries with changes passes the sport-pigeon check first.
+        SSTab1->setCurrentIndex(Entries);
+        if (ChkSportsduer())
+            SSTab1->setCurrentIndex(tab);
+        else
+            DBGrid1->setFocus();
+        tab = SSTab1->currentIndex();
+    }
+    forms::BusySection busy;
+    const QString week = Combo0->currentText();
+    const std::optional<int> number = parseWeek(week);
+    CurrentWeek = number ? Variant(*number) : Variant(week);
+
+    const TabGate gate{Regi->text(), LMU->text(), Slipdato->text(), SlipTid->text(),
+                        Slagspil->checkState() == Qt::Checked};
+    if (const std::optional<TabRefusal> refusal = tabRefusal(tab, gate)) {
+        SSTab1->setCurrentIndex(General);
+        QWidget* focus = findChild<QWidget*>(refusal->focus);
+        if (tab != LoftGame && focus)
+            focus->setFocus();
+        forms::SetBusy(false);
+        showFejl(refusal->message);
+        forms::SetBusy(true);
+        if (tab == LoftGame && focus && focus->isEnabled())
+            focus->setFocus();
+        return;
+    }
+    const Variant key(CurrentRecord.toInt());
+    try {
+        switch (tab) {
+        case Entries:
+            R1_deltagere->setRecordSource(
+                QStringLiteral("SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] "),
+                {key, loftNameOf(DBCombo1)});
+            R1_deltagere->refresh();
+            UpdateDueList();
+            CheckRegi();
+            break;
+        case Clocks:
+            R2_Slag->setRecordSource(
+                QStringLiteral("SELECT *, Format(Kodenr, '000') & ' - ' & Navn As Slag FROM [Slag] Where Not Temp"));
+            R_Uroplysninger->setRecordSource(
+                QStringLiteral("SELECT DISTINCTROW Format(Kodenr, '000') & ' - ' & Navn As SlagId, Uroplysninger.* FROM "
+                               "[Uroplysninger] Inner Join Slag On Uroplysninger.Slag = Slag.Navn WHERE [UgeRef] = ? "
+                               "ORDER BY Slag.Kodenr, [Ur nr]"),
+                {CurrentWeek});
+            R2_Slag->refresh();
+            R_Uroplysninger->refresh();
+            break;
+        case Arrivals:
+            R3_deltagere->setRecordSource(
+                QStringLiteral("SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] "),
+                {key, loftNameOf(DB_Slag)});
+            R3_deltagere->refresh();
+            break;
+        case Prizes:
+            KPramie->setRecordSource(QStringLiteral("SELECT *, IIF(UdbetalesIkke, '', 'X') As Udbetales FROM "
+                                                    "[KontantPræmier] Where [KapRef] = ? Order By Værdi Desc, Række"),
+                                     {key});
+            SPramie->setRecordSource(QStringLiteral("SELECT *, IIF(UdbetalesIkke, '', 'X') As Udbetales FROM "
+                                                    "[SlagPræmier] Where [KapRef] = ? Order By Værdi Desc, Række"),
+                                     {key});
+            KPramie->refresh();
+            SPramie->refresh();
+            break;
+        default:
+            break;
+        }
+    } catch (const RuntimeError& e) {
+        // A tab whose data cannot be read says why and shows what it has.
+        forms::SetBusy(false);
+        showError(e.text());
+        forms::SetBusy(true);
+    }
+}
+
+// ---- Record binding -----------------------------------------------------------------------------
+
+void KapflyvningerDialog::repositionRace()
+{
+    const Variant slipDato = R_Kapflyvning->hasCurrentRow() ? R_Kapflyvning->recordset().value(QStringLiteral("SlipDato"))
+                                                            : Variant::null();
+    Slipdato->setText(slipDato.isNull() || slipDato.isEmpty() ? QString()
+                                                              : FormatS(slipDato, QStringLiteral("dd\\-mm\\-yy")));
+}
+
+void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
+{
+    // The step writes the row itself when it stores emptied fields; that write must not run it again.
+    if (validating_ || !R_Kapflyvning->hasCurrentRow())
+        return;
+    validating_ = true;
+    try {
+        if (SlipDatoDB->text() != Slipdato->text()) {
+            SlipDatoDB->setText(Slipdato->text());
+            R_Kapflyvning->bindingOf(SlipDatoDB)->setDataChanged(true);
+        }
+        QStringList emptied;
+        for (QLineEdit* box : {SlipDatoDB, MaxAntDuer, MaxAntSport, LMU, IndlevDato, StipLoesladelsesdato}) {
+            forms::FieldBinding* binding = R_Kapflyvning->bindingOf(box);
+            if (binding && binding->dataChanged() && box->text().isEmpty()) {
+                binding->setDataChanged(false);
+                emptied << binding->field();
+            }
+        }
+        if (!emptied.isEmpty()) {
+            R_Kapflyvning->updateRecord();
+            storeNullFields(session().Db, CurrentRecord, emptied);
+            R_Kapflyvning->rowChangedExternally();
+            R_Kapflyvning->updateControls();
+            repositionRace();
+        }
+    } catch (const RuntimeError& e) {
+        showFejl(e.text());
+    }
+    validating_ = false;
+}
+
+void KapflyvningerDialog::savePendingEdits()
+{
+    if (!R_Kapflyvning->hasCurrentRow())
+        return;
+    validateRace(nullptr);
+    R_Kapflyvning->updateRecord();
+}
+
+// ---- Header -------------------------------------------------------------------------------------
+
+void KapflyvningerDialog::InitKapflyvning()
+{
+    const int shown = SSTab1->currentIndex();
+    Session& s = session();
+    R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
+                                   {Variant(CurrentRecord.toInt())});
+    R_Kapflyvning->refresh();
+    // A race reached by a switch is marked for recalculation, as one opened from the list is.
+    markRaceForRecalculation(s.Db, CurrentRecord.toInt());
+    CheckRegi();
+    DBCombo2->setEditText(stationText(s.Db, txtStation->text()));
+    CalcAntal();
+    QApplication::processEvents();
+    SSTab1->setCurrentIndex(General);
+    SSTab1->setCurrentIndex(shown);
+}
+
+void KapflyvningerDialog::weekLeft()
+{
+    const QString week = Combo0->currentText();
+    if (week == OldUge) {
+        writeCaption();
+        return;
+    }
+    Session& s = session();
+    auto fail = [&](const QString& message) {
+        Combo0->setEditText(OldUge);
+        showFejl(message);
+        Combo0->setFocus();
+    };
+    {
+        forms::BusySection busy;
+        try {
+            R_Kapflyvning->updateRecord();
+        } catch (const RuntimeError&) {
+            forms::SetBusy(false);
+            fail(QStringLiteral("Fejl ved opdatering af kapflyvning."));
+            forms::SetBusy(true);
+            return;
+        }
+        const WeekSwitch found = findWeekSwitch(s.Db, week, Farvekode->currentText(), raceShownInDialog);
+        if (found.outcome != WeekSwitch::Outcome::Switched) {
+            forms::SetBusy(false);
+            fail(found.message(week));
+            forms::SetBusy(true);
+            return;
+        }
+        CurrentWeek = found.week;
+        s.AktuelUge = found.week;
+        setCurrentRecord(found.key);
+        CurrentFarvekode = found.farvekode;
+        Farvekode->clear();
+        Farvekode->addItems(found.farvekoder);
+        Farvekode->setEditText(CurrentFarvekode);
+        OldFarvekode = CurrentFarvekode;
+        try {
+            InitKapflyvning();
+            LoadForfald();
+        } catch (const RuntimeError& e) {
+            forms::SetBusy(false);
+            showFejl(e.text());
+            forms::SetBusy(true);
+        }
+        OldUge = week;
+    }
+    writeCaption();
+}
+
+void KapflyvningerDialog::stationChanged(const QString& station)
+{
+    const QString number = stationNumberOf(station);
+    if (txtStation->text() != number) {
+        txtStation->setText(number);
+        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(txtStation))
+            binding->setDataChanged(true);
+    }
+    writeCaption();
+}
+
+void KapflyvningerDialog::stationLeft()
+{
+    if (DBCombo2->currentText() == OldStation)
+        return;
+    if (!GemNySlipTid()) {
+        DBCombo2->setEditText(OldStation);
+        DBCombo2->setFocus();
+    }
+}
+
+// ---- Operations of the other tabs ---------------------------------------------------------------
+// The tabs that enter pigeons, keep clocks, take arrivals and recompute the release fill these in;
+// until then they leave the dialog as it is.
+
+void KapflyvningerDialog::CalcAntal() {}
+void KapflyvningerDialog::CheckRegi() {}
+bool KapflyvningerDialog::ChkSportsduer()
+{
+    DeltagereChanged = false;
+    return true;
+}
+bool KapflyvningerDialog::GemNySlipTid()
+{
+    return true;
+}
+void KapflyvningerDialog::UpdateDueList() {}
+void KapflyvningerDialog::UpdDueList(const QString&) {}
+void KapflyvningerDialog::LoadForfald() {}
+
+QString KapflyvningerDialog::GetSlag(const QString& text)
+{
+    return races::GetSlag(text);
+}
+
+QString KapflyvningerDialog::GetSlagKode(const QString& text)
+{
+    return races::GetSlagKode(text);
+}
+
+// ---- Keys, focus and closing --------------------------------------------------------------------
+
+bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched == Combo0)
+            OldUge = Combo0->currentText();
+        else if (watched == DBCombo2)
+            OldStation = DBCombo2->currentText();
+        else if (watched == Farvekode)
+            OldFarvekode = Farvekode->currentText();
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            break;
+        if (watched == Combo0)
+            weekLeft();
+        else if (watched == DBCombo2)
+            stationLeft();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KapflyvningerDialog::closeEvent(QCloseEvent* event)
+{
+    if (DeltagereChanged) {
+        SSTab1->setCurrentIndex(Entries);
+        if (!ChkSportsduer()) {
+            event->ignore();
+            DBGrid1->setFocus();
+            return;
+        }
+    }
+    try {
+        forms::CloseDataControls(this);
+    } catch (const RuntimeError& e) {
+        // The race's pending edits could not be written: the dialog stays open with them.
+        showFejl(e.text());
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+    // The race list shows the race again, opened when it is closed.
+    QApplication::processEvents();
+    try {
+        showRaceList()->refreshOn(CurrentRecord.toInt());
+    } catch (const RuntimeError&) {
+    }
+}
+
+} // namespace pv::races

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/value/variant.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace pv::forms {
+class DataControl;
+class DataGrid;
+class TabWidget;
+struct ValidateEvent;
+} // namespace pv::forms
+
+namespace pv::races {
+
+// The race dialog: one window per open race, bound to the race's row of Kapflyvninger, with its
+// seven tabs. It takes its race from the session's ValgtPost, ValgtUge and ValgtFarvekode when
+// it is made; the week switch (and the colour-code switch) move it to another race.
+class KapflyvningerDialog : public QWidget {
+    Q_OBJECT
+    // The key of the race shown, by which the dispatcher and the race calculation find the dialog.
+    Q_PROPERTY(QString CurrentRecord READ currentRecord)
+public:
+    explicit KapflyvningerDialog(QWidget* parent = nullptr);
+    ~KapflyvningerDialog() override;
+
+    // The race shown: its key as text, its week and its colour-code text.
+    QString CurrentRecord;
+    Variant CurrentWeek;
+    QString CurrentFarvekode;
+    const QString& currentRecord() const { return CurrentRecord; }
+
+    // Reads the race of CurrentRecord again and reloads the tab shown.
+    void InitKapflyvning();
+    // Writes the pending edits of the race row (before the print form reads the race).
+    void savePendingEdits();
+
+    // The operations of the tabs.
+    void CalcAntal();
+    void CheckRegi();
+    bool ChkSportsduer();
+    bool GemNySlipTid();
+    void UpdateDueList();
+    void UpdDueList(const QString& rings);
+    void LoadForfald();
+
+    static QString GetSlag(const QString& text);
+    static QString GetSlagKode(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void load();
+    void activate();
+    void chooseTab(int tab);
+    void refuseTab(int tab);
+    void validateRace(forms::ValidateEvent* event);
+    void repositionRace();
+    void weekLeft();
+    void stationChanged(const QString& text);
+    void stationLeft();
+    void writeCaption();
+    void setCurrentRecord(int key);
+
+    // Private state.
+    bool GridKeyBusy = false;
+    QString OldDato;
+    QString OldSlipTid;
+    QString OldStation;
+    QString OldUge;
+    QString OldFarvekode;
+    bool DeltagereChanged = false;
+    bool Activated = false;
+    bool Grid1ChangeDone = false;
+    QString TastetKodenr;
+    int DesignHeight = 0;
+    double AntalForSlag = 0;
+    int AntalSlag = 0;
+    QList<Variant> SlagKodenr;
+    QList<QString> SlagNavn;
+    QList<bool> ForfaldValgt;
+    bool TilmeldBusy = false;
+    bool DblClickBusy = false;
+
+    bool validating_ = false;
+    bool watchingActivation_ = false;
+
+    forms::TabWidget* SSTab1 = nullptr;
+    forms::DataControl* R_Kapflyvning = nullptr;
+    forms::DataControl* R1_deltagere = nullptr;
+    forms::DataControl* R2_Slag = nullptr;
+    forms::DataControl* R_Uroplysninger = nullptr;
+    forms::DataControl* R3_deltagere = nullptr;
+    forms::DataControl* Slag_Slagspil = nullptr;
+    forms::DataControl* Slag_SlagspilDeltagere = nullptr;
+    forms::DataControl* KPramie = nullptr;
+    forms::DataControl* SPramie = nullptr;
+
+    QComboBox* Combo0 = nullptr;
+    QComboBox* Farvekode = nullptr;
+    QLineEdit* Regi = nullptr;
+    QComboBox* DBCombo2 = nullptr;
+    QLineEdit* txtStation = nullptr;
+    QLineEdit* Slipdato = nullptr;
+    QLineEdit* SlipDatoDB = nullptr;
+    QLineEdit* SlipTid = nullptr;
+    QLineEdit* LMU = nullptr;
+    QLineEdit* MaxAntDuer = nullptr;
+    QLineEdit* MaxAntSport = nullptr;
+    QCheckBox* Slagspil = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QCheckBox* Check5 = nullptr;
+    QLineEdit* IndlevDato = nullptr;
+    QLineEdit* StipLoesladelsesdato = nullptr;
+    QScrollBar* vscrlForfald = nullptr;
+    QComboBox* DBCombo1 = nullptr;
+    QLineEdit* TastLnr = nullptr;
+    forms::DataGrid* DBGrid1 = nullptr;
+    forms::DataGrid* DBGrid2 = nullptr;
+    QComboBox* DB_Slag = nullptr;
+    forms::DataGrid* DBGrid3 = nullptr;
+    QPushButton* Command1 = nullptr;
+};
+
+// True when a loaded race dialog shows the race of this key.
+bool raceShownInDialog(int raceKey);
+
+} // namespace pv::races

@@ -1,0 +1,207 @@
+#include "races/ui/KapflyvningerList.h"
+
+#include "core/DoCommand.h"
+#include "core/record_windows.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "races/race_list.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::races {
+
+namespace {
+
+const QString kName = QStringLiteral("KapflyvningerList");
+
+forms::GridColumn column(const char* caption, const char* field, const char* format = "", bool visible = true)
+{
+    forms::GridColumn c;
+    c.caption = QString::fromUtf8(caption);
+    c.field = QString::fromUtf8(field);
+    c.format = QString::fromUtf8(format);
+    c.locked = true;
+    c.visible = visible;
+    return c;
+}
+
+// The dispatcher reads columns 0 to 2 as key, week and colour code: their places are fixed.
+QList<forms::GridColumn> listColumns()
+{
+    return {column("RecordCounter", "RecordCounter", "", false), column("Uge", "Uge"),
+            column("Farvekode", "Farvekode"), column("Regi", "Regi"), column("Station", "Station"),
+            column("Station", "Navn"), column("Slipdato", "SlipDato", "dd-mm-yyyy"), column("Sliptid", "Sliptid"),
+            column("Design", "Design", "", false), column("Duer", "Antal duer"), column("Hanner", "Hanner"),
+            column("Hunner", "Hunner"), column("Unger", "Unger")};
+}
+
+} // namespace
+
+KapflyvningerList::KapflyvningerList(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(kName);
+    setWindowTitle(QStringLiteral("Kapflyvninger"));
+    source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
+    source_->setRecordsetType(dao::RecordsetType::Snapshot);
+    source_->setReadOnly(true);
+    grid_ = new forms::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid"));
+    grid_->setAllowAddNew(false);
+    grid_->setAllowUpdate(false);
+    grid_->setAllowDelete(false);
+    grid_->setDataSource(source_);
+
+    auto* status = new QWidget(this);
+    status->setObjectName(QStringLiteral("picStatus"));
+    auto* cmdNew = new QPushButton(QStringLiteral("&Ny"), status);
+    cmdNew->setObjectName(QStringLiteral("cmdNew"));
+    auto* cmdEdit = new QPushButton(QStringLiteral("&Rediger"), status);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    auto* cmdDelete = new QPushButton(QStringLiteral("&Slet"), status);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    visTaellere_ = new QCheckBox(QStringLiteral("Vis tællere"), status);
+    visTaellere_->setObjectName(QStringLiteral("VisTællere"));
+    // The three buttons and the box, each as wide as "&Ny", with five equal gaps.
+    auto* strip = new QHBoxLayout(status);
+    strip->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdEdit), static_cast<QWidget*>(cmdDelete),
+                       static_cast<QWidget*>(visTaellere_)}) {
+        w->setFixedWidth(cmdNew->sizeHint().width() + 24);
+        strip->addWidget(w);
+        strip->addStretch(1);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(status);
+
+    connect(cmdNew, &QPushButton::clicked, this, [this] { issue(QStringLiteral("NewDialog")); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { issue(QStringLiteral("Delete")); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
+        if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
+            e.key = 0;
+            issue(QStringLiteral("ShowDialog"));
+        }
+    });
+    connect(visTaellere_, &QCheckBox::clicked, this, [this] { switchCounters(); });
+    resize(720, 400);
+    load();
+}
+
+void KapflyvningerList::load()
+{
+    forms::BusySection busy;
+    const bool counters = settings::visTaellere();
+    visTaellere_->setChecked(counters);
+    Session& s = session();
+    source_->setDatabase(s.Db);
+    source_->setRecordSource(raceListSource(counters));
+    try {
+        source_->refresh();
+        grid_->setColumns(listColumns());
+        if (const std::optional<int> key = raceListOpeningKey(s.Db, s.AktuelUge))
+            source_->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(*key)});
+    } catch (const RuntimeError&) {
+        // A list whose source cannot be opened shows no rows.
+        grid_->setColumns(listColumns());
+    }
+}
+
+void KapflyvningerList::refreshOn(int key)
+{
+    try {
+        source_->refresh();
+        if (key > 0)
+            source_->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(key)});
+    } catch (const RuntimeError&) {
+    }
+}
+
+int KapflyvningerList::currentKey() const
+{
+    if (!source_->hasCurrentRow())
+        return 0;
+    return CLng(source_->recordset().value(QStringLiteral("RecordCounter")));
+}
+
+void KapflyvningerList::switchCounters()
+{
+    settings::setVisTaellere(visTaellere_->isChecked());
+    load();
+}
+
+void KapflyvningerList::announce()
+{
+    session().AktivListe = kName;
+}
+
+void KapflyvningerList::issue(const QString& kommando)
+{
+    announce();
+    // "&Slet" holds the busy pointer over the whole command.
+    const bool busy = kommando == QLatin1String("Delete");
+    if (busy)
+        forms::SetBusy(true);
+    try {
+        session().Kommando = kommando;
+        DoCommand();
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    }
+    if (busy)
+        forms::SetBusy(false);
+}
+
+void KapflyvningerList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (watching_)
+        return;
+    announce();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        watching_ = true;
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active == sub)
+                announce();
+        });
+    }
+}
+
+void KapflyvningerList::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
+        announce();
+}
+
+KapflyvningerList* openRaceList()
+{
+    return qobject_cast<KapflyvningerList*>(forms::findForm(kName));
+}
+
+KapflyvningerList* showRaceList()
+{
+    if (KapflyvningerList* list = openRaceList())
+        return list;
+    auto* list = new KapflyvningerList;
+    showChildWindow(list);
+    return list;
+}
+
+} // namespace pv::races

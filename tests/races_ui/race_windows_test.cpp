@@ -1,0 +1,349 @@
+#include "core/DoCommand.h"
+#include "core/record_windows.h"
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_registry.h"
+#include "platform/value/conversions.h"
+#include "platform/value/format.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "races/ui/KapflyvningerList.h"
+#include "races/ui/NyKapfl.h"
+#include "races/ui/install.h"
+#include "tests/races/race_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace pv::races {
+namespace {
+
+class RaceWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        session().AktuelUge = Variant(12);
+        installRaces();
+    }
+    void TearDown() override
+    {
+        // A race dialog that closes opens the race list again: close until nothing is left.
+        for (int round = 0; round < 3 && !forms::loadedForms().isEmpty(); ++round) {
+            for (QWidget* w : forms::loadedForms())
+                forms::unloadForm(w);
+            QApplication::processEvents();
+        }
+        for (const char* name : {"KapflyvningerList", "KapflyvningerDialog", "NyKapfl"})
+            setWindowFactory(QString::fromLatin1(name), {});
+        session().Db = dao::Database();
+        resetSession();
+    }
+
+    void run(const char* kommando)
+    {
+        session().Kommando = QString::fromLatin1(kommando);
+        DoCommand();
+    }
+    QList<KapflyvningerDialog*> dialogs() const
+    {
+        QList<KapflyvningerDialog*> out;
+        for (QWidget* w : forms::loadedForms())
+            if (auto* d = qobject_cast<KapflyvningerDialog*>(w))
+                out << d;
+        return out;
+    }
+    // Opens the race of `key` from the race list, active with the focus in the window.
+    KapflyvningerDialog* open(int key)
+    {
+        run("Show_KapflyvningList");
+        KapflyvningerList* list = openRaceList();
+        EXPECT_NE(list, nullptr);
+        session().AktivListe = QStringLiteral("KapflyvningerList");
+        EXPECT_TRUE(list->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(key)}));
+        run("ShowDialog");
+        KapflyvningerDialog* dialog = dialogs().isEmpty() ? nullptr : dialogs().last();
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        }
+        return dialog;
+    }
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
+    static void typeInto(QWidget* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+
+    test::ProgramFolder folder;
+    test::RaceClub club;
+    test::ScriptedInteraction ui;
+};
+
+// ---- New race ---------------------------------------------------------------------------------
+
+class NewRaceDialog : public RaceWindows {
+protected:
+    void SetUp() override
+    {
+        RaceWindows::SetUp();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    NyKapfl dialog;
+};
+
+TEST_F(NewRaceDialog, TwoWeekDigitsAndTwoColourDigitsMoveOn)
+{
+    auto* uge = child<QComboBox>(&dialog, "Uge");
+    auto* farvekode = child<QComboBox>(&dialog, "Farvekode");
+    typeInto(uge, "5");
+    EXPECT_EQ(focused(), "Uge") << "one digit waits for the user's Tab";
+    uge->setEditText(QString());
+    typeInto(uge, "12");
+    EXPECT_EQ(focused(), "Farvekode");
+
+    QTest::keyClicks(farvekode, "81");
+    EXPECT_EQ(farvekode->currentText(), "81 - Privat");
+    EXPECT_EQ(child<QLineEdit>(&dialog, "regi")->text(), "Privat");
+    EXPECT_EQ(focused(), "cmdOpret");
+
+    // "86" matches nothing: the registry stays and the focus too.
+    farvekode->setEditText(QString());
+    typeInto(farvekode, "86");
+    EXPECT_EQ(farvekode->currentText(), "86");
+    EXPECT_EQ(child<QLineEdit>(&dialog, "regi")->text(), "Privat");
+    EXPECT_EQ(focused(), "Farvekode");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdOpret"), Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, "Ugyldig farvekode.");
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(focused(), "Farvekode");
+}
+
+TEST_F(NewRaceDialog, RefusalsPutTheFocusInTheNamedBoxAndADuplicateStoresNothing)
+{
+    ui.setNextAnswer(Answer::Ok);
+    child<QPushButton>(&dialog, "cmdAnnuller")->setFocus();
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdOpret"), Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, "Der er ikke angivet nogen uge.");
+    EXPECT_EQ(focused(), "Uge");
+
+    club.addRace(12, "81 - Privat");
+    typeInto(child<QComboBox>(&dialog, "Uge"), "12");
+    QTest::keyClicks(child<QComboBox>(&dialog, "Farvekode"), "81");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(ui.last().text, "Der er allerede oprettet kapflyvning af farvekode 81 i uge 12.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 1);
+    EXPECT_EQ(child<QComboBox>(&dialog, "Farvekode")->currentText(), "81 - Privat") << "the entries stay";
+}
+
+TEST_F(RaceWindows, CreatingARaceKeepsTheListOnItsRowAndOpensTheNewRace)
+{
+    const int first = club.addRace(12, "81 - Privat");
+    run("Show_KapflyvningList");
+    KapflyvningerList* list = openRaceList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->currentKey(), first);
+
+    // The modal dialog is answered from inside its own event loop.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<NyKapfl*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QComboBox*>("Uge")->setEditText("3");
+        d->findChild<QComboBox*>("Farvekode")->setEditText("95 - Blå skema");
+        d->findChild<QLineEdit*>("regi")->setText("Sektion");
+        d->findChild<QPushButton*>("cmdOpret")->click();
+    });
+    session().AktivListe = QStringLiteral("KapflyvningerList");
+    run("NewDialog");
+
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 2);
+    EXPECT_EQ(list->currentKey(), first) << "the list stays on the row it stood on";
+    EXPECT_EQ(list->dataSource()->recordset().recordCount(), 2);
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(dialogs().first()->CurrentFarvekode, "95 - Blå skema");
+    EXPECT_EQ(CStr(dialogs().first()->CurrentWeek), "3");
+}
+
+// ---- Race dialog --------------------------------------------------------------------------------
+
+TEST_F(RaceWindows, ASecondEditOnlyBringsTheOpenDialogForward)
+{
+    const int race = club.addRace(12, "81 - Privat");
+    open(race);
+    run("ShowDialog");
+    EXPECT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(dialogs().first()->windowTitle(), "Uge 12 - 81 - Privat - ");
+}
+
+TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
+{
+    const int race = club.addRace(12, "91 - Orange skema", Variant::null(), "Qvn");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    auto* tabs = child<forms::TabWidget>(dialog, "SSTab1");
+    auto* bar = tabs->tabBar();
+    const struct {
+        int tab;
+        const char *message, *focus;
+    } cases[] = {
+        {1, "Angiv Lang, Mellem eller Land.", "LMU"},
+        {2, "Der er ikke angivet slipdato.", "Slipdato"},
+        {3, "Der er ikke angivet slipdato.", "Slipdato"},
+        {4, "Der er ikke angivet slagspil for denne kapflyvning.", "Slagspil"},
+    };
+    for (const auto& c : cases) {
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.tab).center());
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        EXPECT_EQ(tabs->currentIndex(), 0) << c.tab;
+        EXPECT_EQ(focused(), c.focus) << c.tab;
+    }
+    // With a date but no time the time is asked for.
+    child<QLineEdit>(dialog, "Slipdato")->setText("01-06-25");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(ui.last().text, "Der er ikke angivet sliptid.");
+    EXPECT_EQ(focused(), "SlipTid");
+
+    // Filled in, the tabs open.
+    typeInto(child<QLineEdit>(dialog, "LMU"), "L");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
+    EXPECT_EQ(tabs->currentIndex(), 5);
+    EXPECT_EQ(ui.pending(), 0);
+}
+
+TEST_F(RaceWindows, EmptiedBoxesAreStoredAsNull)
+{
+    const int race = club.addRace(12, "81 - Privat");
+    club.exec("UPDATE Kapflyvninger SET MaxAntDuer = 10, MaxAntSport = 2, LMU = 'L', SlipDato = #2025-03-05#");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(child<QLineEdit>(dialog, "Slipdato")->text(), "05-03-25");
+    for (const char* name : {"MaxAntDuer", "LMU"}) {
+        auto* box = child<QLineEdit>(dialog, name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs().isEmpty());
+    dao::Recordset rs = club.db.openRecordset("SELECT * FROM Kapflyvninger", dao::RecordsetType::Snapshot);
+    EXPECT_TRUE(rs.value("MaxAntDuer").isNull());
+    EXPECT_TRUE(rs.value("LMU").isNull());
+    EXPECT_EQ(CLng(rs.value("MaxAntSport")), 2);
+    EXPECT_EQ(FormatS(rs.value("SlipDato"), "dd-mm-yyyy"), "05-03-2025") << "the release date stays";
+}
+
+TEST_F(RaceWindows, EnterMovesThroughBoxesButReachesButtonsTheSerialBoxAndGrids)
+{
+    const int race = club.addRace(12, "81 - Privat");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    child<QLineEdit>(dialog, "Text3")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), "GebyrSlag");
+
+    dialog->findChild<forms::TabWidget*>("SSTab1")->setCurrentIndex(1);
+    typeInto(child<QLineEdit>(dialog, "TastLnr"), "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), "TastLnr");
+    child<forms::DataGrid>(dialog, "DBGrid1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(focused(), "DBGrid1");
+
+    child<QPushButton>(dialog, "Command1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs().isEmpty()) << "Enter on \"Luk\" closes the dialog";
+}
+
+TEST_F(RaceWindows, ClosingWithTheListClosedOpensItOnTheRace)
+{
+    club.addRace(10, "81 - Privat");
+    const int race = club.addRace(20, "81 - Privat");
+    club.addRace(30, "81 - Privat");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    forms::unloadForm(openRaceList());
+    QApplication::processEvents();
+    ASSERT_EQ(openRaceList(), nullptr);
+    dialog->close();
+    QApplication::processEvents();
+    ASSERT_NE(openRaceList(), nullptr);
+    EXPECT_EQ(openRaceList()->currentKey(), race);
+}
+
+TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
+{
+    const int shown = club.addRace(19, "93 - Hvid skema");
+    club.addRace(20, "91 - Orange skema");
+    const int hvid = club.addRace(20, "93 - Hvid skema");
+    KapflyvningerDialog* dialog = open(shown);
+    ASSERT_NE(dialog, nullptr);
+    auto* week = child<QComboBox>(dialog, "Combo0");
+
+    // A week that is no number, and a week without races, keep the race shown.
+    for (const char* typed : {"x1", "21"}) {
+        week->setFocus();
+        week->lineEdit()->selectAll();
+        QTest::keyClicks(week, typed);
+        ui.setNextAnswer(Answer::Ok);
+        QTest::keyClick(week, Qt::Key_Tab);
+        EXPECT_EQ(week->currentText(), "19");
+        EXPECT_EQ(focused(), "Combo0");
+        EXPECT_EQ(dialog->CurrentRecord, QString::number(shown));
+    }
+    EXPECT_EQ(ui.calls().at(0).text, "Fejl ved søgning efter ny kapflyvning.");
+    EXPECT_EQ(ui.calls().at(1).text, "Der er ingen uåbnede kapflyvning for uge 21.");
+
+    club.exec("UPDATE Kapflyvninger SET Beregn = False");
+    week->lineEdit()->selectAll();
+    QTest::keyClicks(week, "20");
+    QTest::keyClick(week, Qt::Key_Tab);
+    EXPECT_EQ(dialog->CurrentRecord, QString::number(hvid));
+    EXPECT_EQ(CStr(session().AktuelUge), "20");
+    EXPECT_EQ(dialog->windowTitle(), "Uge 20 - 93 - Hvid skema - ");
+    EXPECT_EQ(child<QComboBox>(dialog, "Farvekode")->count(), 2);
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn AND RecordCounter = ?", {Variant(hvid)}), 1)
+        << "the race reached by the switch is marked for recalculation";
+
+    // The dispatcher now finds the dialog under its new race.
+    KapflyvningerList* list = openRaceList();
+    session().AktivListe = QStringLiteral("KapflyvningerList");
+    ASSERT_TRUE(list->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(hvid)}));
+    run("ShowDialog");
+    EXPECT_EQ(dialogs().size(), 1);
+}
+
+} // namespace
+} // namespace pv::races
