@@ -1,0 +1,64 @@
+#include "big_club.h"
+
+#include "platform/dao/transaction.h"
+#include "platform/value/dates.h"
+#include "schema/club_files.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace pv::bench {
+
+dao::Database buildBigClub(const QString& folder, const BigClub& size)
+{
+    for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
+        QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder + QLatin1Char('/') + name);
+    const QString path = folder + QStringLiteral("/data.mdb");
+    schema::createCurrentDatabase(path);
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
+    dao::Transaction tx(db);
+    db.execute("INSERT INTO Markering (Id) VALUES (1)", dao::dbFailOnError);
+    for (int k = 1; k <= size.lofts; ++k)
+        db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", dao::dbFailOnError,
+                   {Variant(k), Variant(QString::fromUtf8("Søren Østergård %1").arg(k))});
+    for (int s = 1; s <= 3; ++s) {
+        db.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES (?, ?)", dao::dbFailOnError,
+                   {Variant(QString::number(s)), Variant(QStringLiteral("Station %1").arg(s))});
+        for (int k = 1; k <= size.lofts; ++k)
+            db.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)", dao::dbFailOnError,
+                       {Variant(k), Variant(QString::number(s)), Variant(200.0 + s * 100 + k * 0.25)});
+    }
+    static const char* const codes[] = {"88", "91", "95", "97"};
+    static const char* const regier[] = {"QVN", "QVN", "Sektion", "Privat"};
+    for (int r = 0; r < size.races; ++r) {
+        db.execute(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, "
+                                     "Sliptid, Beregn) VALUES (?, ?, ?, 'L', ?, ?, ?, False)"),
+                   dao::dbFailOnError,
+                   {Variant(18 + r / 4), Variant(codes[r % 4]), Variant(regier[r % 4]),
+                    Variant(QString::number(r % 3 + 1)), Variant::date(DateSerial(2026, 5, 2 + 7 * (r / 4))),
+                    Variant::date(TimeSerial(7, 0, 0))});
+        const int key = r + 1;
+        int placing = 0;
+        for (int e = 0; e < size.entries; ++e) {
+            const int loft = e % size.lofts + 1;
+            const bool placed = e % 4 != 3;
+            const int place = placed ? ++placing : 0;
+            db.execute(QString::fromUtf8(
+                           "INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Døgn, Hjemkomst, "
+                           "[Korrigeret hjemkomst], [Meter / min], Placering, SlagPlac, Slagnr, Slagialt, Point, "
+                           "Præmie, ForeningIalt) VALUES (?, ?, ?, ?, 'H', 1, ?, ?, ?, ?, ?, ?, 10, ?, ?, ?)"),
+                       dao::dbFailOnError,
+                       {Variant(QStringLiteral("%1-25-%2").arg(100 + e / 9999).arg(e % 9999 + 1, 4, 10, QLatin1Char('0'))),
+                        Variant(key), Variant(18 + r / 4), Variant(QString::fromUtf8("Søren Østergård %1").arg(loft)),
+                        Variant::date(TimeSerial(11, e / 60 % 60, e % 60)), Variant::date(TimeSerial(11, e / 60 % 60, e % 60)),
+                        Variant(placed ? 1500.0 - place * 0.1 : 0.0), Variant(place),
+                        Variant(placed && e < size.lofts ? loft : 0), Variant(placed ? e / size.lofts + 1 : 0),
+                        Variant(placed ? 100.0 - place * 0.01 : 0.0), Variant(place > 0 && place <= 50 ? 20.0 : 0.0),
+                        Variant(size.entries)});
+        }
+    }
+    tx.commit();
+    return db;
+}
+
+} // namespace pv::bench

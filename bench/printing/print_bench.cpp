@@ -1,0 +1,98 @@
+// The race result of a big club: four races of 2,000 entries from 200 lofts. Goals: a week's
+// result (about 200 pages) to PDF under 3 s, one race under 1 s, and the result statement
+// within ten times a plain SELECT of the same entries.
+#include "big_club.h"
+
+#include "core/session.h"
+#include "platform/report/report_painter.h"
+#include "platform/system/program.h"
+#include "printing/print_kinds.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace pv;
+
+namespace {
+
+struct Club {
+    QTemporaryDir dir;
+    dao::Database db;
+    Club()
+    {
+        db = bench::buildBigClub(dir.path(), {});
+        Program::setAppPath(dir.path());
+        session().AktuelUge = Variant(18);
+    }
+};
+
+Club& club()
+{
+    static Club c;
+    return c;
+}
+
+Udskriftsjob resultRequest(const QString& valg)
+{
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Kapflyvningsresultat");
+    j.Valg = valg;
+    j.Param1 = Variant(2);
+    j.Param2 = Variant(QString());
+    j.Param3 = Variant(1);
+    j.Param4 = Variant(0);
+    return j;
+}
+
+void RaceResultToPdf(benchmark::State& state)
+{
+    Club& c = club();
+    const Udskriftsjob job = resultRequest(state.range(0) ? QStringLiteral("-1") : QStringLiteral("1"));
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Document d = printing::preparePrintOut(job, c.db)->render();
+        report::writePdf(d, c.dir.filePath("kapres.pdf"));
+        pages = d.pages.size();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(RaceResultToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RaceResultStatementRows(benchmark::State& state)
+{
+    Club& c = club();
+    const Udskriftsjob job = resultRequest(QStringLiteral("-1"));
+    for (auto _ : state) {
+        printing::preparePrintOut(job, c.db);
+    }
+}
+BENCHMARK(RaceResultStatementRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PlainSelectOfTheWeek(benchmark::State& state)
+{
+    Club& c = club();
+    for (auto _ : state) {
+        dao::Recordset rs = c.db.openRecordset(QStringLiteral("SELECT * FROM Deltagere WHERE Uge = 18 AND Placering > 0"),
+                                               dao::RecordsetType::Snapshot);
+        int n = 0;
+        for (; !rs.eof(); rs.moveNext())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(PlainSelectOfTheWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
