@@ -3,6 +3,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/value/errors.h"
+#include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ QString ClubFileReplacement::keep()
 {
     if (!pending())
         return {};
-    QString kept = dao::findFileNoCase(QFileInfo(dataPath_).dir().filePath(kOldDataFile));
+    QString kept = files::resolve(QFileInfo(dataPath_).path(), kOldDataFile);
     if (!renameOver(asidePath_, kept))
         kept = asidePath_;
     asidePath_.clear();
@@ -141,7 +142,7 @@ ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString&
 {
     checkOpens(candidate, password);
     syncPath(candidate);
-    const QString aside = dao::findFileNoCase(QFileInfo(dataPath).dir().filePath(kAsideFile));
+    const QString aside = files::resolve(QFileInfo(dataPath).path(), kAsideFile);
     keepAside(dataPath, aside);
     if (!renameOver(candidate, dataPath)) {
         QFile::remove(aside);

@@ -5,6 +5,7 @@
 #include "platform/dao/transaction.h"
 #include "schema/upgrade.h"
 #include "schema/upgrade_run.h"
+#include "platform/files/files.h"
 
 #include <QFile>
 
@@ -173,7 +174,7 @@ QStringList writeTemplate(const QString& path)
 
 bool writeEmptyDataDatabase(const QString& templatePath, const QString& dataPath)
 {
-    if (QFile::exists(dao::findFileNoCase(dataPath)))
+    if (QFile::exists(files::resolve({}, dataPath)))
         return false;
     const QString aside = dataPath + ".new";
     removeIfPresent(aside);

@@ -5,6 +5,7 @@
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
+#include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,9 +185,9 @@ RebuildOutcome GenopbygDatabase(const QString& programFolder, const QString& dbP
 {
     RebuildOutcome outcome;
     const QDir folder(programFolder);
-    const QString dataPath = dao::findFileNoCase(folder.filePath(QStringLiteral("data.mdb")));
-    const QString templatePath = dao::findFileNoCase(folder.filePath(kTemplateFile));
-    const QString workPath = dao::findFileNoCase(folder.filePath(kRebuildWorkFile));
+    const QString dataPath = files::resolve(folder.path(), QStringLiteral("data.mdb"));
+    const QString templatePath = files::resolve(folder.path(), kTemplateFile);
+    const QString workPath = files::resolve(folder.path(), kRebuildWorkFile);
     dao::Workspace& ws = dao::Workspace::defaultWorkspace();
     dao::Database source;
     dao::Database target;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/value/errors.h"
+#include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,9 @@ void reach(const Checkpoint& checkpoint, const QString& stage)
 RepairOutcome repairClubDatabase(const QString& programFolder, const QString& dbPassword, const Checkpoint& checkpoint)
 {
     RepairOutcome outcome;
-    const QString dataPath = dao::findFileNoCase(QDir(programFolder).filePath(QStringLiteral("data.mdb")));
-    const QString copyPath = dao::findFileNoCase(QDir(programFolder).filePath(kRepairCopyFile));
-    const QString workPath = dao::findFileNoCase(QDir(programFolder).filePath(kRepairWorkFile));
+    const QString dataPath = files::resolve(programFolder, QStringLiteral("data.mdb"));
+    const QString copyPath = files::resolve(programFolder, kRepairCopyFile);
+    const QString workPath = files::resolve(programFolder, kRepairWorkFile);
     dao::Workspace& ws = dao::Workspace::defaultWorkspace();
     try {
         if (!QFile::exists(dataPath))

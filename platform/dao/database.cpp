@@ -1,7 +1,8 @@
 #include "platform/dao/database.h"
 
 #include "platform/dao/engine_p.h"
-#include "platform/system/clock.h"
+#include "platform/files/files.h"
+#include "platform/value/dates.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -41,15 +42,14 @@ void passOverFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_int(ctx, impl->passOver ? 1 : 0);
 }
 
-// jet_clock('date' | 'now' | 'time'): the program clock as a date serial.
+// jet_clock('date' | 'now' | 'time'): the program clock as a date serial. Defaults written by
+// earlier versions of the layer call it from the stored column declarations.
 void clockFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const QDateTime now = pv::Clock::now();
-    const double day = double(QDate(1899, 12, 30).daysTo(now.date()));
-    const double frac = now.time().msecsSinceStartOfDay() / 86400000.0;
     const char* kind = argc > 0 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[0])) : "now";
     const QByteArray k(kind ? kind : "now");
-    sqlite3_result_double(ctx, k == "date" ? day : k == "time" ? frac : day + frac);
+    const Variant v = k == "date" ? pv::Date() : k == "time" ? pv::Time() : pv::Now();
+    sqlite3_result_double(ctx, v.numberValue());
 }
 
 QString passwordFromConnect(const QString& connect)
@@ -89,22 +89,6 @@ QString storedPassword(sqlite3* db)
 }
 
 } // namespace
-
-QString findFileNoCase(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (fi.exists())
-        return path;
-    const QDir dir = fi.dir();
-    if (!dir.exists())
-        return path;
-    const QString wanted = fi.fileName();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : entries)
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return path;
-}
 
 // ---------------------------------------------------------------------------------------------
 // DatabaseImpl: connection
@@ -564,7 +548,7 @@ Database Workspace::openDatabase(const QString& path, bool exclusive, bool readO
 
 Database Workspace::openDatabase(const QString& requested, const OpenOptions& options)
 {
-    const QString path = findFileNoCase(requested);
+    const QString path = files::resolve({}, requested);
     if (!QFileInfo(path).isFile())
         throw DaoError::of(jet::CannotOpenFile, {requested});
     // SQLite would take an empty file for an empty database; it is no club database.
@@ -611,7 +595,7 @@ Database Workspace::openDatabase(const QString& requested, const OpenOptions& op
 
 Database Workspace::createDatabase(const QString& requested)
 {
-    const QString existing = findFileNoCase(requested);
+    const QString existing = files::resolve({}, requested);
     if (QFileInfo::exists(existing))
         throw DaoError::of(jet::DatabaseExists);
     {
@@ -625,7 +609,7 @@ Database Workspace::createDatabase(const QString& requested)
 
 void Workspace::compactDatabase(const QString& source, const QString& target, const QString& connect)
 {
-    if (QFileInfo::exists(findFileNoCase(target)))
+    if (QFileInfo::exists(files::resolve({}, target)))
         throw DaoError::of(jet::DatabaseExists);
     Database src = openDatabase(source, OpenOptions{false, false, connect});
     try {
@@ -642,7 +626,7 @@ void Workspace::compactDatabase(const QString& source, const QString& target, co
 
 void Workspace::repairDatabase(const QString& requested)
 {
-    const QString path = findFileNoCase(requested);
+    const QString path = files::resolve({}, requested);
     if (!QFileInfo(path).isFile())
         throw DaoError::of(jet::CannotOpenFile, {requested});
     auto check = [](const QString& file) {

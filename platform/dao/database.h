@@ -104,8 +104,4 @@ private:
     std::vector<std::shared_ptr<DatabaseImpl>> openNow();
 };
 
-// The path of an existing file whose name matches without regard to case, or the path as given
-// when no such file exists.
-QString findFileNoCase(const QString& path);
-
 } // namespace pv::dao

@@ -91,7 +91,7 @@ void Field::setAllowZeroLength(bool allow) { setFieldProperty(need(d_), &FieldDa
 QString Field::validationRule() const { return need(d_).validationRule; }
 void Field::setValidationRule(const QString& rule)
 {
-    ruleToSql(rule, QStringLiteral("x"), false); // refuses a rule it cannot apply
+    ruleToSql(rule, need(d_), QStringLiteral("NEW")); // refuses a rule it cannot apply
     setFieldProperty(need(d_), &FieldData::validationRule, rule);
 }
 QString Field::validationText() const { return need(d_).validationText; }

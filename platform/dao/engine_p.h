@@ -5,6 +5,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/dao_types.h"
 #include "platform/dao/dialect.h"
+#include "platform/dao/sql_quoting.h"
 #include "platform/dao/tabledef.h"
 
 #include <QHash>
@@ -24,10 +25,6 @@ class DatabaseImpl;
 // Names are matched without regard to case (Danish letters included).
 inline QString foldName(const QString& name) { return name.toCaseFolded(); }
 inline bool sameName(const QString& a, const QString& b) { return foldName(a) == foldName(b); }
-// A quoted SQLite identifier.
-QString quoteId(const QString& name);
-// A quoted SQLite text literal.
-QString quoteText(const QString& text);
 
 struct FieldData {
     QString name;
@@ -128,14 +125,16 @@ Variant coerceToField(const Variant& value, const FieldData& field);
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.
 DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
 
-// Validation rules and defaults in Jet expression form, as SQLite expressions.
-// The rule is applied to `operand` (an SQL expression such as NEW."Uge"). Raises 3075 on a form
-// it does not know.
-QString ruleToSql(const QString& rule, const QString& operand, bool textOperand);
-// The SQL of a default value expression, or an empty text for none. Raises 3075.
+// Validation rules and defaults in the dialect's expression form, as SQLite expressions; 3075 for a
+// form they cannot take. The rule is a condition on the field of the row named `row` (NEW in a
+// trigger).
+QString ruleToSql(const QString& rule, const FieldData& field, const QString& row);
+// The SQL of a default value for a column declaration, or an empty text for none.
 QString defaultToSql(const QString& expression);
-// The value a default expression gives a new row.
-Variant evaluateDefault(const QString& expression, const FieldData& field);
+// True when the default is a plain number, text or Null, the same for every row.
+bool defaultIsLiteral(const QString& expression);
+// The value a default expression gives a new row, worked out on the connection.
+Variant evaluateDefault(const QString& expression, const FieldData& field, sqlite3* db);
 
 class CatalogImpl : public Catalog {
 public:

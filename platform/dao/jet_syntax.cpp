@@ -303,6 +303,12 @@ public:
         return e;
     }
 
+    ExprP rule(const QString& field)
+    {
+        ruleField_ = field;
+        return ruleValues(lone());
+    }
+
 private:
     const Token& cur() const { return toks_[pos_]; }
     const Token& peek(int k = 1) const { return toks_[std::min(pos_ + k, int(toks_.size()) - 1)]; }
@@ -567,9 +573,65 @@ private:
         return comparison();
     }
 
+    // In a rule a comparison may leave out its left side: the field.
+    bool startsRulePredicate() const
+    {
+        if (ruleField_.isEmpty())
+            return false;
+        if (cur().type == Token::Type::Symbol)
+            return symbol(u"=") || symbol(u"<>") || symbol(u"<") || symbol(u">") || symbol(u"<=") || symbol(u">=");
+        return word(u"like") || word(u"between") || word(u"in") || word(u"is")
+            || (word(u"not") && (word(u"like", 1) || word(u"in", 1) || word(u"between", 1)));
+    }
+
+    ExprP ruleOperand() const
+    {
+        auto e = std::make_shared<Expr>();
+        e->kind = Expr::Kind::Column;
+        e->text = ruleField_;
+        e->pos = cur().pos;
+        return e;
+    }
+
+    // A bare value among a rule's predicates ("Is Null Or -1") is compared with the field.
+    ExprP ruleValues(const ExprP& e) const
+    {
+        static const QStringList connectives = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("xor"),
+                                                QStringLiteral("eqv"), QStringLiteral("imp")};
+        static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                                QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+        switch (e->kind) {
+        case Expr::Kind::Binary:
+            if (connectives.contains(e->text)) {
+                e->args = {ruleValues(e->args[0]), ruleValues(e->args[1])};
+                return e;
+            }
+            if (comparisons.contains(e->text))
+                return e;
+            break;
+        case Expr::Kind::Unary:
+            if (e->text == u"not") {
+                e->args = {ruleValues(e->args[0])};
+                return e;
+            }
+            break;
+        case Expr::Kind::Between: case Expr::Kind::InList: case Expr::Kind::InSelect: case Expr::Kind::IsNull:
+        case Expr::Kind::Like: case Expr::Kind::Exists:
+            return e;
+        default:
+            break;
+        }
+        auto eq = std::make_shared<Expr>();
+        eq->kind = Expr::Kind::Binary;
+        eq->text = QStringLiteral("=");
+        eq->pos = e->pos;
+        eq->args = {ruleOperand(), e};
+        return eq;
+    }
+
     ExprP comparison()
     {
-        ExprP left = concat();
+        ExprP left = startsRulePredicate() ? ruleOperand() : concat();
         for (;;) {
             const int at = cur().pos;
             if (cur().type == Token::Type::Symbol
@@ -889,6 +951,7 @@ private:
     const QString& sql_;
     std::vector<Token> toks_;
     int pos_ = 0;
+    QString ruleField_; // set while parsing a validation rule
 };
 
 } // namespace
@@ -901,6 +964,11 @@ Statement parseStatement(const QString& sql)
 ExprP parseExpression(const QString& text)
 {
     return Parser(text).lone();
+}
+
+ExprP parseRule(const QString& text, const QString& field)
+{
+    return Parser(text).rule(field);
 }
 
 bool parseDateLiteral(const QString& text, double* serial)

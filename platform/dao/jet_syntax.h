@@ -109,6 +109,11 @@ Statement parseStatement(const QString& sql);
 // Parses a lone expression (the criteria texts of domain functions and Find).
 ExprP parseExpression(const QString& text);
 
+// Parses a field's validation rule. A comparison in it may leave out its left side, which is then
+// the field named `field` (">=1 And <=53", "Is Null Or Between 1 And 999"), and a bare value is
+// compared with the field for equality ("Like 'A*' Or -1").
+ExprP parseRule(const QString& text, const QString& field);
+
 // Date literal text (#mm/dd/yyyy [hh:nn[:ss]]#, also yyyy-mm-dd) as a serial day number.
 bool parseDateLiteral(const QString& text, double* serial);
 

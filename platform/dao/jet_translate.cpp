@@ -2,6 +2,7 @@
 
 #include "platform/dao/jet_errors.h"
 #include "platform/dao/jet_syntax.h"
+#include "platform/dao/sql_quoting.h"
 
 #include <QHash>
 
@@ -11,20 +12,6 @@
 namespace pv::dao::jet {
 
 namespace {
-
-QString quoteName(const QString& name)
-{
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-QString quoteText(const QString& text)
-{
-    QString q = text;
-    q.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + q + u'\'';
-}
 
 QString fold(const QString& name)
 {
@@ -180,7 +167,44 @@ public:
         return t;
     }
 
+    // A validation rule: a condition over the one field of the row `row`.
+    QString rule(const QString& text, const QString& field, int daoType, const QString& row)
+    {
+        const ExprP e = parseRule(text, field);
+        Scope sc;
+        Source src;
+        src.sqlRef = row;
+        src.columns.push_back({field, fold(field), field, daoType, {}});
+        sc.sources.push_back(src);
+        const Out o = translate(*e, sc);
+        refuseNonConstant(*e, text);
+        return o.sql;
+    }
+
+    // A default value: an expression of constants and the clock.
+    QString defaultValue(const QString& text)
+    {
+        QString body = text.trimmed();
+        if (body.startsWith(u'='))
+            body.remove(0, 1);
+        const ExprP e = parseExpression(body);
+        Scope sc;
+        const Out o = translate(*e, sc);
+        refuseNonConstant(*e, text);
+        return value(o);
+    }
+
 private:
+    // What a rule or default cannot hold: another field (a parameter here), a subquery, a total.
+    void refuseNonConstant(const Expr& e, const QString& text) const
+    {
+        const auto reachesData = [](const Expr& x) {
+            return isSubquery(x) || isAggregateCall(x) || (x.kind == Expr::Kind::Call && isDomainName(x.text.toLower()));
+        };
+        if (!parameters_.isEmpty() || anyPart(e, reachesData))
+            throw Error(3075, QStringLiteral("Syntaksfejl i udtrykket '%1'.").arg(text));
+    }
+
     static void describe(const Query& q, TranslatedStatement& t)
     {
         t.sql = q.sql;
@@ -226,7 +250,7 @@ private:
             inner.select = f->select;
             const Query q = query(inner, nullptr);
             s.ref = f->alias;
-            s.sqlRef = quoteName(f->alias);
+            s.sqlRef = quoteId(f->alias);
             s.sql = u'(' + q.sql + QStringLiteral(") AS ") + s.sqlRef;
             s.columns = q.columns;
         } else {
@@ -234,8 +258,8 @@ private:
             if (!stored.isEmpty()) {
                 s.baseTable = true;
                 s.ref = f->alias.isEmpty() ? stored : f->alias;
-                s.sqlRef = quoteName(s.ref);
-                s.sql = quoteName(stored);
+                s.sqlRef = quoteId(s.ref);
+                s.sql = quoteId(stored);
                 if (!f->alias.isEmpty())
                     s.sql += QStringLiteral(" AS ") + s.sqlRef;
                 for (const QString& field : catalog_.fieldNames(stored)) {
@@ -254,7 +278,7 @@ private:
                                           .arg(f->name));
                 const Query q = savedQuery(storedQuery, text);
                 s.ref = f->alias.isEmpty() ? storedQuery : f->alias;
-                s.sqlRef = quoteName(s.ref);
+                s.sqlRef = quoteId(s.ref);
                 s.sql = u'(' + q.sql + QStringLiteral(") AS ") + s.sqlRef;
                 s.columns = q.columns;
                 s.mergeable = q.mergeable;
@@ -385,7 +409,7 @@ private:
             const QString bare = fold(e.text);
             for (const Column& c : q.columns)
                 if (c.folded == wanted || (c.folded == bare))
-                    return quoteName(c.name) + (numeric(c.type) ? QString() : kCollate);
+                    return quoteId(c.name) + (numeric(c.type) ? QString() : kCollate);
         }
         if (e.kind == Expr::Kind::Number && e.number >= 1 && e.number <= double(q.columns.size()))
             return e.text;
@@ -464,7 +488,7 @@ private:
         QStringList list;
         const bool collate = collateColumns || s.distinct;
         for (const OutCol& c : cols) {
-            list << c.sql + (collate && !numeric(c.type) ? kCollate : QString()) + QStringLiteral(" AS ") + quoteName(c.name);
+            list << c.sql + (collate && !numeric(c.type) ? kCollate : QString()) + QStringLiteral(" AS ") + quoteId(c.name);
             q.columns.push_back({c.name, fold(c.name), c.name, c.type, {}});
         }
 
@@ -475,7 +499,7 @@ private:
                 const QString cond = pivotCondition(sc);
                 const Out o = translate(*pivot->value, sc);
                 list << QStringLiteral("CASE WHEN count(*) FILTER (WHERE %1) = 0 THEN NULL ELSE %2 END AS %3")
-                            .arg(cond, value(o), quoteName(pivot->headings[i]));
+                            .arg(cond, value(o), quoteId(pivot->headings[i]));
                 q.columns.push_back({pivot->headings[i], fold(pivot->headings[i]), pivot->headings[i], o.type, {}});
             }
             sc.aggregateFilter.clear();
@@ -576,6 +600,13 @@ private:
         }
         for (const ExprP& a : e.args)
             markSources(*a, sc, used, depth);
+    }
+
+    static bool isDomainName(const QString& lower)
+    {
+        return lower.size() > 1 && lower.startsWith(u'd')
+            && (lower == u"dcount" || lower == u"dsum" || lower == u"davg" || lower == u"dmin" || lower == u"dmax"
+                || lower == u"dfirst" || lower == u"dlast" || lower == u"dlookup");
     }
 
     static bool isAggregateName(const QString& lower)
@@ -689,7 +720,7 @@ private:
         };
         QStringList targets;
         for (const QString& c : st.columns)
-            targets << quoteName(storedField(c));
+            targets << quoteId(storedField(c));
         QString body;
         if (st.select) {
             Statement inner;
@@ -697,7 +728,7 @@ private:
             const Query q = query(inner, nullptr);
             if (targets.isEmpty()) // without a field list the columns go to the fields of their names
                 for (const Column& c : q.columns)
-                    targets << quoteName(storedField(c.name.section(u'.', -1)));
+                    targets << quoteId(storedField(c.name.section(u'.', -1)));
             if (targets.size() != int(q.columns.size()))
                 throw Error(3346, QStringLiteral("Antallet af forespørgselsværdier og destinationsfelter er forskelligt."));
             body = q.sql;
@@ -708,12 +739,12 @@ private:
                 values << value(translate(*v, sc));
             if (targets.isEmpty())
                 for (int i = 0; i < values.size() && i < fields.size(); ++i)
-                    targets << quoteName(fields[i]);
+                    targets << quoteId(fields[i]);
             if (targets.size() != values.size())
                 throw Error(3346, QStringLiteral("Antallet af forespørgselsværdier og destinationsfelter er forskelligt."));
             body = QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) + u')';
         }
-        return QStringLiteral("INSERT INTO ") + quoteName(table) + QStringLiteral(" (") + targets.join(QStringLiteral(", "))
+        return QStringLiteral("INSERT INTO ") + quoteId(table) + QStringLiteral(" (") + targets.join(QStringLiteral(", "))
              + QStringLiteral(") ") + body;
     }
 
@@ -748,7 +779,7 @@ private:
             target = src;
             if (!target->baseTable)
                 throw unsupported(QStringLiteral("UPDATE gennem en forespørgsel"));
-            sets << quoteName(col->sqlName) + QStringLiteral(" = ") + value(translate(*rhs, sc));
+            sets << quoteId(col->sqlName) + QStringLiteral(" = ") + value(translate(*rhs, sc));
         }
         if (!target)
             throw syntaxError(QStringLiteral("SET"), 0);
@@ -930,7 +961,7 @@ private:
 
     static QString columnSql(const Source& s, const Column& c)
     {
-        return c.expr.isEmpty() ? s.sqlRef + u'.' + quoteName(c.sqlName) : c.expr;
+        return c.expr.isEmpty() ? s.sqlRef + u'.' + quoteId(c.sqlName) : c.expr;
     }
 
     Out columnOut(const Source& s, const Column& c)
@@ -1297,9 +1328,7 @@ private:
         Out o;
         if (isAggregateName(lower))
             return aggregate(e, sc, lower);
-        if (lower.size() > 1 && lower.startsWith(u'd')
-            && (lower == u"dcount" || lower == u"dsum" || lower == u"davg" || lower == u"dmin" || lower == u"dmax"
-                || lower == u"dfirst" || lower == u"dlast" || lower == u"dlookup"))
+        if (isDomainName(lower))
             return domainCall(e, sc);
         auto argc = [&](int lo, int hi) {
             if (int(e.args.size()) < lo || int(e.args.size()) > hi)
@@ -1398,6 +1427,16 @@ const ValueFunction* findValueFunction(const QString& lowerName)
 TranslatedStatement translate(const QString& jetSql, const Catalog& catalog)
 {
     return Translator(catalog).statement(jetSql);
+}
+
+QString translateRule(const QString& rule, const QString& field, int daoType, const QString& row, const Catalog& catalog)
+{
+    return Translator(catalog).rule(rule, field, daoType, row);
+}
+
+QString translateDefault(const QString& expression, const Catalog& catalog)
+{
+    return Translator(catalog).defaultValue(expression);
 }
 
 TranslatedStatement translateDomain(const QString& function, const QString& expression, const QString& domain,

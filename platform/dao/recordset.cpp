@@ -493,19 +493,19 @@ public:
         if (!canUpdate)
             throw DaoError::of(jet::ReadOnly);
         if (newRow.size() != columns.size()) {
-            // The defaults of a new row, worked out once; those that read the clock each time.
+            // The defaults of a new row, worked out once; those computed (the clock) each time.
             newRow.assign(columns.size(), Variant::null());
             clockDefault.assign(columns.size(), 0);
             for (size_t i = 0; i < columns.size(); ++i)
                 if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty()) {
-                    newRow[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i]);
-                    clockDefault[i] = defaultToSql(fieldDefs[i]->defaultValue).contains(QLatin1String("jet_clock"));
+                    newRow[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
+                    clockDefault[i] = !defaultIsLiteral(fieldDefs[i]->defaultValue);
                 }
         }
         buffer = newRow;
         for (size_t i = 0; i < columns.size(); ++i)
             if (clockDefault[i])
-                buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i]);
+                buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
         changed.assign(columns.size(), 0);
         mode = Mode::Add;
     }

@@ -363,7 +363,7 @@ void DatabaseImpl::writeTriggers(const TableDefData& t)
             break;
         }
         if (!f.validationRule.trimmed().isEmpty()) {
-            const QString rule = ruleToSql(f.validationRule, n, f.type == FieldType::Text || f.type == FieldType::Memo);
+            const QString rule = ruleToSql(f.validationRule, f, QStringLiteral("NEW"));
             if (!f.validationText.isEmpty())
                 add(f, QStringLiteral("NOT ") + rule, {QString::number(jet::ValidationText), f.validationText});
             else
@@ -486,7 +486,7 @@ void DatabaseImpl::appendField(TableDefData& t, const std::shared_ptr<FieldData>
     if (f->name.trimmed().isEmpty())
         throw DaoError::of(jet::SyntaxError, {f->name});
     // Validate the rule and default now, as the original did on append.
-    ruleToSql(f->validationRule, QStringLiteral("x"), false);
+    ruleToSql(f->validationRule, *f, QStringLiteral("NEW"));
     const QString def = defaultToSql(f->defaultValue);
     if (!t.appended) {
         t.fields.push_back(f);

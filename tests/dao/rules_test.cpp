@@ -30,6 +30,35 @@ protected:
         db.appendTableDef(t);
     }
 
+    struct RuleCase {
+        const char* field;
+        const char* rule;
+        Variant value;
+        bool passes;
+    };
+
+    // Prøve: Tekst Text(10), Tal Long, Dato Date.
+    void makeProeve()
+    {
+        TableDef t = db.createTableDef("Prøve");
+        t.appendField(t.createField("Tekst", FieldType::Text, 10));
+        t.appendField(t.createField("Tal", FieldType::Long));
+        t.appendField(t.createField("Dato", FieldType::Date));
+        db.appendTableDef(t);
+    }
+
+    // The error of adding a row of Prøve through a recordset while the case's rule holds.
+    int saveUnderRule(const RuleCase& c)
+    {
+        db.tableDef("Prøve").field(c.field).setValidationRule(c.rule);
+        Recordset rs = db.openRecordset("Prøve", RecordsetType::Table);
+        rs.addNew();
+        rs.setValue(c.field, c.value);
+        const int error = errorOf([&] { rs.update(); });
+        db.tableDef("Prøve").field(c.field).setValidationRule("");
+        return error;
+    }
+
     void addRace(const Variant& uge, const Variant& farve, const Variant& station = Variant::null())
     {
         Recordset rs = db.openRecordset("Kapflyvninger", RecordsetType::Dynaset);
@@ -81,18 +110,8 @@ TEST_F(Rules, SavesThatBreakARuleFailWithTheEngineNumber)
 
 TEST_F(Rules, RuleFormsOfTheOriginalEngine)
 {
-    TableDef t = db.createTableDef("Prøve");
-    t.appendField(t.createField("Tekst", FieldType::Text, 10));
-    t.appendField(t.createField("Tal", FieldType::Long));
-    t.appendField(t.createField("Dato", FieldType::Date));
-    db.appendTableDef(t);
-    struct Case {
-        const char* field;
-        const char* rule;
-        Variant value;
-        bool passes;
-    };
-    const std::vector<Case> cases = {
+    makeProeve();
+    const std::vector<RuleCase> cases = {
         {"Tal", "Between 1 And 53", 53, true},
         {"Tal", "Between 1 And 53", 0, false},
         {"Tal", "Not Between 1 And 5", 3, false},
@@ -108,13 +127,34 @@ TEST_F(Rules, RuleFormsOfTheOriginalEngine)
         {"Dato", ">=#1/31/2020#", Variant::date(43861), true},
         {"Dato", ">=#1/31/2020#", Variant::date(43860), false},
     };
-    for (const Case& c : cases) {
-        db.tableDef("Prøve").field(c.field).setValidationRule(c.rule);
-        Recordset rs = db.openRecordset("Prøve", RecordsetType::Table);
-        rs.addNew();
-        rs.setValue(c.field, c.value);
-        EXPECT_EQ(errorOf([&] { rs.update(); }), c.passes ? 0 : 3317) << c.rule << " " << c.value.debugString().toStdString();
-        db.tableDef("Prøve").field(c.field).setValidationRule("");
+    for (const RuleCase& c : cases)
+        EXPECT_EQ(saveUnderRule(c), c.passes ? 0 : 3317) << c.rule << " " << c.value.debugString().toStdString();
+}
+
+TEST_F(Rules, ARuleMeansWhatTheSameTestMeansInAQuery)
+{
+    makeProeve();
+    const double halfPastTen = 43861 + 10.5 / 24; // 31 January 2020 10:30
+    const std::vector<RuleCase> cases = {
+        {"Tekst", "Like \"12#\"", "123", true},
+        {"Tekst", "Like \"12#\"", "12a", false},
+        {"Tekst", "Like \"[A-C]*\"", "bå", true}, // without regard to case
+        {"Tekst", "Like \"[A-C]*\"", "Dal", false},
+        {"Tekst", "Like \"*Ø\"", "sø", true},     // Danish letters fold too
+        {"Tekst", "= \"ÆBLE\"", "æble", true},
+        {"Tekst", "> \"Å\"", "Ø", false},          // Danish order: Æ Ø Å
+        {"Dato", "= #1/31/20 10:30#", Variant::date(halfPastTen), true},
+        {"Dato", "= #1/31/20 10:30#", Variant::date(43861), false},
+        {"Dato", "< #2020-01-31 10:31:00#", Variant::date(halfPastTen), true},
+    };
+    for (const RuleCase& c : cases) {
+        const std::string what = std::string(c.field) + " " + c.rule + " " + c.value.debugString().toStdString();
+        db.execute("DELETE FROM Prøve");
+        db.execute(QStringLiteral("INSERT INTO Prøve (%1) VALUES (?)").arg(c.field), dbFailOnError, {c.value});
+        const std::string inQuery =
+            recordsetRows(db, QStringLiteral("SELECT Count(*) FROM Prøve WHERE [%1] %2").arg(c.field, c.rule));
+        EXPECT_EQ(inQuery, c.passes ? "1" : "0") << what;
+        EXPECT_EQ(saveUnderRule(c), c.passes ? 0 : 3317) << what;
     }
 }
 

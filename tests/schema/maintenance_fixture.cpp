@@ -6,6 +6,7 @@
 #include "schema/club_file_swap.h"
 #include "schema/club_files.h"
 #include "platform/dao/transaction.h"
+#include "platform/files/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +164,7 @@ dao::Database MaintenanceFolder::openData() const
 
 bool MaintenanceFolder::exists(const QString& name) const
 {
-    return QFile::exists(dao::findFileNoCase(file(name)));
+    return QFile::exists(files::resolve({}, file(name)));
 }
 
 QStringList MaintenanceFolder::files() const
