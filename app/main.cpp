@@ -4,6 +4,7 @@
 #include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "federation_import/ui/INDLAES_DATA.h"
 #include "lofts/ui/install.h"
 #include "platform/forms/window_helpers.h"
 #include "printing/ui/Udskrift.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     pv::setMenuCommand(QStringLiteral("mnuReparer"), [=] { pv::schema::runRepairCommand(maintenance()); });
     pv::setMenuCommand(QStringLiteral("mnuOpgrader"), [=] { pv::schema::runRebuildCommand(maintenance()); });
     pv::printing::installPrintForm();
+    pv::fedimport::installFederationImport();
     appl.refreshMenus();
 
     appl.load();

@@ -1,0 +1,165 @@
+#include "federation_import/ui/INDLAES_DATA.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "federation_import/import_items.h"
+#include "platform/forms/window_helpers.h"
+#include "tests/federation_import/import_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace pv::fedimport {
+namespace {
+
+class DialogTest : public test::ImportFixture {
+protected:
+    DialogTest()
+    {
+        session().Land = QStringLiteral("DK");
+        session().Db = club.db;
+        club.exec("UPDATE Generelt SET Forening = '007'");
+    }
+    ~DialogTest() override { session().Db = dao::Database(); }
+
+    template <typename W>
+    W* child(INDLAES_DATA& d, const char* name) { return d.findChild<W*>(QString::fromLatin1(name)); }
+    void choose(INDLAES_DATA& d, const QString& item)
+    {
+        auto* list = child<QListWidget>(d, "List1");
+        QListWidgetItem* it = list->findItems(item, Qt::MatchExactly).value(0);
+        ASSERT_TRUE(it);
+        list->setCurrentItem(it);
+        emit list->itemClicked(it);
+    }
+    void click(INDLAES_DATA& d, const char* name) { child<QAbstractButton>(d, name)->click(); }
+    QByteArray qvn() { return program.read(QStringLiteral("QVN.INI")); }
+};
+
+TEST_F(DialogTest, OpensOnTheDisketteWithNoItemChosen)
+{
+    INDLAES_DATA d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Indlæs data"));
+    EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
+    EXPECT_EQ(child<QListWidget>(d, "List1")->currentItem(), nullptr);
+    EXPECT_EQ(child<QListWidget>(d, "List1")->count(), 6);
+    for (const char* off : {"lblURL", "txtURL", "Drev", "Path"})
+        EXPECT_FALSE(child<QWidget>(d, off)->isEnabled()) << off;
+    EXPECT_EQ(child<QPushButton>(d, "Indlaes")->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(child<QPushButton>(d, "Command1")->text(), QStringLiteral("&Annuller"));
+}
+
+TEST_F(DialogTest, FederationItemSwitchesToTheServiceOnlyInDenmark)
+{
+    {
+        INDLAES_DATA d;
+        choose(d, kSaesonstart);
+        EXPECT_TRUE(child<QRadioButton>(d, "optURL")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(d, "txtURL")->text(), settings::secretariatUrl());
+        EXPECT_FALSE(child<QLineEdit>(d, "txtURL")->isEnabled());
+        // Source keeps its old value for a federation item in Denmark.
+        EXPECT_FALSE(qvn().contains("Source=URL"));
+    }
+    session().Land = QStringLiteral("SE");
+    INDLAES_DATA d;
+    choose(d, kJusteringer);
+    EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(d, "txtURL")->text(), settings::secretariatUrl());
+    click(d, "optURL");
+    EXPECT_FALSE(child<QLineEdit>(d, "txtURL")->isEnabled());
+    EXPECT_TRUE(qvn().contains("Source=URL"));
+}
+
+TEST_F(DialogTest, SectionAddressIsShownEditedAndKept)
+{
+    settings::setSektionUrl(QStringLiteral("http://sektion.example/data"));
+    session().Land = QStringLiteral("SE");
+    INDLAES_DATA d;
+    click(d, "optURL");
+    choose(d, kSektionsdata);
+    auto* url = child<QLineEdit>(d, "txtURL");
+    EXPECT_TRUE(url->isEnabled());
+    EXPECT_EQ(url->text(), QStringLiteral("http://sektion.example/data"));
+    url->setText(QStringLiteral("http://ny.example/"));
+    emit url->editingFinished();
+    EXPECT_EQ(settings::sektionUrl(), QStringLiteral("http://ny.example/"));
+    choose(d, kStatistikQvn);
+    EXPECT_FALSE(url->isEnabled());
+    EXPECT_EQ(url->text(), settings::secretariatUrl());
+    EXPECT_EQ(settings::sektionUrl(), QStringLiteral("http://ny.example/"));
+    choose(d, kStatistikSektion);
+    EXPECT_EQ(url->text(), QStringLiteral("http://ny.example/"));
+}
+
+TEST_F(DialogTest, OptionsAndFolderAreWrittenAtOnce)
+{
+    INDLAES_DATA d;
+    click(d, "optPath");
+    EXPECT_TRUE(child<QWidget>(d, "Path")->isEnabled());
+    EXPECT_TRUE(qvn().contains("Source=Path"));
+    QDir().mkpath(disk.filePath("under"));
+    d.setFolder(disk.path());
+    auto* path = child<QListWidget>(d, "Path");
+    QListWidgetItem* under = path->findItems(QStringLiteral("under"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(under);
+    emit path->itemClicked(under); // one click opens the folder
+    EXPECT_EQ(d.folder(), disk.filePath("under"));
+    EXPECT_EQ(settings::importFilePath(), disk.filePath("under"));
+    click(d, "optDiskette");
+    EXPECT_TRUE(qvn().contains("Source=Diskette"));
+}
+
+TEST_F(DialogTest, StoredFolderThatIsGoneOpensTheWorkingFolder)
+{
+    settings::setImportFilePath(disk.filePath("borte"));
+    INDLAES_DATA d;
+    EXPECT_EQ(d.folder(), QDir::currentPath());
+    EXPECT_EQ(settings::importFilePath(), disk.filePath("borte"));
+}
+
+TEST_F(DialogTest, SeasonStartAnsweredNoFetchesNothing)
+{
+    session().Land = QStringLiteral("SE");
+    writeFile(QStringLiteral("KAR007.DAT"), QStringLiteral("[SLAG]\r\n"));
+    INDLAES_DATA d;
+    choose(d, kSaesonstart);
+    const int busy = forms::busyCount();
+    ui.setNextAnswer(Answer::No);
+    click(d, "Indlaes");
+    EXPECT_EQ(ui.texts(), QStringList{"Alle data for sidste år pånær duebestand og fodringsserier vil blive slettet. Ønsker du at fortsætte."});
+    EXPECT_EQ(forms::busyCount(), busy);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST_F(DialogTest, OkWithoutAnItemRunsTheAdjustmentsAndCloses)
+{
+    writeFile(QStringLiteral("kar007.dat"), QStringLiteral("[SLAG]\r\n07Syv\r\n"));
+    INDLAES_DATA d;
+    ui.setNextAnswer(Answer::Ok);
+    click(d, "Indlaes");
+    EXPECT_EQ(ui.texts(), QStringList{kImportenErFaerdig});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 7"), 1);
+    EXPECT_EQ(forms::busyCount(), 0);
+}
+
+TEST_F(DialogTest, EmptyFetchLeavesTheChoicesAsTheyWere)
+{
+    session().Land = QStringLiteral("SE");
+    insertDiskette();
+    INDLAES_DATA d;
+    choose(d, kSektionsdata);
+    ui.setNextAnswer(Answer::Ok);
+    click(d, "Indlaes");
+    EXPECT_EQ(ui.texts(), QStringList{"Sektionsdata kunne ikke findes på A-drevet."});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(child<QListWidget>(d, "List1")->currentItem()->text(), kSektionsdata);
+    EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
+}
+
+} // namespace
+} // namespace pv::fedimport
