@@ -93,8 +93,8 @@ QString raceResultStatement(const RaceResultSelection& s)
     sql += u(kLoftsHead) + u(kLoftsFrom);
     if (s.loftsWithoutPlaced)
         sql += QStringLiteral("Where ") + raceFilter
-               + QStringLiteral(" And Placering = 0 And Not Slag.Navn In (Select SlagRef From Deltagere Where "
-                                "KapflyvningRef=Kapflyvninger.RecordCounter And Placering>0)");
+               + QStringLiteral(" And Placering = 0 And Not (Deltagere.KapflyvningREF & '|' & Slag.Navn) In (Select "
+                                "KapflyvningRef & '|' & SlagRef From Deltagere Where Placering>0)");
     else
         sql += QStringLiteral("Where False");
     return sql;

@@ -122,6 +122,9 @@ TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
 
 TEST_F(RaceResult, KindTwoRowsHaveNoPigeonAndZeroSpeedAndPoints)
 {
+    // A placed pigeon whose loft name differs in case still counts for its loft, as the join does.
+    fx.db.execute("UPDATE Deltagere SET SlagRef = ? WHERE [Ring nummer] = '123-25-1201'", dao::dbFailOnError,
+                  dao::Parameters{Variant(fx.loftName(12).toUpper())});
     const auto& r = print(job("1", 2, "", 1));
     const report::ReportTable& t = *r.table1;
     int kind2 = 0;
