@@ -1,5 +1,6 @@
 #include "lofts/loft_changes.h"
 
+#include "lofts/digits.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
@@ -8,15 +9,6 @@
 namespace pv::lofts {
 
 namespace {
-
-bool digitsOnly(const QString& text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
 
 // UPDATE <table> SET <field> = new WHERE <field> = old, for each (table, field) in order.
 void carry(dao::Database& db, std::initializer_list<std::pair<const char*, const char*>> references,

@@ -1,5 +1,6 @@
 #include "lofts/loft_register.h"
 
+#include "lofts/digits.h"
 #include "platform/dao/database.h"
 #include "platform/value/conversions.h"
 
@@ -55,7 +56,7 @@ RecordSource ownershipSource(const QString& slagnavn, const QString& clubNumber3
 
 QString padClubNumber(const QString& forening)
 {
-    return forening.size() >= 3 ? forening : QString(3 - forening.size(), u'0') + forening;
+    return zeroPadded(forening, 3);
 }
 
 QString clubNumberThreeDigits(dao::Database& db)

@@ -1,8 +1,9 @@
 // The lofts in a club of 200 lofts and 20,000 pigeons, one loft holding 500 pigeons with 3,000
 // entries. Goals: a loft dialog opens and paints under 300 ms; renaming the large loft takes
-// under 200 ms.
+// under 200 ms; "Opret Duer" for 200 series of 100 rings under 2 s.
 #include "core/session.h"
 #include "lofts/loft_changes.h"
+#include "lofts/ring_series.h"
 #include "lofts/ui/SlagDialog.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
@@ -82,6 +83,30 @@ void RenameLargeLoft(benchmark::State& state)
     }
 }
 BENCHMARK(RenameLargeLoft)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void CreatePigeonsFromSeries(benchmark::State& state)
+{
+    pv::dao::Database& db = database();
+    db.execute("DELETE FROM Fodringsserier", pv::dao::dbFailOnError);
+    // A year has serials up to 9999: the second hundred lofts' series repeat the first hundred's
+    // rings, which then exist already.
+    for (int k = 1; k <= kLofts; ++k) {
+        const int from = (k - 1) % 99 * 100 + 1;
+        db.execute("INSERT INTO Fodringsserier (SlagRef, År, Fra, Til) VALUES (?, '26', ?, ?)", pv::dao::dbFailOnError,
+                   {pv::Variant(QStringLiteral("Slag %1").arg(k)),
+                    pv::Variant(QStringLiteral("%1").arg(from, 4, 10, QLatin1Char('0'))),
+                    pv::Variant(QStringLiteral("%1").arg(from + 99, 4, 10, QLatin1Char('0')))});
+    }
+    for (auto _ : state) {
+        const int added = pv::lofts::createPigeonsFromSeries(db, "26", "100");
+        state.PauseTiming();
+        if (added != 99 * 100)
+            state.SkipWithError("not every ring became a pigeon");
+        db.execute("DELETE FROM Duebestand WHERE Mid([Ring nummer], 5, 2) = '26'", pv::dao::dbFailOnError);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CreatePigeonsFromSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

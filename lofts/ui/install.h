@@ -2,8 +2,8 @@
 
 namespace pv::lofts {
 
-// Makes the lofts' windows known to the program: the loft list, the loft dialog and the station
-// list.
+// Makes the lofts' windows known to the program: the loft list, the loft dialog, the station
+// list, the ring series and the ring-number chooser.
 void installLofts();
 
 } // namespace pv::lofts

@@ -299,6 +299,15 @@ bool likeMatch(const QString& s, int si, const QString& p, int pi)
     return si == s.size();
 }
 
+} // namespace
+
+bool like(const QString& value, const QString& pattern)
+{
+    return likeMatch(value.toCaseFolded(), 0, pattern.toCaseFolded(), 0);
+}
+
+namespace {
+
 void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {

@@ -5,6 +5,8 @@
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,6 +37,31 @@ public:
         static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        // The drop-down button stays clickable beside the editor.
+        const QRect button = grid_->buttonRect(index);
+        if (!button.isEmpty())
+            editor->setGeometry(editor->geometry().adjusted(0, 0, -button.width(), 0));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index != grid_->currentIndex())
+            return;
+        const QRect button = grid_->buttonRect(index);
+        if (button.isEmpty())
+            return;
+        QStyleOptionButton panel;
+        panel.rect = button;
+        panel.state = QStyle::State_Enabled | QStyle::State_Raised;
+        grid_->style()->drawControl(QStyle::CE_PushButtonBevel, &panel, painter, grid_);
+        QStyleOption arrow;
+        arrow.rect = button.adjusted(3, 3, -3, -3);
+        arrow.state = QStyle::State_Enabled;
+        grid_->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, grid_);
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override { return grid_->editorEvent(editor, event); }
@@ -603,6 +630,11 @@ bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
     const int r = row();
     const int c = col();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+        if (c >= 0 && c < columnCount() && column(c).button)
+            emit buttonClick(c);
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -758,12 +790,25 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (!index.isValid() || event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
+    if (index == currentIndex() && buttonRect(index).contains(event->position().toPoint())) {
+        emit buttonClick(index.column());
+        return;
+    }
     if (index == currentIndex()) {
         if (!editActive())
             beginEdit();
         return;
     }
     moveTo(index.row(), index.column());
+}
+
+QRect DataGrid::buttonRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.column() >= columnCount() || !column(index.column()).button)
+        return {};
+    const QRect cell = visualRect(index);
+    const int side = qMin(cell.height(), cell.width());
+    return QRect(cell.right() - side + 1, cell.top(), side, cell.height());
 }
 
 void DataGrid::mouseReleaseEvent(QMouseEvent* event)

@@ -36,6 +36,9 @@ class CellDelegate;
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
 // A click on the column header never moves the cursor.
 //
+// A column with `button` set shows a drop-down button on its current cell; a click on it, or
+// Alt+Down while the column is current, emits buttonClick with the column.
+//
 // Enter (when keyDown did not consume it) walks the row: to the next shown column up to the
 // walk's last column; from there the row is written and the cursor goes to the walk's first
 // column of the next row (after a new row, the new-record row again).
@@ -133,6 +136,7 @@ signals:
     void error(pv::forms::GridErrorEvent& event);
     void lostFocus();
     void mouseUp(const pv::forms::MouseUpEvent& event);
+    void buttonClick(int column);
 
 protected:
     bool event(QEvent* event) override;
@@ -160,6 +164,8 @@ private:
     void applyColumnLayout();
     bool leavingGrid(const QFocusEvent* event) const;
     void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
+    // The drop-down button's place in a cell of a button column (empty for other columns).
+    QRect buttonRect(const QModelIndex& index) const;
 
     GridColumn& columnRef(int index);
 

@@ -25,6 +25,8 @@ struct GridColumn {
     QString format;
     bool locked = false;
     bool visible = true;
+    // A drop-down button on the column's current cell (a bound grid's ButtonClick).
+    bool button = false;
 };
 
 // The item model of a data control's rows for bound grids, lists and combos. Rows are read from

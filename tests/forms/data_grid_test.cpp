@@ -308,3 +308,40 @@ TEST_F(FormsTest, GridModelPassesTheModelTesterWhileRowsAreFetchedAddedAndRemove
 
 } // namespace
 } // namespace pv::forms
+
+namespace pv::forms {
+namespace {
+
+TEST_F(DemoDialogTest, DropDownButtonOfAColumnByMouseAndAltDown)
+{
+    QList<GridColumn> columns = grid().columns();
+    columns[1].button = true;
+    grid().setColumns(columns);
+    QList<int> clicks;
+    QObject::connect(&grid(), &DataGrid::buttonClick, &grid(), [&](int column) { clicks << column; });
+
+    grid().moveTo(0, 0);
+    QTest::keyClick(&grid(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_EQ(grid().row(), 0); // Alt+Down does not move
+
+    grid().moveTo(0, 1);
+    QTest::keyClick(&grid(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(clicks, QList<int>{1});
+
+    // While the cell is being typed into the button stays beside the editor.
+    grid().beginEdit();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    const QRect cell = grid().visualRect(grid().model()->index(0, 1));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 2, cell.center().y()));
+    EXPECT_EQ(clicks, (QList<int>{1, 1, 1}));
+
+    // The button shows on the current cell only: a click on another row's cell moves there.
+    const QRect other = grid().visualRect(grid().model()->index(1, 1));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, QPoint(other.right() - 2, other.center().y()));
+    EXPECT_EQ(clicks.size(), 3);
+    EXPECT_EQ(grid().row(), 1);
+}
+
+} // namespace
+} // namespace pv::forms
