@@ -1,6 +1,8 @@
 #include "print_fixture.h"
 
 #include "core/session.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/report/ReportForm.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_painter.h"
 #include "platform/system/clock.h"
@@ -328,5 +330,10 @@ TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.read(4) == "%PDF");
+        forms::MdiFrame frame;
+        report::ReportForm* viewer = report::showReport(report);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->windowTitle(), "Kapflyvningsresultat");
+        EXPECT_EQ(viewer->pageCount(), c.pages);
     }
 }
