@@ -88,6 +88,9 @@ public:
                            ? t_.detail->width
                            : (t_.contentWidth() - t_.columnGap * (t_.columns - 1)) / t_.columns;
 
+        for (int g = 0; g < t_.groups.size(); ++g)
+            if (t_.groups[g].header && t_.groups[g].header->lines > 0)
+                fixedLevel_ = g;
         const QList<int> order = sortedRows(t1_, sortKeys1_);
         Scope all{1, order};
         allRows_ = &all.rows;
@@ -119,6 +122,8 @@ public:
                 rowInGroup = 0;
             }
             Ctx ctx{order[i], secondRowFor(order[i]), levels > 0 ? &inner : &all, ++rowInGroup};
+            if (fixedLevel_ >= 0)
+                nextFixedLine();
             placeDetail(ctx);
             sublist(order[i]);
         }
@@ -262,13 +267,44 @@ private:
         const Band* b = t_.groups[level].header ? &*t_.groups[level].header : nullptr;
         if (!b)
             return;
+        if (level == fixedLevel_) {
+            // A group of fixed lines starts its own page; its heading is repeated on each.
+            closeColumns();
+            if (y_ > bodyTop_ + kEpsilon || breakPending_)
+                startPage(false);
+            fixedRows_ = rows;
+            fixedCount_ = 0;
+        }
         Scope s{1, rows};
         // Keep a group's heading with its first line.
         place(*b, Ctx{rows.first(), secondRowFor(rows.first()), &s, 0}, t_.detail->height);
     }
 
+    // Before a detail line of a group of fixed lines: a full page goes on on a new page under
+    // the group's heading again.
+    void nextFixedLine()
+    {
+        const Band& header = *t_.groups[fixedLevel_].header;
+        if (fixedCount_ > 0 && fixedCount_ % header.lines == 0) {
+            closeColumns();
+            startPage(false);
+            Scope s{1, fixedRows_};
+            place(header, Ctx{fixedRows_.first(), secondRowFor(fixedRows_.first()), &s, 0});
+        }
+        ++fixedCount_;
+    }
+
     void groupFooter(int level, const QList<int>& rows)
     {
+        if (level == fixedLevel_) {
+            // The last page of the group is filled up with blank lines.
+            const int n = t_.groups[fixedLevel_].header->lines;
+            Scope s{1, fixedRows_};
+            while (fixedCount_ % n != 0) {
+                ++fixedCount_;
+                placeDetail(Ctx{-1, -1, &s, 0});
+            }
+        }
         if (!t_.groups[level].footer || rows.isEmpty())
             return;
         Scope s{1, rows};
@@ -532,6 +568,9 @@ private:
     QList<Key> sortKeys1_;
     QList<Key> sortKeys2_;
     QHash<const Piece*, Ref> refs_;
+    int fixedLevel_ = -1;    // the group whose detail fills pages of fixed lines, or -1
+    QList<int> fixedRows_;   // that group's open rows
+    int fixedCount_ = 0;     // its detail lines so far
     int join1_ = -1;
     int join2_ = -1;
     QHash<QString, QList<int>> joined_;

@@ -74,6 +74,7 @@ struct Band {
     double width = 0;          // detail in columns (labels): width of one column; 0 = fill
     bool newPageBefore = false;
     bool newPageAfter = false;
+    int lines = 0;             // group header: the group's detail fills pages of exactly this many lines
     QList<Item> items;
     int line = 0;
 };

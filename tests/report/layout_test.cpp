@@ -3,6 +3,8 @@
 #include "platform/report/report_document.h"
 #include "platform/value/errors.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace pv;
@@ -306,4 +308,38 @@ TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
     // A condition on a missing field is reported, and so is one without a field.
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if=Mangler \"x\"\n", t), RuntimeError);
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if==2 \"x\"\n", t), RuntimeError);
+}
+
+TEST(ReportLayout, FixedLinesFillEachPageOfAGroupUnderItsRepeatedHeading)
+{
+    // Three lines a page; a blank line shows as "_".
+    const char* const tpl = "[report]\npaper = 100 x 100\nmargins = 0 0 0 0\nsort = N\n"
+                            "[page-header]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Side {@page}\"\n"
+                            "[group-header G]\nlines = 3\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Gruppe {G}\"\n"
+                            "[detail]\nheight = 5\ntext x=0 y=0 w=10 h=5 \"_{N}\"\n"
+                            "[group-footer G]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"{@count} linjer\"\n";
+    const struct {
+        int a, b; // rows of groups A and B
+        const char* pages;
+    } cases[] = {
+        {1, 0, "Side 1|Gruppe A|_1|_|_|1 linjer"},
+        {3, 0, "Side 1|Gruppe A|_1|_2|_3|3 linjer"},
+        {4, 0, "Side 1|Gruppe A|_1|_2|_3/Side 2|Gruppe A|_4|_|_|4 linjer"},
+        {2, 1, "Side 1|Gruppe A|_1|_2|_|2 linjer/Side 2|Gruppe B|_11|_|_|1 linjer"},
+        {6, 3, "Side 1|Gruppe A|_1|_2|_3/Side 2|Gruppe A|_4|_5|_6|6 linjer/Side 3|Gruppe B|_11|_12|_13|3 linjer"},
+    };
+    for (const auto& c : cases) {
+        ReportTable t;
+        t.columns = QStringList{"G", "N"};
+        for (int i = 1; i <= c.a; ++i)
+            t.rows << QList<Variant>{Variant("A"), Variant(i)};
+        for (int i = 1; i <= c.b; ++i)
+            t.rows << QList<Variant>{Variant("B"), Variant(10 + i)};
+        QString pages = dump(tpl, t).trimmed();
+        pages.replace(QRegularExpression("--- Side \\d+ ---\n"), "/").replace('\n', '|');
+        pages.replace("|/", "/");
+        EXPECT_EQ(pages.mid(1).toStdString(), c.pages) << c.a << " " << c.b;
+    }
+    EXPECT_THROW(dump("[group-header G]\nlines = 0\nheight = 5\n[detail]\nheight=5\n", table({"G"}, {{1}})),
+                 RuntimeError);
 }
