@@ -9,6 +9,7 @@
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/net/http_client.h"
+#include "platform/system/long_work.h"
 #include "platform/text/codepage.h"
 #include "platform/value/errors.h"
 
@@ -158,16 +159,15 @@ QString fetchName(const FetchRequest& request, const QString& club)
     return {};
 }
 
-FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, const LongRunner& runLong)
+FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, LongWork* work)
 {
     FetchResult result;
     const ItemKind kind = kindOf(request.item);
-    const auto runWork = [&](const std::function<void()>& work) {
-        if (!runLong) {
-            work();
-            return true;
-        }
-        return runLong(work);
+    // Runs a download or service call under the long work; false when the user stopped it.
+    const auto runWork = [&](const std::function<void()>& call) {
+        const net::LongWorkScope scope(work);
+        call();
+        return !(work && work->cancelRequested());
     };
     try {
         QString club = clubNumber(db);

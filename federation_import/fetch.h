@@ -8,6 +8,7 @@
 
 namespace pv {
 class Interaction;
+class LongWork;
 namespace dao {
 class Database;
 }
@@ -40,15 +41,11 @@ struct FetchResult {
     FetchRecord record;
 };
 
-// Hooks of the long work: a download or service call runs through `runLong`, which keeps the
-// window answering and returns false when the user cancelled. Without a hook the work runs as it
-// is. A cancelled fetch returns the empty text, shows nothing and records nothing.
-using LongRunner = std::function<bool(const std::function<void()>& work)>;
-
 // Fetches the chosen item's text from drive A, a folder, a download address or the federation's
 // secretariat service, asking through `ui` where the fetch needs the user (the club number, a
-// diskette) and showing its own failures there.
-FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, const LongRunner& runLong = {});
+// diskette) and showing its own failures there. Downloads and service calls yield to `work` while
+// they wait; one that the user stops returns the empty text, shows nothing and records nothing.
+FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, LongWork* work = nullptr);
 
 // Writes what the fetch left to record: the typed club number and the data time.
 void recordFetch(dao::Database& db, const FetchRecord& record);

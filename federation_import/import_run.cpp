@@ -64,7 +64,7 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
     std::optional<Reconciliation> reconciliation;
     if (!sectionData)
         reconciliation = Reconciliation::build(db);
-    const FetchResult fetched = GetData(db, ui, choice, hooks.runLong);
+    const FetchResult fetched = GetData(db, ui, choice, hooks.work);
     if (fetched.text.isEmpty())
         return RunEnd::Stopped;
     if (reconciliation) {
@@ -91,7 +91,7 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
 
 RunEnd runStatistics(dao::Database& db, Interaction& ui, const FetchRequest& choice, const RunHooks& hooks, Busy& busy)
 {
-    const FetchResult fetched = GetData(db, ui, choice, hooks.runLong);
+    const FetchResult fetched = GetData(db, ui, choice, hooks.work);
     if (fetched.text.isEmpty())
         return RunEnd::Stopped;
     dao::Transaction tx(db);

@@ -28,7 +28,7 @@ const EntryImportHost& entryImportHost();
 // downloads, and the file picker of the entries item.
 struct RunHooks {
     std::function<void(bool)> setBusy = [](bool) {};
-    LongRunner runLong;
+    LongWork* work = nullptr; // the long work the downloads yield to
     std::function<std::optional<QString>(const QStringList& names)> pickFile;
     QDate today;
 };

@@ -4,6 +4,7 @@
 #include "federation_import/fetch.h"
 #include "federation_import/field_rules.h"
 #include "federation_import/sectioned_file.h"
+#include "lofts/loft_changes.h"
 #include "platform/dao/database.h"
 
 #include <QSet>
@@ -30,20 +31,6 @@ const char* const kPigeonOrphans[] = {
     "DELETE DISTINCTROW Duebestand.* FROM Duebestand LEFT JOIN Slag ON Duebestand.SlagRef = Slag.Navn WHERE Slag.Navn Is Null",
     "DELETE DISTINCTROW Fodringsserier.* FROM Fodringsserier LEFT JOIN Slag ON Fodringsserier.SlagRef = Slag.Navn WHERE Slag.Navn Is Null",
 };
-
-// Every column that holds a loft's name; a rename carries them all, the loft row last.
-const char* const kNameKeyed[][2] = {
-    {"Duebestand", "SlagRef"}, {"Fodringsserier", "SlagRef"}, {"Deltagere", "SlagRef"},
-    {"Uroplysninger", "Slag"}, {"Fodserier", "SlagRef"},      {"Ure", "Slag Ref"},
-    {"Slag", "Navn"},
-};
-
-void renameEverywhere(dao::Database& db, const QString& from, const QString& to)
-{
-    for (const auto& keyed : kNameKeyed)
-        db.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%2] = ?").arg(QString::fromUtf8(keyed[0]), QString::fromUtf8(keyed[1])),
-                   dao::dbFailOnError, {Variant(to), Variant(from)});
-}
 
 // Club numbers compared as the fetch forms them: padded on the left to three digits.
 QString padded(const QString& club) { return club.rightJustified(3, QLatin1Char('0')); }
@@ -197,9 +184,9 @@ void Reconciliation::apply(dao::Database& db, bool seasonStart) const
         if (loft.number != 0 && !loft.newName.isEmpty() && loft.newName != loft.current)
             renamed << &loft;
     for (const Loft* loft : renamed)
-        renameEverywhere(db, loft->current, QStringLiteral("\x01%1").arg(loft->number));
+        lofts::renameLoft(db, loft->current, QStringLiteral("\x01%1").arg(loft->number));
     for (const Loft* loft : renamed)
-        renameEverywhere(db, QStringLiteral("\x01%1").arg(loft->number), loft->newName);
+        lofts::renameLoft(db, QStringLiteral("\x01%1").arg(loft->number), loft->newName);
 }
 
 } // namespace pv::fedimport

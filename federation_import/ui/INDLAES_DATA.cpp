@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "federation_import/import_items.h"
 #include "federation_import/import_run.h"
+#include "platform/forms/long_work_host.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -98,7 +99,12 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     connect(Path, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         setFolder(QDir(folder_).absoluteFilePath(item->text()));
     });
-    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+    host_ = new forms::LongWorkHost(this, nullptr, Command1);
+    // While a run waits, the host takes the click as a request to stop.
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (!host_->isRunning())
+            reject();
+    });
     connect(Indlaes, &QPushButton::clicked, this, [this] { Indlaes_Click(); });
     forms::CenterForm(this);
 }
@@ -208,13 +214,20 @@ FetchRequest INDLAES_DATA::request() const
     return r;
 }
 
+bool INDLAES_DATA::running() const { return host_->isRunning(); }
+
 void INDLAES_DATA::Indlaes_Click()
 {
     RunHooks hooks;
     hooks.setBusy = forms::SetBusy;
     hooks.today = Clock::today();
     hooks.pickFile = [this](const QStringList& names) { return FileList::choose(names, this); };
-    if (runImport(session().Db, interaction(), request(), hooks) == RunEnd::Completed)
+    RunEnd end = RunEnd::Stopped;
+    host_->run([&](LongWork& work) {
+        hooks.work = &work;
+        end = runImport(session().Db, interaction(), request(), hooks);
+    });
+    if (end == RunEnd::Completed)
         accept();
 }
 

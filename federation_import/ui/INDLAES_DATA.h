@@ -11,6 +11,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace pv::forms {
+class LongWorkHost;
+}
+
 namespace pv::fedimport {
 
 // "Indlæs data": the user picks the data item, where it comes from (drive A, the internet or a
@@ -19,6 +23,9 @@ class INDLAES_DATA : public QDialog {
     Q_OBJECT
 public:
     explicit INDLAES_DATA(QWidget* parent = nullptr);
+
+    // True while an OK run is under way.
+    bool running() const;
 
     void EnableControls();
     // The folder the folder list shows.
@@ -44,6 +51,7 @@ private:
     QListWidget* Path = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Indlaes = nullptr;
+    forms::LongWorkHost* host_ = nullptr; // "&Annuller" and Esc stop a waiting download
     QString chosen_; // the item chosen last
     QString folder_;
 };

@@ -1,5 +1,8 @@
 #include "platform/net/http_client.h"
 
+#include "platform/system/long_work.h"
+
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
@@ -15,6 +18,50 @@ Timeouts& defaultTimeouts()
 }
 
 namespace {
+LongWork*& currentWork();
+}
+
+LongWorkScope::LongWorkScope(LongWork* work)
+    : previous_(currentWork())
+{
+    currentWork() = work;
+}
+
+LongWorkScope::~LongWorkScope() { currentWork() = previous_; }
+
+namespace {
+
+LongWork*& currentWork()
+{
+    thread_local LongWork* work = nullptr;
+    return work;
+}
+
+// One wait of up to `ms`: in one piece without long work; with it, in slices of at most 50 ms
+// with a yield between them, ending early (cancelled) when the user asks the work to stop.
+// `step(slice)` waits one slice and returns true when the awaited thing happened; `pending()`
+// tells whether it may still happen.
+template <typename Step, typename Pending>
+bool waitFor(int ms, bool& cancelled, Step step, Pending pending)
+{
+    LongWork* work = currentWork();
+    if (!work)
+        return step(ms);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int left = ms - int(clock.elapsed());
+        if (step(qBound(1, left, 50)))
+            return true;
+        work->yield();
+        if (work->cancelRequested()) {
+            cancelled = true;
+            return false;
+        }
+        if (!pending() || clock.elapsed() >= ms)
+            return false;
+    }
+}
 
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr int kMaxRedirects = 5;
@@ -153,6 +200,9 @@ class Reader {
 public:
     Reader(QTcpSocket& socket, int readMs) : socket_(socket), readMs_(readMs) {}
 
+    // True once the user stopped the long work while a read waited.
+    bool cancelled() const { return cancelled_; }
+
     enum class Fill { Data, Closed, TimedOut, TooLong };
 
     Fill fill()
@@ -160,7 +210,11 @@ public:
         if (socket_.bytesAvailable() == 0) {
             if (socket_.state() != QAbstractSocket::ConnectedState)
                 return Fill::Closed;
-            if (!socket_.waitForReadyRead(readMs_) && socket_.bytesAvailable() == 0) {
+            const bool ready = waitFor(readMs_, cancelled_, [this](int ms) { return socket_.waitForReadyRead(ms); },
+                                       [this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+            if (cancelled_)
+                return Fill::Closed;
+            if (!ready && socket_.bytesAvailable() == 0) {
                 return socket_.state() == QAbstractSocket::ConnectedState ? Fill::TimedOut
                                                                           : Fill::Closed;
             }
@@ -213,6 +267,7 @@ public:
 private:
     QTcpSocket& socket_;
     int readMs_;
+    bool cancelled_ = false;
     QByteArray buffer_;
     qsizetype pos_ = 0;
 };
@@ -408,6 +463,7 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
         return failed(HttpFailure::InvalidRequest, error);
 
     std::unique_ptr<QTcpSocket> socket;
+    bool cancelled = false;
     const Endpoint& e = request.endpoint;
     if (e.secure) {
         if (!QSslSocket::supportsSsl())
@@ -415,7 +471,12 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
         auto ssl = std::make_unique<QSslSocket>();
         ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
         ssl->connectToHostEncrypted(e.host, e.port);
-        if (!ssl->waitForEncrypted(timeouts.connectMs)) {
+        QSslSocket* raw = ssl.get();
+        const bool encrypted = waitFor(timeouts.connectMs, cancelled, [raw](int ms) { return raw->waitForEncrypted(ms); },
+                                       [raw] { return raw->state() != QAbstractSocket::UnconnectedState; });
+        if (cancelled)
+            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
+        if (!encrypted) {
             QStringList reasons;
             for (const QSslError& err : ssl->sslHandshakeErrors())
                 reasons.append(err.errorString());
@@ -426,13 +487,23 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
     } else {
         socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(e.host, e.port);
-        if (!socket->waitForConnected(timeouts.connectMs))
+        QTcpSocket* raw = socket.get();
+        const bool connected = waitFor(timeouts.connectMs, cancelled, [raw](int ms) { return raw->waitForConnected(ms); },
+                                       [raw] { return raw->state() != QAbstractSocket::UnconnectedState; });
+        if (cancelled)
+            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
+        if (!connected)
             return failed(HttpFailure::Connect, socket->errorString());
     }
 
     socket->write(requestBytes(request));
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(timeouts.readMs))
+        QTcpSocket* raw = socket.get();
+        const bool written = waitFor(timeouts.readMs, cancelled, [raw](int ms) { return raw->waitForBytesWritten(ms); },
+                                     [raw] { return raw->state() == QAbstractSocket::ConnectedState; });
+        if (cancelled)
+            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
+        if (!written)
             return failed(HttpFailure::Send, socket->errorString());
     }
 
@@ -440,10 +511,12 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
     Reader reader(*socket, timeouts.readMs);
     do {
         if (!readHead(reader, reply))
-            return reply;
+            return reader.cancelled() ? failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply) : reply;
     } while (reply.status < 200); // interim replies such as 100 Continue
     readBody(reader, request.method, reply);
     socket->abort();
+    if (reader.cancelled())
+        return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply);
     return reply;
 }
 

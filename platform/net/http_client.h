@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace pv {
+class LongWork;
+}
+
 namespace pv::net {
 
 // Waits of one exchange. Each wait for the peer (connect with TLS handshake, each write, each
@@ -18,6 +22,20 @@ struct Timeouts {
 
 // The time-outs every client of the program uses unless it passes its own; tests shorten them.
 Timeouts& defaultTimeouts();
+
+// While one lives, the exchanges of this thread wait in short slices and yield to `work` between
+// them, so the window keeps painting; when the user asks the work to stop, the exchange ends
+// with HttpFailure::Cancelled. Scopes nest; the innermost holds.
+class LongWorkScope {
+public:
+    explicit LongWorkScope(LongWork* work);
+    ~LongWorkScope();
+    LongWorkScope(const LongWorkScope&) = delete;
+    LongWorkScope& operator=(const LongWorkScope&) = delete;
+
+private:
+    LongWork* previous_;
+};
 
 struct Endpoint {
     QString host;
@@ -54,6 +72,7 @@ enum class HttpFailure {
     NoReply,        // the connection ended, timed out or sent garbage before a whole reply head
     Body,           // the head arrived but the body did not: cut off before its announced
                     // length, broken chunking, or a read timed out
+    Cancelled,      // the user stopped the long work the exchange ran in (LongWorkScope)
 };
 
 struct HttpReply {

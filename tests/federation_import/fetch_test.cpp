@@ -5,6 +5,7 @@
 #include "platform/net/http_client.h"
 #include "tests/federation_import/import_fixture.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/scripted_long_work.h"
 
 namespace pv::fedimport {
 namespace {
@@ -321,6 +322,23 @@ TEST_F(GetDataWebTest, SecretariatService)
         EXPECT_EQ(targets, c.targets);
         EXPECT_TRUE(FejlTekst().isEmpty());
         EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+    }
+}
+
+TEST_F(GetDataWebTest, StoppedWhileTheServerStallsShowsAndRecordsNothing)
+{
+    FakeReply stall;
+    stall.silent = true;
+    server.setDefaultReply(stall);
+    net::defaultTimeouts() = {2000, 10000};
+    for (const auto& [item, url] : {std::pair{kSektionsdata, server.baseUrl() + "/"}, {kSaesonstart, server.baseUrl()}}) {
+        test::ScriptedLongWork work;
+        work.cancelAtYield(2);
+        const FetchResult r = GetData(club.db, ui, FetchRequest{item, Source::Url, url, {}, "2024", "DK"}, &work);
+        EXPECT_TRUE(r.text.isEmpty());
+        EXPECT_TRUE(r.record.isEmpty());
+        EXPECT_TRUE(ui.calls().isEmpty());
+        EXPECT_TRUE(FejlTekst().isEmpty());
     }
 }
 

@@ -1,17 +1,22 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 
+#include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"
 #include "platform/forms/window_helpers.h"
 #include "tests/federation_import/import_fixture.h"
+#include "tests/support/fake_web_server.h"
+#include "platform/net/http_client.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace pv::fedimport {
 namespace {
@@ -159,6 +164,43 @@ TEST_F(DialogTest, EmptyFetchLeavesTheChoicesAsTheyWere)
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(child<QListWidget>(d, "List1")->currentItem()->text(), kSektionsdata);
     EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
+}
+
+TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
+{
+    test::FakeWebServer server;
+    test::FakeReply stall;
+    stall.silent = true;
+    server.setDefaultReply(stall);
+    const net::Timeouts saved = net::defaultTimeouts();
+    net::defaultTimeouts() = {2000, 20000};
+    settings::setSektionUrl(server.baseUrl());
+    INDLAES_DATA d;
+    click(d, "optURL");
+    choose(d, kSektionsdata);
+    QTimer::singleShot(200, &d, [&] {
+        EXPECT_TRUE(d.running());
+        click(d, "Command1");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    click(d, "Indlaes");
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.running());
+    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+    // With no run going on, "&Annuller" closes the dialog.
+    click(d, "Command1");
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    net::defaultTimeouts() = saved;
+}
+
+TEST_F(DialogTest, InstallEnablesTheMenuEntry)
+{
+    installFederationImport();
+    EXPECT_TRUE(bool(menuCommand(QStringLiteral("Importer"))));
 }
 
 } // namespace

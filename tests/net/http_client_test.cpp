@@ -1,5 +1,8 @@
 #include "platform/net/http_client.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/scripted_long_work.h"
+
+#include <QElapsedTimer>
 
 #include <QTcpServer>
 
@@ -255,6 +258,42 @@ TEST(HttpGet, RefusesAddressesItCannotUse)
 {
     for (const char* url : {"ftp://example.org/x", "http:///x", "not an address", ""})
         EXPECT_EQ(httpGet(QString::fromUtf8(url)).failure, HttpFailure::InvalidRequest) << url;
+}
+
+} // namespace
+} // namespace pv::net
+
+namespace pv::net {
+namespace {
+
+// Under long work a stalled exchange yields while it waits and ends as soon as the user stops it,
+// long before its time-out; without a stop it still times out as before.
+TEST(LongWorkScope, StalledReplyYieldsAndEndsWhenStopped)
+{
+    test::FakeWebServer server;
+    test::FakeReply stall;
+    stall.silent = true;
+    server.setDefaultReply(stall);
+    const QString url = server.baseUrl() + QStringLiteral("/SEK007.DAT");
+
+    test::ScriptedLongWork work;
+    work.cancelAtYield(3);
+    QElapsedTimer clock;
+    clock.start();
+    HttpReply reply;
+    {
+        const LongWorkScope scope(&work);
+        reply = httpGet(url, Timeouts{2000, 10000});
+    }
+    EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
+    EXPECT_EQ(work.yields(), 3);
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    test::ScriptedLongWork patient;
+    const LongWorkScope scope(&patient);
+    reply = httpGet(url, Timeouts{2000, 300});
+    EXPECT_EQ(reply.failure, HttpFailure::NoReply);
+    EXPECT_GT(patient.yields(), 1);
 }
 
 } // namespace
