@@ -45,6 +45,15 @@ struct TranslatedStatement {
     QString intoTable;          // the target of SELECT ... INTO
     QList<int> columnTypes;     // DAO type number of each result column, 0 when not known
     bool cacheable = true;      // false when the text depends on the data (crosstab headings)
+    // A select whose rows can be changed (no DISTINCT, grouping or UNION): the same select with
+    // the row id of each stored table it reads once as its first columns, and those tables
+    // (stored name, the name the statement uses). Empty when there are none.
+    struct KeyedTable {
+        QString table;
+        QString ref;
+    };
+    QString keyedSql;
+    QList<KeyedTable> keyedTables;
 };
 
 // Literals for values written into the stored text of a saved query (the print box and the race

@@ -62,7 +62,17 @@ struct Column {
     QString expr;   // a merged saved query's column: its expression over the query's own tables
 };
 
+// A stored table the rows of a select come from, and how the statement names it.
+struct BaseTable {
+    QString table;  // stored name
+    QString ref;    // the name the statement uses for it
+    QString sqlRef; // ... as SQLite names it
+    bool rowIds = true;
+};
+
 struct Source {
+    QString table;  // a base table's stored name
+    bool rowIds = true; // its row ids can be read in the statement
     QString ref;    // the name the statement uses for it (alias or table name)
     QString folded;
     QString sqlRef; // how SQLite names it
@@ -73,6 +83,7 @@ struct Source {
     // dynaset over it stays updatable).
     bool mergeable = false;
     QString mergeFrom, mergeWhere, mergeOrder;
+    std::vector<BaseTable> mergeBases;
     std::vector<Column> columns;
 
     const Column* find(const QString& foldedName) const
@@ -109,6 +120,12 @@ struct Query {
     // Set when the query only picks rows and columns: its parts, for merging into a reader.
     bool mergeable = false;
     QString from, where, order;
+    std::vector<BaseTable> bases; // the tables of its FROM, merged queries' included
+    // Rows that can be changed: the same select with the row id of each base table that appears
+    // once put first, and those tables.
+    bool updatable = false;
+    QString keyedSql;
+    std::vector<BaseTable> keyed;
 };
 
 struct Pivot {
@@ -132,6 +149,9 @@ public:
             const Query q = query(st, nullptr);
             t.kind = st.select->into.isEmpty() ? TranslatedStatement::Kind::Select : TranslatedStatement::Kind::SelectInto;
             describe(q, t);
+            t.keyedSql = q.keyedSql;
+            for (const BaseTable& b : q.keyed)
+                t.keyedTables.push_back({b.table, b.ref});
             if (!st.select->into.isEmpty()) {
                 const QString stored = catalog_.tableName(st.select->into);
                 t.intoTable = stored.isEmpty() ? st.select->into : stored;
@@ -257,6 +277,7 @@ private:
             const QString stored = catalog_.tableName(f->name);
             if (!stored.isEmpty()) {
                 s.baseTable = true;
+                s.table = stored;
                 s.ref = f->alias.isEmpty() ? stored : f->alias;
                 s.sqlRef = quoteId(s.ref);
                 s.sql = quoteId(stored);
@@ -285,6 +306,7 @@ private:
                 s.mergeFrom = q.from;
                 s.mergeWhere = q.where;
                 s.mergeOrder = q.order;
+                s.mergeBases = q.bases;
             }
         }
         s.folded = fold(s.ref);
@@ -347,14 +369,17 @@ private:
         return parts.join(QStringLiteral(", "));
     }
 
-    void registerSources(const FromP& f, Scope& sc)
+    // A join written in parentheses on the right of another goes to SQLite in parentheses too,
+    // and the row ids of its tables cannot be read from outside it.
+    void registerSources(const FromP& f, Scope& sc, bool nested = false)
     {
         if (f->kind == FromItem::Kind::Join) {
-            registerSources(f->left, sc);
-            registerSources(f->right, sc);
+            registerSources(f->left, sc, nested);
+            registerSources(f->right, sc, nested || f->right->kind == FromItem::Kind::Join);
             return;
         }
         addSource(f, sc);
+        sc.sources.back().rowIds = !nested;
         sourceByItem_.insert(f.get(), int(sc.sources.size()) - 1);
     }
 
@@ -374,10 +399,15 @@ private:
         if (s.unions.empty())
             return first;
         first.mergeable = false;
+        first.updatable = false;
+        first.keyedSql.clear();
+        first.keyed.clear();
         QString sql = first.sql;
         for (const auto& [part, all] : s.unions) {
             if (!part->orderBy.empty() || !part->unions.empty())
                 throw unsupported(QStringLiteral("UNION ... ORDER BY"));
+            if (part->top >= 0 || s.top >= 0)
+                throw unsupported(QStringLiteral("TOP ... UNION"));
             const Query q = selectCore(*part, parent, nullptr, false);
             if (q.columns.size() != first.columns.size())
                 throw Error(3307, QStringLiteral("Antallet af kolonner i de to valgte tabeller eller forespørgsler i "
@@ -506,30 +536,27 @@ private:
             sc.inItems = false;
         }
 
-        QString sql = QStringLiteral("SELECT ");
-        if (s.distinct)
-            sql += QStringLiteral("DISTINCT ");
-        sql += list.join(QStringLiteral(", "));
+        QString tail;
         if (!from.isEmpty())
-            sql += QStringLiteral(" FROM ") + from;
+            tail += QStringLiteral(" FROM ") + from;
         QStringList where;
         if (merge && !sc.sources.front().mergeWhere.isEmpty())
             where << u'(' + sc.sources.front().mergeWhere + u')';
         if (s.where)
             where << condition(*s.where, sc);
         if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            tail += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         QStringList groups;
         for (const ExprP& g : s.groupBy)
             groups << orderTerm(*g, sc);
         if (s.distinctRow && groups.isEmpty() && !hasAggregate(s) && sc.sources.size() > 1)
             groups = distinctRowGroups(s, sc);
         if (!groups.isEmpty())
-            sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+            tail += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
         if (s.having)
-            sql += QStringLiteral(" HAVING ") + condition(*s.having, sc);
+            tail += QStringLiteral(" HAVING ") + condition(*s.having, sc);
+        QStringList order;
         if (s.unions.empty()) {
-            QStringList order;
             for (const OrderItem& o : s.orderBy)
                 order << orderTerm(*o.expr, sc) + (o.desc ? QStringLiteral(" DESC") : QString());
             if (order.isEmpty() && pivot) // a crosstab comes sorted by its row headings
@@ -538,13 +565,56 @@ private:
             if (order.isEmpty() && merge && !sc.sources.front().mergeOrder.isEmpty() && groups.isEmpty()
                 && !s.distinct && !hasAggregate(s))
                 order << sc.sources.front().mergeOrder; // the saved query's own order
-            if (!order.isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
             q.order = order.join(QStringLiteral(", "));
         }
-        if (s.top >= 0)
-            sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
-        q.sql = sql;
+        if (s.top >= 0 && !order.isEmpty() && s.distinct)
+            throw unsupported(QStringLiteral("TOP ... ORDER BY med DISTINCT"));
+
+        if (merge) {
+            q.bases = sc.sources.front().mergeBases;
+        } else {
+            for (const Source& src : sc.sources)
+                if (src.baseTable)
+                    q.bases.push_back({src.table, src.ref, src.sqlRef, src.rowIds});
+        }
+        q.updatable = s.unions.empty() && !s.distinct && groups.isEmpty() && !s.having && !pivot;
+        // The whole select, with `keys` first in its list. TOP n with an order keeps every row
+        // that ties with the n-th on the order, as Jet does: those ranked n or better.
+        const auto assemble = [&](const QStringList& keys) {
+            const QString head = s.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+            const QString all = (keys + list).join(QStringLiteral(", "));
+            if (s.top >= 0 && !order.isEmpty()) {
+                QStringList outer;
+                for (int k = 0; k < keys.size(); ++k)
+                    outer << QStringLiteral("jet_key%1").arg(k);
+                for (const Column& c : q.columns)
+                    outer << quoteId(c.name);
+                return QStringLiteral("SELECT %1 FROM (%2%3, rank() OVER (ORDER BY %4) AS jet_rank%5) WHERE jet_rank <= %6 "
+                                      "ORDER BY jet_rank")
+                    .arg(outer.join(QStringLiteral(", ")), head, all, order.join(QStringLiteral(", ")), tail)
+                    .arg(s.top);
+            }
+            QString sql = head + all + tail;
+            if (!order.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            if (s.top >= 0)
+                sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
+            return sql;
+        };
+        q.sql = assemble({});
+        if (q.updatable) {
+            QStringList keys;
+            for (const BaseTable& b : q.bases) {
+                const auto same = std::count_if(q.bases.begin(), q.bases.end(),
+                                                [&](const BaseTable& o) { return fold(o.table) == fold(b.table); });
+                if (same != 1 || !b.rowIds)
+                    continue;
+                keys << QStringLiteral("%1.rowid AS jet_key%2").arg(b.sqlRef).arg(keys.size());
+                q.keyed.push_back(b);
+            }
+            if (!keys.isEmpty())
+                q.keyedSql = assemble(keys);
+        }
         q.mergeable = !from.isEmpty() && s.unions.empty() && !s.distinct && groups.isEmpty() && !s.having
                     && !hasAggregate(s) && s.top < 0 && !pivot && s.into.isEmpty();
         if (q.mergeable) {

@@ -4,7 +4,6 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/engine_p.h"
-#include "platform/dao/select_shape.h"
 
 #include <limits>
 #include <map>
@@ -157,8 +156,12 @@ public:
     {
         QString sql;
         TranslatedStatement t;
+        QString keyedSql;
+        QList<TranslatedStatement::KeyedTable> keyed;
         if (auto td = db->findTable(jetSql)) {
             sql = QStringLiteral("SELECT * FROM ") + quoteId(td->name);
+            keyedSql = QStringLiteral("SELECT rowid, * FROM ") + quoteId(td->name);
+            keyed.append({td->name, td->name});
         } else {
             QString text = jetSql;
             if (auto q = db->findQuery(jetSql))
@@ -167,39 +170,21 @@ public:
             if (t.kind != TranslatedStatement::Kind::Select)
                 throw DaoError::of(jet::PropertyReadOnly);
             sql = t.sql;
+            keyedSql = t.keyedSql;
+            keyed = t.keyedTables;
         }
-        SelectShape shape;
-        if (type == RecordsetType::Dynaset && !db->readOnly)
-            shape = analyzeSelect(sql);
-        // Plain tables of the FROM clause that appear once can be reached by row id.
-        QList<SelectShape::Source> keyed;
-        if (shape.updatable) {
-            for (const auto& s : shape.sources) {
-                auto td = db->findTable(s.table);
-                if (!td)
-                    continue;
-                int same = 0;
-                for (const auto& o : shape.sources)
-                    if (sameName(o.table, s.table))
-                        ++same;
-                if (same == 1)
-                    keyed.append(s);
-            }
-        }
-        QString run = sql;
-        if (!keyed.isEmpty()) {
-            QString keyCols;
-            for (const auto& s : keyed)
-                keyCols += QLatin1Char(' ') + quoteId(s.alias) + QStringLiteral(".rowid,");
-            run = sql.left(shape.insertAt) + keyCols + sql.mid(shape.insertAt);
-        }
+        // A dynaset reaches the rows of the stored tables it reads once by their row ids.
+        const bool byKey = type == RecordsetType::Dynaset && !db->readOnly && !keyedSql.isEmpty();
+        if (!byKey)
+            keyed.clear();
+        const QString run = byKey ? keyedSql : sql;
         Statement st(db->handle(), run);
         db->bindParameters(st.get(), t, params);
         const int K = int(keyed.size());
         for (const auto& s : keyed) {
             Source src;
             src.table = db->findTable(s.table);
-            src.alias = s.alias;
+            src.alias = s.ref;
             sources.push_back(std::move(src));
         }
         const int n = st.columnCount() - K;

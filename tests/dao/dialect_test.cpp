@@ -185,6 +185,8 @@ TEST_F(Dialect, Statements)
         // TOP, DISTINCTROW, aliases used later in the list (also before they are defined).
         {"SELECT Nz(SlipDato) + 1, Nz(Farvekode) & '.' FROM Kapflyvninger WHERE RecordCounter = 102", "1|97."},
         {"SELECT TOP 2 Kodenr FROM Slag ORDER BY Kodenr DESC", "4;3"},
+        {"SELECT Count(*) FROM (SELECT TOP 2 SlagRef FROM Deltagere GROUP BY SlagRef ORDER BY Count(*) DESC) AS t", "3"},
+        {"SELECT TOP 2 SlagRef FROM Deltagere GROUP BY SlagRef ORDER BY Count(*) DESC, SlagRef", "Bo;Gone"},
         {"SELECT InStr(Farvekode, ' - ') AS P1, IIf(P1 = 0, Farvekode, Mid(Farvekode, P1 + 3)) AS Navn2 "
          "FROM Kapflyvninger ORDER BY Uge", "3|Sprint Øst;3|Mellem;0|97"},
         {"SELECT A + 1 AS B, Kodenr * 10 AS A FROM Slag WHERE Kodenr = 2", "21|20"},

@@ -240,6 +240,24 @@ TEST_F(Recordsets, EditingRules)
     EXPECT_EQ(errorOf([&] { empty.moveFirst(); }), 3021);
 }
 
+TEST_F(Recordsets, TopKeepsTheRowsThatTieWithTheLastAndStaysUpdatable)
+{
+    // Weeks 19, 20, 20, 21, 21: the second and third tie.
+    EXPECT_EQ(recordsetRows(db, "SELECT TOP 2 Uge, Navn FROM Deltagere ORDER BY Uge, Navn"), "19|d;20|a");
+    EXPECT_EQ(recordsetRows(db, "SELECT TOP 2 Uge FROM Deltagere ORDER BY Uge"), "19;20;20");
+    EXPECT_EQ(recordsetRows(db, "SELECT TOP 1 SlagRef FROM Deltagere GROUP BY SlagRef ORDER BY Count(*)"), "2");
+    EXPECT_EQ(recordsetRows(db, "SELECT Count(*) FROM (SELECT TOP 2 Uge FROM Deltagere) AS t"), "2"); // no order: n rows
+    EXPECT_EQ(errorOf([&] { db.openRecordset("SELECT DISTINCT TOP 2 Uge FROM Deltagere ORDER BY Uge"); }), 3075);
+
+    Recordset rs = db.openRecordset("SELECT TOP 2 * FROM Deltagere ORDER BY Uge DESC", RecordsetType::Dynaset);
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.edit();
+    rs.setValue("Navn", "ændret");
+    rs.update();
+    EXPECT_EQ(recordsetRows(db, "SELECT Count(*) FROM Deltagere WHERE Navn = 'ændret' AND Uge = 21"), "1");
+}
+
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 {
     db.beginTrans();
