@@ -1,9 +1,11 @@
 // How long the race list takes to load with its counters over 30 races of 2,000 entries each, and
-// how long the race dialog takes to open on a club of 200 lofts. Goal: each under 300 ms.
+// how long the race dialog takes to open on a club of 200 lofts. Goal: each under 300 ms. And how
+// long a release change takes to recompute a race of 2,000 entries. Goal: under 500 ms.
 #include "core/session.h"
 #include "platform/system/program.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "races/release.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
 #include "schema/club_files.h"
@@ -31,21 +33,34 @@ pv::dao::Database makeClub(const QString& folder)
     for (int s = 0; s < 20; ++s)
         db.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES (?, ?)", dao::dbFailOnError,
                    {Variant(QString::number(100 + s)), Variant(QStringLiteral("Station %1").arg(s))});
-    for (int l = 1; l <= kLofts; ++l)
+    for (int l = 1; l <= kLofts; ++l) {
+        const Variant navn(QStringLiteral("Slag %1").arg(l));
         db.execute("INSERT INTO Slag (Kodenr, Navn, CHR, Temp) VALUES (?, ?, '1', False)", dao::dbFailOnError,
-                   {Variant(l), Variant(QStringLiteral("Slag %1").arg(l))});
+                   {Variant(l), navn});
+        for (int s = 0; s < 20; ++s)
+            db.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)", dao::dbFailOnError,
+                       {Variant(l), Variant(QString::number(100 + s)), Variant(200.0 + l)});
+        for (int week = 14; week < 14 + kRaces / 2; ++week)
+            db.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], "
+                       "[Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) VALUES (?, '01', ?, #2025-01-01#, #06:00#, "
+                       "#2025-12-31#, #20:00#, True, 0.00001)",
+                       dao::dbFailOnError, {navn, Variant(week)});
+    }
     for (int r = 0; r < kRaces; ++r) {
-        db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (?, ?, 'Privat', ?)",
+        db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, Sliptid) "
+                   "VALUES (?, ?, 'Privat', ?, #2025-04-05#, #07:00#)",
                    dao::dbFailOnError,
                    {Variant(14 + r / 2), Variant(r % 2 ? QStringLiteral("95 - Blå skema") : QStringLiteral("81 - Privat")),
                     Variant(QString::number(100 + r % 20))});
         const int key = r + 1;
         for (int e = 0; e < kEntries; ++e)
-            db.execute("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, SlagRef, [Køn]) VALUES (?, ?, ?, ?)",
+            db.execute("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Køn], [Ur nr], Døgn, "
+                       "Hjemkomst) VALUES (?, ?, ?, ?, ?, '01', 1, ?)",
                        dao::dbFailOnError,
                        {Variant(QStringLiteral("123-24-%1").arg(e, 4, 10, QLatin1Char('0'))), Variant(key),
-                        Variant(QStringLiteral("Slag %1").arg(e % kLofts + 1)),
-                        Variant(e % 3 == 0 ? "A" : (e % 3 == 1 ? "U" : "X"))});
+                        Variant(14 + r / 2), Variant(QStringLiteral("Slag %1").arg(e % kLofts + 1)),
+                        Variant(e % 3 == 0 ? "A" : (e % 3 == 1 ? "U" : "X")),
+                        Variant::date((11 * 3600 + e) / 86400.0)});
     }
     tx.commit();
     return db;
@@ -99,6 +114,20 @@ void RaceDialogOpens(benchmark::State& state)
     }
 }
 BENCHMARK(RaceDialogOpens)->Unit(benchmark::kMillisecond);
+
+void ReleaseRecomputation(benchmark::State& state)
+{
+    pv::dao::Database& db = club().db;
+    for (auto _ : state) {
+        if (!pv::races::GemNySlipTid(db, 15, [] {}))
+            state.SkipWithError("the race was not saved");
+    }
+    pv::dao::Recordset rs = db.openRecordset("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 15 AND Tid Is Not Null",
+                                             pv::dao::RecordsetType::Snapshot);
+    if (rs.value(0).numberValue() != kEntries)
+        state.SkipWithError("not every entry was computed");
+}
+BENCHMARK(ReleaseRecomputation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -13,6 +14,8 @@
 #include "platform/value/errors.h"
 #include "platform/value/format.h"
 #include "races/race_dialog_data.h"
+#include "races/race_header.h"
+#include "races/release.h"
 #include "races/race_texts.h"
 #include "races/ui/KapflyvningerList.h"
 
@@ -21,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pv::races {
@@ -46,9 +51,24 @@ QString text(const Variant& v)
     return v.isNull() || v.isEmpty() ? QString() : CStr(v);
 }
 
+Message fejl(const QString& text)
+{
+    Message m;
+    m.text = text;
+    m.title = QStringLiteral("Fejl");
+    m.icon = Icon::Exclamation;
+    return m;
+}
+
 void showFejl(const QString& message)
 {
-    msgBox(message, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+    interaction().message(fejl(message));
+}
+
+// Gives the focus back to a box after a refusal that has already been told.
+void keepFocus(QWidget* box)
+{
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
 }
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
@@ -115,9 +135,16 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
     buildWindow();
     // The serial box handles Enter itself; the grids do anyway.
     forms::EnterAsTab(this, {TastLnr});
-    for (QWidget* box : {static_cast<QWidget*>(Combo0), static_cast<QWidget*>(Farvekode),
-                         static_cast<QWidget*>(DBCombo2)})
+    for (QWidget* box : std::initializer_list<QWidget*>{Combo0, Farvekode, DBCombo2, LMU, Slipdato, SlipTid, IndlevDato,
+                                                        StipLoesladelsesdato, Text3, GebyrSlag, Text4, Text5, GratisDuer})
         box->installEventFilter(this);
+    // Leaving these boxes checks them; a refusal keeps the focus in the box.
+    forms::SetLeaveCheck(Combo0, [this] { return weekLeft(); });
+    forms::SetLeaveCheck(Farvekode, [this] { return colourCodeLeft(); });
+    forms::SetLeaveCheck(DBCombo2, [this] { return stationLeft(); });
+    for (QLineEdit* box : {Slipdato, IndlevDato, StipLoesladelsesdato})
+        forms::SetLeaveCheck(box, [this, box] { return dateLeft(box); });
+    forms::SetLeaveCheck(SlipTid, [this] { return timeLeft(); });
     load();
 }
 
@@ -162,8 +189,9 @@ void KapflyvningerDialog::buildWindow()
         auto* release = new QGroupBox(QStringLiteral("Slip oplysninger"), general);
         auto* releaseForm = new QFormLayout(release);
         Slipdato = lineEdit(release, "Slipdato");
-        releaseForm->addRow(QStringLiteral("Slipdato:"), Slipdato);
-        SlipTid = boundRow(R_Kapflyvning, releaseForm, lineEdit(release, "SlipTid"), "Sliptid:", "Sliptid");
+        Slipdato->setMaxLength(10);
+        releaseForm->addRow(QStringLiteral("Dato :"), Slipdato);
+        SlipTid = boundRow(R_Kapflyvning, releaseForm, lineEdit(release, "SlipTid"), "Klokkeslæt :", "Sliptid");
         SlipDatoDB = lineEdit(release, "SlipDatoDB");
         R_Kapflyvning->bind(SlipDatoDB, QStringLiteral("SlipDato"));
         SlipDatoDB->hide();
@@ -171,19 +199,22 @@ void KapflyvningerDialog::buildWindow()
         auto* games = new QGroupBox(QStringLiteral("Spil"), general);
         auto* left = new QFormLayout;
         auto* right = new QFormLayout;
-        boundRow(R_Kapflyvning, left, lineEdit(games, "Text3"), "Gebyr pr. due i øre:", "Gebyr");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "GebyrSlag"), "Fast gebyr i øre:", "GebyrSlag");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "Text4"), "Tillæg pr. due i øre:", "Tillæg_Due");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "Text5"), "Fast tillæg i øre:", "Tillæg_Fast");
+        Text3 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text3"), "Gebyr pr. due i øre:", "Gebyr");
+        GebyrSlag = boundRow(R_Kapflyvning, left, lineEdit(games, "GebyrSlag"), "Fast gebyr i øre:", "GebyrSlag");
+        Text4 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text4"), "Tillæg pr. due i øre:", "Tillæg_Due");
+        Text5 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text5"), "Fast tillæg i øre:", "Tillæg_Fast");
         MaxAntDuer = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDuer"), "Max. antal duer:", "MaxAntDuer");
         MaxAntSport = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntSport"), "Max. antal sportsduer:",
                                "MaxAntSport");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntMark"), "Max. antal duemark.:", "MaxAntMark");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDM"), "Max. antal DM-duer:", "MaxAntDM");
-        boundRow(R_Kapflyvning, left, lineEdit(games, "GratisDuer"), "Antal gratis duer:", "GratisDuer");
+        MaxAntMark = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntMark"), "Max. antal duemark.:", "MaxAntMark");
+        MaxAntDM = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDM"), "Max. antal DM-duer:", "MaxAntDM");
+        GratisDuer = boundRow(R_Kapflyvning, left, lineEdit(games, "GratisDuer"), "Antal gratis duer:", "GratisDuer");
+        for (QLineEdit* box : {MaxAntSport, MaxAntMark, MaxAntDM, GratisDuer})
+            box->setMaxLength(3);
         LMU = boundRow(R_Kapflyvning, right, lineEdit(games, "LMU"), "L/M/U/O:", "LMU");
-        boundRow(R_Kapflyvning, right, checkBox(games, "KLP", ""), "Kl. P:", "Kl_P");
-        boundRow(R_Kapflyvning, right, checkBox(games, "KLE", ""), "Kl. E:", "Kl_E");
+        LMU->setMaxLength(1);
+        KLP = boundRow(R_Kapflyvning, right, checkBox(games, "KLP", ""), "Kl. P:", "Kl_P");
+        KLE = boundRow(R_Kapflyvning, right, checkBox(games, "KLE", ""), "Kl. E:", "Kl_E");
         boundRow(R_Kapflyvning, right, checkBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
         auto* klr = checkBox(games, "KLR", "Kl. R:");
         R_Kapflyvning->bind(klr, QStringLiteral("Kl_R"));
@@ -193,9 +224,9 @@ void KapflyvningerDialog::buildWindow()
         right->addRow(Slagspil);
         Check4 = boundRow(R_Kapflyvning, right, checkBox(games, "Check4", ""), "Kontantpræmier:", "Kontantpræmier");
         Check5 = boundRow(R_Kapflyvning, right, checkBox(games, "Check5", ""), "Slagpræmier:", "Slagpræmier");
-        auto* one = checkBox(games, "EnKontPræmiePrSlag", "En kontantpræmie pr. slag");
-        R_Kapflyvning->bind(one, QStringLiteral("Kun_en_kontpræmie_pr_slag"));
-        right->addRow(one);
+        EnKontPraemiePrSlag = checkBox(games, "EnKontPræmiePrSlag", "En kontantpræmie pr. slag");
+        R_Kapflyvning->bind(EnKontPraemiePrSlag, QStringLiteral("Kun_en_kontpræmie_pr_slag"));
+        right->addRow(EnKontPraemiePrSlag);
         auto* gamesLayout = new QHBoxLayout(games);
         gamesLayout->addLayout(left);
         gamesLayout->addLayout(right);
@@ -253,11 +284,15 @@ void KapflyvningerDialog::buildWindow()
     auto* misc = new QWidget;
     {
         auto* form = new QFormLayout;
-        IndlevDato = boundRow(R_Kapflyvning, form, lineEdit(misc, "IndlevDato"), "Indleveringsdato:", "IndlevDato");
-        boundRow(R_Kapflyvning, form, lineEdit(misc, "Ærespræmier"), "Ærespræmier:", "Ærespræmier");
-        boundRow(R_Kapflyvning, form, lineEdit(misc, "Kommentarer"), "Kommentarer:", "Kommentarer");
+        IndlevDato = boundRow(R_Kapflyvning, form, lineEdit(misc, "IndlevDato"), "Indleveringsdato :", "IndlevDato");
+        auto* text2 = boundRow(R_Kapflyvning, form, lineEdit(misc, "Text2"), "Ærespræmier :", "Ærespræmier");
+        auto* text6 = boundRow(R_Kapflyvning, form, lineEdit(misc, "Text6"), "Kommentarer :", "Kommentarer");
         StipLoesladelsesdato = boundRow(R_Kapflyvning, form, lineEdit(misc, "StipLøsladelsesdato"),
-                                        "Stipuleret løsladelsesdato:", "Stipuleret_løsladelsesdato");
+                                        "Stip. løsladelsesdato :", "Stipuleret_løsladelsesdato");
+        for (QLineEdit* box : {IndlevDato, StipLoesladelsesdato})
+            box->setMaxLength(10);
+        for (QLineEdit* box : {text2, text6})
+            box->setMaxLength(255);
         vscrlForfald = new QScrollBar(Qt::Vertical, misc);
         vscrlForfald->setObjectName(QStringLiteral("vscrlForfald"));
         vscrlForfald->setMinimum(0);
@@ -285,13 +320,31 @@ void KapflyvningerDialog::buildWindow()
     connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] { chooseTab(SSTab1->currentIndex()); });
     connect(DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
-    for (QCheckBox* box : {Check4, Check5}) {
-        connect(box, &QCheckBox::clicked, this, [box] {
-            // A click moves on; a change made by showing another race does not.
-            if (box->hasFocus())
-                forms::SendKeysNumLock(QStringLiteral("{Enter}"));
+    for (QCheckBox* box : {Check4, Check5, EnKontPraemiePrSlag}) {
+        // A click moves on; a change made by showing another race does not.
+        connect(box, &QCheckBox::clicked, this, [this, box] { moveOn(box); });
+    }
+    for (QCheckBox* box : {KLP, KLE, Slagspil}) {
+        // Every tick is checked against the stakes, also one that showing a race makes.
+        connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+            if (state == Qt::Checked)
+                stakedBoxTicked(box);
+        });
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            if (box->checkState() != Qt::Checked)
+                moveOn(box);
         });
     }
+    connect(LMU, &QLineEdit::textEdited, this, &KapflyvningerDialog::raceKindEdited);
+    for (QLineEdit* box : {MaxAntDuer, MaxAntSport, MaxAntMark, MaxAntDM}) {
+        connect(box, &QLineEdit::textEdited, this, [this, box] {
+            if (box->text().size() == 3)
+                moveOn(box);
+        });
+    }
+    for (QLineEdit* box : {Slipdato, IndlevDato, StipLoesladelsesdato})
+        connect(box, &QLineEdit::textEdited, this, [this, box] { dateEdited(box); });
+    connect(SlipTid, &QLineEdit::textEdited, this, &KapflyvningerDialog::timeEdited);
     resize(780, 520);
 }
 
@@ -502,6 +555,11 @@ void KapflyvningerDialog::repositionRace()
                                                             : Variant::null();
     Slipdato->setText(slipDato.isNull() || slipDato.isEmpty() ? QString()
                                                               : FormatS(slipDato, QStringLiteral("dd\\-mm\\-yy")));
+    // The release time shows as TT:MM, the form its box checks.
+    const Variant slipTid = R_Kapflyvning->hasCurrentRow() ? R_Kapflyvning->recordset().value(QStringLiteral("Sliptid"))
+                                                           : Variant::null();
+    if (!slipTid.isNull() && !slipTid.isEmpty() && slipTid.isDate())
+        SlipTid->setText(FormatS(slipTid, QStringLiteral("hh:nn")));
 }
 
 void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
@@ -546,6 +604,16 @@ void KapflyvningerDialog::savePendingEdits()
 
 // ---- Header -------------------------------------------------------------------------------------
 
+std::optional<QString> KapflyvningerDialog::saveRaceShown()
+{
+    try {
+        R_Kapflyvning->updateRecord();
+    } catch (const RuntimeError&) {
+        return QStringLiteral("Fejl ved opdatering af kapflyvning.");
+    }
+    return std::nullopt;
+}
+
 void KapflyvningerDialog::InitKapflyvning()
 {
     const int shown = SSTab1->currentIndex();
@@ -563,55 +631,47 @@ void KapflyvningerDialog::InitKapflyvning()
     SSTab1->setCurrentIndex(shown);
 }
 
-void KapflyvningerDialog::weekLeft()
+std::optional<Message> KapflyvningerDialog::weekLeft()
 {
     const QString week = Combo0->currentText();
     if (week == OldUge) {
         writeCaption();
-        return;
+        return std::nullopt;
     }
     Session& s = session();
-    auto fail = [&](const QString& message) {
-        Combo0->setEditText(OldUge);
-        showFejl(message);
-        Combo0->setFocus();
-    };
+    std::optional<QString> refusal;
     {
         forms::BusySection busy;
-        try {
-            R_Kapflyvning->updateRecord();
-        } catch (const RuntimeError&) {
-            forms::SetBusy(false);
-            fail(QStringLiteral("Fejl ved opdatering af kapflyvning."));
-            forms::SetBusy(true);
-            return;
+        refusal = saveRaceShown();
+        const WeekSwitch found = refusal ? WeekSwitch()
+                                         : findWeekSwitch(s.Db, week, Farvekode->currentText(), raceShownInDialog);
+        if (!refusal && found.outcome != WeekSwitch::Outcome::Switched)
+            refusal = found.message(week);
+        if (!refusal) {
+            CurrentWeek = found.week;
+            s.AktuelUge = found.week;
+            setCurrentRecord(found.key);
+            CurrentFarvekode = found.farvekode;
+            Farvekode->clear();
+            Farvekode->addItems(found.farvekoder);
+            Farvekode->setEditText(CurrentFarvekode);
+            OldFarvekode = CurrentFarvekode;
+            try {
+                InitKapflyvning();
+                LoadForfald();
+            } catch (const RuntimeError& e) {
+                showFejl(e.text());
+            }
+            OldUge = week;
         }
-        const WeekSwitch found = findWeekSwitch(s.Db, week, Farvekode->currentText(), raceShownInDialog);
-        if (found.outcome != WeekSwitch::Outcome::Switched) {
-            forms::SetBusy(false);
-            fail(found.message(week));
-            forms::SetBusy(true);
-            return;
-        }
-        CurrentWeek = found.week;
-        s.AktuelUge = found.week;
-        setCurrentRecord(found.key);
-        CurrentFarvekode = found.farvekode;
-        Farvekode->clear();
-        Farvekode->addItems(found.farvekoder);
-        Farvekode->setEditText(CurrentFarvekode);
-        OldFarvekode = CurrentFarvekode;
-        try {
-            InitKapflyvning();
-            LoadForfald();
-        } catch (const RuntimeError& e) {
-            forms::SetBusy(false);
-            showFejl(e.text());
-            forms::SetBusy(true);
-        }
-        OldUge = week;
+    }
+    if (refusal) {
+        // The race shown stays; the box gets its week back and keeps the focus.
+        Combo0->setEditText(OldUge);
+        return fejl(*refusal);
     }
     writeCaption();
+    return std::nullopt;
 }
 
 void KapflyvningerDialog::stationChanged(const QString& station)
@@ -625,14 +685,164 @@ void KapflyvningerDialog::stationChanged(const QString& station)
     writeCaption();
 }
 
-void KapflyvningerDialog::stationLeft()
+std::optional<Message> KapflyvningerDialog::stationLeft()
 {
-    if (DBCombo2->currentText() == OldStation)
-        return;
-    if (!GemNySlipTid()) {
+    if (DBCombo2->currentText() != OldStation && !GemNySlipTid()) {
+        // GemNySlipTid has said why; the box gets its station back and keeps the focus.
         DBCombo2->setEditText(OldStation);
-        DBCombo2->setFocus();
+        keepFocus(DBCombo2);
     }
+    return std::nullopt;
+}
+
+std::optional<Message> KapflyvningerDialog::colourCodeLeft()
+{
+    const QString typed = Farvekode->currentText();
+    if (typed == OldFarvekode) {
+        writeCaption();
+        return std::nullopt;
+    }
+    const QString week = Combo0->currentText();
+    std::optional<QString> refusal;
+    {
+        forms::BusySection busy;
+        refusal = saveRaceShown();
+        if (!refusal) {
+            const ColourCodeSwitch found = findColourCodeSwitch(session().Db, week, typed, raceShownInDialog);
+            if (found.outcome == ColourCodeSwitch::Outcome::Switched) {
+                CurrentWeek = found.week;
+                setCurrentRecord(found.key);
+                CurrentFarvekode = found.farvekode;
+                try {
+                    InitKapflyvning();
+                } catch (const RuntimeError& e) {
+                    showFejl(e.text());
+                }
+                OldFarvekode = typed;
+            } else {
+                refusal = found.message(week, typed);
+            }
+        }
+    }
+    if (refusal) {
+        // The race shown stays; the box gets its colour code back and keeps the focus.
+        Farvekode->setEditText(OldFarvekode);
+        return fejl(*refusal);
+    }
+    writeCaption();
+    return std::nullopt;
+}
+
+void KapflyvningerDialog::stakedBoxTicked(QCheckBox* box)
+{
+    const StakedBox which = box == KLP ? StakedBox::KLP : (box == KLE ? StakedBox::KLE : StakedBox::Slagspil);
+    std::optional<QString> refusal;
+    try {
+        refusal = stakeRefusal(session().Db, Regi->text(), which);
+    } catch (const RuntimeError& e) {
+        showFejl(e.text());
+        return;
+    }
+    if (!refusal) {
+        moveOn(box);
+        return;
+    }
+    // Unticking is itself a change of the box, stored with the race.
+    box->setCheckState(Qt::Unchecked);
+    if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(box))
+        binding->setDataChanged(true);
+    moveOn(box);
+    QApplication::processEvents();
+    msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
+}
+
+void KapflyvningerDialog::raceKindEdited()
+{
+    const QString kind = raceKindText(LMU->text());
+    if (kind != LMU->text())
+        LMU->setText(kind);
+    if (kind.size() == 1)
+        moveOn(LMU);
+}
+
+void KapflyvningerDialog::dateEdited(QLineEdit* box)
+{
+    if (QApplication::focusWidget() != box)
+        return;
+    const TypedText typed = dateTyping(box->text());
+    if (typed.text != box->text())
+        box->setText(typed.text);
+    if (typed.moveOn)
+        moveOn(box);
+}
+
+std::optional<Message> KapflyvningerDialog::dateLeft(QLineEdit* box)
+{
+    const std::optional<CheckedDate> checked = checkRaceDate(box->text());
+    auto refuse = [&](const QString& text) {
+        box->setText(OldDato);
+        Message m;
+        m.text = text;
+        return std::optional<Message>(m);
+    };
+    if (!checked) {
+        const char* message = box == Slipdato ? kReleaseDateMessage
+                              : box == IndlevDato ? kDeliveryDateMessage
+                                                  : kStipulatedDateMessage;
+        return refuse(QString::fromUtf8(message));
+    }
+    if (box != Slipdato) {
+        box->setText(checked->text);
+        return std::nullopt;
+    }
+    const int week = CLng(Nz(CurrentWeek, Variant(0)));
+    if (checked->date.isValid() && !inWeekWindow(checked->date, week, WeekWindow::Release))
+        return refuse(weekWindowMessage(week, WeekWindow::Release));
+    box->setText(checked->text);
+    if (checked->text != OldDato && !GemNySlipTid()) {
+        box->setText(OldDato);
+        keepFocus(box);
+    }
+    return std::nullopt;
+}
+
+void KapflyvningerDialog::timeEdited()
+{
+    if (QApplication::focusWidget() != SlipTid)
+        return;
+    const TypedText typed = timeTyping(SlipTid->text());
+    if (typed.text != SlipTid->text())
+        SlipTid->setText(typed.text);
+    if (typed.moveOn)
+        moveOn(SlipTid);
+}
+
+std::optional<Message> KapflyvningerDialog::timeLeft()
+{
+    const std::optional<QString> checked = checkReleaseTime(SlipTid->text());
+    if (!checked) {
+        SlipTid->setText(OldSlipTid);
+        Message m;
+        m.text = QString::fromUtf8(kReleaseTimeMessage);
+        return m;
+    }
+    if (*checked != SlipTid->text()) {
+        SlipTid->setText(*checked);
+        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(SlipTid))
+            binding->setDataChanged(true);
+    }
+    if (*checked != OldSlipTid && !GemNySlipTid()) {
+        SlipTid->setText(OldSlipTid);
+        keepFocus(SlipTid);
+    }
+    return std::nullopt;
+}
+
+void KapflyvningerDialog::moveOn(QWidget* box)
+{
+    // Only the box the user works in moves on; a change made by showing a race does not.
+    if (QApplication::focusWidget() == box)
+        forms::SendKeysNumLock(QStringLiteral("{Enter}"));
 }
 
 // ---- Operations of the other tabs ---------------------------------------------------------------
@@ -648,7 +858,18 @@ bool KapflyvningerDialog::ChkSportsduer()
 }
 bool KapflyvningerDialog::GemNySlipTid()
 {
-    return true;
+    forms::BusySection busy;
+    const bool saved = races::GemNySlipTid(session().Db, CurrentRecord.toInt(), [this] {
+        validateRace(nullptr);
+        R_Kapflyvning->updateRecord();
+    });
+    if (saved && R3_deltagere->hasRecordset()) {
+        try {
+            R3_deltagere->refresh();
+        } catch (const RuntimeError&) {
+        }
+    }
+    return saved;
 }
 void KapflyvningerDialog::UpdateDueList() {}
 void KapflyvningerDialog::UpdDueList(const QString&) {}
@@ -669,6 +890,18 @@ QString KapflyvningerDialog::GetSlagKode(const QString& text)
 bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == LMU) {
+            // The race kind is typed in upper case.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            if (!typed.isEmpty() && typed != typed.toUpper()) {
+                QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), typed.toUpper());
+                QApplication::sendEvent(LMU, &upper);
+                return true;
+            }
+        }
+        break;
     case QEvent::FocusIn:
         if (watched == Combo0)
             OldUge = Combo0->currentText();
@@ -676,14 +909,26 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             OldStation = DBCombo2->currentText();
         else if (watched == Farvekode)
             OldFarvekode = Farvekode->currentText();
+        else if (watched == Slipdato || watched == IndlevDato || watched == StipLoesladelsesdato)
+            OldDato = static_cast<QLineEdit*>(watched)->text();
+        else if (watched == SlipTid)
+            OldSlipTid = SlipTid->text();
         break;
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+        // A list dropping down or another window taking over is no leaving of the box.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
-        if (watched == Combo0)
-            weekLeft();
-        else if (watched == DBCombo2)
-            stationLeft();
+        if (watched == LMU) {
+            CheckRegi();
+        } else if (auto* fee = qobject_cast<QLineEdit*>(watched);
+                   fee && (fee == Text3 || fee == GebyrSlag || fee == Text4 || fee == Text5 || fee == GratisDuer)
+                   && fee->text().isEmpty()) {
+            // An empty fee is no fee.
+            fee->setText(QStringLiteral("0"));
+            if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(fee))
+                binding->setDataChanged(true);
+        }
         break;
     default:
         break;

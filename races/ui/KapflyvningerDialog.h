@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/interaction/interaction.h"
 #include "platform/value/variant.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -69,9 +72,19 @@ private:
     void refuseTab(int tab);
     void validateRace(forms::ValidateEvent* event);
     void repositionRace();
-    void weekLeft();
+    // Writes the race shown before the dialog moves to another race; the refusal when it cannot.
+    std::optional<QString> saveRaceShown();
+    std::optional<Message> weekLeft();
     void stationChanged(const QString& text);
-    void stationLeft();
+    std::optional<Message> stationLeft();
+    std::optional<Message> colourCodeLeft();
+    void stakedBoxTicked(QCheckBox* box);
+    void raceKindEdited();
+    void dateEdited(QLineEdit* box);
+    std::optional<Message> dateLeft(QLineEdit* box);
+    void timeEdited();
+    std::optional<Message> timeLeft();
+    void moveOn(QWidget* box);
     void writeCaption();
     void setCurrentRecord(int key);
 
@@ -123,6 +136,16 @@ private:
     QCheckBox* Slagspil = nullptr;
     QCheckBox* Check4 = nullptr;
     QCheckBox* Check5 = nullptr;
+    QCheckBox* KLP = nullptr;
+    QCheckBox* KLE = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* GebyrSlag = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* MaxAntMark = nullptr;
+    QLineEdit* MaxAntDM = nullptr;
+    QLineEdit* GratisDuer = nullptr;
+    QCheckBox* EnKontPraemiePrSlag = nullptr;
     QLineEdit* IndlevDato = nullptr;
     QLineEdit* StipLoesladelsesdato = nullptr;
     QScrollBar* vscrlForfald = nullptr;

@@ -363,3 +363,71 @@ TEST(RaceDialogData, EmptiedFieldsAreStoredAsNull)
 
 } // namespace
 } // namespace pv::races
+
+#include "races/race_header.h"
+
+namespace pv::races {
+namespace {
+
+TEST(ColourCodeSwitchTest, FindsTheExactColourCodeOfTheWeekOrSaysWhyNot)
+{
+    test::RaceClub club;
+    const int shown = club.addRace(22, "81 - Privat");
+    const int blaa = club.addRace(22, "95 - Blå skema");
+    club.addRace(23, "96 - Gul skema");
+    using O = ColourCodeSwitch::Outcome;
+    const struct {
+        const char *week, *code;
+        QSet<int> open;
+        O outcome;
+        const char* message;
+    } cases[] = {
+        {"22", "95 - Blå skema", {shown}, O::Switched, ""},
+        {"22", "95 - Blå skema", {shown, blaa}, O::AlreadyOpen, "Kapflyvning 95 - Blå skema i uge 22 er allerede åben."},
+        {"22", "96 - Gul skema", {shown}, O::NoRace, "Der er ingen kapflyvning i uge 22 med farvekode 96 - Gul skema."},
+        {"22", "95", {shown}, O::NoRace, "Der er ingen kapflyvning i uge 22 med farvekode 95."},
+        {"22", "95' OR ''='", {shown}, O::NoRace, "Der er ingen kapflyvning i uge 22 med farvekode 95' OR ''='."},
+        {"2x", "95 - Blå skema", {shown}, O::SearchFailed, "Fejl ved søgning efter ny kapflyvning."},
+    };
+    for (const auto& c : cases) {
+        const ColourCodeSwitch s = findColourCodeSwitch(club.db, c.week, QString::fromUtf8(c.code),
+                                                        [&](int key) { return c.open.contains(key); });
+        EXPECT_EQ(s.outcome, c.outcome) << c.code;
+        EXPECT_EQ(s.message(c.week, QString::fromUtf8(c.code)), QString::fromUtf8(c.message));
+        if (c.outcome == O::Switched) {
+            EXPECT_EQ(s.key, blaa);
+            EXPECT_EQ(s.farvekode, "95 - Blå skema");
+            EXPECT_EQ(CStr(s.week), "22");
+        }
+    }
+}
+
+TEST(StakeCheck, AClassNeedsAStakeInTheRegistrysRow)
+{
+    test::RaceClub club;
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, Null)");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Qvn', 0, 0, 0)");
+    EXPECT_FALSE(stakeRefusal(club.db, "Sektion", StakedBox::KLP));
+    EXPECT_EQ(stakeRefusal(club.db, "Sektion", StakedBox::KLE),
+              "Indtast først en værdi i E-spil, under 'Indskud, præmier og markeringer'");
+    EXPECT_EQ(stakeRefusal(club.db, "Sektion", StakedBox::Slagspil),
+              "Indtast først en værdi i feltet Slagspil under 'Indskud, præmier og markeringer'");
+    EXPECT_EQ(stakeRefusal(club.db, "Qvn", StakedBox::KLP),
+              "Indtast først en værdi i P-spil, under 'Indskud, præmier og markeringer'");
+    EXPECT_FALSE(stakeRefusal(club.db, "Privat", StakedBox::KLE)) << "a private race is never checked";
+    club.exec("DELETE FROM Indskud WHERE Regi = 'Sektion'");
+    EXPECT_FALSE(stakeRefusal(club.db, "Sektion", StakedBox::KLE)) << "no stakes row: the tick stands";
+}
+
+TEST(RaceKind, OnlyLMUOStayInUpperCase)
+{
+    const struct {
+        const char *typed, *kept;
+    } cases[] = {{"m", "M"}, {"L", "L"}, {"u", "U"}, {"o", "O"}, {"x", ""}, {"LM", ""}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(raceKindText(c.typed), c.kept) << c.typed;
+}
+
+} // namespace
+} // namespace pv::races

@@ -226,7 +226,7 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
         EXPECT_EQ(focused(), c.focus) << c.tab;
     }
     // With a date but no time the time is asked for.
-    child<QLineEdit>(dialog, "Slipdato")->setText("01-06-25");
+    child<QLineEdit>(dialog, "Slipdato")->setText("19-03-25");
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     EXPECT_EQ(ui.last().text, "Der er ikke angivet sliptid.");
@@ -244,10 +244,10 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
 TEST_F(RaceWindows, EmptiedBoxesAreStoredAsNull)
 {
     const int race = club.addRace(12, "81 - Privat");
-    club.exec("UPDATE Kapflyvninger SET MaxAntDuer = 10, MaxAntSport = 2, LMU = 'L', SlipDato = #2025-03-05#");
+    club.exec("UPDATE Kapflyvninger SET MaxAntDuer = 10, MaxAntSport = 2, LMU = 'L', SlipDato = #2025-03-19#");
     KapflyvningerDialog* dialog = open(race);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(child<QLineEdit>(dialog, "Slipdato")->text(), "05-03-25");
+    EXPECT_EQ(child<QLineEdit>(dialog, "Slipdato")->text(), "19-03-25");
     for (const char* name : {"MaxAntDuer", "LMU"}) {
         auto* box = child<QLineEdit>(dialog, name);
         box->setFocus();
@@ -261,7 +261,7 @@ TEST_F(RaceWindows, EmptiedBoxesAreStoredAsNull)
     EXPECT_TRUE(rs.value("MaxAntDuer").isNull());
     EXPECT_TRUE(rs.value("LMU").isNull());
     EXPECT_EQ(CLng(rs.value("MaxAntSport")), 2);
-    EXPECT_EQ(FormatS(rs.value("SlipDato"), "dd-mm-yyyy"), "05-03-2025") << "the release date stays";
+    EXPECT_EQ(FormatS(rs.value("SlipDato"), "dd-mm-yyyy"), "19-03-2025") << "the release date stays";
 }
 
 TEST_F(RaceWindows, EnterMovesThroughBoxesButReachesButtonsTheSerialBoxAndGrids)
@@ -343,6 +343,239 @@ TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
     ASSERT_TRUE(list->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(hvid)}));
     run("ShowDialog");
     EXPECT_EQ(dialogs().size(), 1);
+}
+
+} // namespace
+} // namespace pv::races
+
+namespace pv::races {
+namespace {
+
+// ---- Race header --------------------------------------------------------------------------------
+
+TEST_F(RaceWindows, LeavingTheColourCodeBoxSwitchesWithinTheWeek)
+{
+    const int shown = club.addRace(22, "81 - Privat");
+    const int blaa = club.addRace(22, "95 - Blå skema");
+    const int gul = club.addRace(22, "96 - Gul skema");
+    KapflyvningerDialog* other = open(gul);
+    ASSERT_NE(other, nullptr);
+    KapflyvningerDialog* dialog = open(shown);
+    ASSERT_NE(dialog, nullptr);
+    auto* farvekode = child<QComboBox>(dialog, "Farvekode");
+    auto leaveWith = [&](const QString& text) {
+        farvekode->setFocus();
+        farvekode->lineEdit()->selectAll();
+        QTest::keyClicks(farvekode, text);
+        QTest::keyClick(farvekode, Qt::Key_Tab);
+    };
+
+    const struct {
+        const char *typed, *message;
+    } refusals[] = {
+        {"97 - Privat", "Der er ingen kapflyvning i uge 22 med farvekode 97 - Privat."},
+        {"95", "Der er ingen kapflyvning i uge 22 med farvekode 95."},
+        {"96 - Gul skema", "Kapflyvning 96 - Gul skema i uge 22 er allerede åben."},
+    };
+    for (const auto& r : refusals) {
+        ui.setNextAnswer(Answer::Ok);
+        leaveWith(QString::fromUtf8(r.typed));
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(r.message));
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(farvekode->currentText(), "81 - Privat");
+        EXPECT_EQ(focused(), "Farvekode");
+        EXPECT_EQ(dialog->CurrentRecord, QString::number(shown));
+    }
+
+    // A switch saves the race left.
+    auto* gebyr = child<QLineEdit>(dialog, "Text3");
+    typeInto(gebyr, "250");
+    leaveWith("95 - Blå skema");
+    EXPECT_EQ(dialog->CurrentRecord, QString::number(blaa));
+    EXPECT_EQ(dialog->CurrentFarvekode, "95 - Blå skema");
+    EXPECT_EQ(dialog->windowTitle(), "Uge 22 - 95 - Blå skema - ");
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE RecordCounter = ? AND Gebyr = 250", {Variant(shown)}), 1);
+
+    // The dispatcher finds the dialog under its new race and opens the old one anew.
+    KapflyvningerList* list = openRaceList();
+    session().AktivListe = QStringLiteral("KapflyvningerList");
+    ASSERT_TRUE(list->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(blaa)}));
+    run("ShowDialog");
+    EXPECT_EQ(dialogs().size(), 2);
+    ASSERT_TRUE(list->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(shown)}));
+    run("ShowDialog");
+    EXPECT_EQ(dialogs().size(), 3);
+}
+
+TEST_F(RaceWindows, ATickedClassNeedsAStakeInTheSectionRow)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, 0)");
+    const int sektion = club.addRace(12, "95 - Blå skema", Variant::null(), "Sektion");
+    KapflyvningerDialog* dialog = open(sektion);
+    ASSERT_NE(dialog, nullptr);
+    auto* kle = child<QCheckBox>(dialog, "KLE");
+    auto* klp = child<QCheckBox>(dialog, "KLP");
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(kle, Qt::LeftButton, {}, QPoint(5, kle->height() / 2));
+    EXPECT_EQ(ui.last().text, "Indtast først en værdi i E-spil, under 'Indskud, præmier og markeringer'");
+    EXPECT_EQ(ui.last().title, "Manglende værdi");
+    EXPECT_EQ(ui.last().icon, Icon::None);
+    EXPECT_NE(kle->checkState(), Qt::Checked);
+
+    QTest::mouseClick(klp, Qt::LeftButton, {}, QPoint(5, klp->height() / 2));
+    EXPECT_EQ(klp->checkState(), Qt::Checked) << "the P stake is there";
+    EXPECT_EQ(ui.calls().size(), 1);
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_P AND NOT Kl_E"), 1);
+}
+
+TEST_F(RaceWindows, APrivateRaceTicksWithoutAStake)
+{
+    club.exec("DELETE FROM Indskud");
+    const int privat = club.addRace(12, "81 - Privat");
+    KapflyvningerDialog* dialog = open(privat);
+    ASSERT_NE(dialog, nullptr);
+    auto* kle = child<QCheckBox>(dialog, "KLE");
+    QTest::mouseClick(kle, Qt::LeftButton, {}, QPoint(5, kle->height() / 2));
+    EXPECT_EQ(kle->checkState(), Qt::Checked);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(RaceWindows, TheRaceKindTakesOneOfItsLettersInUpperCaseAndMovesOn)
+{
+    const int race = club.addRace(12, "81 - Privat");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    auto* lmu = child<QLineEdit>(dialog, "LMU");
+    typeInto(lmu, "x");
+    EXPECT_EQ(lmu->text(), "");
+    EXPECT_EQ(focused(), "LMU");
+    QTest::keyClicks(lmu, "m");
+    EXPECT_EQ(lmu->text(), "M");
+    EXPECT_NE(focused(), "LMU");
+
+    auto* sport = child<QLineEdit>(dialog, "MaxAntSport");
+    typeInto(sport, "12");
+    EXPECT_EQ(focused(), "MaxAntSport");
+    QTest::keyClicks(sport, "0");
+    EXPECT_NE(focused(), "MaxAntSport") << "three characters move on";
+
+    auto* gebyr = child<QLineEdit>(dialog, "Text3");
+    gebyr->setFocus();
+    gebyr->clear();
+    QTest::keyClick(gebyr, Qt::Key_Tab);
+    EXPECT_EQ(gebyr->text(), "0") << "an empty fee becomes 0";
+}
+
+// ---- Release date and time ----------------------------------------------------------------------
+
+class ReleaseBoxes : public RaceWindows {
+protected:
+    void SetUp() override
+    {
+        RaceWindows::SetUp();
+        club.addStation("123", "Padborg");
+        club.addStation("456", "Rødby");
+        club.addLoft(1, "Hansen");
+        club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '123', 300)");
+        club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '456', 150)");
+        club.exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], "
+                  "[Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) VALUES ('Hansen', '01', 22, #2025-05-30#, #08:00#, "
+                  "#2025-06-01#, #20:00#, True, 0)");
+        race = club.addRace(22, "81 - Privat", Variant("123"));
+        club.exec("UPDATE Kapflyvninger SET SlipDato = #2025-05-31#, Sliptid = #07:00#");
+        club.exec("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Ur nr], Døgn, Hjemkomst) "
+                  "VALUES ('123-21-0456', ?, 22, 'Hansen', '01', 1, #12:00#)",
+                  {Variant(race)});
+        dialog = open(race);
+        ASSERT_NE(dialog, nullptr);
+        slipdato = child<QLineEdit>(dialog, "Slipdato");
+        sliptid = child<QLineEdit>(dialog, "SlipTid");
+    }
+    QString tid()
+    {
+        dao::Recordset rs = club.db.openRecordset("SELECT Tid FROM Deltagere", dao::RecordsetType::Snapshot);
+        return rs.value(0).isNull() ? QStringLiteral("<Null>") : CStr(rs.value(0));
+    }
+    void leave(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Tab); }
+
+    int race = 0;
+    KapflyvningerDialog* dialog = nullptr;
+    QLineEdit* slipdato = nullptr;
+    QLineEdit* sliptid = nullptr;
+};
+
+TEST_F(ReleaseBoxes, SixDigitsMoveOnOnceAndAChangedDateRecomputesTheEntries)
+{
+    EXPECT_EQ(slipdato->text(), "31-05-25");
+    EXPECT_EQ(sliptid->text(), "07:00");
+    slipdato->setFocus();
+    slipdato->selectAll();
+    QTest::keyClicks(slipdato, "300525");
+    EXPECT_EQ(slipdato->text(), "30-05-25");
+    EXPECT_EQ(focused(), "SlipTid") << "one move on";
+    EXPECT_EQ(tid(), "05:00:00") << "the entry was computed from the new release";
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE SlipDato = #2025-05-30#"), 1);
+
+    // Leaving unchanged recomputes nothing.
+    club.exec("UPDATE Deltagere SET Tid = Null");
+    slipdato->setFocus();
+    leave(slipdato);
+    EXPECT_EQ(tid(), "<Null>");
+}
+
+TEST_F(ReleaseBoxes, ARefusedTextIsRestoredAndKeepsTheFocus)
+{
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"05-06-25", "Dato skal ligge indenfor uge 22 eller senest onsdag i efterfølgende uge."},
+        {"31-02-25", "Indtast slipdato på formen DDMMÅÅ"},
+        {"5-6-25", "Indtast slipdato på formen DDMMÅÅ"},
+    };
+    for (const auto& c : cases) {
+        slipdato->setFocus();
+        slipdato->setText(QString::fromUtf8(c.typed));
+        ui.setNextAnswer(Answer::Ok);
+        leave(slipdato);
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(ui.last().title, "");
+        EXPECT_EQ(slipdato->text(), "31-05-25");
+        EXPECT_EQ(focused(), "Slipdato");
+    }
+    sliptid->setFocus();
+    sliptid->setText("24:00");
+    ui.setNextAnswer(Answer::Ok);
+    leave(sliptid);
+    EXPECT_EQ(ui.last().text, "Indtast sliptid på formen TTMM");
+    EXPECT_EQ(sliptid->text(), "07:00");
+    EXPECT_EQ(focused(), "SlipTid");
+    EXPECT_EQ(tid(), "<Null>") << "nothing was recomputed";
+
+    QTest::keyClicks(sliptid, "");
+    sliptid->selectAll();
+    QTest::keyClicks(sliptid, "0800");
+    EXPECT_EQ(sliptid->text(), "08:00");
+    EXPECT_NE(focused(), "SlipTid");
+    EXPECT_EQ(tid(), "04:00:00");
+}
+
+TEST_F(ReleaseBoxes, AChangedStationRecomputesTheRace)
+{
+    auto* station = child<QComboBox>(dialog, "DBCombo2");
+    EXPECT_EQ(station->currentText(), "123 Padborg");
+    station->setFocus();
+    station->setCurrentIndex(station->findText("456 Rødby"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtStation")->text(), "456");
+    EXPECT_EQ(dialog->windowTitle(), "Uge 22 - 81 - Privat - 456 Rødby");
+    QTest::keyClick(station, Qt::Key_Tab);
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Station = '456'"), 1);
+    EXPECT_EQ(tid(), "05:00:00");
+    dao::Recordset rs = club.db.openRecordset("SELECT [Meter / min] FROM Deltagere", dao::RecordsetType::Snapshot);
+    EXPECT_EQ(CLng(rs.value(0)), 500);
 }
 
 } // namespace
