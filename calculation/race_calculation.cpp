@@ -4,39 +4,17 @@
 #include "calculation/prizes.h"
 #include "calculation/race_ranking.h"
 #include "calculation/value_helpers.h"
+#include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/window_helpers.h"
-#include "platform/forms/window_registry.h"
-
-#include <QWidget>
+#include "platform/shell/windows.h"
 
 #include <array>
 #include <exception>
 
 namespace pv::calc {
 namespace {
-
-// A race dialog is a loaded window named "KapflyvningerDialog" that carries its race's key in
-// the property "CurrentRecord".
-bool raceShownInADialog(std::int32_t key)
-{
-    for (QWidget* w : forms::loadedForms()) {
-        if (w->objectName() != QLatin1String("KapflyvningerDialog"))
-            continue;
-        bool isNumber = false;
-        const qlonglong current = w->property("CurrentRecord").toLongLong(&isNumber);
-        if (isNumber && current == key)
-            return true;
-    }
-    return false;
-}
-
-OpenRaceQuery& openRaceQueryStore()
-{
-    static OpenRaceQuery query = raceShownInADialog;
-    return query;
-}
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
@@ -214,14 +192,9 @@ QString errorText(const std::exception& e)
 
 } // namespace
 
-void setOpenRaceQuery(OpenRaceQuery query)
+bool raceShownInADialog(std::int32_t raceKey)
 {
-    openRaceQueryStore() = std::move(query);
-}
-
-const OpenRaceQuery& openRaceQuery()
-{
-    return openRaceQueryStore();
+    return shell::isRecordWindowOpen(kinds::KapflyvningerDialog, raceKey);
 }
 
 KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)

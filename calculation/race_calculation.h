@@ -15,11 +15,9 @@ namespace pv::calc {
 // mark for recalculation.
 using OpenRaceQuery = std::function<bool(std::int32_t raceKey)>;
 
-// The query that BeregnKapflyvning asks by default. It looks through the loaded windows for a
-// "KapflyvningerDialog" whose property "CurrentRecord" is the race's key; an empty query counts
-// no race as open.
-void setOpenRaceQuery(OpenRaceQuery query);
-const OpenRaceQuery& openRaceQuery();
+// The query that BeregnKapflyvning asks by default: whether a record window of the race dialog's
+// kind is open for the race (shell::isRecordWindowOpen).
+bool raceShownInADialog(std::int32_t raceKey);
 
 struct KapflyvningOutcome {
     bool ok = false;          // the result is up to date (or the race was not marked)
@@ -35,7 +33,7 @@ struct KapflyvningOutcome {
 // transaction: an error leaves the race as it was, with Beregn still set. Beregn is cleared
 // afterwards unless a race dialog shows the race.
 KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter,
-    const OpenRaceQuery& isOpen = openRaceQuery());
+    const OpenRaceQuery& isOpen = raceShownInADialog);
 
 // The original call: true when the result is up to date; false after an error, whose text is
 // left in error.

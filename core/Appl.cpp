@@ -1,13 +1,14 @@
 #include "core/Appl.h"
 
 #include "core/SkiftPassword.h"
-#include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/window_kinds.h"
 #include "platform/files/files.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
 #include "platform/value/errors.h"
 
 #include <QAction>
@@ -108,11 +109,8 @@ void Appl::buildMenus()
         QPrinter printer;
         interaction().printerSetup(&printer);
     });
-    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] {
-        // The print form always opens afresh.
-        forms::UnloadUdskrift();
-        runExternal(QStringLiteral("Udskriv"));
-    });
+    // The print form's command opens it afresh.
+    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] { runExternal(QStringLiteral("Udskriv")); });
     filer->addSeparator()->setObjectName(QStringLiteral("Seperator1"));
     addEntry(filer, "ImporterResultater", QStringLiteral("Importer elektroniske &data"),
              [this] { runExternal(QStringLiteral("ImporterResultater")); });
@@ -168,7 +166,8 @@ QAction* Appl::menuEntry(const QString& name) const
 
 void Appl::refreshMenus()
 {
-    const bool dispatcher = bool(commandDispatcher());
+    const shell::Registry& installed = shell::registry();
+    const bool dispatcher = installed.hasCommand(commands::DoCommand);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         for (QAction* entry : menu->actions()) {
             const QString name = entry->objectName();
@@ -179,36 +178,36 @@ void Appl::refreshMenus()
             else if (dispatchedEntries().contains(name))
                 entry->setEnabled(dispatcher);
             else
-                entry->setEnabled(bool(menuCommand(name)));
+                entry->setEnabled(installed.hasCommand(name));
         }
     }
 }
 
 void Appl::runExternal(const QString& entry)
 {
-    if (const MenuCommand command = menuCommand(entry))
-        command();
+    // An entry without a command is disabled; the registry raises for a command never installed.
+    if (shell::registry().hasCommand(entry))
+        shell::registry().runCommand(entry);
 }
 
 void Appl::showList(const char* kommando, bool busy)
 {
-    const MenuCommand doCommand = commandDispatcher();
-    if (!doCommand)
+    if (!shell::registry().hasCommand(commands::DoCommand))
         return;
     std::optional<forms::BusySection> section;
     if (busy)
         section.emplace();
     session_.Kommando = QString::fromLatin1(kommando);
-    doCommand();
+    shell::registry().runCommand(commands::DoCommand);
 }
 
 void Appl::showRingList()
 {
-    const MenuCommand command = menuCommand(QStringLiteral("mnuRinge"));
-    if (!command)
+    const QString entry = QStringLiteral("mnuRinge");
+    if (!shell::registry().hasCommand(entry))
         return;
     try {
-        command();
+        shell::registry().runCommand(entry);
     } catch (const RuntimeError& e) {
         if (e.number() != kUnloadedWhileShown)
             showError(e.text());
@@ -301,9 +300,8 @@ void Appl::load()
     session_.Kommando = QStringLiteral("Start_Application");
     // Start-up is the dispatcher's first command; a frame on a session of its own (tests) or
     // without a dispatcher runs it directly.
-    const MenuCommand doCommand = commandDispatcher();
-    if (doCommand && &session_ == &session())
-        doCommand();
+    if (shell::registry().hasCommand(commands::DoCommand) && &session_ == &session())
+        shell::registry().runCommand(commands::DoCommand);
     else
         Start_Application(session_, sessionUi());
     // A missing or unreadable logo leaves the plain background.

@@ -28,7 +28,7 @@ public:
 
     // A menu entry by its name ("mnuPassword", "Slag", ...), or nullptr.
     QAction* menuEntry(const QString& name) const;
-    // Enables each entry whose command is installed (menu_commands.h); the entries this window
+    // Enables each entry whose command is installed (shell::registry()); the entries this window
     // carries out itself are always enabled.
     void refreshMenus();
 

@@ -1,33 +1,20 @@
 #include "core/DoCommand.h"
 
 #include "core/record_commands.h"
-#include "core/record_windows.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/window_kinds.h"
 #include "platform/dao/database.h"
-#include "platform/forms/data_control.h"
-#include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
-#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
 #include "platform/system/program.h"
 #include "platform/value/conversions.h"
-#include "platform/value/format.h"
 #include "platform/value/operators.h"
-
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace pv {
 
 namespace {
-
-const QString kSlagList = QStringLiteral("SlagList");
-const QString kKapflyvningerList = QStringLiteral("KapflyvningerList");
-const QString kMesterskaberList = QStringLiteral("MesterskaberList");
 
 // Releases the busy pointer on every way out of a section.
 class BusySection {
@@ -46,212 +33,114 @@ private:
     bool held_ = true;
 };
 
-// The active list window's grid and data control, when it is loaded.
-struct ActiveList {
-    QWidget* window = nullptr;
-    forms::DataGrid* grid = nullptr;
-    forms::DataControl* source = nullptr;
-
-    bool hasRow() const { return grid && source && source->hasCurrentRow(); }
-    // A cell of the current row, read from the data control's row through the column's field, so
-    // that hidden columns read as well as shown ones.
-    Variant cell(int column) const
-    {
-        if (!hasRow() || column >= grid->columnCount())
-            return Variant();
-        const QString field = grid->columns().at(column).field;
-        return field.isEmpty() ? grid->columnValue(column) : source->recordset().value(field);
-    }
-    Variant field(const QString& name) const
-    {
-        return hasRow() ? source->recordset().value(name) : Variant();
-    }
-
-    // After a deletion: refresh, then stand on the first row that meets the criteria, else on the
-    // last row when there is any.
-    void repositionAfterDelete(const QString& criteria, const dao::Parameters& parameters) const
-    {
-        if (!source)
-            return;
-        source->refresh();
-        if (!source->hasCurrentRow())
-            return;
-        if (!source->findFirst(criteria, parameters))
-            source->moveLast();
-    }
-};
-
-ActiveList activeList(const QString& name)
+shell::Registry& windows()
 {
-    ActiveList list;
-    list.window = forms::findForm(name);
-    if (list.window) {
-        list.grid = list.window->findChild<forms::DataGrid*>(QStringLiteral("DBGrid"));
-        list.source = list.window->findChild<forms::DataControl*>(QStringLiteral("DataSource"));
-    }
-    return list;
+    return shell::registry();
 }
 
-Variant fromQVariant(const QVariant& v)
+// The current row's key of the active list, when that list is open and stands on a row.
+std::optional<shell::RecordKey> activeKey(const QString& listKind)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return Variant(static_cast<int>(v.toLongLong()));
-    case QMetaType::Double:
-        return Variant(v.toDouble());
-    case QMetaType::QString:
-        return Variant(v.toString());
-    default:
-        return Variant();
-    }
+    shell::ListWindow* list = shell::findListWindow(listKind);
+    return list ? list->currentKey() : std::nullopt;
 }
 
-// A number and its decimal text denote the same key.
-bool sameKey(const QVariant& current, const Variant& key)
+// Brings the record's open window to the front; false when none is open.
+bool frontIfOpen(const QString& kind, shell::RecordKey key)
 {
-    const Variant c = fromQVariant(current);
-    if (c.isEmpty() || key.isEmpty() || key.isNull())
-        return false;
-    try {
-        return isTrue(equal(c, key));
-    } catch (const RuntimeError&) {
-        return false;
-    }
+    shell::RecordWindow* open = shell::findRecordWindow(kind, key);
+    if (open)
+        open->bringToFront();
+    return open;
 }
 
-// The first loaded dialog of that kind that shows the record, or nullptr.
-QWidget* openDialog(const QString& kind, const Variant& key)
+// Closes the record's open window; false when its close check kept it open.
+bool closeIfOpen(const QString& kind, shell::RecordKey key)
 {
-    for (QWidget* w : forms::loadedForms()) {
-        if (w->objectName() == kind && sameKey(w->property("CurrentRecord"), key))
-            return w;
-    }
-    return nullptr;
+    shell::RecordWindow* open = shell::findRecordWindow(kind, key);
+    return !open || open->tryClose();
 }
 
-void bringToFront(QWidget* window)
+// After a deletion: the list reads its rows again and stands on `key` when there is one.
+void reposition(const QString& listKind, std::optional<int> key)
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-    } else {
-        window->raise();
-        window->activateWindow();
-    }
-    window->setFocus();
-}
-
-// Unloads the record's open dialog; false when its close check kept it open.
-bool unloadDialog(const QString& kind, const Variant& key)
-{
-    QWidget* dialog = openDialog(kind, key);
-    return !dialog || forms::unloadForm(dialog);
-}
-
-int keyOf(const Variant& v)
-{
-    return CLng(v);
-}
-
-void enable(QWidget* dialog, const char* name)
-{
-    if (QWidget* w = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
-        w->setEnabled(true);
-}
-
-void setBox(QWidget* dialog, const char* name, const QString& text)
-{
-    if (auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name)))
-        box->setText(text);
+    shell::ListWindow* list = shell::findListWindow(listKind);
+    if (!list)
+        return;
+    list->refresh();
+    if (key)
+        list->goToKey(*key);
 }
 
 // A loft dialog on loft `kodenr` named `navn`; number and name editable for local lofts.
-void openLoftDialog(const Variant& kodenr, const QString& navn, bool editable)
+void openLoftDialog(int kodenr, const QString& navn, bool editable, bool isNew)
 {
-    QWidget* dialog = createWindow(QStringLiteral("SlagDialog"));
-    dialog->setProperty("CurrentRecord", kodenr.isText() ? QVariant(kodenr.rawText()) : QVariant(CLng(kodenr)));
-    dialog->setProperty("slagnavn", navn);
-    setBox(dialog, "Kodenr", FormatS(kodenr, QStringLiteral("000")));
-    setBox(dialog, "Navn", navn);
-    if (editable) {
-        for (const char* name : {"lblKodenr", "Kodenr", "lblNavn", "Navn"})
-            enable(dialog, name);
-    }
-    dialog->setWindowTitle(QStringLiteral("Slag %1 (%2)").arg(CStr(kodenr), navn));
-    showChildWindow(dialog);
+    shell::RecordRequest request;
+    request.kind = kinds::SlagDialog;
+    request.key = kodenr;
+    request.isNew = isNew;
+    request.caption = QStringLiteral("Slag %1 (%2)").arg(kodenr).arg(navn);
+    request.name = navn;
+    request.presets = {{QStringLiteral("Kodenr"), kodenr}, {QStringLiteral("Navn"), navn}};
+    if (editable)
+        request.editable = {QStringLiteral("Kodenr"), QStringLiteral("Navn")};
+    windows().openRecordWindow(request);
 }
 
-void showList(const QString& name)
-{
-    if (QWidget* list = forms::findForm(name)) {
-        list->show();
-        bringToFront(list);
-        return;
-    }
-    if (QWidget* list = createWindow(name))
-        showChildWindow(list);
-}
-
-void showRaceDialog(const ActiveList& list)
+void showRaceDialog(shell::RecordKey key)
 {
     BusySection busy;
-    const Variant key = list.cell(0);
-    if (QWidget* open = openDialog(QStringLiteral("KapflyvningerDialog"), key)) {
-        bringToFront(open);
+    if (frontIfOpen(kinds::KapflyvningerDialog, key))
         return;
-    }
     Session& s = session();
-    s.ValgtPost = key;
-    s.ValgtUge = list.cell(1);
-    s.ValgtFarvekode = list.cell(2);
-    markRaceForRecalculation(s.Db, keyOf(key));
+    const RaceRow race = readRace(s.Db, key);
+    s.ValgtPost = Variant(key);
+    s.ValgtUge = race.uge;
+    s.ValgtFarvekode = race.farvekode;
+    markRaceForRecalculation(s.Db, key);
     busy.release();
-    showChildWindow(createWindow(QStringLiteral("KapflyvningerDialog")));
+    shell::RecordRequest request;
+    request.kind = kinds::KapflyvningerDialog;
+    request.key = key;
+    windows().openRecordWindow(request);
 }
 
-void showLoftDialog(const ActiveList& list)
+void showLoftDialog(shell::RecordKey key)
 {
     BusySection busy;
-    const Variant key = list.cell(0);
-    if (QWidget* open = openDialog(QStringLiteral("SlagDialog"), key)) {
-        bringToFront(open);
+    if (frontIfOpen(kinds::SlagDialog, key))
         return;
-    }
-    const bool local = isTrue(list.field(QStringLiteral("Temp")));
+    const LoftRow loft = readLoft(session().Db, key);
     busy.release();
-    openLoftDialog(key, CStr(list.cell(1)), local);
+    openLoftDialog(key, loft.navn, isTrue(loft.temp), false);
 }
 
-void showChampionshipDialog(const ActiveList& list)
+void showChampionshipDialog(std::optional<shell::RecordKey> key)
 {
-    const Variant key = list.cell(0);
-    if (key.isEmpty() || key.isNull() || (key.isText() && key.rawText().isEmpty())) {
+    if (!key) {
         msgBox(QStringLiteral("Der er ikke oprettet noget mesterskab."), Buttons::OkOnly, Icon::Exclamation,
                QStringLiteral("Fejl"));
         return;
     }
     BusySection busy;
-    if (QWidget* open = openDialog(QStringLiteral("MesterskaberDialog"), key)) {
-        bringToFront(open);
+    if (frontIfOpen(kinds::MesterskaberDialog, *key))
         return;
-    }
-    session().ValgtPost = key;
-    QWidget* dialog = createWindow(QStringLiteral("MesterskaberDialog"));
-    dialog->setWindowTitle(QStringLiteral("Mesterskab %1 - %2").arg(CStr(list.cell(1)), CStr(list.cell(2))));
+    session().ValgtPost = Variant(*key);
+    const ChampionshipRow row = readChampionship(session().Db, *key);
+    shell::RecordRequest request;
+    request.kind = kinds::MesterskaberDialog;
+    request.key = *key;
+    request.caption = QStringLiteral("Mesterskab %1 - %2").arg(CStr(row.kode), CStr(row.tittel));
     busy.release();
-    showChildWindow(dialog);
+    windows().openRecordWindow(request);
 }
 
 void newRace()
 {
-    QWidget* dialog = createWindow(QStringLiteral("NyKapfl"));
-    if (auto* modal = qobject_cast<QDialog*>(dialog)) {
-        modal->exec();
-        delete modal;
-    } else if (dialog) {
-        showChildWindow(dialog);
-    }
+    shell::RecordRequest request;
+    request.kind = kinds::KapflyvningerDialog;
+    request.isNew = true;
+    windows().openRecordWindow(request);
 }
 
 void newLoft()
@@ -272,7 +161,7 @@ void newLoft()
         s.RsSlag.findFirst(QStringLiteral("Kodenr = ?"), {Variant(loft.kodenr)});
     }
     busy.release();
-    openLoftDialog(Variant(loft.kodenr), loft.navn, true);
+    openLoftDialog(loft.kodenr, loft.navn, true, true);
 }
 
 void newChampionship()
@@ -285,47 +174,49 @@ void newChampionship()
         s.RsMesterskaber.moveLast();
     }
     s.ValgtPost = Variant(key);
-    QWidget* dialog = createWindow(QStringLiteral("MesterskaberDialog"));
-    dialog->setWindowTitle(QStringLiteral("Nyt mesterskab"));
+    shell::RecordRequest request;
+    request.kind = kinds::MesterskaberDialog;
+    request.key = key;
+    request.isNew = true;
+    request.caption = QStringLiteral("Nyt mesterskab");
     busy.release();
-    showChildWindow(dialog);
+    windows().openRecordWindow(request);
 }
 
-void deleteRecord(const QString& listName)
+void deleteRecord(const QString& listKind)
 {
     const Answer answer = msgBox(QStringLiteral("Ønsker du at slette posten?"), Buttons::YesNo, Icon::Exclamation,
                                  QStringLiteral("Bekræft sletning"), 2);
     if (answer != Answer::Yes)
         return;
-    const ActiveList list = activeList(listName);
-    if (!list.hasRow())
+    const std::optional<shell::RecordKey> key = activeKey(listKind);
+    if (!key)
         return;
     dao::Database& db = session().Db;
 
-    if (listName == kKapflyvningerList) {
-        const Variant key = list.cell(0), uge = list.cell(1), farvekode = list.cell(2);
+    if (listKind == kinds::KapflyvningerList) {
+        const RaceRow race = readRace(db, *key);
         // A race whose dialog refuses to close stays, with everything that belongs to it.
-        if (!unloadDialog(QStringLiteral("KapflyvningerDialog"), key))
+        if (!closeIfOpen(kinds::KapflyvningerDialog, *key))
             return;
-        deleteRace(db, keyOf(key));
-        list.repositionAfterDelete(QStringLiteral("Uge > ? Or (Uge = ? And Farvekode >= ?)"), {uge, uge, farvekode});
-    } else if (listName == kSlagList) {
-        const Variant kodenr = list.field(QStringLiteral("Kodenr"));
-        const QString navn = CStr(list.field(QStringLiteral("Navn")));
-        if (const auto refusal = loftDeletionRefusal(db, keyOf(kodenr), navn)) {
+        deleteRace(db, *key);
+        reposition(listKind, raceKeyAfterDeletion(db, race.uge, race.farvekode));
+    } else if (listKind == kinds::SlagList) {
+        const QString navn = readLoft(db, *key).navn;
+        if (const auto refusal = loftDeletionRefusal(db, *key, navn)) {
             msgBox(*refusal, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
             return;
         }
-        if (!unloadDialog(QStringLiteral("SlagDialog"), kodenr))
+        if (!closeIfOpen(kinds::SlagDialog, *key))
             return;
-        deleteLoft(db, keyOf(kodenr), navn);
-        list.repositionAfterDelete(QStringLiteral("Kodenr > ?"), {kodenr});
-    } else if (listName == kMesterskaberList) {
-        const Variant key = list.cell(0), kode = list.cell(1);
-        if (!unloadDialog(QStringLiteral("MesterskaberDialog"), key))
+        deleteLoft(db, *key, navn);
+        reposition(listKind, loftKeyAfterDeletion(db, *key));
+    } else if (listKind == kinds::MesterskaberList) {
+        const Variant kode = readChampionship(db, *key).kode;
+        if (!closeIfOpen(kinds::MesterskaberDialog, *key))
             return;
-        deleteChampionship(db, keyOf(key));
-        list.repositionAfterDelete(QStringLiteral("Kode >= ?"), {kode});
+        deleteChampionship(db, *key);
+        reposition(listKind, championshipKeyAfterDeletion(db, kode));
     }
 }
 
@@ -338,32 +229,32 @@ void DoCommand()
     if (kommando == QLatin1String("Start_Application")) {
         Start_Application(s, sessionUi());
     } else if (kommando == QLatin1String("Show_KapflyvningList")) {
-        showList(kKapflyvningerList);
+        windows().showList(kinds::KapflyvningerList);
     } else if (kommando == QLatin1String("Show_Stationer")) {
-        showList(QStringLiteral("Stationer"));
+        windows().showList(kinds::Stationer);
     } else if (kommando == QLatin1String("Show_SlagList")) {
-        showList(kSlagList);
+        windows().showList(kinds::SlagList);
     } else if (kommando == QLatin1String("Show_MesterskaberList")) {
-        showList(kMesterskaberList);
+        windows().showList(kinds::MesterskaberList);
     } else if (kommando == QLatin1String("Show_Indskud")) {
-        showList(QStringLiteral("Indskud"));
+        windows().showList(kinds::Indskud);
     } else if (kommando == QLatin1String("ShowDialog")) {
-        const ActiveList list = activeList(s.AktivListe);
-        if (s.AktivListe == kKapflyvningerList) {
-            if (list.hasRow())
-                showRaceDialog(list);
-        } else if (s.AktivListe == kSlagList) {
-            if (list.hasRow())
-                showLoftDialog(list);
-        } else if (s.AktivListe == kMesterskaberList) {
-            showChampionshipDialog(list);
+        const std::optional<shell::RecordKey> key = activeKey(s.AktivListe);
+        if (s.AktivListe == kinds::KapflyvningerList) {
+            if (key)
+                showRaceDialog(*key);
+        } else if (s.AktivListe == kinds::SlagList) {
+            if (key)
+                showLoftDialog(*key);
+        } else if (s.AktivListe == kinds::MesterskaberList) {
+            showChampionshipDialog(key);
         }
     } else if (kommando == QLatin1String("NewDialog")) {
-        if (s.AktivListe == kKapflyvningerList)
+        if (s.AktivListe == kinds::KapflyvningerList)
             newRace();
-        else if (s.AktivListe == kSlagList)
+        else if (s.AktivListe == kinds::SlagList)
             newLoft();
-        else if (s.AktivListe == kMesterskaberList)
+        else if (s.AktivListe == kinds::MesterskaberList)
             newChampionship();
     } else if (kommando == QLatin1String("Delete")) {
         deleteRecord(s.AktivListe);

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "platform/value/conversions.h"
 #include "platform/value/operators.h"
 
 namespace pv {
@@ -21,6 +22,27 @@ bool anyRow(dao::Database& db, const QString& table, const QString& field, const
     dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(table, field),
                                          dao::RecordsetType::Snapshot, dao::dbReadOnly, {value});
     return !rs.eof();
+}
+
+// The first row's values of a read-only select, or none.
+std::optional<dao::Recordset> firstRow(dao::Database& db, const QString& sql, const dao::Parameters& parameters)
+{
+    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, parameters);
+    if (rs.eof())
+        return std::nullopt;
+    return rs;
+}
+
+// The key of the first row of `sql`, else of the first row of `lastSql` (the same order
+// reversed), else nothing.
+std::optional<int> firstKey(dao::Database& db, const QString& sql, const dao::Parameters& parameters,
+                            const QString& lastSql)
+{
+    if (auto rs = firstRow(db, sql, parameters))
+        return static_cast<int>(rs->value(0).numberValue());
+    if (auto rs = firstRow(db, lastSql, {}))
+        return static_cast<int>(rs->value(0).numberValue());
+    return std::nullopt;
 }
 
 } // namespace
@@ -83,6 +105,47 @@ std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const 
     if (anyRow(db, QStringLiteral("Slagspil"), QStringLiteral("SlagRef"), Variant(kodenr)))
         return QStringLiteral("Slaget er tilmeldt slagspil og kan derfor ikke slettes.");
     return std::nullopt;
+}
+
+RaceRow readRace(dao::Database& db, int raceKey)
+{
+    const auto rs = firstRow(db, QStringLiteral("SELECT Uge, Farvekode FROM Kapflyvninger WHERE RecordCounter = ?"),
+                             {Variant(raceKey)});
+    return rs ? RaceRow{rs->value(0), rs->value(1)} : RaceRow{};
+}
+
+LoftRow readLoft(dao::Database& db, int kodenr)
+{
+    const auto rs = firstRow(db, QStringLiteral("SELECT Navn, Temp FROM Slag WHERE Kodenr = ?"), {Variant(kodenr)});
+    return rs ? LoftRow{CStr(rs->value(0)), rs->value(1)} : LoftRow{};
+}
+
+ChampionshipRow readChampionship(dao::Database& db, int championshipKey)
+{
+    const auto rs = firstRow(db, QStringLiteral("SELECT Kode, Tittel FROM Mesterskaber WHERE Recordcounter = ?"),
+                             {Variant(championshipKey)});
+    return rs ? ChampionshipRow{rs->value(0), rs->value(1)} : ChampionshipRow{};
+}
+
+std::optional<int> raceKeyAfterDeletion(dao::Database& db, const Variant& uge, const Variant& farvekode)
+{
+    return firstKey(db,
+                    QStringLiteral("SELECT RecordCounter FROM Kapflyvninger WHERE Uge > ? Or (Uge = ? And Farvekode >= ?) "
+                                   "ORDER BY Uge, Farvekode"),
+                    {uge, uge, farvekode},
+                    QStringLiteral("SELECT RecordCounter FROM Kapflyvninger ORDER BY Uge DESC, Farvekode DESC"));
+}
+
+std::optional<int> loftKeyAfterDeletion(dao::Database& db, int kodenr)
+{
+    return firstKey(db, QStringLiteral("SELECT Kodenr FROM Slag WHERE Kodenr > ? ORDER BY Kodenr"), {Variant(kodenr)},
+                    QStringLiteral("SELECT Kodenr FROM Slag ORDER BY Kodenr DESC"));
+}
+
+std::optional<int> championshipKeyAfterDeletion(dao::Database& db, const Variant& kode)
+{
+    return firstKey(db, QStringLiteral("SELECT Recordcounter FROM Mesterskaber WHERE Kode >= ? ORDER BY Kode"), {kode},
+                    QStringLiteral("SELECT Recordcounter FROM Mesterskaber ORDER BY Kode DESC"));
 }
 
 void deleteRace(dao::Database& db, int raceKey)

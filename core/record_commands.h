@@ -36,6 +36,30 @@ void markRaceForRecalculation(dao::Database& db, int raceKey);
 // The reason a loft may not be deleted, as the message to show, or nothing when it may.
 std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const QString& navn);
 
+// What the dispatcher reads of a record besides its key; empty values when the row is gone.
+struct RaceRow {
+    Variant uge;
+    Variant farvekode;
+};
+RaceRow readRace(dao::Database& db, int raceKey);
+struct LoftRow {
+    QString navn;
+    Variant temp;
+};
+LoftRow readLoft(dao::Database& db, int kodenr);
+struct ChampionshipRow {
+    Variant kode;
+    Variant tittel;
+};
+ChampionshipRow readChampionship(dao::Database& db, int championshipKey);
+
+// Where a list stands after a deletion: the first row, in the list's order, at or after the
+// deleted one, else the last row; nothing when the table is empty. Races are listed by Uge and
+// Farvekode, lofts by Kodenr, championships by Kode.
+std::optional<int> raceKeyAfterDeletion(dao::Database& db, const Variant& uge, const Variant& farvekode);
+std::optional<int> loftKeyAfterDeletion(dao::Database& db, int kodenr);
+std::optional<int> championshipKeyAfterDeletion(dao::Database& db, const Variant& kode);
+
 void deleteRace(dao::Database& db, int raceKey);
 // What a loft deletion takes besides the rows it always takes. The dispatcher's deletion (a loft
 // without entries or loft games) takes its distances; the federation import keeps the distances,

@@ -2,15 +2,21 @@
 
 #include "core/DoCommand.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/list_contract.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
+#include "platform/value/format.h"
 #include "platform/value/errors.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +34,7 @@ namespace {
 struct ListSpec {
     const char* name;
     const char* caption;
+    const char* keyField; // empty: a list without record commands
     const char* source;
     QList<forms::GridColumn> columns; // empty: every field of the source
 };
@@ -44,32 +51,35 @@ QList<ListSpec> listSpecs()
         return c;
     };
     return {
-        {"SlagList", "Slag", "SELECT Kodenr, Navn, Temp FROM Slag ORDER BY Kodenr",
+        {"SlagList", "Slag", "Kodenr", "SELECT Kodenr, Navn, Temp FROM Slag ORDER BY Kodenr",
          {col("Nr", "Kodenr", "000"), col("Navn", "Navn")}},
-        {"KapflyvningerList", "Kapflyvninger",
+        {"KapflyvningerList", "Kapflyvninger", "RecordCounter",
          "SELECT RecordCounter, Uge, Farvekode FROM Kapflyvninger ORDER BY Uge, Farvekode",
          {col("", "RecordCounter", "", false), col("Uge", "Uge"), col("Farvekode", "Farvekode")}},
-        {"MesterskaberList", "Mesterskaber", "SELECT Recordcounter, Kode, Tittel FROM Mesterskaber ORDER BY Kode",
+        {"MesterskaberList", "Mesterskaber", "Recordcounter", "SELECT Recordcounter, Kode, Tittel FROM Mesterskaber ORDER BY Kode",
          {col("", "Recordcounter", "", false), col("Kode", "Kode"), col("Titel", "Tittel")}},
-        {"Stationer", "Stationer", "SELECT Stationsnr, Navn FROM Stationer ORDER BY Stationsnr",
+        {"Stationer", "Stationer", "", "SELECT Stationsnr, Navn FROM Stationer ORDER BY Stationsnr",
          {col("Nr", "Stationsnr"), col("Navn", "Navn")}},
-        {"Indskud", "Indskud, præmier og markeringer", "SELECT * FROM Indskud", {}},
+        {"Indskud", "Indskud, præmier og markeringer", "", "SELECT * FROM Indskud", {}},
     };
 }
 
 // A list window over one table. The record lists carry the buttons that issue the dispatcher's
 // record commands and name themselves the active list when activated.
-class StandInList : public QWidget {
+class StandInList : public QWidget, public forms::DataListContract {
 public:
-    StandInList(const ListSpec& spec, bool recordList)
-        : name_(QString::fromUtf8(spec.name)), recordList_(recordList)
+    explicit StandInList(const ListSpec& spec)
+        : DataListContract(this, QString::fromUtf8(spec.name), QString::fromUtf8(spec.keyField)),
+          name_(QString::fromUtf8(spec.name)), recordList_(*spec.keyField != '\0')
     {
+        setObjectName(name_);
         setWindowTitle(QString::fromUtf8(spec.caption));
         source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
         source_->setObjectName(QStringLiteral("DataSource"));
         source_->setRecordSource(QString::fromUtf8(spec.source));
         source_->setRecordsetType(dao::RecordsetType::Snapshot);
         source_->setReadOnly(true);
+        setContractSource(source_);
         grid_ = new forms::DataGrid(this);
         grid_->setObjectName(QStringLiteral("DBGrid"));
         grid_->setAllowAddNew(false);
@@ -79,7 +89,7 @@ public:
 
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(grid_);
-        if (recordList_) {
+        if (recordList()) {
             auto* buttons = new QHBoxLayout;
             buttons->addWidget(button("cmdEdit", "&Rediger", "ShowDialog"));
             buttons->addWidget(button("cmdNew", "&Ny", "NewDialog"));
@@ -97,7 +107,6 @@ public:
         resize(480, 360);
         load();
     }
-
 protected:
     void showEvent(QShowEvent* event) override
     {
@@ -119,8 +128,16 @@ protected:
         if (announces() && event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
             announce();
     }
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget::closeEvent(event);
+        if (event->isAccepted())
+            withdraw();
+    }
 
 private:
+    bool recordList() const { return recordList_; }
+
     QPushButton* button(const char* name, const char* text, const char* command)
     {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
@@ -131,7 +148,7 @@ private:
     }
 
     // Every list but the stakes window names itself the active list.
-    bool announces() const { return name_ != QLatin1String("Indskud"); }
+    bool announces() const { return name_ != kinds::Indskud; }
     void announce() { session().AktivListe = name_; }
 
     // The list's buttons and grid events issue their command and show what goes wrong.
@@ -194,55 +211,111 @@ QLineEdit* field(QWidget* parent, QGridLayout* grid, int row, const char* labelN
     return box;
 }
 
-// A record dialog that stands in for the subsystem's own: it carries the record's key.
-QWidget* recordDialog(const QString& name)
-{
-    auto* w = new QWidget;
-    auto* grid = new QGridLayout(w);
-    if (name == QLatin1String("SlagDialog")) {
-        field(w, grid, 0, "lblKodenr", "Nr.", "Kodenr");
-        field(w, grid, 1, "lblNavn", "Navn", "Navn");
-    } else {
-        // Race and championship dialogs take their record from the session when they are made.
-        const Session& s = session();
-        w->setProperty("CurrentRecord", QString(CStr(s.ValgtPost)));
-        if (name == QLatin1String("KapflyvningerDialog")) {
-            w->setWindowTitle(QStringLiteral("Kapflyvning uge %1, %2").arg(CStr(s.ValgtUge), CStr(s.ValgtFarvekode)));
+// A record dialog that stands in for the subsystem's own: it shows which record it stands for.
+class StandInRecord : public QWidget, public shell::RecordWindow {
+public:
+    explicit StandInRecord(const shell::RecordRequest& request)
+        : kind_(request.kind), key_(request.key.value_or(0))
+    {
+        setObjectName(kind_);
+        auto* grid = new QGridLayout(this);
+        if (kind_ == kinds::SlagDialog) {
+            const bool editable = request.editable.contains(QStringLiteral("Kodenr"));
+            QLineEdit* kodenr = field(this, grid, 0, "lblKodenr", "Nr.", "Kodenr");
+            QLineEdit* navn = field(this, grid, 1, "lblNavn", "Navn", "Navn");
+            kodenr->setText(FormatS(Variant(key_), QStringLiteral("000")));
+            navn->setText(request.presets.value(QStringLiteral("Navn")).toString());
+            for (QWidget* w : findChildren<QWidget*>())
+                w->setEnabled(editable);
+        } else if (kind_ == kinds::KapflyvningerDialog) {
+            // The race dialog reads its race's week and colour from the session, as the dispatcher left them.
+            const Session& s = session();
+            setWindowTitle(QStringLiteral("Kapflyvning uge %1, %2").arg(CStr(s.ValgtUge), CStr(s.ValgtFarvekode)));
         }
+        if (!request.caption.isEmpty())
+            setWindowTitle(request.caption);
+        resize(360, 160);
     }
-    w->resize(360, 160);
-    return w;
-}
+    ~StandInRecord() override { withdraw(); }
 
-QWidget* newRaceDialog()
+    QString kind() const override { return kind_; }
+    shell::RecordKey key() const override { return key_; }
+    void bringToFront() override { forms::bringToFront(this); }
+    void savePendingEdits() override {}
+    void refresh() override {}
+    bool tryClose() override { return forms::unloadForm(this); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget::closeEvent(event);
+        if (event->isAccepted())
+            withdraw();
+    }
+
+private:
+    QString kind_;
+    shell::RecordKey key_;
+};
+
+// The modal new-race dialog "NyKapfl"; nothing stays open after it.
+shell::RecordWindow* newRaceDialog()
 {
-    auto* d = new QDialog;
-    d->setWindowTitle(QStringLiteral("Ny kapflyvning"));
-    auto* layout = new QVBoxLayout(d);
-    auto* buttons = new QDialogButtonBox(d);
+    QDialog d;
+    d.setObjectName(QStringLiteral("NyKapfl"));
+    d.setWindowTitle(QStringLiteral("Ny kapflyvning"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* buttons = new QDialogButtonBox(&d);
     QPushButton* cancel = buttons->addButton(QStringLiteral("&Annuller"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     layout->addWidget(buttons);
-    return d;
+    d.exec();
+    return nullptr;
+}
+
+void addList(shell::Registry& r, const QString& kind)
+{
+    for (const ListSpec& spec : listSpecs()) {
+        if (kind == QLatin1String(spec.name)) {
+            r.addListWindow(kind, [spec]() -> shell::ListWindow* {
+                auto* list = new StandInList(spec);
+                forms::showChildWindow(list);
+                return list;
+            });
+        }
+    }
+}
+
+shell::RecordWindow* openRecord(const shell::RecordRequest& request)
+{
+    auto* w = new StandInRecord(request);
+    forms::showChildWindow(w);
+    return w;
 }
 
 } // namespace
 
-QWidget* createStandIn(const QString& name)
+void installLoftStandIns(shell::Registry& r)
 {
-    for (const ListSpec& spec : listSpecs()) {
-        if (name == QLatin1String(spec.name)) {
-            const bool recordList = name != QLatin1String("Stationer") && name != QLatin1String("Indskud");
-            return new StandInList(spec, recordList);
-        }
-    }
-    if (name == QLatin1String("SlagDialog") || name == QLatin1String("KapflyvningerDialog")
-        || name == QLatin1String("MesterskaberDialog"))
-        return recordDialog(name);
-    if (name == QLatin1String("NyKapfl"))
-        return newRaceDialog();
-    return nullptr;
+    addList(r, kinds::SlagList);
+    addList(r, kinds::Stationer);
+    r.addRecordWindow(kinds::SlagDialog, openRecord);
+}
+
+void installRaceStandIns(shell::Registry& r)
+{
+    addList(r, kinds::KapflyvningerList);
+    r.addRecordWindow(kinds::KapflyvningerDialog, [](const shell::RecordRequest& request) {
+        return request.isNew ? newRaceDialog() : openRecord(request);
+    });
+}
+
+void installChampionshipStandIns(shell::Registry& r)
+{
+    addList(r, kinds::MesterskaberList);
+    addList(r, kinds::Indskud);
+    r.addRecordWindow(kinds::MesterskaberDialog, openRecord);
 }
 
 } // namespace pv

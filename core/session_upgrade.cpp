@@ -2,6 +2,7 @@
 #include "core/startup.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/report_engine.h"
+#include "platform/shell/registry.h"
 #include "platform/system/program.h"
 #include "schema/upgrade.h"
 
@@ -9,21 +10,11 @@ namespace pv {
 
 namespace {
 
-UpgradeHostFactory& hostFactory()
-{
-    static UpgradeHostFactory factory;
-    return factory;
-}
-
 // The upgrade as the session runs it: the splash moves on, the run ends with the logon check, and
-// the entry calculation comes from the host that the program installed.
+// the entry calculation comes from the host that the calculation installed.
 class SessionUpgradeHost : public schema::UpgradeHost {
 public:
-    explicit SessionUpgradeHost(Session& s) : s_(s)
-    {
-        if (hostFactory())
-            calculation_ = hostFactory()(s.Db);
-    }
+    explicit SessionUpgradeHost(Session& s) : s_(s) {}
 
     void progress() override { UpdateSplash(s_.StartTick); }
 
@@ -39,10 +30,9 @@ public:
     void beregnFlyvetid(const schema::FlyvetidArgs& args, Variant& tid, Variant& meterPrMin,
                         Variant& korrigeretHjemkomst) override
     {
-        if (calculation_)
-            calculation_->beregnFlyvetid(args, tid, meterPrMin, korrigeretHjemkomst);
-        else
-            schema::UpgradeHost::beregnFlyvetid(args, tid, meterPrMin, korrigeretHjemkomst);
+        if (!calculation_)
+            calculation_ = shell::registry().host<UpgradeCalculation>().make(s_.Db);
+        calculation_->beregnFlyvetid(args, tid, meterPrMin, korrigeretHjemkomst);
     }
 
 private:
@@ -51,11 +41,6 @@ private:
 };
 
 } // namespace
-
-void setUpgradeHostFactory(UpgradeHostFactory factory)
-{
-    hostFactory() = std::move(factory);
-}
 
 void OpdaterSessionDatabase(Session& s)
 {

@@ -90,10 +90,11 @@ inline const QString kProgramEnds = QString::fromUtf8("Programmet afsluttes.");
 void OpdaterSessionDatabase(Session& s);
 
 // The entry calculation of the upgrade lives with the calculations, which are built on this
-// library: the program installs a maker of the host that has it (calc::CalculatingUpgradeHost).
-// Without one the upgrade's own placeholder is used.
-using UpgradeHostFactory = std::function<std::unique_ptr<schema::UpgradeHost>(const dao::Database&)>;
-void setUpgradeHostFactory(UpgradeHostFactory factory);
+// library: the calculation's install registers this host (shell::Registry::addHost). An upgrade
+// that must recompute an entry without it raises shell::NotInstalled.
+struct UpgradeCalculation {
+    std::function<std::unique_ptr<schema::UpgradeHost>(const dao::Database&)> make;
+};
 
 // Gives the session the report engine's application object.
 void attachReportEngine(Session& s);

@@ -1,17 +1,13 @@
 #include "printing/print_form_request.h"
 
-#include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
 
 namespace pv::printing {
 
 namespace {
 
-PrintFormOpener& opener()
-{
-    static PrintFormOpener o;
-    return o;
-}
+const QString kPrintForm = QStringLiteral("Udskrift");
 
 const QString kSep = QStringLiteral(" - ");
 
@@ -79,16 +75,15 @@ PrintFormRequest PrintFormRequest::dmChoices(const QString& loftText)
 
 void openPrintForm(const PrintFormRequest& request)
 {
-    if (!opener()) {
-        showError(QStringLiteral("Udskriftsvinduet er ikke installeret."));
-        return;
-    }
-    opener()(request);
+    const PrintFormOpener* open = shell::registry().find<PrintFormOpener>(kPrintForm);
+    if (!open)
+        throw shell::NotInstalled(QStringLiteral("print form ") + kPrintForm);
+    (*open)(request);
 }
 
-void setPrintFormOpener(PrintFormOpener o)
+void addPrintFormOpener(shell::Registry& r, PrintFormOpener opener)
 {
-    opener() = std::move(o);
+    r.add<PrintFormOpener>(kPrintForm, std::move(opener));
 }
 
 QString loftComboText(const Variant& kodenr, const QString& navn)

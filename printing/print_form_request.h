@@ -9,6 +9,10 @@
 #include <functional>
 #include <optional>
 
+namespace pv::shell {
+class Registry;
+}
+
 namespace pv::printing {
 
 // What an opener of the print form (the menu, the loft, race and championship dialogs, the stakes
@@ -37,10 +41,11 @@ struct PrintFormRequest {
 
 // Unloads an open print form, loads a fresh one, applies the request and shows it. An error of
 // the load's first steps is shown under "Fejl" and no form appears. The print form's window
-// library installs the opener; other subsystems call this without linking it.
+// library installs the opener; other subsystems call this without linking it. Without an
+// installed opener it raises shell::NotInstalled.
 void openPrintForm(const PrintFormRequest& request = {});
 using PrintFormOpener = std::function<void(const PrintFormRequest&)>;
-void setPrintFormOpener(PrintFormOpener opener);
+void addPrintFormOpener(shell::Registry& r, PrintFormOpener opener);
 
 // Loft combos: every loft as its number without leading zeros, " - " and its name.
 QString loftComboText(const Variant& kodenr, const QString& navn);

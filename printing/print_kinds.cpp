@@ -3,33 +3,29 @@
 #include "platform/files/files.h"
 #include "platform/report/recordset_rows.h"
 #include "platform/system/program.h"
+#include "platform/shell/registry.h"
+#include "platform/value/errors.h"
 #include "printing/member_lists.h"
 #include "printing/race_result.h"
-#include "platform/value/errors.h"
-
-#include <QHash>
 
 namespace pv::printing {
 
-namespace {
-
-const QHash<QString, PrintBranch>& branches()
+void addPrintKind(shell::Registry& r, const QString& rapporttype, PrintBranch branch)
 {
-    static const QHash<QString, PrintBranch> table = [] {
-        QHash<QString, PrintBranch> t;
-        for (const MemberListOption& o : memberListOptions())
-            t.insert(o.kind, printMemberList);
-        t.insert(QStringLiteral("Kapflyvningsresultat"), printRaceResult);
-        return t;
-    }();
-    return table;
+    r.add<PrintBranch>(rapporttype, std::move(branch));
 }
 
-} // namespace
+void installPrintKinds(shell::Registry& r)
+{
+    for (const MemberListOption& o : memberListOptions())
+        addPrintKind(r, o.kind, printMemberList);
+    addPrintKind(r, QStringLiteral("Kapflyvningsresultat"), printRaceResult);
+}
 
 PrintBranch printBranch(const QString& rapporttype)
 {
-    return branches().value(rapporttype);
+    const PrintBranch* branch = shell::registry().find<PrintBranch>(rapporttype);
+    return branch ? *branch : PrintBranch();
 }
 
 std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db)

@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace pv::shell {
+class Registry;
+}
+
 namespace pv::printing {
 
 // What the branch of a kind of print-out hands back: its template, opened and titled, and the
@@ -24,7 +28,12 @@ struct PrintOut {
 // opens the template and the recordsets, and sets the title. Errors are raised as RuntimeError.
 using PrintBranch = std::function<PrintOut(const Udskriftsjob& job, dao::Database& db)>;
 
-// The branch of a kind, compared exactly (case and spaces count); empty for any other text.
+// Registers the branch of a kind of print-out; each subsystem's install adds its own kinds.
+void addPrintKind(shell::Registry& r, const QString& rapporttype, PrintBranch branch);
+// The kinds of this library: the member lists and the race result.
+void installPrintKinds(shell::Registry& r);
+// The installed branch of a kind, compared exactly (case and spaces count); empty for any other
+// text.
 PrintBranch printBranch(const QString& rapporttype);
 
 // Runs the kind's branch for the request and gives the report its tables: recordset 1 as the

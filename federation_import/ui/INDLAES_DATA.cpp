@@ -1,7 +1,6 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 
 #include "core/FileList.h"
-#include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"
@@ -229,14 +228,6 @@ void INDLAES_DATA::Indlaes_Click()
     });
     if (end == RunEnd::Completed)
         accept();
-}
-
-void installFederationImport()
-{
-    setMenuCommand(QStringLiteral("Importer"), [] {
-        INDLAES_DATA dialog(nullptr);
-        dialog.exec();
-    });
 }
 
 } // namespace pv::fedimport

@@ -56,7 +56,5 @@ private:
     QString folder_;
 };
 
-// Registers the dialog with the main window's menu entry "Importer".
-void installFederationImport();
 
 } // namespace pv::fedimport

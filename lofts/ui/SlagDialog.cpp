@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "lofts/loft_changes.h"
 #include "lofts/ui/grid_columns.h"
 #include "lofts/ui/SlagList.h"
@@ -20,7 +21,6 @@
 #include "printing/print_form_request.h"
 
 #include <QCloseEvent>
-#include <QDynamicPropertyChangeEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,8 +67,6 @@ SlagDialog::SlagDialog(QWidget* parent)
     setObjectName(QStringLiteral("SlagDialog"));
     build();
 }
-
-SlagDialog::~SlagDialog() = default;
 
 void SlagDialog::build()
 {
@@ -269,22 +267,6 @@ void SlagDialog::load()
 void SlagDialog::setCaption()
 {
     setWindowTitle(QStringLiteral("Slag %1 (%2)").arg(CStr(currentRecord_), slagnavn_));
-}
-
-bool SlagDialog::event(QEvent* event)
-{
-    // The dispatcher's opener hands the key over as properties before it fills the boxes.
-    if (event->type() == QEvent::DynamicPropertyChange) {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "CurrentRecord") {
-            const QVariant v = property("CurrentRecord");
-            currentRecord_ = v.typeId() == QMetaType::QString ? Variant(v.toString()) : Variant(v.toInt());
-        } else if (name == "slagnavn") {
-            slagnavn_ = property("slagnavn").toString();
-            load();
-        }
-    }
-    return QWidget::event(event);
 }
 
 void SlagDialog::tabClicked(int previousTab)
@@ -512,9 +494,9 @@ void SlagDialog::unloadSteps()
     Session& s = session();
     s.SenesteVaccKontrollant = Variant(vacKontrollant_->text());
     s.SenesteEjerKontrollant = Variant(ejerKontrollant_->text());
-    if (auto* list = qobject_cast<SlagList*>(forms::findForm(QStringLiteral("SlagList")))) {
+    if (shell::ListWindow* list = shell::findListWindow(kinds::SlagList)) {
         list->refresh();
-        list->goToKey(currentRecord_);
+        list->goToKey(key());
     }
 }
 
@@ -535,6 +517,32 @@ void SlagDialog::closeEvent(QCloseEvent* event)
         // Closing goes on whatever the list does.
     }
     QWidget::closeEvent(event);
+    withdraw();
+}
+
+SlagDialog::~SlagDialog()
+{
+    withdraw();
+}
+
+QString SlagDialog::kind() const
+{
+    return kinds::SlagDialog;
+}
+
+shell::RecordKey SlagDialog::key() const
+{
+    return CLng(currentRecord_);
+}
+
+void SlagDialog::bringToFront()
+{
+    forms::bringToFront(this);
+}
+
+bool SlagDialog::tryClose()
+{
+    return forms::unloadForm(this);
 }
 
 } // namespace pv::lofts

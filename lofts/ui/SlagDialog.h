@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lofts/loft_register.h"
+#include "platform/shell/windows.h"
 #include "platform/value/variant.h"
 
 #include <QWidget>
@@ -36,7 +37,7 @@ struct LoftDialogRequest {
 
 // The loft dialog: one window per opened loft, with the general tab, the pigeon tab, the
 // vaccination and foreign-pigeon tabs and the distances.
-class SlagDialog : public QWidget {
+class SlagDialog : public QWidget, public shell::RecordWindow {
     Q_OBJECT
 public:
     explicit SlagDialog(QWidget* parent = nullptr);
@@ -46,21 +47,25 @@ public:
     // request asks for and sets the caption. The window is shown by the caller.
     void open(const LoftDialogRequest& request);
 
-    // The record window's key: the loft number as the opener gave it, and the loft's name.
+    // The loft number as the opener gave it (or as renumbered since), and the loft's name.
     const Variant& currentRecord() const { return currentRecord_; }
     const QString& slagnavn() const { return slagnavn_; }
 
-    // Writes the pending edits of every tab (before the print form loads). Raises the database's
-    // error when a row cannot be written; the edits stay.
-    void savePendingEdits();
+    // The record window contract. savePendingEdits writes the pending edits of every tab (before
+    // the print form loads); it raises the database's error when a row cannot be written, and the
+    // edits stay.
+    QString kind() const override;
+    shell::RecordKey key() const override;
+    void bringToFront() override;
+    void savePendingEdits() override;
     // Reads the loft's row and every tab already entered again.
-    void refresh();
+    void refresh() override;
+    bool tryClose() override;
 
     // The club number as three digits, read when the window loads.
     const QString& clubNumber() const { return clubNumber3_; }
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

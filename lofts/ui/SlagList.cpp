@@ -2,6 +2,7 @@
 
 #include "core/DoCommand.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "lofts/loft_register.h"
 #include "lofts/ui/grid_columns.h"
 #include "lofts/ui/list_activation.h"
@@ -9,9 +10,11 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "platform/value/operators.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +22,7 @@
 namespace pv::lofts {
 
 SlagList::SlagList(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), DataListContract(this, kinds::SlagList, QStringLiteral("Kodenr"))
 {
     setObjectName(QStringLiteral("SlagList"));
     setWindowTitle(QStringLiteral("Slag"));
@@ -32,6 +35,7 @@ SlagList::SlagList(QWidget* parent)
     source_->setObjectName(QStringLiteral("DataSource"));
     source_->setReadOnly(true);
     source_->setRecordSource(QString::fromUtf8(kSlagListSource));
+    setContractSource(source_);
 
     grid_ = new forms::DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid"));
@@ -96,19 +100,11 @@ SlagList::SlagList(QWidget* parent)
     forms::BindDataControls(this, session().Db);
 }
 
-Variant SlagList::currentKey() const
+void SlagList::closeEvent(QCloseEvent* event)
 {
-    return source_->hasCurrentRow() ? source_->recordset().value(QStringLiteral("Kodenr")) : Variant::null();
-}
-
-void SlagList::refresh()
-{
-    source_->refresh();
-}
-
-bool SlagList::goToKey(const Variant& kodenr)
-{
-    return source_->hasRecordset() && source_->findFirst(QStringLiteral("Kodenr = ?"), {kodenr});
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        withdraw();
 }
 
 void SlagList::issue(const QString& kommando)

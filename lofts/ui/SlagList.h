@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/value/variant.h"
+#include "platform/forms/list_contract.h"
 
 #include <QWidget>
 
@@ -15,18 +15,16 @@ namespace pv::lofts {
 
 // The loft list: every loft numbered above 0, with the buttons that issue the dispatcher's
 // record commands. One window for the whole program.
-class SlagList : public QWidget {
+class SlagList : public QWidget, public forms::DataListContract {
     Q_OBJECT
 public:
+    // Its list contract is keyed by the loft's number.
     explicit SlagList(QWidget* parent = nullptr);
 
-    // The list interface: the current loft's number (Null on an empty list), a fresh read of the
-    // lofts, and standing on a loft by number (false when it is not listed).
-    Variant currentKey() const;
-    void refresh();
-    bool goToKey(const Variant& kodenr);
-
     forms::DataGrid* grid() const { return grid_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void issue(const QString& kommando);

@@ -1,15 +1,18 @@
 #include "lofts/ui/Stationer.h"
 
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "lofts/ui/grid_columns.h"
 #include "lofts/ui/list_activation.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "platform/value/operators.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace pv::lofts {
@@ -22,11 +25,12 @@ constexpr int kColFlag = 3;    // the flag itself, hidden
 } // namespace
 
 Stationer::Stationer(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), DataListContract(this, kinds::Stationer, QStringLiteral("Stationsnr"))
 {
     setObjectName(QStringLiteral("Stationer"));
     setWindowTitle(QStringLiteral("Stationer"));
     source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
+    setContractSource(source_);
     source_->setObjectName(QStringLiteral("DataSource"));
     source_->setRecordSource(
         QStringLiteral("SELECT *, IIF(Skjul, 'X', '') As XSkjul FROM Stationer ORDER BY Stationsnr"));
@@ -97,6 +101,13 @@ void Stationer::setHidden(bool hidden)
             source_->recordset().cancelUpdate();
         showError(e.text());
     }
+}
+
+void Stationer::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        withdraw();
 }
 
 } // namespace pv::lofts

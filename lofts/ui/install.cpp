@@ -1,20 +1,48 @@
 #include "lofts/ui/install.h"
 
-#include "core/menu_commands.h"
-#include "core/record_windows.h"
+#include "core/window_kinds.h"
 #include "lofts/ui/RingList.h"
 #include "lofts/ui/SlagDialog.h"
 #include "lofts/ui/SlagList.h"
 #include "lofts/ui/Stationer.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/shell/registry.h"
 
 namespace pv::lofts {
 
-void installLofts()
+namespace {
+
+template <typename W>
+W* shown(W* window)
 {
-    setWindowFactory(QStringLiteral("SlagList"), [] { return new SlagList; });
-    setWindowFactory(QStringLiteral("SlagDialog"), [] { return new SlagDialog; });
-    setWindowFactory(QStringLiteral("Stationer"), [] { return new Stationer; });
-    setMenuCommand(QStringLiteral("mnuRinge"), &showRingList);
+    forms::showChildWindow(window);
+    return window;
+}
+
+// The dispatcher opens from the loft list with the boxes preset (editable for a loft made here);
+// the race dialog opens with the number and name only.
+SlagDialog* openLoft(const shell::RecordRequest& request)
+{
+    auto* dialog = new SlagDialog;
+    LoftDialogRequest loft;
+    loft.kodenr = Variant(request.key.value_or(0));
+    loft.navn = request.name;
+    loft.fromList = !request.presets.isEmpty();
+    loft.temp = request.editable.contains(QStringLiteral("Kodenr"));
+    dialog->open(loft);
+    if (!request.caption.isEmpty())
+        dialog->setWindowTitle(request.caption);
+    return shown(dialog);
+}
+
+} // namespace
+
+void install(shell::Registry& r)
+{
+    r.addListWindow(kinds::SlagList, [] { return shown(new SlagList); });
+    r.addListWindow(kinds::Stationer, [] { return shown(new Stationer); });
+    r.addRecordWindow(kinds::SlagDialog, openLoft);
+    r.addCommand(QStringLiteral("mnuRinge"), &showRingList);
 }
 
 } // namespace pv::lofts

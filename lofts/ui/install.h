@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/shell/fwd.h"
+
 namespace pv::lofts {
 
-// Makes the lofts' windows known to the program: the loft list, the loft dialog, the station
-// list, the ring series and the ring-number chooser.
-void installLofts();
+// The lofts' windows: the loft list, the loft dialog, the station list, and the ring series
+// ("mnuRinge") with its ring-number chooser.
+void install(shell::Registry& r);
 
 } // namespace pv::lofts

@@ -1,5 +1,8 @@
 #include "platform/forms/window_helpers.h"
 
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_registry.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,6 +117,28 @@ void SetBusy(bool busy)
 int busyCount()
 {
     return count();
+}
+
+void showChildWindow(QWidget* window)
+{
+    if (!addMdiChild(mainMdiArea(), window)) {
+        // No main window (a test): the window stands on its own.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        loadForm(window);
+    }
+    window->show();
+}
+
+void bringToFront(QWidget* window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        window->raise();
+        window->activateWindow();
+    }
+    window->setFocus();
 }
 
 void CenterForm(QWidget* window)

@@ -24,6 +24,13 @@ public:
     BusySection& operator=(const BusySection&) = delete;
 };
 
+// Shows `window` as a child of the main window (or on its own when there is none) and makes it a
+// loaded window.
+void showChildWindow(QWidget* window);
+// Makes `window` the active child of the main window (or raises it when it stands on its own)
+// and gives it the focus.
+void bringToFront(QWidget* window);
+
 // Places a top-level window in the middle of its screen, and an MDI child in the middle of the
 // main window's client area.
 void CenterForm(QWidget* window);

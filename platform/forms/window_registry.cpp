@@ -74,10 +74,5 @@ bool IsFormLoaded(const QString& name)
     return findForm(name) != nullptr;
 }
 
-void UnloadUdskrift()
-{
-    if (QWidget* w = findForm(QStringLiteral("Udskrift")))
-        unloadForm(w);
-}
 
 } // namespace pv::forms

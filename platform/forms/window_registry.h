@@ -24,7 +24,5 @@ QList<QWidget*> loadedForms();
 QWidget* findForm(const QString& name);
 // True when a loaded window's name equals `name` exactly (case-sensitive).
 bool IsFormLoaded(const QString& name);
-// Unloads the print form "Udskrift" when it is loaded, so that it loads afresh next time.
-void UnloadUdskrift();
 
 } // namespace pv::forms

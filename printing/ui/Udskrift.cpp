@@ -1,6 +1,5 @@
 #include "printing/ui/Udskrift.h"
 
-#include "core/menu_commands.h"
 #include "core/session.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/data_control.h"
@@ -10,6 +9,7 @@
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
+#include "platform/shell/windows.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "printing/Udskrivbox.h"
@@ -578,18 +578,11 @@ void Udskrift::moveRacesToWeek()
 
 void Udskrift::saveOpenDialogEdits()
 {
-    // The pending edits of every open loft, race and championship dialog, written as they stand.
-    for (QWidget* w : forms::loadedForms()) {
-        const QString name = w->objectName();
-        if (name != QLatin1String("SlagDialog") && name != QLatin1String("KapflyvningerDialog")
-            && name != QLatin1String("MesterskaberDialog"))
-            continue;
-        for (forms::DataControl* dc : w->findChildren<forms::DataControl*>()) {
-            try {
-                if (dc->hasRecordset() && dc->editMode() != 0)
-                    dc->updateRecord();
-            } catch (const std::exception&) {
-            }
+    // The pending edits of every open record dialog, written as they stand.
+    for (shell::RecordWindow* w : shell::openRecordWindows()) {
+        try {
+            w->savePendingEdits();
+        } catch (const std::exception&) {
         }
     }
 }
@@ -779,31 +772,29 @@ void Udskrift::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void installPrintForm()
+void openFreshPrintForm(const PrintFormRequest& request)
 {
-    setPrintFormOpener([](const PrintFormRequest& request) {
-        forms::UnloadUdskrift();
-        auto* form = new Udskrift(session().Db);
-        try {
-            form->load();
-        } catch (const RuntimeError& e) {
-            forms::unloadForm(form);
-            delete form;
-            showError(e.text());
-            return;
-        } catch (const std::exception& e) {
-            forms::unloadForm(form);
-            delete form;
-            showError(QString::fromUtf8(e.what()));
-            return;
-        }
-        form->applyRequest(request);
-        if (QMdiArea* area = forms::mainMdiArea())
-            forms::addMdiChild(area, form)->show();
-        else
-            form->show();
-    });
-    setMenuCommand(QStringLiteral("Udskriv"), [] { openPrintForm(PrintFormRequest::menu()); });
+    if (QWidget* old = forms::findForm(QStringLiteral("Udskrift")))
+        forms::unloadForm(old);
+    auto* form = new Udskrift(session().Db);
+    try {
+        form->load();
+    } catch (const RuntimeError& e) {
+        forms::unloadForm(form);
+        delete form;
+        showError(e.text());
+        return;
+    } catch (const std::exception& e) {
+        forms::unloadForm(form);
+        delete form;
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    form->applyRequest(request);
+    if (QMdiArea* area = forms::mainMdiArea())
+        forms::addMdiChild(area, form)->show();
+    else
+        form->show();
 }
 
 } // namespace pv::printing

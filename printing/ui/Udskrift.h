@@ -85,7 +85,8 @@ private:
     bool unloaded_ = false;
 };
 
-// Registers the opener of the print form (openPrintForm) and the menu command "Udskriv".
-void installPrintForm();
+// The print form's opener (openPrintForm): unloads an open print form, loads a fresh one, applies
+// the request and shows it.
+void openFreshPrintForm(const PrintFormRequest& request);
 
 } // namespace pv::printing

@@ -2,6 +2,7 @@
 
 #include "core/record_commands.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
@@ -121,12 +122,7 @@ Variant loftNameOf(const QComboBox* box)
 
 bool raceShownInDialog(int raceKey)
 {
-    const QString key = QString::number(raceKey);
-    for (QWidget* w : forms::loadedForms()) {
-        if (auto* dialog = qobject_cast<KapflyvningerDialog*>(w); dialog && dialog->CurrentRecord == key)
-            return true;
-    }
-    return false;
+    return shell::isRecordWindowOpen(kinds::KapflyvningerDialog, raceKey);
 }
 
 KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
@@ -409,7 +405,6 @@ void KapflyvningerDialog::load()
     Combo0->setEditText(text(CurrentWeek));
     step([&] { LoadForfald(); });
     Farvekode->setEditText(CurrentFarvekode);
-    setProperty("CurrentRecord", CurrentRecord);
     forms::BindDataControls(this, s.Db);
     step([&] { CheckRegi(); });
 }
@@ -463,7 +458,6 @@ void KapflyvningerDialog::writeCaption()
 void KapflyvningerDialog::setCurrentRecord(int key)
 {
     CurrentRecord = QString::number(key);
-    setProperty("CurrentRecord", CurrentRecord);
 }
 
 // ---- Tabs ---------------------------------------------------------------------------------------
@@ -956,12 +950,28 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QWidget::closeEvent(event);
+    withdraw();
     // The race list shows the race again, opened when it is closed.
     QApplication::processEvents();
     try {
         showRaceList()->refreshOn(CurrentRecord.toInt());
     } catch (const RuntimeError&) {
     }
+}
+
+QString KapflyvningerDialog::kind() const
+{
+    return kinds::KapflyvningerDialog;
+}
+
+void KapflyvningerDialog::bringToFront()
+{
+    forms::bringToFront(this);
+}
+
+bool KapflyvningerDialog::tryClose()
+{
+    return forms::unloadForm(this);
 }
 
 } // namespace pv::races

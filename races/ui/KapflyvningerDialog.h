@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/interaction/interaction.h"
+#include "platform/shell/windows.h"
 #include "platform/value/variant.h"
 
 #include <QList>
@@ -27,10 +28,8 @@ namespace pv::races {
 // The race dialog: one window per open race, bound to the race's row of Kapflyvninger, with its
 // seven tabs. It takes its race from the session's ValgtPost, ValgtUge and ValgtFarvekode when
 // it is made; the week switch (and the colour-code switch) move it to another race.
-class KapflyvningerDialog : public QWidget {
+class KapflyvningerDialog : public QWidget, public shell::RecordWindow {
     Q_OBJECT
-    // The key of the race shown, by which the dispatcher and the race calculation find the dialog.
-    Q_PROPERTY(QString CurrentRecord READ currentRecord)
 public:
     explicit KapflyvningerDialog(QWidget* parent = nullptr);
     ~KapflyvningerDialog() override;
@@ -43,8 +42,16 @@ public:
 
     // Reads the race of CurrentRecord again and reloads the tab shown.
     void InitKapflyvning();
-    // Writes the pending edits of the race row (before the print form reads the race).
-    void savePendingEdits();
+
+    // The record window contract, by which the dispatcher, the calculation and the print form
+    // reach the dialog. savePendingEdits writes the pending edits of the race row (before the
+    // print form reads the race); refresh is InitKapflyvning.
+    QString kind() const override;
+    shell::RecordKey key() const override { return CurrentRecord.toInt(); }
+    void bringToFront() override;
+    void savePendingEdits() override;
+    void refresh() override { InitKapflyvning(); }
+    bool tryClose() override;
 
     // The operations of the tabs.
     void CalcAntal();
@@ -158,7 +165,7 @@ private:
     QPushButton* Command1 = nullptr;
 };
 
-// True when a loaded race dialog shows the race of this key.
+// True when an open race dialog shows the race of this key.
 bool raceShownInDialog(int raceKey);
 
 } // namespace pv::races

@@ -1,9 +1,9 @@
 #include "races/ui/KapflyvningerList.h"
 
 #include "core/DoCommand.h"
-#include "core/record_windows.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
@@ -14,6 +14,7 @@
 #include "races/race_list.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -50,13 +51,15 @@ QList<forms::GridColumn> listColumns()
 
 } // namespace
 
-KapflyvningerList::KapflyvningerList(QWidget* parent) : QWidget(parent)
+KapflyvningerList::KapflyvningerList(QWidget* parent)
+    : QWidget(parent), DataListContract(this, kinds::KapflyvningerList, QStringLiteral("RecordCounter"))
 {
     setObjectName(kName);
     setWindowTitle(QStringLiteral("Kapflyvninger"));
     source_ = new forms::DataControl(this, QStringLiteral("DataSource"));
     source_->setRecordsetType(dao::RecordsetType::Snapshot);
     source_->setReadOnly(true);
+    setContractSource(source_);
     grid_ = new forms::DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid"));
     grid_->setAllowAddNew(false);
@@ -133,13 +136,6 @@ void KapflyvningerList::refreshOn(int key)
     }
 }
 
-int KapflyvningerList::currentKey() const
-{
-    if (!source_->hasCurrentRow())
-        return 0;
-    return CLng(source_->recordset().value(QStringLiteral("RecordCounter")));
-}
-
 void KapflyvningerList::switchCounters()
 {
     settings::setVisTaellere(visTaellere_->isChecked());
@@ -190,6 +186,13 @@ void KapflyvningerList::changeEvent(QEvent* event)
         announce();
 }
 
+void KapflyvningerList::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        withdraw();
+}
+
 KapflyvningerList* openRaceList()
 {
     return qobject_cast<KapflyvningerList*>(forms::findForm(kName));
@@ -200,7 +203,7 @@ KapflyvningerList* showRaceList()
     if (KapflyvningerList* list = openRaceList())
         return list;
     auto* list = new KapflyvningerList;
-    showChildWindow(list);
+    forms::showChildWindow(list);
     return list;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/list_contract.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -15,7 +17,7 @@ namespace pv::races {
 // The race list: every race with its week, colour code, registry, station, release and, when the
 // counters are on, its entries by sex. Its buttons and grid set a command and call the
 // dispatcher, which acts on the list that was activated last.
-class KapflyvningerList : public QWidget {
+class KapflyvningerList : public QWidget, public forms::DataListContract {
     Q_OBJECT
 public:
     explicit KapflyvningerList(QWidget* parent = nullptr);
@@ -24,14 +26,13 @@ public:
     void load();
     // Re-reads the rows and stands on the race of `key` (for the race dialogs and the new race).
     void refreshOn(int key);
-    // The key of the race the list stands on, or 0.
-    int currentKey() const;
 
     forms::DataControl* dataSource() const { return source_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void announce();

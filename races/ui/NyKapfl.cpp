@@ -1,11 +1,11 @@
 #include "races/ui/NyKapfl.h"
 
-#include "core/record_windows.h"
 #include "core/session.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "races/new_race.h"
+#include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
 
 #include <QComboBox>
@@ -164,9 +164,9 @@ void NyKapfl::create()
 
     // The list shows the new race but stays on the row it stood on.
     if (KapflyvningerList* list = openRaceList())
-        list->refreshOn(list->currentKey());
+        list->refreshOn(list->currentKey().value_or(0));
     accept();
-    showChildWindow(createWindow(QStringLiteral("KapflyvningerDialog")));
+    forms::showChildWindow(new KapflyvningerDialog);
 }
 
 } // namespace pv::races

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/shell/fwd.h"
+
 namespace pv::races {
 
-// Registers the race list, the race dialog and the new-race dialog with the program.
-void installRaces();
+// The race list, the race dialog and (for a new race) the new-race dialog.
+void install(shell::Registry& r);
 
 } // namespace pv::races

@@ -1,7 +1,8 @@
 #include "calculation/flight_time_db.h"
 #include "calculation/race_calculation.h"
+#include "core/window_kinds.h"
 #include "platform/forms/window_helpers.h"
-#include "platform/forms/window_registry.h"
+#include "tests/support/fake_windows.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
 #include "platform/dao/transaction.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace pv::calc {
 namespace {
@@ -163,22 +165,19 @@ TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
     EXPECT_FALSE(beregn(race));
 }
 
-TEST_F(RaceCalculation, OpenRaceDialogIsFoundAmongTheLoadedWindows)
+TEST_F(RaceCalculation, OpenRaceDialogIsFoundAmongTheOpenRecordWindows)
 {
     addEntries(race);
-    auto* dialog = new QWidget; // unloading deletes it
-    dialog->setObjectName(QStringLiteral("KapflyvningerDialog"));
-    dialog->setProperty("CurrentRecord", QString::number(race + 1));
-    forms::loadForm(dialog);
+    auto dialog = std::make_unique<test::FakeRecordWindow>(kinds::KapflyvningerDialog, race + 1);
     EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
     EXPECT_FALSE(beregn(race)); // another race's dialog does not count
 
     db.execute(QStringLiteral("Update Kapflyvninger Set Beregn = True"), dao::dbFailOnError);
-    dialog->setProperty("CurrentRecord", race);
+    dialog->setKey(race);
     EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
     EXPECT_TRUE(beregn(race));
 
-    forms::unloadForm(dialog);
+    dialog.reset();
     EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
     EXPECT_FALSE(beregn(race));
 }

@@ -1,12 +1,15 @@
 #include "core/DoCommand.h"
-#include "core/record_windows.h"
+#include "core/record_standins.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
 #include "tests/support/club_database.h"
+#include "tests/support/fake_windows.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <QCloseEvent>
@@ -24,13 +27,14 @@ protected:
     {
         resetSession();
         session().Db = club.db;
+        installLoftStandIns(windows);
+        installRaceStandIns(windows);
+        installChampionshipStandIns(windows);
     }
     void TearDown() override
     {
         for (QWidget* w : forms::loadedForms())
             forms::unloadForm(w);
-        for (const char* name : {"SlagDialog", "KapflyvningerDialog", "MesterskaberDialog"})
-            setWindowFactory(QString::fromLatin1(name), {});
         session().Db = dao::Database();
         resetSession();
     }
@@ -71,6 +75,7 @@ protected:
                                     .numberValue());
     }
 
+    shell::ScopedRegistry windows;
     test::ClubDatabase club;
     test::ScriptedInteraction ui;
 };
@@ -159,22 +164,21 @@ TEST_F(Dispatcher, DeletionAsksFirstAndPositionsTheList)
 
 TEST_F(Dispatcher, ARaceWhoseDialogStaysOpenIsNotDeleted)
 {
-    class Stubborn : public QWidget {
-    protected:
-        void closeEvent(QCloseEvent* e) override { e->ignore(); }
-    };
-    setWindowFactory("KapflyvningerDialog", [] {
-        auto* w = new Stubborn;
-        w->setProperty("CurrentRecord", QString(CStr(session().ValgtPost)));
-        return w;
-    });
     club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')");
+    const test::FakeRecordWindow dialog(kinds::KapflyvningerDialog, raceKey(20), false);
     showList("Show_KapflyvningList", "KapflyvningerList");
-    run("ShowDialog");
     ui.setNextAnswer(Answer::Yes);
     run("Delete");
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 1);
-    EXPECT_EQ(dialogs("KapflyvningerDialog").size(), 1);
+    EXPECT_TRUE(shell::isRecordWindowOpen(kinds::KapflyvningerDialog, raceKey(20)));
+}
+
+TEST_F(Dispatcher, WindowsNobodyInstalledAreAnErrorAtTheCall)
+{
+    shell::ScopedRegistry empty;
+    EXPECT_THROW(run("Show_SlagList"), shell::NotInstalled);
+    EXPECT_THROW(empty.runCommand(QStringLiteral("mnuReparer")), shell::NotInstalled);
+    EXPECT_THROW(installLoftStandIns(windows), std::logic_error) << "installed twice";
 }
 
 TEST_F(Dispatcher, LoftRefusalsAndChampionships)

@@ -8,9 +8,10 @@
 #include "core/Splash.h"
 #include "core/app_password.h"
 #include "core/logon.h"
-#include "core/menu_commands.h"
 #include "core/startup_windows.h"
+#include "core/window_kinds.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,6 +109,7 @@ TEST(ApplWindow, MenusHoldEveryEntryWithItsCaptionAndShortcut)
 
 TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
 {
+    shell::ScopedRegistry installed;
     Session s;
     Appl appl(s);
     EXPECT_TRUE(appl.menuEntry("mnuPassword")->isEnabled());
@@ -117,8 +119,8 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
 
     int imports = 0;
     QString kommando;
-    setMenuCommand("ImporterResultater", [&] { ++imports; });
-    setCommandDispatcher([&] { kommando = s.Kommando; });
+    installed.addCommand("ImporterResultater", [&] { ++imports; });
+    installed.addCommand(commands::DoCommand, [&] { kommando = s.Kommando; });
     appl.refreshMenus();
     appl.menuEntry("ImporterResultater")->trigger();
     appl.menuEntry("Kapflyvninger")->trigger();
@@ -126,41 +128,19 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     EXPECT_EQ(kommando, "Show_KapflyvningList");
     appl.menuEntry("Indskud")->trigger();
     EXPECT_EQ(kommando, "Show_Indskud");
-    setMenuCommand("ImporterResultater", {});
-    setCommandDispatcher({});
 }
 
 TEST(ApplWindow, LoadRunsStartUpThroughTheDispatcher)
 {
     QString kommando;
-    setCommandDispatcher([&] { kommando = session().Kommando; });
+    shell::ScopedRegistry installed;
+    installed.addCommand(commands::DoCommand, [&] { kommando = session().Kommando; });
     {
         Appl appl(session());
         appl.load();
     }
-    setCommandDispatcher({});
     EXPECT_EQ(kommando, "Start_Application");
     resetSession();
-}
-
-TEST(ApplWindow, PrintEntryOpensAFreshPrintForm)
-{
-    Session s;
-    QPointer<QWidget> old = new QWidget;
-    old->setObjectName("Udskrift");
-    forms::loadForm(old);
-    QWidget* fresh = nullptr;
-    setMenuCommand("Udskriv", [&] {
-        fresh = new QWidget;
-        fresh->setObjectName("Udskrift");
-        forms::loadForm(fresh);
-    });
-    Appl appl(s);
-    appl.menuEntry("Udskriv")->trigger();
-    EXPECT_EQ(forms::findForm("Udskrift"), fresh);
-    EXPECT_FALSE(forms::loadedForms().contains(old.data()));
-    forms::unloadForm(fresh);
-    setMenuCommand("Udskriv", {});
 }
 
 TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
@@ -169,7 +149,8 @@ TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
     Session s;
     Appl appl(s);
     int error = 364;
-    setMenuCommand("mnuRinge", [&] { throw RuntimeError(error, "Fejl i ringserier"); });
+    shell::ScopedRegistry installed;
+    installed.addCommand("mnuRinge", [&] { throw RuntimeError(error, "Fejl i ringserier"); });
     appl.refreshMenus();
     appl.menuEntry("mnuRinge")->trigger();
     EXPECT_TRUE(script.calls().isEmpty());
@@ -178,7 +159,6 @@ TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
     appl.menuEntry("mnuRinge")->trigger();
     EXPECT_EQ(script.last().text, "Fejl i ringserier");
     EXPECT_EQ(script.last().title, "Fejl");
-    setMenuCommand("mnuRinge", {});
 }
 
 TEST(ApplWindow, TilingSideBySideAndOneAboveTheOther)

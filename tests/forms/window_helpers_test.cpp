@@ -70,7 +70,7 @@ TEST(WindowRegistry, LoadedWindowsAreFoundByExactNameWhetherShownOrNot)
     EXPECT_EQ(loadedForms(), (QList<QWidget*>{print, other}));
 
     QPointer<QDialog> watch(print);
-    UnloadUdskrift();
+    unloadForm(findForm("Udskrift"));
     EXPECT_FALSE(IsFormLoaded("Udskrift")) << "unloaded at once, deleted later";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());

@@ -45,7 +45,7 @@ TEST_F(Windows, NewLoftIsTypedRenumberedRenamedAndClosed)
 
     EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 12 AND Navn = 'Nordlys' AND Adreese = 'Duevej 3'"), 1);
     EXPECT_EQ(club.count("SELECT * FROM Slag"), 3);
-    EXPECT_EQ(CLng(list->currentKey()), 12);
+    EXPECT_EQ(list->currentKey().value_or(-1), 12);
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 
@@ -55,10 +55,10 @@ TEST_F(Windows, DeletingALoftLeavesTheListOnTheNextOne)
         addLoft(n, QStringLiteral("Slag %1").arg(n));
     menu("Slag");
     auto* list = window<SlagList>("SlagList");
-    ASSERT_TRUE(list->goToKey(Variant(7)));
+    ASSERT_TRUE(list->goToKey(7));
     ui.setNextAnswer(Answer::Yes);
     click(list, "cmdDelete");
-    EXPECT_EQ(CLng(list->currentKey()), 9);
+    EXPECT_EQ(list->currentKey().value_or(-1), 9);
     EXPECT_EQ(club.count("SELECT * FROM Slag"), 2);
 }
 
@@ -78,7 +78,7 @@ TEST_F(Windows, DeleteButtonOnlyForLoftsMadeHere)
         bool enabled;
     } cases[] = {{1, false}, {2, false}, {3, true}, {1, false}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(list->goToKey(Variant(c.kodenr)));
+        ASSERT_TRUE(list->goToKey(c.kodenr));
         EXPECT_EQ(cmdDelete->isEnabled(), c.enabled) << c.kodenr;
     }
 }
@@ -130,7 +130,7 @@ TEST_F(Windows, NumberAndNameChanges)
     club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (5, '001', 120)");
     menu("Slag");
     auto* list = window<SlagList>("SlagList");
-    ASSERT_TRUE(list->goToKey(Variant(5)));
+    ASSERT_TRUE(list->goToKey(5));
     click(list, "cmdEdit");
     ASSERT_EQ(dialogs().size(), 1);
     QWidget* dialog = dialogs().first();
@@ -175,14 +175,14 @@ TEST_F(Windows, NumberAndNameChanges)
         EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(c.caption)) << c.typed;
         EXPECT_EQ(box->text(), QString::fromUtf8(c.boxAfter)) << c.typed;
         if (c.listedOn >= 0) {
-            EXPECT_EQ(CLng(list->currentKey()), c.listedOn) << c.typed;
+            EXPECT_EQ(list->currentKey().value_or(-1), c.listedOn) << c.typed;
         }
     }
     EXPECT_EQ(club.count("SELECT * FROM Afstandsliste WHERE SlagRef = 0"), 1);
     EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 0 AND StrComp(Navn, 'Navn', 0) = 0"), 1);
     // Numbers from 1 are listed: the renumbered loft no longer is.
     list->refresh();
-    EXPECT_EQ(CLng(list->currentKey()), 7);
+    EXPECT_EQ(list->currentKey().value_or(-1), 7);
 }
 
 TEST_F(Windows, NumberBoxRefusesAPasteWithOtherThanDigits)

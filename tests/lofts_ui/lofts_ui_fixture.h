@@ -2,11 +2,12 @@
 
 #include "core/Appl.h"
 #include "core/DoCommand.h"
-#include "core/menu_commands.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "lofts/ui/install.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 #include "tests/support/club_database.h"
 #include "tests/support/scripted_interaction.h"
 
@@ -36,8 +37,8 @@ protected:
     {
         resetSession();
         session().Db = club.db;
-        installLofts();
-        setCommandDispatcher(&DoCommand);
+        install(windows);
+        windows.addCommand(commands::DoCommand, &DoCommand);
     }
     void TearDown() override
     {
@@ -105,6 +106,7 @@ protected:
         return out;
     }
 
+    shell::ScopedRegistry windows;
     test::ClubDatabase club;
     test::ScriptedInteraction ui;
     std::unique_ptr<Appl> appl;

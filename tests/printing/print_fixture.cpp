@@ -4,6 +4,7 @@
 #include "tests/support/club_fixture.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/dates.h"
+#include "printing/print_kinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@ namespace pv::test {
 
 PrintFixture::PrintFixture(int lofts)
 {
+    printing::installPrintKinds(installed);
     for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
         QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder.filePath(name));
     QFile::copy(emptyClubDatabaseFile(), folder.filePath("data.mdb"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/database.h"
+#include "platform/shell/registry.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 
@@ -11,7 +12,8 @@
 namespace pv::test {
 
 // A program folder with the report templates and a club database of the current schema holding
-// `lofts` lofts (the member fixture) and the club's number and name in its settings row.
+// `lofts` lofts (the member fixture) and the club's number and name in its settings row; the
+// print kinds are installed for its lifetime.
 class PrintFixture {
 public:
     explicit PrintFixture(int lofts = 40);
@@ -35,6 +37,7 @@ public:
     // The name of loft `kodenr` of the fixture.
     QString loftName(int kodenr);
 
+    shell::ScopedRegistry installed;
     ProgramFolder folder;
     dao::Database db;
 };

@@ -1,18 +1,19 @@
 #include "print_fixture.h"
 
-#include "core/menu_commands.h"
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "printing/Udskrivbox.h"
 #include "printing/print_form_request.h"
 #include "printing/udskriftsjob.h"
 #include "printing/ui/Udskrift.h"
+#include "printing/ui/install.h"
 #include "tests/support/recording_report_service.h"
 
 #include <QApplication>
@@ -46,14 +47,15 @@ protected:
         session().Db = fx.db;
         session().AktuelUge = Variant(PrintFixture::kWeek);
         udskriftsjob() = Udskriftsjob{};
-        installPrintForm();
+        install(windows);
         frame.show();
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     }
     void TearDown() override
     {
-        forms::UnloadUdskrift();
+        if (QWidget* old = forms::findForm("Udskrift"))
+            forms::unloadForm(old);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         session().Db = dao::Database();
         session().AktuelUge = Variant();
@@ -80,6 +82,7 @@ protected:
     }
 
     PrintFixture fx;
+    shell::ScopedRegistry windows;
     forms::MdiFrame frame;
 };
 
@@ -245,8 +248,21 @@ TEST_F(PrintForm, LoadErrorsBeforeSavingEditsStopTheFormLaterOnesDoNot)
 TEST_F(PrintForm, PendingEditsOfAnOpenLoftDialogAreSavedAtLoad)
 {
     // A stand-in loft dialog with a bound box edited but not saved.
-    QWidget dialog;
-    dialog.setObjectName("SlagDialog");
+    class LoftDialog : public QWidget, public shell::RecordWindow {
+    public:
+        QString kind() const override { return "SlagDialog"; }
+        shell::RecordKey key() const override { return 7; }
+        void bringToFront() override {}
+        void savePendingEdits() override
+        {
+            for (forms::DataControl* dc : findChildren<forms::DataControl*>())
+                if (dc->hasRecordset() && dc->editMode() != 0)
+                    dc->updateRecord();
+        }
+        void refresh() override {}
+        bool tryClose() override { return true; }
+    };
+    LoftDialog dialog;
     forms::DataControl data(&dialog, "DataSource1");
     data.setDatabase(fx.db);
     data.setRecordSource("SELECT * FROM Slag WHERE Kodenr = 7");
@@ -255,20 +271,18 @@ TEST_F(PrintForm, PendingEditsOfAnOpenLoftDialogAreSavedAtLoad)
     forms::FieldBinding* binding = data.bind(&navn, "Adreese");
     navn.setText("Ny vej 1");
     binding->setDataChanged(true);
-    forms::loadForm(&dialog);
 
     open();
     EXPECT_EQ(fx.db.openRecordset("SELECT Adreese FROM Slag WHERE Kodenr = 7", dao::RecordsetType::Snapshot)
                   .value(0)
                   .rawText(),
               "Ny vej 1");
-    forms::unloadForm(&dialog);
 }
 
 TEST_F(PrintForm, MenuOpensAFreshFormEachTimeAndLukUnloadsIt)
 {
-    const MenuCommand udskriv = menuCommand("Udskriv");
-    ASSERT_TRUE(udskriv);
+    ASSERT_TRUE(shell::registry().hasCommand("Udskriv"));
+    const auto udskriv = [] { shell::registry().runCommand("Udskriv"); };
     udskriv();
     QPointer<Udskrift> first = form();
     ASSERT_TRUE(first);

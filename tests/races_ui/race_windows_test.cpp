@@ -1,10 +1,11 @@
 #include "core/DoCommand.h"
-#include "core/record_windows.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
 #include "races/ui/KapflyvningerDialog.h"
@@ -35,7 +36,7 @@ protected:
         resetSession();
         session().Db = club.db;
         session().AktuelUge = Variant(12);
-        installRaces();
+        install(windows);
     }
     void TearDown() override
     {
@@ -45,8 +46,6 @@ protected:
                 forms::unloadForm(w);
             QApplication::processEvents();
         }
-        for (const char* name : {"KapflyvningerList", "KapflyvningerDialog", "NyKapfl"})
-            setWindowFactory(QString::fromLatin1(name), {});
         session().Db = dao::Database();
         resetSession();
     }
@@ -95,6 +94,7 @@ protected:
         QTest::keyClicks(box, text);
     }
 
+    shell::ScopedRegistry windows;
     test::ProgramFolder folder;
     test::RaceClub club;
     test::ScriptedInteraction ui;
