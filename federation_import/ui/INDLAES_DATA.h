@@ -56,5 +56,4 @@ private:
     QString folder_;
 };
 
-
 } // namespace pv::fedimport

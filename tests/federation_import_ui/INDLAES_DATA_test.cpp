@@ -1,10 +1,11 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 
-#include "core/menu_commands.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"
+#include "federation_import/ui/install.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/shell/registry.h"
 #include "tests/federation_import/import_fixture.h"
 #include "tests/support/fake_web_server.h"
 #include "platform/net/http_client.h"
@@ -199,8 +200,9 @@ TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
 
 TEST_F(DialogTest, InstallEnablesTheMenuEntry)
 {
-    installFederationImport();
-    EXPECT_TRUE(bool(menuCommand(QStringLiteral("Importer"))));
+    shell::ScopedRegistry installed;
+    install(installed);
+    EXPECT_TRUE(installed.hasCommand(QStringLiteral("Importer")));
 }
 
 } // namespace
