@@ -2,833 +2,449 @@
 // in each base table; values read from the base rows when a row becomes current) and snapshot
 // (a copy of the values).
 
-#include "platform/dao/database.h"
-#include "platform/dao/engine_p.h"
-
-#include <limits>
-#include <map>
+#include "platform/dao/recordset_impl.h"
 
 namespace pv::dao {
 
-namespace {
-constexpr std::int64_t kNoKey = std::numeric_limits<std::int64_t>::min();
+Statement& RecordsetImpl::cached(const QString& sql)
+{
+    auto it = statements.find(sql);
+    if (it == statements.end())
+        it = statements.emplace(sql, std::make_unique<Statement>(db->handle(), sql)).first;
+    Statement& st = *it->second;
+    st.reset();
+    return st;
 }
 
-class RecordsetImpl {
-public:
-    struct Source {
-        std::shared_ptr<TableDefData> table;
-        QString alias;
-        std::vector<int> columns; // recordset columns read from this table
-        std::unique_ptr<Statement> fetch;
-    };
+void RecordsetImpl::check() const
+{
+    if (!open || !db || !db->isOpen())
+        throw DaoError::of(jet::ObjectInvalid);
+}
 
-    std::shared_ptr<DatabaseImpl> db;
-    RecordsetType type = RecordsetType::Dynaset;
-    bool open = false;
-    bool canUpdate = false;
-    QString jetSql;     // the query (dynaset, snapshot)
-    Parameters params;
-    std::shared_ptr<TableDefData> table; // table type
-    std::shared_ptr<IndexData> index;
-
-    std::vector<ColumnInfo> columns;
-    std::vector<std::shared_ptr<FieldData>> fieldDefs; // per column; null when computed
-    std::vector<int> columnSource;                    // per column; -1 when stored
-    std::vector<int> storedSlot;                      // per column; -1 when read from its source
-    std::vector<Source> sources;
-    int storedCount = 0;
-    QHash<QString, int> nameIndex;  // folded names
-    QHash<QString, int> exactIndex; // names as written, the common case
-
-    // Rows.
-    std::vector<std::int64_t> keys; // rows × sources
-    std::vector<Variant> stored;    // rows × storedCount
-    std::vector<char> deleted;
-    long rows = 0;
-    long deletedCount = 0;
-    long pos = -1;
-    QHash<std::int64_t, long> rowOfKey; // table type, built on first use
-    bool rowOfKeyBuilt = false;
-
-    // Current row, and the connection's change count when it was read: a change made since
-    // (through this recordset, another one or Execute) makes it read again.
-    std::vector<Variant> current;
-    long currentRow = -1;
-    std::int64_t currentChanges = -1;
-
-    // Editing.
-    enum class Mode { None, Edit, Add } mode = Mode::None;
-    std::vector<Variant> buffer;
-    std::vector<char> changed;
-    std::vector<Variant> newRow;     // a new row's values before any is set
-    std::vector<char> clockDefault;  // defaults such as Date() that are worked out per row
-    std::vector<std::vector<int>> bySource; // changed columns per source (kept for its capacity)
-    std::vector<int> cacheKey;
-    Bookmark lastModified = -1; // a row number
-    bool noMatch = true;
-    // Bookmarks carry the number of the reading they belong to, so one kept across a Requery
-    // is refused instead of naming another row.
-    std::int64_t generation = 0;
-    Bookmark bookmarkOf(long row) const { return (generation << 32) | Bookmark(row); }
-    long rowOfBookmark(Bookmark b) const
-    {
-        if ((b >> 32) != generation)
-            return -1;
-        return long(b & 0xffffffff);
+int RecordsetImpl::column(const QString& name) const
+{
+    if (auto exact = exactIndex.constFind(name); exact != exactIndex.constEnd())
+        return *exact;
+    QString key = name.trimmed();
+    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) && !key.contains(QStringLiteral("].[")))
+        key = key.mid(1, key.size() - 2);
+    auto it = nameIndex.constFind(foldName(key));
+    if (it != nameIndex.constEnd())
+        return *it;
+    // "Table.Field", also written "[Table].[Field]".
+    QString plain = key;
+    plain.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const qsizetype dot = plain.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return -1;
+    const QString tableName = plain.left(dot);
+    const QString fieldName = plain.mid(dot + 1);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns[i];
+        bool tableMatches = sameName(c.sourceTable, tableName);
+        if (!tableMatches && columnSource[i] >= 0)
+            tableMatches = sameName(sources[size_t(columnSource[i])].alias, tableName);
+        if (tableMatches && (sameName(c.sourceField, fieldName) || sameName(c.name, fieldName)))
+            return int(i);
     }
+    return -1;
+}
 
-    std::map<QString, std::unique_ptr<Statement>> statements;
-    // INSERT and UPDATE statements by source and changed columns.
-    std::map<std::vector<int>, std::unique_ptr<Statement>> insertStatements;
-    std::map<std::vector<int>, std::unique_ptr<Statement>> updateStatements;
-    std::map<std::pair<QString, int>, std::unique_ptr<Statement>> seekStatements;
-    std::vector<std::shared_ptr<FieldData>> seekFields; // the current index's fields
+int RecordsetImpl::requireColumn(const QString& name) const
+{
+    check();
+    const int i = column(name);
+    if (i < 0)
+        throw DaoError::of(jet::ItemNotFound, {name});
+    return i;
+}
 
-    Statement& cached(const QString& sql)
-    {
-        auto it = statements.find(sql);
-        if (it == statements.end())
-            it = statements.emplace(sql, std::make_unique<Statement>(db->handle(), sql)).first;
-        Statement& st = *it->second;
-        st.reset();
-        return st;
-    }
+int RecordsetImpl::requireColumn(int i) const
+{
+    check();
+    if (i < 0 || i >= int(columns.size()))
+        throw DaoError::of(jet::ItemNotFound, {QString::number(i)});
+    return i;
+}
 
-    void check() const
-    {
-        if (!open || !db || !db->isOpen())
-            throw DaoError::of(jet::ObjectInvalid);
-    }
+std::int64_t RecordsetImpl::nextCounter(const TableDefData& t)
+{
+    Statement& st = cached(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?1), 0), "
+                                          "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
+                               .arg(quoteId(t.name)));
+    st.bind(1, Variant(t.name));
+    st.step();
+    const std::int64_t next = st.int64(0);
+    sqlite3_reset(st.get());
+    return next;
+}
 
-    // ---- opening
+void RecordsetImpl::set(int i, const Variant& v)
+{
+    if (mode == Mode::None)
+        throw DaoError::of(jet::UpdateWithoutEdit);
+    const auto& def = fieldDefs[size_t(i)];
+    if (!columns[size_t(i)].updatable || !def)
+        throw DaoError::of(jet::FieldNotUpdatable);
+    if ((def->attributes & dbAutoIncrField) && mode == Mode::Edit)
+        throw DaoError::of(jet::FieldNotUpdatable);
+    buffer[size_t(i)] = coerceToField(v, *def);
+    changed[size_t(i)] = 1;
+}
 
-    void openTable(const std::shared_ptr<TableDefData>& t)
-    {
-        table = t;
-        canUpdate = !db->readOnly;
-        Source src;
-        src.table = t;
-        src.alias = t->name;
-        for (const auto& f : t->fields) {
-            ColumnInfo c;
-            c.name = f->name;
-            c.sourceTable = t->name;
-            c.sourceField = f->name;
-            c.type = f->type;
-            c.size = f->type == FieldType::Text ? f->size : fixedSizeOf(f->type);
-            c.updatable = canUpdate;
-            src.columns.push_back(int(columns.size()));
-            columns.push_back(c);
-            fieldDefs.push_back(f);
-            columnSource.push_back(0);
-            storedSlot.push_back(-1);
-        }
-        sources.push_back(std::move(src));
-        loadTableKeys();
-    }
-
-    void loadTableKeys()
-    {
-        keys.clear();
-        stored.clear();
-        deleted.clear();
-        rowOfKey.clear();
-        rowOfKeyBuilt = false;
-        QString sql = QStringLiteral("SELECT rowid FROM ") + quoteId(table->name);
-        if (index) {
-            QStringList order;
-            for (const QString& f : index->fields)
-                order << (f.startsWith(QLatin1Char('-')) ? quoteId(f.mid(1)) + QStringLiteral(" DESC") : quoteId(f));
-            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
-        } else {
-            sql += QStringLiteral(" ORDER BY rowid"); // the table's own order, not an index's
-        }
-        Statement st(db->handle(), sql);
-        while (st.step())
-            keys.push_back(st.int64(0));
-        rows = long(keys.size());
-        deleted.assign(size_t(rows), 0);
-        deletedCount = 0;
-    }
-
-    void openQuery()
-    {
-        QString sql;
-        TranslatedStatement t;
-        QString keyedSql;
-        QList<TranslatedStatement::KeyedTable> keyed;
-        if (auto td = db->findTable(jetSql)) {
-            sql = QStringLiteral("SELECT * FROM ") + quoteId(td->name);
-            keyedSql = QStringLiteral("SELECT rowid, * FROM ") + quoteId(td->name);
-            keyed.append({td->name, td->name});
-        } else {
-            QString text = jetSql;
-            if (auto q = db->findQuery(jetSql))
-                text = q->sql;
-            t = db->translate(text);
-            if (t.kind != TranslatedStatement::Kind::Select)
-                throw DaoError::of(jet::PropertyReadOnly);
-            sql = t.sql;
-            keyedSql = t.keyedSql;
-            keyed = t.keyedTables;
-        }
-        // A dynaset reaches the rows of the stored tables it reads once by their row ids.
-        const bool byKey = type == RecordsetType::Dynaset && !db->readOnly && !keyedSql.isEmpty();
-        if (!byKey)
-            keyed.clear();
-        const QString run = byKey ? keyedSql : sql;
-        Statement st(db->handle(), run);
-        db->bindParameters(st.get(), t, params);
-        const int K = int(keyed.size());
-        for (const auto& s : keyed) {
-            Source src;
-            src.table = db->findTable(s.table);
-            src.alias = s.ref;
-            sources.push_back(std::move(src));
-        }
-        const int n = st.columnCount() - K;
-        std::vector<char> knownType(size_t(std::max(n, 0)), 0);
-        for (int i = 0; i < n; ++i) {
-            const int col = i + K;
-            ColumnInfo c;
-            c.name = i < t.columnNames.size() ? t.columnNames.at(i) : QString::fromUtf8(sqlite3_column_name(st.get(), col));
-            const char* tn = sqlite3_column_table_name(st.get(), col);
-            const char* on = sqlite3_column_origin_name(st.get(), col);
-            std::shared_ptr<FieldData> def;
-            int source = -1;
-            if (tn && on) {
-                const QString tname = QString::fromUtf8(tn);
-                if (auto td = db->findTable(tname)) {
-                    def = td->findField(QString::fromUtf8(on));
-                    c.sourceTable = td->name;
-                    c.sourceField = def ? def->name : QString();
-                }
-                for (int k = 0; k < K; ++k)
-                    if (sameName(sources[size_t(k)].table->name, tname))
-                        source = k;
-            }
-            if (!def)
-                source = -1;
-            knownType[size_t(i)] = def || (i < t.columnTypes.size() && t.columnTypes.at(i) > 0);
-            if (def) {
-                c.type = def->type;
-                c.size = def->type == FieldType::Text ? def->size : fixedSizeOf(def->type);
-            } else if (i < t.columnTypes.size() && t.columnTypes.at(i) > 0) {
-                c.type = FieldType(t.columnTypes.at(i));
-                c.size = fixedSizeOf(c.type);
-            } else {
-                const char* decl = sqlite3_column_decltype(st.get(), col);
-                c.type = decl && QByteArray(decl).toUpper().contains("INT") ? FieldType::Long : FieldType::Double;
-            }
-            c.updatable = source >= 0;
-            if (source >= 0)
-                sources[size_t(source)].columns.push_back(i);
-            columns.push_back(c);
-            fieldDefs.push_back(def);
-            columnSource.push_back(type == RecordsetType::Snapshot ? -1 : source);
-            storedSlot.push_back(-1);
-        }
-        if (type == RecordsetType::Snapshot) {
-            sources.clear();
-            for (auto& c : columns)
-                c.updatable = false;
-        }
+void RecordsetImpl::addNew()
+{
+    check();
+    if (!canUpdate)
+        throw DaoError::of(jet::ReadOnly);
+    if (newRow.size() != columns.size()) {
+        // The defaults of a new row, worked out once; those computed (the clock) each time.
+        newRow.assign(columns.size(), Variant::null());
+        clockDefault.assign(columns.size(), 0);
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columnSource[i] < 0)
-                storedSlot[i] = storedCount++;
-        canUpdate = type == RecordsetType::Dynaset && !sources.empty();
-        // Read the rows: keys, and the values that have no base row.
-        const int keyCount = int(sources.size());
-        while (st.step()) {
-            for (int k = 0; k < keyCount; ++k)
-                keys.push_back(st.isNull(k) ? kNoKey : st.int64(k));
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (storedSlot[i] >= 0)
-                    stored.push_back(knownType[i] ? st.typed(int(i) + K, columns[i].type) : st.raw(int(i) + K));
+            if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty()) {
+                newRow[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
+                clockDefault[i] = !defaultIsLiteral(fieldDefs[i]->defaultValue);
+            }
+    }
+    buffer = newRow;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (clockDefault[i])
+            buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
+    changed.assign(columns.size(), 0);
+    mode = Mode::Add;
+}
+
+void RecordsetImpl::edit()
+{
+    check();
+    if (!canUpdate)
+        throw DaoError::of(jet::ReadOnly);
+    buffer = currentValues();
+    changed.assign(columns.size(), 0);
+    mode = Mode::Edit;
+}
+
+void RecordsetImpl::update()
+{
+    check();
+    if (mode == Mode::None)
+        throw DaoError::of(jet::UpdateWithoutEdit);
+    const size_t K = sources.size();
+    bySource.resize(K);
+    for (auto& b : bySource)
+        b.clear();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (changed[i] && columnSource[i] >= 0)
+            bySource[size_t(columnSource[i])].push_back(int(i));
+    int touched = 0;
+    for (const auto& b : bySource)
+        touched += b.empty() ? 0 : 1;
+    std::unique_ptr<DatabaseImpl::Savepoint> sp;
+    if (touched > 1 || (mode == Mode::Add && touched == 0))
+        sp = std::make_unique<DatabaseImpl::Savepoint>(*db);
+    if (mode == Mode::Add) {
+        std::vector<std::int64_t> newKeys(K, kNoKey);
+        for (size_t k = 0; k < K; ++k) {
+            if (bySource[k].empty() && !(touched == 0 && k == 0))
+                continue;
+            newKeys[k] = insertRow(k, bySource[k]);
         }
-        rows = keyCount ? long(keys.size() / size_t(keyCount)) : (storedCount ? long(stored.size() / size_t(storedCount)) : 0);
-        if (keyCount == 0 && storedCount == 0) {
-            // No columns: count the rows only.
-            Statement again(db->handle(), run);
-            db->bindParameters(again.get(), t, params);
-            while (again.step())
-                ++rows;
-        }
-        deleted.assign(size_t(rows), 0);
-        deletedCount = 0;
-    }
-
-    void buildNames()
-    {
-        nameIndex.clear();
-        exactIndex.clear();
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const QString key = foldName(columns[i].name);
-            if (!nameIndex.contains(key))
-                nameIndex.insert(key, int(i));
-            if (!exactIndex.contains(columns[i].name))
-                exactIndex.insert(columns[i].name, int(i));
-        }
-    }
-
-    void reopen()
-    {
-        columns.clear();
-        fieldDefs.clear();
-        columnSource.clear();
-        storedSlot.clear();
-        sources.clear();
-        storedCount = 0;
-        keys.clear();
-        stored.clear();
-        statements.clear();
-        insertStatements.clear();
-        updateStatements.clear();
-        newRow.clear();
-        seekStatements.clear();
-        seekFields.clear();
-        if (type == RecordsetType::Table)
-            openTable(table);
-        else
-            openQuery();
-        buildNames();
-        ++generation;
-        lastModified = -1;
-        currentRow = -1;
-        mode = Mode::None;
-        pos = rows > 0 ? 0 : -1;
-    }
-
-    // ---- rows
-
-    long live() const { return rows - deletedCount; }
-    bool eof() const { return live() == 0 || pos >= rows; }
-    bool bof() const { return live() == 0 || pos < 0; }
-
-    void requireCurrent() const
-    {
-        check();
-        if (pos < 0 || pos >= rows)
-            throw DaoError::of(jet::NoCurrentRecord);
-        if (deleted[size_t(pos)])
-            throw DaoError::of(jet::RecordDeleted);
-    }
-
-    // Reads a row's values; false when one of its base rows is gone.
-    bool readRow(long r, std::vector<Variant>& out)
-    {
-        out.resize(columns.size());
+        if (sp)
+            sp->release();
+        for (auto key : newKeys)
+            keys.push_back(key);
         for (size_t i = 0; i < columns.size(); ++i)
             if (storedSlot[i] >= 0)
-                out[i] = stored[size_t(r) * size_t(storedCount) + size_t(storedSlot[i])];
-        const size_t K = sources.size();
+                stored.push_back(Variant::null());
+        deleted.push_back(0);
+        if (rowOfKeyBuilt && K > 0)
+            rowOfKey.insert(newKeys[0], rows);
+        lastModified = rows;
+        ++rows;
+        if (pos >= rows - 1)
+            pos = rows; // stays at the end
+    } else {
         for (size_t k = 0; k < K; ++k) {
-            Source& s = sources[k];
-            if (s.columns.empty())
+            if (bySource[k].empty())
                 continue;
-            const std::int64_t key = keys[size_t(r) * K + k];
-            if (key == kNoKey) {
-                for (int c : s.columns)
-                    out[size_t(c)] = Variant::null();
-                continue;
-            }
-            if (!s.fetch) {
-                QStringList cols;
-                for (int c : s.columns)
-                    cols << quoteId(fieldDefs[size_t(c)]->name);
-                s.fetch = std::make_unique<Statement>(
-                    db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(", ")), quoteId(s.table->name)));
-            }
-            Statement& f = *s.fetch;
-            f.reset();
-            sqlite3_bind_int64(f.get(), 1, key);
-            if (!f.step())
-                return false;
-            for (size_t j = 0; j < s.columns.size(); ++j) {
-                const int c = s.columns[j];
-                out[size_t(c)] = f.typed(int(j), fieldDefs[size_t(c)]->type);
-            }
-            sqlite3_reset(f.get());
-        }
-        return true;
-    }
-
-    const std::vector<Variant>& currentValues()
-    {
-        requireCurrent();
-        const std::int64_t changes = sources.empty() ? 0 : sqlite3_total_changes64(db->handle());
-        if (currentRow != pos || changes != currentChanges) {
-            currentChanges = changes;
-            if (!readRow(pos, current)) {
-                deleted[size_t(pos)] = 1;
-                ++deletedCount;
-                currentRow = -1;
-                throw DaoError::of(jet::RecordDeleted);
-            }
-            currentRow = pos;
-        }
-        return current;
-    }
-
-    void leaveEdit() { mode = Mode::None; }
-
-    long nextLive(long from, int step) const
-    {
-        long r = from;
-        while (r >= 0 && r < rows && deleted[size_t(r)])
-            r += step;
-        return r;
-    }
-
-    void moveTo(long r)
-    {
-        leaveEdit();
-        pos = r < 0 ? -1 : (r >= rows ? rows : r);
-    }
-
-    int column(const QString& name) const
-    {
-        if (auto exact = exactIndex.constFind(name); exact != exactIndex.constEnd())
-            return *exact;
-        QString key = name.trimmed();
-        if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) && !key.contains(QStringLiteral("].[")))
-            key = key.mid(1, key.size() - 2);
-        auto it = nameIndex.constFind(foldName(key));
-        if (it != nameIndex.constEnd())
-            return *it;
-        // "Table.Field", also written "[Table].[Field]".
-        QString plain = key;
-        plain.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        const qsizetype dot = plain.lastIndexOf(QLatin1Char('.'));
-        if (dot <= 0)
-            return -1;
-        const QString tableName = plain.left(dot);
-        const QString fieldName = plain.mid(dot + 1);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const ColumnInfo& c = columns[i];
-            bool tableMatches = sameName(c.sourceTable, tableName);
-            if (!tableMatches && columnSource[i] >= 0)
-                tableMatches = sameName(sources[size_t(columnSource[i])].alias, tableName);
-            if (tableMatches && (sameName(c.sourceField, fieldName) || sameName(c.name, fieldName)))
-                return int(i);
-        }
-        return -1;
-    }
-
-    int requireColumn(const QString& name) const
-    {
-        check();
-        const int i = column(name);
-        if (i < 0)
-            throw DaoError::of(jet::ItemNotFound, {name});
-        return i;
-    }
-
-    int requireColumn(int i) const
-    {
-        check();
-        if (i < 0 || i >= int(columns.size()))
-            throw DaoError::of(jet::ItemNotFound, {QString::number(i)});
-        return i;
-    }
-
-    Variant get(int i)
-    {
-        if (mode != Mode::None) {
-            if (mode == Mode::Add && buffer[size_t(i)].isNull() && fieldDefs[size_t(i)] &&
-                (fieldDefs[size_t(i)]->attributes & dbAutoIncrField) && columnSource[size_t(i)] >= 0) {
-                // The new counter value is there as soon as the row is begun.
-                buffer[size_t(i)] = Variant::longValue(std::int32_t(nextCounter(*sources[size_t(columnSource[size_t(i)])].table)));
-                changed[size_t(i)] = 1;
-            }
-            return buffer[size_t(i)];
-        }
-        return currentValues()[size_t(i)];
-    }
-
-    std::int64_t nextCounter(const TableDefData& t)
-    {
-        Statement& st = cached(QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?1), 0), "
-                                              "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
-                                   .arg(quoteId(t.name)));
-        st.bind(1, Variant(t.name));
-        st.step();
-        const std::int64_t next = st.int64(0);
-        sqlite3_reset(st.get());
-        return next;
-    }
-
-    void set(int i, const Variant& v)
-    {
-        if (mode == Mode::None)
-            throw DaoError::of(jet::UpdateWithoutEdit);
-        const auto& def = fieldDefs[size_t(i)];
-        if (!columns[size_t(i)].updatable || !def)
-            throw DaoError::of(jet::FieldNotUpdatable);
-        if ((def->attributes & dbAutoIncrField) && mode == Mode::Edit)
-            throw DaoError::of(jet::FieldNotUpdatable);
-        buffer[size_t(i)] = coerceToField(v, *def);
-        changed[size_t(i)] = 1;
-    }
-
-    void addNew()
-    {
-        check();
-        if (!canUpdate)
-            throw DaoError::of(jet::ReadOnly);
-        if (newRow.size() != columns.size()) {
-            // The defaults of a new row, worked out once; those computed (the clock) each time.
-            newRow.assign(columns.size(), Variant::null());
-            clockDefault.assign(columns.size(), 0);
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (fieldDefs[i] && columnSource[i] >= 0 && !fieldDefs[i]->defaultValue.isEmpty()) {
-                    newRow[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
-                    clockDefault[i] = !defaultIsLiteral(fieldDefs[i]->defaultValue);
-                }
-        }
-        buffer = newRow;
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (clockDefault[i])
-                buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
-        changed.assign(columns.size(), 0);
-        mode = Mode::Add;
-    }
-
-    void edit()
-    {
-        check();
-        if (!canUpdate)
-            throw DaoError::of(jet::ReadOnly);
-        buffer = currentValues();
-        changed.assign(columns.size(), 0);
-        mode = Mode::Edit;
-    }
-
-    void update()
-    {
-        check();
-        if (mode == Mode::None)
-            throw DaoError::of(jet::UpdateWithoutEdit);
-        const size_t K = sources.size();
-        bySource.resize(K);
-        for (auto& b : bySource)
-            b.clear();
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (changed[i] && columnSource[i] >= 0)
-                bySource[size_t(columnSource[i])].push_back(int(i));
-        int touched = 0;
-        for (const auto& b : bySource)
-            touched += b.empty() ? 0 : 1;
-        std::unique_ptr<DatabaseImpl::Savepoint> sp;
-        if (touched > 1 || (mode == Mode::Add && touched == 0))
-            sp = std::make_unique<DatabaseImpl::Savepoint>(*db);
-        if (mode == Mode::Add) {
-            std::vector<std::int64_t> newKeys(K, kNoKey);
-            for (size_t k = 0; k < K; ++k) {
-                if (bySource[k].empty() && !(touched == 0 && k == 0))
-                    continue;
-                newKeys[k] = insertRow(k, bySource[k]);
-            }
-            if (sp)
-                sp->release();
-            for (auto key : newKeys)
-                keys.push_back(key);
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (storedSlot[i] >= 0)
-                    stored.push_back(Variant::null());
-            deleted.push_back(0);
-            if (rowOfKeyBuilt && K > 0)
-                rowOfKey.insert(newKeys[0], rows);
-            lastModified = rows;
-            ++rows;
-            if (pos >= rows - 1)
-                pos = rows; // stays at the end
-        } else {
-            for (size_t k = 0; k < K; ++k) {
-                if (bySource[k].empty())
-                    continue;
-                const std::int64_t key = keys[size_t(pos) * K + k];
-                if (key == kNoKey)
-                    throw DaoError::of(jet::FieldNotUpdatable);
-                cacheKey.assign(1, int(k));
-                cacheKey.insert(cacheKey.end(), bySource[k].begin(), bySource[k].end());
-                auto& slot = updateStatements[cacheKey];
-                if (!slot) {
-                    QStringList sets;
-                    for (int c : bySource[k])
-                        sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
-                    slot = std::make_unique<Statement>(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                                                         .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
-                }
-                Statement& st = *slot;
-                st.reset();
-                int n = 1;
+            const std::int64_t key = keys[size_t(pos) * K + k];
+            if (key == kNoKey)
+                throw DaoError::of(jet::FieldNotUpdatable);
+            cacheKey.assign(1, int(k));
+            cacheKey.insert(cacheKey.end(), bySource[k].begin(), bySource[k].end());
+            auto& slot = updateStatements[cacheKey];
+            if (!slot) {
+                QStringList sets;
                 for (int c : bySource[k])
-                    st.bind(n++, buffer[size_t(c)]);
-                sqlite3_bind_int64(st.get(), n, key);
-                st.step();
-                if (sqlite3_changes(db->handle()) == 0)
-                    throw DaoError::of(jet::RecordDeleted);
+                    sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
+                slot = std::make_unique<Statement>(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                                                     .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
             }
-            if (sp)
-                sp->release();
-            current = buffer;
-            currentRow = pos;
-            currentChanges = sqlite3_total_changes64(db->handle());
-            lastModified = pos;
-        }
-        mode = Mode::None;
-    }
-
-    std::int64_t insertRow(size_t sourceIndex, const std::vector<int>& cols)
-    {
-        Source& s = sources[sourceIndex];
-        cacheKey.assign(1, int(sourceIndex));
-        cacheKey.insert(cacheKey.end(), cols.begin(), cols.end());
-        auto& slot = insertStatements[cacheKey];
-        if (!slot) {
-            QString sql;
-            if (cols.empty()) {
-                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(s.table->name));
-            } else {
-                QStringList names, marks;
-                for (int c : cols) {
-                    names << quoteId(fieldDefs[size_t(c)]->name);
-                    marks << QStringLiteral("?");
-                }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoteId(s.table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            }
-            slot = std::make_unique<Statement>(db->handle(), sql);
-        }
-        Statement& st = *slot;
-        st.reset();
-        int n = 1;
-        for (int c : cols)
-            st.bind(n++, buffer[size_t(c)]);
-        st.step();
-        return sqlite3_last_insert_rowid(db->handle());
-    }
-
-    void remove()
-    {
-        requireCurrent();
-        if (!canUpdate)
-            throw DaoError::of(jet::ReadOnly);
-        leaveEdit();
-        const size_t K = sources.size();
-        const std::int64_t key = keys[size_t(pos) * K];
-        if (key != kNoKey) {
-            Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
-            sqlite3_bind_int64(st.get(), 1, key);
+            Statement& st = *slot;
+            st.reset();
+            int n = 1;
+            for (int c : bySource[k])
+                st.bind(n++, buffer[size_t(c)]);
+            sqlite3_bind_int64(st.get(), n, key);
             st.step();
+            if (sqlite3_changes(db->handle()) == 0)
+                throw DaoError::of(jet::RecordDeleted);
         }
-        deleted[size_t(pos)] = 1;
-        ++deletedCount;
-        currentRow = -1;
+        if (sp)
+            sp->release();
+        current = buffer;
+        currentRow = pos;
+        currentChanges = sqlite3_total_changes64(db->handle());
+        lastModified = pos;
     }
+    mode = Mode::None;
+}
 
-    // ---- finding
-
-    bool rowMatches(Statement& st, int valueCount, const std::vector<Variant>& values)
-    {
-        st.reset();
-        for (int i = 0; i < valueCount; ++i)
-            bindVariant(st.get(), i + 1, values[size_t(i)]);
-        return st.step();
-    }
-
-    void find(const QString& criteria, const Parameters& p, long start, int step)
-    {
-        check();
-        leaveEdit();
-        // The criteria are evaluated against one row at a time, given as a one-row table named
-        // like the recordset's first table so "Table.Field" references resolve.
-        QStringList names;
-        QList<int> types;
-        QSet<QString> seen;
-        for (const auto& c : columns) {
-            QString n = c.name;
-            if (seen.contains(foldName(n)))
-                n = c.sourceTable + QLatin1Char('.') + c.name;
-            seen.insert(foldName(n));
-            names << n;
-            types << int(c.type);
-        }
-        const QString pseudo = sources.empty() ? (table ? table->name : QStringLiteral("__row")) : sources[0].table->name;
-        // A recordset over one table without computed columns is searched with one query over
-        // the table; the others row by row.
-        const bool wholeTable = sources.size() == 1 && storedCount == 0;
-        const QString keyName = QStringLiteral("jet$key");
-        db->catalog.pseudoTable = pseudo;
-        db->catalog.pseudoFields = names;
-        db->catalog.pseudoTypes = types;
-        if (wholeTable) {
-            db->catalog.pseudoFields << keyName;
-            db->catalog.pseudoTypes << int(FieldType::Long);
-        }
-        TranslatedStatement t;
-        try {
-            t = translateChecked(QStringLiteral("SELECT %1 FROM [%2] WHERE %3")
-                                     .arg(wholeTable ? QLatin1Char('[') + keyName + QLatin1Char(']') : QStringLiteral("1"),
-                                          pseudo, criteria),
-                                 db->catalog);
-        } catch (...) {
-            db->catalog.pseudoTable.clear();
-            throw;
-        }
-        db->catalog.pseudoTable.clear();
-        if (wholeTable) {
-            QStringList cteCols, physical;
-            for (int i = 0; i < names.size(); ++i) {
-                cteCols << quoteId(names.at(i));
-                physical << quoteId(fieldDefs[size_t(i)]->name);
+std::int64_t RecordsetImpl::insertRow(size_t sourceIndex, const std::vector<int>& cols)
+{
+    Source& s = sources[sourceIndex];
+    cacheKey.assign(1, int(sourceIndex));
+    cacheKey.insert(cacheKey.end(), cols.begin(), cols.end());
+    auto& slot = insertStatements[cacheKey];
+    if (!slot) {
+        QString sql;
+        if (cols.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(s.table->name));
+        } else {
+            QStringList names, marks;
+            for (int c : cols) {
+                names << quoteId(fieldDefs[size_t(c)]->name);
+                marks << QStringLiteral("?");
             }
-            cteCols << quoteId(keyName);
-            physical << QStringLiteral("rowid");
-            Statement st(db->handle(), QStringLiteral("WITH %1(%2) AS (SELECT %3 FROM main.%4) %5")
-                                           .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), physical.join(QLatin1Char(',')),
-                                                quoteId(sources[0].table->name), t.sql));
-            db->bindParameters(st.get(), t, p);
-            QSet<std::int64_t> matches;
-            while (st.step())
-                matches.insert(st.int64(0));
-            for (long r = start; r >= 0 && r < rows; r += step)
-                if (!deleted[size_t(r)] && matches.contains(keys[size_t(r)])) {
-                    pos = r;
-                    noMatch = false;
-                    return;
-                }
-            noMatch = true;
-            return;
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteId(s.table->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
-        // The row's values go to the placeholders after the criteria's own (?1 .. ?P).
-        const int own = int(t.parameterNames.size());
-        QStringList cteCols, marks;
+        slot = std::make_unique<Statement>(db->handle(), sql);
+    }
+    Statement& st = *slot;
+    st.reset();
+    int n = 1;
+    for (int c : cols)
+        st.bind(n++, buffer[size_t(c)]);
+    st.step();
+    return sqlite3_last_insert_rowid(db->handle());
+}
+
+void RecordsetImpl::remove()
+{
+    requireCurrent();
+    if (!canUpdate)
+        throw DaoError::of(jet::ReadOnly);
+    leaveEdit();
+    const size_t K = sources.size();
+    const std::int64_t key = keys[size_t(pos) * K];
+    if (key != kNoKey) {
+        Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
+        sqlite3_bind_int64(st.get(), 1, key);
+        st.step();
+    }
+    deleted[size_t(pos)] = 1;
+    ++deletedCount;
+    currentRow = -1;
+}
+
+bool RecordsetImpl::rowMatches(Statement& st, int valueCount, const std::vector<Variant>& values)
+{
+    st.reset();
+    for (int i = 0; i < valueCount; ++i)
+        bindVariant(st.get(), i + 1, values[size_t(i)]);
+    return st.step();
+}
+
+void RecordsetImpl::find(const QString& criteria, const Parameters& p, long start, int step)
+{
+    check();
+    leaveEdit();
+    // The criteria are evaluated against one row at a time, given as a one-row table named
+    // like the recordset's first table so "Table.Field" references resolve.
+    QStringList names;
+    QList<int> types;
+    QSet<QString> seen;
+    for (const auto& c : columns) {
+        QString n = c.name;
+        if (seen.contains(foldName(n)))
+            n = c.sourceTable + QLatin1Char('.') + c.name;
+        seen.insert(foldName(n));
+        names << n;
+        types << int(c.type);
+    }
+    const QString pseudo = sources.empty() ? (table ? table->name : QStringLiteral("__row")) : sources[0].table->name;
+    // A recordset over one table without computed columns is searched with one query over
+    // the table; the others row by row.
+    const bool wholeTable = sources.size() == 1 && storedCount == 0;
+    const QString keyName = QStringLiteral("jet$key");
+    db->catalog.pseudoTable = pseudo;
+    db->catalog.pseudoFields = names;
+    db->catalog.pseudoTypes = types;
+    if (wholeTable) {
+        db->catalog.pseudoFields << keyName;
+        db->catalog.pseudoTypes << int(FieldType::Long);
+    }
+    TranslatedStatement t;
+    try {
+        t = translateChecked(QStringLiteral("SELECT %1 FROM [%2] WHERE %3")
+                                 .arg(wholeTable ? QLatin1Char('[') + keyName + QLatin1Char(']') : QStringLiteral("1"),
+                                      pseudo, criteria),
+                             db->catalog);
+    } catch (...) {
+        db->catalog.pseudoTable.clear();
+        throw;
+    }
+    db->catalog.pseudoTable.clear();
+    if (wholeTable) {
+        QStringList cteCols, physical;
         for (int i = 0; i < names.size(); ++i) {
             cteCols << quoteId(names.at(i));
-            marks << QStringLiteral("?%1").arg(own + i + 1);
+            physical << quoteId(fieldDefs[size_t(i)]->name);
         }
-        const QString sql = QStringLiteral("WITH %1(%2) AS (SELECT %3) %4")
-                                .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), t.sql);
-        Statement st(db->handle(), sql);
-        db->bindParameters(st.get(), t, p, own);
-        std::vector<Variant> values;
-        for (long r = start; r >= 0 && r < rows; r += step) {
-            if (deleted[size_t(r)])
-                continue;
-            if (!readRow(r, values))
-                continue;
-            sqlite3_reset(st.get()); // keeps the criteria's own bindings
-            for (size_t i = 0; i < values.size(); ++i)
-                bindVariant(st.get(), own + int(i) + 1, values[i]);
-            const bool match = st.step();
-            sqlite3_reset(st.get());
-            if (match) {
+        cteCols << quoteId(keyName);
+        physical << QStringLiteral("rowid");
+        Statement st(db->handle(), QStringLiteral("WITH %1(%2) AS (SELECT %3 FROM main.%4) %5")
+                                       .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), physical.join(QLatin1Char(',')),
+                                            quoteId(sources[0].table->name), t.sql));
+        db->bindParameters(st.get(), t, p);
+        QSet<std::int64_t> matches;
+        while (st.step())
+            matches.insert(st.int64(0));
+        for (long r = start; r >= 0 && r < rows; r += step)
+            if (!deleted[size_t(r)] && matches.contains(keys[size_t(r)])) {
                 pos = r;
                 noMatch = false;
                 return;
             }
-        }
         noMatch = true;
+        return;
     }
-
-    // ---- seek
-
-    void seek(const QString& op, const QList<Variant>& keyValues)
-    {
-        check();
-        if (type != RecordsetType::Table)
-            throw DaoError::of(jet::OperationNotSupported);
-        if (!index)
-            throw DaoError::of(jet::NoCurrentIndex);
-        leaveEdit();
-        const QString cmp = op.trimmed();
-        if (keyValues.isEmpty() || keyValues.size() > index->fields.size())
-            throw DaoError::of(jet::InvalidArgument);
-        if (cmp != QLatin1String("=") && cmp != QLatin1String(">=") && cmp != QLatin1String(">") &&
-            cmp != QLatin1String("<=") && cmp != QLatin1String("<"))
-            throw DaoError::of(jet::InvalidArgument);
-        const bool backwards = cmp.startsWith(QLatin1Char('<'));
-        if (seekFields.empty())
-            for (const QString& f : index->fields)
-                seekFields.push_back(table->findField(f.startsWith(QLatin1Char('-')) ? f.mid(1) : f));
-        auto& slot = seekStatements[{cmp, int(keyValues.size())}];
-        if (!slot) {
-            QStringList cols, marks;
-            for (int i = 0; i < keyValues.size(); ++i) {
-                cols << quoteId(seekFields[size_t(i)]->name);
-                marks << QStringLiteral("?");
-            }
-            slot = std::make_unique<Statement>(db->handle(), seekSql(cmp, cols, marks, backwards));
-        }
-        Statement& st = *slot;
-        st.reset();
-        for (int i = 0; i < keyValues.size(); ++i)
-            st.bind(i + 1, coerceToField(keyValues.at(i), *seekFields[size_t(i)]));
-        if (!st.step()) {
-            noMatch = true;
+    // The row's values go to the placeholders after the criteria's own (?1 .. ?P).
+    const int own = int(t.parameterNames.size());
+    QStringList cteCols, marks;
+    for (int i = 0; i < names.size(); ++i) {
+        cteCols << quoteId(names.at(i));
+        marks << QStringLiteral("?%1").arg(own + i + 1);
+    }
+    const QString sql = QStringLiteral("WITH %1(%2) AS (SELECT %3) %4")
+                            .arg(quoteId(pseudo), cteCols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')), t.sql);
+    Statement st(db->handle(), sql);
+    db->bindParameters(st.get(), t, p, own);
+    std::vector<Variant> values;
+    for (long r = start; r >= 0 && r < rows; r += step) {
+        if (deleted[size_t(r)])
+            continue;
+        if (!readRow(r, values))
+            continue;
+        sqlite3_reset(st.get()); // keeps the criteria's own bindings
+        for (size_t i = 0; i < values.size(); ++i)
+            bindVariant(st.get(), own + int(i) + 1, values[i]);
+        const bool match = st.step();
+        sqlite3_reset(st.get());
+        if (match) {
+            pos = r;
+            noMatch = false;
             return;
         }
-        moveToKey(st.int64(0));
-        // The row found is the current one: its values came with it.
-        current.resize(columns.size());
-        for (size_t c = 0; c < columns.size(); ++c)
-            current[c] = st.typed(int(c) + 1, columns[c].type);
-        currentRow = pos;
-        currentChanges = sqlite3_total_changes64(db->handle());
-        sqlite3_reset(st.get());
     }
+    noMatch = true;
+}
 
-    QString seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const
-    {
-        QStringList order;
-        for (const QString& f : index->fields) {
-            const QString name = f.startsWith(QLatin1Char('-')) ? f.mid(1) : f;
-            const bool desc = f.startsWith(QLatin1Char('-')) != backwards;
-            order << quoteId(name) + (desc ? QStringLiteral(" DESC") : QString());
+void RecordsetImpl::seek(const QString& op, const QList<Variant>& keyValues)
+{
+    check();
+    if (type != RecordsetType::Table)
+        throw DaoError::of(jet::OperationNotSupported);
+    if (!index)
+        throw DaoError::of(jet::NoCurrentIndex);
+    leaveEdit();
+    const QString cmp = op.trimmed();
+    if (keyValues.isEmpty() || keyValues.size() > index->fields.size())
+        throw DaoError::of(jet::InvalidArgument);
+    if (cmp != QLatin1String("=") && cmp != QLatin1String(">=") && cmp != QLatin1String(">") &&
+        cmp != QLatin1String("<=") && cmp != QLatin1String("<"))
+        throw DaoError::of(jet::InvalidArgument);
+    const bool backwards = cmp.startsWith(QLatin1Char('<'));
+    if (seekFields.empty())
+        for (const QString& f : index->fields)
+            seekFields.push_back(table->findField(f.startsWith(QLatin1Char('-')) ? f.mid(1) : f));
+    auto& slot = seekStatements[{cmp, int(keyValues.size())}];
+    if (!slot) {
+        QStringList cols, marks;
+        for (int i = 0; i < keyValues.size(); ++i) {
+            cols << quoteId(seekFields[size_t(i)]->name);
+            marks << QStringLiteral("?");
         }
-        order << (backwards ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        QString where;
-        if (cmp == QLatin1String("=")) {
-            QStringList parts;
-            for (const QString& c : cols)
-                parts << c + QStringLiteral(" = ?");
-            where = parts.join(QStringLiteral(" AND "));
-        } else if (cols.size() == 1) {
-            where = cols.first() + QLatin1Char(' ') + cmp + QStringLiteral(" ?");
-        } else {
-            where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), cmp, marks.join(QLatin1Char(',')));
-        }
-        QStringList all;
-        for (const auto& f : table->fields)
-            all << quoteId(f->name);
-        return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-            .arg(all.join(QStringLiteral(", ")), quoteId(table->name), where, order.join(QStringLiteral(", ")));
+        slot = std::make_unique<Statement>(db->handle(), seekSql(cmp, cols, marks, backwards));
     }
+    Statement& st = *slot;
+    st.reset();
+    for (int i = 0; i < keyValues.size(); ++i)
+        st.bind(i + 1, coerceToField(keyValues.at(i), *seekFields[size_t(i)]));
+    if (!st.step()) {
+        noMatch = true;
+        return;
+    }
+    moveToKey(st.int64(0));
+    // The row found is the current one: its values came with it.
+    current.resize(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        current[c] = st.typed(int(c) + 1, columns[c].type);
+    currentRow = pos;
+    currentChanges = sqlite3_total_changes64(db->handle());
+    sqlite3_reset(st.get());
+}
 
-    void moveToKey(std::int64_t key)
-    {
-        if (!rowOfKeyBuilt) {
-            rowOfKey.reserve(rows);
-            for (long r = 0; r < rows; ++r)
-                rowOfKey.insert(keys[size_t(r)], r);
-            rowOfKeyBuilt = true;
-        }
-        auto it = rowOfKey.constFind(key);
-        if (it == rowOfKey.constEnd()) {
-            // Added by another connection after this recordset was opened.
-            keys.push_back(key);
-            deleted.push_back(0);
-            rowOfKey.insert(key, rows);
-            it = rowOfKey.constFind(key);
-            ++rows;
-        }
-        pos = *it;
-        noMatch = false;
+QString RecordsetImpl::seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const
+{
+    QStringList order;
+    for (const QString& f : index->fields) {
+        const QString name = f.startsWith(QLatin1Char('-')) ? f.mid(1) : f;
+        const bool desc = f.startsWith(QLatin1Char('-')) != backwards;
+        order << quoteId(name) + (desc ? QStringLiteral(" DESC") : QString());
     }
-};
+    order << (backwards ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    QString where;
+    if (cmp == QLatin1String("=")) {
+        QStringList parts;
+        for (const QString& c : cols)
+            parts << c + QStringLiteral(" = ?");
+        where = parts.join(QStringLiteral(" AND "));
+    } else if (cols.size() == 1) {
+        where = cols.first() + QLatin1Char(' ') + cmp + QStringLiteral(" ?");
+    } else {
+        where = QStringLiteral("(%1) %2 (%3)").arg(cols.join(QLatin1Char(',')), cmp, marks.join(QLatin1Char(',')));
+    }
+    QStringList all;
+    for (const auto& f : table->fields)
+        all << quoteId(f->name);
+    return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+        .arg(all.join(QStringLiteral(", ")), quoteId(table->name), where, order.join(QStringLiteral(", ")));
+}
+
+void RecordsetImpl::moveToKey(std::int64_t key)
+{
+    if (!rowOfKeyBuilt) {
+        rowOfKey.reserve(rows);
+        for (long r = 0; r < rows; ++r)
+            rowOfKey.insert(keys[size_t(r)], r);
+        rowOfKeyBuilt = true;
+    }
+    auto it = rowOfKey.constFind(key);
+    if (it == rowOfKey.constEnd()) {
+        // Added by another connection after this recordset was opened.
+        keys.push_back(key);
+        deleted.push_back(0);
+        rowOfKey.insert(key, rows);
+        it = rowOfKey.constFind(key);
+        ++rows;
+    }
+    pos = *it;
+    noMatch = false;
+}
 
 // -------------------------------------------------------------------------------------------------
 

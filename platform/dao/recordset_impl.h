@@ -1,0 +1,135 @@
+#pragma once
+
+// Internal to the recordsets: one open recordset. Its work is in three units along its seams:
+// recordset_plan.cpp decides what is read and how rows are reached again (the statement, the
+// row keys of its stored tables, the columns); recordset_load.cpp reads the rows and the values
+// of the current one; recordset.cpp edits, finds and seeks.
+
+#include "platform/dao/database.h"
+#include "platform/dao/engine_p.h"
+
+#include <limits>
+#include <map>
+
+namespace pv::dao {
+
+inline constexpr std::int64_t kNoKey = std::numeric_limits<std::int64_t>::min();
+
+class RecordsetImpl {
+public:
+    struct Source {
+        std::shared_ptr<TableDefData> table;
+        QString alias;
+        std::vector<int> columns; // recordset columns read from this table
+        std::unique_ptr<Statement> fetch;
+    };
+    std::shared_ptr<DatabaseImpl> db;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool open = false;
+    bool canUpdate = false;
+    QString jetSql;     // the query (dynaset, snapshot)
+    Parameters params;
+    std::shared_ptr<TableDefData> table; // table type
+    std::shared_ptr<IndexData> index;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::shared_ptr<FieldData>> fieldDefs; // per column; null when computed
+    std::vector<int> columnSource;                    // per column; -1 when stored
+    std::vector<int> storedSlot;                      // per column; -1 when read from its source
+    std::vector<Source> sources;
+    int storedCount = 0;
+    QHash<QString, int> nameIndex;  // folded names
+    QHash<QString, int> exactIndex; // names as written, the common case
+
+    // Rows.
+    std::vector<std::int64_t> keys; // rows × sources
+    std::vector<Variant> stored;    // rows × storedCount
+    std::vector<char> deleted;
+    long rows = 0;
+    long deletedCount = 0;
+    long pos = -1;
+    QHash<std::int64_t, long> rowOfKey; // table type, built on first use
+    bool rowOfKeyBuilt = false;
+
+    // Current row, and the connection's change count when it was read: a change made since
+    // (through this recordset, another one or Execute) makes it read again.
+    std::vector<Variant> current;
+    long currentRow = -1;
+    std::int64_t currentChanges = -1;
+
+    // Editing.
+    enum class Mode { None, Edit, Add } mode = Mode::None;
+    std::vector<Variant> buffer;
+    std::vector<char> changed;
+    std::vector<Variant> newRow;     // a new row's values before any is set
+    std::vector<char> clockDefault;  // defaults such as Date() that are worked out per row
+    std::vector<std::vector<int>> bySource; // changed columns per source (kept for its capacity)
+    std::vector<int> cacheKey;
+    Bookmark lastModified = -1; // a row number
+    bool noMatch = true;
+    // Bookmarks carry the number of the reading they belong to, so one kept across a Requery
+    // is refused instead of naming another row.
+    std::int64_t generation = 0;
+    Bookmark bookmarkOf(long row) const { return (generation << 32) | Bookmark(row); }
+    long rowOfBookmark(Bookmark b) const;
+
+    std::map<QString, std::unique_ptr<Statement>> statements;
+    // INSERT and UPDATE statements by source and changed columns.
+    std::map<std::vector<int>, std::unique_ptr<Statement>> insertStatements;
+    std::map<std::vector<int>, std::unique_ptr<Statement>> updateStatements;
+    std::map<std::pair<QString, int>, std::unique_ptr<Statement>> seekStatements;
+    std::vector<std::shared_ptr<FieldData>> seekFields; // the current index's fields
+
+    Statement& cached(const QString& sql);
+    void check() const;
+
+    // ---- opening
+
+    void openTable(const std::shared_ptr<TableDefData>& t);
+    void loadTableKeys();
+    void openQuery();
+    void buildNames();
+    void reopen();
+
+    // ---- rows
+
+    long live() const { return rows - deletedCount; }
+    bool eof() const { return live() == 0 || pos >= rows; }
+    bool bof() const { return live() == 0 || pos < 0; }
+
+    void requireCurrent() const;
+
+    // Reads a row's values; false when one of its base rows is gone.
+    bool readRow(long r, std::vector<Variant>& out);
+    const std::vector<Variant>& currentValues();
+    void leaveEdit() { mode = Mode::None; }
+
+    long nextLive(long from, int step) const;
+    void moveTo(long r);
+    int column(const QString& name) const;
+    int requireColumn(const QString& name) const;
+    int requireColumn(int i) const;
+    Variant get(int i);
+
+    // ---- editing
+
+    std::int64_t nextCounter(const TableDefData& t);
+    void set(int i, const Variant& v);
+    void addNew();
+    void edit();
+    void update();
+    std::int64_t insertRow(size_t sourceIndex, const std::vector<int>& cols);
+    void remove();
+
+    // ---- finding
+
+    bool rowMatches(Statement& st, int valueCount, const std::vector<Variant>& values);
+    void find(const QString& criteria, const Parameters& p, long start, int step);
+
+    // ---- seek
+
+    void seek(const QString& op, const QList<Variant>& keyValues);
+    QString seekSql(const QString& cmp, const QStringList& cols, const QStringList& marks, bool backwards) const;
+    void moveToKey(std::int64_t key);
+};
+
+} // namespace pv::dao
