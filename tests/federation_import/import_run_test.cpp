@@ -301,3 +301,81 @@ TEST_F(RunTest, DispatcherDeletionStillTakesTheDistances)
 
 } // namespace
 } // namespace pv::fedimport
+
+namespace pv::fedimport {
+namespace {
+
+// The members' entry file: drive A takes the first ANM*.TXT, a folder lets the user pick one of
+// several; the entry import receives the whole text and the flag False.
+class EntriesTest : public test::ImportFixture {
+protected:
+    EntriesTest()
+    {
+        setEntryImportHost([this](QString& text, bool several) {
+            received << text;
+            flags << several;
+        });
+    }
+    ~EntriesTest() override { setEntryImportHost({}); }
+
+    RunEnd run(Source source, const QString& folder = QString())
+    {
+        RunHooks hooks;
+        hooks.setBusy = [this](bool on) { busy += on ? 1 : -1; };
+        hooks.pickFile = [this](const QStringList& names) -> std::optional<QString> {
+            offered = names;
+            return pick.isEmpty() ? std::nullopt : std::optional<QString>(pick);
+        };
+        return runImport(club.db, ui, FetchRequest{kAnmeldelser, source, {}, folder, {}, "DK"}, hooks);
+    }
+
+    QStringList received;
+    QList<bool> flags;
+    QStringList offered;
+    QString pick;
+    int busy = 0;
+};
+
+TEST_F(EntriesTest, NoFileIsTold)
+{
+    insertDiskette();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(run(Source::Diskette), RunEnd::Stopped);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Anmeldelsesfil ikke fundet på diskettedrev."));
+    EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+    const QString folder = disk.filePath("tom");
+    QDir().mkpath(folder);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(run(Source::Path, folder), RunEnd::Stopped);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Anmeldelsesfil ikke fundet i den angivne folder."));
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_EQ(busy, 0);
+}
+
+TEST_F(EntriesTest, OneFileGoesWholeWithFlagFalse)
+{
+    writeFile(QStringLiteral("anm001.txt"), QStringLiteral("0007Ærø\r\n1007-24-0001\r\n"));
+    EXPECT_EQ(run(Source::Diskette), RunEnd::Completed);
+    EXPECT_EQ(received, QStringList{"0007Ærø\r\n1007-24-0001\r\n"});
+    EXPECT_EQ(flags, QList<bool>{false});
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(busy, 0);
+}
+
+TEST_F(EntriesTest, SeveralFilesInAFolderArePicked)
+{
+    const QString folder = disk.filePath("medlem");
+    writeFile(QStringLiteral("ANM2.TXT"), QStringLiteral("to"), folder);
+    writeFile(QStringLiteral("ANM1.TXT"), QStringLiteral("en"), folder);
+    pick = QStringLiteral("ANM2.TXT");
+    EXPECT_EQ(run(Source::Path, folder), RunEnd::Completed);
+    EXPECT_EQ(offered, (QStringList{"ANM1.TXT", "ANM2.TXT"}));
+    EXPECT_EQ(received, QStringList{"to"});
+    pick.clear();
+    EXPECT_EQ(run(Source::Path, folder), RunEnd::Stopped);
+    EXPECT_EQ(received.size(), 1);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+} // namespace
+} // namespace pv::fedimport

@@ -327,6 +327,17 @@ TEST_F(SectionedFileTest, SectionDataMarksItsRacesAndFederationMarksThemBack)
     EXPECT_EQ(rows("SELECT Regi FROM Kapflyvninger"), (Rows{{"|Qvn|"}}));
 }
 
+TEST_F(SectionedFileTest, LoneLineEndsStayInsideTheLineAndTheLastLineNeedsNoCrLf)
+{
+    // A lone LF inside a station name is part of the name; the last line has no CR LF.
+    store(QStringLiteral("[STATIONER]\r\nA12Ham\nburg\r\nB01Lübeck"));
+    EXPECT_EQ(rows("SELECT Stationsnr, Navn FROM Stationer ORDER BY Stationsnr"),
+              (Rows{{"|A12|", "|Ham\nburg|"}, {"|B01|", "|Lübeck|"}}));
+    // A lone CR makes the loft number's field no number: the line is named.
+    EXPECT_EQ(failure(QStringLiteral("[AFSTANDE]\r\n0\r1A010000100\r\n")),
+              QStringLiteral("Linje 2, [AFSTANDE]: feltet SlagRef (pos. 1-2) er ikke et tal."));
+}
+
 TEST_F(SectionedFileTest, TextWithoutHeadersStoresNothing)
 {
     const auto before = test::wholeDatabase(club.db);
