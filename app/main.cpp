@@ -3,6 +3,7 @@
 #include "core/install.h"
 #include "core/record_standins.h"
 #include "core/session.h"
+#include "federation_export/ui/install.h"
 #include "federation_import/ui/install.h"
 #include "lofts/ui/install.h"
 #include "platform/shell/registry.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     pv::races::install(r);
     pv::printing::install(r);
     pv::fedimport::install(r);
+    pv::fedexport::install(r);
     // Stand-ins until the championship windows land.
     pv::installChampionshipStandIns(r);
 

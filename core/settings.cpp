@@ -41,6 +41,7 @@ constexpr Key kMailCommand{File::Config, "Mail", "Kommando", kPathBuffer, "/usr/
 constexpr Key kSmtpHost{File::Config, "Mail", "SmtpServer", kPathBuffer, ""};
 constexpr Key kSmtpPort{File::Config, "Mail", "SmtpPort", 10, "587"};
 constexpr Key kSmtpUser{File::Config, "Mail", "SmtpBruger", kPathBuffer, ""};
+constexpr Key kMailSender{File::Config, "Mail", "Afsender", kPathBuffer, ""};
 constexpr Key kDiskFolder{File::Config, "Diskette", "Folder", kPathBuffer, nullptr}; // default computed
 constexpr Key kTipesProgram{File::Config, "Programmer", "Tipes", kPathBuffer, "TIPESDK.EXE"};
 constexpr Key kKelvorTransferProgram{File::Config, "Programmer", "KelvorOverfoersel", kPathBuffer, "PNKLOADR.EXE"};
@@ -126,6 +127,7 @@ int smtpPort()
 }
 
 QString smtpUser() { return read(kSmtpUser); }
+QString mailSender() { return read(kMailSender, smtpUser()); }
 
 QString diskFolder()
 {

@@ -43,6 +43,7 @@ QString mailCommand(); // Kommando
 QString smtpHost();    // SmtpServer
 int smtpPort();        // SmtpPort
 QString smtpUser();    // SmtpBruger
+QString mailSender();  // Afsender: the sender of the mails; default SmtpBruger
 
 // [Diskette] Folder: the folder that stands for the diskette drive "A:\". Its default is the first
 // mounted removable medium, else the home folder.

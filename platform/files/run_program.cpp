@@ -155,8 +155,37 @@ ProgramResult runProgram(const ProgramRun& run)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Standard input from a file in memory as well: the program reads it at its own pace, and
+    // one that reads nothing cannot block the wait.
+    int inFd = -1;
+    if (!run.standardInput.isEmpty()) {
+        inFd = ::memfd_create("stdin", MFD_CLOEXEC);
+        const bool written = inFd >= 0
+                             && ::write(inFd, run.standardInput.constData(), size_t(run.standardInput.size()))
+                                    == run.standardInput.size()
+                             && ::lseek(inFd, 0, SEEK_SET) == 0;
+        if (!written) {
+            if (inFd >= 0)
+                ::close(inFd);
+            ::close(errFd);
+            result.error = QStringLiteral("Programmet %1 kunne ikke startes.").arg(shown(path));
+            return result;
+        }
+    }
+    struct CloseInput {
+        int fd;
+        ~CloseInput()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closeInput{inFd};
+
     SpawnSetup setup;
-    ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    if (inFd >= 0)
+        ::posix_spawn_file_actions_adddup2(&setup.actions, inFd, 0);
+    else
+        ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_adddup2(&setup.actions, errFd, 2);
     ::posix_spawn_file_actions_addchdir_np(&setup.actions, dir.constData());

@@ -35,6 +35,9 @@ struct ProgramRun {
     // When given, the wait yields to it between polls and its cancel gives the wait up.
     LongWork* work = nullptr;
     WhenGivenUp whenGivenUp = WhenGivenUp::End;
+    // What the program reads on its standard input (a mail for the submission command); empty:
+    // nothing.
+    QByteArray standardInput = {};
 };
 
 struct ProgramResult {
@@ -60,7 +63,7 @@ struct ProgramResult {
 };
 
 // Starts the program and waits until it ends, its time-out passes or the user cancels. The
-// program reads nothing (standard input is empty) and its standard output is dropped.
+// program reads `standardInput` (nothing when it is empty) and its standard output is dropped.
 ProgramResult runProgram(const ProgramRun& run);
 
 // The path of `program` as runProgram and startProgram find it, or empty with *error set when it

@@ -34,6 +34,7 @@ struct InputRequest {
     QString prompt;
     QString title;
     QString defaultText;
+    bool hidden = false; // a password: the typing is not shown
 };
 
 struct FileRequest {

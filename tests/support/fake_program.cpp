@@ -33,6 +33,11 @@ FakeProgram& FakeProgram::recordArguments(const QString& file)
     return step({"args", file.toUtf8()});
 }
 
+FakeProgram& FakeProgram::recordInput(const QString& file)
+{
+    return step({"input", file.toUtf8()});
+}
+
 FakeProgram& FakeProgram::recordWorkingFolder(const QString& file)
 {
     return step({"folder", file.toUtf8()});

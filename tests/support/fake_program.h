@@ -18,6 +18,8 @@ public:
 
     // Writes the arguments it got, one a line, to `file` (relative to its working folder).
     FakeProgram& recordArguments(const QString& file);
+    // Writes what it read on its standard input, byte for byte, to `file`.
+    FakeProgram& recordInput(const QString& file);
     // Writes its working folder, and a line end, to `file`.
     FakeProgram& recordWorkingFolder(const QString& file);
     FakeProgram& writeFile(const QString& file, const QByteArray& bytes);

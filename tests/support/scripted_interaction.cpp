@@ -145,6 +145,7 @@ std::optional<QString> ScriptedInteraction::input(const InputRequest& request)
     call.text = request.prompt;
     call.title = request.title;
     call.defaultText = request.defaultText;
+    call.hidden = request.hidden;
     const auto scripted = take(Slot::Input, call);
     return scripted ? scripted->text : std::nullopt;
 }

@@ -27,6 +27,7 @@ public:
         Icon icon = Icon::None;
         int defaultButton = 1;
         QString defaultText; // input box's proposal
+        bool hidden = false;  // input box with hidden typing
         QString folder;      // pickers' start folder
         QString fileName;
         QString filter;

@@ -1,6 +1,7 @@
 // The outside program of the tests: it runs the script that lies beside it as "<its path>.script",
 // one step a line, the step's name and its arguments separated by tabs and percent-encoded:
 //   args <file>           writes each argument it got, one a line, to <file>
+//   input <file>          writes what it reads on standard input to <file>
 //   folder <file>         writes its working folder to <file>
 //   write <file> <bytes>  writes <bytes> to <file> (relative to its working folder)
 //   error <bytes>         writes <bytes> on standard error
@@ -66,6 +67,10 @@ int main(int argc, char** argv)
             for (int i = 1; i < argc; ++i)
                 all += std::string(argv[i]) + "\n";
             writeFile(arg, all);
+        } else if (verb == "input") {
+            std::ostringstream all;
+            all << std::cin.rdbuf();
+            writeFile(arg, all.str());
         } else if (verb == "folder") {
             writeFile(arg, std::filesystem::current_path().string() + "\n");
         } else if (verb == "write") {

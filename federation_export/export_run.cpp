@@ -1,0 +1,298 @@
+#include "federation_export/export_run.h"
+
+#include "core/settings.h"
+#include "federation_export/secretariat_upload.h"
+#include "platform/dao/dao_error.h"
+#include "platform/files/atomic_write.h"
+#include "platform/files/files.h"
+#include "platform/interaction/interaction.h"
+#include "platform/mail/mail_send.h"
+#include "platform/mail/mime_message.h"
+#include "platform/net/http_client.h"
+#include "platform/text/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace pv::fedexport {
+
+namespace {
+
+constexpr int kPathNotFound = 76;
+constexpr int kPermissionDenied = 75;
+
+std::optional<QString>& sessionPassword()
+{
+    static std::optional<QString> password;
+    return password;
+}
+
+// The first ordinary file in the root of the diskette folder: hidden files (dot files here),
+// system files and folders are not seen.
+QString firstDisketteFile(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return names.isEmpty() ? QString() : QDir(folder).filePath(names.first());
+}
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('\\');
+}
+
+int mailTimeoutMs()
+{
+    const net::Timeouts& t = net::defaultTimeouts();
+    return t.connectMs + t.readMs;
+}
+
+} // namespace
+
+void forgetMailPassword() { sessionPassword().reset(); }
+
+QByteArray ansiLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += text::toAnsi(line) + "\r\n";
+    return bytes;
+}
+
+ExportRun::ExportRun(const ExportContext& context, const ExportRequest& request, ErrorStyle style)
+    : context_(context), request_(request), style_(style)
+{
+}
+
+ExportRun::~ExportRun() { leaveBusy(); }
+
+void ExportRun::enterBusy()
+{
+    if (busy_)
+        return;
+    busy_ = true;
+    context_.setBusy(true);
+}
+
+void ExportRun::leaveBusy()
+{
+    if (!busy_)
+        return;
+    busy_ = false;
+    context_.setBusy(false);
+}
+
+void ExportRun::showError(const QString& text)
+{
+    if (style_ == ErrorStyle::OwnText)
+        msgBox(text, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+    else
+        msgBox(QString::fromUtf8(kFixedErrorText), Buttons::OkOnly, Icon::None);
+}
+
+void ExportRun::run(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const ExportStopped&) {
+        leaveBusy();
+    } catch (const MailError& e) {
+        leaveBusy();
+        if (style_ == ErrorStyle::OwnText)
+            msgBox(e.text(), Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+        else
+            msgBox(QString::fromUtf8(kFixedErrorText) + QStringLiteral("\r\n\r\n") + e.text(), Buttons::OkOnly, Icon::None);
+    } catch (const RuntimeError& e) {
+        leaveBusy();
+        showError(e.text());
+    } catch (const std::exception& e) {
+        leaveBusy();
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    leaveBusy();
+}
+
+void ExportRun::retrying(const std::function<void()>& step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const RuntimeError& e) {
+            if (e.number() != files::DiskNotReady)
+                throw;
+            if (msgBox(QStringLiteral("Indsæt diskette i A-drevet!"), Buttons::OkCancel, Icon::Critical,
+                       QStringLiteral("Ingen diskette i A:"), 2)
+                != Answer::Ok) {
+                leaveBusy();
+                throw ExportStopped{};
+            }
+        }
+    }
+}
+
+void ExportRun::refuse(const QString& text, const QString& title)
+{
+    leaveBusy();
+    msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
+    throw ExportStopped{};
+}
+
+void ExportRun::askOrStop(const QString& text, const QString& title, int defaultButton)
+{
+    if (msgBox(text, Buttons::YesNo, Icon::Question, title, defaultButton) != Answer::Yes) {
+        leaveBusy();
+        throw ExportStopped{};
+    }
+}
+
+void ExportRun::prepareDiskette()
+{
+    if (request_.medium != Medium::Diskette)
+        return;
+    for (;;) {
+        QString found;
+        retrying([&] {
+            const QString folder = settings::diskFolder();
+            files::requireDriveReady(folder);
+            found = firstDisketteFile(folder);
+        });
+        if (found.isEmpty())
+            return;
+        askOrStop(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"), 1);
+        if (!QFile::remove(found))
+            throw RuntimeError(kPermissionDenied, QString::fromUtf8("Filen kunne ikke slettes: ") + QFileInfo(found).fileName());
+    }
+}
+
+QString ExportRun::targetPath(const QString& fileName) const
+{
+    switch (request_.medium) {
+    case Medium::Diskette:
+        return files::nativePath(QStringLiteral("A:\\") + fileName, settings::diskFolder());
+    case Medium::Fil:
+        if (request_.folder.isEmpty())
+            return QDir(context_.appPath).filePath(fileName);
+        return files::nativePath(withSeparator(request_.folder) + fileName, settings::diskFolder());
+    case Medium::Mail:
+    case Medium::MailOutlook:
+        return QDir(context_.appPath).filePath(QStringLiteral("Mail/") + fileName);
+    case Medium::Api:
+        break;
+    }
+    return {};
+}
+
+void ExportRun::writeFile(const QString& path, const QStringList& lines)
+{
+    const QByteArray bytes = ansiLines(lines);
+    retrying([&] {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (request_.medium == Medium::Diskette)
+            files::requireDriveReady(settings::diskFolder());
+        if (request_.medium == Medium::Mail || request_.medium == Medium::MailOutlook)
+            QDir().mkpath(folder);
+        if (!QFileInfo(folder).isDir())
+            throw RuntimeError(kPathNotFound, QStringLiteral("Stien blev ikke fundet: ") + folder);
+        // Written aside and put in place whole: a failure leaves an older file as it was.
+        QString error;
+        if (!files::writeFileAtomic(path, bytes, &error))
+            throw RuntimeError(kPermissionDenied, error);
+    });
+}
+
+void ExportRun::readBack(const QString& path)
+{
+    retrying([&] {
+        files::requireDriveReady(settings::diskFolder());
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw RuntimeError(kPathNotFound, QStringLiteral("Filen kunne ikke læses: ") + path);
+        while (!file.atEnd())
+            file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            throw RuntimeError(kPathNotFound, QStringLiteral("Filen kunne ikke læses: ") + path);
+    });
+}
+
+void ExportRun::mailFile(const QString& path, const QString& subject)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(kPathNotFound, QStringLiteral("Filen kunne ikke læses: ") + path);
+    mail::MailMessage message;
+    message.from = settings::mailSender();
+    message.to = request_.email;
+    message.subject = subject;
+    message.attachmentName = QFileInfo(path).fileName();
+    message.attachment = file.readAll();
+    const QByteArray mime = mail::buildMime(message);
+
+    mail::SendResult result;
+    if (request_.medium == Medium::Mail) {
+        result = mail::sendWithCommand(settings::mailCommand(), mime, mailTimeoutMs());
+    } else {
+        mail::SmtpSettings s;
+        s.host = settings::smtpHost();
+        s.port = settings::smtpPort();
+        s.user = settings::smtpUser();
+        s.from = message.from;
+        s.to = request_.email;
+        s.connectTimeoutMs = net::defaultTimeouts().connectMs;
+        s.timeoutMs = mailTimeoutMs();
+        if (!s.host.trimmed().isEmpty() && !s.user.isEmpty()) {
+            if (!sessionPassword()) {
+                InputRequest ask;
+                ask.prompt = QStringLiteral("Adgangskode til mailserveren %1 for %2:").arg(s.host, s.user);
+                ask.title = QStringLiteral("E-mail");
+                ask.hidden = true;
+                const std::optional<QString> typed = interaction().input(ask);
+                if (!typed) {
+                    leaveBusy();
+                    throw ExportStopped{};
+                }
+                sessionPassword() = *typed;
+            }
+            s.password = *sessionPassword();
+        }
+        result = mail::sendWithSmtp(s, mime);
+        if (result.outcome == mail::SendResult::Outcome::AuthRefused)
+            forgetMailPassword();
+    }
+    if (!result.ok())
+        throw MailError(mail::failureText(result));
+}
+
+void ExportRun::upload(const QString& apiPath, const QStringList& lines)
+{
+    const UploadOutcome outcome = SendTilSekretariat(request_.url, apiPath, serviceText(lines));
+    // The message comes with the normal pointer: the busy level goes first.
+    leaveBusy();
+    msgBox(outcome.text, Buttons::OkOnly, outcome.icon, outcome.title);
+}
+
+void ExportRun::deliver(const QString& fileName, const QString& apiPath, const QString& subject,
+                        const QStringList& lines, bool completionAfterBusy)
+{
+    if (request_.medium == Medium::Api) {
+        upload(apiPath, lines);
+        return;
+    }
+    prepareDiskette();
+    const QString path = targetPath(fileName);
+    writeFile(path, lines);
+    if (request_.medium == Medium::Diskette)
+        readBack(path);
+    else if (request_.medium == Medium::Mail || request_.medium == Medium::MailOutlook)
+        mailFile(path, subject);
+    if (completionAfterBusy)
+        leaveBusy();
+    msgBox(completionText(request_.item));
+    leaveBusy();
+}
+
+} // namespace pv::fedexport

@@ -1,0 +1,41 @@
+#include "federation_export/secretariat_upload.h"
+
+#include "core/server_kald.h"
+
+#include <QStringList>
+
+namespace pv::fedexport {
+
+UploadOutcome SendTilSekretariat(const QString& server, const QString& path, const QString& text)
+{
+    const ServiceReply reply = ServiceExchange(server, path, QStringLiteral("POST"), ServerKaldBody(text));
+    const QString fejl = QStringLiteral("Fejl");
+    switch (reply.outcome) {
+    case ServiceReply::Outcome::Reply: {
+        QString answer = reply.text;
+        answer.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+        if (answer.isEmpty())
+            return {QString::fromUtf8("Data er overført til sekretariatet."), QStringLiteral("Info"), Icon::None, true};
+        return {QString::fromUtf8("Følgende beskeder blev returneret fra sekretariatet:\r\n\r\n") + answer,
+                QStringLiteral("Info"), Icon::None, true};
+    }
+    case ServiceReply::Outcome::Refused: {
+        QString message = QString::fromUtf8("Fejl ved dataoverførsel på internettet.");
+        if (!reply.reason.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
+        return {message, fejl, Icon::Exclamation, false};
+    }
+    default:
+        return {ServiceFailureText(reply.outcome), fejl, Icon::Exclamation, false};
+    }
+}
+
+QString serviceText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('|');
+    return text;
+}
+
+} // namespace pv::fedexport

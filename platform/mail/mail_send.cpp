@@ -1,0 +1,193 @@
+#include "platform/mail/mail_send.h"
+
+#include "platform/files/run_program.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace pv::mail {
+
+namespace {
+
+QByteArray& extraAuthorities()
+{
+    static QByteArray pem;
+    return pem;
+}
+
+// The system's bundle, read once; libcurl takes one set of authorities, so an extra one is
+// handed over together with these.
+const QByteArray& systemAuthorities()
+{
+    static const QByteArray pem = [] {
+        for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
+            QFile f(QString::fromLatin1(path));
+            if (f.open(QIODevice::ReadOnly))
+                return f.readAll();
+        }
+        return QByteArray();
+    }();
+    return pem;
+}
+
+struct Upload {
+    const QByteArray* data;
+    qsizetype offset = 0;
+};
+
+size_t readMessage(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* upload = static_cast<Upload*>(user);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype n = qMin(room, upload->data->size() - upload->offset);
+    memcpy(buffer, upload->data->constData() + upload->offset, size_t(n));
+    upload->offset += n;
+    return size_t(n);
+}
+
+SendResult::Outcome outcomeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return SendResult::Outcome::Sent;
+    case CURLE_USE_SSL_FAILED:
+        return SendResult::Outcome::NoStartTls;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return SendResult::Outcome::Certificate;
+    case CURLE_LOGIN_DENIED:
+        return SendResult::Outcome::AuthRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return SendResult::Outcome::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return SendResult::Outcome::Connection;
+    default:
+        return SendResult::Outcome::Refused;
+    }
+}
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+void setExtraAuthorities(const QByteArray& pem) { extraAuthorities() = pem; }
+
+QString failureReason(const SendResult& result)
+{
+    switch (result.outcome) {
+    case SendResult::Outcome::Sent:
+        return {};
+    case SendResult::Outcome::NoServer:
+        return QStringLiteral("der er ikke angivet nogen mailserver.");
+    case SendResult::Outcome::NoStartTls:
+        return QStringLiteral("serveren tilbyder ikke krypteret forbindelse.");
+    case SendResult::Outcome::Certificate:
+        return QStringLiteral("serverens certifikat kunne ikke godkendes.");
+    case SendResult::Outcome::AuthRefused:
+        return QStringLiteral("brugernavn eller adgangskode blev afvist.");
+    case SendResult::Outcome::Timeout:
+        return QStringLiteral("der kom ikke svar i tide.");
+    case SendResult::Outcome::Connection:
+        return QStringLiteral("forbindelsen til mailserveren kunne ikke oprettes eller blev afbrudt.");
+    case SendResult::Outcome::Refused:
+        return QStringLiteral("mailserveren afviste mailen.");
+    case SendResult::Outcome::CommandFailed:
+        return result.detail.trimmed().isEmpty()
+                   ? QStringLiteral("mailprogrammet meldte fejl.")
+                   : QStringLiteral("mailprogrammet meldte fejl: ") + result.detail.trimmed();
+    }
+    return {};
+}
+
+QString failureText(const SendResult& result)
+{
+    if (result.ok())
+        return {};
+    return QStringLiteral("Mailen kunne ikke sendes: ") + failureReason(result);
+}
+
+SendResult sendWithCommand(const QString& command, const QByteArray& mime, int timeoutMs)
+{
+    if (command.trimmed().isEmpty())
+        return {SendResult::Outcome::NoServer, {}};
+    files::ProgramRun run;
+    run.program = command;
+    run.arguments = {QStringLiteral("-t")};
+    run.timeoutMs = timeoutMs;
+    run.standardInput = mime;
+    const files::ProgramResult result = files::runProgram(run);
+    if (result.succeeded())
+        return {};
+    if (result.outcome == files::ProgramResult::Outcome::TimedOut)
+        return {SendResult::Outcome::Timeout, {}};
+    const QString err = QString::fromLocal8Bit(result.standardError).trimmed();
+    return {SendResult::Outcome::CommandFailed, err.isEmpty() ? result.error : err};
+}
+
+SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
+{
+    if (s.host.trimmed().isEmpty())
+        return {SendResult::Outcome::NoServer, {}};
+    initCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return {SendResult::Outcome::Connection, QStringLiteral("libcurl")};
+
+    const QByteArray url = "smtp://" + s.host.trimmed().toUtf8() + ':' + QByteArray::number(s.port);
+    const QByteArray user = s.user.toUtf8();
+    const QByteArray password = s.password.toUtf8();
+    const QByteArray from = '<' + s.from.toUtf8() + '>';
+    const QByteArray to = '<' + s.to.toUtf8() + '>';
+    curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+    Upload upload{&mime};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    QByteArray authorities;
+    if (!extraAuthorities().isEmpty()) {
+        authorities = systemAuthorities() + '\n' + extraAuthorities();
+        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(s.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(recipients);
+    curl_easy_cleanup(curl);
+    if (code == CURLE_OK)
+        return {};
+    return {outcomeOf(code), QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))};
+}
+
+} // namespace pv::mail

@@ -1,0 +1,155 @@
+// The export dialog as a user meets it: the media per country, the remembered settings, the
+// refusals of "Udlæs" and the national-flight choice.
+#include "core/settings.h"
+#include "federation_export/ui/UDLAES_DATA.h"
+#include "tests/federation_export/export_fixture.h"
+#include "tests/support/club_database.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace pv::test {
+namespace {
+
+using fedexport::UDLAES_DATA;
+
+class ExportDialog : public ExportFixture {
+protected:
+    std::unique_ptr<UDLAES_DATA> open(const QString& land)
+    {
+        context.db = club.db;
+        auto dialog = std::make_unique<UDLAES_DATA>(land, context);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+    template <class W>
+    W* child(QWidget* dialog, const char* name)
+    {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    // A click on a list row, as the user makes it (the list gets the focus first).
+    void clickItem(QWidget* dialog, int row)
+    {
+        auto* list = child<QListWidget>(dialog, "List1");
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(list->currentRow(), row);
+    }
+    // Which media options are usable, in the order Diskette, Mail, Outlook, Fil, API, and which one
+    // is chosen.
+    QString media(QWidget* dialog)
+    {
+        QString out;
+        for (const char* name : {"optDiskette", "optMail", "optMailOutlook", "optFil", "optAPI"}) {
+            auto* o = child<QRadioButton>(dialog, name);
+            out += o->isChecked() ? QLatin1Char('*') : o->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+        }
+        return out;
+    }
+    // A click on an option's circle.
+    void clickOption(QWidget* dialog, const char* name)
+    {
+        auto* o = child<QRadioButton>(dialog, name);
+        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
+        EXPECT_TRUE(o->isChecked()) << name;
+    }
+    void clickUdlaes(QWidget* dialog) { QTest::mouseClick(child<QPushButton>(dialog, "Udlaes"), Qt::LeftButton); }
+
+    ClubDatabase club;
+};
+
+TEST_F(ExportDialog, DenmarkSendsFederationExportsOnlyDirectlyAndSectionExportsNever)
+{
+    ini::writeString(program.filePath(QStringLiteral("QVN.INI")), QStringLiteral("Eksport"), QStringLiteral("Medie"),
+                     QStringLiteral("Disk"));
+    auto dialog = open(QStringLiteral("DK"));
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("----*"));
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtURL")->text(), settings::secretariatUrl());
+    EXPECT_FALSE(child<QLineEdit>(dialog.get(), "txtURL")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtEmailAdr")->text(),
+              settings::qvnMailAddress(settings::QvnExport::Regnskab));
+
+    clickItem(dialog.get(), fedexport::RegnskabSektion);
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("*+++-"));
+    clickItem(dialog.get(), fedexport::DM);
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("----*"));
+}
+
+TEST_F(ExportDialog, ElsewhereEveryExportOffersTheFourMediaWithTheRememberedOne)
+{
+    ini::writeString(program.filePath(QStringLiteral("QVN.INI")), QStringLiteral("Eksport"), QStringLiteral("Medie"),
+                     QStringLiteral("Fil"));
+    auto dialog = open(QStringLiteral("SE"));
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("+++*-"));
+    EXPECT_TRUE(child<QLineEdit>(dialog.get(), "txtFilplacering")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(dialog.get(), "txtEmailAdr")->isEnabled());
+    for (int item = 1; item < fedexport::kItemCount; ++item) {
+        clickItem(dialog.get(), item);
+        EXPECT_EQ(media(dialog.get()), QStringLiteral("+++*-")) << item;
+    }
+}
+
+TEST_F(ExportDialog, UnloadWritesTheMediumFolderAndAddresses)
+{
+    const QString qvn = program.filePath(QStringLiteral("QVN.INI"));
+    {
+        auto dialog = open(QStringLiteral("NO"));
+        clickOption(dialog.get(), "optMail");
+        // The federation address edited for item 0 is kept under its key when the list leaves it.
+        child<QLineEdit>(dialog.get(), "txtEmailAdr")->setText(QStringLiteral("egen@adresse.no"));
+        clickItem(dialog.get(), fedexport::ResultatSektion);
+        EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtEmailAdr")->text(), QString());
+        child<QLineEdit>(dialog.get(), "txtEmailAdr")->setText(QStringLiteral("sektion@klub.no"));
+        clickOption(dialog.get(), "optFil");
+        child<QLineEdit>(dialog.get(), "txtFilplacering")->setText(QStringLiteral("/srv/eksport"));
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "Command2"), Qt::LeftButton);
+    }
+    auto key = [&](const char* name) {
+        return ini::getString(qvn, QStringLiteral("Eksport"), QString::fromLatin1(name), QStringLiteral("?"), 255);
+    };
+    EXPECT_EQ(key("Medie"), QStringLiteral("Fil"));
+    EXPECT_EQ(key("FilPlacering"), QStringLiteral("/srv/eksport"));
+    EXPECT_EQ(key("SektionAdr"), QStringLiteral("sektion@klub.no"));
+    EXPECT_EQ(key("QVNAdrRegnskab"), QStringLiteral("egen@adresse.no"));
+
+    // The section address comes back for item 2 and after the next start; item 0 shows the
+    // federation's mailbox again.
+    auto dialog = open(QStringLiteral("NO"));
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("+++*-"));
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtEmailAdr")->text(),
+              settings::qvnMailAddress(settings::QvnExport::Regnskab));
+    clickItem(dialog.get(), fedexport::RegnskabSektion);
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtEmailAdr")->text(), QStringLiteral("sektion@klub.no"));
+}
+
+TEST_F(ExportDialog, UdlaesRefusesWithoutWeekOrAddress)
+{
+    auto dialog = open(QStringLiteral("SE"));
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.last().text, QStringLiteral("Angiv uge."));
+    EXPECT_EQ(user.last().title, QStringLiteral("Fejl"));
+    EXPECT_EQ(user.last().icon, Icon::Exclamation);
+    EXPECT_TRUE(child<QLineEdit>(dialog.get(), "Uge")->hasFocus());
+
+    clickItem(dialog.get(), fedexport::Ringserier);
+    clickOption(dialog.get(), "optMailOutlook");
+    child<QLineEdit>(dialog.get(), "txtEmailAdr")->clear();
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.last().text, QStringLiteral("Indtast mail-adresse."));
+    EXPECT_TRUE(child<QLineEdit>(dialog.get(), "txtEmailAdr")->hasFocus());
+    EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Mail"))));
+}
+
+} // namespace
+} // namespace pv::test
