@@ -13,6 +13,7 @@
 #include "platform/text/codepage.h"
 #include "platform/value/errors.h"
 #include "core/settings.h"
+#include "platform/shell/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@
 namespace pv::fedimport {
 
 namespace {
-
-EntryImportHost& hostSlot()
-{
-    static EntryImportHost host;
-    return host;
-}
 
 // The busy pointer of one run: on from the start, off exactly once on every way out, before the
 // closing message.
@@ -128,16 +123,11 @@ RunEnd runEntries(Interaction& ui, const FetchRequest& choice, const RunHooks& h
     QString text = text::fromAnsi(f.readAll());
     f.close();
     busy.off();
-    if (!hostSlot())
-        throw RuntimeError(5, QStringLiteral("Indlæsning af anmeldelser er ikke installeret."));
-    hostSlot()(text, false);
+    shell::registry().host<EntryImportHost>().import(text, false);
     return RunEnd::Completed;
 }
 
 } // namespace
-
-void setEntryImportHost(EntryImportHost host) { hostSlot() = std::move(host); }
-const EntryImportHost& entryImportHost() { return hostSlot(); }
 
 RunEnd runImport(dao::Database& db, Interaction& ui, const FetchRequest& choiceIn, const RunHooks& hooks)
 {
@@ -164,17 +154,18 @@ RunEnd runImport(dao::Database& db, Interaction& ui, const FetchRequest& choiceI
     } catch (const MalformedLine& e) {
         busy.off();
         say(ui, kDisketteFejl + QStringLiteral("\r\n\r\n") + e.description());
-    } catch (const RuntimeError& e) {
-        busy.off();
-        if (isEntriesItem(choice.item))
-            say(ui, e.text(), QStringLiteral("Fejl"), Icon::Exclamation);
-        else if (e.number() == 53)
-            say(ui, QStringLiteral("Filen findes ikke på disketten!"), QStringLiteral("Filen mangler"));
-        else
-            say(ui, kDisketteFejl + QStringLiteral("\r\n\r\n") + e.text());
     } catch (const std::exception& e) {
         busy.off();
-        say(ui, kDisketteFejl + QStringLiteral("\r\n\r\n") + QString::fromStdString(e.what()));
+        if (isEntriesItem(choice.item)) {
+            // The pick-up shows the failure's own description.
+            say(ui, QString::fromStdString(e.what()), QStringLiteral("Fejl"), Icon::Exclamation);
+            return RunEnd::Stopped;
+        }
+        const auto* runtime = dynamic_cast<const RuntimeError*>(&e);
+        if (runtime && runtime->number() == 53)
+            say(ui, QStringLiteral("Filen findes ikke på disketten!"), QStringLiteral("Filen mangler"));
+        else
+            say(ui, kDisketteFejl + QStringLiteral("\r\n\r\n") + QString::fromStdString(e.what()));
     }
     return RunEnd::Stopped;
 }

@@ -18,11 +18,12 @@ class Database;
 
 namespace pv::fedimport {
 
-// The members' entry import that picks up "Diskette m. anmeldelser (medlemsprogram)": the whole
-// entry text and the several-lofts flag (always false here). Installed by the entry-file import.
-using EntryImportHost = std::function<void(QString& text, bool severalLofts)>;
-void setEntryImportHost(EntryImportHost host);
-const EntryImportHost& entryImportHost();
+// The members' entry import that takes the file of "Diskette m. anmeldelser (medlemsprogram)": the
+// whole entry text and the several-lofts flag (always false here). A registry host that the
+// entry-file import's install provides; the dialog offers the item only once it is installed.
+struct EntryImportHost {
+    std::function<void(QString& text, bool severalLofts)> import;
+};
 
 // What the OK run needs besides the choices: the busy pointer, the long-work runner of the
 // downloads, and the file picker of the entries item.

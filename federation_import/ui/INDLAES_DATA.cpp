@@ -7,6 +7,7 @@
 #include "federation_import/import_run.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/shell/registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 
@@ -47,7 +48,10 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(named(new QLabel(QStringLiteral("Vælg data der skal indlæses:")), "Label2"));
     List1 = named(new QListWidget, "List1");
-    List1->addItems({kSaesonstart, kJusteringer, kSektionsdata, kStatistikQvn, kStatistikSektion, kAnmeldelser});
+    List1->addItems({kSaesonstart, kJusteringer, kSektionsdata, kStatistikQvn, kStatistikSektion});
+    // The members' entry file is offered once the entry import that takes it is installed.
+    if (shell::registry().hasHost<EntryImportHost>())
+        List1->addItem(kAnmeldelser);
     layout->addWidget(List1);
     optDiskette = named(new QRadioButton(QStringLiteral("Import fra diskette (drev A)")), "optDiskette");
     optURL = named(new QRadioButton(QStringLiteral("Import fra internettet")), "optURL");

@@ -4,6 +4,7 @@
 #include "federation_import/import_items.h"
 #include "federation_import/reconciliation.h"
 #include "federation_import/statistics_file.h"
+#include "platform/shell/registry.h"
 #include "tests/federation_import/import_fixture.h"
 
 namespace pv::fedimport {
@@ -311,12 +312,11 @@ class EntriesTest : public test::ImportFixture {
 protected:
     EntriesTest()
     {
-        setEntryImportHost([this](QString& text, bool several) {
+        installed.addHost(EntryImportHost{[this](QString& text, bool several) {
             received << text;
             flags << several;
-        });
+        }});
     }
-    ~EntriesTest() override { setEntryImportHost({}); }
 
     RunEnd run(Source source, const QString& folder = QString())
     {
@@ -329,6 +329,7 @@ protected:
         return runImport(club.db, ui, FetchRequest{kAnmeldelser, source, {}, folder, {}, "DK"}, hooks);
     }
 
+    shell::ScopedRegistry installed;
     QStringList received;
     QList<bool> flags;
     QStringList offered;
@@ -375,6 +376,18 @@ TEST_F(EntriesTest, SeveralFilesInAFolderArePicked)
     EXPECT_EQ(run(Source::Path, folder), RunEnd::Stopped);
     EXPECT_EQ(received.size(), 1);
     EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(RunTest, EntriesWithoutTheEntryImportInstalledSaySo)
+{
+    shell::ScopedRegistry empty;
+    writeFile(QStringLiteral("ANM1.TXT"), QStringLiteral("0007"));
+    ui.setNextAnswer(Answer::Ok);
+    RunHooks hooks;
+    hooks.setBusy = [this](bool on) { busy += on ? 1 : -1; };
+    EXPECT_EQ(runImport(club.db, ui, FetchRequest{kAnmeldelser, Source::Diskette, {}, {}, {}, "DK"}, hooks), RunEnd::Stopped);
+    EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+    EXPECT_EQ(busy, 0);
 }
 
 } // namespace

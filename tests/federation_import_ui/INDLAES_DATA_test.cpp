@@ -3,8 +3,10 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"
+#include "federation_import/import_run.h"
 #include "federation_import/ui/install.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/system/clock.h"
 #include "platform/shell/registry.h"
 #include "tests/federation_import/import_fixture.h"
 #include "tests/support/fake_web_server.h"
@@ -52,11 +54,32 @@ TEST_F(DialogTest, OpensOnTheDisketteWithNoItemChosen)
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Indlæs data"));
     EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
     EXPECT_EQ(child<QListWidget>(d, "List1")->currentItem(), nullptr);
-    EXPECT_EQ(child<QListWidget>(d, "List1")->count(), 6);
+    EXPECT_EQ(child<QListWidget>(d, "List1")->count(), 5);
     for (const char* off : {"lblURL", "txtURL", "Drev", "Path"})
         EXPECT_FALSE(child<QWidget>(d, off)->isEnabled()) << off;
     EXPECT_EQ(child<QPushButton>(d, "Indlaes")->text(), QStringLiteral("&OK"));
     EXPECT_EQ(child<QPushButton>(d, "Command1")->text(), QStringLiteral("&Annuller"));
+}
+
+TEST_F(DialogTest, EntriesItemOnceTheEntryImportIsInstalledTakesTheDiskette)
+{
+    shell::ScopedRegistry installed;
+    QStringList received;
+    installed.addHost(EntryImportHost{[&](QString& text, bool several) {
+        EXPECT_FALSE(several);
+        received << text;
+    }});
+    writeFile(QStringLiteral("ANM007.TXT"), QStringLiteral("0007\r\n"));
+    INDLAES_DATA d;
+    EXPECT_EQ(child<QListWidget>(d, "List1")->count(), 6);
+    click(d, "optURL");
+    choose(d, kAnmeldelser);
+    EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(d, "optURL")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(d, "txtURL")->text().isEmpty());
+    click(d, "Indlaes");
+    EXPECT_EQ(received, QStringList{"0007\r\n"});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(DialogTest, FederationItemSwitchesToTheServiceOnlyInDenmark)
@@ -151,6 +174,24 @@ TEST_F(DialogTest, OkWithoutAnItemRunsTheAdjustmentsAndCloses)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 7"), 1);
     EXPECT_EQ(forms::busyCount(), 0);
+}
+
+TEST_F(DialogTest, StatisticsFromTheListToImportenErFaerdig)
+{
+    session().Land = QStringLiteral("SE");
+    Clock::setFixed(QDateTime(QDate(2024, 11, 1), QTime(12, 0)));
+    writeFile(QStringLiteral("STATIS24.007"), QStringLiteral("1") + "20" + "91" + "0123,45" + "123245678" + "007" + "00001" + "00010"
+                                                  + "00012" + "00003" + "00004" + "00005" + "00006" + "001" + "\r\n");
+    INDLAES_DATA d;
+    choose(d, kStatistikQvn);
+    ui.setNextInput(QStringLiteral("24"));
+    ui.setNextAnswer(Answer::Ok);
+    click(d, "Indlaes");
+    Clock::reset();
+    EXPECT_EQ(ui.calls().first().defaultText, QStringLiteral("2024"));
+    EXPECT_EQ(ui.texts().last(), kImportenErFaerdig);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(club.count("SELECT * FROM Statistik WHERE År = 2024 AND Kodenr = 7"), 1);
 }
 
 TEST_F(DialogTest, EmptyFetchLeavesTheChoicesAsTheyWere)
