@@ -6,6 +6,7 @@
 #include "platform/shell/registry.h"
 #include "platform/value/errors.h"
 #include "printing/member_lists.h"
+#include "printing/race_entries.h"
 #include "printing/race_result.h"
 
 namespace pv::printing {
@@ -20,6 +21,10 @@ void installPrintKinds(shell::Registry& r)
     for (const MemberListOption& o : memberListOptions())
         addPrintKind(r, o.kind, printMemberList);
     addPrintKind(r, QStringLiteral("Kapflyvningsresultat"), printRaceResult);
+    addPrintKind(r, QStringLiteral("Kapflyvningsanmeldelse"), printEntryList);
+    addPrintKind(r, QStringLiteral("Korrektionsskema"), printCorrectionForm);
+    addPrintKind(r, QStringLiteral("Deltagerliste"), printParticipantList);
+    addPrintKind(r, QStringLiteral("Kapflyvningsplan"), printRacePlan);
 }
 
 PrintBranch printBranch(const QString& rapporttype)

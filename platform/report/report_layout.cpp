@@ -188,10 +188,14 @@ private:
                     refs_.insert(&it.condition->field,
                                  ref(it.condition->field.text,
                                      it.condition->field.table ? it.condition->field.table : defaultTable, it.line));
-                for (const Piece& p : it.content)
-                    if (p.kind == Piece::Kind::Field || p.kind == Piece::Kind::Sum || p.kind == Piece::Kind::Min
-                        || p.kind == Piece::Kind::Max)
-                        refs_.insert(&p, ref(p.text, p.table ? p.table : defaultTable, it.line));
+                for (const Piece& p : it.content) {
+                    if (p.kind != Piece::Kind::Field && p.kind != Piece::Kind::Kroner && p.kind != Piece::Kind::Sum
+                        && p.kind != Piece::Kind::Min && p.kind != Piece::Kind::Max)
+                        continue;
+                    refs_.insert(&p, ref(p.text, p.table ? p.table : defaultTable, it.line));
+                    for (const QString& f : p.plus)
+                        plusRefs_[&p] << ref(f, defaultTable, it.line);
+                }
             }
         }
         if (t2_ && join2_ >= 0) {
@@ -476,6 +480,14 @@ private:
                 out += valueText(v, p.picture);
                 break;
             }
+            case Piece::Kind::Kroner: {
+                // An amount kept in øre, shown in kroner.
+                const Variant& v = fieldValue(p, ctx);
+                anyValue = anyValue || !isBlank(v);
+                if (!isBlank(v) && !v.isText())
+                    out += valueText(Variant(v.numberValue() / 100.0), p.picture);
+                break;
+            }
             case Piece::Kind::Title: out += title_; break;
             case Piece::Kind::Date:
                 out += FormatDate(dateSerial_, p.picture.isEmpty() ? QStringLiteral("dd-mm-yyyy") : p.picture);
@@ -523,6 +535,17 @@ private:
                 integral = integral && (v.isIntegral() || x == std::floor(x));
                 sum += x;
             }
+            // The added fields count once, from the band's row.
+            for (const Ref& extra : plusRefs_.value(&p)) {
+                const int row = extra.table == 2 ? ctx.row2 : ctx.row1;
+                if (row < 0)
+                    continue;
+                const Variant& v = (extra.table == 2 ? *t2_ : t1_).rows[row][extra.column];
+                if (isBlank(v) || v.isText())
+                    continue;
+                integral = integral && (v.isIntegral() || v.numberValue() == std::floor(v.numberValue()));
+                sum += v.numberValue();
+            }
             if (integral && std::abs(sum) < 2147483647.0)
                 return Variant(int(sum));
             return Variant(sum);
@@ -568,6 +591,7 @@ private:
     QList<Key> sortKeys1_;
     QList<Key> sortKeys2_;
     QHash<const Piece*, Ref> refs_;
+    QHash<const Piece*, QList<Ref>> plusRefs_;
     int fixedLevel_ = -1;    // the group whose detail fills pages of fixed lines, or -1
     QList<int> fixedRows_;   // that group's open rows
     int fixedCount_ = 0;     // its detail lines so far

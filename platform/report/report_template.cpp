@@ -434,7 +434,7 @@ private:
         QString lit;
         auto flush = [&] {
             if (!lit.isEmpty())
-                out << Piece{Piece::Kind::Literal, lit, {}, 0};
+                out << Piece{Piece::Kind::Literal, lit, {}, 0, {}};
             lit.clear();
         };
         for (int i = 0; i < text.size(); ++i) {
@@ -478,7 +478,7 @@ private:
                 {"page", Piece::Kind::Page, false},   {"pages", Piece::Kind::Pages, false},
                 {"row", Piece::Kind::Row, false},     {"count", Piece::Kind::Count, false},
                 {"sum", Piece::Kind::Sum, true},      {"min", Piece::Kind::Min, true},
-                {"max", Piece::Kind::Max, true},
+                {"max", Piece::Kind::Max, true},      {"kroner", Piece::Kind::Kroner, true},
             };
             for (const auto& s : specials)
                 if (word == QLatin1String(s.name)) {
@@ -486,8 +486,15 @@ private:
                         fail(s.field ? QStringLiteral("{@%1} skal have et feltnavn").arg(word)
                                      : QStringLiteral("{@%1} tager intet feltnavn").arg(word));
                     p.kind = s.kind;
-                    if (s.field)
-                        fieldRef(arg, p);
+                    if (s.field) {
+                        QStringList terms = arg.split(QLatin1Char('+'));
+                        for (QString& term : terms)
+                            term = term.trimmed();
+                        if (terms.contains(QString()) || (terms.size() > 1 && s.kind != Piece::Kind::Sum))
+                            fail(QStringLiteral("{@%1} skal have ét feltnavn (sum: felt + felt ...)").arg(word));
+                        fieldRef(terms.takeFirst(), p);
+                        p.plus = terms;
+                    }
                     return p;
                 }
             fail(QStringLiteral("ukendt værdi {@%1}").arg(word));

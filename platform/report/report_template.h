@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,11 +26,12 @@ struct FontSpec {
 // One piece of a text item's content: literal text, a field of a table, or a value of the
 // report (title, print date, page numbers, sums and counts).
 struct Piece {
-    enum class Kind { Literal, Field, Title, Date, Page, Pages, Row, Sum, Count, Min, Max };
+    enum class Kind { Literal, Field, Kroner, Title, Date, Page, Pages, Row, Sum, Count, Min, Max };
     Kind kind = Kind::Literal;
     QString text;    // the literal, or the field name
     QString picture; // format picture ("000", "#,##0.00", "dd-mm-yyyy"); empty: the plain text
     int table = 0;   // 1 or 2 for a field; 0: the table of the band it stands in
+    QStringList plus; // {@sum F + G}: fields of the band's row added once to the sum
 };
 
 // A condition on a field of the row an item is printed for: the item prints only when it holds.

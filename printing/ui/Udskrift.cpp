@@ -175,6 +175,31 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
                              "cmdCancelDiplomer", "cmdCancelOL"})
         connect(child<QPushButton>(u(name)), &QPushButton::clicked, this, &Udskrift::Luk_Click);
     connect(child<QPushButton>("Command7"), &QPushButton::clicked, this, &Udskrift::Command7_Click);
+    connect(child<QPushButton>("Command10"), &QPushButton::clicked, this, &Udskrift::Command10_Click);
+
+    // The correction form and the participant list exclude each other; "Tomt" is a kind of
+    // correction form.
+    auto* korr = child<QCheckBox>("KorrSkema");
+    auto* tomt = child<QCheckBox>("TomtKorrSkema");
+    auto* delt = child<QCheckBox>("chkDeltListe");
+    connect(korr, &QCheckBox::clicked, this, [korr, tomt, delt] {
+        if (korr->isChecked())
+            delt->setChecked(false);
+        else
+            tomt->setChecked(false);
+    });
+    connect(tomt, &QCheckBox::clicked, this, [korr, tomt, delt] {
+        if (tomt->isChecked()) {
+            korr->setChecked(true);
+            delt->setChecked(false);
+        }
+    });
+    connect(delt, &QCheckBox::clicked, this, [korr, tomt, delt] {
+        if (delt->isChecked()) {
+            korr->setChecked(false);
+            tomt->setChecked(false);
+        }
+    });
     connect(child<QPushButton>("Command16"), &QPushButton::clicked, this, [this] {
         QString kind;
         for (const MemberListOption& o : memberListOptions())
@@ -494,7 +519,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"Command1", "Command3", "Command22", "Command10", "btnPrint6", "Command5", "Command17",
+    for (const char* name : {"Command1", "Command3", "Command22", "btnPrint6", "Command5", "Command17",
                              "btnPrintMesterskab", "Command12", "Command13", "Command19", "cmdPrintDiplomer",
                              "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
@@ -707,6 +732,46 @@ void Udskrift::Command7_Click()
         return;
     }
     forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command10_Click()
+{
+    Udskriftsjob& job = udskriftsjob();
+    try {
+        const bool week = child<QCheckBox>("chkVisAlleKapflyvninger")->isChecked();
+        const QString regi = child<QComboBox>("cboAnmRegi")->currentText();
+        job.Param2 = Variant(week ? (regi.isEmpty() ? QStringLiteral("Uge") : regi) : QStringLiteral("Kapflyvning"));
+        job.Valg = kapflyvninger_->hasCurrentRow() ? CStr(currentRace(week ? QStringLiteral("Uge")
+                                                                           : QStringLiteral("RecordCounter")))
+                                                   : QString();
+        if (kapflyvninger_->hasCurrentRow()) {
+            session().AktuelUge = currentRace(QStringLiteral("Uge"));
+            setWeekBoxes(session().AktuelUge);
+        }
+        // A loft text without " - " names no loft.
+        job.Param1 = Variant(loftNameOf(child<QComboBox>("DBCombo1")->currentText()).value_or(QString()));
+        job.Flag = child<QCheckBox>("VisAlleSlag")->isChecked() ? -1 : 0;
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        return;
+    }
+    if (job.Valg.isEmpty()) {
+        msgBox(QString::fromUtf8("Der er ikke valgt nogen kapflyvning."));
+        return;
+    }
+    if (CStr(job.Param1.value()).isEmpty() && job.Flag == 0) {
+        msgBox(QString::fromUtf8("Der er ikke valgt noget slag."));
+        return;
+    }
+    if (child<QCheckBox>("KorrSkema")->isChecked()) {
+        job.Rapporttype = QStringLiteral("Korrektionsskema");
+        job.Param3 = Variant(child<QCheckBox>("TomtKorrSkema")->isChecked());
+    } else if (child<QCheckBox>("chkDeltListe")->isChecked()) {
+        job.Rapporttype = QStringLiteral("Deltagerliste");
+    } else {
+        job.Rapporttype = QStringLiteral("Kapflyvningsanmeldelse");
+    }
     Udskrivbox::showModal(db_, this);
 }
 

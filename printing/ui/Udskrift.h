@@ -43,6 +43,8 @@ public:
 
     // "&Udskriv" of "Kapflyvn.res.".
     void Command7_Click();
+    // "&Udskriv" of "Kapflyvningsanm.": the entry list, correction form or participant list.
+    void Command10_Click();
     // Every "&Luk": unloads the form (and with it the print box).
     void Luk_Click();
 

@@ -90,6 +90,20 @@ void PrintFixture::addRaceWeek()
     addEntry(1, "123-25-0703", l7, 0, 0, 0, 0, 0, 7);
     addEntry(1, "123-25-1202", l12, 0, 0, 0, 0, 0, 7);
     addEntry(1, "123-25-4101", l41, 0, 0, 0, 0, 0, 7);
+    // Stakes in kroner per registry; race 88's fees in øre; loft 7 plays the loft game S in it.
+    for (const char* regi : {"QVN", "Sektion"})
+        db.execute("INSERT INTO Indskud (Regi, A_Klasse1, A_Klasse2, A_Klasse3, B_Klasse1, KL_P, KL_E, KL_Z, KL_R, "
+                   "Slagspil) VALUES (?, 5, 10, 20, 3, 7, 8, 2, 1, 50)",
+                   dao::dbFailOnError, dao::Parameters{Variant(regi)});
+    db.execute(QString::fromUtf8("UPDATE Kapflyvninger SET Gebyr = 250, Tillæg_Due = 150, Tillæg_Fast = 505, "
+                                 "GebyrSlag = 1000 WHERE RecordCounter = 1"),
+               dao::dbFailOnError);
+    db.execute("UPDATE Deltagere SET [Sektion A] = 2, [Gruppe A] = 1, Pulje = 'X', Anlægstype = 1 "
+               "WHERE [Ring nummer] = '123-25-0701'",
+               dao::dbFailOnError);
+    db.execute("UPDATE Deltagere SET [Sektion B] = 1, Elite = 'X', Sportsdue = 'X' WHERE [Ring nummer] = '123-25-0702'",
+               dao::dbFailOnError);
+    db.execute("INSERT INTO Slagspil (KapRef, SlagRef, Slagspil_S) VALUES (1, 7, True)", dao::dbFailOnError);
     for (int race = 2; race <= 4; ++race) {
         addEntry(race, "123-25-0711", l7, 1, 1, 1300 - race, 100, 0, 2, 1);
         addEntry(race, "123-25-1211", l12, 2, 1, 1250 - race, 50, 0, 2, 2);

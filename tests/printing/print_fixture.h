@@ -29,7 +29,11 @@ public:
     // colour codes 88 (QVN, L, Hamborg), 91 (QVN, M, Bremen), 95 (Sektion, Hamborg) and 97 (Privat,
     // Skjult), keys 1 to 4, computed (Beregn off). Race 88 has seven entries: loft 7 placed 1 and 3
     // and one unplaced, loft 12 placed 2 and one unplaced, loft 41 one unplaced, loft 3 placed 4
-    // with a prize. The other races have two placed pigeons each (lofts 7 and 12).
+    // with a prize. The other races have two placed pigeons each (lofts 7 and 12). Stakes "QVN" and
+    // "Sektion" (A1 5, A2 10, A3 20, B1 3, P 7, E 8, Z 2, R 1 kroner, loft game 50); race 88 has fees of
+    // 250, 150, 505 and 1000 øre (Gebyr, Tillæg_Due, Tillæg_Fast, GebyrSlag); pigeon 123-25-0701 has
+    // Sektion A 2, Gruppe A 1, Pulje and came from a timing system; 123-25-0702 Sektion B 1, Elite,
+    // sport pigeon; loft 7 plays loft game S in race 88.
     void addRaceWeek();
     // One entry; `placing` 0 is unplaced; `loftPlacing` is the loft's placing (SlagPlac).
     void addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank, double speed,

@@ -369,3 +369,113 @@ TEST(PrintFormRequests, LoftTextsSplitAtTheirFirstSeparator)
     EXPECT_FALSE(loftNameOf("Ole Hansen").has_value());
     EXPECT_EQ(loftNumberOf("Ole Hansen"), "");
 }
+
+TEST_F(PrintForm, EntryTabBoxesExcludeEachOther)
+{
+    open();
+    const auto state = [] {
+        return QString("%1%2%3")
+            .arg(c<QCheckBox>("KorrSkema")->isChecked() ? "K" : "-")
+            .arg(c<QCheckBox>("TomtKorrSkema")->isChecked() ? "T" : "-")
+            .arg(c<QCheckBox>("chkDeltListe")->isChecked() ? "D" : "-")
+            .toStdString();
+    };
+    c<QCheckBox>("TomtKorrSkema")->click();
+    EXPECT_EQ(state(), "KT-");
+    c<QCheckBox>("chkDeltListe")->click();
+    EXPECT_EQ(state(), "--D");
+    c<QCheckBox>("KorrSkema")->click();
+    EXPECT_EQ(state(), "K--");
+    c<QCheckBox>("TomtKorrSkema")->click();
+    c<QCheckBox>("KorrSkema")->click();
+    EXPECT_EQ(state(), "---");
+}
+
+TEST_F(PrintForm, EntryButtonNeedsARaceAndALoft)
+{
+    ScriptedInteraction ui;
+    open(PrintFormRequest::raceEntries(1, Variant(), QString()));
+    const struct {
+        const char* loft;
+        bool all;
+        const char* message; // nullptr: the print box opens
+    } cases[] = {{"", false, "Der er ikke valgt noget slag."},
+                 {"Ole Hansen", false, "Der er ikke valgt noget slag."},
+                 {"Ole Hansen", true, nullptr},
+                 {"7 - ", false, "Der er ikke valgt noget slag."}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.loft);
+        c<QComboBox>("DBCombo1")->setEditText(t.loft);
+        c<QCheckBox>("VisAlleSlag")->setChecked(t.all);
+        ui.clear();
+        bool shown = false;
+        if (t.message) {
+            ui.setNextAnswer(Answer::Ok);
+        } else {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                shown = true;
+                box->findChild<QPushButton*>("Command1")->click();
+            });
+        }
+        c<QPushButton>("Command10")->click();
+        if (t.message) {
+            ASSERT_EQ(ui.calls().size(), 1);
+            EXPECT_EQ(ui.last().text, QString::fromUtf8(t.message));
+            EXPECT_EQ(ui.last().icon, Icon::None);
+            EXPECT_EQ(ui.last().title, "");
+        }
+        EXPECT_EQ(shown, t.message == nullptr);
+    }
+    // No race at all.
+    fx.db.execute("DELETE FROM Kapflyvninger");
+    open();
+    c<QCheckBox>("VisAlleSlag")->setChecked(true);
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command10")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Der er ikke valgt nogen kapflyvning."));
+}
+
+TEST_F(PrintForm, EntryButtonFillsTheRequestForTheChosenKind)
+{
+    RecordingReportService reports;
+    const QString l7 = fx.loftName(7);
+    open(PrintFormRequest::raceEntries(2, Variant(7), l7));
+    const struct {
+        bool week;
+        const char* regi;
+        const char* box; // the kind's box, or nullptr
+        const char* kind;
+        const char* valg;
+        const char* scope;
+    } cases[] = {
+        {false, "", nullptr, "Kapflyvningsanmeldelse", "2", "Kapflyvning"},
+        {true, "", "chkDeltListe", "Deltagerliste", "20", "Uge"},
+        {true, "Sektion", "TomtKorrSkema", "Korrektionsskema", "20", "Sektion"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.kind);
+        c<QCheckBox>("chkVisAlleKapflyvninger")->setChecked(t.week);
+        c<QComboBox>("cboAnmRegi")->setEditText(t.regi);
+        if (t.box)
+            c<QCheckBox>(t.box)->click();
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            box->findChild<QPushButton*>("Udskriv")->click();
+        });
+        c<QPushButton>("Command10")->click();
+        const Udskriftsjob& job = udskriftsjob();
+        EXPECT_EQ(job.Rapporttype, t.kind);
+        EXPECT_EQ(job.Valg, t.valg);
+        EXPECT_EQ(CStr(job.Param2.value()), t.scope);
+        EXPECT_EQ(CStr(job.Param1.value()), l7);
+        EXPECT_EQ(job.Flag, 0);
+        EXPECT_EQ(reports.last().title, t.kind);
+        if (t.box)
+            c<QCheckBox>(t.box)->click();
+    }
+    EXPECT_TRUE(CBool(udskriftsjob().Param3.value())) << "Tomt";
+}

@@ -1,4 +1,5 @@
 #include "print_fixture.h"
+#include "print_test_support.h"
 
 #include "core/session.h"
 #include "platform/forms/mdi_frame.h"
@@ -284,56 +285,9 @@ TEST(PrintKinds, UnknownKindSaysSoAndOpensNothing)
     EXPECT_TRUE(reports.records().isEmpty());
 }
 
-namespace {
-
-QString goldenFile(const QString& name)
-{
-    return QStringLiteral(PEL_SOURCE_DIR "/tests/printing/golden/") + name;
-}
-
-// Compares a page dump with its golden file; PEL_WRITE_GOLDEN=1 writes the file instead.
-void expectGolden(const QString& dump, const QString& name)
-{
-    QFile f(goldenFile(name));
-    if (qEnvironmentVariableIsSet("PEL_WRITE_GOLDEN")) {
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(dump.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
-}
-
-} // namespace
-
 TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
 {
-    report::setReportService(nullptr);
-    const struct {
-        const char* golden;
-        Udskriftsjob request;
-        int pages;
-    } cases[] = {
-        {"kapres_race.txt", job("1", 2, "", 1), 1},
-        {"kapres_week.txt", job("-1", 2, "", 1), 4},
-        {"kapres2_week.txt", job("-1", 0), 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.golden);
-        const auto report = preparePrintOut(c.request, fx.db);
-        ASSERT_TRUE(report);
-        const report::Document d = report->render();
-        EXPECT_EQ(d.pages.size(), c.pages);
-        expectGolden(report::dumpText(d), c.golden);
-        const QString pdf = fx.folder.filePath(QString(c.golden) + ".pdf");
-        report::writePdf(d, pdf);
-        QFile f(pdf);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(f.read(4) == "%PDF");
-        forms::MdiFrame frame;
-        report::ReportForm* viewer = report::showReport(report);
-        ASSERT_NE(viewer, nullptr);
-        EXPECT_EQ(viewer->windowTitle(), "Kapflyvningsresultat");
-        EXPECT_EQ(viewer->pageCount(), c.pages);
-    }
+    pv::test::expectPrintsAsGolden(job("1", 2, "", 1), fx, "kapres_race.txt");
+    pv::test::expectPrintsAsGolden(job("-1", 2, "", 1), fx, "kapres_week.txt");
+    pv::test::expectPrintsAsGolden(job("-1", 0), fx, "kapres2_week.txt");
 }

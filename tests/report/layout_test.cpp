@@ -343,3 +343,16 @@ TEST(ReportLayout, FixedLinesFillEachPageOfAGroupUnderItsRepeatedHeading)
     EXPECT_THROW(dump("[group-header G]\nlines = 0\nheight = 5\n[detail]\nheight=5\n", table({"G"}, {{1}})),
                  RuntimeError);
 }
+
+TEST(ReportLayout, SumPlusFieldsAddsTheRowsValuesOnce)
+{
+    const ReportTable t = table({"G", "B", "S"}, {{1, 10, 50}, {1, 2.5, 50}, {2, 4, Variant::null()}});
+    const char* const tpl = "[group-footer G]\nheight=5\ntext x=0 y=0 w=50 h=5 \"{@sum B + S|0.00}\"\n"
+                            "[detail]\nheight=0\n";
+    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\n62,50\n4,00\n");
+    // Amounts in øre show in kroner.
+    EXPECT_EQ(dump("[detail]\nheight=5\ntext x=0 y=0 w=20 h=5 \"{@kroner S|0.00}\"\n", t).toStdString(),
+              "--- Side 1 ---\n0,50\n0,50\n");
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=5 h=5 \"{@max B + S}\"\n", t), RuntimeError);
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=5 h=5 \"{@sum B + }\"\n", t), RuntimeError);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "print_fixture.h"
+
+#include "platform/forms/mdi_frame.h"
+#include "platform/report/ReportForm.h"
+#include "platform/report/report_document.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_painter.h"
+#include "printing/print_kinds.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+
+// Compares a page dump with tests/printing/golden/<name>; PEL_WRITE_GOLDEN=1 writes the file
+// instead.
+inline void expectGolden(const QString& dump, const QString& name)
+{
+    QFile f(QStringLiteral(PEL_SOURCE_DIR "/tests/printing/golden/") + name);
+    if (qEnvironmentVariableIsSet("PEL_WRITE_GOLDEN")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dump.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(dump.toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
+}
+
+// Prints the request through the report engine (whatever service is installed): its pages match
+// the golden file, it writes a PDF, and it shows in the viewer with the same pages.
+inline void expectPrintsAsGolden(const Udskriftsjob& job, PrintFixture& fx, const QString& golden)
+{
+    SCOPED_TRACE(golden.toStdString());
+    report::ReportService* previous = report::setReportService(nullptr);
+    const auto report = printing::preparePrintOut(job, fx.db);
+    report::setReportService(previous);
+    ASSERT_TRUE(report);
+    const report::Document d = report->render();
+    expectGolden(report::dumpText(d), golden);
+    const QString pdf = fx.folder.filePath(golden + ".pdf");
+    report::writePdf(d, pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+    forms::MdiFrame frame;
+    report::ReportForm* viewer = report::showReport(report);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), report->reportTitle());
+    EXPECT_EQ(viewer->pageCount(), d.pages.size());
+}
+
+} // namespace pv::test
