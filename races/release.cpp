@@ -1,12 +1,11 @@
 #include "races/release.h"
 
-#include "calculation/flight_time_db.h"
-#include "core/fejltekst.h"
+#include "calculation/flight_time.h"
 #include "core/validators.h"
-#include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
+#include "races/entry_recomputation.h"
 
 #include <QRegularExpression>
 
@@ -148,55 +147,21 @@ bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& s
     }
     bool failed = false;
     bool showCode5 = true;
-    try {
-        struct Entry {
-            Variant ring;
-            calc::FlyvetidInput in;
-        };
-        QList<Entry> entries;
-        {
-            dao::Recordset rs = db.openRecordset(
-                QStringLiteral("Select Deltagere.*, Kapflyvninger.Station, Kapflyvninger.SlipDato, Kapflyvninger.Sliptid "
-                               "From Deltagere Inner Join Kapflyvninger On Deltagere.KapflyvningRef = "
-                               "Kapflyvninger.RecordCounter Where Deltagere.KapflyvningRef = ?"),
-                dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(raceKey)});
-            for (; !rs.eof(); rs.moveNext())
-                entries << Entry{rs.value(QStringLiteral("Ring nummer")), calc::flyvetidInput(rs)};
-        }
-        // The entries are written together; one that fails keeps its own values and the run goes on.
-        dao::Transaction transaction(db);
-        dao::Recordset table = db.openRecordset(QStringLiteral("Deltagere"), dao::RecordsetType::Table);
-        table.setIndex(QStringLiteral("PrimaryKey"));
-        for (const Entry& entry : entries) {
-            const calc::FlyvetidOutput out = calc::BeregnFlyvetid(db, entry.in);
-            try {
-                table.seek(QStringLiteral("="), {Variant(raceKey), entry.ring});
-                if (table.noMatch())
-                    throw dao::DaoError::of(dao::jet::NoCurrentRecord);
-                table.edit();
-                calc::storeFlyvetid(table, out);
-                table.update();
-            } catch (const RuntimeError&) {
-                if (table.editing())
-                    table.cancelUpdate();
+    const bool done = recomputeEntries(
+        db,
+        QStringLiteral("Select Deltagere.*, Kapflyvninger.Station, Kapflyvninger.SlipDato, Kapflyvninger.Sliptid "
+                       "From Deltagere Inner Join Kapflyvninger On Deltagere.KapflyvningRef = "
+                       "Kapflyvninger.RecordCounter Where Deltagere.KapflyvningRef = ?"),
+        {Variant(raceKey)}, [&](const RecomputedEntry& entry) {
+            if (entry.out.result == calc::flyvetid::RuntimeError) {
                 failed = true;
+                if (!entry.out.runtimeError.isEmpty())
+                    showError(entry.out.runtimeError);
+            } else if (entry.out.result == calc::flyvetid::BeforeRelease && showCode5) {
+                showCode5 = askAboutEntry(entry) != Answer::No;
             }
-            if (out.result == calc::flyvetid::RuntimeError) {
-                failed = true;
-                if (!out.runtimeError.isEmpty())
-                    showError(out.runtimeError);
-            } else if (out.result == calc::flyvetid::BeforeRelease && showCode5) {
-                const QString text = QStringLiteral("Slag: %1, Ringnummer: %2. %3 Vil du se flere af disse meddelelser?")
-                                         .arg(CStr(Nz(entry.in.slagRef, Variant(""))), CStr(Nz(entry.ring, Variant(""))),
-                                              FejlTekst());
-                if (msgBox(text, Buttons::YesNo, Icon::Question, QStringLiteral("Fejl")) == Answer::No)
-                    showCode5 = false;
-            }
-        }
-        transaction.commit();
-    } catch (const RuntimeError&) {
-        failed = true;
-    }
+        });
+    failed = failed || !done;
     if (failed)
         showError(QStringLiteral("Fejl ved opdatering af hjemkomsttider."));
     return true;

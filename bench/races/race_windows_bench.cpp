@@ -1,10 +1,13 @@
 // How long the race list takes to load with its counters over 30 races of 2,000 entries each, and
 // how long the race dialog takes to open on a club of 200 lofts. Goal: each under 300 ms. And how
-// long a release change takes to recompute a race of 2,000 entries. Goal: under 500 ms.
+// long a release change takes to recompute a race of 2,000 entries. Goal: under 500 ms. And how
+// long "Opret ure" takes for 200 lofts, and a clock row's recomputation in a week of races of
+// 2,000 entries. Goal: each under 300 ms.
 #include "core/session.h"
 #include "platform/system/program.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "races/clocks.h"
 #include "races/release.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
@@ -128,6 +131,28 @@ void ReleaseRecomputation(benchmark::State& state)
         state.SkipWithError("not every entry was computed");
 }
 BENCHMARK(ReleaseRecomputation)->Unit(benchmark::kMillisecond);
+
+void CreateClocks(benchmark::State& state)
+{
+    pv::dao::Database& db = club().db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute("DELETE FROM Uroplysninger WHERE UgeRef = 40", pv::dao::dbFailOnError);
+        state.ResumeTiming();
+        pv::races::createClocks(db, 40, {"28-09-25", "08:00:00", "30-09-25", "20:00:00"});
+    }
+}
+BENCHMARK(CreateClocks)->Unit(benchmark::kMillisecond);
+
+void ClockRowRecomputation(benchmark::State& state)
+{
+    pv::dao::Database& db = club().db;
+    for (auto _ : state) {
+        if (!pv::races::recomputeClock(db, 14, "Slag 7", "01"))
+            state.SkipWithError("the recomputation failed");
+    }
+}
+BENCHMARK(ClockRowRecomputation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,8 +91,8 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         folder_ = stored;
     Drev->setCurrentText(driveOf(folder_));
-    folder_ = QDir(folder_).absolutePath();
     fillPath(); // fills the list without storing the folder
+    folder_ = QDir(folder_).absolutePath();
 
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     for (QRadioButton* option : {optDiskette, optURL, optPath})
@@ -101,9 +100,7 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     connect(txtURL, &QLineEdit::editingFinished, this, [this] { txtURL_LostFocus(); });
     connect(Drev, &QComboBox::activated, this, [this] { Drev_Change(); });
     connect(Path, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QString target = item->data(Qt::UserRole).toString();
-        if (target != folder_)
-            setFolder(target);
+        setFolder(QDir(folder_).absoluteFilePath(item->text()));
     });
     host_ = new forms::LongWorkHost(this, nullptr, Command1);
     // While a run waits, the host takes the click as a request to stop.
@@ -198,25 +195,15 @@ void INDLAES_DATA::setFolder(const QString& folder)
     settings::setImportFilePath(QDir::toNativeSeparators(folder_));
 }
 
-// Shows the open folder first, then its parent and its folders; one click opens one.
+// Shows the folders of the open folder; one click opens one (see the constructor).
 void INDLAES_DATA::fillPath()
 {
     Path->clear();
     const QDir dir(folder_);
-    auto add = [this](const QString& text, const QString& target) {
-        auto* item = new QListWidgetItem(text, Path);
-        item->setData(Qt::UserRole, target);
-        return item;
-    };
-    QListWidgetItem* open = add(QDir::toNativeSeparators(folder_), folder_);
-    QFont bold = open->font();
-    bold.setBold(true);
-    open->setFont(bold);
-    Path->setCurrentItem(open);
     if (!dir.isRoot())
-        add(QStringLiteral(".."), QFileInfo(folder_).absolutePath());
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        add(name, dir.absoluteFilePath(name));
+        Path->addItem(QStringLiteral(".."));
+    Path->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    Path->setToolTip(folder_);
 }
 
 FetchRequest INDLAES_DATA::request() const

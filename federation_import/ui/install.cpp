@@ -3,15 +3,12 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 #include "platform/shell/registry.h"
 
-#include <QApplication>
-
 namespace pv::fedimport {
 
 void install(shell::Registry& r)
 {
     r.addCommand(QStringLiteral("Importer"), [] {
-        // Modal over the main window, not a window of its own in the task bar.
-        INDLAES_DATA dialog(QApplication::activeWindow());
+        INDLAES_DATA dialog(nullptr);
         dialog.exec();
     });
 }

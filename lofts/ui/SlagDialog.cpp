@@ -5,9 +5,7 @@
 #include "core/window_kinds.h"
 #include "lofts/loft_changes.h"
 #include "lofts/ui/grid_columns.h"
-#include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagList.h"
-#include "lofts/ui/list_activation.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -87,9 +85,7 @@ void SlagDialog::build()
     tabs_ = new forms::TabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->addTab(buildGeneralTab(), QStringLiteral("Generelle Informationer"));
-    pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
-    tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
-    for (const char* caption : {"Vaccination", "Fremmede duer"}) {
+    for (const char* caption : {"Duebestand", "Vaccination", "Fremmede duer"}) {
         auto* page = new QWidget(tabs_);
         new QVBoxLayout(page);
         tabs_->addTab(page, QString::fromUtf8(caption));
@@ -107,9 +103,9 @@ void SlagDialog::build()
     for (QLineEdit* b : {ejerDato_, ejerKontrollant_})
         tabs_->widget(Ownership)->layout()->addWidget(b);
 
-    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), pigeons_);
+    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), tabs_->widget(Pigeons));
     cmdPrintBestand_->setObjectName(QStringLiteral("cmdPrintBestand"));
-    pigeons_->addButton(cmdPrintBestand_);
+    tabs_->widget(Pigeons)->layout()->addWidget(cmdPrintBestand_);
     // The print form, loaded afresh on the inventory or distance tab and this loft.
     connect(cmdPrintBestand_, &QPushButton::clicked, this,
             [this] { printing::openPrintForm(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
@@ -134,11 +130,6 @@ void SlagDialog::build()
     kodenr_->installEventFilter(this);
     navn_->installEventFilter(this);
     forms::EnterAsTab(this);
-    // Every activation counts the pigeons again and forgets the ring prefix offered before.
-    new ActivationWatch(this, [this] {
-        if (loaded_)
-            pigeons_->activated();
-    });
 }
 
 QWidget* SlagDialog::buildGeneralTab()
@@ -314,7 +305,6 @@ void SlagDialog::loadTab(int tab)
     switch (tab) {
     case Pigeons:
         point(dataSource3_, pigeonSource(slagnavn_));
-        pigeons_->grid()->setFocus();
         break;
     case Vaccination:
         point(dataVac_, vaccinationSource(slagnavn_, vacFilter_));

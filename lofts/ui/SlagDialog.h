@@ -24,7 +24,6 @@ struct ValidateEvent;
 namespace pv::lofts {
 
 struct LoftChangePlan;
-class PigeonTab;
 
 // How a loft dialog is opened: from the loft list (the number and name boxes are filled, and
 // editable for a loft made here) or from the race dialog's "Vis slag" (number, name and caption
@@ -101,7 +100,6 @@ private:
     AgeFilter ejerFilter_ = AgeFilter::All;
 
     forms::TabWidget* tabs_ = nullptr;
-    PigeonTab* pigeons_ = nullptr;
     forms::DataControl* dataSource1_ = nullptr;
     forms::DataControl* dataSource2_ = nullptr;
     forms::DataControl* dataSource3_ = nullptr;

@@ -61,10 +61,6 @@ Message fejl(const QString& text)
     return m;
 }
 
-void showFejl(const QString& message)
-{
-    interaction().message(fejl(message));
-}
 
 // Gives the focus back to a box after a refusal that has already been told.
 void keepFocus(QWidget* box)
@@ -129,6 +125,7 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
 {
     setObjectName(kName);
     buildWindow();
+    connectClocksTab();
     // The serial box handles Enter itself; the grids do anyway.
     forms::EnterAsTab(this, {TastLnr});
     for (QWidget* box : std::initializer_list<QWidget*>{Combo0, Farvekode, DBCombo2, LMU, Slipdato, SlipTid, IndlevDato,
@@ -252,16 +249,7 @@ void KapflyvningerDialog::buildWindow()
     }
     SSTab1->addTab(entries, QStringLiteral("Anmeldelse af duer"));
 
-    // Tab 2: clocks.
-    auto* clocks = new QWidget;
-    {
-        DBGrid2 = dataGrid(clocks, "DBGrid2", R_Uroplysninger);
-        auto* layout = new QVBoxLayout(clocks);
-        layout->addWidget(new QGroupBox(QStringLiteral("Emner "), clocks), 1);
-        layout->addWidget(new QLabel(QStringLiteral("Tilmeldte ure :"), clocks));
-        layout->addWidget(DBGrid2, 1);
-    }
-    SSTab1->addTab(clocks, QStringLiteral("Uroplysninger"));
+    SSTab1->addTab(buildClocksTab(), QStringLiteral("Uroplysninger"));
 
     // Tab 3: arrivals.
     auto* arrivals = new QWidget;
@@ -486,7 +474,7 @@ void KapflyvningerDialog::chooseTab(int tab)
         if (tab != LoftGame && focus)
             focus->setFocus();
         forms::SetBusy(false);
-        showFejl(refusal->message);
+        showError(refusal->message);
         forms::SetBusy(true);
         if (tab == LoftGame && focus && focus->isEnabled())
             focus->setFocus();
@@ -512,6 +500,7 @@ void KapflyvningerDialog::chooseTab(int tab)
                                "ORDER BY Slag.Kodenr, [Ur nr]"),
                 {CurrentWeek});
             R2_Slag->refresh();
+            R2_Slag->fetchAll(); // the loft list's type-ahead searches every loft
             R_Uroplysninger->refresh();
             break;
         case Arrivals:
@@ -583,7 +572,7 @@ void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
             repositionRace();
         }
     } catch (const RuntimeError& e) {
-        showFejl(e.text());
+        showError(e.text());
     }
     validating_ = false;
 }
@@ -654,7 +643,7 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
                 InitKapflyvning();
                 LoadForfald();
             } catch (const RuntimeError& e) {
-                showFejl(e.text());
+                showError(e.text());
             }
             OldUge = week;
         }
@@ -710,7 +699,7 @@ std::optional<Message> KapflyvningerDialog::colourCodeLeft()
                 try {
                     InitKapflyvning();
                 } catch (const RuntimeError& e) {
-                    showFejl(e.text());
+                    showError(e.text());
                 }
                 OldFarvekode = typed;
             } else {
@@ -734,7 +723,7 @@ void KapflyvningerDialog::stakedBoxTicked(QCheckBox* box)
     try {
         refusal = stakeRefusal(session().Db, Regi->text(), which);
     } catch (const RuntimeError& e) {
-        showFejl(e.text());
+        showError(e.text());
         return;
     }
     if (!refusal) {
@@ -944,7 +933,7 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         forms::CloseDataControls(this);
     } catch (const RuntimeError& e) {
         // The race's pending edits could not be written: the dialog stays open with them.
-        showFejl(e.text());
+        showError(e.text());
         event->ignore();
         return;
     }

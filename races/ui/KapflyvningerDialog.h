@@ -19,7 +19,12 @@ class QScrollBar;
 namespace pv::forms {
 class DataControl;
 class DataGrid;
+class DataList;
 class TabWidget;
+struct CancelEvent;
+struct ColUpdateEvent;
+struct KeyDownEvent;
+struct KeyPressEvent;
 struct ValidateEvent;
 } // namespace pv::forms
 
@@ -73,6 +78,22 @@ protected:
 
 private:
     void buildWindow();
+    QWidget* buildClocksTab();
+    void connectClocksTab();
+    // The clocks tab.
+    void registerClock();
+    void typeLoftNumber(forms::KeyPressEvent& event);
+    void clockCellChanged();
+    void checkClockCell(forms::ColUpdateEvent& event);
+    void checkClockRow(forms::CancelEvent& event);
+    void clockRowWritten();
+    void guardClockDelete(forms::CancelEvent& event);
+    void clockGridKey(forms::KeyDownEvent& event);
+    void createClocks();
+    void deleteClock(bool byKey);
+    void printClocks();
+    std::optional<Message> defaultBoxLeft(QLineEdit* box);
+    int weekNumber() const;
     void load();
     void activate();
     void chooseTab(int tab);
@@ -160,6 +181,17 @@ private:
     QLineEdit* TastLnr = nullptr;
     forms::DataGrid* DBGrid1 = nullptr;
     forms::DataGrid* DBGrid2 = nullptr;
+    forms::DataList* DBList2 = nullptr;
+    QLineEdit* Startdato = nullptr;
+    QLineEdit* Starttid = nullptr;
+    QLineEdit* Kontroldato = nullptr;
+    QLineEdit* Kontroltid = nullptr;
+    QPushButton* cmdOpretUre = nullptr;
+    QPushButton* cmdSletUr = nullptr;
+    QPushButton* cmdPrintUropl = nullptr;
+    QString clockRowSlag_; // loft name and clock number of the clock row being written
+    QString clockRowUr_;
+    bool clockRowAdded_ = false;
     QComboBox* DB_Slag = nullptr;
     forms::DataGrid* DBGrid3 = nullptr;
     QPushButton* Command1 = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "races/race_list.h"
+#include "races/ui/grid_columns.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,13 +31,7 @@ const QString kName = QStringLiteral("KapflyvningerList");
 
 forms::GridColumn column(const char* caption, const char* field, const char* format = "", bool visible = true)
 {
-    forms::GridColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.field = QString::fromUtf8(field);
-    c.format = QString::fromUtf8(format);
-    c.locked = true;
-    c.visible = visible;
-    return c;
+    return gridColumn(caption, field, format, visible, true);
 }
 
 // The dispatcher reads columns 0 to 2 as key, week and colour code: their places are fixed.
