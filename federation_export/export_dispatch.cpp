@@ -1,5 +1,6 @@
 #include "federation_export/export_dispatch.h"
 
+#include "federation_export/weekly_report.h"
 #include "platform/dao/dao_error.h"
 #include "platform/interaction/interaction.h"
 
@@ -53,7 +54,15 @@ bool nationalFlightWithEntries(dao::Database& db, const QString& weekText)
 
 void runExport(const ExportContext& context, const ExportRequest& request)
 {
-    // The exports themselves come in their own files; until one is there, say so.
+    switch (request.item) {
+    case RegnskabQvn:
+    case ResultatQvn:
+        exportUgerapport(context, request);
+        return;
+    default:
+        break;
+    }
+    // The other exports come in their own files; until one is there, say so.
     ExportRun run(context, request, ErrorStyle::FixedText);
     run.run([&] {
         msgBox(QString::fromUtf8("Denne udlæsning findes ikke endnu."), Buttons::OkOnly, Icon::Exclamation,

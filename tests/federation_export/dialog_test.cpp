@@ -3,7 +3,9 @@
 #include "core/settings.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "tests/federation_export/export_fixture.h"
+#include "tests/federation_export/fixture_week.h"
 #include "tests/support/club_database.h"
+#include "tests/support/fake_program.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -149,6 +151,66 @@ TEST_F(ExportDialog, UdlaesRefusesWithoutWeekOrAddress)
     EXPECT_EQ(user.last().text, QStringLiteral("Indtast mail-adresse."));
     EXPECT_TRUE(child<QLineEdit>(dialog.get(), "txtEmailAdr")->hasFocus());
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Mail"))));
+}
+
+TEST_F(ExportDialog, ResultsExportAsksForTheNationalFlightChoiceFirst)
+{
+    fillFixtureWeek(club.db);
+    ini::writeString(program.filePath(QStringLiteral("QVN.INI")), QStringLiteral("Eksport"), QStringLiteral("Medie"),
+                     QStringLiteral("Fil"));
+    auto dialog = open(QStringLiteral("SE"));
+    auto* frame = child<QGroupBox>(dialog.get(), "Landsflyvninger");
+    clickItem(dialog.get(), fedexport::ResultatQvn);
+    EXPECT_FALSE(frame->isEnabled());
+    child<QLineEdit>(dialog.get(), "txtFilplacering")->setText(program.path());
+    auto* uge = child<QLineEdit>(dialog.get(), "Uge");
+    uge->setFocus();
+    QTest::keyClicks(uge, QStringLiteral("25"));
+    QTest::keyClick(uge, Qt::Key_Tab);
+    EXPECT_TRUE(frame->isEnabled());
+    for (const char* name : {"AlleFlyvninger", "Uden91", "Kun91"})
+        EXPECT_FALSE(child<QRadioButton>(dialog.get(), name)->isChecked()) << name;
+
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Der er ikke foretaget noget landsflyvningsvalg.")});
+    EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("ANM04201.U25"))));
+
+    // "Uden landsflyvninger" asks no finished question.
+    clickOption(dialog.get(), "Uden91");
+    user.clear();
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Kapflyvningsanmeldelser er udlæst")});
+    EXPECT_TRUE(read(program.filePath(QStringLiteral("ANM04201.U25"))).startsWith("0010"));
+    EXPECT_EQ(busy, 0);
+
+    // A week without a national flight clears the choice again.
+    uge->setFocus();
+    uge->setText(QStringLiteral("26x"));
+    QTest::keyClick(uge, Qt::Key_Tab);
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_FALSE(child<QRadioButton>(dialog.get(), "Uden91")->isChecked());
+}
+
+TEST_F(ExportDialog, ResultsExportByMailNamesWeekAndClub)
+{
+    fillFixtureWeek(club.db);
+    FakeProgram sendmail(program.path(), QStringLiteral("sendmail"));
+    sendmail.recordInput(program.filePath(QStringLiteral("mail.txt")));
+    config(QStringLiteral("Mail"), QStringLiteral("Kommando"), sendmail.path());
+    auto dialog = open(QStringLiteral("NO"));
+    clickItem(dialog.get(), fedexport::ResultatQvn);
+    clickOption(dialog.get(), "optMail");
+    child<QLineEdit>(dialog.get(), "Uge")->setText(QStringLiteral("7"));
+    user.setNextAnswer(Answer::Yes); // no pigeons in week 7: export all the same
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.last().text, QStringLiteral("Kapflyvningsanmeldelser er udlæst"));
+    const QByteArray mail = read(program.filePath(QStringLiteral("mail.txt")));
+    EXPECT_TRUE(mail.contains("\r\nSubject: 042, uge 7, Resultat til Qvn (mandag)\r\n")) << mail.constData();
+    EXPECT_TRUE(mail.contains("filename=\"ANM04201.U07\""));
+    EXPECT_TRUE(QFileInfo::exists(program.filePath(QStringLiteral("Mail/ANM04201.U07"))));
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+// The exports to the federation and the section on a club of 200 lofts. Goal: the weekly report
+// of a week of 5,000 entries, recalculation included, written under 1 s. Each run is rolled back,
+// so every iteration starts from the same club.
+#include "federation_export/export_run.h"
+#include "federation_export/weekly_report.h"
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "platform/files/atomic_write.h"
+#include "platform/value/dates.h"
+#include "schema/club_files.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pv;
+
+constexpr int kLofts = 200;
+constexpr int kEntriesPerLoft = 25;
+constexpr int kWeek = 25;
+
+QString loftName(int k) { return QStringLiteral("Slag %1").arg(k); }
+Variant dateOf(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return Variant::date(DateSerial(y, m, d) + (h * 3600 + mi * 60 + s) / 86400.0);
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+dao::Database& club()
+{
+    static dao::Database db = [] {
+        const QString path = folder().filePath("data.mdb");
+        schema::createCurrentDatabase(path);
+        dao::Database d = dao::Workspace::defaultWorkspace().openDatabase(path);
+        dao::Transaction tx(d);
+        d.execute("DELETE FROM Markering", dao::dbFailOnError);
+        d.execute("INSERT INTO Markering (Id, Hastighed_9192, Hastighed_Andre) VALUES (1, 700, 800)", dao::dbFailOnError);
+        d.execute("DELETE FROM Generelt", dao::dbFailOnError);
+        d.execute("INSERT INTO Generelt (ID, Forening, Sektion) VALUES (1, '42', '5')", dao::dbFailOnError);
+        d.execute("DELETE FROM Indskud", dao::dbFailOnError);
+        for (const char* regi : {"Qvn", "Sektion"})
+            d.execute("INSERT INTO Indskud (Regi, A_Klasse1, KL_P, KL_E, KL_Z, KL_R, Slagspil) VALUES (?, 10, 20, 15, 4, 3, 25)",
+                      dao::dbFailOnError, {Variant(regi)});
+        d.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES ('101', 'Hamborg')", dao::dbFailOnError);
+        const char* codes[] = {"88", "91", "92", "95", "97"};
+        const char* regis[] = {"Qvn", "Qvn", "Qvn", "Sektion", "Privat"};
+        for (int r = 0; r < 5; ++r)
+            d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, Sliptid, Gebyr, GebyrSlag) "
+                      "VALUES (?, ?, ?, 'L', '101', ?, ?, 150, 500)",
+                      dao::dbFailOnError,
+                      {Variant(kWeek), Variant(codes[r]), Variant(regis[r]), dateOf(2024, 6, 8), dateOf(1899, 12, 30, 7)});
+        dao::Recordset races = d.openRecordset("Select RecordCounter From Kapflyvninger", dao::RecordsetType::Snapshot);
+        QList<Variant> raceKeys;
+        for (; !races.eof(); races.moveNext())
+            raceKeys << races.value(0);
+        for (int k = 1; k <= kLofts; ++k) {
+            d.execute("INSERT INTO Slag (Kodenr, Navn, Sektion) VALUES (?, ?, '03')", dao::dbFailOnError,
+                      {Variant(k), Variant(loftName(k))});
+            d.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, '101', ?)", dao::dbFailOnError,
+                      {Variant(k), Variant(400.0 + k)});
+            d.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], "
+                      "[Kontrol tid], Udvisen, Fejlgang_OK, [Fejlgang/sek]) VALUES (?, '01', ?, ?, ?, ?, ?, ?, True, 0.00001)",
+                      dao::dbFailOnError,
+                      {Variant(loftName(k)), Variant(kWeek), dateOf(2024, 6, 7), dateOf(1899, 12, 30, 6),
+                       dateOf(2024, 6, 9), dateOf(1899, 12, 30, 19), dateOf(1899, 12, 30, 19, 0, 3)});
+            for (int e = 0; e < kEntriesPerLoft; ++e)
+                d.execute("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Ur nr], Døgn, Hjemkomst, "
+                          "Sportsdue, Pulje) VALUES (?, ?, ?, ?, '01', 1, ?, 'X', 'X')",
+                          dao::dbFailOnError,
+                          {Variant(QStringLiteral("%1-24-%2").arg(k, 3, 10, QLatin1Char('0')).arg(e, 4, 10, QLatin1Char('0'))),
+                           raceKeys[e % 5], Variant(kWeek), Variant(loftName(k)),
+                           dateOf(1899, 12, 30, 15, e, k % 60)});
+            d.execute("INSERT INTO Slagspil (KapRef, SlagRef, Slagspil_S) VALUES (?, ?, True)", dao::dbFailOnError,
+                      {raceKeys[k % 5], Variant(k)});
+        }
+        tx.commit();
+        return d;
+    }();
+    return db;
+}
+
+void BM_WeeklyReport(benchmark::State& state)
+{
+    fedexport::ExportRequest request;
+    request.item = fedexport::ResultatQvn;
+    request.week = QString::number(kWeek);
+    request.landsflyvningsvalg = 3;
+    const QString path = folder().filePath("ANM04201.U25");
+    for (auto _ : state) {
+        dao::Transaction tx(club()); // rolled back at the end of the iteration
+        fedexport::recalculateWeek(club(), kWeek);
+        const fedexport::ClubRecord c = fedexport::readClub(club());
+        const QStringList lines = fedexport::ugerapportLines(club(), request, c, QDate(2024, 6, 10));
+        files::writeFileAtomic(path, fedexport::ansiLines(lines));
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_WeeklyReport)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    club(); // built before the clocks run
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
