@@ -76,7 +76,7 @@ const char* const kBlankRows =
     "SektionA, Null AS SektionB, Null AS GruppeA, Null AS GruppeB, 0 AS Pulje, 0 AS Elite, 0 AS Z_Spil, 0 AS R_Spil, "
     "Null AS Forening, Null AS DueMarkering, Format(Slagnr,'000'), Slagnavn, Foreningsnr, Sektion, Null AS E_anlæg, "
     "%1, IIf(AntalSlagspil>0,'X',Null) AS S_Spil, 0 AS Pris, Gebyr, GebyrSlag, Tillæg_Due, Tillæg_Fast, GratisDuer "
-    "FROM VaccNr, Q_KapflSlag WHERE Nr>0 AND %2";
+    "FROM VaccNr, (SELECT DISTINCT * FROM Q_KapflSlag WHERE True%3) AS Q_KapflSlag WHERE Nr>0 AND %2";
 
 const char* const kCorrectionForm =
     "Select 0 AS Nr, Uge, KFK As Farvekode, Station, Slip, Lobenr AS Lbnr, [Ring nummer] AS Ringnummer, Køn, "
@@ -174,10 +174,12 @@ QString correctionEntriesStatement(const EntrySelection& s, bool blank)
 
 QString correctionFormStatement(const EntrySelection& s, bool blank)
 {
+    // The race and loft pairs are chosen once, before they are paired with the line numbers, so
+    // each pair's entries are counted once rather than once per line.
     const QString rows = u(kBlankRows).arg(blank ? QStringLiteral("0 AS Duer") : QStringLiteral("AntalDuer AS Duer"),
-                                           blank ? QStringLiteral("Nr<=27") : QStringLiteral("Nr<=27-(AntalDuer MOD 27)"));
-    return u(kCorrectionForm) + rows + kapflSlagCondition(s)
-           + QStringLiteral(" ORDER BY Slagnr, Uge, Farvekode, Lbnr, Ringnummer");
+                                           blank ? QStringLiteral("Nr<=27") : QStringLiteral("Nr<=27-(AntalDuer MOD 27)"),
+                                           kapflSlagCondition(s));
+    return u(kCorrectionForm) + rows + QStringLiteral(" ORDER BY Slagnr, Uge, Farvekode, Lbnr, Ringnummer");
 }
 
 QString participantListStatement(const EntrySelection& s)

@@ -18,6 +18,9 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
     dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
     dao::Transaction tx(db);
     db.execute("INSERT INTO Markering (Id) VALUES (1)", dao::dbFailOnError);
+    for (const char* regi : {"QVN", "Sektion"})
+        db.execute("INSERT INTO Indskud (Regi, A_Klasse1, A_Klasse2, KL_P, KL_E, Slagspil) VALUES (?, 5, 10, 7, 8, 50)",
+                   dao::dbFailOnError, {Variant(regi)});
     for (int k = 1; k <= size.lofts; ++k)
         db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", dao::dbFailOnError,
                    {Variant(k), Variant(QString::fromUtf8("Søren Østergård %1").arg(k))});
@@ -32,7 +35,8 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
     static const char* const regier[] = {"QVN", "QVN", "Sektion", "Privat"};
     for (int r = 0; r < size.races; ++r) {
         db.execute(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, "
-                                     "Sliptid, Beregn) VALUES (?, ?, ?, 'L', ?, ?, ?, False)"),
+                                     "Sliptid, Beregn, Gebyr, Tillæg_Due, Tillæg_Fast) VALUES (?, ?, ?, 'L', ?, ?, "
+                                     "?, False, 250, 150, 500)"),
                    dao::dbFailOnError,
                    {Variant(18 + r / 4), Variant(codes[r % 4]), Variant(regier[r % 4]),
                     Variant(QString::number(r % 3 + 1)), Variant::date(DateSerial(2026, 5, 2 + 7 * (r / 4))),
@@ -46,7 +50,8 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
             db.execute(QString::fromUtf8(
                            "INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Døgn, Hjemkomst, "
                            "[Korrigeret hjemkomst], [Meter / min], Placering, SlagPlac, Slagnr, Slagialt, Point, "
-                           "Præmie, ForeningIalt) VALUES (?, ?, ?, ?, 'H', 1, ?, ?, ?, ?, ?, ?, 10, ?, ?, ?)"),
+                           "Præmie, ForeningIalt, [Sektion A], Pulje) VALUES (?, ?, ?, ?, 'H', 1, ?, ?, ?, ?, ?, ?, 10, ?, ?, "
+                           "?, ?, ?)"),
                        dao::dbFailOnError,
                        {Variant(QStringLiteral("%1-25-%2").arg(100 + e / 9999).arg(e % 9999 + 1, 4, 10, QLatin1Char('0'))),
                         Variant(key), Variant(18 + r / 4), Variant(QString::fromUtf8("Søren Østergård %1").arg(loft)),
@@ -54,7 +59,7 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
                         Variant(placed ? 1500.0 - place * 0.1 : 0.0), Variant(place),
                         Variant(placed && e < size.lofts ? loft : 0), Variant(placed ? e / size.lofts + 1 : 0),
                         Variant(placed ? 100.0 - place * 0.01 : 0.0), Variant(place > 0 && place <= 50 ? 20.0 : 0.0),
-                        Variant(size.entries)});
+                        Variant(size.entries), Variant(e % 3), e % 2 ? Variant("X") : Variant::null()});
         }
     }
     tx.commit();

@@ -1,10 +1,12 @@
-// The race result of a big club: four races of 2,000 entries from 200 lofts. Goals: a week's
-// result (about 200 pages) to PDF under 3 s, one race under 1 s, and the result statement
-// within ten times a plain SELECT of the same entries.
+// The print-outs of a big club: four races of 2,000 entries from 200 lofts in one week.
+// Goals: the week's race result (about 200 pages) to PDF under 3 s, one race under 1 s, and the
+// result statement within ten times a plain SELECT of the same entries; the week's entry list,
+// correction form and participant list: rows under 1 s, PDF under 3 s each.
 #include "big_club.h"
 
 #include "core/session.h"
 #include "platform/report/report_painter.h"
+#include "platform/shell/registry.h"
 #include "platform/system/program.h"
 #include "printing/print_kinds.h"
 
@@ -70,6 +72,45 @@ void RaceResultStatementRows(benchmark::State& state)
 }
 BENCHMARK(RaceResultStatementRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+Udskriftsjob entryRequest(const char* kind)
+{
+    Udskriftsjob j;
+    j.Rapporttype = QString::fromUtf8(kind);
+    j.Valg = QStringLiteral("18");
+    j.Param1 = Variant(QString());
+    j.Param2 = Variant(QStringLiteral("Uge"));
+    j.Param3 = Variant(false);
+    j.Flag = -1;
+    return j;
+}
+
+const char* const kEntryKinds[] = {"Kapflyvningsanmeldelse", "Korrektionsskema", "Deltagerliste"};
+
+void EntryListRows(benchmark::State& state)
+{
+    Club& c = club();
+    const Udskriftsjob job = entryRequest(kEntryKinds[state.range(0)]);
+    for (auto _ : state)
+        printing::preparePrintOut(job, c.db);
+    state.SetLabel(kEntryKinds[state.range(0)]);
+}
+BENCHMARK(EntryListRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void EntryListToPdf(benchmark::State& state)
+{
+    Club& c = club();
+    const Udskriftsjob job = entryRequest(kEntryKinds[state.range(0)]);
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Document d = printing::preparePrintOut(job, c.db)->render();
+        report::writePdf(d, c.dir.filePath("liste.pdf"));
+        pages = d.pages.size();
+    }
+    state.counters["pages"] = pages;
+    state.SetLabel(kEntryKinds[state.range(0)]);
+}
+BENCHMARK(EntryListToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void PlainSelectOfTheWeek(benchmark::State& state)
 {
     Club& c = club();
@@ -91,6 +132,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    shell::ScopedRegistry registry;
+    printing::installPrintKinds(registry);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
