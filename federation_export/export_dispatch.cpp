@@ -1,5 +1,6 @@
 #include "federation_export/export_dispatch.h"
 
+#include "federation_export/section_export.h"
 #include "federation_export/weekly_report.h"
 #include "platform/dao/dao_error.h"
 #include "platform/interaction/interaction.h"
@@ -58,6 +59,10 @@ void runExport(const ExportContext& context, const ExportRequest& request)
     case RegnskabQvn:
     case ResultatQvn:
         exportUgerapport(context, request);
+        return;
+    case RegnskabSektion:
+    case ResultatSektion:
+        ExportToSektion(context, request);
         return;
     default:
         break;

@@ -120,12 +120,12 @@ double minimumSpeed(const MinimumSpeeds& speeds, const QString& kk, const QStrin
     return speeds.andre;
 }
 
-ClubRecord readClub(dao::Database& db)
+ClubRecord readClub(dao::Database& db, bool emptyIsUnknown)
 {
     dao::Recordset g = db.openRecordset(QStringLiteral("Select Forening, Sektion From Generelt"),
                                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
     ClubRecord club;
-    if (g.eof() || g.value(0).isNull())
+    if (g.eof() || g.value(0).isNull() || (emptyIsUnknown && rec::text(g.value(0)).isEmpty()))
         return club;
     club.known = true;
     club.number = clubNumberText(g.value(0));
@@ -271,7 +271,7 @@ void exportUgerapport(const ExportContext& context, const ExportRequest& request
             run.refuse(QStringLiteral("Forening ukendt."));
 
         recalculateWeek(db, week);
-
+        run.prepareDiskette();
         const QStringList lines = ugerapportLines(db, r, club, Clock::today());
         run.deliver(ugerapportFileName(r.item, club.number, r.week, r.landsflyvningsvalg),
                     ugerapportPath(r.item, club.number, r.week, r.landsflyvningsvalg),

@@ -24,7 +24,8 @@ struct ClubRecord {
     QString number;  // three digits at least
     QString section; // Generelt.Sektion as text; "" when Null
 };
-ClubRecord readClub(dao::Database& db);
+// The section export also takes an empty club number as unknown.
+ClubRecord readClub(dao::Database& db, bool emptyIsUnknown = false);
 
 // "RGN" or "ANM", the club number, "02" for national flights only else "01", ".U" and the week.
 QString ugerapportFileName(int item, const QString& club, const QString& weekText, int landsflyvningsvalg);

@@ -1,7 +1,8 @@
-// The exports to the federation and the section on a club of 200 lofts. Goal: the weekly report
-// of a week of 5,000 entries, recalculation included, written under 1 s. Each run is rolled back,
+// The exports to the federation and the section on a club of 200 lofts. Goals: the weekly report
+// and the section file of a week of 5,000 entries, recalculation included, each written under 1 s. Each run is rolled back,
 // so every iteration starts from the same club.
 #include "federation_export/export_run.h"
+#include "federation_export/section_export.h"
 #include "federation_export/weekly_report.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
@@ -104,6 +105,19 @@ void BM_WeeklyReport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WeeklyReport)->Unit(benchmark::kMillisecond);
+
+void BM_SectionFile(benchmark::State& state)
+{
+    const QString path = folder().filePath("SEK04201.U25");
+    for (auto _ : state) {
+        dao::Transaction tx(club());
+        fedexport::recalculateWeek(club(), kWeek);
+        const QStringList lines = fedexport::sektionsfilLines(club(), kWeek, QStringLiteral("042"));
+        files::writeFileAtomic(path, fedexport::ansiLines(lines));
+        benchmark::DoNotOptimize(lines.size());
+    }
+}
+BENCHMARK(BM_SectionFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -193,6 +193,22 @@ TEST_F(ExportDialog, ResultsExportAsksForTheNationalFlightChoiceFirst)
     EXPECT_FALSE(child<QRadioButton>(dialog.get(), "Uden91")->isChecked());
 }
 
+TEST_F(ExportDialog, SectionResultsToAFolderOutsideDenmark)
+{
+    fillFixtureWeek(club.db);
+    auto dialog = open(QStringLiteral("SE"));
+    clickItem(dialog.get(), fedexport::ResultatSektion);
+    clickOption(dialog.get(), "optFil");
+    child<QLineEdit>(dialog.get(), "txtFilplacering")->setText(program.path());
+    child<QLineEdit>(dialog.get(), "Uge")->setText(QStringLiteral("25"));
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get());
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Kapflyvningsresultater er udlæst")});
+    EXPECT_TRUE(read(program.filePath(QStringLiteral("SEK04201.U25"))).startsWith("00424.7\r\n1"));
+    EXPECT_EQ(busy, 0);
+    EXPECT_TRUE(dialog->isVisible()); // the dialog stays open
+}
+
 TEST_F(ExportDialog, ResultsExportByMailNamesWeekAndClub)
 {
     fillFixtureWeek(club.db);
