@@ -158,22 +158,9 @@ void ExportToSektion(const ExportContext& context, const ExportRequest& request)
         // report does.
         try {
             week = weekNumber(request.week);
-            if (request.item == RegnskabSektion) {
-                const QStringList missing = sportsduekontrol(db, week, false);
-                if (!missing.isEmpty()) {
-                    run.leaveBusy();
-                    msgBox(sportsduekontrolText(missing));
-                    return;
-                }
-            }
-            dao::Recordset any = db.openRecordset(
-                QStringLiteral("Select Deltagere.[Ring nummer] From (Deltagere Inner Join Kapflyvninger On "
-                               "Deltagere.KapflyvningRef = Kapflyvninger.RecordCounter) Inner Join Slag On "
-                               "Deltagere.SlagRef = Slag.Navn Where Deltagere.Uge = ?"),
-                dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(week)});
-            if (any.eof())
-                run.askOrStop(QString::fromUtf8("Der optræder ingen duer i udlæsningen. Ønsker du alligevel at udlæse filen?"),
-                              QString::fromUtf8("Udlæs"), 2);
+            if (request.item == RegnskabSektion && !passesSportCheck(run, week, false))
+                return;
+            askWhenNoEntries(run, week);
         } catch (const RuntimeError& e) {
             run.leaveBusy();
             msgBox(e.text(), Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));

@@ -147,6 +147,29 @@ QString ugerapportPath(int item, const QString& club, const QString& weekText, i
            + (item == ResultatQvn && valg == 2 ? QStringLiteral("/long") : QStringLiteral("/default"));
 }
 
+bool passesSportCheck(ExportRun& run, int week, bool withoutNationalFlights)
+{
+    const QStringList missing = sportsduekontrol(run.db(), week, withoutNationalFlights);
+    if (missing.isEmpty())
+        return true;
+    run.leaveBusy();
+    msgBox(sportsduekontrolText(missing));
+    return false;
+}
+
+void askWhenNoEntries(ExportRun& run, int week, const QString& raceFilter)
+{
+    dao::Recordset any = run.db().openRecordset(
+        QStringLiteral("Select Deltagere.[Ring nummer] From (Deltagere Inner Join Kapflyvninger On "
+                       "Deltagere.KapflyvningRef = Kapflyvninger.RecordCounter) Inner Join Slag On "
+                       "Deltagere.SlagRef = Slag.Navn Where Deltagere.Uge = ?")
+            + raceFilter,
+        dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(week)});
+    if (any.eof())
+        run.askOrStop(QString::fromUtf8("Der optræder ingen duer i udlæsningen. Ønsker du alligevel at udlæse filen?"),
+                      QString::fromUtf8("Udlæs"), 2);
+}
+
 void recalculateWeek(dao::Database& db, int week)
 {
     dao::Transaction tx(db);
@@ -247,25 +270,9 @@ void exportUgerapport(const ExportContext& context, const ExportRequest& request
         dao::Database& db = run.db();
         const int week = weekNumber(r.week);
 
-        if (r.item == RegnskabQvn) {
-            const QStringList missing = sportsduekontrol(db, week, true);
-            if (!missing.isEmpty()) {
-                run.leaveBusy();
-                msgBox(sportsduekontrolText(missing));
-                return;
-            }
-        }
-        {
-            dao::Recordset any = db.openRecordset(
-                QStringLiteral("Select Deltagere.[Ring nummer] From (Deltagere Inner Join Kapflyvninger On "
-                               "Deltagere.KapflyvningRef = Kapflyvninger.RecordCounter) Inner Join Slag On "
-                               "Deltagere.SlagRef = Slag.Navn Where Deltagere.Uge = ?")
-                    + lmuFilter(r.landsflyvningsvalg),
-                dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(week)});
-            if (any.eof())
-                run.askOrStop(QString::fromUtf8("Der optræder ingen duer i udlæsningen. Ønsker du alligevel at udlæse filen?"),
-                              QString::fromUtf8("Udlæs"), 2);
-        }
+        if (r.item == RegnskabQvn && !passesSportCheck(run, week, true))
+            return;
+        askWhenNoEntries(run, week, lmuFilter(r.landsflyvningsvalg));
         const ClubRecord club = readClub(db);
         if (!club.known)
             run.refuse(QStringLiteral("Forening ukendt."));

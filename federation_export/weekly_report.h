@@ -13,6 +13,13 @@ namespace pv::fedexport {
 // or the accounts report, 1 without, 2 only, 3 all national flights).
 void exportUgerapport(const ExportContext& context, const ExportRequest& request);
 
+// The sport-pigeon check of the accounts exports: when lofts lack marks, leaves the busy state,
+// shows "Der mangler sportsduemarkeringer:" with them and gives false.
+bool passesSportCheck(ExportRun& run, int week, bool withoutNationalFlights);
+// When the week holds no pigeon of a known loft in the races the filter keeps (" And ..."), asks
+// whether to export all the same; No ends the export.
+void askWhenNoEntries(ExportRun& run, int week, const QString& raceFilter = {});
+
 // Computes and stores flying time, speed and corrected arrival of every entry of the week, in one
 // transaction; an entry the calculation fails on keeps what it gave, and a runtime error inside
 // the calculation is shown for that entry.
