@@ -2,7 +2,8 @@
 // how long the race dialog takes to open on a club of 200 lofts. Goal: each under 300 ms. And how
 // long a release change takes to recompute a race of 2,000 entries. Goal: under 500 ms. And how
 // long "Opret ure" takes for 200 lofts, and a clock row's recomputation in a week of races of
-// 2,000 entries. Goal: each under 300 ms.
+// 2,000 entries. Goal: each under 300 ms. And one arrival row's recomputation and save in a race of
+// 2,000 entries. Goal: under 20 ms.
 #include "core/session.h"
 #include "platform/system/program.h"
 #include "platform/dao/database.h"
@@ -11,6 +12,8 @@
 #include "races/release.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/tab_widget.h"
 #include "schema/club_files.h"
 
 #include <QApplication>
@@ -153,6 +156,33 @@ void ClockRowRecomputation(benchmark::State& state)
     }
 }
 BENCHMARK(ClockRowRecomputation)->Unit(benchmark::kMillisecond);
+
+void ArrivalRowSave(benchmark::State& state)
+{
+    club();
+    pv::Session& s = pv::session();
+    s.ValgtPost = pv::Variant(15);
+    s.ValgtUge = pv::Variant(21);
+    s.ValgtFarvekode = pv::Variant("81 - Privat");
+    pv::races::KapflyvningerDialog dialog;
+    dialog.show();
+    dialog.findChild<pv::forms::TabWidget*>("SSTab1")->setCurrentIndex(3);
+    auto* grid = dialog.findChild<pv::forms::DataGrid*>("DBGrid3");
+    if (!grid || grid->rowCount() == 0) {
+        state.SkipWithError("the arrivals grid shows no entry");
+        return;
+    }
+    int second = 0;
+    for (auto _ : state) {
+        grid->moveTo(0, 9);
+        grid->beginEdit();
+        grid->setText(QStringLiteral("11:00:%1").arg(second++ % 60, 2, 10, QLatin1Char('0')));
+        grid->commitCell();
+        if (!grid->saveRow())
+            state.SkipWithError("the row was not saved");
+    }
+}
+BENCHMARK(ArrivalRowSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

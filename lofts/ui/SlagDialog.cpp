@@ -5,10 +5,7 @@
 #include "core/window_kinds.h"
 #include "lofts/loft_changes.h"
 #include "lofts/ui/grid_columns.h"
-#include "lofts/ui/CheckTab.h"
-#include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagList.h"
-#include "lofts/ui/list_activation.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -88,37 +85,32 @@ void SlagDialog::build()
     tabs_ = new forms::TabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->addTab(buildGeneralTab(), QStringLiteral("Generelle Informationer"));
-    pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
-    tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
-    // The two check tabs: one family, set up twice.
-    const CheckTab::Loft loft{[this] { return slagnavn_; }, [this] { return clubNumber3_; }};
-    vacTab_ = new CheckTab(CheckKind::Vaccination, dataVac_, loft, checkFlags_, tabs_);
-    tabs_->addTab(vacTab_, QStringLiteral("Vaccination"));
-    ejerTab_ = new CheckTab(CheckKind::Ownership, dataEjer_, loft, checkFlags_, tabs_);
-    tabs_->addTab(ejerTab_, QStringLiteral("Fremmede duer"));
+    for (const char* caption : {"Duebestand", "Vaccination", "Fremmede duer"}) {
+        auto* page = new QWidget(tabs_);
+        new QVBoxLayout(page);
+        tabs_->addTab(page, QString::fromUtf8(caption));
+    }
     tabs_->addTab(buildDistanceTab(), QStringLiteral("Stationer og afstande"));
-    // The controller boxes carry the last controller from one loft dialog to the next.
-    vacDato_ = vacTab_->dateBox();
-    vacKontrollant_ = vacTab_->controllerBox();
-    ejerDato_ = ejerTab_->dateBox();
-    ejerKontrollant_ = ejerTab_->controllerBox();
 
-    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), pigeons_);
+    // The controller boxes of the vaccination and foreign-pigeon tabs carry the last controller
+    // from one loft dialog to the next.
+    vacDato_ = box(tabs_->widget(Vaccination), "vacDato");
+    vacKontrollant_ = box(tabs_->widget(Vaccination), "vacKontrollant", 25);
+    ejerDato_ = box(tabs_->widget(Ownership), "ejerDato");
+    ejerKontrollant_ = box(tabs_->widget(Ownership), "ejerKontrollant", 25);
+    for (QLineEdit* b : {vacDato_, vacKontrollant_})
+        tabs_->widget(Vaccination)->layout()->addWidget(b);
+    for (QLineEdit* b : {ejerDato_, ejerKontrollant_})
+        tabs_->widget(Ownership)->layout()->addWidget(b);
+
+    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), tabs_->widget(Pigeons));
     cmdPrintBestand_->setObjectName(QStringLiteral("cmdPrintBestand"));
-    pigeons_->addButton(cmdPrintBestand_);
+    tabs_->widget(Pigeons)->layout()->addWidget(cmdPrintBestand_);
     // The print form, loaded afresh on the inventory or distance tab and this loft.
-    // A print form that cannot open says why; the dialog's edits stay.
-    auto print = [this](const printing::PrintFormRequest& request) {
-        try {
-            printing::openPrintForm(request);
-        } catch (const RuntimeError& e) {
-            showError(e.text());
-        }
-    };
     connect(cmdPrintBestand_, &QPushButton::clicked, this,
-            [this, print] { print(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
+            [this] { printing::openPrintForm(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
     connect(cmdPrintAfst_, &QPushButton::clicked, this,
-            [this, print] { print(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
+            [this] { printing::openPrintForm(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
 
     command1_ = new QPushButton(QStringLiteral("&Luk"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
@@ -138,11 +130,6 @@ void SlagDialog::build()
     kodenr_->installEventFilter(this);
     navn_->installEventFilter(this);
     forms::EnterAsTab(this);
-    // Every activation counts the pigeons again and forgets the ring prefix offered before.
-    new ActivationWatch(this, [this] {
-        if (loaded_)
-            pigeons_->activated();
-    });
 }
 
 QWidget* SlagDialog::buildGeneralTab()
@@ -318,13 +305,12 @@ void SlagDialog::loadTab(int tab)
     switch (tab) {
     case Pigeons:
         point(dataSource3_, pigeonSource(slagnavn_));
-        pigeons_->grid()->setFocus();
         break;
     case Vaccination:
-        vacTab_->reload();
+        point(dataVac_, vaccinationSource(slagnavn_, vacFilter_));
         break;
     case Ownership:
-        ejerTab_->reload();
+        point(dataEjer_, ownershipSource(slagnavn_, clubNumber3_, ejerFilter_));
         break;
     case Distances:
         point(dataSource2_, distanceSource(currentRecord_));

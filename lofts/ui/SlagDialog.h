@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lofts/loft_register.h"
-#include "lofts/ui/CheckTab.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
 
@@ -25,8 +24,6 @@ struct ValidateEvent;
 namespace pv::lofts {
 
 struct LoftChangePlan;
-class PigeonTab;
-class CheckTab;
 
 // How a loft dialog is opened: from the loft list (the number and name boxes are filled, and
 // editable for a loft made here) or from the race dialog's "Vis slag" (number, name and caption
@@ -99,12 +96,10 @@ private:
     bool changing_ = false;
     QString validateError_;
     int validateErrorNumber_ = 0;
-    CheckFlags checkFlags_;
+    AgeFilter vacFilter_ = AgeFilter::All;
+    AgeFilter ejerFilter_ = AgeFilter::All;
 
     forms::TabWidget* tabs_ = nullptr;
-    PigeonTab* pigeons_ = nullptr;
-    CheckTab* vacTab_ = nullptr;
-    CheckTab* ejerTab_ = nullptr;
     forms::DataControl* dataSource1_ = nullptr;
     forms::DataControl* dataSource2_ = nullptr;
     forms::DataControl* dataSource3_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/data_list.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/tab_widget.h"
@@ -126,6 +127,10 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
     setObjectName(kName);
     buildWindow();
     connectClocksTab();
+    connectArrivalsTab();
+    connectGameTabs();
+    for (QWidget* list : std::initializer_list<QWidget*>{DBList2, DBList4, DBList5})
+        list->installEventFilter(this);
     // The serial box handles Enter itself; the grids do anyway.
     forms::EnterAsTab(this, {TastLnr});
     for (QWidget* box : std::initializer_list<QWidget*>{Combo0, Farvekode, DBCombo2, LMU, Slipdato, SlipTid, IndlevDato,
@@ -251,18 +256,9 @@ void KapflyvningerDialog::buildWindow()
 
     SSTab1->addTab(buildClocksTab(), QStringLiteral("Uroplysninger"));
 
-    // Tab 3: arrivals.
-    auto* arrivals = new QWidget;
-    {
-        DB_Slag = comboBox(arrivals, "DB_Slag");
-        DBGrid3 = dataGrid(arrivals, "DBGrid3", R3_deltagere);
-        auto* layout = new QVBoxLayout(arrivals);
-        layout->addWidget(DB_Slag);
-        layout->addWidget(DBGrid3, 1);
-    }
-    SSTab1->addTab(arrivals, QStringLiteral("Hjemk. og plac."));
-    SSTab1->addTab(new QWidget, QStringLiteral("Slagspil"));
-    SSTab1->addTab(new QWidget, QStringLiteral("Præmier"));
+    SSTab1->addTab(buildArrivalsTab(), QStringLiteral("Hjemk. og plac."));
+    SSTab1->addTab(buildLoftGameTab(), QStringLiteral("Slagspil"));
+    SSTab1->addTab(buildPrizesTab(), QStringLiteral("Præmier"));
 
     // Tab 6: the race's other dates and texts, and the week's Forfald marks.
     auto* misc = new QWidget;
@@ -277,13 +273,9 @@ void KapflyvningerDialog::buildWindow()
             box->setMaxLength(10);
         for (QLineEdit* box : {text2, text6})
             box->setMaxLength(255);
-        vscrlForfald = new QScrollBar(Qt::Vertical, misc);
-        vscrlForfald->setObjectName(QStringLiteral("vscrlForfald"));
-        vscrlForfald->setMinimum(0);
-        vscrlForfald->setMaximum(0);
         auto* layout = new QHBoxLayout(misc);
         layout->addLayout(form, 1);
-        layout->addWidget(vscrlForfald);
+        layout->addWidget(buildForfaldFrame(misc));
     }
     SSTab1->addTab(misc, QStringLiteral("Diverse"));
 
@@ -508,6 +500,13 @@ void KapflyvningerDialog::chooseTab(int tab)
                 QStringLiteral("SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] "),
                 {key, loftNameOf(DB_Slag)});
             R3_deltagere->refresh();
+            break;
+        case LoftGame:
+            // The loft game of the race shown, also after a switch to another race.
+            Slag_SlagspilDeltagere->setRecordSource(Slag_SlagspilDeltagere->recordSource(), {key});
+            Slag_SlagspilDeltagere->refresh();
+            Slag_SlagspilDeltagere->fetchAll();
+            Slag_Slagspil->fetchAll(); // the lists' type-ahead searches every loft
             break;
         case Prizes:
             KPramie->setRecordSource(QStringLiteral("SELECT *, IIF(UdbetalesIkke, '', 'X') As Udbetales FROM "
@@ -856,7 +855,6 @@ bool KapflyvningerDialog::GemNySlipTid()
 }
 void KapflyvningerDialog::UpdateDueList() {}
 void KapflyvningerDialog::UpdDueList(const QString&) {}
-void KapflyvningerDialog::LoadForfald() {}
 
 QString KapflyvningerDialog::GetSlag(const QString& text)
 {
@@ -874,6 +872,10 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+        // Escape in a loft list starts the typed loft number afresh; the list gets the key too.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && (watched == DBList2 || watched == DBList4 || watched == DBList5))
+            TastetKodenr.clear();
         if (watched == LMU) {
             // The race kind is typed in upper case.
             auto* key = static_cast<QKeyEvent*>(event);
@@ -904,6 +906,8 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             break;
         if (watched == LMU) {
             CheckRegi();
+        } else if (watched == DB_Slag) {
+            arrivalLoftLeft();
         } else if (auto* fee = qobject_cast<QLineEdit*>(watched);
                    fee && (fee == Text3 || fee == GebyrSlag || fee == Text4 || fee == Text5 || fee == GratisDuer)
                    && fee->text().isEmpty()) {

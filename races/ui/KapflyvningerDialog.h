@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 class QCheckBox;
@@ -66,6 +67,7 @@ public:
     void UpdateDueList();
     void UpdDueList(const QString& rings);
     void LoadForfald();
+    void DisplayForfald();
 
     static QString GetSlag(const QString& text);
     static QString GetSlagKode(const QString& text);
@@ -79,10 +81,28 @@ protected:
 private:
     void buildWindow();
     QWidget* buildClocksTab();
+    QWidget* buildArrivalsTab();
+    QWidget* buildLoftGameTab();
+    QWidget* buildPrizesTab();
+    QWidget* buildForfaldFrame(QWidget* parent);
+    void connectArrivalsTab();
+    void connectGameTabs();
+    // The arrivals tab.
+    void arrivalLoftChanged();
+    void arrivalLoftLeft();
+    void arrivalCellChanged();
+    void arrivalGridKey(forms::KeyDownEvent& event);
+    void checkArrivalCell(forms::ColUpdateEvent& event);
+    void completeArrivalRow(forms::CancelEvent& event);
+    std::int16_t recomputeArrivalRow();
+    // True when the loft's clock has its information in the week shown, asking for it when not.
+    bool clockReady(const QString& slag, const QString& urNr);
+    void refreshClockGrid();
+    void forfaldClicked(int k);
     void connectClocksTab();
     // The clocks tab.
     void registerClock();
-    void typeLoftNumber(forms::KeyPressEvent& event);
+    void typeLoftNumber(forms::DataList* list, forms::KeyPressEvent& event);
     void clockCellChanged();
     void checkClockCell(forms::ColUpdateEvent& event);
     void checkClockRow(forms::CancelEvent& event);
@@ -177,6 +197,13 @@ private:
     QLineEdit* IndlevDato = nullptr;
     QLineEdit* StipLoesladelsesdato = nullptr;
     QScrollBar* vscrlForfald = nullptr;
+    static constexpr int kForfaldBoxes = 11;
+    QCheckBox* forfaldMark[kForfaldBoxes] = {};
+    forms::DataList* DBList4 = nullptr;
+    forms::DataList* DBList5 = nullptr;
+    forms::DataGrid* KPramieGrid = nullptr;
+    forms::DataGrid* SpramieGrid = nullptr;
+    QPushButton* cmdPrintRes = nullptr;
     QComboBox* DBCombo1 = nullptr;
     QLineEdit* TastLnr = nullptr;
     forms::DataGrid* DBGrid1 = nullptr;

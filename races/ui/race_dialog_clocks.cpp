@@ -151,7 +151,8 @@ void KapflyvningerDialog::connectClocksTab()
 {
     connect(DBList2, &QAbstractItemView::doubleClicked, this, [this] { registerClock(); });
     connect(DBList2, &forms::DataList::gotFocus, this, [this] { TastetKodenr.clear(); });
-    connect(DBList2, &forms::DataList::keyPress, this, &KapflyvningerDialog::typeLoftNumber);
+    connect(DBList2, &forms::DataList::keyPress, this,
+            [this](forms::KeyPressEvent& e) { typeLoftNumber(DBList2, e); });
     for (QLineEdit* b : {Startdato, Kontroldato, Starttid, Kontroltid}) {
         const bool date = b == Startdato || b == Kontroldato;
         connect(b, &QLineEdit::textEdited, this, [this, b, date] {
@@ -210,7 +211,7 @@ std::optional<Message> KapflyvningerDialog::defaultBoxLeft(QLineEdit* b)
     return m;
 }
 
-void KapflyvningerDialog::typeLoftNumber(forms::KeyPressEvent& event)
+void KapflyvningerDialog::typeLoftNumber(forms::DataList* list, forms::KeyPressEvent& event)
 {
     const QChar c = event.character;
     if (c == QChar(27)) {
@@ -221,12 +222,13 @@ void KapflyvningerDialog::typeLoftNumber(forms::KeyPressEvent& event)
         return;
     TastetKodenr += c;
     event.character = QChar();
-    if (!R2_Slag->hasRecordset())
+    forms::DataControl* rows = list->rowSource();
+    if (!rows || !rows->hasRecordset())
         return;
-    dao::Recordset& rs = R2_Slag->recordset();
+    dao::Recordset& rs = rows->recordset();
     rs.findFirst(QStringLiteral("Kodenr = ?"), {Variant(TastetKodenr.toInt())});
     if (!rs.noMatch())
-        DBList2->setBoundText(rs.value(QStringLiteral("Navn")));
+        list->setBoundText(rs.value(list->boundColumn()));
 }
 
 void KapflyvningerDialog::registerClock()

@@ -215,7 +215,13 @@ protected:
         club.exec("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('002', 'Hannover', False)");
         club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (3, '001', 310)");
         club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (3, '002', 420)");
-        dialog = showLoftDialog(3, "Her");
+        dialog = new SlagDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        forms::loadForm(dialog);
+        dialog->open({Variant(3), "Her", true, true});
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
     }
     SlagDialog* dialog = nullptr;
 };

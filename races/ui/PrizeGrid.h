@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/forms/data_grid.h"
+
+namespace pv::races {
+
+// A grid of prize rows (the race's cash or loft prizes, or a prize template): "Antal", "Værdi",
+// "Udbet" (X when the prize is paid out, computed from UdbetalesIkke when the rows are read) and
+// the hidden UdbetalesIkke. An emptied cell stores 0. In "Udbet" Space switches paid out and not
+// paid out, "x" marks it paid out, Backspace and Delete not paid out, each stored at once. Enter
+// in "Antal" goes to "Værdi", in a later column stores the row and goes to "Antal" of the next
+// row; leaving the grid stores the row, keeping the focus when that fails. No rows are added or
+// deleted.
+class PrizeGrid : public forms::DataGrid {
+    Q_OBJECT
+public:
+    explicit PrizeGrid(QWidget* parent = nullptr);
+
+private:
+    void setNotPaid(bool notPaid);
+    void onKeyDown(forms::KeyDownEvent& event);
+};
+
+} // namespace pv::races

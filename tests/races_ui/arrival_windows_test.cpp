@@ -1,0 +1,350 @@
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/data_list.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/value/conversions.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "races/ui/Uroplysn.h"
+#include "tests/races/race_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/race_tables.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace pv::races {
+namespace {
+
+// A race of week 22 with its release, loft Hansen's clock 01 and two entries of Hansen.
+class RaceTabs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        club.addStation("12", "Kort");
+        for (int nr = 1; nr <= lofts(); ++nr)
+            club.addLoft(nr, nr == 1 ? QStringLiteral("Hansen") : QStringLiteral("Slag %1").arg(nr));
+        club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '12', 300)");
+        club.exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], "
+                  "[Kontrol tid], Udvisen, Fejlgang_OK, [Fejlgang/sek]) VALUES ('Hansen', '01', 22, #2025-05-30#, "
+                  "#06:00#, #2025-06-01#, #20:00#, #20:00#, True, 0)");
+        race = club.addRace(22, "81 - Privat", Variant("12"));
+        club.exec("UPDATE Kapflyvninger SET SlipDato = #2025-05-31#, Sliptid = #07:00#, Slagspil_S = True");
+        for (const char* ring : {"123-21-0456", "123-21-0457"})
+            test::addRow(club.db, "Deltagere",
+                         {{"Ring nummer", ring}, {"KapflyvningREF", race}, {"Uge", 22}, {"SlagRef", "Hansen"},
+                          {"Lnr", QString::fromUtf8(ring).right(4).toInt()}});
+        dialog = open(race);
+    }
+    void TearDown() override
+    {
+        for (KapflyvningerDialog* d : opened)
+            delete d;
+        session().Db = dao::Database();
+        resetSession();
+    }
+    virtual int lofts() const { return 2; }
+    KapflyvningerDialog* open(int key)
+    {
+        session().ValgtPost = Variant(key);
+        session().ValgtUge = Variant(22);
+        session().ValgtFarvekode = Variant("81 - Privat");
+        auto* d = new KapflyvningerDialog;
+        opened << d;
+        d->show();
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        return d;
+    }
+    template <typename T>
+    T* child(const char* name, KapflyvningerDialog* in = nullptr)
+    {
+        T* c = (in ? in : dialog)->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void tab(int index) { child<forms::TabWidget>("SSTab1")->setCurrentIndex(index); }
+    static void type(const QString& keys)
+    {
+        for (QChar c : keys) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QApplication::processEvents(); // the keys the typing rules send
+        }
+    }
+    QString entry(const char* ring, const char* field)
+    {
+        dao::Recordset rs = club.db.openRecordset("SELECT * FROM Deltagere WHERE [Ring nummer] = ?",
+                                                  dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(ring)});
+        const Variant v = rs.value(QString::fromUtf8(field));
+        return v.isNull() ? QStringLiteral("<Null>") : CStr(v);
+    }
+
+    test::ProgramFolder folder;
+    test::RaceClub club;
+    test::ScriptedInteraction ui;
+    int race = 0;
+    KapflyvningerDialog* dialog = nullptr;
+    QList<KapflyvningerDialog*> opened;
+};
+
+// ---- Arrivals -------------------------------------------------------------------------------------
+
+class Arrivals : public RaceTabs {
+protected:
+    void SetUp() override
+    {
+        RaceTabs::SetUp();
+        tab(3);
+        grid = child<forms::DataGrid>("DBGrid3");
+        ASSERT_EQ(grid->rowCount(), 2);
+        grid->setFocus();
+    }
+    forms::DataGrid* grid = nullptr;
+};
+
+TEST_F(Arrivals, SixDigitsMoveDownAndSaveTheRowWithItsResults)
+{
+    grid->moveTo(0, 10);
+    type("1");
+    EXPECT_EQ(grid->col(), 11) << "one day digit moves on";
+    type("01");
+    EXPECT_EQ(grid->col(), 12) << "two clock digits move on";
+    grid->moveTo(0, 9);
+    type("120000");
+    EXPECT_EQ(grid->row(), 1) << "a complete arrival moves down";
+    EXPECT_EQ(entry("123-21-0456", "Tid"), "05:00:00");
+    EXPECT_EQ(entry("123-21-0456", "Meter / min"), "1000");
+    EXPECT_NE(entry("123-21-0456", "Korrigeret hjemkomst"), "<Null>");
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere WHERE ResManÆndret"), 1);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(Arrivals, EnterWalksTheShownColumnsAndSavesAtTheEnd)
+{
+    grid->moveTo(0, 10);
+    type("2");
+    grid->moveTo(0, 0);
+    QList<int> walk{grid->col()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        walk << grid->col();
+    }
+    EXPECT_EQ(walk, QList<int>({0, 9, 10, 11, 12, 18}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 0);
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere WHERE ResManÆndret"), 1) << "the row was saved";
+}
+
+TEST_F(Arrivals, RefusedCellsKeepTheirTextAndDeleteDoesNothing)
+{
+    const struct {
+        int column;
+        const char *typed, *message;
+    } cases[] = {{9, "24:00:00", "Indtast udvist tid på formen TTMMSS"}, {9, "14.35.12", "Indtast udvist tid på formen TTMMSS"},
+                 {10, "0", "Døgnangivelse forkert."}};
+    for (const auto& c : cases) {
+        grid->moveTo(0, c.column);
+        grid->beginEdit();
+        grid->setText(c.typed);
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_FALSE(grid->commitCell()) << c.typed;
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(grid->text(), c.typed) << "kept for correction";
+        grid->cancelCellEdit();
+    }
+    grid->moveTo(0, 0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 2);
+}
+
+TEST_F(Arrivals, AClockWithoutInformationOpensTheClockDialog)
+{
+    auto answerClockDialog = [](bool save) {
+        QTimer::singleShot(0, [save] {
+            auto* d = qobject_cast<Uroplysn*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->findChild<QLabel*>("Slag")->text(), "Hansen");
+            EXPECT_EQ(d->findChild<QLabel*>("Urnr")->text(), "04");
+            if (!save) {
+                d->findChild<QPushButton*>("cmdAnnuller")->click();
+                return;
+            }
+            const char* values[][2] = {{"Startdato", "30-05-25"}, {"Starttid", "06:00:00"}, {"Kontroldato", "01-06-25"},
+                                       {"Kontroltid", "20:00:00"}, {"Udviser", "20:00:00"}};
+            for (const auto& v : values)
+                d->findChild<QLineEdit*>(v[0])->setText(v[1]);
+            d->findChild<QPushButton*>("cmdOK")->click();
+        });
+    };
+    grid->moveTo(0, 11);
+    grid->beginEdit();
+    grid->setText("04");
+    answerClockDialog(false);
+    EXPECT_FALSE(grid->commitCell()) << "cancelling the clock dialog refuses the clock";
+    grid->cancelCellEdit();
+    EXPECT_EQ(club.count("SELECT * FROM Uroplysninger WHERE [Ur nr] = '04'"), 0);
+
+    grid->setText("04");
+    grid->beginEdit();
+    grid->setText("04");
+    answerClockDialog(true);
+    EXPECT_TRUE(grid->commitCell());
+    EXPECT_EQ(club.count("SELECT * FROM Uroplysninger WHERE [Ur nr] = '04' AND UgeRef = 22"), 1);
+    EXPECT_EQ(child<forms::DataGrid>("DBGrid2")->rowCount(), 0) << "the clocks tab was never opened";
+}
+
+TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
+{
+    club.exec("UPDATE Uroplysninger SET Fejlgang_OK = False");
+    grid->moveTo(0, 10);
+    type("1");
+    type("01");
+    grid->moveTo(0, 9);
+    ui.setNextAnswer(Answer::Ok);
+    type("120000");
+    EXPECT_EQ(ui.last().text, "Fejlgang er for stor.");
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(entry("123-21-0456", "Tid"), "<Null>");
+    EXPECT_EQ(entry("123-21-0456", "Meter / min"), "0");
+    EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "12:00:00") << "the row is saved all the same";
+}
+
+// ---- Loft game and prizes ------------------------------------------------------------------------
+
+class LoftGameTabs : public RaceTabs {
+protected:
+    int lofts() const override { return 12; }
+};
+
+TEST_F(LoftGameTabs, ADoubleClickJoinsALoftOnceAndTypedDigitsFindALoft)
+{
+    tab(4);
+    auto* list = child<forms::DataList>("DBList4");
+    list->setFocus();
+    type("12");
+    EXPECT_EQ(list->text(), "12 - Slag 12");
+    QTest::keyClick(list, Qt::Key_Escape);
+    type("5");
+    ASSERT_EQ(list->text(), "5 - Slag 5");
+    const QRect r = list->visualRect(list->currentIndex());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(club.count("SELECT * FROM Slagspil WHERE KapRef = ? AND SlagRef = 5 AND Slagspil_S", {Variant(race)}), 1);
+    EXPECT_EQ(child<forms::DataList>("DBList5")->count(), 1);
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(ui.last().text, "Slag 5 - Slag 5 er allerede tilmeldt slagspillet.");
+    EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 1);
+}
+
+TEST_F(LoftGameTabs, PrizeMarksAreStoredAtOnce)
+{
+    for (int r = 1; r <= 2; ++r)
+        club.exec("INSERT INTO KontantPræmier (KapRef, Række, Antal, Værdi, UdbetalesIkke) VALUES (?, ?, 1, ?, False)",
+                  {Variant(race), Variant(r), Variant(100.0 / r)});
+    tab(5);
+    auto* grid = child<forms::DataGrid>("KPramieGrid");
+    ASSERT_EQ(grid->rowCount(), 2);
+    auto notPaid = [&] {
+        return club.count("SELECT * FROM KontantPræmier WHERE Række = 1 AND UdbetalesIkke");
+    };
+    grid->setFocus();
+    grid->moveTo(0, 2);
+    const struct {
+        Qt::Key key;
+        long notPaid;
+    } keys[] = {{Qt::Key_Space, 1}, {Qt::Key_Space, 0}, {Qt::Key_Backspace, 1}, {Qt::Key_X, 0}, {Qt::Key_Delete, 1}};
+    for (const auto& k : keys) {
+        QTest::keyClick(grid, k.key);
+        EXPECT_EQ(notPaid(), k.notPaid) << k.key;
+    }
+
+    grid->moveTo(0, 0);
+    grid->beginEdit();
+    grid->setText("");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(club.count("SELECT * FROM KontantPræmier WHERE Række = 1 AND Antal = 0"), 1) << "an emptied cell stores 0";
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 0);
+}
+
+// ---- Forfald ----------------------------------------------------------------------------------------
+
+class ForfaldPage : public RaceTabs {
+protected:
+    int lofts() const override { return loftCount; }
+    void SetUp() override {}
+    void start(int count)
+    {
+        loftCount = count;
+        RaceTabs::SetUp();
+    }
+    QCheckBox* box(int k, KapflyvningerDialog* in = nullptr)
+    {
+        return child<QCheckBox>(QStringLiteral("forfaldMark(%1)").arg(k).toUtf8().constData(), in);
+    }
+    int loftCount = 0;
+};
+
+TEST_F(ForfaldPage, FifteenLoftsScrollOverElevenBoxes)
+{
+    start(15);
+    auto* scroll = child<QScrollBar>("vscrlForfald");
+    EXPECT_EQ(scroll->maximum(), 4);
+    EXPECT_EQ(box(0)->text(), "001 - Hansen");
+    EXPECT_EQ(box(10)->text(), "011 - Slag 11");
+    scroll->setValue(4);
+    EXPECT_EQ(box(0)->text(), "005 - Slag 5");
+    EXPECT_EQ(box(10)->text(), "015 - Slag 15");
+}
+
+TEST_F(ForfaldPage, SevenLoftsHideTheRestAndAClickStoresOneMark)
+{
+    start(7);
+    tab(6);
+    for (int k = 7; k <= 10; ++k)
+        EXPECT_TRUE(box(k)->isHidden()) << k;
+    EXPECT_TRUE(child<QScrollBar>("vscrlForfald")->isHidden());
+    club.exec("INSERT INTO Forfald (Uge, Slag) VALUES (22, 3)");
+    QTest::mouseClick(box(2), Qt::LeftButton, {}, QPoint(5, box(2)->height() / 2));
+    EXPECT_EQ(club.count("SELECT * FROM Forfald WHERE Uge = 22 AND Slag = 3"), 1) << "no second row";
+    QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(5, box(1)->height() / 2));
+    EXPECT_EQ(club.count("SELECT * FROM Forfald WHERE Uge = 22 AND Slag = 2"), 1);
+    QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(5, box(1)->height() / 2));
+    EXPECT_EQ(club.count("SELECT * FROM Forfald WHERE Uge = 22 AND Slag = 2"), 0);
+}
+
+TEST_F(ForfaldPage, AStalePageWritesNothingWhenScrolled)
+{
+    start(15);
+    club.exec("INSERT INTO Forfald (Uge, Slag) VALUES (22, 2)");
+    const int other = club.addRace(22, "95 - Blå skema", Variant("12"));
+    KapflyvningerDialog* second = open(other);
+    EXPECT_TRUE(box(1, second)->isChecked());
+    // Unticked in the first dialog, the mark is gone; the second dialog still shows it.
+    QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(5, box(1)->height() / 2));
+    QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(5, box(1)->height() / 2));
+    EXPECT_EQ(club.count("SELECT * FROM Forfald"), 0);
+    child<QScrollBar>("vscrlForfald", second)->setValue(3);
+    child<QScrollBar>("vscrlForfald", second)->setValue(0);
+    EXPECT_EQ(club.count("SELECT * FROM Forfald"), 0) << "scrolling never writes";
+}
+
+} // namespace
+} // namespace pv::races
