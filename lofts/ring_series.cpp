@@ -2,13 +2,13 @@
 
 #include "lofts/digits.h"
 #include "lofts/loft_register.h"
+#include "lofts/pigeon_inventory.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "platform/dao/jet_functions.h"
 #include "platform/value/format.h"
 
-#include <QSet>
 
 namespace pv::lofts {
 
@@ -192,14 +192,7 @@ int createPigeonsFromSeries(dao::Database& db, const QString& ringAar, const QSt
 {
     const QString prefix = padClubNumber(clubNumber) + u'-' + ringAar + u'-';
     return dao::transact(db, [&] {
-        QSet<QString> existing;
-        {
-            dao::Recordset rs = db.openRecordset(
-                QStringLiteral("SELECT [Ring nummer] FROM Duebestand WHERE Left([Ring nummer], 7) = ?"),
-                dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(prefix)});
-            for (; !rs.eof(); rs.moveNext())
-                existing.insert(CStr(rs.value(0)).toUpper());
-        }
+        QHash<QString, QString> existing = ringsWithPrefix(db, prefix);
         dao::Recordset series = db.openRecordset(
             QStringLiteral("Select SlagRef, Fra, Til From Fodringsserier Where År = ? And Not IsNull(Fra) And Not IsNull(Til)"),
             dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(ringAar)});
@@ -213,13 +206,8 @@ int createPigeonsFromSeries(dao::Database& db, const QString& ringAar, const QSt
                 const QString ring = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
                 if (existing.contains(ring))
                     continue;
-                pigeons.addNew();
-                pigeons.setValue(QStringLiteral("Ring nummer"), Variant(ring));
-                pigeons.setValue(QStringLiteral("SlagRef"), slagRef);
-                pigeons.setValue(QStringLiteral("Køn"), Variant("X"));
-                pigeons.setValue(QStringLiteral("Lnr"), Variant(n));
-                pigeons.update();
-                existing.insert(ring);
+                addYoungPigeon(pigeons, ring, slagRef, n);
+                existing.insert(ring, CStr(slagRef));
                 ++added;
             }
         }

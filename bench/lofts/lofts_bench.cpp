@@ -1,10 +1,15 @@
 // The lofts in a club of 200 lofts and 20,000 pigeons, one loft holding 500 pigeons with 3,000
 // entries. Goals: a loft dialog opens and paints under 300 ms; renaming the large loft takes
-// under 200 ms; "Opret Duer" for 200 series of 100 rings under 2 s.
+// under 200 ms; "Opret Duer" for 200 series of 100 rings under 2 s; the pigeon tab of the large
+// loft shows its first page and counters under 100 ms; the ring range 1 to 9999 under 2 s; header
+// stamping and "Slet ikke vaccinerede" over the large loft under 300 ms each.
 #include "core/session.h"
 #include "lofts/loft_changes.h"
+#include "lofts/pigeon_checks.h"
+#include "lofts/pigeon_inventory.h"
 #include "lofts/ring_series.h"
 #include "lofts/ui/SlagDialog.h"
+#include "platform/forms/tab_widget.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
@@ -83,6 +88,72 @@ void RenameLargeLoft(benchmark::State& state)
     }
 }
 BENCHMARK(RenameLargeLoft)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void PigeonTabShows(benchmark::State& state)
+{
+    pv::session().Db = database();
+    pv::lofts::SlagDialog dialog;
+    dialog.open({pv::Variant(1), QStringLiteral("Slag 1"), true, true});
+    dialog.show();
+    auto* tabs = dialog.findChild<pv::forms::TabWidget*>("SSTab1");
+    for (auto _ : state) {
+        tabs->setCurrentIndex(1);
+        const QImage shown = dialog.grab().toImage();
+        benchmark::DoNotOptimize(shown.constBits());
+        state.PauseTiming();
+        tabs->setCurrentIndex(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PigeonTabShows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void RingRange(benchmark::State& state)
+{
+    pv::dao::Database& db = database();
+    for (auto _ : state) {
+        const int added = pv::lofts::createRingRange(db, "Slag 2", "200", 1, 9999, QDate(2025, 5, 1),
+                                                     [](const QString&, const QString&) { return true; });
+        state.PauseTiming();
+        if (added != 9999)
+            state.SkipWithError("not every ring of the range was made");
+        db.execute("DELETE FROM Duebestand WHERE Left([Ring nummer], 3) = '200'", pv::dao::dbFailOnError);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RingRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void HeaderStamping(benchmark::State& state)
+{
+    pv::dao::Database& db = database();
+    const pv::lofts::RecordSource shown = pv::lofts::vaccinationSource("Slag 1");
+    bool clear = false;
+    for (auto _ : state) {
+        pv::lofts::stampVaccination(db, shown, clear ? std::nullopt : std::optional<QDate>(QDate(2025, 3, 1)), "Jens");
+        clear = !clear;
+    }
+}
+BENCHMARK(HeaderStamping)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void DeleteNotVaccinated(benchmark::State& state)
+{
+    pv::dao::Database& db = database();
+    const pv::lofts::RecordSource shown = pv::lofts::vaccinationSource("Slag 1");
+    for (auto _ : state) {
+        // Inside a transaction that is rolled back, so that every run finds the same pigeons.
+        pv::dao::Transaction keep(db);
+        const pv::lofts::NotVaccinated found = pv::lofts::notVaccinated(db, shown, "Slag 1");
+        pv::lofts::deleteNotVaccinated(db, found, true, [&db](int race) {
+            db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = ?", pv::dao::dbFailOnError,
+                       {pv::Variant(race)});
+        });
+        state.PauseTiming();
+        if (found.entered.size() != kBigLoftPigeons)
+            state.SkipWithError("the loft's pigeons were not all found entered");
+        keep.rollback();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DeleteNotVaccinated)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void CreatePigeonsFromSeries(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "lofts/loft_register.h"
 #include "lofts/ring_series.h"
+#include "lofts/ui/grid_columns.h"
 #include "lofts/ui/list_activation.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -31,9 +32,7 @@ constexpr int kUnloaded = 364;
 
 forms::GridColumn column(const char* caption, const char* field, bool button = false)
 {
-    forms::GridColumn c;
-    c.caption = QString::fromUtf8(caption);
-    c.field = QString::fromUtf8(field);
+    forms::GridColumn c = editableColumn(caption, field);
     c.button = button;
     return c;
 }

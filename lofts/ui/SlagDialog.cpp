@@ -5,7 +5,10 @@
 #include "core/window_kinds.h"
 #include "lofts/loft_changes.h"
 #include "lofts/ui/grid_columns.h"
+#include "lofts/ui/CheckTab.h"
+#include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagList.h"
+#include "lofts/ui/list_activation.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -85,32 +88,37 @@ void SlagDialog::build()
     tabs_ = new forms::TabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->addTab(buildGeneralTab(), QStringLiteral("Generelle Informationer"));
-    for (const char* caption : {"Duebestand", "Vaccination", "Fremmede duer"}) {
-        auto* page = new QWidget(tabs_);
-        new QVBoxLayout(page);
-        tabs_->addTab(page, QString::fromUtf8(caption));
-    }
+    pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
+    tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
+    // The two check tabs: one family, set up twice.
+    const CheckTab::Loft loft{[this] { return slagnavn_; }, [this] { return clubNumber3_; }};
+    vacTab_ = new CheckTab(CheckKind::Vaccination, dataVac_, loft, checkFlags_, tabs_);
+    tabs_->addTab(vacTab_, QStringLiteral("Vaccination"));
+    ejerTab_ = new CheckTab(CheckKind::Ownership, dataEjer_, loft, checkFlags_, tabs_);
+    tabs_->addTab(ejerTab_, QStringLiteral("Fremmede duer"));
     tabs_->addTab(buildDistanceTab(), QStringLiteral("Stationer og afstande"));
+    // The controller boxes carry the last controller from one loft dialog to the next.
+    vacDato_ = vacTab_->dateBox();
+    vacKontrollant_ = vacTab_->controllerBox();
+    ejerDato_ = ejerTab_->dateBox();
+    ejerKontrollant_ = ejerTab_->controllerBox();
 
-    // The controller boxes of the vaccination and foreign-pigeon tabs carry the last controller
-    // from one loft dialog to the next.
-    vacDato_ = box(tabs_->widget(Vaccination), "vacDato");
-    vacKontrollant_ = box(tabs_->widget(Vaccination), "vacKontrollant", 25);
-    ejerDato_ = box(tabs_->widget(Ownership), "ejerDato");
-    ejerKontrollant_ = box(tabs_->widget(Ownership), "ejerKontrollant", 25);
-    for (QLineEdit* b : {vacDato_, vacKontrollant_})
-        tabs_->widget(Vaccination)->layout()->addWidget(b);
-    for (QLineEdit* b : {ejerDato_, ejerKontrollant_})
-        tabs_->widget(Ownership)->layout()->addWidget(b);
-
-    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), tabs_->widget(Pigeons));
+    cmdPrintBestand_ = new QPushButton(QStringLiteral("Udskriv"), pigeons_);
     cmdPrintBestand_->setObjectName(QStringLiteral("cmdPrintBestand"));
-    tabs_->widget(Pigeons)->layout()->addWidget(cmdPrintBestand_);
+    pigeons_->addButton(cmdPrintBestand_);
     // The print form, loaded afresh on the inventory or distance tab and this loft.
+    // A print form that cannot open says why; the dialog's edits stay.
+    auto print = [this](const printing::PrintFormRequest& request) {
+        try {
+            printing::openPrintForm(request);
+        } catch (const RuntimeError& e) {
+            showError(e.text());
+        }
+    };
     connect(cmdPrintBestand_, &QPushButton::clicked, this,
-            [this] { printing::openPrintForm(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
+            [this, print] { print(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
     connect(cmdPrintAfst_, &QPushButton::clicked, this,
-            [this] { printing::openPrintForm(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
+            [this, print] { print(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
 
     command1_ = new QPushButton(QStringLiteral("&Luk"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
@@ -130,6 +138,11 @@ void SlagDialog::build()
     kodenr_->installEventFilter(this);
     navn_->installEventFilter(this);
     forms::EnterAsTab(this);
+    // Every activation counts the pigeons again and forgets the ring prefix offered before.
+    new ActivationWatch(this, [this] {
+        if (loaded_)
+            pigeons_->activated();
+    });
 }
 
 QWidget* SlagDialog::buildGeneralTab()
@@ -277,6 +290,8 @@ void SlagDialog::tabClicked(int previousTab)
     try {
         saveTab(previousTab);
         loadTab(now);
+        if (now == Pigeons)
+            pigeons_->grid()->setFocus();
     } catch (const RuntimeError&) {
         tabReentry_ = true;
         tabs_->setCurrentIndex(previousTab);
@@ -284,12 +299,25 @@ void SlagDialog::tabClicked(int previousTab)
     }
 }
 
+forms::DataControl* SlagDialog::controlOf(int tab) const
+{
+    switch (tab) {
+    case Pigeons:
+        return dataSource3_;
+    case Vaccination:
+        return dataVac_;
+    case Ownership:
+        return dataEjer_;
+    case Distances:
+        return dataSource2_;
+    default:
+        return nullptr;
+    }
+}
+
 void SlagDialog::saveTab(int tab)
 {
-    forms::DataControl* control = tab == Pigeons ? dataSource3_
-                                  : tab == Vaccination ? dataVac_
-                                  : tab == Ownership ? dataEjer_
-                                                     : nullptr;
+    forms::DataControl* control = tab == Distances ? nullptr : controlOf(tab);
     if (control && control->hasRecordset() && control->editMode() != 0)
         control->updateRecord();
 }
@@ -307,10 +335,10 @@ void SlagDialog::loadTab(int tab)
         point(dataSource3_, pigeonSource(slagnavn_));
         break;
     case Vaccination:
-        point(dataVac_, vaccinationSource(slagnavn_, vacFilter_));
+        vacTab_->reload();
         break;
     case Ownership:
-        point(dataEjer_, ownershipSource(slagnavn_, clubNumber3_, ejerFilter_));
+        ejerTab_->reload();
         break;
     case Distances:
         point(dataSource2_, distanceSource(currentRecord_));
@@ -384,14 +412,12 @@ void SlagDialog::refresh()
 {
     saveGeneral();
     dataSource1_->refresh();
+    // Tabs not yet entered read their rows when they are.
     for (int tab : {int(Pigeons), int(Vaccination), int(Ownership), int(Distances)}) {
-        forms::DataControl* control = tab == Pigeons ? dataSource3_
-                                      : tab == Vaccination ? dataVac_
-                                      : tab == Ownership ? dataEjer_
-                                                         : dataSource2_;
-        if (control->hasRecordset())
+        if (controlOf(tab)->hasRecordset())
             loadTab(tab);
     }
+    pigeons_->CalcAntal();
 }
 
 bool SlagDialog::eventFilter(QObject* watched, QEvent* event)

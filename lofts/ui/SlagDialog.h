@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lofts/loft_register.h"
+#include "lofts/ui/CheckTab.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
 
@@ -24,6 +25,8 @@ struct ValidateEvent;
 namespace pv::lofts {
 
 struct LoftChangePlan;
+class PigeonTab;
+class CheckTab;
 
 // How a loft dialog is opened: from the loft list (the number and name boxes are filled, and
 // editable for a loft made here) or from the race dialog's "Vis slag" (number, name and caption
@@ -78,6 +81,8 @@ private:
     void tabClicked(int previousTab);
     void loadTab(int tab);
     void saveTab(int tab);
+    // The data control of a tab, or nullptr for the general tab.
+    forms::DataControl* controlOf(int tab) const;
     void generalRepositioned();
     void generalValidate(forms::ValidateEvent& event);
     void saveGeneral();
@@ -96,10 +101,12 @@ private:
     bool changing_ = false;
     QString validateError_;
     int validateErrorNumber_ = 0;
-    AgeFilter vacFilter_ = AgeFilter::All;
-    AgeFilter ejerFilter_ = AgeFilter::All;
+    CheckFlags checkFlags_;
 
     forms::TabWidget* tabs_ = nullptr;
+    PigeonTab* pigeons_ = nullptr;
+    CheckTab* vacTab_ = nullptr;
+    CheckTab* ejerTab_ = nullptr;
     forms::DataControl* dataSource1_ = nullptr;
     forms::DataControl* dataSource2_ = nullptr;
     forms::DataControl* dataSource3_ = nullptr;

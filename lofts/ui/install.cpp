@@ -1,7 +1,9 @@
 #include "lofts/ui/install.h"
 
 #include "core/window_kinds.h"
+#include "lofts/ring_chooser.h"
 #include "lofts/ui/RingList.h"
+#include "lofts/ui/VaelgRingnummer.h"
 #include "lofts/ui/SlagDialog.h"
 #include "lofts/ui/SlagList.h"
 #include "lofts/ui/Stationer.h"
@@ -43,6 +45,7 @@ void install(shell::Registry& r)
     r.addListWindow(kinds::Stationer, [] { return shown(new Stationer); });
     r.addRecordWindow(kinds::SlagDialog, openLoft);
     r.addCommand(QStringLiteral("mnuRinge"), &showRingList);
+    r.addHost(RingNumberChooser{[](const QStringList& candidates) { return VaelgRingnummer::choose(candidates); }});
 }
 
 } // namespace pv::lofts

@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <sqlite3.h>
+
 namespace pv::lofts::testing {
 namespace {
 
@@ -215,13 +217,7 @@ protected:
         club.exec("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('002', 'Hannover', False)");
         club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (3, '001', 310)");
         club.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (3, '002', 420)");
-        dialog = new SlagDialog;
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        forms::loadForm(dialog);
-        dialog->open({Variant(3), "Her", true, true});
-        dialog->show();
-        QApplication::setActiveWindow(dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog = showLoftDialog(3, "Her");
     }
     SlagDialog* dialog = nullptr;
 };
@@ -251,6 +247,25 @@ TEST_F(DialogKeys, EnterMovesOnInABoxClosesOnLukAndWalksTheDistanceGrid)
     luk->setFocus();
     QTest::keyClick(luk, Qt::Key_Return);
     EXPECT_FALSE(forms::IsFormLoaded("SlagDialog"));
+}
+
+TEST_F(DialogKeys, AFailedSaveOnClosingKeepsTheDialogAndItsEdits)
+{
+    ASSERT_EQ(sqlite3_exec(club.db.handle(),
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON Slag BEGIN SELECT RAISE(ABORT, 'Låst'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    typeAndLeave(dialog, "Adresse", "Duevej 3");
+    ui.setNextAnswer(Answer::Ok);
+    click(dialog, "Command1");
+    EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+    EXPECT_TRUE(ui.last().text.contains(QStringLiteral("Låst")));
+    EXPECT_TRUE(forms::IsFormLoaded("SlagDialog"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "Adresse")->text(), QStringLiteral("Duevej 3"));
+    ASSERT_EQ(sqlite3_exec(club.db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    click(dialog, "Command1");
+    EXPECT_FALSE(forms::IsFormLoaded("SlagDialog"));
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Adreese = 'Duevej 3'"), 1);
 }
 
 TEST_F(DialogKeys, ATabThatCannotBeReadGivesThePreviousTabBack)

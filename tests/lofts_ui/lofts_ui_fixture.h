@@ -4,6 +4,7 @@
 #include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
+#include "lofts/ui/SlagDialog.h"
 #include "lofts/ui/install.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
@@ -66,6 +67,19 @@ protected:
         return *appl;
     }
     void menu(const char* entry) { mainWindow().menuEntry(QString::fromUtf8(entry))->trigger(); }
+
+    // A loft dialog opened from the list, shown and active on its own.
+    SlagDialog* showLoftDialog(int kodenr, const char* navn)
+    {
+        auto* dialog = new SlagDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        forms::loadForm(dialog);
+        dialog->open({Variant(kodenr), QString::fromUtf8(navn), true, true});
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        return dialog;
+    }
 
     template <typename W = QWidget>
     W* window(const char* name)

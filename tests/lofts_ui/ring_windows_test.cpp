@@ -1,3 +1,4 @@
+#include "lofts/ring_chooser.h"
 #include "lofts/ui/RingList.h"
 #include "lofts/ui/VaelgRingnummer.h"
 #include "tests/lofts_ui/lofts_ui_fixture.h"
@@ -221,7 +222,9 @@ TEST_F(RingWindows, ChooserHandsBackTheChosenRingOrNull)
         d->RingNumre()->setCurrentRow(1);
         QTest::keyClick(d, Qt::Key_Return);
     });
-    EXPECT_EQ(CStr(VaelgRingnummer::choose(rings)), QStringLiteral("045-25-0015"));
+    // Other subsystems reach the chooser through the installed host.
+    const RingNumberChooser& chooser = windows.host<RingNumberChooser>();
+    EXPECT_EQ(CStr(chooser.choose(rings)), QStringLiteral("045-25-0015"));
     EXPECT_EQ(CStr(session().ValgtRingnummer), QStringLiteral("045-25-0015"));
 
     const std::function<void(VaelgRingnummer*)> cancels[] = {

@@ -1,0 +1,261 @@
+#include "lofts/pigeon_checks.h"
+
+#include "lofts/digits.h"
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "platform/value/conversions.h"
+#include "platform/value/dates.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace pv::lofts {
+
+namespace {
+
+bool matches(const QString& text, const char* pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+// The two-digit year that completes a typed day and month "DDMM".
+QString completingYear(const QString& ddmm, const QDate& today, CheckKind kind)
+{
+    int year = today.year();
+    if (kind == CheckKind::Vaccination) {
+        const int month = ddmm.right(2).toInt();
+        if (today.month() < 11 && month >= 11)
+            --year;
+        else if (today.month() >= 11 && month < 11)
+            ++year;
+    }
+    return zeroPadded(QString::number(year % 100), 2);
+}
+
+QString shortDate(const QDate& d)
+{
+    return CStr(dateVariant(d)); // the region's short date
+}
+
+bool blank(const Variant& v)
+{
+    return v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty());
+}
+
+Variant dateOrNull(const std::optional<QDate>& date)
+{
+    return date ? dateVariant(*date) : Variant::null();
+}
+
+// Runs `write` on every shown pigeon, each row in edit mode, in one transaction.
+void forEachShown(dao::Database& db, const RecordSource& shown, const std::function<void(dao::Recordset&)>& write)
+{
+    dao::transact(db, [&] {
+        dao::Recordset rs = db.openRecordset(shown.sql, dao::RecordsetType::Dynaset, 0, shown.parameters);
+        for (; !rs.eof(); rs.moveNext()) {
+            rs.edit();
+            write(rs);
+            rs.update();
+        }
+    });
+}
+
+bool sameDay(const Variant& stored, const QDate& date)
+{
+    return !blank(stored) && stored.isDate() && dateFromSerial(stored.rawDouble()) == date;
+}
+
+} // namespace
+
+Season vaccinationSeason(const QDate& today)
+{
+    const int startYear = today.month() >= 11 ? today.year() : today.year() - 1;
+    return {QDate(startYear, 11, 1), QDate(startYear + 1, 10, 31)};
+}
+
+DateTyping dateTyping(const QString& text, const QDate& today, CheckKind kind, bool box)
+{
+    DateTyping t;
+    QString s = text;
+    if (matches(s, "^[0-9]{4}$"))
+        s += completingYear(s, today, kind);
+    if (matches(s, "^[0-9]{6}$"))
+        s = s.mid(0, 2) + u'-' + s.mid(2, 2) + u'-' + s.mid(4, 2);
+    else if (box && matches(s, "^[0-9]{8}$"))
+        s = s.mid(0, 2) + u'-' + s.mid(2, 2) + u'-' + s.mid(4, 4);
+    if (box && matches(s, "^[0-9]{2}-[0-9]{2}-[0-9]{4}$"))
+        s = s.left(6) + s.right(2);
+    if (s != text)
+        t.text = s;
+    t.complete = box && matches(s, "^[0-9]{2}-[0-9]{2}-[0-9]{2}$");
+    return t;
+}
+
+std::optional<QDate> boxDate(const QString& text)
+{
+    if (!matches(text, "^[0-9]{2}-[0-9]{2}-[0-9]{2}$"))
+        return std::nullopt;
+    const int day = text.mid(0, 2).toInt();
+    const int month = text.mid(3, 2).toInt();
+    const int year = text.mid(6, 2).toInt();
+    // Built as the platform builds it, a day or month out of range rolls over and then differs.
+    const QDate built = dateFromSerial(DateSerial(year, month, day));
+    if (built.day() != day || built.month() != month || built.year() % 100 != year)
+        return std::nullopt;
+    return built;
+}
+
+std::optional<QString> dateBoxRefusal(const QString& text, const QDate& today, CheckKind kind)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<QDate> date = boxDate(text);
+    if (!date)
+        return QStringLiteral("Ugyldig dato.");
+    return dateCellRefusal(dateVariant(*date), today, kind);
+}
+
+std::optional<QString> dateCellRefusal(const Variant& value, const QDate& today, CheckKind kind)
+{
+    if (blank(value))
+        return std::nullopt;
+    QDate date;
+    if (value.isDate()) {
+        date = dateFromSerial(value.rawDouble());
+    } else {
+        const std::optional<double> serial = parseDateText(CStr(value));
+        if (!serial)
+            return QStringLiteral("Ugyldig dato.");
+        date = dateFromSerial(*serial);
+    }
+    if (kind == CheckKind::Vaccination) {
+        const Season season = vaccinationSeason(today);
+        if (date < season.first || date > season.last)
+            return QStringLiteral("Dato skal ligge mellem %1 og %2.").arg(shortDate(season.first), shortDate(season.last));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> vaccinationRowRefusal(const VaccinationRow& row)
+{
+    if (blank(row.date1) != blank(row.controller1))
+        return QStringLiteral("Dato og kontrollant for 1. vaccination skal begge angives eller være tomme.");
+    if (blank(row.date2) != blank(row.controller2))
+        return QStringLiteral("Dato og kontrollant for 2. vaccination skal begge angives eller være tomme.");
+    if (!blank(row.date1) && !blank(row.date2) && CDbl(CDate(row.date1)) == CDbl(CDate(row.date2)))
+        return QStringLiteral("Dato for 1. og 2. vaccination kan ikke være ens.");
+    if (!blank(row.aktiv) && CStr(row.aktiv) == QLatin1String("X") && blank(row.date1) && blank(row.date2))
+        return QStringLiteral("Due kan ikke gøres aktiv uden vaccination.");
+    return std::nullopt;
+}
+
+std::optional<QString> ownershipRowRefusal(const Variant& date, const Variant& controller)
+{
+    if (blank(date) != blank(controller))
+        return boxesRefusal(CheckKind::Ownership);
+    return std::nullopt;
+}
+
+QString boxesRefusal(CheckKind kind)
+{
+    return kind == CheckKind::Vaccination
+               ? QStringLiteral("Vaccinationsdato og kontrollant skal begge angives eller være tomme.")
+               : QStringLiteral("Dato og kontrollant skal begge angives eller være tomme.");
+}
+
+void stampVaccination(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+                      const QString& controller)
+{
+    forEachShown(db, shown, [&](dao::Recordset& rs) {
+        if (!date) {
+            rs.setValue(QStringLiteral("VaccDato1"), Variant::null());
+            rs.setValue(QStringLiteral("VaccKontrollant1"), Variant::null());
+        } else if (!sameDay(rs.value(QStringLiteral("VaccDato2")), *date)) {
+            rs.setValue(QStringLiteral("VaccDato1"), dateVariant(*date));
+            rs.setValue(QStringLiteral("VaccKontrollant1"), Variant(controller));
+        }
+        if (blank(rs.value(QStringLiteral("VaccDato1"))) && blank(rs.value(QStringLiteral("VaccDato2"))))
+            rs.setValue(QStringLiteral("Aktiv"), Variant::null());
+    });
+}
+
+void stampActive(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+                 const QString& controller)
+{
+    forEachShown(db, shown, [&](dao::Recordset& rs) {
+        if (!blank(rs.value(QStringLiteral("VaccDato1"))) || !blank(rs.value(QStringLiteral("VaccDato2")))) {
+            rs.setValue(QStringLiteral("Aktiv"), Variant("X"));
+        } else if (date && !controller.isEmpty()) {
+            rs.setValue(QStringLiteral("VaccDato1"), dateVariant(*date));
+            rs.setValue(QStringLiteral("VaccKontrollant1"), Variant(controller));
+            rs.setValue(QStringLiteral("Aktiv"), Variant("X"));
+        }
+    });
+}
+
+void stampOwnership(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+                    const QString& controller)
+{
+    forEachShown(db, shown, [&](dao::Recordset& rs) {
+        rs.setValue(QStringLiteral("EjerKontrolDato"), dateOrNull(date));
+        rs.setValue(QStringLiteral("EjerKontrollant"), date ? Variant(controller) : Variant::null());
+    });
+}
+
+NotVaccinated notVaccinated(dao::Database& db, const RecordSource& shown, const QString& slagnavn)
+{
+    // The entries of the loft's pigeons, read once.
+    QHash<QString, QList<int>> races;
+    {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Deltagere.[Ring nummer], Deltagere.KapflyvningREF FROM Deltagere INNER JOIN Duebestand "
+                           "ON Deltagere.[Ring nummer] = Duebestand.[Ring nummer] WHERE Duebestand.SlagRef = ?"),
+            dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(slagnavn)});
+        for (; !rs.eof(); rs.moveNext())
+            races[CStr(rs.value(0)).toUpper()] << CLng(rs.value(1));
+    }
+    NotVaccinated found;
+    dao::Recordset rs = db.openRecordset(shown.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, shown.parameters);
+    for (; !rs.eof(); rs.moveNext()) {
+        if (!blank(rs.value(QStringLiteral("VaccDato1"))))
+            continue;
+        const QString ring = CStr(rs.value(QStringLiteral("Ring nummer")));
+        const auto entered = races.constFind(ring.toUpper());
+        if (entered == races.constEnd()) {
+            found.others << ring;
+            continue;
+        }
+        found.entered << ring;
+        for (int race : *entered)
+            found.entries << qMakePair(race, ring);
+    }
+    return found;
+}
+
+void deleteNotVaccinated(dao::Database& db, const NotVaccinated& pigeons, bool withEntries,
+                         const std::function<void(int race)>& markRace)
+{
+    dao::transact(db, [&] {
+        auto deletePigeon = [&](const QString& ring) {
+            db.execute(QStringLiteral("DELETE FROM Duebestand WHERE [Ring nummer] = ?"), dao::dbFailOnError, {Variant(ring)});
+        };
+        if (withEntries) {
+            QSet<int> races;
+            for (const auto& [race, ring] : pigeons.entries) {
+                db.execute(QStringLiteral("DELETE FROM Deltagere WHERE KapflyvningREF = ? AND [Ring nummer] = ?"),
+                           dao::dbFailOnError, {Variant(race), Variant(ring)});
+                races.insert(race);
+            }
+            for (const QString& ring : pigeons.entered)
+                deletePigeon(ring);
+            // The races that lost an entry are computed again.
+            for (int race : races)
+                markRace(race);
+        }
+        for (const QString& ring : pigeons.others)
+            deletePigeon(ring);
+    });
+}
+
+} // namespace pv::lofts

@@ -1,0 +1,197 @@
+#include "lofts/pigeon_checks.h"
+
+#include "platform/dao/database.h"
+#include "platform/value/dates.h"
+#include "tests/support/club_database.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace pv::lofts {
+namespace {
+
+using Kind = CheckKind;
+const QDate kMarch15(2025, 3, 15);
+const QDate kNov20(2025, 11, 20);
+
+TEST(CheckRules, DatesAsTyped)
+{
+    const struct {
+        QDate today;
+        Kind kind;
+        bool box;
+        const char* typed;
+        const char* becomes; // nullptr: unchanged
+        bool complete;
+    } cases[] = {
+        {kMarch15, Kind::Vaccination, true, "0111", "01-11-24", true},
+        {kMarch15, Kind::Vaccination, true, "0103", "01-03-25", true},
+        {kNov20, Kind::Vaccination, true, "0103", "01-03-26", true},
+        {kNov20, Kind::Vaccination, true, "0111", "01-11-25", true},
+        {kNov20, Kind::Ownership, true, "0103", "01-03-25", true},
+        {kMarch15, Kind::Vaccination, true, "010325", "01-03-25", true},
+        {kMarch15, Kind::Vaccination, true, "01032025", "01-03-25", true},
+        {kMarch15, Kind::Vaccination, true, "01-03-2025", "01-03-25", true},
+        {kMarch15, Kind::Vaccination, true, "01-03-25", nullptr, true},
+        {kMarch15, Kind::Vaccination, true, "01-03-2", nullptr, false},
+        {kMarch15, Kind::Vaccination, true, "010", nullptr, false},
+        {kMarch15, Kind::Vaccination, false, "0111", "01-11-24", false},
+        {kMarch15, Kind::Vaccination, false, "01032025", nullptr, false}, // no eight-digit form in a cell
+    };
+    for (const auto& c : cases) {
+        const DateTyping t = dateTyping(QString::fromUtf8(c.typed), c.today, c.kind, c.box);
+        EXPECT_EQ(t.text.has_value(), c.becomes != nullptr) << c.typed;
+        if (c.becomes) {
+            EXPECT_EQ(*t.text, QString::fromUtf8(c.becomes)) << c.typed;
+        }
+        EXPECT_EQ(t.complete, c.complete) << c.typed;
+    }
+}
+
+TEST(CheckRules, DateBoxesAndTheSeason)
+{
+    const QString season = QStringLiteral("Dato skal ligge mellem 01-11-2024 og 31-10-2025.");
+    const struct {
+        const char* text;
+        const char* vaccination; // nullptr: passes
+        const char* ownership;
+    } cases[] = {
+        {"", nullptr, nullptr},
+        {"31-02-25", "Ugyldig dato.", "Ugyldig dato."},
+        {"29-02-24", "season", nullptr},
+        {"29-02-25", "Ugyldig dato.", "Ugyldig dato."},
+        {"01-11-24", nullptr, nullptr},
+        {"31-10-25", nullptr, nullptr},
+        {"01-11-25", "season", nullptr},
+        {"31-10-24", "season", nullptr},
+        {"1-11-24", "Ugyldig dato.", "Ugyldig dato."},
+        {"01-13-24", "Ugyldig dato.", "Ugyldig dato."},
+    };
+    for (const auto& c : cases) {
+        for (Kind kind : {Kind::Vaccination, Kind::Ownership}) {
+            const char* expected = kind == Kind::Vaccination ? c.vaccination : c.ownership;
+            const std::optional<QString> r = dateBoxRefusal(QString::fromUtf8(c.text), kMarch15, kind);
+            EXPECT_EQ(r.has_value(), expected != nullptr) << c.text;
+            if (expected) {
+                EXPECT_EQ(*r, QString::fromUtf8(expected) == "season" ? season : QString::fromUtf8(expected)) << c.text;
+            }
+        }
+    }
+    EXPECT_TRUE(boxDate("29-02-24").has_value());
+    EXPECT_EQ(dateCellRefusal(Variant("31-10-25"), kMarch15, Kind::Vaccination), std::nullopt);
+    EXPECT_EQ(dateCellRefusal(Variant("01-11-25"), kMarch15, Kind::Vaccination), season);
+    EXPECT_EQ(dateCellRefusal(Variant("ikke en dato"), kMarch15, Kind::Ownership), QStringLiteral("Ugyldig dato."));
+    EXPECT_EQ(vaccinationSeason(kNov20).first, QDate(2025, 11, 1));
+}
+
+TEST(CheckRules, RowChecksFirstFailingWins)
+{
+    const Variant d1 = dateVariant(QDate(2025, 1, 10)), d2 = dateVariant(QDate(2025, 2, 10));
+    const Variant none = Variant::null(), k = Variant("Jens"), x = Variant("X");
+    const struct {
+        VaccinationRow row;
+        const char* message;
+    } cases[] = {
+        {{d1, none, d2, none, x}, "Dato og kontrollant for 1. vaccination skal begge angives eller være tomme."},
+        {{none, k, none, none, none}, "Dato og kontrollant for 1. vaccination skal begge angives eller være tomme."},
+        {{d1, k, d2, none, x}, "Dato og kontrollant for 2. vaccination skal begge angives eller være tomme."},
+        {{d1, k, d1, k, x}, "Dato for 1. og 2. vaccination kan ikke være ens."},
+        {{none, none, none, none, x}, "Due kan ikke gøres aktiv uden vaccination."},
+        {{none, none, d2, k, x}, nullptr},
+        {{d1, k, d2, k, x}, nullptr},
+        {{none, none, none, none, none}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> r = vaccinationRowRefusal(c.row);
+        EXPECT_EQ(r.value_or(QString()), QString::fromUtf8(c.message ? c.message : ""));
+    }
+    EXPECT_EQ(ownershipRowRefusal(d1, none), QStringLiteral("Dato og kontrollant skal begge angives eller være tomme."));
+    EXPECT_EQ(ownershipRowRefusal(d1, k), std::nullopt);
+}
+
+class CheckStamping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A loft with a quote in its name: its pigeons are found through bound values.
+        add("123-24-0001", "A", Variant::null(), Variant::null(), Variant::null());
+        add("123-24-0002", "U", dateVariant(QDate(2025, 1, 5)), dateVariant(QDate(2025, 3, 1)), Variant("X"));
+        add("123-24-0003", "X", Variant::null(), dateVariant(QDate(2025, 2, 1)), Variant("X"));
+        club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef) VALUES ('123-24-0009', 'Andet')");
+    }
+    void add(const char* ring, const char* kon, const Variant& d1, const Variant& d2, const Variant& aktiv)
+    {
+        club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, VaccDato1, VaccKontrollant1, VaccDato2, "
+                  "VaccKontrollant2, Aktiv) VALUES (?, ?, ?, ?, IIf(IsNull(?), Null, 'Ole'), ?, IIf(IsNull(?), Null, 'Ole'), ?)",
+                  {Variant(ring), Variant(kLoft), Variant(kon), d1, d1, d2, d2, aktiv});
+    }
+    long count(const char* where)
+    {
+        return club.count(QStringLiteral("SELECT * FROM Duebestand WHERE %1").arg(QString::fromUtf8(where)));
+    }
+    const QString kLoft = QStringLiteral("Slag 'Nord'");
+    test::ClubDatabase club;
+};
+
+TEST_F(CheckStamping, HeaderStampingOfTheShownPigeons)
+{
+    const QDate march1(2025, 3, 1);
+    stampVaccination(club.db, vaccinationSource(kLoft), march1, "Jens");
+    // 0002's second vaccination is on that day: its first stays.
+    EXPECT_EQ(count("VaccDato1 = #2025-03-01# AND VaccKontrollant1 = 'Jens'"), 2);
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0002' AND VaccDato1 = #2025-01-05#"), 1);
+
+    stampVaccination(club.db, vaccinationSource(kLoft), std::nullopt, "");
+    EXPECT_EQ(count("SlagRef <> 'Andet' AND VaccDato1 Is Null AND VaccKontrollant1 Is Null"), 3);
+    // Those with a second vaccination stay active.
+    EXPECT_EQ(count("Aktiv = 'X'"), 2);
+
+    stampActive(club.db, vaccinationSource(kLoft, AgeFilter::OnlyOld), std::nullopt, "");
+    EXPECT_EQ(count("Aktiv = 'X'"), 2); // 0001 has no date and the boxes are empty
+    stampActive(club.db, vaccinationSource(kLoft, AgeFilter::OnlyOld), march1, "Jens");
+    EXPECT_EQ(count("Aktiv = 'X' AND SlagRef <> 'Andet'"), 3);
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0001' AND VaccDato1 = #2025-03-01#"), 1);
+
+    stampOwnership(club.db, ownershipSource(kLoft, "005"), march1, "Jens");
+    EXPECT_EQ(count("EjerKontrolDato = #2025-03-01# AND EjerKontrollant = 'Jens'"), 3);
+    EXPECT_EQ(count("SlagRef = 'Andet' AND EjerKontrolDato Is Null"), 1);
+}
+
+TEST_F(CheckStamping, DeletingNotVaccinatedPigeons)
+{
+    // Two entered and three other pigeons without a first vaccination.
+    club.exec("DELETE FROM Duebestand");
+    for (int i = 1; i <= 5; ++i)
+        add(QStringLiteral("123-24-000%1").arg(i).toUtf8().constData(), "A", Variant::null(), Variant::null(), Variant::null());
+    add("123-24-0006", "A", dateVariant(QDate(2025, 1, 5)), Variant::null(), Variant("X"));
+    for (const auto& [race, ring] : {std::pair{1, "123-24-0001"}, std::pair{2, "123-24-0001"}, std::pair{2, "123-24-0002"},
+                                     std::pair{3, "123-24-0006"}})
+        club.exec("INSERT INTO Deltagere (KapflyvningREF, [Ring nummer], SlagRef) VALUES (?, ?, ?)",
+                  {Variant(race), Variant(ring), Variant(kLoft)});
+    const NotVaccinated found = notVaccinated(club.db, vaccinationSource(kLoft), kLoft);
+    EXPECT_EQ(found.entered, (QStringList{"123-24-0001", "123-24-0002"}));
+    EXPECT_EQ(found.others.size(), 3);
+
+    // A failure halfway deletes nothing.
+    ASSERT_EQ(sqlite3_exec(club.db.handle(),
+                           "CREATE TRIGGER refuse BEFORE DELETE ON Duebestand WHEN OLD.[Ring nummer] = '123-24-0005' "
+                           "BEGIN SELECT RAISE(ABORT, 'nej'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QList<int> marked;
+    EXPECT_THROW(deleteNotVaccinated(club.db, found, true, [&](int race) { marked << race; }), RuntimeError);
+    EXPECT_EQ(count("True"), 6);
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 4);
+    ASSERT_EQ(sqlite3_exec(club.db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    marked.clear();
+    deleteNotVaccinated(club.db, found, true, [&](int race) { marked << race; });
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(marked, (QList<int>{1, 2}));
+    EXPECT_EQ(count("True"), 1);
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 1);
+}
+
+} // namespace
+} // namespace pv::lofts
