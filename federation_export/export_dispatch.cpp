@@ -1,5 +1,6 @@
 #include "federation_export/export_dispatch.h"
 
+#include "federation_export/register_exports.h"
 #include "federation_export/section_export.h"
 #include "federation_export/weekly_report.h"
 #include "platform/dao/dao_error.h"
@@ -64,15 +65,18 @@ void runExport(const ExportContext& context, const ExportRequest& request)
     case ResultatSektion:
         ExportToSektion(context, request);
         return;
+    case Duebestand:
+        ExportDuebest(context, request);
+        return;
+    case Ringserier:
+        ExportRingserier(context, request);
+        return;
+    case DM:
+        ExportDM(context, request);
+        return;
     default:
-        break;
+        return;
     }
-    // The other exports come in their own files; until one is there, say so.
-    ExportRun run(context, request, ErrorStyle::FixedText);
-    run.run([&] {
-        msgBox(QString::fromUtf8("Denne udlæsning findes ikke endnu."), Buttons::OkOnly, Icon::Exclamation,
-               QStringLiteral("Fejl"));
-    });
 }
 
 } // namespace pv::fedexport

@@ -1,12 +1,15 @@
 // The exports to the federation and the section on a club of 200 lofts. Goals: the weekly report
-// and the section file of a week of 5,000 entries, recalculation included, each written under 1 s. Each run is rolled back,
+// and the section file of a week of 5,000 entries, recalculation included, each written under 1 s;
+// the pigeon register of 20,000 pigeons under 1 s. Each run is rolled back,
 // so every iteration starts from the same club.
 #include "federation_export/export_run.h"
+#include "federation_export/register_exports.h"
 #include "federation_export/section_export.h"
 #include "federation_export/weekly_report.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/files/atomic_write.h"
+#include "platform/interaction/interaction.h"
 #include "platform/value/dates.h"
 #include "schema/club_files.h"
 
@@ -22,6 +25,7 @@ using namespace pv;
 constexpr int kLofts = 200;
 constexpr int kEntriesPerLoft = 25;
 constexpr int kWeek = 25;
+constexpr int kPigeonsPerLoft = 100;
 
 QString loftName(int k) { return QStringLiteral("Slag %1").arg(k); }
 Variant dateOf(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
@@ -81,6 +85,12 @@ dao::Database& club()
                            dateOf(1899, 12, 30, 15, e, k % 60)});
             d.execute("INSERT INTO Slagspil (KapRef, SlagRef, Slagspil_S) VALUES (?, ?, True)", dao::dbFailOnError,
                       {raceKeys[k % 5], Variant(k)});
+            for (int p = 0; p < kPigeonsPerLoft; ++p)
+                d.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Aktiv, Køn, VaccDato1, VaccKontrollant1) "
+                          "VALUES (?, ?, 'X', 'A', ?, 'Jørgen')",
+                          dao::dbFailOnError,
+                          {Variant(QStringLiteral("%1-23-%2").arg(k, 3, 10, QLatin1Char('0')).arg(p, 4, 10, QLatin1Char('0'))),
+                           Variant(loftName(k)), dateOf(2024, 3, 5)});
         }
         tx.commit();
         return d;
@@ -118,6 +128,33 @@ void BM_SectionFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SectionFile)->Unit(benchmark::kMillisecond);
+
+// Answers the completion message, which a benchmark has no one to show to.
+struct Silent : Interaction {
+    Answer message(const Message&) override { return Answer::Ok; }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter*) override { return false; }
+};
+
+void BM_PigeonRegister(benchmark::State& state)
+{
+    Silent silent;
+    Interaction* previous = setInteraction(&silent);
+    fedexport::ExportRequest request;
+    request.item = fedexport::Duebestand;
+    request.medium = fedexport::Medium::Fil;
+    request.folder = folder().path();
+    fedexport::ExportContext context;
+    context.db = club();
+    context.appPath = folder().path() + '/';
+    for (auto _ : state)
+        fedexport::ExportDuebest(context, request);
+    setInteraction(previous);
+}
+BENCHMARK(BM_PigeonRegister)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "tests/federation_export/fixture_week.h"
 #include "tests/support/club_database.h"
 #include "tests/support/fake_program.h"
+#include "tests/support/fake_web_server.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -207,6 +208,26 @@ TEST_F(ExportDialog, SectionResultsToAFolderOutsideDenmark)
     EXPECT_TRUE(read(program.filePath(QStringLiteral("SEK04201.U25"))).startsWith("00424.7\r\n1"));
     EXPECT_EQ(busy, 0);
     EXPECT_TRUE(dialog->isVisible()); // the dialog stays open
+}
+
+TEST_F(ExportDialog, PigeonRegisterGoesDirectlyInDenmark)
+{
+    fillFixtureWeek(club.db);
+    insert(club.db, "Duebestand", {{"Ring nummer", u("042-24-0001")}, {"SlagRef", u("Søren Østergård")}});
+    FakeWebServer server;
+    config(QStringLiteral("Qvn"), QStringLiteral("SekretariatURL"), server.baseUrl());
+    server.enqueue(FakeReply::ok("Modtaget|1 due"));
+    auto dialog = open(QStringLiteral("DK"));
+    clickItem(dialog.get(), fedexport::Duebestand);
+    EXPECT_EQ(media(dialog.get()), QStringLiteral("----*"));
+    user.setNextAnswer(Answer::Ok);
+    clickUdlaes(dialog.get()); // no week needed
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Følgende beskeder blev returneret fra sekretariatet:\r\n\r\n"
+                                                       "Modtaget\r\n1 due")});
+    EXPECT_EQ(user.last().title, QStringLiteral("Info"));
+    EXPECT_EQ(server.lastRequest().target, QByteArray("/api/club-program/pigeons/042"));
+    EXPECT_EQ(server.lastRequest().body, QByteArray("{\"data\":\"00042 4.7|10007042240001             >>      >>      |\"}"));
+    EXPECT_EQ(busyLog, (QStringList{"+@0", "-@0"}));
 }
 
 TEST_F(ExportDialog, ResultsExportByMailNamesWeekAndClub)
