@@ -10,6 +10,7 @@
 #include "printing/ui/install.h"
 #include "races/ui/install.h"
 #include "schema/install.h"
+#include "timing_import/ui/install.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     pv::calc::install(r);
     pv::races::install(r);
     pv::printing::install(r);
+    pv::timing::install(r);
     pv::fedimport::install(r);
     pv::fedexport::install(r);
     // Stand-ins until the championship windows land.

@@ -31,6 +31,15 @@ void showChildWindow(QWidget* window);
 // and gives it the focus.
 void bringToFront(QWidget* window);
 
+// Gives a control its name (its objectName, by which tests and the window's own code find it)
+// and returns it: `Uge = named(new QComboBox, "Uge");`.
+template <typename W>
+W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
 // Places a top-level window in the middle of its screen, and an MDI child in the middle of the
 // main window's client area.
 void CenterForm(QWidget* window);

@@ -48,6 +48,11 @@ FakeProgram& FakeProgram::writeFile(const QString& file, const QByteArray& bytes
     return step({"write", file.toUtf8(), bytes});
 }
 
+FakeProgram& FakeProgram::writeSlowly(const QString& file, const QByteArray& bytes, int pieces, int pauseMs)
+{
+    return step({"slow", file.toUtf8(), bytes, QByteArray::number(pieces), QByteArray::number(pauseMs)});
+}
+
 FakeProgram& FakeProgram::writeError(const QByteArray& bytes)
 {
     return step({"error", bytes});

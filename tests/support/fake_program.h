@@ -23,6 +23,9 @@ public:
     // Writes its working folder, and a line end, to `file`.
     FakeProgram& recordWorkingFolder(const QString& file);
     FakeProgram& writeFile(const QString& file, const QByteArray& bytes);
+    // Writes `bytes` to `file` in `pieces` parts while holding it open, pausing `pauseMs` after
+    // each, so a reader that does not wait for the writer sees half a file.
+    FakeProgram& writeSlowly(const QString& file, const QByteArray& bytes, int pieces, int pauseMs);
     FakeProgram& writeError(const QByteArray& bytes);
     FakeProgram& wait(int ms);
     FakeProgram& hang();

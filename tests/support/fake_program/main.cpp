@@ -4,11 +4,15 @@
 //   input <file>          writes what it reads on standard input to <file>
 //   folder <file>         writes its working folder to <file>
 //   write <file> <bytes>  writes <bytes> to <file> (relative to its working folder)
+//   slow <file> <bytes> <pieces> <ms>
+//                         writes <bytes> to <file> in <pieces> parts, holding the file open and
+//                         pausing <ms> after each part, then closes it
 //   error <bytes>         writes <bytes> on standard error
 //   wait <ms>             waits
 //   hang                  waits for ever
 //   exit <code>           ends with that exit status
 // Without a script, or at its end, it exits with 0.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +79,18 @@ int main(int argc, char** argv)
             writeFile(arg, std::filesystem::current_path().string() + "\n");
         } else if (verb == "write") {
             writeFile(arg, step.size() > 2 ? step[2] : std::string());
+        } else if (verb == "slow" && step.size() > 4) {
+            const std::string& bytes = step[2];
+            const std::size_t pieces = std::max<std::size_t>(1, std::stoul(step[3]));
+            const int pause = std::stoi(step[4]);
+            std::ofstream out(arg, std::ios::binary);
+            const std::size_t size = (bytes.size() + pieces - 1) / pieces;
+            for (std::size_t at = 0; at < bytes.size() || at == 0; at += size) {
+                out << bytes.substr(at, size) << std::flush;
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                if (size == 0)
+                    break;
+            }
         } else if (verb == "error") {
             std::cerr << arg << std::flush;
         } else if (verb == "wait") {

@@ -1,0 +1,16 @@
+#include "timing_import/ui/install.h"
+
+#include "platform/shell/registry.h"
+#include "timing_import/ui/IMPORT_RESULTATER.h"
+
+namespace pv::timing {
+
+void install(shell::Registry& r)
+{
+    r.addCommand(QStringLiteral("ImporterResultater"), [] {
+        IMPORT_RESULTATER dialog(nullptr);
+        dialog.exec();
+    });
+}
+
+} // namespace pv::timing
