@@ -173,10 +173,9 @@ TEST_F(RegisterExports, LineBuilders)
     EXPECT_EQ(fedexport::ringserieLine(Variant(7), u("24"), u("1"), u("11"), u("X")), QStringLiteral("10007240001" "0011X"));
     EXPECT_THROW(fedexport::ringserieLine(Variant(7), Variant::null(), u("1"), u("2"), Variant::null()), RuntimeError);
 
-    fedexport::PigeonRow p{Variant(2), u("123-24-0456"), Variant::null(), Variant::null(), {}, day(2024, 3, 5)};
-    for (Variant& k : p.kode)
-        k = Variant::null();
-    p.vaccKontrollant1 = p.vaccDato2 = p.vaccKontrollant2 = p.ejerDato = p.ejerKontrollant = Variant::null();
+    const Variant none = Variant::null();
+    const fedexport::PigeonRow p{Variant(2), u("123-24-0456"), none, none, {none, none, none, none, none},
+                                 day(2024, 3, 5), none, none, none, none, none};
     EXPECT_EQ(fedexport::duebestandLine(p, false), QStringLiteral("10002123240456       050324\t      \t      "));
     EXPECT_EQ(fedexport::duebestandLine(p, true), QStringLiteral("10002123240456       050324>>      >>      "));
     EXPECT_EQ(fedexport::dmLine(Variant(7), Variant(5), u("91 - Lang")), QStringLiteral("100070591"));

@@ -1,6 +1,7 @@
 // The section export: its checks, the section file byte for byte, and the arrival block.
 #include "federation_export/export_dispatch.h"
 #include "federation_export/section_export.h"
+#include "platform/text/codepage.h"
 #include "platform/value/region.h"
 #include "tests/federation_export/export_fixture.h"
 #include "tests/federation_export/fixture_week.h"
@@ -45,6 +46,12 @@ TEST_F(SectionExport, ResultsFileByteForByteAndTheBusyStateLeftBeforeTheMessage)
     expectGolden(file("SEK04201.U25"), QStringLiteral("SEK04201.U25"));
     EXPECT_EQ(busyLog, (QStringList{"+@0", "-@0"}));
     EXPECT_TRUE(file("SEK04201.U25").startsWith("00424.7\r\n"));
+    // A four-character area keeps the loft name at position 83.
+    const QList<QByteArray> lines = file("SEK04201.U25").split('\n');
+    const QByteArray entry = lines.at(8);
+    EXPECT_TRUE(entry.startsWith("291012")) << entry.constData();
+    EXPECT_EQ(entry.mid(77, 5), QByteArray("Sj\xe6l "));
+    EXPECT_EQ(entry.mid(82), text::toAnsi(QString::fromUtf8("Åse Ærtebjerg\r")));
 }
 
 TEST_F(SectionExport, AccountsStopOnABreachOnlyANationalFlightHas)

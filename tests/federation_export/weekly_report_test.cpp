@@ -158,6 +158,44 @@ TEST_F(WeeklyReport, RecalculationRewritesEveryEntryOfTheWeek)
     EXPECT_EQ(club.count(QStringLiteral("Select * From Deltagere Where Tid = 'x'")), 0);
 }
 
+TEST_F(WeeklyReport, ADatabaseErrorInTheRecalculationUndoesTheWholeWeek)
+{
+    club.exec(QStringLiteral("UPDATE Deltagere SET Tid = 'x'"));
+    // The national flight's speed (about 1690 m/min) breaks this rule; the entries saved before
+    // it are undone with it.
+    dao::Field speed = club.db.tableDef(QStringLiteral("Deltagere")).field(QStringLiteral("Meter / min"));
+    speed.setValidationRule(QStringLiteral("Is Null Or < 1000"));
+    speed.setValidationText(QStringLiteral("For hurtig."));
+    user.setNextAnswer(Answer::Ok);
+    fedexport::runExport(context, request(fedexport::RegnskabQvn));
+    EXPECT_EQ(user.last().text, QStringLiteral("For hurtig."));
+    EXPECT_EQ(user.last().title, QStringLiteral("Fejl"));
+    EXPECT_EQ(club.count(QStringLiteral("Select * From Deltagere Where Tid = 'x'")), 10);
+    EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("RGN04201.U25"))));
+    EXPECT_EQ(busy, 0);
+}
+
+TEST_F(WeeklyReport, NamesAndPathsFollowTheChoice)
+{
+    const QString club7 = fedexport::clubNumberText(Variant(QStringLiteral("7")));
+    EXPECT_EQ(fedexport::ugerapportPath(fedexport::ResultatQvn, club7, QStringLiteral("7"), 2),
+              QStringLiteral("/api/club-program/race-results/007/07/long"));
+    EXPECT_EQ(fedexport::ugerapportPath(fedexport::ResultatQvn, club7, QStringLiteral("7"), 3),
+              QStringLiteral("/api/club-program/race-results/007/07/default"));
+    EXPECT_EQ(fedexport::ugerapportPath(fedexport::RegnskabQvn, club7, QStringLiteral("07"), 0),
+              QStringLiteral("/api/club-program/race-signups/007/07/default"));
+    EXPECT_EQ(fedexport::ugerapportFileName(fedexport::ResultatQvn, club7, QStringLiteral("7"), 2),
+              QStringLiteral("ANM00702.U07"));
+    EXPECT_EQ(fedexport::ugerapportFileName(fedexport::RegnskabQvn, QStringLiteral("123"), QStringLiteral("7"), 0),
+              QStringLiteral("RGN12301.U07"));
+
+    // A club without a section gives "00" to the stake sums of lofts without one.
+    club.exec(QStringLiteral("UPDATE Generelt SET Sektion = Null"));
+    const QStringList lines = fedexport::ugerapportLines(club.db, request(fedexport::RegnskabQvn),
+                                                         fedexport::readClub(club.db), QDate(2024, 6, 6));
+    EXPECT_TRUE(lines.contains(QStringLiteral("91  042999999000000315000") + QString(45, ' ') + QStringLiteral("4.7")));
+}
+
 TEST_F(WeeklyReport, SportCheckStopsTheAccountsReportBeforeAnyChange)
 {
     club.exec(QStringLiteral("UPDATE Deltagere SET Sportsdue = Null WHERE [Ring nummer] = '042-22-0033'"));
