@@ -1,5 +1,6 @@
 // The export dialog as a user meets it: the media per country, the remembered settings, the
 // refusals of "Udlæs" and the national-flight choice.
+#include "core/Filplacering.h"
 #include "core/settings.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "tests/federation_export/export_fixture.h"
@@ -9,6 +10,7 @@
 #include "tests/support/fake_web_server.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,6 +134,37 @@ TEST_F(ExportDialog, UnloadWritesTheMediumFolderAndAddresses)
               settings::qvnMailAddress(settings::QvnExport::Regnskab));
     clickItem(dialog.get(), fedexport::RegnskabSektion);
     EXPECT_EQ(child<QLineEdit>(dialog.get(), "txtEmailAdr")->text(), QStringLiteral("sektion@klub.no"));
+}
+
+TEST_F(ExportDialog, GennemseTakesTheChosenFolderAndKeepsTheTextOnCancel)
+{
+    const QString chosen = program.filePath(QStringLiteral("eksport"));
+    QDir().mkpath(chosen);
+    auto dialog = open(QStringLiteral("SE"));
+    clickOption(dialog.get(), "optFil");
+    auto* folder = child<QLineEdit>(dialog.get(), "txtFilplacering");
+    folder->setText(program.path());
+    // The picker opens on the folder box's text; the user opens another folder and presses OK.
+    QString startedOn;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<Filplacering*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker);
+        startedOn = picker->path();
+        picker->setPath(chosen);
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "cmdGennemse"), Qt::LeftButton);
+    EXPECT_EQ(QDir::cleanPath(startedOn), QDir::cleanPath(program.path()));
+    EXPECT_EQ(QDir::cleanPath(folder->text()), QDir::cleanPath(chosen));
+
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<Filplacering*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker);
+        picker->setPath(program.path());
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "cmdGennemse"), Qt::LeftButton);
+    EXPECT_EQ(QDir::cleanPath(folder->text()), QDir::cleanPath(chosen));
 }
 
 TEST_F(ExportDialog, UdlaesRefusesWithoutWeekOrAddress)
