@@ -6,6 +6,7 @@
 #include "calculation/value_helpers.h"
 #include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
+#include "platform/dao/table_rows.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/windows.h"
@@ -47,98 +48,53 @@ constexpr std::array<const char*, 13> kWritten = {"ForeningIalt", "Tid", "Meter 
     "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
 constexpr std::size_t WrittenCount = kWritten.size();
 
-// Whether a field already holds the value (numbers compared by value, whatever their sub-type).
-bool holds(const Variant& stored, const Variant& value)
-{
-    if (stored.isNull() || value.isNull())
-        return stored.isNull() && value.isNull();
-    if (stored.isText() || value.isText())
-        return stored.isText() && value.isText() && stored.rawText() == value.rawText();
-    return stored.numberValue() == value.numberValue();
-}
-
 struct Entry {
+    std::int64_t row;
     Variant ring;
     std::array<Variant, WrittenCount> old;
     FlyvetidOutput flight;
 };
 
-// Edits the rows of the copy that pass 1 read, in the same order: the same query gives the rows
-// in the same order, which each edit checks by the ring number, looking the row up otherwise.
-class EntryWriter {
-public:
-    EntryWriter(dao::Database& db, const QString& sql, int ringColumn)
-        : rows(db.openRecordset(sql)), ringColumn_(ringColumn)
-    {
-    }
+// The entry fields the calculation reads, then those it writes, in the order of kWritten.
+enum Read { SlagRef, Uge, UrNr, Doegn, Hjemkomst, Ring, Sportsdue, FirstWritten };
 
-    void edit(long index, const Variant& ring)
-    {
-        if (byRing_.isEmpty()) {
-            for (; at_ < index && !rows.eof(); ++at_)
-                rows.moveNext();
-            if (!rows.eof() && holds(rows.value(ringColumn_), ring)) {
-                rows.edit();
-                return;
-            }
-            // Out of step: find the rows by their ring number from here on.
-            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-                byRing_.insert(rows.value(ringColumn_).rawText(), rows.bookmark());
-        }
-        const auto it = byRing_.constFind(ring.rawText());
-        if (it == byRing_.constEnd())
-            throw dao::DaoError::of(dao::jet::RecordDeleted);
-        rows.setBookmark(it.value());
-        rows.edit();
-    }
-
-    dao::Recordset rows;
-
-private:
-    int ringColumn_;
-    long at_ = 0; // the row the recordset stands on, counted as pass 1 counted
-    QHash<QString, dao::Bookmark> byRing_;
-};
+QStringList entryFields()
+{
+    QStringList fields = {text("SlagRef"), text("Uge"), text("Ur nr"), text("Døgn"), text("Hjemkomst"),
+                          text("Ring nummer"), text("Sportsdue")};
+    for (const char* f : kWritten)
+        fields << text(f);
+    return fields;
+}
 
 void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, KapflyvningOutcome& outcome)
 {
     const QString k = QString::number(key);
 
-    // Pass 1: every entry's flying time and speed, read from a copy of the rows in one go.
-    const QString entriesSql = text("Select * From Deltagere Where KapflyvningRef = ") + k;
-    dao::Recordset all = db.openRecordset(entriesSql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    const auto column = [&](const char* name) {
-        const int i = all.fieldIndex(text(name));
-        if (i < 0)
-            throw dao::DaoError::of(dao::jet::ItemNotFound, {text(name)});
-        return i;
-    };
-    const int cSlagRef = column("SlagRef"), cUge = column("Uge"), cUrNr = column("Ur nr"), cDoegn = column("Døgn"),
-              cHjemkomst = column("Hjemkomst"), cRing = column("Ring nummer"), cSport = column("Sportsdue");
-    std::array<int, WrittenCount> cWritten{};
-    for (std::size_t f = 0; f < WrittenCount; ++f)
-        cWritten[f] = column(kWritten[f]);
+    // Pass 1: every entry's flying time and speed, from the fields the calculation uses.
+    dao::TableRows rows(db, text("Deltagere"), entryFields());
+    rows.select(text("KapflyvningREF"), Variant(key));
 
     const FlyvetidInput raceInput{Variant(), field(race, "Station"), Variant(), Variant(), field(race, "SlipDato"),
         field(race, "Sliptid"), Variant(), Variant()};
     RememberingLookups lookups(lookupsFor(db));
     std::vector<Entry> entries;
     std::vector<RankEntry> ranking;
-    for (; !all.eof(); all.moveNext()) {
+    while (rows.next()) {
         FlyvetidInput in = raceInput;
-        in.slagRef = all.value(cSlagRef);
-        in.uge = all.value(cUge);
-        in.urNr = all.value(cUrNr);
-        in.doegn = all.value(cDoegn);
-        in.hjemkomst = all.value(cHjemkomst);
-        Entry e{all.value(cRing), {}, BeregnFlyvetid(lookups, in)};
+        in.slagRef = rows.value(SlagRef);
+        in.uge = rows.value(Uge);
+        in.urNr = rows.value(UrNr);
+        in.doegn = rows.value(Doegn);
+        in.hjemkomst = rows.value(Hjemkomst);
+        Entry e{rows.rowId(), rows.value(Ring), {}, BeregnFlyvetid(lookups, in)};
         for (std::size_t f = 0; f < WrittenCount; ++f)
-            e.old[f] = all.value(cWritten[f]);
+            e.old[f] = rows.value(FirstWritten + int(f));
         if (e.flight.result == flyvetid::RuntimeError)
             outcome.entryErrors << e.flight.runtimeError;
         // The speed as the Double field keeps it, since equal speeds are compared as stored.
         const Variant speed = e.flight.meterPrMin.isNull() ? Variant::null() : Variant(e.flight.meterPrMin.numberValue());
-        ranking.push_back(RankEntry{in.slagRef, e.ring, speed, all.value(cSport)});
+        ranking.push_back(RankEntry{in.slagRef, e.ring, speed, rows.value(Sportsdue)});
         entries.push_back(std::move(e));
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
@@ -159,27 +115,24 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
 
     const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
 
-    // Each entry is written once, with the fields whose value changed, through an updatable
-    // recordset of the same query (so the same columns).
-    EntryWriter writer(db, entriesSql, cRing);
+    // Each entry is written once, by its row, with the fields whose value changed.
+    std::vector<int> changed;
+    std::vector<Variant> values;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const FlyvetidOutput& flight = entries[i].flight;
         const std::array<Variant, WrittenCount> now = {ialt, flight.tid, flight.meterPrMin,
             korrigeretHjemkomstValue(flight.korrigeretHjemkomst), r.placering, r.slagPlac, r.sportPlac, r.point,
             r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
-        bool editing = false;
+        changed.clear();
+        values.clear();
         for (std::size_t f = 0; f < WrittenCount; ++f) {
-            if (holds(entries[i].old[f], now[f]))
+            if (dao::sameStored(entries[i].old[f], now[f]))
                 continue;
-            if (!editing) {
-                writer.edit(static_cast<long>(i), entries[i].ring);
-                editing = true;
-            }
-            writer.rows.setValue(cWritten[f], now[f]);
+            changed.push_back(FirstWritten + int(f));
+            values.push_back(now[f]);
         }
-        if (editing)
-            writer.rows.update();
+        rows.update(entries[i].row, changed, values);
     }
 }
 

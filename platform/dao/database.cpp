@@ -42,6 +42,12 @@ void passOverFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_int(ctx, impl->passOver ? 1 : 0);
 }
 
+void checkedFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* impl = static_cast<DatabaseImpl*>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, impl->checkedWrite ? 1 : 0);
+}
+
 // jet_clock('date' | 'now' | 'time'): the program clock as a date serial. Defaults written by
 // earlier versions of the layer call it from the stored column declarations.
 void clockFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -119,6 +125,7 @@ void configureConnection(DatabaseImpl& impl)
     sqlite3* h = impl.db;
     prepareConnection(h, &impl.catalog);
     sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, &impl, &passOverFunction, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_checked", 0, SQLITE_UTF8, &impl, &checkedFunction, nullptr, nullptr);
     sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
     sqlite3_busy_timeout(h, 1000);
 }

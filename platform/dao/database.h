@@ -74,6 +74,7 @@ public:
 private:
     friend class Workspace;
     friend class QueryDef;
+    friend class TableRows;
     explicit Database(std::shared_ptr<DatabaseImpl> d) : d_(std::move(d)) {}
     std::shared_ptr<DatabaseImpl> d_;
 };

@@ -6,6 +6,7 @@
 #include "platform/dao/dao_types.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/sql_quoting.h"
+#include "platform/dao/table_rows.h"
 #include "platform/dao/tabledef.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -136,6 +138,24 @@ bool defaultIsLiteral(const QString& expression);
 // The value a default expression gives a new row, worked out on the connection.
 Variant evaluateDefault(const QString& expression, const FieldData& field, sqlite3* db);
 
+// The name of an index field without its "-" (descending) or "+" mark.
+QString bareField(const QString& indexField);
+
+// One check a stored table's field puts on the values written to it, with the engine error it
+// raises: number, then the message's arguments.
+struct FieldCheck {
+    enum Kind { IsNull, LongerThan, Empty, Text, OutOfRange, BreaksRule };
+    Kind kind;
+    const FieldData* field;
+    qint64 lo = 0, hi = 0; // OutOfRange: the range; LongerThan: the size
+    QStringList message;
+    // The SQL condition, true when the field of the row named `row` breaks the check.
+    QString condition(const QString& row) const;
+    DaoError error() const;
+};
+// A table's checks in the order they are made: field by field as the table lists them.
+std::vector<FieldCheck> fieldChecks(const TableDefData& table);
+
 class CatalogImpl : public Catalog {
 public:
     explicit CatalogImpl(const DatabaseImpl& db) : db_(db) {}
@@ -222,6 +242,20 @@ public:
 
     void checkWritable() const;
 
+    // Checks the new values of an update of the layer's own as the table's update trigger would,
+    // in its order, and raises the first check broken. Only fields whose value changes count.
+    void checkUpdate(const TableDefData& table, const std::vector<std::pair<const FieldData*, Variant>>& changes);
+    const std::vector<FieldCheck>& checksOf(const TableDefData& table);
+    bool breaks(const FieldCheck& check, const Variant& value);
+    // While set, the update triggers stand aside: the layer has checked the values itself.
+    int checkedWrite = 0;
+    struct TableChecks {
+        bool built = false;
+        std::vector<FieldCheck> checks;
+    };
+    std::map<const TableDefData*, TableChecks> tableChecks;
+    std::map<QString, std::unique_ptr<Statement>> ruleStatements;
+
     sqlite3* db = nullptr;
     QString path;
     bool exclusive = false;
@@ -239,6 +273,18 @@ public:
     mutable std::vector<std::shared_ptr<QueryDefData>> queries;
     QHash<QString, TranslatedStatement> translations;
     TranslatedStatement uncached; // the last translation that depends on the data
+};
+
+// Marks the statements run while it lives as updates the layer has checked itself.
+class CheckedWrite {
+public:
+    explicit CheckedWrite(DatabaseImpl& db) : db_(db) { ++db_.checkedWrite; }
+    ~CheckedWrite() { --db_.checkedWrite; }
+    CheckedWrite(const CheckedWrite&) = delete;
+    CheckedWrite& operator=(const CheckedWrite&) = delete;
+
+private:
+    DatabaseImpl& db_;
 };
 
 // translateJet, with the dialect's errors raised as engine errors.

@@ -185,9 +185,16 @@ void RecordsetImpl::update()
             Statement& st = *slot;
             st.reset();
             int n = 1;
-            for (int c : bySource[k])
-                st.bind(n++, buffer[size_t(c)]);
+            checkChanges.clear();
+            for (int c : bySource[k]) {
+                const Variant& v = buffer[size_t(c)];
+                st.bind(n++, v);
+                if (size_t(c) >= current.size() || !sameStored(current[size_t(c)], v))
+                    checkChanges.emplace_back(fieldDefs[size_t(c)].get(), v);
+            }
             sqlite3_bind_int64(st.get(), n, key);
+            db->checkUpdate(*sources[k].table, checkChanges);
+            const CheckedWrite checked(*db);
             st.step();
             if (sqlite3_changes(db->handle()) == 0)
                 throw DaoError::of(jet::RecordDeleted);

@@ -64,6 +64,7 @@ public:
     std::vector<char> clockDefault;  // defaults such as Date() that are worked out per row
     std::vector<std::vector<int>> bySource; // changed columns per source (kept for its capacity)
     std::vector<int> cacheKey;
+    std::vector<std::pair<const FieldData*, Variant>> checkChanges; // kept for its capacity
     Bookmark lastModified = -1; // a row number
     bool noMatch = true;
     // Bookmarks carry the number of the reading they belong to, so one kept across a Requery

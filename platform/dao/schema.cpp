@@ -22,12 +22,6 @@ QString physicalIndexName(const QString& table, const QString& index)
     return table + QLatin1Char('$') + index;
 }
 
-QString bareField(const QString& indexField)
-{
-    return indexField.startsWith(QLatin1Char('-')) || indexField.startsWith(QLatin1Char('+')) ? indexField.mid(1)
-                                                                                            : indexField;
-}
-
 // The Jet type of a column that was made without our definitions (SELECT ... INTO, older files).
 FieldType inferType(const QString& declared, int* size)
 {
@@ -50,6 +44,12 @@ bool hasTable(sqlite3* db, const QString& name)
 }
 
 } // namespace
+
+QString bareField(const QString& indexField)
+{
+    return indexField.startsWith(QLatin1Char('-')) || indexField.startsWith(QLatin1Char('+')) ? indexField.mid(1)
+                                                                                            : indexField;
+}
 
 std::shared_ptr<FieldData> TableDefData::findField(const QString& name) const
 {
@@ -88,6 +88,7 @@ void DatabaseImpl::ensureMetadata()
 
 void DatabaseImpl::invalidateSchema()
 {
+    tableChecks.clear();
     schemaLoaded = false;
     translations.clear();
 }
@@ -316,76 +317,26 @@ void DatabaseImpl::writeTriggers(const TableDefData& t)
     exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + insName);
     exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + updName);
 
-    QSet<QString> indexRequired;
-    for (const auto& i : t.indexes)
-        if (i->primary || i->required)
-            for (const QString& f : i->fields)
-                indexRequired.insert(foldName(bareField(f)));
-
-    struct Check {
-        QString condition;
-        QString message;
-        QString field;
-    };
-    std::vector<Check> checks;
-    auto add = [&](const FieldData& f, const QString& cond, const QStringList& msg) {
-        checks.push_back({cond, QStringLiteral("jet`") + msg.join(QLatin1Char('`')), f.name});
-    };
-    for (const auto& fp : t.fields) {
-        const FieldData& f = *fp;
-        const QString n = QStringLiteral("NEW.") + quoteId(f.name);
-        const bool counter = (f.attributes & dbAutoIncrField) != 0;
-        if (!counter && f.required)
-            add(f, n + QStringLiteral(" IS NULL"), {QString::number(jet::RequiredNull), f.name});
-        else if (!counter && indexRequired.contains(foldName(f.name)))
-            add(f, n + QStringLiteral(" IS NULL"), {QString::number(jet::NullInIndex)});
-        switch (f.type) {
-        case FieldType::Text:
-        case FieldType::Memo:
-            if (f.type == FieldType::Text && f.size > 0)
-                add(f, QStringLiteral("length(%1) > %2").arg(n).arg(f.size), {QString::number(jet::FieldTooSmall)});
-            if (!f.allowZeroLength)
-                add(f, n + QStringLiteral(" = ''"), {QString::number(jet::ZeroLength), f.name});
-            break;
-        case FieldType::Byte:
-        case FieldType::Integer:
-        case FieldType::Long: {
-            const char* range = f.type == FieldType::Byte      ? "0 AND 255"
-                                : f.type == FieldType::Integer ? "-32768 AND 32767"
-                                                               : "-2147483648 AND 2147483647";
-            if (!counter)
-                add(f, QStringLiteral("typeof(%1) = 'text'").arg(n), {QString::number(jet::ConversionError)});
-            add(f, QStringLiteral("%1 NOT BETWEEN %2").arg(n, QLatin1String(range)), {QString::number(jet::NumericOverflow)});
-            break;
-        }
-        default:
-            add(f, QStringLiteral("typeof(%1) = 'text'").arg(n), {QString::number(jet::ConversionError)});
-            break;
-        }
-        if (!f.validationRule.trimmed().isEmpty()) {
-            const QString rule = ruleToSql(f.validationRule, f, QStringLiteral("NEW"));
-            if (!f.validationText.isEmpty())
-                add(f, QStringLiteral("NOT ") + rule, {QString::number(jet::ValidationText), f.validationText});
-            else
-                add(f, QStringLiteral("NOT ") + rule,
-                    {QString::number(jet::ValidationRule), f.validationRule, t.name + QLatin1Char('.') + f.name});
-        }
-    }
+    tableChecks.clear();
+    const std::vector<FieldCheck> checks = fieldChecks(t);
     if (checks.empty())
         return;
     auto body = [&](bool update) {
         QString sql = QStringLiteral("SELECT CASE");
-        for (const Check& c : checks) {
-            QString cond = c.condition;
+        for (const FieldCheck& c : checks) {
+            QString cond = c.condition(QStringLiteral("NEW"));
             if (update)
-                cond = QStringLiteral("NEW.%1 IS NOT OLD.%1 AND (%2)").arg(quoteId(c.field), cond);
+                cond = QStringLiteral("NEW.%1 IS NOT OLD.%1 AND (%2)").arg(quoteId(c.field->name), cond);
+            const QString message = QStringLiteral("jet`") + c.message.join(QLatin1Char('`'));
             sql += QStringLiteral(" WHEN %1 THEN CASE WHEN jet_passover() THEN RAISE(IGNORE) ELSE RAISE(ABORT, %2) END")
-                       .arg(cond, quoteText(c.message));
+                       .arg(cond, quoteText(message));
         }
         return sql + QStringLiteral(" END;");
     };
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(insName, quoteId(t.name), body(false)));
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(updName, quoteId(t.name), body(true)));
+    // The layer's own updates are checked before they reach the table (checkUpdate).
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN NOT jet_checked() BEGIN %3 END")
+             .arg(updName, quoteId(t.name), body(true)));
 }
 
 void DatabaseImpl::appendTable(const std::shared_ptr<TableDefData>& t)

@@ -158,6 +158,54 @@ TEST_F(Rules, ARuleMeansWhatTheSameTestMeansInAQuery)
     }
 }
 
+TEST_F(Rules, AnEditAndAnUpdateStatementAreRefusedAlike)
+{
+    addRace(20, "9101", 5);
+    struct Case {
+        const char* field;
+        Variant value;
+        const char* sql;
+    };
+    const std::vector<Case> cases = {
+        {"Uge", 54, "Uge = 54"},                 // the rule's own text
+        {"Station", 1000, "Station = 1000"},     // a rule without a text
+        {"Farvekode", Variant::null(), "Farvekode = Null"},
+        {"Farvekode", "", "Farvekode = ''"},
+    };
+    for (const Case& c : cases) {
+        DaoError byEdit(0, {});
+        DaoError bySql(0, {});
+        try {
+            Recordset rs = db.openRecordset("SELECT * FROM Kapflyvninger", RecordsetType::Dynaset);
+            rs.edit();
+            rs.setValue(c.field, c.value);
+            rs.update();
+        } catch (const DaoError& e) {
+            byEdit = e;
+        }
+        try {
+            db.execute(QStringLiteral("UPDATE Kapflyvninger SET %1").arg(c.sql), dbFailOnError);
+        } catch (const DaoError& e) {
+            bySql = e;
+        }
+        EXPECT_NE(byEdit.number(), 0) << c.sql;
+        EXPECT_EQ(byEdit.number(), bySql.number()) << c.sql;
+        EXPECT_EQ(byEdit.text(), bySql.text()) << c.sql;
+    }
+    // A field set to the value it holds is not checked again, as a statement leaves it too: the
+    // row's station of 5 came before a rule it breaks.
+    db.tableDef("Kapflyvninger").field("Station").setValidationRule("Between 100 And 999");
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Kapflyvninger SET Station = 5, Antal = 2", dbFailOnError); }), 0);
+    Recordset rs = db.openRecordset("Kapflyvninger", RecordsetType::Dynaset);
+    rs.edit();
+    rs.setValue("Station", 5);
+    rs.setValue("Antal", 3);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 0);
+    rs.edit();
+    rs.setValue("Station", 6);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 3317);
+}
+
 TEST_F(Rules, DefaultsFillNewRowsThroughRecordsetsAndSql)
 {
     pv::Clock::setFixed(QDateTime(QDate(2025, 5, 13), QTime(10, 30)));

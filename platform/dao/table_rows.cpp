@@ -1,0 +1,114 @@
+#include "platform/dao/table_rows.h"
+
+#include "platform/dao/engine_p.h"
+
+#include <map>
+
+namespace pv::dao {
+
+class TableRowsImpl {
+public:
+    std::shared_ptr<DatabaseImpl> db;
+    std::shared_ptr<TableDefData> table;
+    std::vector<std::shared_ptr<FieldData>> fields;
+    Statement reader;
+    QString readerField;
+    bool atRow = false;
+    std::map<std::vector<int>, std::unique_ptr<Statement>> writers;
+    std::vector<std::pair<const FieldData*, Variant>> changes; // kept for its capacity
+};
+
+TableRows::TableRows(Database& db, const QString& table, const QStringList& fields) : d_(std::make_unique<TableRowsImpl>())
+{
+    if (!db.d_ || !db.d_->isOpen())
+        throw DaoError::of(jet::ObjectInvalid);
+    d_->db = db.d_;
+    d_->db->refreshIfChanged();
+    d_->table = d_->db->findTable(table);
+    if (!d_->table)
+        throw DaoError::of(jet::ItemNotFound, {table});
+    for (const QString& name : fields) {
+        auto f = d_->table->findField(name);
+        if (!f)
+            throw DaoError::of(jet::ItemNotFound, {name});
+        d_->fields.push_back(f);
+    }
+}
+
+TableRows::~TableRows() = default;
+
+void TableRows::select(const QString& field, const Variant& value)
+{
+    auto where = d_->table->findField(field);
+    if (!where)
+        throw DaoError::of(jet::ItemNotFound, {field});
+    if (d_->readerField != where->name || !d_->reader) {
+        QStringList cols{QStringLiteral("rowid")};
+        for (const auto& f : d_->fields)
+            cols << quoteId(f->name);
+        d_->reader = Statement(d_->db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                                                     .arg(cols.join(QStringLiteral(", ")), quoteId(d_->table->name),
+                                                          quoteId(where->name)));
+        d_->readerField = where->name;
+    }
+    d_->reader.reset();
+    d_->reader.bind(1, coerceToField(value, *where));
+    d_->atRow = false;
+}
+
+bool TableRows::next()
+{
+    if (!d_->reader)
+        throw DaoError::of(jet::NoCurrentRecord);
+    d_->atRow = d_->reader.step();
+    return d_->atRow;
+}
+
+std::int64_t TableRows::rowId() const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    return d_->reader.int64(0);
+}
+
+Variant TableRows::value(int field) const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    if (field < 0 || size_t(field) >= d_->fields.size())
+        throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
+    return d_->reader.typed(field + 1, d_->fields[size_t(field)]->type);
+}
+
+void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values)
+{
+    if (fields.empty())
+        return;
+    DatabaseImpl& db = *d_->db;
+    db.checkWritable();
+    auto& slot = d_->writers[fields];
+    if (!slot) {
+        QStringList sets;
+        for (int f : fields)
+            sets << quoteId(d_->fields.at(size_t(f))->name) + QStringLiteral("=?");
+        slot = std::make_unique<Statement>(db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                                            .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
+    }
+    Statement& st = *slot;
+    st.reset();
+    d_->changes.clear();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldData& f = *d_->fields[size_t(fields[i])];
+        Variant v = coerceToField(values.at(i), f);
+        st.bind(int(i) + 1, v);
+        d_->changes.emplace_back(&f, std::move(v));
+    }
+    sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
+    db.checkUpdate(*d_->table, d_->changes);
+    const CheckedWrite checked(db);
+    st.step();
+    if (sqlite3_changes(db.handle()) == 0)
+        throw DaoError::of(jet::RecordDeleted);
+}
+
+} // namespace pv::dao

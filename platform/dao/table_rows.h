@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/dao/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pv::dao {
+
+class TableRowsImpl;
+
+// The rows of one stored table, for work that reads many of them and changes a few fields of
+// each (the race calculation). It reads only the fields it names, straight from the table and
+// typed as the fields are, and writes a row's changed fields through one prepared statement per
+// set of fields, keyed by the row it read. Written values are converted and checked as a
+// recordset's edits are, with the same errors in the same order.
+class TableRows {
+public:
+    // 3265 when the table or a field is missing.
+    TableRows(Database& db, const QString& table, const QStringList& fields);
+    ~TableRows();
+    TableRows(const TableRows&) = delete;
+    TableRows& operator=(const TableRows&) = delete;
+
+    // Reads the rows whose `field` equals `value`, in the order of the table's index on it.
+    void select(const QString& field, const Variant& value);
+    // Moves to the next row read; false after the last.
+    bool next();
+    std::int64_t rowId() const;
+    // The value of a named field (by its number in the list given) in the current row.
+    Variant value(int field) const;
+
+    // Writes `values` into the fields numbered `fields` of the row `rowId` (3167 when it is gone).
+    void update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values);
+
+private:
+    std::unique_ptr<TableRowsImpl> d_;
+};
+
+// Whether a stored value and a new one are the same to the table, which leaves such a field
+// alone: Null only as Null, text exactly, numbers by value whatever their sub-type.
+bool sameStored(const Variant& stored, const Variant& value);
+
+} // namespace pv::dao
