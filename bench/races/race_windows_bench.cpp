@@ -3,12 +3,14 @@
 // long a release change takes to recompute a race of 2,000 entries. Goal: under 500 ms. And how
 // long "Opret ure" takes for 200 lofts, and a clock row's recomputation in a week of races of
 // 2,000 entries. Goal: each under 300 ms. And one arrival row's recomputation and save in a race of
-// 2,000 entries. Goal: under 20 ms.
+// 2,000 entries. Goal: under 20 ms. And the list of a loft's 500 pigeons with its counts in a
+// season of 60,000 entries (under 100 ms), and entering 100 pigeons at once (under 300 ms).
 #include "core/session.h"
 #include "platform/system/program.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "races/clocks.h"
+#include "races/entries.h"
 #include "races/release.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
@@ -68,6 +70,11 @@ pv::dao::Database makeClub(const QString& folder)
                         Variant(e % 3 == 0 ? "A" : (e % 3 == 1 ? "U" : "X")),
                         Variant::date((11 * 3600 + e) / 86400.0)});
     }
+    for (int p = 0; p < 500; ++p)
+        db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) VALUES (?, 'Slag 1', ?, 'X', ?)",
+                   dao::dbFailOnError,
+                   {Variant(QStringLiteral("200-24-%1").arg(p, 4, 10, QLatin1Char('0'))), Variant(p % 2 ? "A" : "U"),
+                    Variant(p)});
     tx.commit();
     return db;
 }
@@ -183,6 +190,34 @@ void ArrivalRowSave(benchmark::State& state)
     }
 }
 BENCHMARK(ArrivalRowSave)->Unit(benchmark::kMillisecond);
+
+void PigeonListWithCounts(benchmark::State& state)
+{
+    pv::dao::Database& db = club().db;
+    for (auto _ : state) {
+        const QStringList rings = pv::races::availablePigeons(db, "Slag 1", 21, "81 - Privat", true, true);
+        const pv::races::EntryCounts counts = pv::races::countEntries(db, 15, "Slag 1");
+        if (rings.size() != 500 || counts.loft == 0)
+            state.SkipWithError("unexpected list or counts");
+    }
+}
+BENCHMARK(PigeonListWithCounts)->Unit(benchmark::kMillisecond);
+
+void EnterHundredPigeons(benchmark::State& state)
+{
+    pv::dao::Database& db = club().db;
+    QStringList rings;
+    for (int p = 0; p < 100; ++p)
+        rings << QStringLiteral("200-24-%1").arg(p, 4, 10, QLatin1Char('0'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute("DELETE FROM Deltagere WHERE KapflyvningREF = 30", pv::dao::dbFailOnError);
+        state.ResumeTiming();
+        if (pv::races::enterPigeons(db, {30, 28, "L"}, "Slag 1", rings))
+            state.SkipWithError("refused");
+    }
+}
+BENCHMARK(EnterHundredPigeons)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -54,35 +54,20 @@ bool CrLfLineReader::readLine(QByteArray* line)
     }
 }
 
-namespace {
-
-template <typename Text>
-QList<Text> splitAtCrLf(const Text& text, const Text& crLf)
+QList<QByteArray> splitCrLf(const QByteArray& bytes)
 {
-    QList<Text> lines;
+    QList<QByteArray> lines;
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype end = text.indexOf(crLf, pos);
+    while (pos < bytes.size()) {
+        const qsizetype end = bytes.indexOf("\r\n", pos);
         if (end < 0) {
-            lines.append(text.mid(pos));
+            lines.append(bytes.mid(pos));
             break;
         }
-        lines.append(text.mid(pos, end - pos));
+        lines.append(bytes.mid(pos, end - pos));
         pos = end + 2;
     }
     return lines;
-}
-
-} // namespace
-
-QList<QByteArray> splitCrLf(const QByteArray& bytes)
-{
-    return splitAtCrLf(bytes, QByteArrayLiteral("\r\n"));
-}
-
-QStringList splitCrLf(const QString& text)
-{
-    return splitAtCrLf(text, QStringLiteral("\r\n"));
 }
 
 } // namespace pv::text

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringList>
 
 class QIODevice;
 
@@ -36,7 +35,5 @@ private:
 
 // The lines of `bytes`, ended at CR LF only (as CrLfLineReader reads them).
 QList<QByteArray> splitCrLf(const QByteArray& bytes);
-// The same for a text already decoded (an entry text handed over whole).
-QStringList splitCrLf(const QString& text);
 
 } // namespace pv::text

@@ -45,10 +45,6 @@ public:
     void Command7_Click();
     // "&Udskriv" of "Kapflyvningsanm.": the entry list, correction form or participant list.
     void Command10_Click();
-    // "&Udskriv" of "Foren. kap.regns.", of "Urliste" and of "Diverse".
-    void btnPrint6_Click();
-    void Command5_Click();
-    void Command17_Click();
     // Every "&Luk": unloads the form (and with it the print box).
     void Luk_Click();
 
@@ -72,8 +68,6 @@ private:
     void centreInMainWindow();
     void fillOlympiadLists();
     void cboStemplUge_Change();
-    void showDiverseOption();
-    void sortBoxClicked(QCheckBox* clicked, QCheckBox* other);
     void moveRacesToWeek();
     void completeLoftCombo(QComboBox* combo);
     // The current race grid row's value of a column, read through the shared data control.
@@ -91,7 +85,6 @@ private:
     bool sortGuard_ = false;      // the sort boxes of "Foren. kap.regns."
     bool duebestGuard_ = false;   // SetDuebestControls is running
     bool unloaded_ = false;
-    QString stemplWeek_;          // the week cboStemplKapfl was last filled for
 };
 
 // The print form's opener (openPrintForm): unloads an open print form, loads a fresh one, applies

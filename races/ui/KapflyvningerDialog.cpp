@@ -92,14 +92,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
     return box;
 }
 
-forms::DataGrid* dataGrid(QWidget* parent, const char* name, forms::DataControl* source)
-{
-    auto* grid = new forms::DataGrid(parent);
-    grid->setObjectName(QString::fromUtf8(name));
-    grid->setDataSource(source);
-    return grid;
-}
-
 // Binds a box of the race row and adds it to a form with its caption.
 template <typename Box>
 Box* boundRow(forms::DataControl* source, QFormLayout* form, Box* box, const char* caption, const char* field)
@@ -126,6 +118,7 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
 {
     setObjectName(kName);
     buildWindow();
+    connectEntriesTab();
     connectClocksTab();
     connectArrivalsTab();
     connectGameTabs();
@@ -213,10 +206,10 @@ void KapflyvningerDialog::buildWindow()
         LMU->setMaxLength(1);
         KLP = boundRow(R_Kapflyvning, right, checkBox(games, "KLP", ""), "Kl. P:", "Kl_P");
         KLE = boundRow(R_Kapflyvning, right, checkBox(games, "KLE", ""), "Kl. E:", "Kl_E");
-        boundRow(R_Kapflyvning, right, checkBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
-        auto* klr = checkBox(games, "KLR", "Kl. R:");
-        R_Kapflyvning->bind(klr, QStringLiteral("Kl_R"));
-        klr->hide();
+        KLZ = boundRow(R_Kapflyvning, right, checkBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
+        KLR = checkBox(games, "KLR", "Kl. R:");
+        R_Kapflyvning->bind(KLR, QStringLiteral("Kl_R"));
+        KLR->hide();
         Slagspil = checkBox(games, "Slagspil", "Slagspil");
         R_Kapflyvning->bind(Slagspil, QStringLiteral("Slagspil_S"));
         right->addRow(Slagspil);
@@ -237,22 +230,7 @@ void KapflyvningerDialog::buildWindow()
     }
     SSTab1->addTab(general, QStringLiteral("Generelle Informationer"));
 
-    // Tab 1: entering pigeons.
-    auto* entries = new QWidget;
-    {
-        DBCombo1 = comboBox(entries, "DBCombo1");
-        TastLnr = lineEdit(entries, "TastLnr");
-        DBGrid1 = dataGrid(entries, "DBGrid1", R1_deltagere);
-        auto* upper = new QGroupBox(QStringLiteral("Emner "), entries);
-        auto* upperForm = new QFormLayout(upper);
-        upperForm->addRow(QStringLiteral("Slag:"), DBCombo1);
-        upperForm->addRow(QStringLiteral("Løbenr.:"), TastLnr);
-        auto* layout = new QVBoxLayout(entries);
-        layout->addWidget(upper, 1);
-        layout->addWidget(new QLabel(QStringLiteral("Anmeldte duer :"), entries));
-        layout->addWidget(DBGrid1, 1);
-    }
-    SSTab1->addTab(entries, QStringLiteral("Anmeldelse af duer"));
+    SSTab1->addTab(buildEntriesTab(), QStringLiteral("Anmeldelse af duer"));
 
     SSTab1->addTab(buildClocksTab(), QStringLiteral("Uroplysninger"));
 
@@ -831,13 +809,6 @@ void KapflyvningerDialog::moveOn(QWidget* box)
 // The tabs that enter pigeons, keep clocks, take arrivals and recompute the release fill these in;
 // until then they leave the dialog as it is.
 
-void KapflyvningerDialog::CalcAntal() {}
-void KapflyvningerDialog::CheckRegi() {}
-bool KapflyvningerDialog::ChkSportsduer()
-{
-    DeltagereChanged = false;
-    return true;
-}
 bool KapflyvningerDialog::GemNySlipTid()
 {
     forms::BusySection busy;
@@ -853,8 +824,6 @@ bool KapflyvningerDialog::GemNySlipTid()
     }
     return saved;
 }
-void KapflyvningerDialog::UpdateDueList() {}
-void KapflyvningerDialog::UpdDueList(const QString&) {}
 
 QString KapflyvningerDialog::GetSlag(const QString& text)
 {
@@ -864,6 +833,14 @@ QString KapflyvningerDialog::GetSlag(const QString& text)
 QString KapflyvningerDialog::GetSlagKode(const QString& text)
 {
     return races::GetSlagKode(text);
+}
+
+QWidget* KapflyvningerDialog::labelOf(QWidget* field) const
+{
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == field)
+            return label;
+    return nullptr;
 }
 
 // ---- Keys, focus and closing --------------------------------------------------------------------
@@ -876,6 +853,14 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
             && (watched == DBList2 || watched == DBList4 || watched == DBList5))
             TastetKodenr.clear();
+        if (watched == TastLnr) {
+            // Enter in the serial box enters the pigeon of that serial.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                enterSerial();
+                return true;
+            }
+        }
         if (watched == LMU) {
             // The race kind is typed in upper case.
             auto* key = static_cast<QKeyEvent*>(event);
@@ -898,6 +883,8 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             OldDato = static_cast<QLineEdit*>(watched)->text();
         else if (watched == SlipTid)
             OldSlipTid = SlipTid->text();
+        else if (watched == DBCombo1 && !ChkSportsduer())
+            DBGrid1->setFocus(); // the loft shown is reviewed before another is chosen
         break;
     case QEvent::FocusOut:
         // A list dropping down or another window taking over is no leaving of the box.
@@ -908,6 +895,8 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             CheckRegi();
         } else if (watched == DB_Slag) {
             arrivalLoftLeft();
+        } else if (watched == DBCombo1) {
+            entryLoftLeft();
         } else if (auto* fee = qobject_cast<QLineEdit*>(watched);
                    fee && (fee == Text3 || fee == GebyrSlag || fee == Text4 || fee == Text5 || fee == GratisDuer)
                    && fee->text().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
+#include "races/entries.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QScrollBar;
 
@@ -80,6 +82,8 @@ protected:
 
 private:
     void buildWindow();
+    QWidget* buildEntriesTab();
+    void connectEntriesTab();
     QWidget* buildClocksTab();
     QWidget* buildArrivalsTab();
     QWidget* buildLoftGameTab();
@@ -99,6 +103,23 @@ private:
     bool clockReady(const QString& slag, const QString& urNr);
     void refreshClockGrid();
     void forfaldClicked(int k);
+    // The entries tab.
+    QString entryLoft() const;
+    RaceHeader raceHeader() const;
+    void entryLoftChanged();
+    void entryLoftLeft();
+    std::optional<QString> enter(const QString& slag, const QStringList& rings);
+    void storeEntries(const QString& slag, const QStringList& rings);
+    void enterSelected();
+    void enterDoubleClicked();
+    void enterSerial();
+    void showLoft();
+    void checkEntryCell(forms::ColUpdateEvent& event);
+    void entryCellStored(int column);
+    void entryCellChanged();
+    void entryGridKey(forms::KeyDownEvent& event);
+    void deleteEntryByKey();
+    QWidget* labelOf(QWidget* field) const;
     void connectClocksTab();
     // The clocks tab.
     void registerClock();
@@ -186,6 +207,16 @@ private:
     QCheckBox* Check5 = nullptr;
     QCheckBox* KLP = nullptr;
     QCheckBox* KLE = nullptr;
+    QCheckBox* KLZ = nullptr;
+    QCheckBox* KLR = nullptr;
+    QListWidget* DBList1 = nullptr;
+    QCheckBox* chkAnmUnger = nullptr;
+    QCheckBox* chkAnmGamle = nullptr;
+    QLineEdit* countBoxes[2][3] = {};
+    QPushButton* btnTilmeld = nullptr;
+    QPushButton* btnSlag = nullptr;
+    QPushButton* cmdSletAnmeldelse = nullptr;
+    QPushButton* cmdPrintAnmeld = nullptr;
     QLineEdit* Text3 = nullptr;
     QLineEdit* GebyrSlag = nullptr;
     QLineEdit* Text4 = nullptr;

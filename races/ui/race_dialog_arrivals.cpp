@@ -17,6 +17,7 @@
 #include "races/race_texts.h"
 #include "races/ui/Uroplysn.h"
 #include "races/ui/grid_columns.h"
+#include "races/ui/loft_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,16 +123,7 @@ void KapflyvningerDialog::connectArrivalsTab()
 
 void KapflyvningerDialog::arrivalLoftChanged()
 {
-    const QString typed = DB_Slag->currentText();
-    if (typed.size() == 3) {
-        for (int i = 0; i < DB_Slag->count(); ++i) {
-            if (DB_Slag->itemText(i).left(3) == typed) {
-                DB_Slag->setEditText(DB_Slag->itemText(i));
-                DB_Slag->lineEdit()->selectAll();
-                break;
-            }
-        }
-    }
+    completeLoftText(DB_Slag);
     const QString slag = GetSlag(DB_Slag->currentText());
     if (slag.isEmpty() || SSTab1->currentIndex() != 3)
         return;
@@ -146,21 +138,7 @@ void KapflyvningerDialog::arrivalLoftChanged()
 
 void KapflyvningerDialog::arrivalLoftLeft()
 {
-    QString t = DB_Slag->currentText();
-    if (!t.isEmpty() && t.size() < 3) {
-        t = t.rightJustified(3, QLatin1Char('0'));
-        for (int i = 0; i < DB_Slag->count(); ++i) {
-            if (DB_Slag->itemText(i).startsWith(t)) {
-                DB_Slag->setEditText(DB_Slag->itemText(i));
-                arrivalLoftChanged();
-                break;
-            }
-        }
-    }
-    if (DB_Slag->findText(DB_Slag->currentText(), Qt::MatchExactly) >= 0 || DB_Slag->count() == 0)
-        return;
-    DB_Slag->setEditText(DB_Slag->itemText(0));
-    arrivalLoftChanged();
+    leaveLoftBox(DB_Slag, [this] { arrivalLoftChanged(); });
 }
 
 void KapflyvningerDialog::arrivalCellChanged()

@@ -222,6 +222,22 @@ TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
     EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "12:00:00") << "the row is saved all the same";
 }
 
+TEST_F(Arrivals, TypingALoftNumberShowsThatLoftsEntries)
+{
+    auto* loft = child<QComboBox>("DB_Slag");
+    loft->setFocus();
+    loft->lineEdit()->selectAll();
+    QTest::keyClicks(loft, "2");
+    QTest::keyClick(loft, Qt::Key_Tab);
+    EXPECT_EQ(loft->currentText(), "002 - Slag 2");
+    EXPECT_EQ(grid->rowCount(), 0);
+    loft->setFocus();
+    loft->lineEdit()->selectAll();
+    QTest::keyClicks(loft, "001");
+    EXPECT_EQ(loft->currentText(), "001 - Hansen") << "three digits complete at once";
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
 // ---- Loft game and prizes ------------------------------------------------------------------------
 
 class LoftGameTabs : public RaceTabs {

@@ -202,7 +202,21 @@ TEST_F(RaceWindows, ASecondEditOnlyBringsTheOpenDialogForward)
 
 TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
 {
-    const int race = club.addRace(12, "91 - Orange skema", Variant::null(), "Qvn");
+    // A federation race without race kind: its race-kind box is locked, so the entries stay shut.
+    const int qvn = club.addRace(12, "91 - Orange skema", Variant::null(), "Qvn");
+    const int race = club.addRace(12, "81 - Privat");
+    KapflyvningerDialog* federation = open(qvn);
+    ASSERT_NE(federation, nullptr);
+    auto* qvnTabs = child<forms::TabWidget>(federation, "SSTab1");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(qvnTabs->tabBar(), Qt::LeftButton, {}, qvnTabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(ui.last().text, "Angiv Lang, Mellem eller Land.");
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(qvnTabs->currentIndex(), 0);
+    EXPECT_FALSE(child<QLineEdit>(federation, "LMU")->isEnabled());
+    federation->close();
+    QApplication::processEvents();
+
     KapflyvningerDialog* dialog = open(race);
     ASSERT_NE(dialog, nullptr);
     auto* tabs = child<forms::TabWidget>(dialog, "SSTab1");
@@ -211,12 +225,12 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
         int tab;
         const char *message, *focus;
     } cases[] = {
-        {1, "Angiv Lang, Mellem eller Land.", "LMU"},
         {2, "Der er ikke angivet slipdato.", "Slipdato"},
         {3, "Der er ikke angivet slipdato.", "Slipdato"},
         {4, "Der er ikke angivet slagspil for denne kapflyvning.", "Slagspil"},
     };
     for (const auto& c : cases) {
+        child<QLineEdit>(dialog, "Text3")->setFocus();
         ui.setNextAnswer(Answer::Ok);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.tab).center());
         EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
@@ -232,8 +246,7 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
     EXPECT_EQ(ui.last().text, "Der er ikke angivet sliptid.");
     EXPECT_EQ(focused(), "SlipTid");
 
-    // Filled in, the tabs open.
-    typeInto(child<QLineEdit>(dialog, "LMU"), "L");
+    // A private race opens its entries without a race kind; the prizes open always.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     EXPECT_EQ(tabs->currentIndex(), 1);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
@@ -276,7 +289,8 @@ TEST_F(RaceWindows, EnterMovesThroughBoxesButReachesButtonsTheSerialBoxAndGrids)
     dialog->findChild<forms::TabWidget*>("SSTab1")->setCurrentIndex(1);
     typeInto(child<QLineEdit>(dialog, "TastLnr"), "12");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(focused(), "TastLnr");
+    EXPECT_NE(focused(), "TastLnr") << "the serial box's own Enter: not four characters, so it moves on";
+    EXPECT_EQ(child<QLineEdit>(dialog, "TastLnr")->text(), "12");
     child<forms::DataGrid>(dialog, "DBGrid1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(focused(), "DBGrid1");

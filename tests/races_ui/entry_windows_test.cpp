@@ -1,0 +1,294 @@
+#include "core/session.h"
+#include "core/window_kinds.h"
+#include "lofts/ring_chooser.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/shell/registry.h"
+#include "platform/value/conversions.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "tests/races/race_fixture.h"
+#include "tests/support/fake_windows.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace pv::races {
+namespace {
+
+// A private race of week 20 and loft 5 Hansen with four active pigeons.
+class EntriesTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        club.exec("DELETE FROM Markering");
+        club.exec("DELETE FROM Indskud");
+        club.exec("INSERT INTO Indskud (Regi, A_Klasse1, B_Klasse1, KL_P, KL_E, KL_Z) VALUES ('Sektion', 5, 5, 5, 5, 5)");
+        club.addLoft(5, "Hansen");
+        for (int n = 1; n <= 4; ++n)
+            club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) VALUES (?, 'Hansen', ?, 'X', ?)",
+                      {Variant(QStringLiteral("123-21-000%1").arg(n)), Variant(n % 2 ? "A" : "U"), Variant(n)});
+        race = club.addRace(20, "81 - Privat");
+        club.exec("UPDATE Kapflyvninger SET LMU = 'O', MaxAntSport = 2, MaxAntMark = 2, MaxAntDM = 2, Kl_P = True, "
+                  "Kl_E = True, Kl_Z = True");
+        windows.addRecordWindow(kinds::SlagDialog, [this](const shell::RecordRequest& request) {
+            loftDialogs.push_back(std::make_unique<test::FakeRecordWindow>(kinds::SlagDialog, *request.key));
+            return loftDialogs.back().get();
+        });
+        windows.addHost(lofts::RingNumberChooser{[this](const QStringList& rings) {
+            offered = rings;
+            return chosen;
+        }});
+        session().ValgtPost = Variant(race);
+        session().ValgtUge = Variant(20);
+        session().ValgtFarvekode = Variant("81 - Privat");
+        dialog = new KapflyvningerDialog;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        child<forms::TabWidget>("SSTab1")->setCurrentIndex(1);
+        list = child<QListWidget>("DBList1");
+        grid = child<forms::DataGrid>("DBGrid1");
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        session().Db = dao::Database();
+        resetSession();
+    }
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* c = dialog->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
+    static void type(const QString& keys)
+    {
+        for (QChar c : keys) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QApplication::processEvents();
+        }
+    }
+    void doubleClick(int row)
+    {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    long entries(const QString& where = QStringLiteral("True"))
+    {
+        return club.count("SELECT * FROM Deltagere WHERE " + where);
+    }
+
+    test::ProgramFolder folder;
+    test::RaceClub club;
+    test::ScriptedInteraction ui;
+    shell::ScopedRegistry windows;
+    std::vector<std::unique_ptr<test::FakeRecordWindow>> loftDialogs;
+    QStringList offered;
+    Variant chosen = Variant::null();
+    int race = 0;
+    KapflyvningerDialog* dialog = nullptr;
+    QListWidget* list = nullptr;
+    forms::DataGrid* grid = nullptr;
+};
+
+TEST_F(EntriesTab, ADoubleClickEntersThePigeonWithItsDefaults)
+{
+    ASSERT_EQ(list->count(), 4);
+    doubleClick(1);
+    EXPECT_EQ(entries("[Ring nummer] = '123-21-0002' AND Døgn = 2 AND [Ur nr] = '01' AND RgnManÆndret AND Lnr = 2 "
+                      "AND [Køn] = 'U' AND Uge = 20"),
+              1);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentItem()->text(), "123-21-0003") << "the next pigeon by serial";
+    EXPECT_EQ(child<QLineEdit>("txtAntalForSlagU")->text(), "1");
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST_F(EntriesTab, TheLimitPerLoftRefusesWhatPassesIt)
+{
+    const struct {
+        const char* max;
+        bool refused;
+    } cases[] = {{"0", true}, {"", false}};
+    for (const auto& c : cases) {
+        auto* max = child<QLineEdit>("MaxAntDuer");
+        max->setText(c.max);
+        if (c.refused)
+            ui.setNextAnswer(Answer::Ok);
+        doubleClick(0);
+        if (c.refused) {
+            EXPECT_EQ(ui.last().text, QStringLiteral("Der kan kun anmeldes %1 duer på den valgte flyvning.").arg(c.max));
+            EXPECT_EQ(entries(), 0);
+        } else {
+            EXPECT_EQ(entries(), 1);
+        }
+    }
+    // "Anmeld" with more selected than the limit leaves enters none.
+    child<QLineEdit>("MaxAntDuer")->setText("2");
+    list->selectAll();
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(child<QPushButton>("btnTilmeld"), Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, "Der kan kun anmeldes 2 duer på den valgte flyvning.");
+    EXPECT_EQ(entries(), 1);
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    QTest::mouseClick(child<QPushButton>("btnTilmeld"), Qt::LeftButton);
+    EXPECT_EQ(entries(), 2);
+}
+
+TEST_F(EntriesTab, TheSerialFindsThePigeonAndAskTheChooserAmongSeveral)
+{
+    club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) VALUES ('123-20-0001', 'Hansen', 'A', "
+              "'X', 1)");
+    auto* serial = child<QLineEdit>("TastLnr");
+    serial->setFocus();
+    QTest::keyClicks(serial, "0001");
+    chosen = Variant::null();
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_EQ(offered, QStringList({"123-20-0001", "123-21-0001"}));
+    EXPECT_EQ(entries(), 0) << "a cancelled choice enters nothing";
+    EXPECT_EQ(serial->text(), "0001");
+    chosen = Variant("123-20-0001");
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_EQ(entries("[Ring nummer] = '123-20-0001'"), 1);
+    EXPECT_EQ(serial->text(), "");
+
+    QTest::keyClicks(serial, "0009");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_EQ(ui.last().text, "Løbenummer 0009 er allerede afsendt eller er ikke oprettet");
+    EXPECT_EQ(ui.last().title, "Ringnummer ikke oprettet");
+    EXPECT_EQ(serial->text(), "0009");
+}
+
+TEST_F(EntriesTab, GridCellsFollowTheirRulesAndQuotas)
+{
+    for (int n = 0; n < 4; ++n)
+        doubleClick(0);
+    ASSERT_EQ(grid->rowCount(), 4);
+    dialog->CheckRegi();
+    grid->setFocus();
+    grid->moveTo(0, 3);
+    for (const char* bad : {"0", "7"}) {
+        ui.setNextAnswer(Answer::Ok);
+        type(bad);
+        EXPECT_EQ(ui.last().text, "Den indtastede værdi skal være i intervallet (1-6) eller være tom.");
+        EXPECT_EQ(ui.last().title, "Fejl i indtastning");
+        grid->cancelCellEdit();
+        grid->moveTo(0, 3);
+    }
+    grid->moveTo(0, 7);
+    type("j");
+    EXPECT_EQ(grid->row(), 1) << "one keystroke stores and moves down";
+    EXPECT_EQ(entries("[Ring nummer] = '123-21-0001' AND Pulje = 'X'"), 1);
+    grid->moveTo(0, 2);
+    type("s");
+    grid->moveTo(1, 2);
+    type("X");
+    EXPECT_EQ(entries("Sportsdue = 'S' OR Sportsdue = 'X'"), 2);
+    grid->moveTo(2, 2);
+    ui.setNextAnswer(Answer::Ok);
+    type("x");
+    EXPECT_EQ(ui.last().text, "Der er registreret for mange sportsduer");
+    EXPECT_EQ(entries("Sportsdue = 'S' OR Sportsdue = 'X'"), 2);
+}
+
+TEST_F(EntriesTab, EnterWalksToForeningAndSavesAndF8DeletesTheLastRow)
+{
+    for (int n = 0; n < 2; ++n)
+        doubleClick(0);
+    grid->setFocus();
+    grid->moveTo(0, 11);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 12);
+    type("ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(entries("Forening = 'AB'"), 1);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 0);
+    QTest::keyClick(grid, Qt::Key_F8);
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(grid->row(), 0) << "the new last row";
+    EXPECT_EQ(list->count(), 3) << "the pigeon returned to the list";
+}
+
+TEST_F(EntriesTab, LeavingTheEntriesRunsTheSportCheckAndCancelKeepsTheUserThere)
+{
+    doubleClick(0);
+    doubleClick(0);
+    auto* tabs = child<forms::TabWidget>("SSTab1");
+    ui.setNextAnswer(Answer::Cancel);
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(ui.last().title, "Sportsduer");
+    EXPECT_EQ(ui.last().buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(focused(), "DBGrid1");
+
+    ui.setNextAnswer(Answer::Cancel);
+    EXPECT_FALSE(dialog->close()) << "closing asks too, and Cancel keeps the dialog";
+    ui.setNextAnswer(Answer::Yes);
+    tabs->setCurrentIndex(5);
+    EXPECT_EQ(tabs->currentIndex(), 5);
+    EXPECT_EQ(entries("Sportsdue = 'X'"), 2);
+    EXPECT_TRUE(dialog->close()) << "without changes nothing more is asked";
+}
+
+TEST_F(EntriesTab, TypingALoftNumberShowsThatLoftsPigeons)
+{
+    dialog->close(); // lofts are read when the dialog opens
+    delete dialog;
+    club.addLoft(7, "Jensen");
+    club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) VALUES ('123-22-0700', 'Jensen', 'A', "
+              "'X', 700)");
+    dialog = new KapflyvningerDialog;
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    child<forms::TabWidget>("SSTab1")->setCurrentIndex(1);
+    list = child<QListWidget>("DBList1");
+    auto* loft = child<QComboBox>("DBCombo1");
+    loft->setFocus();
+    loft->lineEdit()->selectAll();
+    QTest::keyClicks(loft, "7");
+    QTest::keyClick(loft, Qt::Key_Tab);
+    EXPECT_EQ(loft->currentText(), "007 - Jensen");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "123-22-0700");
+
+    loft->setFocus();
+    loft->lineEdit()->selectAll();
+    QTest::keyClicks(loft, "Ukendt");
+    QTest::keyClick(loft, Qt::Key_Tab);
+    EXPECT_EQ(loft->currentText(), "005 - Hansen") << "a text that is no loft becomes the first loft";
+    EXPECT_EQ(list->count(), 4);
+}
+
+TEST_F(EntriesTab, VisSlagOpensTheLoftOnce)
+{
+    QTest::mouseClick(child<QPushButton>("btnSlag"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("btnSlag"), Qt::LeftButton);
+    ASSERT_EQ(loftDialogs.size(), 1u);
+    EXPECT_EQ(loftDialogs.front()->key(), 5);
+    EXPECT_EQ(loftDialogs.front()->broughtToFront, 1);
+}
+
+} // namespace
+} // namespace pv::races
