@@ -189,6 +189,29 @@ TEST_F(RaceWindows, CreatingARaceKeepsTheListOnItsRowAndOpensTheNewRace)
     EXPECT_EQ(CStr(dialogs().first()->CurrentWeek), "3");
 }
 
+TEST_F(RaceWindows, TheCounterBoxSwitchesTheCountsAndStandsOnTheCurrentWeekAgain)
+{
+    club.addRace(10, "81 - Privat");
+    const int week12 = club.addRace(12, "81 - Privat");
+    const int week20 = club.addRace(20, "81 - Privat");
+    club.addEntry(week12, "123-21-0001", "A");
+    run("Show_KapflyvningList");
+    KapflyvningerList* list = openRaceList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentKey(), week12);
+    auto* box = list->findChild<QCheckBox*>("VisTællere");
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(list->goToKey(week20));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(folder.read("QVN.INI").contains("Vis t\xE6llere=True"));
+    EXPECT_EQ(list->currentKey(), week12) << "back on the current week";
+    ASSERT_TRUE(list->goToKey(week12));
+    EXPECT_EQ(CLng(list->dataSource()->recordset().value("Antal duer")), 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(folder.read("QVN.INI").contains("Vis t\xE6llere=False"));
+    EXPECT_TRUE(list->dataSource()->recordset().value("Antal duer").isNull());
+}
+
 // ---- Race dialog --------------------------------------------------------------------------------
 
 TEST_F(RaceWindows, ASecondEditOnlyBringsTheOpenDialogForward)
