@@ -141,6 +141,8 @@ Variant evaluateDefault(const QString& expression, const FieldData& field, sqlit
 // The name of an index field without its "-" (descending) or "+" mark.
 QString bareField(const QString& indexField);
 
+class NumericRule;
+
 // One check a stored table's field puts on the values written to it, with the engine error it
 // raises: number, then the message's arguments.
 struct FieldCheck {
@@ -149,6 +151,10 @@ struct FieldCheck {
     const FieldData* field;
     qint64 lo = 0, hi = 0; // OutOfRange: the range; LongerThan: the size
     QStringList message;
+    // A rule's check on the layer's side, once made: worked out here for a number field compared
+    // with numbers, else the rule's translation run on the connection.
+    mutable std::shared_ptr<NumericRule> numeric;
+    mutable std::shared_ptr<Statement> evaluator;
     // The SQL condition, true when the field of the row named `row` breaks the check.
     QString condition(const QString& row) const;
     DaoError error() const;
@@ -245,16 +251,16 @@ public:
     // Checks the new values of an update of the layer's own as the table's update trigger would,
     // in its order, and raises the first check broken. Only fields whose value changes count.
     void checkUpdate(const TableDefData& table, const std::vector<std::pair<const FieldData*, Variant>>& changes);
-    const std::vector<FieldCheck>& checksOf(const TableDefData& table);
-    bool breaks(const FieldCheck& check, const Variant& value);
-    // While set, the update triggers stand aside: the layer has checked the values itself.
-    int checkedWrite = 0;
     struct TableChecks {
         bool built = false;
         std::vector<FieldCheck> checks;
+        std::map<const FieldData*, std::vector<const FieldCheck*>> byField;
     };
+    const TableChecks& checksOf(const TableDefData& table);
+    bool breaks(const FieldCheck& check, const Variant& value);
+    // While set, the update triggers stand aside: the layer has checked the values itself.
+    int checkedWrite = 0;
     std::map<const TableDefData*, TableChecks> tableChecks;
-    std::map<QString, std::unique_ptr<Statement>> ruleStatements;
 
     sqlite3* db = nullptr;
     QString path;

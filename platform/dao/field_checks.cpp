@@ -4,7 +4,137 @@
 
 #include "platform/dao/engine_p.h"
 
+#include "platform/dao/jet_syntax.h"
+
+#include <cmath>
+
 namespace pv::dao {
+
+// A rule on a number field made only of comparisons with number literals (">=0",
+// "Between 1 And 53 Or Is Null"), worked out here as SQL would, Null included; any other rule
+// is left to the rule's SQL translation.
+class NumericRule {
+public:
+    static std::shared_ptr<NumericRule> of(const FieldData& field)
+    {
+        if (field.type == FieldType::Text || field.type == FieldType::Memo)
+            return nullptr;
+        auto rule = std::make_shared<NumericRule>();
+        try {
+            rule->root_ = rule->node(*jet::parseRule(field.validationRule, field.name), field.name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return rule->root_ ? rule : nullptr;
+    }
+
+    // -1 Null, 0 false, 1 true.
+    int holds(const Variant& v) const { return eval(*root_, v); }
+
+private:
+    struct Node {
+        enum Kind { Compare, Between, In, IsNull, And, Or, Not } kind;
+        QString op;
+        bool negated = false;
+        std::vector<double> numbers;
+        std::vector<std::unique_ptr<Node>> args;
+    };
+
+    static bool literal(const jet::Expr& e, double* out)
+    {
+        using K = jet::Expr::Kind;
+        if (e.kind == K::Number || e.kind == K::Date || e.kind == K::Bool) {
+            *out = e.number;
+            return true;
+        }
+        if (e.kind == K::Unary && (e.text == u"-" || e.text == u"+") && literal(*e.args[0], out)) {
+            *out = e.text == u"-" ? -*out : *out;
+            return true;
+        }
+        return false;
+    }
+
+    static bool isField(const jet::Expr& e, const QString& field)
+    {
+        return e.kind == jet::Expr::Kind::Column && e.qualifier.isEmpty() && foldName(e.text) == foldName(field);
+    }
+
+    std::unique_ptr<Node> node(const jet::Expr& e, const QString& field)
+    {
+        using K = jet::Expr::Kind;
+        auto n = std::make_unique<Node>();
+        n->negated = e.negated;
+        double d = 0;
+        if (e.kind == K::Binary && (e.text == u"and" || e.text == u"or")) {
+            n->kind = e.text == u"and" ? Node::And : Node::Or;
+        } else if (e.kind == K::Unary && e.text == u"not") {
+            n->kind = Node::Not;
+        } else if (e.kind == K::Binary && e.args.size() == 2 && isField(*e.args[0], field) && literal(*e.args[1], &d)) {
+            static const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                            QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+            if (!ops.contains(e.text))
+                return nullptr;
+            n->kind = Node::Compare;
+            n->op = e.text;
+            n->numbers = {d};
+            return n;
+        } else if ((e.kind == K::Between || e.kind == K::InList || e.kind == K::IsNull) && isField(*e.args[0], field)) {
+            n->kind = e.kind == K::Between ? Node::Between : e.kind == K::InList ? Node::In : Node::IsNull;
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                if (!literal(*e.args[i], &d))
+                    return nullptr;
+                n->numbers.push_back(d);
+            }
+            return n;
+        } else {
+            return nullptr;
+        }
+        for (const auto& a : e.args) {
+            auto child = node(*a, field);
+            if (!child)
+                return nullptr;
+            n->args.push_back(std::move(child));
+        }
+        return n;
+    }
+
+    static int eval(const Node& n, const Variant& v)
+    {
+        const bool null = v.isNull();
+        const double x = null ? 0 : v.numberValue();
+        const auto negate = [&](int t) { return t < 0 ? t : (n.negated ? 1 - t : t); };
+        switch (n.kind) {
+        case Node::IsNull: return negate(null ? 1 : 0);
+        case Node::Compare: {
+            if (null)
+                return -1;
+            const double y = n.numbers[0];
+            const bool r = n.op == u"=" ? x == y : n.op == u"<>" ? x != y : n.op == u"<" ? x < y
+                         : n.op == u">" ? x > y : n.op == u"<=" ? x <= y : x >= y;
+            return r ? 1 : 0;
+        }
+        case Node::Between:
+            return null ? -1 : negate(x >= n.numbers[0] && x <= n.numbers[1] ? 1 : 0);
+        case Node::In:
+            return null ? -1 : negate(std::find(n.numbers.begin(), n.numbers.end(), x) != n.numbers.end() ? 1 : 0);
+        case Node::Not: {
+            const int a = eval(*n.args[0], v);
+            return a < 0 ? a : 1 - a;
+        }
+        case Node::And: {
+            const int a = eval(*n.args[0], v), b = eval(*n.args[1], v);
+            return (a == 0 || b == 0) ? 0 : (a < 0 || b < 0) ? -1 : 1;
+        }
+        case Node::Or: {
+            const int a = eval(*n.args[0], v), b = eval(*n.args[1], v);
+            return (a == 1 || b == 1) ? 1 : (a < 0 || b < 0) ? -1 : 0;
+        }
+        }
+        return -1;
+    }
+
+    std::unique_ptr<Node> root_;
+};
 
 std::vector<FieldCheck> fieldChecks(const TableDefData& t)
 {
@@ -16,7 +146,7 @@ std::vector<FieldCheck> fieldChecks(const TableDefData& t)
 
     std::vector<FieldCheck> checks;
     const auto add = [&](const FieldData& f, FieldCheck::Kind kind, const QStringList& message, qint64 lo = 0,
-                         qint64 hi = 0) { checks.push_back({kind, &f, lo, hi, message}); };
+                         qint64 hi = 0) { checks.push_back({kind, &f, lo, hi, message, {}, {}}); };
     for (const auto& fp : t.fields) {
         const FieldData& f = *fp;
         const bool counter = (f.attributes & dbAutoIncrField) != 0;
@@ -95,16 +225,20 @@ bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
     case FieldCheck::OutOfRange:
         return !v.isNull() && !v.isText() && (v.numberValue() < double(check.lo) || v.numberValue() > double(check.hi));
     case FieldCheck::BreaksRule: {
+        if (!check.numeric && !check.evaluator)
+            check.numeric = NumericRule::of(*check.field);
+        if (check.numeric)
+            return check.numeric->holds(v) == 0;
         // The rule's own translation, over a one-row table that holds the value.
-        const QString sql = QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
-                                .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name));
-        auto& slot = ruleStatements[sql];
-        if (!slot)
-            slot = std::make_unique<Statement>(handle(), sql);
-        slot->reset();
-        slot->bind(1, v);
-        const bool broken = slot->step() && !slot->isNull(0) && slot->int64(0) != 0;
-        slot->reset();
+        if (!check.evaluator)
+            check.evaluator = std::make_shared<Statement>(
+                handle(), QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
+                              .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name)));
+        Statement& st = *check.evaluator;
+        st.reset();
+        st.bind(1, v);
+        const bool broken = st.step() && !st.isNull(0) && st.int64(0) != 0;
+        st.reset();
         return broken;
     }
     }
@@ -113,21 +247,39 @@ bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
 
 void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes)
 {
-    const std::vector<FieldCheck>& checks = checksOf(t);
-    for (const FieldCheck& c : checks)
-        for (const auto& [field, value] : changes)
-            if (field == c.field && breaks(c, value))
-                throw c.error();
+    const TableChecks& checks = checksOf(t);
+    // Field by field in the table's order, as the trigger's one CASE tests them.
+    const FieldCheck* first = nullptr;
+    int firstOrdinal = 0;
+    for (const auto& [field, value] : changes) {
+        if (first && field->ordinal > firstOrdinal)
+            continue;
+        const auto it = checks.byField.find(field);
+        if (it == checks.byField.end())
+            continue;
+        for (const FieldCheck* c : it->second)
+            if (breaks(*c, value)) {
+                first = c;
+                firstOrdinal = field->ordinal;
+                break;
+            }
+    }
+    if (first)
+        throw first->error();
 }
 
-const std::vector<FieldCheck>& DatabaseImpl::checksOf(const TableDefData& t)
+const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
 {
     auto& slot = tableChecks[&t];
     if (!slot.built) {
         slot.checks = fieldChecks(t);
+        for (const FieldCheck& c : slot.checks)
+            slot.byField[c.field].push_back(&c);
+        for (const auto& f : t.fields)
+            slot.byField[f.get()];
         slot.built = true;
     }
-    return slot.checks;
+    return slot;
 }
 
 } // namespace pv::dao
