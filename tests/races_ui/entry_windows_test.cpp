@@ -6,6 +6,7 @@
 #include "platform/forms/tab_widget.h"
 #include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
+#include "printing/print_form_request.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/races/race_fixture.h"
 #include "tests/support/fake_windows.h"
@@ -83,6 +84,15 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             QApplication::processEvents();
         }
+    }
+    // Marks the fee box as typed by the user, as the bound box's own edit does.
+    void typeIntoFeeBox()
+    {
+        auto* box = child<QLineEdit>("Text3");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Space);
+        QTest::keyClick(box, Qt::Key_Backspace);
     }
     void doubleClick(int row)
     {
@@ -279,6 +289,27 @@ TEST_F(EntriesTab, TypingALoftNumberShowsThatLoftsPigeons)
     QTest::keyClick(loft, Qt::Key_Tab);
     EXPECT_EQ(loft->currentText(), "005 - Hansen") << "a text that is no loft becomes the first loft";
     EXPECT_EQ(list->count(), 4);
+}
+
+TEST_F(EntriesTab, ThePrintButtonsOpenThePrintFormOnTheirTab)
+{
+    QList<printing::PrintFormRequest> requests;
+    printing::addPrintFormOpener(windows, [&](const printing::PrintFormRequest& r) { requests << r; });
+    child<QLineEdit>("Text3")->setText("250");
+    typeIntoFeeBox();
+    child<QPushButton>("cmdPrintAnmeld")->click();
+    child<QPushButton>("cmdPrintRes")->click();
+    child<QPushButton>("cmdPrintUropl")->click();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].mainTab, 1);
+    EXPECT_EQ(requests[0].innerTab, 1);
+    EXPECT_EQ(requests[0].loftText, QStringLiteral("5 - Hansen"));
+    EXPECT_EQ(requests[0].raceKey, race);
+    EXPECT_EQ(requests[1].innerTab, 0);
+    EXPECT_EQ(requests[1].raceKey, race);
+    EXPECT_EQ(requests[2].innerTab, 3);
+    EXPECT_EQ(requests[2].week, QStringLiteral("20"));
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Gebyr = 250"), 1) << "the race's edits are saved first";
 }
 
 TEST_F(EntriesTab, VisSlagOpensTheLoftOnce)

@@ -161,6 +161,21 @@ TEST_F(NewRaceDialog, RefusalsPutTheFocusInTheNamedBoxAndADuplicateStoresNothing
     EXPECT_EQ(child<QComboBox>(&dialog, "Farvekode")->currentText(), "81 - Privat") << "the entries stay";
 }
 
+TEST_F(NewRaceDialog, AFailedCreationSaysWhyStoresNothingAndStaysOpen)
+{
+    club.db.deleteTableDef("SlagpræmieInit");
+    child<QComboBox>(&dialog, "Uge")->setEditText("12");
+    child<QComboBox>(&dialog, "Farvekode")->setEditText("81 - Privat");
+    child<QLineEdit>(&dialog, "regi")->setText("Privat");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdOpret"), Qt::LeftButton);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 0);
+    EXPECT_EQ(child<QComboBox>(&dialog, "Uge")->currentText(), "12");
+}
+
 TEST_F(RaceWindows, CreatingARaceKeepsTheListOnItsRowAndOpensTheNewRace)
 {
     const int first = club.addRace(12, "81 - Privat");
