@@ -8,7 +8,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/table_rows.h"
 #include "platform/dao/transaction.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/shell/busy.h"
 #include "platform/shell/windows.h"
 
 #include <array>
@@ -152,7 +152,7 @@ bool raceShownInADialog(std::int32_t raceKey)
 
 KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)
 {
-    const forms::BusySection busy;
+    const shell::BusySection busy;
     KapflyvningOutcome outcome;
     try {
         const std::int32_t key = detail::roundLong(detail::number(recordCounter));

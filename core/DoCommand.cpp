@@ -5,7 +5,7 @@
 #include "core/startup.h"
 #include "core/window_kinds.h"
 #include "platform/dao/database.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/shell/busy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
 #include "platform/system/program.h"
@@ -16,22 +16,7 @@ namespace pv {
 
 namespace {
 
-// Releases the busy pointer on every way out of a section.
-class BusySection {
-public:
-    BusySection() { forms::SetBusy(true); }
-    ~BusySection() { release(); }
-    void release()
-    {
-        if (held_) {
-            held_ = false;
-            forms::SetBusy(false);
-        }
-    }
-
-private:
-    bool held_ = true;
-};
+using shell::BusySection;
 
 shell::Registry& windows()
 {

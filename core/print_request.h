@@ -16,7 +16,7 @@ class RequestParam {
 public:
     RequestParam() = default;
     RequestParam(const Variant& value) : value_(value) {}
-    // A field read through `read` when it is evaluated (see printing/request_controls.h).
+    // A field read through `read` when it is evaluated (see printing/ui/request_controls.h).
     static RequestParam reader(std::function<Variant()> read)
     {
         RequestParam p;

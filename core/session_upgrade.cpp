@@ -1,4 +1,4 @@
-#include "core/logon.h"
+#include "core/logon_check.h"
 #include "core/startup.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/report_engine.h"

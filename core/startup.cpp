@@ -1,12 +1,12 @@
 #include "core/startup.h"
 
 #include "core/fejltekst.h"
-#include "core/logon.h"
+#include "core/logon_check.h"
 #include "core/season_cleanup.h"
 #include "core/server_kald.h"
 #include "core/settings.h"
 #include "core/validators.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/shell/busy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 #include "platform/system/program.h"
@@ -18,8 +18,30 @@
 #include <QDir>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace pv {
+
+namespace {
+StartupUi*& installedUi()
+{
+    static StartupUi* ui = nullptr;
+    return ui;
+}
+} // namespace
+
+StartupUi& sessionUi()
+{
+    if (!installedUi())
+        throw std::logic_error("No start-up windows are installed");
+    return *installedUi();
+}
+
+StartupUi* setSessionUi(StartupUi* ui)
+{
+    return std::exchange(installedUi(), ui);
+}
 
 namespace {
 
@@ -150,7 +172,7 @@ void Start_Application()
 
 void Start_Application(Session& s, StartupUi& ui)
 {
-    const forms::BusySection busy;
+    const shell::BusySection busy;
     // 2-5: program folder, installation settings, working directory.
     passOver([&] { s.AppPath = withTrailingSlash(Program::appPath()); });
     passOver([&] { s.Land = settings::land(); });

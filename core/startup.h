@@ -31,10 +31,10 @@ public:
     virtual bool showLogon(Session& s) = 0;
 };
 
-// The user interface of the session: the one installed last, else the windows.
+// The user interface of the session: the one installed last (the core's install installs the
+// windows, WindowStartupUi). Asking with none installed raises std::logic_error.
 StartupUi& sessionUi();
-// Installs `ui` (nullptr: the windows again) and returns the one it replaces; the caller keeps
-// ownership.
+// Installs `ui` (nullptr: none) and returns the one it replaces; the caller keeps ownership.
 StartupUi* setSessionUi(StartupUi* ui);
 
 // ---- Start-up steps ---------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "schema/maintenance_commands.h"
 
 #include "platform/interaction/interaction.h"
+#include "platform/shell/busy.h"
 #include "schema/rebuild.h"
 #include "schema/repair.h"
 
@@ -9,27 +10,6 @@
 namespace pv::schema {
 
 namespace {
-
-// SetBusy(true) for its lifetime, unless ended earlier.
-class Busy {
-public:
-    explicit Busy(const MaintenanceContext& c) : c_(c)
-    {
-        if (c_.setBusy)
-            c_.setBusy(true);
-    }
-    ~Busy() { end(); }
-    void end()
-    {
-        if (on_ && c_.setBusy)
-            c_.setBusy(false);
-        on_ = false;
-    }
-
-private:
-    const MaintenanceContext& c_;
-    bool on_ = true;
-};
 
 bool refused(const MaintenanceContext& c, const QString& text)
 {
@@ -79,12 +59,12 @@ void runCommand(const MaintenanceContext& c, const QString& refusal, const QStri
 {
     if (refused(c, refusal))
         return;
-    Busy busy(c);
+    shell::BusySection busy;
     closeDatabase(c);
     bool keepOld = false;
     ClubFileReplacement replacement = work(keepOld);
     if (!reopen(c, replacement)) {
-        busy.end();
+        busy.release();
         showError(failure);
         return;
     }

@@ -16,7 +16,6 @@ struct MaintenanceContext {
     QString programFolder;          // AppPath
     QString dbPassword;             // DbPassword
     bool childWindowOpen = false;   // the main window has an active child window
-    std::function<void(bool)> setBusy;      // SetBusy
     std::function<void()> closeDatabase;    // closes the shared recordsets and Db
     // ReopenDatabase: opens data.mdb shared with DbPassword, runs the schema upgrade with its
     // logon check and reopens the shared recordsets; throws when the file does not open.

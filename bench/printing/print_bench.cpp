@@ -10,7 +10,7 @@
 #include "platform/system/program.h"
 #include "printing/print_kinds.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     shell::ScopedRegistry registry;
     printing::installPrintKinds(registry);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,6 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 
-#include "core/FileList.h"
+#include "core/ui/FileList.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"

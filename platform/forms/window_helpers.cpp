@@ -18,12 +18,6 @@ namespace pv::forms {
 
 namespace {
 
-int& count()
-{
-    static int busy = 0;
-    return busy;
-}
-
 // Height of the drop-down list: 1815 twips at 15 twips a pixel.
 constexpr int kDropDownHeight = 121;
 
@@ -102,21 +96,14 @@ QList<Stroke> parseKeys(const QString& keys)
 
 } // namespace
 
-void SetBusy(bool busy)
+void installBusyCursor()
 {
-    int& n = count();
-    if (busy) {
-        if (++n == 1)
+    shell::setBusyIndicator([](bool shown) {
+        if (shown)
             QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else if (n > 0) {
-        if (--n == 0)
+        else
             QApplication::restoreOverrideCursor();
-    }
-}
-
-int busyCount()
-{
-    return count();
+    });
 }
 
 void showChildWindow(QWidget* window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell/busy.h"
 #include "platform/value/variant.h"
 
 #include <QString>
@@ -9,20 +10,14 @@ class QWidget;
 
 namespace pv::forms {
 
-// The busy pointer. SetBusy(true) enters a busy section and SetBusy(false) leaves one; the
-// hourglass shows from the first entry until the count is back at 0. A release without a
-// matching entry is ignored, so the count never goes below zero.
-void SetBusy(bool busy);
-int busyCount();
-
-// Enters a busy section for its lifetime: the pairing of SetBusy on every way out.
-class BusySection {
-public:
-    BusySection() { SetBusy(true); }
-    ~BusySection() { SetBusy(false); }
-    BusySection(const BusySection&) = delete;
-    BusySection& operator=(const BusySection&) = delete;
-};
+// The busy pointer (shell/busy.h). SetBusy(true) enters a busy section and SetBusy(false) leaves
+// one; the hourglass shows from the first entry until the count is back at 0, once
+// installBusyCursor() made the override cursor its indicator. A release without a matching entry
+// is ignored, so the count never goes below zero. BusySection pairs them on every way out.
+inline void SetBusy(bool busy) { shell::setBusy(busy); }
+inline int busyCount() { return shell::busyCount(); }
+using shell::BusySection;
+void installBusyCursor();
 
 // Shows `window` as a child of the main window (or on its own when there is none) and makes it a
 // loaded window.

@@ -1,6 +1,6 @@
 #include "platform/interaction/interaction.h"
 
-#include "platform/interaction/qt_interaction.h"
+#include <stdexcept>
 
 namespace pv {
 
@@ -16,10 +16,9 @@ Interaction::~Interaction() = default;
 
 Interaction& interaction()
 {
-    if (current())
-        return *current();
-    static QtInteraction qt;
-    return qt;
+    if (!current())
+        throw std::logic_error("No interaction service is installed");
+    return *current();
 }
 
 Interaction* setInteraction(Interaction* service)

@@ -64,10 +64,11 @@ public:
     virtual bool printerSetup(QPrinter* printer) = 0;
 };
 
-// The current service: the one installed last, else the Qt one.
+// The current service: the one installed last (the program installs the Qt one,
+// installQtInteraction in platform/interaction/ui). Asking with none installed raises
+// std::logic_error: a question never goes unanswered silently.
 Interaction& interaction();
-// Installs `service` (nullptr: back to the Qt one) and returns the one it replaces. The caller
-// keeps ownership.
+// Installs `service` (nullptr: none) and returns the one it replaces. The caller keeps ownership.
 Interaction* setInteraction(Interaction* service);
 
 // Shortcuts for the usual calls.

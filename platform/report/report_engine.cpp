@@ -6,8 +6,7 @@
 #include "platform/system/clock.h"
 #include "platform/value/errors.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <stdexcept>
 
 #include <optional>
 
@@ -17,6 +16,12 @@ Report::~Report() = default;
 ReportService::~ReportService() = default;
 
 namespace {
+
+PrinterOutput& printerOutput()
+{
+    static PrinterOutput output;
+    return output;
+}
 
 class EngineReport : public Report {
 public:
@@ -45,12 +50,11 @@ public:
 private:
     void print(int copies)
     {
-        const Document doc = render();
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            throw RuntimeError(err::ReportOutput, QStringLiteral("Der er ingen printer at udskrive på."));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setCopyCount(qMax(1, copies));
-        printDocument(doc, printer);
+        const Document document = render();
+        const PrinterOutput& output = printerOutput();
+        if (!output)
+            throw std::logic_error("No printer output is installed");
+        output(document, qMax(1, copies));
     }
 
     QString path_;
@@ -69,6 +73,11 @@ EngineReportService& engine()
 ReportService* current = nullptr;
 
 } // namespace
+
+void setPrinterOutput(PrinterOutput output)
+{
+    printerOutput() = std::move(output);
+}
 
 std::shared_ptr<Report> EngineReportService::openReport(const QString& path)
 {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace pv::report {
@@ -43,6 +44,12 @@ ReportService& reportService();
 // Installs `service` (nullptr: the engine again) and returns the one it replaces. The caller
 // keeps ownership.
 ReportService* setReportService(ReportService* service);
+
+// Where the engine's printOut and printOutEx send the document, with the copies (at least 1): the
+// printer, installed by the windows layer (installPrinterOutput in platform/report/ui). Printing
+// without one raises std::logic_error.
+using PrinterOutput = std::function<void(const Document& document, int copies)>;
+void setPrinterOutput(PrinterOutput output);
 
 // Our engine: templates of reports/README.md, laid out by layoutReport and painted by
 // report_painter.

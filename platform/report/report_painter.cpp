@@ -8,21 +8,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace pv::report {
 
 namespace {
-
-QPageLayout pageLayoutOf(const Document& document)
-{
-    // The paper is kept as printed; the page size is given upright with the orientation.
-    const QSizeF upright(qMin(document.paper.width(), document.paper.height()),
-                         qMax(document.paper.width(), document.paper.height()));
-    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
 
 class PagePainter {
 public:
@@ -91,12 +81,21 @@ private:
     QHash<QString, QFont> fonts_;
 };
 
-[[noreturn]] void outputError(const QString& text)
+} // namespace
+
+QPageLayout pageLayoutOf(const Document& document)
+{
+    // The paper is kept as printed; the page size is given upright with the orientation.
+    const QSizeF upright(qMin(document.paper.width(), document.paper.height()),
+                         qMax(document.paper.width(), document.paper.height()));
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+void outputError(const QString& text)
 {
     throw RuntimeError(err::ReportOutput, text);
 }
-
-} // namespace
 
 void paintPage(QPainter& painter, const Document& document, int page, double pxPerMm)
 {
@@ -130,42 +129,22 @@ void writePdf(const Document& document, const QString& path)
         QPainter p;
         if (!p.begin(&writer))
             outputError(QStringLiteral("Filen \"%1\" kan ikke skrives.").arg(path));
-        const double scale = writer.resolution() / 25.4;
-        PagePainter painter(p, scale);
-        for (int i = 0; i < document.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.paint(document.pages[i]);
-        }
+        paintPages(p, document, writer.resolution() / 25.4, writer);
         p.end();
     }
     if (!file.commit())
         outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
 }
 
-void printDocument(const Document& document, QPrinter& printer)
+int paintPages(QPainter& painter, const Document& document, double pxPerMm, QPagedPaintDevice& device)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(document));
-    printer.setDocName(document.title);
-    QPainter p;
-    if (!p.begin(&printer))
-        outputError(printer.printerName().isEmpty()
-                        ? QStringLiteral("Der er ingen printer at udskrive på.")
-                        : QStringLiteral("Printeren \"%1\" kan ikke udskrive.").arg(printer.printerName()));
-    const double scale = printer.resolution() / 25.4;
-    PagePainter painter(p, scale);
-    // Paint relative to the paper's corner, whatever the printer's own margins are.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    p.translate(paper.left() - page.left(), paper.top() - page.top());
+    PagePainter pages(painter, pxPerMm);
     for (int i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !printer.newPage())
-            outputError(QStringLiteral("Printeren stoppede ved side %1.").arg(i + 1));
-        painter.paint(document.pages[i]);
+        if (i > 0 && !device.newPage())
+            return i + 1;
+        pages.paint(document.pages[i]);
     }
-    if (!p.end())
-        outputError(QStringLiteral("Udskriften kunne ikke afsluttes."));
+    return 0;
 }
 
 } // namespace pv::report

@@ -3,10 +3,11 @@
 #include "platform/report/report_document.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace pv::report {
 
@@ -21,8 +22,14 @@ QImage pageImage(const Document& document, int page, double pxPerMm);
 // Raises RuntimeError err::ReportOutput when the file cannot be written.
 void writePdf(const Document& document, const QString& path);
 
-// Prints every page on `printer` as it is set up (copies, printer name); the paper size and
-// orientation come from the document. Raises err::ReportOutput when the printer cannot start.
-void printDocument(const Document& document, QPrinter& printer);
+// Paints every page on a paged device (a PDF writer, a printer) that `painter` has begun, starting
+// each next page on the device. Returns 0, or the number of the page the device would not start.
+int paintPages(QPainter& painter, const Document& document, double pxPerMm, QPagedPaintDevice& device);
+
+// The paper size and orientation of the document, for a device before it begins.
+QPageLayout pageLayoutOf(const Document& document);
+
+// Raises RuntimeError err::ReportOutput with `text`.
+[[noreturn]] void outputError(const QString& text);
 
 } // namespace pv::report

@@ -12,11 +12,11 @@
 #include "platform/shell/windows.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
-#include "printing/Udskrivbox.h"
-#include "printing/member_list_command.h"
+#include "printing/ui/Udskrivbox.h"
+#include "printing/ui/member_list_command.h"
 #include "printing/member_lists.h"
 #include "printing/race_result.h"
-#include "printing/request_controls.h"
+#include "printing/ui/request_controls.h"
 #include "printing/udskriftsjob.h"
 
 #include <QCheckBox>

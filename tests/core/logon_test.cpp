@@ -1,7 +1,7 @@
 #include "tests/core/club_fixture.h"
 
 #include "core/app_password.h"
-#include "core/logon.h"
+#include "core/logon_check.h"
 #include "platform/value/value_functions.h"
 
 #include <gtest/gtest.h>

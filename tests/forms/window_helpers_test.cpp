@@ -28,6 +28,7 @@ bool hourglass()
 
 TEST(SetBusy, NestedSectionsShowTheHourglassFromFirstEntryToLastRelease)
 {
+    installBusyCursor();
     ASSERT_EQ(busyCount(), 0);
     SetBusy(true);
     EXPECT_TRUE(hourglass());
@@ -41,6 +42,7 @@ TEST(SetBusy, NestedSectionsShowTheHourglassFromFirstEntryToLastRelease)
 
 TEST(SetBusy, AnUnmatchedReleaseNeverDrivesTheCountBelowZero)
 {
+    installBusyCursor();
     SetBusy(false);
     SetBusy(false);
     EXPECT_EQ(busyCount(), 0);

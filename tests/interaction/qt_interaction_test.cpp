@@ -1,4 +1,4 @@
-#include "platform/interaction/qt_interaction.h"
+#include "platform/interaction/ui/qt_interaction.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "tests/support/scripted_interaction.h"
 
-#include "platform/interaction/qt_interaction.h"
+#include "platform/interaction/ui/qt_interaction.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -111,6 +111,7 @@ TEST(ScriptedInteraction, UnusedAnswersFailWhenItEnds)
 
 TEST(ScriptedInteraction, IsTheCurrentServiceOnlyWhileItLives)
 {
+    installQtInteraction();
     {
         ScriptedInteraction outer;
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Appl.h"
+#include "core/ui/Appl.h"
 #include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/window_kinds.h"

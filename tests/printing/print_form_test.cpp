@@ -9,7 +9,7 @@
 #include "platform/shell/registry.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
-#include "printing/Udskrivbox.h"
+#include "printing/ui/Udskrivbox.h"
 #include "printing/print_form_request.h"
 #include "printing/udskriftsjob.h"
 #include "printing/ui/Udskrift.h"

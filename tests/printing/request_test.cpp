@@ -1,4 +1,4 @@
-#include "printing/request_controls.h"
+#include "printing/ui/request_controls.h"
 #include "printing/udskriftsjob.h"
 
 #include <QCheckBox>

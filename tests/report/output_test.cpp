@@ -1,8 +1,9 @@
 #include "report_test_support.h"
 
-#include "platform/report/ReportForm.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_painter.h"
+#include "platform/report/ui/ReportForm.h"
+#include "platform/report/ui/printer_output.h"
 #include "platform/system/clock.h"
 #include "platform/value/errors.h"
 #include "tests/support/club_fixture.h"
@@ -40,7 +41,11 @@ int pdfPageCount(const QString& path)
 
 class MemberReport : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setFixed(QDateTime(kPrintDate, QTime(10, 0))); }
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(kPrintDate, QTime(10, 0)));
+        installPrinterOutput();
+    }
     void TearDown() override { Clock::reset(); }
 
     std::shared_ptr<Report> open(const QString& name, const QString& title)

@@ -1,5 +1,6 @@
 #include "maintenance_fixture.h"
 
+#include "platform/shell/busy.h"
 #include "platform/value/errors.h"
 #include "schema/club_file_swap.h"
 #include "schema/maintenance_commands.h"
@@ -26,6 +27,7 @@ struct FakeSession {
     FakeSession() { open(); }
     ~FakeSession()
     {
+        shell::setBusyIndicator({});
         if (db.isOpen())
             db.close();
     }
@@ -40,7 +42,8 @@ struct FakeSession {
         c.programFolder = folder.path() + "/";
         c.dbPassword = folder.password();
         c.childWindowOpen = childWindowOpen;
-        c.setBusy = [this, &ui](bool on) { log << QString(on ? "busy" : "idle") + " after " + QString::number(ui.calls().size()); };
+        shell::setBusyIndicator(
+            [this, &ui](bool on) { log << QString(on ? "busy" : "idle") + " after " + QString::number(ui.calls().size()); });
         c.closeDatabase = [this] {
             log << "close";
             db.close();

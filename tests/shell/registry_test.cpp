@@ -1,3 +1,4 @@
+#include "platform/shell/busy.h"
 #include "platform/shell/registry.h"
 #include "tests/support/fake_windows.h"
 
@@ -66,6 +67,27 @@ TEST(Registry, OpenWindowsAreFoundByKindAndKeyUntilTheyClose)
     EXPECT_EQ(made->fronted, 1);
     delete made;
     EXPECT_EQ(findListWindow(QStringLiteral("SlagList")), nullptr);
+}
+
+TEST(Busy, OneSectionPairsTheIndicatorOnEveryWayOut)
+{
+    QList<bool> shown;
+    {
+        BusySection outer;
+        setBusyIndicator([&](bool on) { shown << on; }); // installed during a section: shown at once
+        {
+            BusySection inner;
+            inner.release();
+            inner.release(); // once only
+        }
+        EXPECT_EQ(busyCount(), 1);
+        setBusy(false);
+        setBusy(false); // an unmatched leave is ignored
+        EXPECT_EQ(busyCount(), 0);
+    } // outer was released by hand above; its end changes nothing
+    EXPECT_EQ(busyCount(), 0);
+    EXPECT_EQ(shown, (QList<bool>{true, false}));
+    setBusyIndicator({});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "core/startup_windows.h"
+#include "core/ui/startup_windows.h"
 
-#include "core/Logon.h"
-#include "core/Splash.h"
+#include "core/ui/Logon.h"
+#include "core/ui/Splash.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,25 +35,6 @@ bool WindowStartupUi::showLogon(Session& s)
     dialog.exec();
     QApplication::restoreOverrideCursor();
     return s.LogonOK;
-}
-
-namespace {
-StartupUi*& installedUi()
-{
-    static StartupUi* ui = nullptr;
-    return ui;
-}
-} // namespace
-
-StartupUi& sessionUi()
-{
-    static WindowStartupUi windows;
-    return installedUi() ? *installedUi() : windows;
-}
-
-StartupUi* setSessionUi(StartupUi* ui)
-{
-    return std::exchange(installedUi(), ui);
 }
 
 } // namespace pv

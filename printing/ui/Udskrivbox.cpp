@@ -1,4 +1,4 @@
-#include "printing/Udskrivbox.h"
+#include "printing/ui/Udskrivbox.h"
 
 #include "core/settings.h"
 #include "platform/forms/data_control.h"
@@ -6,7 +6,7 @@
 #include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
-#include "platform/report/ReportForm.h"
+#include "platform/report/ui/ReportForm.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "printing/print_kinds.h"
@@ -141,23 +141,22 @@ void Udskrivbox::Command1_Click()
 
 void Udskrivbox::Udskriv_Click()
 {
-    forms::SetBusy(true);
+    shell::BusySection busy;
     hide();
     try {
         printOrShow();
     } catch (const RuntimeError& e) {
-        forms::SetBusy(false);
+        busy.release();
         showError(e.text());
         unload();
         return;
     } catch (const std::exception& e) {
-        forms::SetBusy(false);
+        busy.release();
         showError(QString::fromLocal8Bit(e.what()));
         unload();
         return;
     }
     unload();
-    forms::SetBusy(false);
 }
 
 void Udskrivbox::printOrShow()

@@ -1,6 +1,6 @@
-#include "core/FileList.h"
+#include "core/ui/FileList.h"
 
-#include "core/dialog_parts.h"
+#include "core/ui/dialog_parts.h"
 #include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"

@@ -1,4 +1,4 @@
-#include "platform/interaction/qt_interaction.h"
+#include "platform/interaction/ui/qt_interaction.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -161,6 +161,12 @@ bool QtInteraction::printerSetup(QPrinter* printer)
     static QPrinter* const shared = new QPrinter;
     QPrintDialog dialog(printer ? printer : shared, parentWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+void installQtInteraction()
+{
+    static QtInteraction qt;
+    setInteraction(&qt);
 }
 
 } // namespace pv

@@ -1,11 +1,14 @@
-#include "core/install.h"
+#include "core/ui/install.h"
 
 #include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/interaction/ui/qt_interaction.h"
+#include "platform/report/ui/printer_output.h"
 #include "platform/shell/registry.h"
 #include "schema/install.h"
 
@@ -15,6 +18,11 @@ namespace pv {
 
 void installCore(shell::Registry& r)
 {
+    static WindowStartupUi startupWindows;
+    setSessionUi(&startupWindows);
+    installQtInteraction();
+    report::installPrinterOutput();
+    forms::installBusyCursor();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();
@@ -23,7 +31,6 @@ void installCore(shell::Registry& r)
         c.dbPassword = s.DbPassword;
         QMdiArea* area = forms::mainMdiArea();
         c.childWindowOpen = area && !area->subWindowList().isEmpty();
-        c.setBusy = forms::SetBusy;
         c.closeDatabase = [&s] { closeSessionDatabase(s); };
         c.reopenDatabase = [&s] { ReopenDatabase(s); };
         return c;

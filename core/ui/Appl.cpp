@@ -1,6 +1,6 @@
-#include "core/Appl.h"
+#include "core/ui/Appl.h"
 
-#include "core/SkiftPassword.h"
+#include "core/ui/SkiftPassword.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/window_kinds.h"

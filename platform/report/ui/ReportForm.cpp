@@ -1,9 +1,10 @@
-#include "platform/report/ReportForm.h"
+#include "platform/report/ui/ReportForm.h"
 
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/report_painter.h"
+#include "platform/report/ui/printer_output.h"
 #include "platform/value/errors.h"
 
 #include <QComboBox>

@@ -19,4 +19,7 @@ public:
     static QString buttonText(Answer answer);
 };
 
+// Makes the Qt service the program's interaction service (one for the process).
+void installQtInteraction();
+
 } // namespace pv

@@ -1,7 +1,7 @@
-#include "core/SkiftPassword.h"
+#include "core/ui/SkiftPassword.h"
 
-#include "core/dialog_parts.h"
-#include "core/logon.h"
+#include "core/ui/dialog_parts.h"
+#include "core/logon_check.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "platform/interaction/interaction.h"

@@ -1,4 +1,4 @@
-#include "core/record_standins.h"
+#include "core/ui/record_standins.h"
 
 #include "core/DoCommand.h"
 #include "core/session.h"

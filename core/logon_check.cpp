@@ -1,4 +1,4 @@
-#include "core/logon.h"
+#include "core/logon_check.h"
 
 #include "core/app_password.h"
 #include "core/settings.h"
