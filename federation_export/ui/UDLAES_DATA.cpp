@@ -1,7 +1,7 @@
 #include "federation_export/ui/UDLAES_DATA.h"
 
-#include "core/Filplacering.h"
-#include "core/dialog_parts.h"
+#include "core/ui/Filplacering.h"
+#include "core/ui/dialog_parts.h"
 #include "core/settings.h"
 #include "federation_export/export_dispatch.h"
 #include "platform/forms/window_helpers.h"

@@ -3,7 +3,7 @@
 #include "print_fixture.h"
 
 #include "platform/forms/mdi_frame.h"
-#include "platform/report/ReportForm.h"
+#include "platform/report/ui/ReportForm.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_painter.h"
