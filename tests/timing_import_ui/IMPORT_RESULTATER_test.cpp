@@ -2,7 +2,7 @@
 
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 
-#include "core/Appl.h"
+#include "core/ui/Appl.h"
 #include "core/settings.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"

@@ -1,6 +1,6 @@
 #include "timing_import/ui/KelvorRemoteStrikeDialog.h"
 
-#include "core/Filplacering.h"
+#include "core/ui/Filplacering.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "platform/forms/window_helpers.h"
