@@ -1,6 +1,6 @@
 // The export dialog as a user meets it: the media per country, the remembered settings, the
 // refusals of "Udlæs" and the national-flight choice.
-#include "core/Filplacering.h"
+#include "core/ui/Filplacering.h"
 #include "core/settings.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "tests/federation_export/export_fixture.h"
