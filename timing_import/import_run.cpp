@@ -2,6 +2,7 @@
 
 #include "calculation/flight_time_db.h"
 #include "core/fejltekst.h"
+#include "lofts/digits.h"
 #include "platform/dao/recordset.h"
 #include "platform/dao/transaction.h"
 #include "platform/files/atomic_write.h"
@@ -78,8 +79,7 @@ QString weekError(const QString& week)
 {
     if (week.isEmpty())
         return QStringLiteral("Angiv uge.");
-    if (week.size() != 2 || !week[0].isDigit() || !week[1].isDigit() || week[0].unicode() > '9'
-        || week[1].unicode() > '9')
+    if (week.size() != 2 || !lofts::digitsOnly(week))
         return QStringLiteral("Ugyldig ugeangivelse. Indtast to cifre.");
     return QString();
 }

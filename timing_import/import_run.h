@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace pv {
@@ -49,6 +50,8 @@ void loadImportForm(ImportForm& form, dao::Database db);
 // leaves its reason in FejlTekst.
 using FlightCalc = std::function<calc::FlyvetidOutput(const calc::FlyvetidInput&)>;
 
+struct BookingCache;
+
 // The state of one run, shared by the bookings and the final pass.
 struct RunState {
     ImportKind kind = ImportKind::Entries;
@@ -59,6 +62,8 @@ struct RunState {
     bool DataIndlaest = false;
     QStringList UrSlagFilter; // lofts whose clock data passed the date checks
     QByteArray log;
+    // The races and lofts the bookings looked up (neither changes during a run).
+    std::shared_ptr<BookingCache> cache;
 };
 
 // How a booking of one record ended.

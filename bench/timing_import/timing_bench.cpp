@@ -1,0 +1,156 @@
+// The timing imports on a big club's week (200 lofts, 5,000 pigeons): the Kelvor lines booked
+// through the run, no question asked. Goals: an entries import (5,000 pigeon lines) and a results
+// import (200 clock lines and 5,000 pigeon lines) each under 1.5 s; the final pass under 250 ms.
+// Each run is rolled back afterwards, so every iteration starts from the same club.
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "platform/interaction/interaction.h"
+#include "schema/club_files.h"
+#include "tests/support/timing_week.h"
+#include "timing_import/bookings.h"
+#include "timing_import/import_run.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace {
+
+using namespace pv;
+using namespace pv::timing;
+
+// Answers every message with OK (the closing message); any other question fails the benchmark.
+class Quiet : public Interaction {
+public:
+    Answer message(const Message& m) override
+    {
+        if (m.buttons != Buttons::OkOnly)
+            throw std::runtime_error("unexpected question: " + m.text.toStdString());
+        return Answer::Ok;
+    }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter*) override { return false; }
+};
+
+struct Club {
+    QTemporaryDir dir;
+    dao::Database db;
+    test::TimingWeekLines lines;
+    Quiet quiet;
+    Club()
+    {
+        const QString path = dir.filePath(QStringLiteral("data.mdb"));
+        schema::createCurrentDatabase(path);
+        db = dao::Workspace::defaultWorkspace().openDatabase(path);
+        lines = test::buildTimingWeek(db);
+        setInteraction(&quiet);
+    }
+};
+
+Club& club()
+{
+    static Club c;
+    return c;
+}
+
+class LinesSource : public ImportSource {
+public:
+    explicit LinesSource(QList<QByteArray> lines) : lines_(std::move(lines)) {}
+    QString systemName() const override { return QStringLiteral("Kelvor"); }
+    QString logFileName() const override { return QStringLiteral("kelvor.log"); }
+    Fetched fetch(ImportRun&) override { return Fetched::Ready; }
+    bool nextRecord(QByteArray* record) override
+    {
+        if (next_ >= lines_.size())
+            return false;
+        *record = lines_[next_++];
+        return true;
+    }
+    Booking book(ImportRun& run, const QByteArray& line) override { return kelvor_.book(run, line); }
+
+private:
+    QList<QByteArray> lines_;
+    qsizetype next_ = 0;
+    KelvorLines kelvor_;
+};
+
+void importWeek(ImportKind kind, const QList<QByteArray>& lines)
+{
+    ImportForm form;
+    form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+    LinesSource source(lines);
+    RunSetup setup;
+    setup.db = club().db;
+    setup.kind = kind;
+    setup.week = QStringLiteral("18");
+    setup.appPath = club().dir.path() + QStringLiteral("/");
+    if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+        throw std::runtime_error("the import did not complete");
+}
+
+// Entries of the week, made once and kept for the results import.
+void withEntries(const std::function<void()>& work)
+{
+    dao::Transaction outer(club().db);
+    importWeek(ImportKind::Entries, club().lines.entryLines);
+    work();
+}
+
+void BM_EntriesImport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        dao::Transaction tx(club().db);
+        importWeek(ImportKind::Entries, club().lines.entryLines);
+    }
+}
+BENCHMARK(BM_EntriesImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ResultsImport(benchmark::State& state)
+{
+    withEntries([&] {
+        QList<QByteArray> lines = club().lines.clockLines + club().lines.resultLines;
+        for (auto _ : state) {
+            dao::Transaction tx(club().db);
+            importWeek(ImportKind::Results, lines);
+        }
+    });
+}
+BENCHMARK(BM_ResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FinalPass(benchmark::State& state)
+{
+    withEntries([&] {
+        dao::Transaction booked(club().db);
+        importWeek(ImportKind::Results, club().lines.clockLines + club().lines.resultLines);
+        for (auto _ : state) {
+            dao::Transaction tx(club().db);
+            ImportForm form;
+            LinesSource source({});
+            RunSetup setup;
+            setup.db = club().db;
+            setup.kind = ImportKind::Results;
+            setup.week = QStringLiteral("18");
+            ImportRun run(form, source, setup);
+            for (int k = 1; k <= 200; ++k)
+                run.state().UrSlagFilter << QString::fromUtf8("Søren Østergård %1").arg(k);
+            run.OpdaterHastigheder();
+        }
+    });
+}
+BENCHMARK(BM_FinalPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
