@@ -6,6 +6,7 @@
 #include "federation_export/ui/install.h"
 #include "federation_import/ui/install.h"
 #include "lofts/ui/install.h"
+#include "member_exchange/ui/install.h"
 #include "platform/shell/registry.h"
 #include "printing/ui/install.h"
 #include "races/ui/install.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     pv::timing::install(r);
     pv::fedimport::install(r);
     pv::fedexport::install(r);
+    pv::members::install(r);
     // Stand-ins until the championship windows land.
     pv::installChampionshipStandIns(r);
 

@@ -4,6 +4,8 @@
 #include "federation_import/field_rules.h"
 #include "federation_import/record_layout.h"
 #include "platform/dao/database.h"
+#include "platform/value/conversions.h"
+#include "platform/value/format.h"
 
 namespace pv::fedimport {
 
@@ -135,6 +137,30 @@ void storeStatisticsFile(dao::Database& db, const QString& text, int year, bool 
             throw;
         }
     }
+}
+
+QString statisticsLine(QChar type, const StatisticsLineFields& f)
+{
+    QString line(type);
+    line += FormatS(f.uge, QStringLiteral("00")) + FormatS(f.kk);
+    if (f.hastighed.isNull()) {
+        line += QString(7, QLatin1Char(' '));
+    } else {
+        const QString speed = formatNumberWith(CDbl(f.hastighed), QStringLiteral("0.00"), QLatin1Char('.')).rightJustified(7);
+        line += speed.size() == 7 ? speed : QStringLiteral("9999.99");
+    }
+    if (!f.ringnummer.isNull()) {
+        const QString ring = CStr(f.ringnummer);
+        line += ring.left(3) + ring.mid(4, 2) + ring.right(4);
+    }
+    line += FormatS(f.kodenr, QStringLiteral("000"));
+    for (const Variant& count : f.counts)
+        line += FormatS(count, QStringLiteral("00000"));
+    line += FormatS(f.station);
+    line += f.sektionspoint.isNull()
+                ? QStringLiteral("00000,00000")
+                : formatNumberWith(CDbl(f.sektionspoint), QStringLiteral("00000.00000"), QLatin1Char(','));
+    return line;
 }
 
 } // namespace pv::fedimport

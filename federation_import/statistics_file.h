@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QString>
 
+#include "platform/value/variant.h"
+
+#include <array>
 #include <optional>
 
 namespace pv::dao {
@@ -28,5 +31,19 @@ void storeStatisticsLine(dao::Recordset& row, const QString& line, int lineNumbe
 // federation, 9 for the section; rows without a year too) and stores one row per line of `text`.
 // The caller runs it inside its transaction, so a bad line leaves Statistik as it was.
 void storeStatisticsFile(dao::Database& db, const QString& text, int year, bool federation);
+
+// The fields of one line of the short layout as the loft-data text writes it. A Null writes
+// nothing and moves the later fields left, except the speed (seven blanks) and the points
+// ("00000,00000").
+struct StatisticsLineFields {
+    Variant uge, kk, hastighed, ringnummer, kodenr;
+    std::array<Variant, 7> counts; // Nr egne, Antal egne, Nr forening, Antal forening, Nr sektion, Antal sektion, Antal præmier
+    Variant station, sektionspoint;
+};
+
+// One line of the short layout, positions 1 to 73 (the loft's section is never written): the
+// speed with a point in seven characters ("9999.99" when it does not fit), the ring without its
+// dashes, the points with a comma. storeStatisticsLine reads it back.
+QString statisticsLine(QChar type, const StatisticsLineFields& fields);
 
 } // namespace pv::fedimport

@@ -54,20 +54,35 @@ bool CrLfLineReader::readLine(QByteArray* line)
     }
 }
 
-QList<QByteArray> splitCrLf(const QByteArray& bytes)
+namespace {
+
+template <typename Text>
+QList<Text> splitAtCrLf(const Text& text, const Text& crLf)
 {
-    QList<QByteArray> lines;
+    QList<Text> lines;
     qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        const qsizetype end = bytes.indexOf("\r\n", pos);
+    while (pos < text.size()) {
+        const qsizetype end = text.indexOf(crLf, pos);
         if (end < 0) {
-            lines.append(bytes.mid(pos));
+            lines.append(text.mid(pos));
             break;
         }
-        lines.append(bytes.mid(pos, end - pos));
+        lines.append(text.mid(pos, end - pos));
         pos = end + 2;
     }
     return lines;
+}
+
+} // namespace
+
+QList<QByteArray> splitCrLf(const QByteArray& bytes)
+{
+    return splitAtCrLf(bytes, QByteArrayLiteral("\r\n"));
+}
+
+QStringList splitCrLf(const QString& text)
+{
+    return splitAtCrLf(text, QStringLiteral("\r\n"));
 }
 
 } // namespace pv::text

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 class QIODevice;
 
@@ -35,5 +36,7 @@ private:
 
 // The lines of `bytes`, ended at CR LF only (as CrLfLineReader reads them).
 QList<QByteArray> splitCrLf(const QByteArray& bytes);
+// The same for a text already decoded (an entry text handed over whole).
+QStringList splitCrLf(const QString& text);
 
 } // namespace pv::text

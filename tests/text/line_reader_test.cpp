@@ -42,6 +42,10 @@ TEST(CrLfLineReader, EndsLinesAtCrLfOnlyWhateverTheReadBoundaries)
             EXPECT_EQ(readAll(c.bytes, chunk), c.lines) << c.name << ", chunk " << chunk;
         }
         EXPECT_EQ(splitCrLf(c.bytes), c.lines) << c.name;
+        QStringList texts;
+        for (const QByteArray& line : c.lines)
+            texts << QString::fromLatin1(line);
+        EXPECT_EQ(splitCrLf(QString::fromLatin1(c.bytes)), texts) << c.name;
     }
 }
 

@@ -1,0 +1,141 @@
+// The member-program exchange on clubs of its own. Goals: an entry text of 1,000 pigeon records in
+// 30 races booked under 0.5 s; the web loft-data text of each of the 200 lofts of a big club under
+// 2 s in all. Each run is rolled back, so every iteration starts from the same club.
+#include "member_exchange/entry_import.h"
+#include "member_exchange/slag_data.h"
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "platform/interaction/interaction.h"
+#include "schema/club_files.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pv;
+
+constexpr int kRaces = 30;
+constexpr int kPigeons = 1000;
+
+QString ring(int i) { return QStringLiteral("012-24-%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
+
+// Answers every question with its first button (OK, Yes).
+class FirstButton : public Interaction {
+public:
+    Answer message(const Message& m) override { return buttonsOf(m.buttons).first(); }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter*) override { return false; }
+};
+
+// A new club database of club 007 in `dir`, filled by `fill` in one transaction.
+template <typename Fill>
+dao::Database newClub(const QTemporaryDir& dir, Fill fill)
+{
+    const QString path = dir.filePath("data.mdb");
+    schema::createCurrentDatabase(path);
+    dao::Database d = dao::Workspace::defaultWorkspace().openDatabase(path);
+    dao::Transaction tx(d);
+    if (d.openRecordset("Generelt", dao::RecordsetType::Snapshot).eof())
+        d.execute("INSERT INTO Generelt (ID) VALUES (1)", dao::dbFailOnError);
+    d.execute("UPDATE Generelt SET Version = 117, Forening = '007'", dao::dbFailOnError);
+    fill(d);
+    tx.commit();
+    return d;
+}
+
+dao::Database& club()
+{
+    static QTemporaryDir dir;
+    static dao::Database db = newClub(dir, [](dao::Database& d) {
+        d.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Hansen')", dao::dbFailOnError);
+        for (int i = 0; i < kPigeons; ++i)
+            d.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Aktiv, Køn) VALUES (?, 'Hansen', 'X', 'U')",
+                      dao::dbFailOnError, {Variant(ring(i))});
+        // Private races (colour codes 01 to 30 of week 20), so no other-races question is asked.
+        for (int r = 1; r <= kRaces; ++r)
+            d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, MaxAntSport) VALUES (20, ?, 'Privat', 100)",
+                      dao::dbFailOnError, {Variant(QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0')))});
+    });
+    return db;
+}
+
+void BM_EntryText(benchmark::State& state)
+{
+    QStringList lines{QStringLiteral("0  1007")};
+    for (int i = 0; i < kPigeons; ++i)
+        lines << (QStringLiteral("120%1").arg(i * kRaces / kPigeons + 1, 2, 10, QLatin1Char('0')) + ring(i) + QStringLiteral("X"))
+                     .leftJustified(36);
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    FirstButton ui;
+    for (auto _ : state) {
+        dao::Transaction tx(club()); // rolled back at the end of the iteration
+        benchmark::DoNotOptimize(members::ImportAnmeldelser(club(), ui, text, false));
+    }
+}
+BENCHMARK(BM_EntryText)->Unit(benchmark::kMillisecond);
+
+// 200 lofts of 100 pigeons, 60 stations at a distance from every loft, 30 races of 2025, 30
+// entries with results and 30 statistics rows per loft.
+dao::Database& bigClub()
+{
+    static QTemporaryDir dir;
+    static dao::Database db = newClub(dir, [](dao::Database& d) {
+        for (int s = 1; s <= 60; ++s)
+            d.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES (?, ?)", dao::dbFailOnError,
+                      {Variant(QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'))), Variant(QStringLiteral("Station %1").arg(s))});
+        for (int r = 1; r <= kRaces; ++r)
+            d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato) VALUES (?, '91', 'Qvn', ?, #2025-06-01#)",
+                      dao::dbFailOnError,
+                      {Variant(14 + r), Variant(QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')))});
+        for (int k = 1; k <= 200; ++k) {
+            const QString loft = QStringLiteral("Slag %1").arg(k);
+            d.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", dao::dbFailOnError, {Variant(k), Variant(loft)});
+            for (int s = 1; s <= 60; ++s)
+                d.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)", dao::dbFailOnError,
+                          {Variant(k), Variant(QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0'))), Variant(100.0 + k + s / 1000.0)});
+            for (int p = 0; p < 100; ++p) {
+                const QString ring = QStringLiteral("%1-24-%2").arg(100 + k).arg(p + 1, 4, 10, QLatin1Char('0'));
+                d.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Aktiv, Køn) VALUES (?, ?, 'X', 'U')", dao::dbFailOnError,
+                          {Variant(ring), Variant(loft)});
+                if (p >= kRaces)
+                    continue;
+                d.execute("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Meter / min], Placering) "
+                          "VALUES (?, ?, ?, ?, 1234.5, 3)",
+                          dao::dbFailOnError, {Variant(ring), Variant(p + 1), Variant(15 + p), Variant(loft)});
+                d.execute("INSERT INTO Statistik (Statistiktype, Uge, KK, Hastighed, Ringnummer, Kodenr, Station, År) "
+                          "VALUES ('1', ?, '91', 1000, ?, ?, '001', 2025)",
+                          dao::dbFailOnError, {Variant(QString::number(15 + (p + 1) % kRaces)), Variant(ring), Variant(k)});
+            }
+        }
+    });
+    return db;
+}
+
+void BM_WebTextOfEveryLoft(benchmark::State& state)
+{
+    FirstButton ui;
+    for (auto _ : state) {
+        for (int k = 1; k <= 200; ++k)
+            benchmark::DoNotOptimize(members::ExportSlagdata(bigClub(), ui, QStringLiteral("Slag %1").arg(k), false, QStringLiteral("web")));
+    }
+}
+BENCHMARK(BM_WebTextOfEveryLoft)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    club(); // built before the clocks run
+    bigClub();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

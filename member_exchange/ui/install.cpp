@@ -1,0 +1,19 @@
+#include "member_exchange/ui/install.h"
+
+#include "core/session.h"
+#include "federation_import/import_run.h"
+#include "member_exchange/entry_import.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
+
+namespace pv::members {
+
+void install(shell::Registry& r)
+{
+    r.addHost(fedimport::EntryImportHost{[](QString& text, bool severalLofts) {
+        ImportAnmeldelser(session().Db, interaction(), text, severalLofts, [](bool on) { forms::SetBusy(on); });
+    }});
+}
+
+} // namespace pv::members

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/shell/fwd.h"
+
+namespace pv::members {
+
+// The entry import as the data import dialog's entry-file host.
+void install(shell::Registry& r);
+
+} // namespace pv::members
