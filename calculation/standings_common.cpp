@@ -1,0 +1,244 @@
+#include "calculation/standings_common.h"
+
+#include "calculation/race_calculation.h"
+#include "calculation/value_helpers.h"
+#include "platform/dao/dao_error.h"
+#include "platform/dao/dialect.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+
+namespace pv::calc {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+RaceCalculator defaultRaceCalculator()
+{
+    return [](dao::Database& db, std::int32_t raceKey, QString* error) {
+        return BeregnKapflyvning(db, Variant::longValue(raceKey), error);
+    };
+}
+
+ColourCode splitFarvekode(const QString& farvekode)
+{
+    const qsizetype at = farvekode.indexOf(u(" - "));
+    if (at < 0)
+        return {farvekode, QString()};
+    return {farvekode.left(at), farvekode.mid(at + 3)};
+}
+
+RaceKind raceKind(const QString& code, const Variant& lmu)
+{
+    if (code >= u("88") && code <= u("94")) {
+        const QString l = lmu.isNull() || lmu.isEmpty() ? QString() : CStr(lmu);
+        if (l == u("L") || l == u("O"))
+            return RaceKind::Long;
+        if (l == u("M"))
+            return RaceKind::Middle;
+        return RaceKind::None;
+    }
+    if (code > u("94") && code <= u("96"))
+        return RaceKind::Section;
+    return RaceKind::Private;
+}
+
+FieldRow FieldRow::read(const dao::Recordset& rs)
+{
+    if (rs.eof() || rs.bof())
+        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+    FieldRow row;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        row.set(rs.fieldName(i), rs.value(i));
+    return row;
+}
+
+Variant FieldRow::operator[](const QString& name) const
+{
+    const auto it = values_.constFind(name.toLower());
+    if (it == values_.constEnd())
+        throw dao::DaoError::of(dao::jet::ItemNotFound, {name});
+    return it.value();
+}
+
+std::optional<int> optionalCount(const Variant& v)
+{
+    if (v.isNull() || v.isEmpty())
+        return std::nullopt;
+    return detail::roundLong(detail::number(v));
+}
+
+QString countItems(const FieldRow& row)
+{
+    struct Item {
+        const char* field;
+        const char* first;
+        const char* plural;
+        const char* last;
+    };
+    static const Item items[] = {
+        {"Medtag duer", " due", "r", " pr. kapflyvning. "},
+        {"Antal_flyvninger", " kapflyvning", "er", " medtalt. "},
+        {"Antal_L_flyvninger", " langdistanceflyvning", "er", " medtalt. "},
+        {"Antal_M_flyvninger", " mellemdistanceflyvning", "er", " medtalt. "},
+        {"Antal_S_flyvninger", " sektionsflyvning", "er", " medtalt. "},
+        {"Antal_P_flyvninger", " privatflyvning", "er", " medtalt. "},
+    };
+    QString text;
+    for (const Item& item : items) {
+        const Variant v = row[u(item.field)];
+        if (v.isNull())
+            continue;
+        const bool one = !v.isEmpty() && detail::number(v) == 1;
+        text += CStr(v) + u(item.first) + (one ? QString() : u(item.plural)) + u(item.last);
+    }
+    return text;
+}
+
+QString KmFaktorUdtryk(dao::Database& db)
+{
+    dao::Recordset rs = db.openRecordset(u("Select * From KM_faktorer Order By KM DESC"), dao::RecordsetType::Snapshot,
+                                         dao::dbReadOnly);
+    if (rs.eof())
+        return u("1");
+    QString expr = u("iif(isnull(Middelafstand), 1, ");
+    int rows = 0;
+    for (; !rs.eof(); rs.moveNext(), ++rows) {
+        const Variant faktor = rs.value(u("Faktor"));
+        expr += u("iif(Middelafstand >= ") + dao::jetLiteral(rs.value(u("KM"))) + u(", ")
+                + (faktor.isNull() ? u("1") : dao::jetLiteral(Variant(detail::number(faktor)))) + u(", ");
+    }
+    expr += u("1") + QString(rows + 1, u')');
+    return expr;
+}
+
+void GemMiddelafstand(dao::Database& db, std::int32_t raceKey)
+{
+    const Variant key = Variant::longValue(raceKey);
+    dao::Recordset rs = db.openRecordset(
+        u("Select Avg(Afstand) As Afst From ((Deltagere Inner Join Kapflyvninger On Deltagere.KapflyvningRef = "
+          "Kapflyvninger.RecordCounter) Inner Join Slag On Deltagere.SlagRef = Slag.Navn) Inner Join Afstandsliste On "
+          "Slag.Kodenr = Afstandsliste.SlagRef And Kapflyvninger.Station = Afstandsliste.Stationsnr Where "
+          "Deltagere.KapflyvningRef = ?"),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly, {key});
+    const Variant mean = rs.eof() ? Variant::null() : rs.value(u("Afst"));
+    db.execute(u("Update Kapflyvninger Set Middelafstand = ? Where RecordCounter = ?"), dao::dbFailOnError,
+               {mean.isNull() ? Variant::null() : Variant(detail::number(mean)), key});
+}
+
+std::vector<ChampionshipRace> readChampionshipRaces(dao::Database& db, std::int32_t championshipKey)
+{
+    dao::Recordset rs = db.openRecordset(
+        u("Select Mesterskabsdeltagere.Recordcounter, Mesterskabsdeltagere.Uge, Mesterskabsdeltagere.Farvekode, "
+          "Stationer.Navn, Kapflyvninger.LMU From (Mesterskabsdeltagere Inner Join Kapflyvninger On "
+          "Mesterskabsdeltagere.RecordCounter = Kapflyvninger.RecordCounter) Left Join Stationer On Kapflyvninger.Station "
+          "= Stationer.Stationsnr Where MesterskabsREF = ? Order By Mesterskabsdeltagere.Uge, "
+          "Mesterskabsdeltagere.Farvekode"),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant::longValue(championshipKey)});
+    std::vector<ChampionshipRace> races;
+    for (; !rs.eof(); rs.moveNext()) {
+        ChampionshipRace r;
+        r.key = detail::roundLong(detail::number(rs.value(0)));
+        r.uge = rs.value(1);
+        r.farvekode = rs.value(2).isNull() ? QString() : CStr(rs.value(2));
+        r.station = rs.value(3);
+        r.lmu = rs.value(4);
+        r.kind = raceKind(splitFarvekode(r.farvekode).code, r.lmu);
+        races.push_back(std::move(r));
+    }
+    return races;
+}
+
+namespace {
+QString textOf(const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : CStr(v); }
+} // namespace
+
+QString raceWeeks(const std::vector<ChampionshipRace>& races)
+{
+    QStringList weeks;
+    for (const ChampionshipRace& r : races)
+        weeks << textOf(r.uge);
+    return weeks.join(u("\r\n"));
+}
+
+QString raceStations(const std::vector<ChampionshipRace>& races)
+{
+    QStringList items;
+    for (const ChampionshipRace& r : races)
+        items << textOf(r.uge) + u' ' + textOf(r.station).trimmed();
+    return items.join(u(", "));
+}
+
+QString crosstabHeader(const ChampionshipRace& race)
+{
+    const ColourCode c = splitFarvekode(race.farvekode);
+    const qsizetype blank = c.name.indexOf(u' ');
+    return textOf(race.uge) + u("\r\n") + c.code + u' ' + (blank < 0 ? c.name : c.name.left(blank)) + u("\r\n")
+           + textOf(race.station);
+}
+
+namespace {
+QString column(int position) { return u("F") + QString::number(position % RacesPerPage + 1); }
+} // namespace
+
+void writeCrosstabHeaders(dao::Database& db, const std::vector<ChampionshipRace>& races)
+{
+    dao::Recordset rs = db.openRecordset(u("CrosstabHeaders"), dao::RecordsetType::Table);
+    for (std::size_t j = 0; j < races.size(); ++j) {
+        const int position = static_cast<int>(j);
+        if (position % RacesPerPage == 0) {
+            rs.addNew();
+            rs.setValue(u("Page"), Variant::longValue(position / RacesPerPage));
+        }
+        rs.setValue(column(position), crosstabHeader(races[j]));
+        if ((position + 1) % RacesPerPage == 0 || j + 1 == races.size())
+            rs.update();
+    }
+}
+
+CrosstabResultWriter::CrosstabResultWriter(dao::Database& db)
+    : rs_(db.openRecordset(u("CrosstabResult"), dao::RecordsetType::Table))
+{
+}
+
+void CrosstabResultWriter::write(const QString& idText, const std::vector<Variant>& cells)
+{
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const int position = static_cast<int>(c);
+        if (position % RacesPerPage == 0) {
+            rs_.addNew();
+            rs_.setValue(u("Page"), Variant::longValue(position / RacesPerPage));
+            rs_.setValue(u("IdText"), idText);
+        }
+        if (!cells[c].isNull())
+            rs_.setValue(column(position), cells[c]);
+        if ((position + 1) % RacesPerPage == 0 || c + 1 == cells.size())
+            rs_.update();
+    }
+}
+
+void clearStandings(dao::Database& db, bool perRace)
+{
+    db.execute(u("Delete From Mesterskabsresultat"), dao::dbFailOnError);
+    if (perRace) {
+        db.execute(u("Delete From CrosstabHeaders"), dao::dbFailOnError);
+        db.execute(u("Delete From CrosstabResult"), dao::dbFailOnError);
+    }
+}
+
+std::int32_t championshipKeyNumber(const Variant& key)
+{
+    if (key.isNull() || key.isEmpty())
+        err::raise(err::InvalidUseOfNull);
+    return detail::roundLong(detail::number(key));
+}
+
+QString standingsErrorText(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
+        return r->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace pv::calc

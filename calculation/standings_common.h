@@ -1,0 +1,114 @@
+#pragma once
+
+// Pieces every standings routine shares: the race kinds, the per-race points pages, the count
+// items of the conditions text, the distance factor and the races' mean distances.
+
+#include "platform/dao/database.h"
+#include "platform/value/variant.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pv::calc {
+
+// What a standings routine hands back: ok when the standings are written, else the error's text
+// for a message titled "Fejl".
+struct StandingsOutcome {
+    bool ok = false;
+    QString error;
+};
+
+// Brings one race's result up to date; false with the error's text when it fails. The default
+// is the race calculation; tests hand in a double.
+using RaceCalculator = std::function<bool(dao::Database& db, std::int32_t raceKey, QString* error)>;
+RaceCalculator defaultRaceCalculator();
+
+// The kinds of race the caps count by.
+enum class RaceKind { None = 0, Long = 1, Middle = 2, Section = 3, Private = 4 };
+constexpr int RaceKindCount = 5;
+
+// A Farvekode text split at its first " - ": the colour code before, the name after (empty when
+// there is none).
+struct ColourCode {
+    QString code;
+    QString name;
+};
+ColourCode splitFarvekode(const QString& farvekode);
+
+// The kind of a race by its colour code (compared as text) and LMU (Null or any text).
+RaceKind raceKind(const QString& colourCode, const Variant& lmu);
+
+// A championship's row read by field name, any case.
+class FieldRow {
+public:
+    FieldRow() = default;
+    // The current row of a recordset; 3021 when there is none.
+    static FieldRow read(const dao::Recordset& rs);
+    Variant operator[](const QString& name) const;
+    void set(const QString& name, const Variant& value) { values_.insert(name.toLower(), value); }
+
+private:
+    QHash<QString, Variant> values_;
+};
+
+// A whole number field (Null: none), for counts and caps.
+std::optional<int> optionalCount(const Variant& v);
+
+// The count items of the conditions text (`Medtag duer` to `Antal_P_flyvninger`), each when
+// its field is not Null.
+QString countItems(const FieldRow& row);
+
+// The SQL expression giving a race's distance factor from its Middelafstand, over KM_faktorer.
+QString KmFaktorUdtryk(dao::Database& db);
+// Stores the race's mean distance to its station over its entries (Null when none is known).
+void GemMiddelafstand(dao::Database& db, std::int32_t raceKey);
+
+// The races of a championship in race-list order, with what the standings print of them.
+struct ChampionshipRace {
+    std::int32_t key = 0;
+    Variant uge;
+    QString farvekode;
+    Variant station;  // Stationer.Navn
+    Variant lmu;
+    RaceKind kind = RaceKind::None;
+};
+std::vector<ChampionshipRace> readChampionshipRaces(dao::Database& db, std::int32_t championshipKey);
+
+// The weeks text (CR LF between) and the stations text (", " between) of the race list.
+QString raceWeeks(const std::vector<ChampionshipRace>& races);
+QString raceStations(const std::vector<ChampionshipRace>& races);
+// A race's column header: week, colour code and the name up to its first blank, station.
+QString crosstabHeader(const ChampionshipRace& race);
+
+// The per-race points pages: 14 races to a page, the race at list position j in column
+// "F" + (j % 14 + 1) of page j / 14.
+constexpr int RacesPerPage = 14;
+// Writes the header rows of every page.
+void writeCrosstabHeaders(dao::Database& db, const std::vector<ChampionshipRace>& races);
+// Writes one scored row's pages: cells[c] is the text of list position c, Null when empty.
+class CrosstabResultWriter {
+public:
+    explicit CrosstabResultWriter(dao::Database& db);
+    void write(const QString& idText, const std::vector<Variant>& cells);
+
+private:
+    dao::Recordset rs_;
+};
+
+// Empties the standings tables (the per-race pages too when asked).
+void clearStandings(dao::Database& db, bool perRace);
+
+// The key as the number the statements bind; text that is no number fails with type mismatch.
+std::int32_t championshipKeyNumber(const Variant& key);
+
+// The error's text of a caught exception.
+QString standingsErrorText(const std::exception& e);
+
+} // namespace pv::calc
