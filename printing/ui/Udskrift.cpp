@@ -176,6 +176,7 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
         connect(child<QPushButton>(u(name)), &QPushButton::clicked, this, &Udskrift::Luk_Click);
     connect(child<QPushButton>("Command7"), &QPushButton::clicked, this, &Udskrift::Command7_Click);
     connect(child<QPushButton>("Command10"), &QPushButton::clicked, this, &Udskrift::Command10_Click);
+    connect(child<QPushButton>("btnPrintMesterskab"), &QPushButton::clicked, this, &Udskrift::btnPrintMesterskab_Click);
 
     // The correction form and the participant list exclude each other; "Tomt" is a kind of
     // correction form.
@@ -520,7 +521,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
 
     // Print commands whose print-outs are not built yet stay disabled.
     for (const char* name : {"Command1", "Command3", "Command22", "btnPrint6", "Command5", "Command17",
-                             "btnPrintMesterskab", "Command12", "Command13", "Command19", "cmdPrintDiplomer",
+                             "Command12", "Command13", "Command19", "cmdPrintDiplomer",
                              "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
 }
@@ -773,6 +774,28 @@ void Udskrift::Command10_Click()
         job.Rapporttype = QStringLiteral("Kapflyvningsanmeldelse");
     }
     Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::btnPrintMesterskab_Click()
+{
+    ChampionshipPrintChoices choices;
+    choices.dmChoices = child<QCheckBox>("chkDM")->isChecked();
+    choices.dmLoftText = child<QComboBox>("cmbSlagDM")->currentText();
+    if (mesterskaber_->hasCurrentRow()) {
+        choices.key = mesterskaber_->recordset().value(QStringLiteral("Recordcounter"));
+        choices.type = mesterskaber_->recordset().value(QStringLiteral("Type"));
+    }
+    choices.perRace = child<QCheckBox>("chkVisKapflPoint")->isChecked();
+    choices.decimals = child<QCheckBox>("chkDecimaler")->isChecked();
+    bool print = false;
+    try {
+        print = prepareChampionshipPrint(db_, choices, standingsRoutines_);
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        return;
+    }
+    if (print)
+        Udskrivbox::showModal(db_, this);
 }
 
 void Udskrift::completeLoftCombo(QComboBox* combo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/database.h"
+#include "printing/championship_command.h"
 #include "printing/print_form_request.h"
 
 #include <QHash>
@@ -45,6 +46,10 @@ public:
     void Command7_Click();
     // "&Udskriv" of "Kapflyvningsanm.": the entry list, correction form or participant list.
     void Command10_Click();
+    // "&Udskriv" of "Mestersk.res.": the race choices, or the chosen championship's standings.
+    void btnPrintMesterskab_Click();
+    // The standings routines the championship command calls (tests hand in doubles).
+    void setStandingsRoutines(StandingsRoutines routines) { standingsRoutines_ = std::move(routines); }
     // Every "&Luk": unloads the form (and with it the print box).
     void Luk_Click();
 
@@ -85,6 +90,7 @@ private:
     bool sortGuard_ = false;      // the sort boxes of "Foren. kap.regns."
     bool duebestGuard_ = false;   // SetDuebestControls is running
     bool unloaded_ = false;
+    StandingsRoutines standingsRoutines_ = calculationRoutines();
 };
 
 // The print form's opener (openPrintForm): unloads an open print form, loads a fresh one, applies

@@ -1,0 +1,106 @@
+// The club championship standings over a season: a "Point" championship of 30 races, 200 lofts
+// and 60,000 entries (10 per loft and race), the races already calculated, beside one plain read
+// of the rows its selection gives (the least any standings calculation must do).
+#include "calculation/club_championship.h"
+#include "platform/dao/transaction.h"
+#include "schema/club_files.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pv;
+
+constexpr int kLofts = 200;
+constexpr int kRaces = 30;
+constexpr int kPerLoft = 10;
+
+struct Season {
+    Season()
+    {
+        schema::createCurrentDatabase(dir.filePath("data.mdb"));
+        db = dao::Workspace::defaultWorkspace().openDatabase(dir.filePath("data.mdb"));
+        dao::Transaction tx(db);
+        for (int l = 1; l <= kLofts; ++l)
+            db.execute("Insert Into Slag (Kodenr, Navn, Temp) Values (?, ?, True)", dao::dbFailOnError,
+                       {Variant::integer(std::int16_t(l)), Variant(QStringLiteral("Slag %1").arg(l, 3, 10, QChar(u'0')))});
+        db.execute("Insert Into Mesterskaber (Kode, Tittel, Type) Values ('P', 'Pointmesterskab', 'Point')",
+                   dao::dbFailOnError);
+        key = db.openRecordset("Select Max(Recordcounter) From Mesterskaber", dao::RecordsetType::Snapshot).value(0).numberValue();
+        for (int r = 1; r <= kRaces; ++r) {
+            db.execute("Insert Into Kapflyvninger (Uge, Farvekode, LMU, Beregn) Values (?, ?, 'L', False)",
+                       dao::dbFailOnError, {Variant(r + 14), Variant(r % 3 == 0 ? "97 - Privat" : "91 - Åben")});
+            db.execute("Insert Into Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) Values (?, ?, ?, "
+                       "'91')",
+                       dao::dbFailOnError, {Variant(r), Variant(int(key)), Variant(r + 14)});
+            for (int l = 1; l <= kLofts; ++l)
+                for (int e = 0; e < kPerLoft; ++e) {
+                    const int placing = (l * 7 + e * 13 + r) % (kLofts * kPerLoft) + 1;
+                    db.execute("Insert Into Deltagere (KapflyvningREF, Uge, SlagRef, [Ring nummer], Placering, "
+                               "ForeningIalt, Point, [Meter / min]) Values (?, ?, ?, ?, ?, ?, ?, ?)",
+                               dao::dbFailOnError,
+                               {Variant(r), Variant(r + 14), Variant(QStringLiteral("Slag %1").arg(l, 3, 10, QChar(u'0'))),
+                                Variant(QStringLiteral("001-25-%1").arg(l * kPerLoft + e, 4, 10, QChar(u'0'))),
+                                Variant(placing), Variant(kLofts * kPerLoft), Variant(1000.0 / placing + 0.5),
+                                Variant(900.0 + placing % 400)});
+                }
+        }
+        tx.commit();
+    }
+
+    QTemporaryDir dir;
+    dao::Database db;
+    double key = 0;
+};
+
+Season& season()
+{
+    static Season s;
+    return s;
+}
+
+void BM_PointChampionship(benchmark::State& state)
+{
+    Season& s = season();
+    for (auto _ : state) {
+        const calc::StandingsOutcome out = calc::beregnMesterskab(s.db, int(s.key), state.range(0) != 0, false);
+        if (!out.ok)
+            state.SkipWithError(out.error.toStdString().c_str());
+    }
+}
+
+void BM_PlainReadOfTheSelection(benchmark::State& state)
+{
+    Season& s = season();
+    dao::Recordset row = s.db.openRecordset("Select * From Mesterskaber", dao::RecordsetType::Snapshot);
+    const calc::Mesterskabsudvalg udvalg =
+        calc::BygMesterskabsudvalg(s.db, calc::FieldRow::read(row), int(s.key), QString());
+    for (auto _ : state) {
+        dao::Recordset rs = s.db.openRecordset(udvalg.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, udvalg.parameters);
+        double sum = 0;
+        long n = 0;
+        for (; !rs.eof(); rs.moveNext(), ++n)
+            sum += rs.value(3).numberValue();
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = double(n);
+    }
+}
+
+BENCHMARK(BM_PointChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadOfTheSelection)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The standings show the busy pointer, which needs the application object.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

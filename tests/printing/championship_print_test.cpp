@@ -1,0 +1,220 @@
+#include "print_fixture.h"
+
+#include "calculation/club_championship.h"
+#include "core/session.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "printing/Udskrivbox.h"
+#include "printing/championship_command.h"
+#include "printing/print_form_request.h"
+#include "printing/udskriftsjob.h"
+#include "printing/ui/Udskrift.h"
+#include "printing/ui/install.h"
+#include "tests/support/recording_report_service.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+using pv::test::PrintFixture;
+using pv::test::ScriptedInteraction;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The print form over the fixture's race week and championships of several types; the routines
+// are doubles that record their calls.
+class ChampionshipPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        fx.addRaceWeek();
+        session().Db = fx.db;
+        session().AktuelUge = Variant(PrintFixture::kWeek);
+        udskriftsjob() = Udskriftsjob{};
+        install(windows);
+        for (const char* type : {"Point", "HB", "DM", "Due/point", "NO es-due km-tillæg", "Ukendt"})
+            keys[u(type)] = addChampionship(Variant(type));
+        keys[u("Null")] = addChampionship(Variant::null());
+    }
+    void TearDown() override
+    {
+        if (QWidget* old = forms::findForm("Udskrift"))
+            forms::unloadForm(old);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session().Db = dao::Database();
+        Clock::reset();
+    }
+
+    int addChampionship(const Variant& type)
+    {
+        fx.db.execute(u("Insert Into Mesterskaber (Kode, Tittel, Type) Values (?, 'Mesterskab', ?)"), dao::dbFailOnError,
+                      {Variant(QString::number(keys.size() + 1)), type});
+        dao::Recordset rs = fx.db.openRecordset(u("Select Max(Recordcounter) From Mesterskaber"),
+                                                dao::RecordsetType::Snapshot);
+        const int key = CLng(rs.value(0));
+        fx.db.execute(u("Insert Into Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) Values (1, ?, "
+                        "20, '88')"),
+                      dao::dbFailOnError, {key});
+        return key;
+    }
+
+    Udskrift* open(const PrintFormRequest& r)
+    {
+        openPrintForm(r);
+        auto* f = qobject_cast<Udskrift*>(forms::findForm("Udskrift"));
+        f->setStandingsRoutines(doubles());
+        return f;
+    }
+    template <typename T>
+    static T* c(const char* name)
+    {
+        return forms::findForm("Udskrift")->findChild<T*>(u(name));
+    }
+
+    StandingsRoutines doubles()
+    {
+        const auto routine = [this](const char* name) {
+            return [this, name](dao::Database&, const Variant& key, bool perRace, bool decimals) {
+                calls << QStringLiteral("%1 %2 %3 %4").arg(u(name), CStr(key)).arg(perRace).arg(decimals);
+                return calc::StandingsOutcome{result, result ? QString() : u("Fejl i beregningen")};
+            };
+        };
+        return {routine("club"), routine("dm"), routine("ace")};
+    }
+
+    // Clicks "&Udskriv"; true when the print box showed (it is closed without printing).
+    bool clickPrint()
+    {
+        bool shown = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
+                shown = true;
+                box->findChild<QPushButton*>(u("Command1"))->click();
+            }
+        });
+        timer.start(0);
+        c<QPushButton>("btnPrintMesterskab")->click();
+        return shown;
+    }
+
+    PrintFixture fx;
+    shell::ScopedRegistry windows;
+    std::map<QString, int> keys;
+    QStringList calls;
+    bool result = true;
+};
+
+TEST_F(ChampionshipPrint, EachTypeReachesItsRoutineAndFillsTheRequest)
+{
+    ScriptedInteraction ui;
+    const struct {
+        const char* type;
+        const char* routine;
+    } cases[] = {{"Point", "club"}, {"HB", "club"}, {"Ukendt", "club"}, {"Null", "club"}, {"DM", "dm"},
+                 {"Due/point", "ace"}, {"NO es-due km-tillæg", "ace"}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.type);
+        const int key = keys[u(t.type)];
+        open(PrintFormRequest::championship(key));
+        c<QCheckBox>("chkVisKapflPoint")->setChecked(true);
+        calls.clear();
+        udskriftsjob().Param3 = Variant(u("kept"));
+        EXPECT_TRUE(clickPrint());
+        EXPECT_EQ(calls, QStringList{QStringLiteral("%1 %2 1 0").arg(u(t.routine)).arg(key)});
+        const Udskriftsjob& job = udskriftsjob();
+        EXPECT_EQ(job.Rapporttype, u("Mesterskab"));
+        EXPECT_EQ(job.Valg, QString::number(key));
+        EXPECT_EQ(CInt(job.Param1.value()), 1);
+        EXPECT_EQ(job.Param2.value().isNull() ? u("Null") : CStr(job.Param2.value()), u(t.type));
+        EXPECT_EQ(CStr(job.Param3.value()), u("kept"));
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(ChampionshipPrint, RaceChoicesForOneLoftOrAll)
+{
+    for (const auto& [text, valg] : {std::pair{"7 - Ole Hansen", "7"}, {"Ole Hansen", ""}, {"", ""}}) {
+        SCOPED_TRACE(text);
+        open(PrintFormRequest::championship(keys[u("DM")]));
+        c<QCheckBox>("chkDM")->setChecked(true);
+        c<QComboBox>("cmbSlagDM")->setEditText(u(text));
+        udskriftsjob().Param1 = Variant(u("kept"));
+        calls.clear();
+        EXPECT_TRUE(clickPrint());
+        EXPECT_TRUE(calls.isEmpty()) << "no standings are computed";
+        EXPECT_EQ(udskriftsjob().Rapporttype, u("DM-valg"));
+        EXPECT_EQ(udskriftsjob().Valg, u(valg));
+        EXPECT_EQ(CStr(udskriftsjob().Param1.value()), u("kept"));
+    }
+}
+
+TEST_F(ChampionshipPrint, NothingPrintedWithoutAChampionshipOrAfterAFailure)
+{
+    ScriptedInteraction ui;
+    open(PrintFormRequest::championship(keys[u("Point")]));
+    udskriftsjob().Rapporttype = u("Tidligere");
+    result = false;
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(clickPrint());
+    EXPECT_EQ(ui.last().text, u("Fejl i beregningen"));
+    EXPECT_EQ(ui.last().title, u("Fejl"));
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_EQ(udskriftsjob().Rapporttype, u("Tidligere"));
+
+    fx.db.execute(u("Delete From Mesterskabsdeltagere"), dao::dbFailOnError);
+    fx.db.execute(u("Delete From Mesterskaber"), dao::dbFailOnError);
+    open(PrintFormRequest::menu());
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    calls.clear();
+    EXPECT_FALSE(clickPrint());
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, u("Der er ikke valgt noget mesterskab."));
+    EXPECT_EQ(ui.last().icon, Icon::None);
+    EXPECT_EQ(ui.last().title, QString());
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(udskriftsjob().Valg, QString());
+}
+
+TEST_F(ChampionshipPrint, TheRealRoutinesComputeAClubChampionshipAndRefuseTheOthersForNow)
+{
+    ScriptedInteraction ui;
+    open(PrintFormRequest::championship(keys[u("Point")]))->setStandingsRoutines(calculationRoutines());
+    EXPECT_TRUE(clickPrint());
+    dao::Recordset rs = fx.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"),
+                                            dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(CInt(rs.value(u("Placering"))), 1);
+    EXPECT_EQ(CStr(rs.value(u("Type"))), u("Point"));
+
+    for (const char* type : {"DM", "Due/point"}) {
+        open(PrintFormRequest::championship(keys[u(type)]))->setStandingsRoutines(calculationRoutines());
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_FALSE(clickPrint()) << type;
+        EXPECT_EQ(ui.last().title, u("Fejl"));
+        EXPECT_TRUE(ui.last().text.contains(u("kan endnu ikke beregnes"))) << ui.last().text.toStdString();
+    }
+    // The earlier standings stay.
+    EXPECT_EQ(fx.db.openRecordset(u("Select Count(*) From Mesterskabsresultat"), dao::RecordsetType::Snapshot)
+                  .value(0)
+                  .numberValue(),
+              rs.recordCount());
+}
+
+} // namespace
