@@ -4,7 +4,7 @@
 #include "core/helpers.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/transaction.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/shell/busy.h"
 #include "platform/text/danish_order.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -519,7 +519,7 @@ void writeStandings(dao::Database& db, const Variant& key, const FieldRow& m, st
 StandingsOutcome beregnMesterskab(dao::Database& db, const Variant& key, bool perRace, bool decimals,
                                   const RaceCalculator& calculateRace)
 {
-    const forms::BusySection busy;
+    const shell::BusySection busy;
     StandingsOutcome outcome;
     try {
         const std::int32_t k = championshipKeyNumber(key);

@@ -7,7 +7,7 @@
 #include "platform/shell/registry.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
-#include "printing/Udskrivbox.h"
+#include "printing/ui/Udskrivbox.h"
 #include "printing/championship_command.h"
 #include "printing/print_form_request.h"
 #include "printing/udskriftsjob.h"
