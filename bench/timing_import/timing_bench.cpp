@@ -1,6 +1,8 @@
 // The timing imports on a big club's week (200 lofts, 5,000 pigeons): the Kelvor lines booked
 // through the run, no question asked. Goals: an entries import (5,000 pigeon lines) and a results
 // import (200 clock lines and 5,000 pigeon lines) each under 1.5 s; the final pass under 250 ms.
+// The Kelvor results import of the same week as one result file, left by a stand-in transfer
+// program, stays within 20% of the results import's booking.
 // Each run is rolled back afterwards, so every iteration starts from the same club.
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
@@ -9,6 +11,10 @@
 #include "tests/support/timing_week.h"
 #include "timing_import/bookings.h"
 #include "timing_import/import_run.h"
+#include "timing_import/kelvor_import.h"
+#include "platform/system/program.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -50,6 +56,17 @@ struct Club {
         db = dao::Workspace::defaultWorkspace().openDatabase(path);
         lines = test::buildTimingWeek(db);
         setInteraction(&quiet);
+        Program::setAppPath(dir.path());
+        // The transfer program: a script that leaves the week's result file.
+        QFile result(dir.filePath(QStringLiteral("week.txt")));
+        result.open(QIODevice::WriteOnly);
+        result.write("0040526\r\n" + (lines.clockLines + lines.resultLines).join("\r\n") + "\r\n");
+        result.close();
+        QFile script(dir.filePath(QStringLiteral("PNKLOADR.EXE")));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\ncp week.txt W001018.D00\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 
@@ -122,6 +139,28 @@ void BM_ResultsImport(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KelvorResultsImport(benchmark::State& state)
+{
+    withEntries([&] {
+        for (auto _ : state) {
+            dao::Transaction tx(club().db);
+            ImportForm form;
+            form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+            KelvorSource::Options o;
+            o.programFolder = club().dir.path() + QStringLiteral("/");
+            KelvorSource source(o);
+            RunSetup setup;
+            setup.db = club().db;
+            setup.kind = ImportKind::Results;
+            setup.week = QStringLiteral("18");
+            setup.appPath = o.programFolder;
+            if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+                throw std::runtime_error("the Kelvor import did not complete");
+        }
+    });
+}
+BENCHMARK(BM_KelvorResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FinalPass(benchmark::State& state)
 {

@@ -277,7 +277,8 @@ TEST_F(DialogTest, RemoteStrikeAsksForRacesAndFolder)
 
 TEST_F(DialogTest, MenuEntryOpensTheDialog)
 {
-    install(registry);
+    shell::ScopedRegistry installed; // the program's own install, sources and all
+    install(installed);
     Session s;
     Appl appl(s);
     QAction* entry = appl.menuEntry("ImporterResultater");

@@ -1,6 +1,7 @@
 #include "timing_import/ui/install.h"
 
 #include "platform/shell/registry.h"
+#include "timing_import/kelvor_import.h"
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 
 namespace pv::timing {
@@ -11,6 +12,7 @@ void install(shell::Registry& r)
         IMPORT_RESULTATER dialog(nullptr);
         dialog.exec();
     });
+    addSource(r, TimingSystem::Kelvor, makeKelvorSource);
 }
 
 } // namespace pv::timing
