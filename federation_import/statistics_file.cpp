@@ -48,7 +48,10 @@ Variant sectionPoints(const RecordReader& r, int from)
     if (text == QStringLiteral("00000,00000") || text == QStringLiteral("00000.00000"))
         return Variant::null();
     const QString name = QStringLiteral("Sektionspoint");
-    const int comma = int(text.indexOf(QLatin1Char(',')));
+    // The writer puts a comma; a point in its place is read the same way.
+    int comma = int(text.indexOf(QLatin1Char(',')));
+    if (comma < 0)
+        comma = int(text.indexOf(QLatin1Char('.')));
     if (comma < 0)
         return numberVariant(r.number(from, from + 10, name));
     const auto whole = spelledNumber(text.left(comma));

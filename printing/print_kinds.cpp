@@ -7,6 +7,7 @@
 #include "platform/value/errors.h"
 #include "printing/member_lists.h"
 #include "printing/race_entries.h"
+#include "printing/race_lists.h"
 #include "printing/race_result.h"
 
 namespace pv::printing {
@@ -25,6 +26,12 @@ void installPrintKinds(shell::Registry& r)
     addPrintKind(r, QStringLiteral("Korrektionsskema"), printCorrectionForm);
     addPrintKind(r, QStringLiteral("Deltagerliste"), printParticipantList);
     addPrintKind(r, QStringLiteral("Kapflyvningsplan"), printRacePlan);
+    addPrintKind(r, QStringLiteral("Foreningens kapflyvn.regnsk."), printRaceAccounts);
+    addPrintKind(r, QStringLiteral("Urliste"), printClockList);
+    addPrintKind(r, QStringLiteral("Indberetningsliste"), printReportList);
+    addPrintKind(r, QStringLiteral("Box-kontrolliste"), printCheckList);
+    addPrintKind(r, QStringLiteral("Stemplingsliste"), printClockingList);
+    addPrintKind(r, QStringLiteral("Foreningsvindere"), printClubWinners);
 }
 
 PrintBranch printBranch(const QString& rapporttype)
@@ -50,6 +57,15 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
         out.report->setDataSource(rows, 2);
     }
     return out.report;
+}
+
+PrintOut simplePrintOut(const QString& templateName, const QString& source, const QString& title, dao::Database& db)
+{
+    PrintOut out;
+    out.report = openTemplate(templateName);
+    out.recordset1 = db.openRecordset(source, dao::RecordsetType::Snapshot);
+    out.report->setReportTitle(title);
+    return out;
 }
 
 std::shared_ptr<report::Report> openTemplate(const QString& fileName)

@@ -41,6 +41,10 @@ PrintBranch printBranch(const QString& rapporttype);
 // raises RuntimeError "Ukendt udskrift: <kind>." and nothing is printed.
 std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db);
 
+// The print-out of most kinds: the template, one snapshot of `source` as its first table, and the
+// title.
+PrintOut simplePrintOut(const QString& templateName, const QString& source, const QString& title, dao::Database& db);
+
 // Opens a template of the program folder (found without regard to case) through the session's
 // report service.
 std::shared_ptr<report::Report> openTemplate(const QString& fileName);

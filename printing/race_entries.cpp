@@ -111,15 +111,6 @@ const char* const kRacePlan =
     "Kapflyvninger.Tillæg_Due AS Tillæg FROM Stationer INNER JOIN Kapflyvninger ON Stationer.Stationsnr = "
     "Kapflyvninger.Station";
 
-PrintOut titled(const QString& templateName, const QString& source, const QString& title, dao::Database& db)
-{
-    PrintOut out;
-    out.report = openTemplate(templateName);
-    out.recordset1 = db.openRecordset(source, dao::RecordsetType::Snapshot);
-    out.report->setReportTitle(title);
-    return out;
-}
-
 } // namespace
 
 EntrySelection EntrySelection::fromRequest(const Udskriftsjob& job)
@@ -210,7 +201,7 @@ PrintOut printEntryList(const Udskriftsjob& job, dao::Database& db)
     const QString sql = entryListStatement(s);
     const QString templateName = s.scope == kRace ? QStringLiteral("kapanm.rpt") : QStringLiteral("kapanm2.rpt");
     db.queryDef(QStringLiteral("Q_Kapflyvningsanmeldelse2")).setSql(sql);
-    return titled(templateName, QStringLiteral("Select * From Q_Kapflyvningsanmeldelse"),
+    return simplePrintOut(templateName, QStringLiteral("Select * From Q_Kapflyvningsanmeldelse"),
                   QStringLiteral("Kapflyvningsanmeldelse"), db);
 }
 
@@ -223,14 +214,14 @@ PrintOut printCorrectionForm(const Udskriftsjob& job, dao::Database& db)
     // Both texts are written before every use, so the form reads the entry part it was made for.
     db.queryDef(QStringLiteral("Q_Kapflyvningsanmeldelse2")).setSql(entries);
     db.queryDef(QStringLiteral("Q_Anmeld")).setSql(form);
-    return titled(QStringLiteral("anmeld.rpt"), form, QStringLiteral("Korrektionsskema"), db);
+    return simplePrintOut(QStringLiteral("anmeld.rpt"), form, QStringLiteral("Korrektionsskema"), db);
 }
 
 PrintOut printParticipantList(const Udskriftsjob& job, dao::Database& db)
 {
     const QString sql = participantListStatement(EntrySelection::fromRequest(job));
     db.queryDef(QStringLiteral("Q_DeltListe")).setSql(sql);
-    return titled(QStringLiteral("deltlist.rpt"), sql, QStringLiteral("Deltagerliste"), db);
+    return simplePrintOut(QStringLiteral("deltlist.rpt"), sql, QStringLiteral("Deltagerliste"), db);
 }
 
 PrintOut printRacePlan(const Udskriftsjob& job, dao::Database& db)
@@ -238,7 +229,7 @@ PrintOut printRacePlan(const Udskriftsjob& job, dao::Database& db)
     const QString sql = racePlanStatement(Val(QStringView(job.Valg)) != 0, CDbl(job.Param1.value()) != 0,
                                           CDbl(job.Param2.value()) != 0);
     db.queryDef(QStringLiteral("Q_Kapflyvningsplan")).setSql(sql);
-    return titled(QStringLiteral("Kapplan.rpt"), sql, QStringLiteral("Kapflyvningsplan"), db);
+    return simplePrintOut(QStringLiteral("Kapplan.rpt"), sql, QStringLiteral("Kapflyvningsplan"), db);
 }
 
 } // namespace pv::printing

@@ -45,7 +45,7 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
         int placing = 0;
         for (int e = 0; e < size.entries; ++e) {
             const int loft = e % size.lofts + 1;
-            const bool placed = e % 4 != 3;
+            const bool placed = e % 100 < size.placedPercent;
             const int place = placed ? ++placing : 0;
             db.execute(QString::fromUtf8(
                            "INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Døgn, Hjemkomst, "

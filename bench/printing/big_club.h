@@ -9,11 +9,12 @@ namespace pv::bench {
 // The club of the print benchmarks: a program folder with the report templates and a club
 // database of `lofts` lofts, three stations with every loft's distance, and `races` races in
 // weeks of four (colour codes 88, 91, 95, 97), each with `entries` computed entries spread over
-// the lofts (placed in speed order, about one in four unplaced).
+// the lofts, `placedPercent` of them placed in speed order.
 struct BigClub {
     int lofts = 200;
     int races = 4;
     int entries = 2000;
+    int placedPercent = 75;
 };
 dao::Database buildBigClub(const QString& folder, const BigClub& size);
 

@@ -1,7 +1,8 @@
 // The print-outs of a big club: four races of 2,000 entries from 200 lofts in one week.
 // Goals: the week's race result (about 200 pages) to PDF under 3 s, one race under 1 s, and the
 // result statement within ten times a plain SELECT of the same entries; the week's entry list,
-// correction form and participant list: rows under 1 s, PDF under 3 s each.
+// correction form and participant list: rows under 1 s, PDF under 3 s each; the week's accounts,
+// and the clocking list and club winners of a 30-race season, to PDF under 2 s each.
 #include "big_club.h"
 
 #include "core/session.h"
@@ -36,6 +37,23 @@ Club& club()
     return c;
 }
 
+// A season of 30 races of 2,000 entries over 200 lofts, a fifth of them placed.
+struct Season {
+    QTemporaryDir dir;
+    dao::Database db;
+    Season()
+    {
+        db = bench::buildBigClub(dir.path(), {200, 30, 2000, 20});
+        Program::setAppPath(dir.path());
+    }
+};
+
+Season& season()
+{
+    static Season s;
+    return s;
+}
+
 Udskriftsjob resultRequest(const QString& valg)
 {
     Udskriftsjob j;
@@ -51,6 +69,7 @@ Udskriftsjob resultRequest(const QString& valg)
 void RaceResultToPdf(benchmark::State& state)
 {
     Club& c = club();
+    Program::setAppPath(c.dir.path());
     const Udskriftsjob job = resultRequest(state.range(0) ? QStringLiteral("-1") : QStringLiteral("1"));
     int pages = 0;
     for (auto _ : state) {
@@ -99,6 +118,7 @@ BENCHMARK(EntryListRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Itera
 void EntryListToPdf(benchmark::State& state)
 {
     Club& c = club();
+    Program::setAppPath(c.dir.path());
     const Udskriftsjob job = entryRequest(kEntryKinds[state.range(0)]);
     int pages = 0;
     for (auto _ : state) {
@@ -110,6 +130,54 @@ void EntryListToPdf(benchmark::State& state)
     state.SetLabel(kEntryKinds[state.range(0)]);
 }
 BENCHMARK(EntryListToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ToPdf(benchmark::State& state, dao::Database& db, const QString& folder, const Udskriftsjob& job)
+{
+    int pages = 0;
+    for (auto _ : state) {
+        const report::Document d = printing::preparePrintOut(job, db)->render();
+        report::writePdf(d, folder + QStringLiteral("/liste.pdf"));
+        pages = d.pages.size();
+    }
+    state.counters["pages"] = pages;
+}
+
+void WeekAccountsToPdf(benchmark::State& state)
+{
+    Club& c = club();
+    Program::setAppPath(c.dir.path());
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Foreningens kapflyvn.regnsk.");
+    j.Valg = QStringLiteral("18");
+    j.Param1 = Variant(QStringLiteral("KFK"));
+    j.Param2 = Variant(QStringLiteral("Uge"));
+    ToPdf(state, c.db, c.dir.path(), j);
+}
+BENCHMARK(WeekAccountsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void SeasonClockingListToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Stemplingsliste");
+    j.Param1 = Variant(QString());
+    j.Param2 = Variant(QString());
+    ToPdf(state, s.db, s.dir.path(), j);
+}
+BENCHMARK(SeasonClockingListToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void SeasonClubWinnersToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Foreningsvindere");
+    j.Valg = QStringLiteral("3");
+    j.Param1 = Variant(0);
+    ToPdf(state, s.db, s.dir.path(), j);
+}
+BENCHMARK(SeasonClubWinnersToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void PlainSelectOfTheWeek(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +92,8 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         folder_ = stored;
     Drev->setCurrentText(driveOf(folder_));
-    fillPath(); // fills the list without storing the folder
     folder_ = QDir(folder_).absolutePath();
+    fillPath(); // fills the list without storing the folder
 
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     for (QRadioButton* option : {optDiskette, optURL, optPath})
@@ -100,7 +101,9 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     connect(txtURL, &QLineEdit::editingFinished, this, [this] { txtURL_LostFocus(); });
     connect(Drev, &QComboBox::activated, this, [this] { Drev_Change(); });
     connect(Path, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        setFolder(QDir(folder_).absoluteFilePath(item->text()));
+        const QString target = item->data(Qt::UserRole).toString();
+        if (target != folder_)
+            setFolder(target);
     });
     host_ = new forms::LongWorkHost(this, nullptr, Command1);
     // While a run waits, the host takes the click as a request to stop.
@@ -195,15 +198,25 @@ void INDLAES_DATA::setFolder(const QString& folder)
     settings::setImportFilePath(QDir::toNativeSeparators(folder_));
 }
 
-// Shows the folders of the open folder; one click opens one (see the constructor).
+// Shows the open folder first, then its parent and its folders; one click opens one.
 void INDLAES_DATA::fillPath()
 {
     Path->clear();
     const QDir dir(folder_);
+    auto add = [this](const QString& text, const QString& target) {
+        auto* item = new QListWidgetItem(text, Path);
+        item->setData(Qt::UserRole, target);
+        return item;
+    };
+    QListWidgetItem* open = add(QDir::toNativeSeparators(folder_), folder_);
+    QFont bold = open->font();
+    bold.setBold(true);
+    open->setFont(bold);
+    Path->setCurrentItem(open);
     if (!dir.isRoot())
-        Path->addItem(QStringLiteral(".."));
-    Path->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
-    Path->setToolTip(folder_);
+        add(QStringLiteral(".."), QFileInfo(folder_).absolutePath());
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        add(name, dir.absoluteFilePath(name));
 }
 
 FetchRequest INDLAES_DATA::request() const

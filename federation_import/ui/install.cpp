@@ -3,12 +3,15 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 #include "platform/shell/registry.h"
 
+#include <QApplication>
+
 namespace pv::fedimport {
 
 void install(shell::Registry& r)
 {
     r.addCommand(QStringLiteral("Importer"), [] {
-        INDLAES_DATA dialog(nullptr);
+        // Modal over the main window, not a window of its own in the task bar.
+        INDLAES_DATA dialog(QApplication::activeWindow());
         dialog.exec();
     });
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace pv::report {
 
@@ -189,9 +190,15 @@ private:
                                  ref(it.condition->field.text,
                                      it.condition->field.table ? it.condition->field.table : defaultTable, it.line));
                 for (const Piece& p : it.content) {
+                    for (const QString& f : p.exprFields)
+                        exprRefs_[&p] << ref(f, defaultTable, it.line);
                     if (p.kind != Piece::Kind::Field && p.kind != Piece::Kind::Kroner && p.kind != Piece::Kind::Sum
                         && p.kind != Piece::Kind::Min && p.kind != Piece::Kind::Max)
                         continue;
+                    if (!p.expr.isEmpty()) {
+                        refs_.insert(&p, Ref{defaultTable, -1});
+                        continue;
+                    }
                     refs_.insert(&p, ref(p.text, p.table ? p.table : defaultTable, it.line));
                     for (const QString& f : p.plus)
                         plusRefs_[&p] << ref(f, defaultTable, it.line);
@@ -431,6 +438,43 @@ private:
 
     // ---- values --------------------------------------------------------------------------
 
+    // A computed value of a row; blank fields count as 0, a division by 0 gives nothing.
+    std::optional<double> evaluate(const Piece& p, int row1, int row2) const
+    {
+        const QList<Ref>& refs = exprRefs_[&p];
+        QList<double> stack;
+        for (const ExprToken& t : p.expr) {
+            if (t.type == ExprToken::Type::Number) {
+                stack << t.number;
+                continue;
+            }
+            if (t.type == ExprToken::Type::Field) {
+                const Ref& r = refs[t.field];
+                const int row = r.table == 2 ? row2 : row1;
+                double x = 0;
+                if (row >= 0) {
+                    const Variant& v = (r.table == 2 ? *t2_ : t1_).rows[row][r.column];
+                    if (!isBlank(v))
+                        x = v.isText() ? parseRegionalNumber(v.rawText()).value_or(0) : v.numberValue();
+                }
+                stack << x;
+                continue;
+            }
+            const double b = stack.takeLast();
+            const double a = stack.takeLast();
+            switch (t.type) {
+            case ExprToken::Type::Add: stack << a + b; break;
+            case ExprToken::Type::Sub: stack << a - b; break;
+            case ExprToken::Type::Mul: stack << a * b; break;
+            default:
+                if (b == 0)
+                    return std::nullopt;
+                stack << a / b;
+            }
+        }
+        return stack.isEmpty() ? std::nullopt : std::optional<double>(stack.last());
+    }
+
     bool holds(const Condition& c, const Ctx& ctx) const
     {
         const Variant& v = fieldValue(c.field, ctx);
@@ -488,6 +532,12 @@ private:
                     out += valueText(Variant(v.numberValue() / 100.0), p.picture);
                 break;
             }
+            case Piece::Kind::Expr: {
+                const std::optional<double> v = evaluate(p, ctx.row1, ctx.row2);
+                if (v)
+                    out += valueText(Variant(*v), p.picture);
+                break;
+            }
             case Piece::Kind::Title: out += title_; break;
             case Piece::Kind::Date:
                 out += FormatDate(dateSerial_, p.picture.isEmpty() ? QStringLiteral("dd-mm-yyyy") : p.picture);
@@ -516,6 +566,12 @@ private:
         else if (r.table == 2)
             rows = secondRows(ctx.row1);
         const ReportTable& tab = r.table == 2 ? *t2_ : t1_;
+        if (p.kind == Piece::Kind::Sum && !p.expr.isEmpty()) {
+            double sum = 0;
+            for (int row : rows)
+                sum += evaluate(p, r.table == 2 ? ctx.row1 : row, r.table == 2 ? row : ctx.row2).value_or(0);
+            return Variant(sum);
+        }
         if (p.kind == Piece::Kind::Sum) {
             double sum = 0;
             bool integral = true;
@@ -592,6 +648,7 @@ private:
     QList<Key> sortKeys2_;
     QHash<const Piece*, Ref> refs_;
     QHash<const Piece*, QList<Ref>> plusRefs_;
+    QHash<const Piece*, QList<Ref>> exprRefs_;
     int fixedLevel_ = -1;    // the group whose detail fills pages of fixed lines, or -1
     QList<int> fixedRows_;   // that group's open rows
     int fixedCount_ = 0;     // its detail lines so far

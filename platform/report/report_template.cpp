@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 namespace pv::report {
 
 QList<const Band*> Template::bands() const
@@ -434,7 +436,7 @@ private:
         QString lit;
         auto flush = [&] {
             if (!lit.isEmpty())
-                out << Piece{Piece::Kind::Literal, lit, {}, 0, {}};
+                out << Piece{Piece::Kind::Literal, lit, {}, 0, {}, {}, {}};
             lit.clear();
         };
         for (int i = 0; i < text.size(); ++i) {
@@ -470,6 +472,16 @@ private:
         p.picture = bar < 0 ? QString() : inner.mid(bar + 1);
         if (ref.isEmpty())
             fail(QStringLiteral("tomme klammer {}"));
+        if (ref.startsWith(QLatin1Char('='))) {
+            p.kind = Piece::Kind::Expr;
+            expression(ref.mid(1), p);
+            return p;
+        }
+        if (ref.startsWith(QLatin1String("@sum ="))) {
+            p.kind = Piece::Kind::Sum;
+            expression(ref.mid(6), p);
+            return p;
+        }
         if (ref.startsWith(QLatin1Char('@'))) {
             const QString word = ref.mid(1).section(QLatin1Char(' '), 0, 0);
             const QString arg = ref.mid(1).section(QLatin1Char(' '), 1).trimmed();
@@ -502,6 +514,73 @@ private:
         p.kind = Piece::Kind::Field;
         fieldRef(ref, p);
         return p;
+    }
+
+    // A computation of fields and numbers with + - * / and parentheses: "[Spil] + [Tillæg]",
+    // "IndkskudSlag * (TS + TA)". Names with spaces or slashes stand in brackets.
+    void expression(const QString& text, Piece& p) const
+    {
+        int at = 0;
+        const auto skip = [&] {
+            while (at < text.size() && text[at].isSpace())
+                ++at;
+        };
+        std::function<void()> sum, product, factor;
+        factor = [&] {
+            skip();
+            if (at >= text.size())
+                fail(QStringLiteral("udtrykket \"%1\" slutter for tidligt").arg(text));
+            const QChar c = text[at];
+            if (c == QLatin1Char('(')) {
+                ++at;
+                sum();
+                skip();
+                if (at >= text.size() || text[at] != QLatin1Char(')'))
+                    fail(QStringLiteral("udtrykket \"%1\" mangler \")\"").arg(text));
+                ++at;
+            } else if (c.isDigit()) {
+                const int start = at;
+                while (at < text.size() && (text[at].isDigit() || text[at] == QLatin1Char('.')))
+                    ++at;
+                p.expr << ExprToken{ExprToken::Type::Number, text.mid(start, at - start).toDouble(), 0};
+            } else {
+                QString name;
+                if (c == QLatin1Char('[')) {
+                    const int end = text.indexOf(QLatin1Char(']'), at);
+                    if (end < 0)
+                        fail(QStringLiteral("udtrykket \"%1\" mangler \"]\"").arg(text));
+                    name = text.mid(at + 1, end - at - 1).trimmed();
+                    at = end + 1;
+                } else {
+                    const int start = at;
+                    while (at < text.size() && (text[at].isLetterOrNumber() || text[at] == QLatin1Char('_')))
+                        ++at;
+                    name = text.mid(start, at - start);
+                }
+                if (name.isEmpty())
+                    fail(QStringLiteral("udtrykket \"%1\" har et tegn, der ikke hører hjemme: \"%2\"").arg(text, c));
+                p.exprFields << name;
+                p.expr << ExprToken{ExprToken::Type::Field, 0, int(p.exprFields.size()) - 1};
+            }
+        };
+        const auto binary = [&](std::function<void()>& next, QChar a, ExprToken::Type ta, QChar b, ExprToken::Type tb) {
+            next();
+            for (;;) {
+                skip();
+                if (at >= text.size() || (text[at] != a && text[at] != b))
+                    return;
+                const ExprToken::Type t = text[at] == a ? ta : tb;
+                ++at;
+                next();
+                p.expr << ExprToken{t, 0, 0};
+            }
+        };
+        product = [&] { binary(factor, QLatin1Char('*'), ExprToken::Type::Mul, QLatin1Char('/'), ExprToken::Type::Div); };
+        sum = [&] { binary(product, QLatin1Char('+'), ExprToken::Type::Add, QLatin1Char('-'), ExprToken::Type::Sub); };
+        sum();
+        skip();
+        if (at < text.size())
+            fail(QStringLiteral("udtrykket \"%1\" har et tegn, der ikke hører hjemme: \"%2\"").arg(text, text[at]));
     }
 
     // "Kategori=2", "Placering<=3", "Navn<>Ole", "Fax" (not blank), "!Fax" (blank).

@@ -25,13 +25,23 @@ struct FontSpec {
 
 // One piece of a text item's content: literal text, a field of a table, or a value of the
 // report (title, print date, page numbers, sums and counts).
+// One step of a computed value ({= [Spil] + [Tillæg]}), in postfix order.
+struct ExprToken {
+    enum class Type { Number, Field, Add, Sub, Mul, Div };
+    Type type = Type::Number;
+    double number = 0;
+    int field = 0; // index into the piece's exprFields
+};
+
 struct Piece {
-    enum class Kind { Literal, Field, Kroner, Title, Date, Page, Pages, Row, Sum, Count, Min, Max };
+    enum class Kind { Literal, Field, Kroner, Expr, Title, Date, Page, Pages, Row, Sum, Count, Min, Max };
     Kind kind = Kind::Literal;
     QString text;    // the literal, or the field name
     QString picture; // format picture ("000", "#,##0.00", "dd-mm-yyyy"); empty: the plain text
     int table = 0;   // 1 or 2 for a field; 0: the table of the band it stands in
     QStringList plus; // {@sum F + G}: fields of the band's row added once to the sum
+    QList<ExprToken> expr;   // {= ...} and {@sum = ...}: the computation
+    QStringList exprFields;  // the fields it reads
 };
 
 // A condition on a field of the row an item is printed for: the item prints only when it holds.

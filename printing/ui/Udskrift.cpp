@@ -16,6 +16,7 @@
 #include "printing/ui/member_list_command.h"
 #include "printing/member_lists.h"
 #include "printing/race_result.h"
+#include "printing/statement_values.h"
 #include "printing/ui/request_controls.h"
 #include "printing/udskriftsjob.h"
 
@@ -112,16 +113,17 @@ QStringList weeks()
 
 const QStringList kRegier{QStringLiteral("QVN"), QStringLiteral("Sektion"), QStringLiteral("Privat")};
 
-// Digits and Backspace pass; other typed characters are dropped. Keys that type nothing
-// (arrows, Delete) and the window's own keys (Tab, Enter, Esc) pass.
-bool dropsNonDigit(const QKeyEvent* e)
+// Digits and Backspace pass; other typed characters are dropped, control characters too unless
+// `controls` lets them through. Keys that type nothing (arrows, Delete) and the window's own keys
+// (Tab, Enter, Esc) pass.
+bool dropsNonDigit(const QKeyEvent* e, bool controls = false)
 {
     const QString text = e->text();
     if (text.isEmpty() || e->key() == Qt::Key_Delete)
         return false;
     for (const QChar c : text)
         if (!((c.isDigit() && c.unicode() < 128) || c == QChar(8) || c == QLatin1Char('\t')
-              || c == QLatin1Char('\r') || c == QChar(27)))
+              || c == QLatin1Char('\r') || c == QChar(27) || (controls && c.unicode() < 32)))
             return true;
     return false;
 }
@@ -239,8 +241,27 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
         child<QLineEdit>(u(name))->installEventFilter(this);
     for (const char* name : {"SlagList", "Slaglist2"})
         child<forms::DataGrid>(u(name))->installEventFilter(this);
-    for (const char* name : {"DBCombo1", "cboStemplSlag"})
+    for (const char* name : {"DBCombo1", "cboStemplSlag", "cboStemplUge"})
         child<QComboBox>(u(name))->installEventFilter(this);
+
+    // "Foren. kap.regns.": the sort boxes serve the whole week; exactly one of them is ticked.
+    auto* sortKfk = child<QCheckBox>("chkSorterKFK");
+    auto* sortSlag = child<QCheckBox>("chkSorterSlag");
+    connect(child<QCheckBox>("chkVisAlleKapflyvninger2"), &QCheckBox::toggled, this, [sortKfk, sortSlag](bool on) {
+        sortKfk->setEnabled(on);
+        sortSlag->setEnabled(on);
+    });
+    connect(sortKfk, &QCheckBox::clicked, this, [this, sortKfk, sortSlag] { sortBoxClicked(sortKfk, sortSlag); });
+    connect(sortSlag, &QCheckBox::clicked, this, [this, sortKfk, sortSlag] { sortBoxClicked(sortSlag, sortKfk); });
+    connect(child<QPushButton>("btnPrint6"), &QPushButton::clicked, this, &Udskrift::btnPrint6_Click);
+    connect(child<QPushButton>("Command5"), &QPushButton::clicked, this, &Udskrift::Command5_Click);
+    connect(child<QPushButton>("Command17"), &QPushButton::clicked, this, &Udskrift::Command17_Click);
+    for (const char* name : {"optKapflyvningsplan", "optIndberetningsliste", "optBoxKontrol", "optStemplingsliste",
+                             "optForenvindere"})
+        connect(child<QRadioButton>(u(name)), &QRadioButton::clicked, this, &Udskrift::showDiverseOption);
+    connect(child<QComboBox>("cboStemplUge"), &QComboBox::activated, this, [this] { cboStemplUge_Change(); });
+    child<QLineEdit>("txtAntPlac")->setText(QStringLiteral("1"));
+    showDiverseOption();
 }
 
 Udskrift::~Udskrift() = default;
@@ -520,7 +541,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"Command1", "Command3", "Command22", "btnPrint6", "Command5", "Command17",
+    for (const char* name : {"Command1", "Command3", "Command22",
                              "Command12", "Command13", "Command19", "cmdPrintDiplomer",
                              "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
@@ -591,14 +612,164 @@ void Udskrift::setWeekBoxes(const Variant& week)
 
 void Udskrift::cboStemplUge_Change()
 {
-    // The clocking list's race combo follows its week (built with the "Diverse" print-outs).
+    const QString week = child<QComboBox>("cboStemplUge")->currentText();
+    if (week == stemplWeek_)
+        return;
+    stemplWeek_ = week;
+    auto* races = child<QComboBox>("cboStemplKapfl");
+    races->clear();
+    races->setEditText(QString());
+    if (week.isEmpty())
+        return;
+    try {
+        dao::Recordset rs = db_.openRecordset(
+            QStringLiteral("Select Navn As Station, Farvekode From Kapflyvninger Left Join Stationer On "
+                           "Kapflyvninger.Station = Stationer.Stationsnr Where Uge = ")
+                + weekText(Variant(week)) + QStringLiteral(" Order By Farvekode"),
+            dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            // A colour code without " - " is listed whole.
+            const QString code = CStr(rs.value(QStringLiteral("Farvekode")));
+            const int sep = code.indexOf(QStringLiteral(" - "));
+            races->addItem((sep < 0 ? code : code.left(sep)) + QStringLiteral(" - ")
+                           + CStr(rs.value(QStringLiteral("Station"))));
+        }
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    races->setCurrentIndex(-1);
+    races->setEditText(QString());
+}
+
+void Udskrift::showDiverseOption()
+{
+    const auto chosen = [this](const char* name) { return child<QRadioButton>(u(name))->isChecked(); };
+    const bool plan = chosen("optKapflyvningsplan");
+    const bool week = chosen("optIndberetningsliste") || chosen("optBoxKontrol");
+    const bool stempl = chosen("optStemplingsliste");
+    const bool winners = chosen("optForenvindere");
+    for (const char* name : {"chkKapPlanQVN", "chkKapPlanSektion", "chkKapPlanPriv"})
+        child<QWidget>(u(name))->setVisible(plan);
+    for (const char* name : {"lblIndbUr", "cboIndbUge"})
+        child<QWidget>(u(name))->setVisible(week);
+    for (const char* name : {"lblStemplSlag", "cboStemplSlag", "lblStemplUge", "cboStemplUge", "lblStemplKapfl",
+                             "cboStemplKapfl"})
+        child<QWidget>(u(name))->setVisible(stempl);
+    for (const char* name : {"lblAntPlac", "txtAntPlac", "chkSport"})
+        child<QWidget>(u(name))->setVisible(winners);
+}
+
+void Udskrift::sortBoxClicked(QCheckBox* clicked, QCheckBox* other)
+{
+    if (!sortGuard_)
+        return;
+    sortGuard_ = false;
+    clicked->setChecked(true);
+    other->setChecked(false);
+    sortGuard_ = true;
+}
+
+void Udskrift::btnPrint6_Click()
+{
+    Udskriftsjob& job = udskriftsjob();
+    const bool week = child<QCheckBox>("chkVisAlleKapflyvninger2")->isChecked();
+    if (week) {
+        const QString regi = child<QComboBox>("cboRegnskRegi")->currentText();
+        job.Param2 = Variant(regi.isEmpty() ? QStringLiteral("Uge") : regi);
+        job.Param1 = Variant(child<QCheckBox>("chkSorterKFK")->isChecked() ? QStringLiteral("KFK")
+                                                                         : QStringLiteral("Slag"));
+    } else {
+        job.Param2 = Variant(QStringLiteral("Kapflyvning"));
+    }
+    job.Valg.clear();
+    if (kapflyvninger_->hasCurrentRow()) {
+        job.Valg = CStr(currentRace(week ? QStringLiteral("Uge") : QStringLiteral("RecordCounter")));
+        session().AktuelUge = currentRace(QStringLiteral("Uge"));
+        setWeekBoxes(session().AktuelUge);
+    }
+    if (job.Valg.isEmpty()) {
+        msgBox(QString::fromUtf8("Der er ikke valgt nogen kapflyvning."));
+        return;
+    }
+    job.Rapporttype = QStringLiteral("Foreningens kapflyvn.regnsk.");
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command5_Click()
+{
+    // Every step goes on after an error in it.
+    forms::SetBusy(true);
+    const QString week = child<QComboBox>("UgeList")->currentText();
+    Udskriftsjob& job = udskriftsjob();
+    job.Rapporttype = QStringLiteral("Urliste");
+    job.Valg = week;
+    session().AktuelUge = week.isEmpty() ? Variant() : Variant(week);
+    child<QComboBox>("cboIndbUge")->setEditText(week);
+    try {
+        moveRacesToWeek();
+    } catch (const std::exception&) {
+    }
+    forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command17_Click()
+{
+    const auto chosen = [this](const char* name) { return child<QRadioButton>(u(name))->isChecked(); };
+    Udskriftsjob& job = udskriftsjob();
+    try {
+        if (chosen("optKapflyvningsplan")) {
+            job.Rapporttype = QStringLiteral("Kapflyvningsplan");
+            job.Valg = child<QCheckBox>("chkKapPlanQVN")->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            job.Param1 = controlParam(child<QCheckBox>("chkKapPlanSektion"));
+            job.Param2 = controlParam(child<QCheckBox>("chkKapPlanPriv"));
+        } else if (chosen("optIndberetningsliste") || chosen("optBoxKontrol")) {
+            auto* weekBox = child<QComboBox>("cboIndbUge");
+            const QString week = weekBox->currentText();
+            if (week.isEmpty()) {
+                weekBox->setFocus();
+                showError(QStringLiteral("Angiv uge."));
+                return;
+            }
+            job.Rapporttype = chosen("optIndberetningsliste") ? QStringLiteral("Indberetningsliste")
+                                                              : QStringLiteral("Box-kontrolliste");
+            session().AktuelUge = Variant(week);
+            child<QComboBox>("UgeList")->setEditText(week);
+            moveRacesToWeek();
+            job.Valg = week;
+        } else if (chosen("optStemplingsliste")) {
+            job.Rapporttype = QStringLiteral("Stemplingsliste");
+            job.Valg = loftNameOf(child<QComboBox>("cboStemplSlag")->currentText()).value_or(QString());
+            job.Param1 = controlParam(child<QComboBox>("cboStemplUge"));
+            const QString race = child<QComboBox>("cboStemplKapfl")->currentText();
+            const int sep = race.indexOf(QStringLiteral(" - "));
+            job.Param2 = Variant(sep < 0 ? QString() : race.left(sep));
+        } else {
+            job.Rapporttype = QStringLiteral("Foreningsvindere");
+            job.Valg = child<QLineEdit>("txtAntPlac")->text();
+            job.Param1 = controlParam(child<QCheckBox>("chkSport"));
+        }
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        return;
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    Udskrivbox::showModal(db_, this);
 }
 
 void Udskrift::moveRacesToWeek()
 {
     if (!kapflyvninger_->hasRecordset())
         return;
-    if (!kapflyvninger_->findFirst(QStringLiteral("Uge >= ?"), dao::Parameters{session().AktuelUge}))
+    // The week as a number: a typed week compares with the races' weeks by value.
+    Variant week = session().AktuelUge;
+    if (week.isText())
+        week = Variant(int(CLng(Variant(weekText(week)))));
+    if (!kapflyvninger_->findFirst(QStringLiteral("Uge >= ?"), dao::Parameters{week}))
         kapflyvninger_->moveLast();
 }
 
@@ -814,7 +985,7 @@ bool Udskrift::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (name == QLatin1String("LastPosition") || name == QLatin1String("txtAntPlac"))
-            return dropsNonDigit(key);
+            return dropsNonDigit(key, name == QLatin1String("txtAntPlac"));
         if (name == QLatin1String("SlagList") || name == QLatin1String("Slaglist2")) {
             if (key->key() == Qt::Key_Escape) {
                 typedLoftNumber_.clear();
@@ -835,6 +1006,8 @@ bool Udskrift::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusOut
                && (name == QLatin1String("DBCombo1") || name == QLatin1String("cboStemplSlag"))) {
         completeLoftCombo(static_cast<QComboBox*>(watched));
+    } else if (event->type() == QEvent::FocusOut && name == QLatin1String("cboStemplUge")) {
+        cboStemplUge_Change();
     }
     return QWidget::eventFilter(watched, event);
 }

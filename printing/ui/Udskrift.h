@@ -50,6 +50,10 @@ public:
     void btnPrintMesterskab_Click();
     // The standings routines the championship command calls (tests hand in doubles).
     void setStandingsRoutines(StandingsRoutines routines) { standingsRoutines_ = std::move(routines); }
+    // "&Udskriv" of "Foren. kap.regns.", of "Urliste" and of "Diverse".
+    void btnPrint6_Click();
+    void Command5_Click();
+    void Command17_Click();
     // Every "&Luk": unloads the form (and with it the print box).
     void Luk_Click();
 
@@ -73,6 +77,8 @@ private:
     void centreInMainWindow();
     void fillOlympiadLists();
     void cboStemplUge_Change();
+    void showDiverseOption();
+    void sortBoxClicked(QCheckBox* clicked, QCheckBox* other);
     void moveRacesToWeek();
     void completeLoftCombo(QComboBox* combo);
     // The current race grid row's value of a column, read through the shared data control.
@@ -91,6 +97,7 @@ private:
     bool duebestGuard_ = false;   // SetDuebestControls is running
     bool unloaded_ = false;
     StandingsRoutines standingsRoutines_ = calculationRoutines();
+    QString stemplWeek_;          // the week cboStemplKapfl was last filled for
 };
 
 // The print form's opener (openPrintForm): unloads an open print form, loads a fresh one, applies

@@ -6,6 +6,7 @@
 #include "federation_import/statistics_file.h"
 #include "platform/shell/registry.h"
 #include "tests/federation_import/import_fixture.h"
+#include "tests/support/fake_web_server.h"
 
 namespace pv::fedimport {
 namespace {
@@ -178,6 +179,48 @@ TEST_F(RunTest, ChainAndSwapOfNamesNeverMergeTwoLofts)
               (Rows{{"|007-24-0001|", "|Beta|"}, {"|007-24-0002|", "|Alfa|"}, {"|007-24-0003|", "|Delta|"}}));
 }
 
+TEST_F(RunTest, ChainOfNamesMovesEveryLoftsRowsOneStep)
+{
+    for (int i = 0; i < 3; ++i)
+        ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::Ok);
+    run(kJusteringer, {"[SLAG]", loftLine(1, "Beta"), loftLine(2, "Gamma"), loftLine(3, "Delta")});
+    EXPECT_EQ(lofts(), (Rows{{"1", "|Beta|", "0"}, {"2", "|Gamma|", "0"}, {"3", "|Delta|", "0"}}));
+    for (const char* table : {"Duebestand", "Deltagere"})
+        EXPECT_EQ(test::rowsOf(club.db, QStringLiteral("SELECT [Ring nummer], SlagRef FROM [%1] ORDER BY [Ring nummer]").arg(table)),
+                  (Rows{{"|007-24-0001|", "|Beta|"}, {"|007-24-0002|", "|Gamma|"}, {"|007-24-0003|", "|Delta|"}}));
+    EXPECT_EQ(test::rowsOf(club.db, "SELECT [Slag Ref] FROM Ure ORDER BY [Slag Ref]"), (Rows{{"|Beta|"}, {"|Delta|"}, {"|Gamma|"}}));
+}
+
+TEST_F(RunTest, DataTimeIsRecordedOnlyWhenTheImportCompletes)
+{
+    test::FakeWebServer server;
+    writeConfig(server.baseUrl());
+    const QString file = "[SLAG]\r\n" + loftLine(1, "Alfa") + "\r\n" + loftLine(2, "Beta") + "\r\n" + loftLine(3, "Gamma") + "\r\n";
+    RunHooks hooks;
+    const FetchRequest request{kJusteringer, Source::Url, server.baseUrl(), {}, {}, "DK"};
+
+    // Refused for a wrong club: nothing recorded, so the start-up still announces the data.
+    server.enqueue(test::FakeReply::ok("20240301120000"));
+    server.enqueue(test::FakeReply::ok(("[SLAG]\r\n" + clubLine("008") + "\r\n").toUtf8()));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Stopped);
+    EXPECT_TRUE(generelt("DataImporteret").isNull());
+
+    // A malformed file: nothing recorded either.
+    server.enqueue(test::FakeReply::ok("20240301120000"));
+    server.enqueue(test::FakeReply::ok((file + "[NATTIDER]\r\nxx1290300450\r\n").toUtf8()));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Stopped);
+    EXPECT_TRUE(generelt("DataImporteret").isNull());
+
+    server.enqueue(test::FakeReply::ok("20240301120000"));
+    server.enqueue(test::FakeReply::ok(file.toUtf8()));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Completed);
+    EXPECT_TRUE(generelt("DataImporteret").identical(Variant("20240301120000")));
+}
+
 TEST_F(RunTest, NamesWithQuotesOrEqualToColumnNames)
 {
     club.exec("DELETE FROM Slag");
@@ -252,6 +295,12 @@ TEST_F(RunTest, ClubCheck)
 
 TEST_F(RunTest, SeasonStartEmptiesTheThirteenTablesAndAdjustmentsOnlyOrphans)
 {
+    club.exec("INSERT INTO Kontantpræmier (KapRef, Række) VALUES (1, 1)");
+    club.exec("INSERT INTO SlagPræmier (KapRef, Række) VALUES (1, 1)");
+    club.exec("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF) VALUES (1, 1)");
+    club.exec("INSERT INTO Slag_Slagspil (KapRef, SlagRef) VALUES (1, 1)");
+    club.exec("INSERT INTO Stationer (Stationsnr, Navn) VALUES ('001', 'Hamburg')");
+    club.exec("INSERT INTO Nattid (Uge, Start, Slut, Total) VALUES (20, 1, 1, 1)");
     club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef) VALUES ('orphan', 'Ingen')");
     club.exec("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, SlagRef) VALUES ('orphan', 1, 'Ingen')");
     club.exec("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (1, 99)");
@@ -267,7 +316,8 @@ TEST_F(RunTest, SeasonStartEmptiesTheThirteenTablesAndAdjustmentsOnlyOrphans)
     ui.setNextAnswer(Answer::Ok);
     run(kSaesonstart, {"[SLAG]", loftLine(1, "Alfa"), loftLine(2, "Beta"), loftLine(3, "Gamma")});
     EXPECT_EQ(ui.calls().first().title, QStringLiteral("Advarsel"));
-    for (const char* t : {"Afstandsliste", "DMKapflyvningerSlag", "Deltagere", "Kapflyvninger", "Nattid", "Slagspil", "Uroplysninger", "BrugereMedlProg"})
+    for (const char* t : {"Afstandsliste", "DMKapflyvningerSlag", "Deltagere", "Kapflyvninger", "Kontantpræmier", "Mesterskabsdeltagere",
+                          "Nattid", "Slag_Slagspil", "SlagPræmier", "Slagspil", "Stationer", "Uroplysninger", "BrugereMedlProg"})
         EXPECT_EQ(club.count(QStringLiteral("SELECT * FROM [%1]").arg(t)), 0) << t;
     EXPECT_EQ(club.count("SELECT * FROM Duebestand"), 3);
     EXPECT_EQ(club.count("SELECT * FROM Fodringsserier"), 3);

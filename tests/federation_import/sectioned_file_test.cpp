@@ -246,6 +246,10 @@ TEST_F(SectionedFileTest, FederationLimitsByLength)
     club.exec("UPDATE Markering SET Max_DM_lang = 9");
     store(kar({"[INDSKUD]", stakes + "0102"}));                        // 43: no limits
     EXPECT_EQ(rows(kLimitColumns), (Rows{{"NULL", "NULL", "NULL", "0", "9", "0", "NULL", "NULL"}}));
+    store(kar({"[INDSKUD]", stakes + "010203" + "1100000" + "123456"}));  // 58: still no limits
+    EXPECT_EQ(rows(kLimitColumns), (Rows{{"NULL", "NULL", "NULL", "0", "9", "0", "NULL", "NULL"}}));
+    store(kar({"[INDSKUD]", stakes + "070809" + "1200000" + "0800000" + "12345"})); // 64: short limit layout
+    EXPECT_EQ(rows(kLimitColumns), (Rows{{"7", "8", "9", "0", "9", "0", "1200", "800"}}));
     store(kar({"[INDSKUD]", stakes + "010203" + "1100000" + "       "})); // 59: short limit layout
     EXPECT_EQ(rows(kLimitColumns), (Rows{{"1", "2", "3", "0", "9", "0", "1100", "0"}}));
     // Hastighed_9192 is a whole-number column in the schema: 950.5 is kept as 950.

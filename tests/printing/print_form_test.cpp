@@ -479,3 +479,149 @@ TEST_F(PrintForm, EntryButtonFillsTheRequestForTheChosenKind)
     }
     EXPECT_TRUE(CBool(udskriftsjob().Param3.value())) << "Tomt";
 }
+
+TEST_F(PrintForm, DiverseOptionsShowTheirControls)
+{
+    open();
+    c<QTabWidget>("MainTab")->setCurrentIndex(1);
+    c<QTabWidget>("KapflTab")->setCurrentIndex(4);
+    const auto shown = [] {
+        QStringList out;
+        for (const char* name : {"chkKapPlanQVN", "cboIndbUge", "cboStemplSlag", "cboStemplKapfl", "txtAntPlac",
+                                 "chkSport"})
+            if (c<QWidget>(name)->isVisible())
+                out << name;
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(shown(), "chkKapPlanQVN");
+    const struct {
+        const char* option;
+        const char* shows;
+    } cases[] = {{"optIndberetningsliste", "cboIndbUge"}, {"optBoxKontrol", "cboIndbUge"},
+                 {"optStemplingsliste", "cboStemplSlag cboStemplKapfl"}, {"optForenvindere", "txtAntPlac chkSport"},
+                 {"optKapflyvningsplan", "chkKapPlanQVN"}};
+    for (const auto& t : cases) {
+        c<QRadioButton>(t.option)->click();
+        EXPECT_EQ(shown(), t.shows) << t.option;
+    }
+    EXPECT_EQ(c<QLineEdit>("txtAntPlac")->text(), "1");
+    auto* n = c<QLineEdit>("txtAntPlac");
+    c<QRadioButton>("optForenvindere")->click();
+    n->clear();
+    n->setFocus();
+    QTest::keyClicks(n, "2a3");
+    EXPECT_EQ(n->text(), "23");
+}
+
+TEST_F(PrintForm, AccountsSortBoxesKeepExactlyOneTicked)
+{
+    open();
+    auto* kfk = c<QCheckBox>("chkSorterKFK");
+    auto* slag = c<QCheckBox>("chkSorterSlag");
+    EXPECT_FALSE(kfk->isEnabled());
+    c<QCheckBox>("chkVisAlleKapflyvninger2")->click();
+    EXPECT_TRUE(kfk->isEnabled() && slag->isEnabled());
+    slag->click();
+    EXPECT_TRUE(slag->isChecked());
+    EXPECT_FALSE(kfk->isChecked());
+    slag->click();
+    EXPECT_TRUE(slag->isChecked()) << "a click never unticks";
+    kfk->click();
+    EXPECT_TRUE(kfk->isChecked());
+    EXPECT_FALSE(slag->isChecked());
+
+    RecordingReportService reports;
+    QTimer::singleShot(0, [] {
+        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QPushButton>("btnPrint6")->click();
+    EXPECT_EQ(udskriftsjob().Valg, "20");
+    EXPECT_EQ(CStr(udskriftsjob().Param1.value()), "KFK");
+    EXPECT_EQ(reports.last().templateName(), "regnskf1.rpt");
+}
+
+TEST_F(PrintForm, StampingWeekRefillsTheRaceCombo)
+{
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Beregn) VALUES (21, '91 - Bremen Kort', '2', False)");
+    open();
+    auto* races = c<QComboBox>("cboStemplKapfl");
+    EXPECT_EQ(races->count(), 4) << "the load fills it for the current week";
+    EXPECT_EQ(races->itemText(0), "88 - Hamborg");
+    auto* week = c<QComboBox>("cboStemplUge");
+    c<QRadioButton>("optStemplingsliste")->click();
+    week->setFocus();
+    week->setEditText("21");
+    c<QComboBox>("cboStemplSlag")->setFocus();
+    ASSERT_EQ(races->count(), 1);
+    EXPECT_EQ(races->itemText(0), "91 - Bremen");
+    races->setCurrentIndex(0);
+    week->setFocus();
+    c<QComboBox>("cboStemplSlag")->setFocus();
+    EXPECT_EQ(races->currentText(), "91 - Bremen") << "the same week leaves the race alone";
+}
+
+TEST_F(PrintForm, ClockListMovesTheRaceGridsToItsWeek)
+{
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Station, Beregn) VALUES (23, '91', '2', False)");
+    RecordingReportService reports;
+    const struct {
+        const char* week;
+        int race;
+    } cases[] = {{"23", 5}, {"22", 5}, {"30", 5}, {"19", 1}};
+    for (const auto& t : cases) {
+        open();
+        c<QComboBox>("UgeList")->setEditText(t.week);
+        QTimer::singleShot(0, [] {
+            qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+        });
+        c<QPushButton>("Command5")->click();
+        EXPECT_EQ(CInt(currentOf(form()->kapflyvningerData(), "RecordCounter")), t.race) << t.week;
+        EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), t.week);
+        EXPECT_EQ(reports.last().templateName(), "urliste.rpt");
+    }
+}
+
+TEST_F(PrintForm, DiverseButtonFillsTheRequestOfTheChosenList)
+{
+    RecordingReportService reports;
+    ScriptedInteraction ui;
+    open();
+    const auto printIt = [] {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            box->findChild<QPushButton*>("Udskriv")->click();
+        });
+        c<QPushButton>("Command17")->click();
+    };
+    c<QCheckBox>("chkKapPlanSektion")->setChecked(false);
+    printIt();
+    EXPECT_EQ(udskriftsjob().Rapporttype, "Kapflyvningsplan");
+    EXPECT_EQ(udskriftsjob().Valg, "1");
+    EXPECT_EQ(reports.last().table1->rows.size(), 3) << "no section race";
+
+    c<QRadioButton>("optBoxKontrol")->click();
+    c<QComboBox>("cboIndbUge")->setEditText("");
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command17")->click();
+    EXPECT_EQ(ui.last().text, "Angiv uge.");
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    c<QComboBox>("cboIndbUge")->setEditText("20");
+    printIt();
+    EXPECT_EQ(udskriftsjob().Rapporttype, "Box-kontrolliste");
+    EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
+
+    c<QRadioButton>("optStemplingsliste")->click();
+    c<QComboBox>("cboStemplSlag")->setEditText("7 - " + fx.loftName(7));
+    c<QComboBox>("cboStemplKapfl")->setCurrentIndex(1);
+    printIt();
+    EXPECT_EQ(udskriftsjob().Valg, fx.loftName(7));
+    EXPECT_EQ(CStr(udskriftsjob().Param1.value()), "20");
+    EXPECT_EQ(CStr(udskriftsjob().Param2.value()), "91");
+
+    c<QRadioButton>("optForenvindere")->click();
+    printIt();
+    EXPECT_EQ(udskriftsjob().Rapporttype, "Foreningsvindere");
+    EXPECT_EQ(reports.last().templateName(), "KapfVind.rpt");
+}

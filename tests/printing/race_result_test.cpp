@@ -238,52 +238,6 @@ TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailureLetsThePrintGoOn)
               3);
 }
 
-TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
-{
-    const struct {
-        const char* kind;
-        const char* templateName;
-        const char* title;
-    } cases[] = {
-        {"Medlemsliste", "Medllist.rpt", "Medlemsliste"},
-        {"Medlemsliste (detaljeret)", "Medllst2.rpt", "Medlemsliste"},
-        {"LaserLabels", "Labels1.rpt", "Labels"},
-        {"EndeløseBaner", "Labels2.rpt", "Labels"},
-        {"Kapflyvningsresultat", "kapres.rpt", "Kapflyvningsresultat"},
-    };
-    PrintFixture fx;
-    fx.addRaceWeek();
-    session().AktuelUge = Variant(PrintFixture::kWeek);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        RecordingReportService reports;
-        Udskriftsjob j;
-        j.Rapporttype = QString::fromUtf8(c.kind);
-        j.Valg = "1";
-        j.Param1 = Variant(2);
-        ASSERT_TRUE(preparePrintOut(j, fx.db));
-        EXPECT_EQ(reports.last().templateName(), c.templateName);
-        EXPECT_EQ(reports.last().title, QString::fromUtf8(c.title));
-    }
-    session().AktuelUge = Variant();
-}
-
-TEST(PrintKinds, UnknownKindSaysSoAndOpensNothing)
-{
-    PrintFixture fx(0);
-    RecordingReportService reports;
-    for (const char* kind : {"medlemsliste", "Kapflyvningsresultat ", "Noget andet"}) {
-        Udskriftsjob j;
-        j.Rapporttype = kind;
-        try {
-            preparePrintOut(j, fx.db);
-            ADD_FAILURE() << kind;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.text(), QStringLiteral("Ukendt udskrift: ") + kind + ".");
-        }
-    }
-    EXPECT_TRUE(reports.records().isEmpty());
-}
 
 TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
 {

@@ -356,3 +356,33 @@ TEST(ReportLayout, SumPlusFieldsAddsTheRowsValuesOnce)
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=5 h=5 \"{@max B + S}\"\n", t), RuntimeError);
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=5 h=5 \"{@sum B + }\"\n", t), RuntimeError);
 }
+
+TEST(ReportLayout, ComputedValuesAndTheirSums)
+{
+    const ReportTable t = table({"G", "Stake", "TS", "TA", "Meter / min"},
+                                {{1, 50, 1, 1, 1000.5}, {1, 50, 0, 1, Variant::null()}, {2, 20, 0, 0, 900}});
+    const struct {
+        const char* piece;
+        const char* shown;
+    } cases[] = {
+        {"{= Stake * (TS + TA)}", "100|50|0"},
+        {"{= [Meter / min] / 2|0.00}", "500,25|0,00|450,00"},
+        {"{= Stake - TS * 10 + 1}", "41|51|21"},
+        {"{= Stake / TS}", "50"}, // nothing for a division by 0
+    };
+    for (const auto& c : cases) {
+        const QString tpl = QStringLiteral("[detail]\nheight=5\ntext x=0 y=0 w=30 h=5 \"%1\"\n").arg(c.piece);
+        QStringList lines = dump(tpl, t).split('\n');
+        lines.removeFirst();
+        lines.removeLast();
+        EXPECT_EQ(lines.join('|').toStdString(), c.shown) << c.piece;
+    }
+    const char* const sums = "[group-footer G]\nheight=5\ntext x=0 y=0 w=50 h=5 \"{@sum = Stake * (TS + TA)}\"\n"
+                             "[report-footer]\nheight=5\ntext x=0 y=0 w=50 h=5 \"{@sum = Stake * (TS + TA)}\"\n"
+                             "[detail]\nheight=0\n";
+    EXPECT_EQ(dump(sums, t).toStdString(), "--- Side 1 ---\n150\n0\n150\n");
+    for (const char* bad : {"{= Stake *}", "{= (Stake + 1}", "{= Stake $ 2}", "{= [Stake}", "{= Mangler + 1}"})
+        EXPECT_THROW(dump(QStringLiteral("[detail]\nheight=5\ntext x=0 y=0 w=5 h=5 \"%1\"\n").arg(bad), t),
+                     RuntimeError)
+            << bad;
+}
