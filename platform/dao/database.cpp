@@ -158,6 +158,7 @@ void DatabaseImpl::close()
         return;
     if (transactionLevel > 0) {
         // An open transaction is rolled back when the database closes.
+        ++rollbacks;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         transactionLevel = 0;
     }
@@ -193,9 +194,33 @@ DatabaseImpl::Savepoint::Savepoint(DatabaseImpl& db) : db_(db)
     db_.exec(QStringLiteral("SAVEPOINT ") + name_);
 }
 
+DatabaseImpl::DataStamp DatabaseImpl::stamp()
+{
+    DataStamp s;
+    s.changes = sqlite3_total_changes64(db);
+    s.rollbacks = rollbacks;
+    s.inTransaction = !sqlite3_get_autocommit(db);
+    if (s.inTransaction) {
+        // Inside a transaction only this connection changes what it sees.
+        unsigned version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        s.version = version;
+    } else {
+        // Outside one, another connection may have committed: the pragma asks the file.
+        if (!dataVersion_)
+            dataVersion_ = std::make_unique<Statement>(handle(), QStringLiteral("PRAGMA data_version"));
+        dataVersion_->reset();
+        dataVersion_->step();
+        s.version = dataVersion_->int64(0);
+        dataVersion_->reset();
+    }
+    return s;
+}
+
 DatabaseImpl::Savepoint::~Savepoint()
 {
     if (!done_ && db_.db) {
+        ++db_.rollbacks;
         const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
         sqlite3_exec(db_.db, sql.constData(), nullptr, nullptr, nullptr);
     }
@@ -228,6 +253,7 @@ void DatabaseImpl::rollback()
     handle();
     if (transactionLevel == 0)
         throw DaoError::of(jet::NoTransaction);
+    ++rollbacks;
     exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
     --transactionLevel;
     // Definitions may have been rolled back with the data.

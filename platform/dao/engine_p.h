@@ -248,6 +248,19 @@ public:
 
     void checkWritable() const;
 
+    // What the connection has seen of the file's data: its row changes, its rollbacks and the
+    // file's version (which other connections move). Equal stamps: no data changed in between.
+    struct DataStamp {
+        std::int64_t changes = -1;
+        std::int64_t rollbacks = 0;
+        std::int64_t version = 0;
+        bool inTransaction = false;
+        bool operator==(const DataStamp&) const = default;
+    };
+    DataStamp stamp();
+    std::int64_t rollbacks = 0;
+    std::unique_ptr<Statement> dataVersion_;
+
     // Checks the new values of an update of the layer's own as the table's update trigger would,
     // in its order, and raises the first check broken. Only fields whose value changes count.
     void checkUpdate(const TableDefData& table, const std::vector<std::pair<const FieldData*, Variant>>& changes);

@@ -141,6 +141,7 @@ void RecordsetImpl::update()
     int touched = 0;
     for (const auto& b : bySource)
         touched += b.empty() ? 0 : 1;
+    const bool wasFresh = baseFresh();
     std::unique_ptr<DatabaseImpl::Savepoint> sp;
     if (touched > 1 || (mode == Mode::Add && touched == 0))
         sp = std::make_unique<DatabaseImpl::Savepoint>(*db);
@@ -159,6 +160,11 @@ void RecordsetImpl::update()
             if (storedSlot[i] >= 0)
                 stored.push_back(Variant::null());
         deleted.push_back(0);
+        if (!baseCached.empty()) {
+            baseCached.push_back(0); // its defaults and counter are the table's to give
+            baseValues.resize(baseValues.size() + columns.size());
+        }
+        keepBaseFresh(wasFresh, -1, false);
         if (rowOfKeyBuilt && K > 0)
             rowOfKey.insert(newKeys[0], rows);
         lastModified = rows;
@@ -201,9 +207,11 @@ void RecordsetImpl::update()
         }
         if (sp)
             sp->release();
+        keepBaseFresh(wasFresh, pos, true);
         current = buffer;
         currentRow = pos;
         currentChanges = sqlite3_total_changes64(db->handle());
+        currentRollbacks = db->rollbacks;
         lastModified = pos;
     }
     mode = Mode::None;
@@ -248,9 +256,11 @@ void RecordsetImpl::remove()
     const size_t K = sources.size();
     const std::int64_t key = keys[size_t(pos) * K];
     if (key != kNoKey) {
+        const bool wasFresh = baseFresh();
         Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
         sqlite3_bind_int64(st.get(), 1, key);
         st.step();
+        keepBaseFresh(wasFresh, -1, false);
     }
     deleted[size_t(pos)] = 1;
     ++deletedCount;
@@ -402,6 +412,7 @@ void RecordsetImpl::seek(const QString& op, const QList<Variant>& keyValues)
         current[c] = st.typed(int(c) + 1, columns[c].type);
     currentRow = pos;
     currentChanges = sqlite3_total_changes64(db->handle());
+    currentRollbacks = db->rollbacks;
     sqlite3_reset(st.get());
 }
 

@@ -44,6 +44,15 @@ public:
     std::vector<std::int64_t> keys; // rows × sources
     std::vector<Variant> stored;    // rows × storedCount
     std::vector<char> deleted;
+    // A dynaset's values of its stored tables as its opening read gave them (rows × columns),
+    // used while the connection has changed no data but through this recordset's own writes,
+    // which are kept in them: a row then needs no reading again.
+    std::vector<Variant> baseValues;
+    std::vector<char> baseCached; // per row
+    DatabaseImpl::DataStamp baseStamp;
+    bool baseFresh() { return !baseCached.empty() && db->stamp() == baseStamp; }
+    // After a write of its own, when the values were fresh before it: keeps them fresh.
+    void keepBaseFresh(bool wasFresh, long row, bool valuesKnown);
     long rows = 0;
     long deletedCount = 0;
     long pos = -1;
@@ -55,6 +64,7 @@ public:
     std::vector<Variant> current;
     long currentRow = -1;
     std::int64_t currentChanges = -1;
+    std::int64_t currentRollbacks = -1;
 
     // Editing.
     enum class Mode { None, Edit, Add } mode = Mode::None;

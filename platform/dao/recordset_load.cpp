@@ -21,9 +21,14 @@ void RecordsetImpl::requireCurrent() const
 bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
 {
     out.resize(columns.size());
+    const bool cached = size_t(r) < baseCached.size() && baseCached[size_t(r)] && baseFresh();
     for (size_t i = 0; i < columns.size(); ++i)
         if (storedSlot[i] >= 0)
             out[i] = stored[size_t(r) * size_t(storedCount) + size_t(storedSlot[i])];
+        else if (cached)
+            out[i] = baseValues[size_t(r) * columns.size() + i];
+    if (cached)
+        return true;
     const size_t K = sources.size();
     for (size_t k = 0; k < K; ++k) {
         Source& s = sources[k];
@@ -60,8 +65,9 @@ const std::vector<Variant>& RecordsetImpl::currentValues()
 {
     requireCurrent();
     const std::int64_t changes = sources.empty() ? 0 : sqlite3_total_changes64(db->handle());
-    if (currentRow != pos || changes != currentChanges) {
+    if (currentRow != pos || changes != currentChanges || db->rollbacks != currentRollbacks) {
         currentChanges = changes;
+        currentRollbacks = db->rollbacks;
         if (!readRow(pos, current)) {
             deleted[size_t(pos)] = 1;
             ++deletedCount;
@@ -99,6 +105,21 @@ Variant RecordsetImpl::get(int i)
         return buffer[size_t(i)];
     }
     return currentValues()[size_t(i)];
+}
+
+void RecordsetImpl::keepBaseFresh(bool wasFresh, long row, bool valuesKnown)
+{
+    // Over a join one stored row stands in several rows of the recordset: read them again.
+    if (!wasFresh || sources.size() != 1)
+        return;
+    baseStamp = db->stamp();
+    if (row < 0 || size_t(row) >= baseCached.size())
+        return;
+    baseCached[size_t(row)] = valuesKnown ? 1 : 0;
+    if (valuesKnown)
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (storedSlot[i] < 0)
+                baseValues[size_t(row) * columns.size() + i] = buffer[i];
 }
 
 } // namespace pv::dao

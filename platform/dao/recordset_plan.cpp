@@ -139,12 +139,35 @@ void RecordsetImpl::openQuery()
     canUpdate = type == RecordsetType::Dynaset && !sources.empty();
     // Read the rows: keys, and the values that have no base row.
     const int keyCount = int(sources.size());
+    const bool keepBase = keyCount > 0;
     while (st.step()) {
         for (int k = 0; k < keyCount; ++k)
             keys.push_back(st.isNull(k) ? kNoKey : st.int64(k));
-        for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t i = 0; i < columns.size(); ++i) {
             if (storedSlot[i] >= 0)
                 stored.push_back(knownType[i] ? st.typed(int(i) + K, columns[i].type) : st.raw(int(i) + K));
+            else if (keepBase)
+                baseValues.push_back(st.typed(int(i) + K, fieldDefs[i]->type));
+        }
+    }
+    if (keepBase) {
+        // Values by column; a row whose key is missing in one source is read as before.
+        std::vector<Variant> byColumn;
+        const size_t perRow = columns.size() - size_t(storedCount);
+        const long count = long(keys.size() / size_t(keyCount));
+        byColumn.resize(size_t(count) * columns.size());
+        baseCached.assign(size_t(count), 1);
+        for (long r = 0; r < count; ++r) {
+            size_t j = 0;
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (storedSlot[i] < 0)
+                    byColumn[size_t(r) * columns.size() + i] = std::move(baseValues[size_t(r) * perRow + j++]);
+            for (int k = 0; k < keyCount; ++k)
+                if (keys[size_t(r) * size_t(keyCount) + size_t(k)] == kNoKey)
+                    baseCached[size_t(r)] = 0;
+        }
+        baseValues = std::move(byColumn);
+        baseStamp = db->stamp();
     }
     rows = keyCount ? long(keys.size() / size_t(keyCount)) : (storedCount ? long(stored.size() / size_t(storedCount)) : 0);
     if (keyCount == 0 && storedCount == 0) {
@@ -181,6 +204,8 @@ void RecordsetImpl::reopen()
     storedCount = 0;
     keys.clear();
     stored.clear();
+    baseValues.clear();
+    baseCached.clear();
     statements.clear();
     insertStatements.clear();
     updateStatements.clear();

@@ -258,6 +258,37 @@ TEST_F(Recordsets, TopKeepsTheRowsThatTieWithTheLastAndStaysUpdatable)
     EXPECT_EQ(recordsetRows(db, "SELECT Count(*) FROM Deltagere WHERE Navn = 'ændret' AND Uge = 21"), "1");
 }
 
+TEST_F(Recordsets, ADynasetReadsARowAgainAfterChangesItDidNotMake)
+{
+    Recordset rs = db.openRecordset("SELECT * FROM Deltagere ORDER BY ID");
+    // Its own edits stay.
+    rs.edit();
+    rs.setValue("Navn", "egen");
+    rs.update();
+    rs.moveNext();
+    rs.movePrevious();
+    EXPECT_EQ(rs.value("Navn").rawText(), "egen");
+    // An edit rolled back is gone.
+    db.beginTrans();
+    rs.edit();
+    rs.setValue("Navn", "fortrudt");
+    rs.update();
+    db.rollback();
+    rs.moveNext();
+    rs.movePrevious();
+    EXPECT_EQ(rs.value("Navn").rawText(), "egen");
+    // A statement's change and another connection's change show when the row becomes current.
+    db.execute("UPDATE Deltagere SET Navn = 'sql' WHERE ID = 2");
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Navn").rawText(), "sql");
+    Database other = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+    Recordset fresh = db.openRecordset("SELECT * FROM Deltagere ORDER BY ID");
+    other.execute("UPDATE Deltagere SET Navn = 'anden' WHERE ID = 3");
+    fresh.move(2);
+    EXPECT_EQ(fresh.value("Navn").rawText(), "anden");
+    other.close();
+}
+
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 {
     db.beginTrans();

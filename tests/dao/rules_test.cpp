@@ -206,6 +206,51 @@ TEST_F(Rules, AnEditAndAnUpdateStatementAreRefusedAlike)
     EXPECT_EQ(errorOf([&] { rs.update(); }), 3317);
 }
 
+TEST_F(Rules, RuleFormsJudgeAnEditAsTheyJudgeAStatement)
+{
+    makeProeve();
+    struct Case {
+        RuleCase rule;
+        Variant before; // the row's value before the edit, which the rule allows
+    };
+    const std::vector<Case> cases = {
+        {{"Tal", "Between 1 And 53", 53, true}, 7},
+        {{"Tal", "Not Between 1 And 5", 3, false}, 7},
+        {{"Tal", "<>0", 0, false}, 7},
+        {{"Tal", "Is Null Or >0", Variant::null(), true}, 7},
+        {{"Tal", "Is Not Null", Variant::null(), false}, 7},
+        {{"Tal", ">=1 And <=53 Or =99", 99, true}, 7},
+        {{"Tal", "(>=1 And <=53) Or -1", -1, true}, 7},
+        {{"Tal", "Not (>5 And <10)", 8, false}, 3},
+        {{"Tal", "In (1, 2, 3)", 4, false}, 3},
+        {{"Tal", "<10 And >Null", 5, true}, 7}, // Null leaves the rule unbroken
+        {{"Tekst", "In ('A','B')", "b", true}, "A"},
+        {{"Tekst", "Like '9*'", "8101", false}, "9101"},
+        {{"Dato", ">=#1/31/2020#", Variant::date(43860), false}, Variant::date(43861)},
+    };
+    // One row written before the rule comes, which the rule then judges only in what changes.
+    const auto freshRow = [&](const Case& c) {
+        db.tableDef("Prøve").field(c.rule.field).setValidationRule("");
+        db.execute("DELETE FROM Prøve");
+        db.execute(QStringLiteral("INSERT INTO Prøve ([%1]) VALUES (?)").arg(c.rule.field), dbFailOnError, {c.before});
+        db.tableDef("Prøve").field(c.rule.field).setValidationRule(c.rule.rule);
+    };
+    for (const Case& c : cases) {
+        freshRow(c);
+        Recordset rs = db.openRecordset("Prøve", RecordsetType::Dynaset);
+        rs.edit();
+        rs.setValue(c.rule.field, c.rule.value);
+        const int byEdit = errorOf([&] { rs.update(); });
+        rs.close();
+        freshRow(c);
+        const int bySql = errorOf([&] {
+            db.execute(QStringLiteral("UPDATE Prøve SET [%1] = ?").arg(c.rule.field), dbFailOnError, {c.rule.value});
+        });
+        EXPECT_EQ(byEdit, c.rule.passes ? 0 : 3317) << c.rule.rule;
+        EXPECT_EQ(bySql, byEdit) << c.rule.rule;
+    }
+}
+
 TEST_F(Rules, DefaultsFillNewRowsThroughRecordsetsAndSql)
 {
     pv::Clock::setFixed(QDateTime(QDate(2025, 5, 13), QTime(10, 30)));
