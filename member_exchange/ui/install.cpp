@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "federation_import/import_run.h"
 #include "member_exchange/entry_import.h"
+#include "member_exchange/ui/EksportSlagadm.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
@@ -14,6 +15,10 @@ void install(shell::Registry& r)
     r.addHost(fedimport::EntryImportHost{[](QString& text, bool severalLofts) {
         ImportAnmeldelser(session().Db, interaction(), text, severalLofts, [](bool on) { forms::SetBusy(on); });
     }});
+    r.addCommand(QStringLiteral("mnuEksporterSlagadm"), [] {
+        EksportSlagadm dialog(nullptr);
+        dialog.exec();
+    });
 }
 
 } // namespace pv::members

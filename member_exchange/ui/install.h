@@ -4,7 +4,8 @@
 
 namespace pv::members {
 
-// The entry import as the data import dialog's entry-file host.
+// The entry import as the data import dialog's entry-file host; the menu command
+// "mnuEksporterSlagadm" (the export to other programs).
 void install(shell::Registry& r);
 
 } // namespace pv::members

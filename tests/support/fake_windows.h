@@ -16,7 +16,7 @@ public:
     shell::RecordKey key() const override { return key_; }
     void bringToFront() override { ++broughtToFront; }
     void savePendingEdits() override { ++saves; }
-    void refresh() override {}
+    void refresh() override { ++refreshes; }
     bool tryClose() override
     {
         if (closes_)
@@ -27,6 +27,7 @@ public:
     void setKey(shell::RecordKey key) { key_ = key; }
     int broughtToFront = 0;
     int saves = 0;
+    int refreshes = 0;
 
 private:
     QString kind_;
