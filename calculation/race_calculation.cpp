@@ -150,7 +150,7 @@ bool raceShownInADialog(std::int32_t raceKey)
     return shell::isRecordWindowOpen(kinds::KapflyvningerDialog, raceKey);
 }
 
-KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)
+KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter, const OpenRaceQuery& isOpen)
 {
     const shell::BusySection busy;
     KapflyvningOutcome outcome;
@@ -181,7 +181,7 @@ KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCou
 
 bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error)
 {
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, recordCounter);
+    const KapflyvningOutcome outcome = calculateRace(db, recordCounter);
     if (error)
         *error = outcome.error;
     return outcome.ok;

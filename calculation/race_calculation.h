@@ -32,7 +32,7 @@ struct KapflyvningOutcome {
 // prizes and numbering within the loft, when the race's Beregn is set. The passes run in one
 // transaction: an error leaves the race as it was, with Beregn still set. Beregn is cleared
 // afterwards unless a race dialog shows the race.
-KapflyvningOutcome beregnKapflyvning(dao::Database& db, const Variant& recordCounter,
+KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter,
     const OpenRaceQuery& isOpen = raceShownInADialog);
 
 // The original call: true when the result is up to date; false after an error, whose text is

@@ -16,7 +16,7 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool allDigits(QStringView s)
+bool digitsOnly(QStringView s)
 {
     for (QChar c : s) {
         if (!isDigit(c))
@@ -64,7 +64,7 @@ bool splitPairs(QStringView text, QChar separator, int parts[3])
         return false;
     for (int i = 0; i < 3; ++i) {
         const QStringView pair = text.mid(i * step, 2);
-        if (!allDigits(pair))
+        if (!digitsOnly(pair))
             return false;
         parts[i] = digitsValue(pair);
     }
@@ -91,8 +91,8 @@ bool CheckRingnummer(const Variant& ring)
 {
     const QString r = ring.isText() ? ring.rawText() : QString();
     const bool pattern = r.size() == 11 && r[3] == QLatin1Char('-') && r[6] == QLatin1Char('-')
-        && allDigits(QStringView(r).mid(0, 3)) && allDigits(QStringView(r).mid(4, 2))
-        && allDigits(QStringView(r).mid(7, 4));
+        && digitsOnly(QStringView(r).mid(0, 3)) && digitsOnly(QStringView(r).mid(4, 2))
+        && digitsOnly(QStringView(r).mid(7, 4));
     if (!pattern) {
         FejlTekst() = QStringLiteral("Ringnummer skal være i formatet FFF-ÅÅ-NNNN.");
         return false;
@@ -184,7 +184,7 @@ Variant TidForskel(const Variant& a, const Variant& b)
 bool AllDigits(const Variant& value)
 {
     if (value.isText())
-        return allDigits(value.rawText());
+        return digitsOnly(value.rawText());
     if (value.isNull() || value.isEmpty())
         return true; // read as the empty text
     return false;

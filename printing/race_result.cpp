@@ -139,7 +139,7 @@ void recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey
         keys << raceKey;
     }
     for (const Variant& key : keys) {
-        const calc::KapflyvningOutcome outcome = calc::beregnKapflyvning(db, key);
+        const calc::KapflyvningOutcome outcome = calc::calculateRace(db, key);
         if (!outcome.ok)
             showError(outcome.error);
     }

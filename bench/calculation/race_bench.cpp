@@ -443,7 +443,7 @@ void runRaces(benchmark::State& state, int first, int count)
         state.ResumeTiming();
         const auto t0 = Clock::now();
         for (int race = first; race < first + count; ++race) {
-            const auto outcome = calc::beregnKapflyvning(c.db, race, {});
+            const auto outcome = calc::calculateRace(c.db, race, {});
             if (!outcome.calculated)
                 state.SkipWithError(outcome.error.toStdString().c_str());
         }

@@ -1,14 +1,13 @@
 #include "calculation/flight_time_db.h"
 #include "calculation/race_calculation.h"
 #include "core/window_kinds.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/shell/busy.h"
 #include "tests/support/fake_windows.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
 #include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +112,7 @@ using V = std::vector<double>;
 TEST_F(RaceCalculation, RanksPlacesAndPaysTheRace)
 {
     addEntries(race);
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, race, {});
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_TRUE(outcome.calculated);
 
@@ -148,20 +147,20 @@ TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
 {
     addEntries(race);
     int asked = 0, busy = 0;
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, race, [&](std::int32_t key) {
+    const KapflyvningOutcome outcome = calculateRace(db, race, [&](std::int32_t key) {
         ++asked;
-        busy = forms::busyCount();
+        busy = shell::busyCount();
         return key == race;
     });
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(busy, 1);
-    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_EQ(shell::busyCount(), 0);
     EXPECT_TRUE(beregn(race));
     EXPECT_EQ(column("Placering"), (V{1, 3, 1, 4, 0, 0}));
 
     // Still marked, so the next call calculates again; another race's dialog does not count.
-    EXPECT_TRUE(beregnKapflyvning(db, race, [&](std::int32_t key) { return key == race + 1; }).calculated);
+    EXPECT_TRUE(calculateRace(db, race, [&](std::int32_t key) { return key == race + 1; }).calculated);
     EXPECT_FALSE(beregn(race));
 }
 
@@ -169,16 +168,16 @@ TEST_F(RaceCalculation, OpenRaceDialogIsFoundAmongTheOpenRecordWindows)
 {
     addEntries(race);
     auto dialog = std::make_unique<test::FakeRecordWindow>(kinds::KapflyvningerDialog, race + 1);
-    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
+    EXPECT_TRUE(calculateRace(db, race).calculated);
     EXPECT_FALSE(beregn(race)); // another race's dialog does not count
 
     db.execute(QStringLiteral("Update Kapflyvninger Set Beregn = True"), dao::dbFailOnError);
     dialog->setKey(race);
-    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
+    EXPECT_TRUE(calculateRace(db, race).calculated);
     EXPECT_TRUE(beregn(race));
 
     dialog.reset();
-    EXPECT_TRUE(beregnKapflyvning(db, race).calculated);
+    EXPECT_TRUE(calculateRace(db, race).calculated);
     EXPECT_FALSE(beregn(race));
 }
 
@@ -186,7 +185,7 @@ TEST_F(RaceCalculation, UnmarkedRaceIsLeftAlone)
 {
     addEntries(race);
     db.execute("Update Kapflyvninger Set Beregn = False", dao::dbFailOnError);
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, race, {});
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
     EXPECT_TRUE(outcome.ok);
     EXPECT_FALSE(outcome.calculated);
     EXPECT_TRUE(entries()["001-26-0001"]["Tid"].isNull());
@@ -204,7 +203,7 @@ TEST_F(RaceCalculation, MissingRaceIsAnError)
     EXPECT_FALSE(BeregnKapflyvning(db, race + 100, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(BeregnKapflyvning(db, Variant::null(), &error));
-    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_EQ(shell::busyCount(), 0);
 }
 
 TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
@@ -213,7 +212,7 @@ TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
     const int bad = addRace("86 - Ingen");
     addEntries(bad);
     const auto before = entries();
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, bad, {});
+    const KapflyvningOutcome outcome = calculateRace(db, bad, {});
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_TRUE(beregn(bad));
@@ -225,7 +224,7 @@ TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
     // A race without a colour code fails the same way.
     const int empty = addRace(nullptr);
     addEntry(empty, "001-26-0001", "Anna", Variant::date(at(11, 0)));
-    EXPECT_FALSE(beregnKapflyvning(db, empty, {}).ok);
+    EXPECT_FALSE(calculateRace(db, empty, {}).ok);
     EXPECT_TRUE(beregn(empty));
 }
 
@@ -233,7 +232,7 @@ TEST_F(RaceCalculation, EntryErrorIsToldAndTheRestIsRanked)
 {
     addEntries(race);
     db.execute("Update Uroplysninger Set [Fejlgang/sek] = Null Where Slag = 'Carl'", dao::dbFailOnError);
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, race, {});
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.entryErrors.size(), 1); // Carl's one bird with an arrival
     EXPECT_EQ(column("Placering"), (V{1, 3, 1, 0, 0, 0}));
@@ -244,7 +243,7 @@ TEST_F(RaceCalculation, StepPointsFromTheClassSettings)
 {
     db.execute("Update Markering Set SE_PointPrSlag91 = 1, SE_PointStep91 = 100", dao::dbFailOnError);
     addEntries(race);
-    ASSERT_TRUE(beregnKapflyvning(db, race, {}).ok);
+    ASSERT_TRUE(calculateRace(db, race, {}).ok);
     // Ranking 0001 (Anna), 0003 (Bent), 0002 (Anna's second: no points), 0004 (Carl).
     EXPECT_EQ(column("Point"), (V{1000, 0, 900, 700, 0, 0}));
 }

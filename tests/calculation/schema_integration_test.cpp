@@ -89,7 +89,7 @@ TEST(CalculationOnTheSchema, RaceResultOnTheCurrentSchema)
     db.execute("Insert Into Markering (Id, MestPoint91) Values (1, 1000)", dao::dbFailOnError);
     addClub(db);
 
-    const KapflyvningOutcome outcome = beregnKapflyvning(db, 1, {});
+    const KapflyvningOutcome outcome = calculateRace(db, 1, {});
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(entryField(db, "001-26-0001", "Placering").numberValue(), 1);
     EXPECT_EQ(entryField(db, "001-26-0002", "Placering").numberValue(), 2);
