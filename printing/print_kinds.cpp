@@ -5,6 +5,7 @@
 #include "platform/system/program.h"
 #include "platform/shell/registry.h"
 #include "platform/value/errors.h"
+#include "printing/loft_prints.h"
 #include "printing/member_lists.h"
 #include "printing/race_entries.h"
 #include "printing/race_lists.h"
@@ -32,6 +33,9 @@ void installPrintKinds(shell::Registry& r)
     addPrintKind(r, QStringLiteral("Box-kontrolliste"), printCheckList);
     addPrintKind(r, QStringLiteral("Stemplingsliste"), printClockingList);
     addPrintKind(r, QStringLiteral("Foreningsvindere"), printClubWinners);
+    addPrintKind(r, QStringLiteral("Blanket"), printLoftForm);
+    addPrintKind(r, QStringLiteral("Duebestand"), printInventory);
+    addPrintKind(r, QStringLiteral("Afstandsliste"), printDistances);
 }
 
 PrintBranch printBranch(const QString& rapporttype)

@@ -44,8 +44,16 @@ QString joinKey(const Variant& v)
 {
     if (isBlank(v))
         return QString();
-    if (v.isText())
-        return QStringLiteral("t") + v.rawText().toCaseFolded();
+    if (v.isText()) {
+        // Text joins as the database compares it: in the Danish order, without regard to case.
+        QString key = QStringLiteral("t");
+        for (const QChar c : v.rawText()) {
+            const std::uint32_t w = pv::text::danishWeight(c);
+            key += QChar(char16_t(w & 0xFFFF));
+            key += QChar(char16_t(w >> 16));
+        }
+        return key;
+    }
     return QStringLiteral("n") + QString::number(v.numberValue(), 'g', 15);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace pv::printing {
@@ -253,6 +255,22 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
     });
     connect(sortKfk, &QCheckBox::clicked, this, [this, sortKfk, sortSlag] { sortBoxClicked(sortKfk, sortSlag); });
     connect(sortSlag, &QCheckBox::clicked, this, [this, sortKfk, sortSlag] { sortBoxClicked(sortSlag, sortKfk); });
+    connect(child<QPushButton>("Command1"), &QPushButton::clicked, this, &Udskrift::Command1_Click);
+    connect(child<QPushButton>("Command3"), &QPushButton::clicked, this, &Udskrift::Command3_Click);
+    connect(child<QPushButton>("Command22"), &QPushButton::clicked, this, &Udskrift::Command22_Click);
+    auto* matrix = child<QCheckBox>("chkMatrix");
+    connect(child<QCheckBox>("VisAlleSlagIAfstand"), &QCheckBox::toggled, matrix, &QCheckBox::setEnabled);
+    auto* dato = child<QLineEdit>("VaccBilagDato");
+    connect(dato, &QLineEdit::textEdited, this, &Udskrift::vaccBilagDatoEdited);
+    forms::SetLeaveCheck(
+        dato,
+        [dato]() -> std::optional<Message> {
+            if (dato->text().isEmpty() || IsDate(Variant(dato->text())))
+                return std::nullopt;
+            return Message{QString::fromUtf8("Angiv dato i formatet DD-MM-ÅÅ."), QStringLiteral("Fejl"),
+                           Buttons::OkOnly, Icon::Exclamation, 1};
+        },
+        {child<QPushButton>("Command2")});
     connect(child<QPushButton>("btnPrint6"), &QPushButton::clicked, this, &Udskrift::btnPrint6_Click);
     connect(child<QPushButton>("Command5"), &QPushButton::clicked, this, &Udskrift::Command5_Click);
     connect(child<QPushButton>("Command17"), &QPushButton::clicked, this, &Udskrift::Command17_Click);
@@ -541,9 +559,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"Command1", "Command3", "Command22",
-                             "Command12", "Command13", "Command19", "cmdPrintDiplomer",
-                             "cmdPrintOL"})
+    for (const char* name : {"Command12", "Command13", "Command19", "cmdPrintDiplomer", "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
 }
 
@@ -669,6 +685,78 @@ void Udskrift::sortBoxClicked(QCheckBox* clicked, QCheckBox* other)
     clicked->setChecked(true);
     other->setChecked(false);
     sortGuard_ = true;
+}
+
+QString Udskrift::currentLoftName() const
+{
+    return slag_->hasCurrentRow() ? CStr(slag_->recordset().value(QStringLiteral("Navn"))) : QString();
+}
+
+void Udskrift::vaccBilagDatoEdited(const QString& text)
+{
+    // Typing aids: six digits become "DD-MM-ÅÅ", a four-digit year is cut to two.
+    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    static const QRegularExpression longYear(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}$"));
+    auto* box = child<QLineEdit>("VaccBilagDato");
+    if (sixDigits.match(text).hasMatch())
+        box->setText(text.left(2) + QLatin1Char('-') + text.mid(2, 2) + QLatin1Char('-') + text.right(2));
+    else if (longYear.match(text).hasMatch())
+        box->setText(text.left(6) + text.right(2));
+}
+
+void Udskrift::Command1_Click()
+{
+    forms::SetBusy(true);
+    Udskriftsjob& job = udskriftsjob();
+    job.Rapporttype = QStringLiteral("Duebestand");
+    job.Valg = currentLoftName();
+    job.Param1 = controlParam(child<QCheckBox>("VisAlleSlagIBestand"));
+    const auto chosen = [this](const char* name) { return child<QRadioButton>(u(name))->isChecked(); };
+    job.Param2 = Variant(chosen("optVisUnger") ? 1 : chosen("optVisGamle") ? 2 : chosen("optTomtSkema") ? 3 : 0);
+    const auto ticked = [this](const char* name) { return child<QCheckBox>(u(name))->isChecked(); };
+    const int kind = ticked("chkFremmedeDuer")        ? 3
+                     : ticked("chkVaccinationsskema") ? 1
+                     : ticked("chkVaccSamleBilag")    ? 2
+                     : ticked("chkRingserier")        ? 4
+                                                      : 0;
+    job.Param3 = Variant(kind);
+    if (kind == 3 || kind == 1)
+        job.Param4 = controlParam(child<QCheckBox>("optKontrolliste"));
+    else if (kind == 2)
+        job.Param4 = controlParam(child<QLineEdit>("VaccBilagDato"));
+    forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command3_Click()
+{
+    forms::SetBusy(true);
+    Udskriftsjob& job = udskriftsjob();
+    job.Rapporttype = QStringLiteral("Afstandsliste");
+    job.Valg = currentLoftName();
+    job.Param1 = controlParam(child<QCheckBox>("VisAlleSlagIAfstand"));
+    job.Param2 = controlParam(child<QCheckBox>("chkMatrix"));
+    forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command22_Click()
+{
+    forms::SetBusy(true);
+    Udskriftsjob& job = udskriftsjob();
+    job.Rapporttype = QStringLiteral("Blanket");
+    if (child<QRadioButton>("optBlanketBrevduehold")->isChecked()) {
+        job.Valg = QStringLiteral("Brevduehold");
+    } else if (child<QRadioButton>(u("optBlanketImportørReg"))->isChecked()) {
+        job.Valg = QString::fromUtf8("ImportørReg");
+    } else {
+        forms::SetBusy(false);
+        showError(QString::fromUtf8("Vælg en blanket."));
+        return;
+    }
+    job.Param1 = controlParam(child<QComboBox>("cmbSlag3"));
+    forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
 }
 
 void Udskrift::btnPrint6_Click()

@@ -50,6 +50,10 @@ public:
     void btnPrintMesterskab_Click();
     // The standings routines the championship command calls (tests hand in doubles).
     void setStandingsRoutines(StandingsRoutines routines) { standingsRoutines_ = std::move(routines); }
+    // "&Udskriv" of "Duebestand", "Afstandsliste" and "Blanketter".
+    void Command1_Click();
+    void Command3_Click();
+    void Command22_Click();
     // "&Udskriv" of "Foren. kap.regns.", of "Urliste" and of "Diverse".
     void btnPrint6_Click();
     void Command5_Click();
@@ -78,6 +82,9 @@ private:
     void fillOlympiadLists();
     void cboStemplUge_Change();
     void showDiverseOption();
+    void vaccBilagDatoEdited(const QString& text);
+    // The loft name of the loft grids' current row, or empty.
+    QString currentLoftName() const;
     void sortBoxClicked(QCheckBox* clicked, QCheckBox* other);
     void moveRacesToWeek();
     void completeLoftCombo(QComboBox* combo);

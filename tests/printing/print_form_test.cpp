@@ -10,6 +10,7 @@
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "printing/ui/Udskrivbox.h"
+#include "printing/member_lists.h"
 #include "printing/print_form_request.h"
 #include "printing/udskriftsjob.h"
 #include "printing/ui/Udskrift.h"
@@ -624,4 +625,106 @@ TEST_F(PrintForm, DiverseButtonFillsTheRequestOfTheChosenList)
     printIt();
     EXPECT_EQ(udskriftsjob().Rapporttype, "Foreningsvindere");
     EXPECT_EQ(reports.last().templateName(), "KapfVind.rpt");
+}
+
+TEST_F(PrintForm, FormsTabNeedsAFormAndTakesTheLoftCombo)
+{
+    RecordingReportService reports;
+    ScriptedInteraction ui;
+    open();
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command22")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Vælg en blanket."));
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrivbox"));
+    c<QRadioButton>(QString::fromUtf8("optBlanketImportørReg").toUtf8().constData())->click();
+    c<QComboBox>("cmbSlag3")->setEditText("12 - " + fx.loftName(12));
+    QTimer::singleShot(0, [] {
+        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QPushButton>("Command22")->click();
+    EXPECT_EQ(reports.last().templateName(), "BlanReg.rpt");
+    EXPECT_EQ(reports.last().table1->rows.size(), 1);
+    EXPECT_EQ(forms::busyCount(), 0);
+
+    // "Medlemmer/Labels" with no option chosen asks for one.
+    for (const MemberListOption& o : memberListOptions()) {
+        auto* option = form()->findChild<QRadioButton*>(o.objectName);
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+    }
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command16")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Vælg en udskrift."));
+}
+
+TEST_F(PrintForm, DistanceTabEnablesTheMatrixChoiceWithAllLofts)
+{
+    open();
+    auto* all = c<QCheckBox>("VisAlleSlagIAfstand");
+    auto* matrix = c<QCheckBox>("chkMatrix");
+    EXPECT_TRUE(all->isChecked());
+    matrix->setChecked(true);
+    all->click();
+    EXPECT_FALSE(matrix->isEnabled());
+    EXPECT_TRUE(matrix->isChecked()) << "a disabled box keeps its value";
+    all->click();
+    EXPECT_TRUE(matrix->isEnabled());
+}
+
+TEST_F(PrintForm, VoucherDateBoxHelpsTypingAndRefusesANonDate)
+{
+    ScriptedInteraction ui;
+    open();
+    c<QCheckBox>("chkVaccSamleBilag")->click();
+    auto* dato = c<QLineEdit>("VaccBilagDato");
+    ASSERT_TRUE(dato->isEnabled());
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"050624", "05-06-24"}, {"05-06-2024", "05-06-24"}, {"5-6", "5-6"}};
+    for (const auto& t : cases) {
+        dato->clear();
+        dato->setFocus();
+        QTest::keyClicks(dato, t.typed);
+        EXPECT_EQ(dato->text(), t.shown) << t.typed;
+    }
+    dato->setText("31-02-24");
+    dato->setFocus();
+    ui.setNextAnswer(Answer::Ok);
+    c<QLineEdit>("LastPosition")->setFocus();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Angiv dato i formatet DD-MM-ÅÅ."));
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_TRUE(dato->hasFocus());
+    ui.clear();
+    QTest::mouseClick(c<QPushButton>("Command2"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ui.calls().isEmpty()) << "Luk closes without the check";
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
+}
+
+TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
+{
+    RecordingReportService reports;
+    open(PrintFormRequest::loftInventory(12));
+    const auto printIt = [] {
+        QTimer::singleShot(0, [] {
+            qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+        });
+        c<QPushButton>("Command1")->click();
+    };
+    c<QCheckBox>("chkVaccinationsskema")->click();
+    c<QCheckBox>("optKontrolliste")->setChecked(true);
+    printIt();
+    const Udskriftsjob& job = udskriftsjob();
+    EXPECT_EQ(job.Valg, fx.loftName(12));
+    EXPECT_EQ(CInt(job.Param2.value()), 2) << "old birds";
+    EXPECT_EQ(CInt(job.Param3.value()), 1);
+    EXPECT_EQ(CInt(job.Param4.value()), 1);
+    EXPECT_EQ(reports.last().templateName(), "vacc.rpt");
+    c<QCheckBox>("chkRingserier")->click();
+    printIt();
+    EXPECT_EQ(CInt(job.Param3.value()), 4);
+    EXPECT_EQ(reports.last().templateName(), "ringe.rpt");
 }

@@ -40,6 +40,9 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
         {"Box-kontrolliste", "20", {}, {}, 0, "boxkontr.rpt", "Box-kontrolliste"},
         {"Stemplingsliste", "", Variant(""), Variant(""), 0, "stempl.rpt", "Stemplingsliste"},
         {"Foreningsvindere", "1", Variant(0), {}, 0, "KapfVind.rpt", "Foreningsvindere"},
+        {"Blanket", "Brevduehold", Variant(""), {}, 0, "BlanDueH.rpt", "Blanket Brevduehold"},
+        {"Duebestand", "", Variant(1), Variant(0), 0, "duebest.rpt", "Duebestand"},
+        {"Afstandsliste", "", Variant(1), Variant(1), 0, "afstands.rpt", "Afstandsliste"},
     };
     PrintFixture fx;
     fx.addRaceWeek();

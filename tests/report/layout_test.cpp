@@ -386,3 +386,13 @@ TEST(ReportLayout, ComputedValuesAndTheirSums)
                      RuntimeError)
             << bad;
 }
+
+TEST(ReportLayout, TextJoinsMatchAsTheDatabaseCompares)
+{
+    // Loft names that the database holds equal (case, and the accents it folds) join.
+    const ReportTable lofts = table({"Navn"}, {{QString::fromUtf8("Ærø Slag")}, {"Bo"}});
+    const ReportTable pigeons = table({"SlagRef", "Ring"}, {{QString::fromUtf8("ærø slag"), "1"}, {"BO", "2"}, {"Bø", "3"}});
+    const char* const tpl = "[detail]\nheight=5\ntext x=0 y=0 w=30 h=5 \"{Navn}\"\n"
+                            "[sublist]\nheight=5\njoin = Navn = SlagRef\ntext x=0 y=0 w=30 h=5 \"{Ring}\"\n";
+    EXPECT_EQ(dump(tpl, lofts, &pigeons).toStdString(), QString::fromUtf8("--- Side 1 ---\nÆrø Slag\n1\nBo\n2\n").toStdString());
+}
