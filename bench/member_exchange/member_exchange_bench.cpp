@@ -1,8 +1,12 @@
 // The member-program exchange on clubs of its own. Goals: an entry text of 1,000 pigeon records in
 // 30 races booked under 0.5 s; the web loft-data text of each of the 200 lofts of a big club under
-// 2 s in all. Each run is rolled back, so every iteration starts from the same club.
+// 2 s in all; 200 lofts of 50 entries each fetched from a local web server and booked under 5 s. Each run is rolled back, so every iteration starts from the same club.
 #include "member_exchange/entry_import.h"
 #include "member_exchange/slag_data.h"
+#include "member_exchange/web_transfer.h"
+#include "platform/net/http_client.h"
+#include "tests/support/fake_web_server.h"
+#include "tests/support/scripted_long_work.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
@@ -25,7 +29,12 @@ QString ring(int i) { return QStringLiteral("012-24-%1").arg(i + 1, 4, 10, QLati
 // Answers every question with its first button (OK, Yes).
 class FirstButton : public Interaction {
 public:
-    Answer message(const Message& m) override { return buttonsOf(m.buttons).first(); }
+    Answer message(const Message& m) override
+    {
+        last = m.text;
+        return buttonsOf(m.buttons).first();
+    }
+    QString last; // the last message, for a look when a run books less than it should
     std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
     std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
     std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
@@ -127,6 +136,51 @@ void BM_WebTextOfEveryLoft(benchmark::State& state)
 }
 BENCHMARK(BM_WebTextOfEveryLoft)->Unit(benchmark::kMillisecond);
 
+// 200 lofts with a CHR number and 50 pigeons each, five private races of week 20.
+dao::Database& webClub()
+{
+    static QTemporaryDir dir;
+    static dao::Database db = newClub(dir, [](dao::Database& d) {
+        for (int r = 1; r <= 5; ++r)
+            d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, MaxAntSport) VALUES (20, ?, 'Privat', 100)",
+                      dao::dbFailOnError, {Variant(QStringLiteral("0%1").arg(r))});
+        for (int k = 1; k <= 200; ++k) {
+            const QString loft = QStringLiteral("Slag %1").arg(k);
+            d.execute("INSERT INTO Slag (Kodenr, Navn, CHR) VALUES (?, ?, ?)", dao::dbFailOnError,
+                      {Variant(k), Variant(loft), Variant(QStringLiteral("DK%1").arg(k))});
+            for (int p = 0; p < 50; ++p)
+                d.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Aktiv, Køn) VALUES (?, ?, 'X', 'U')", dao::dbFailOnError,
+                          {Variant(QStringLiteral("%1-24-%2").arg(100 + k).arg(p + 1, 4, 10, QLatin1Char('0'))), Variant(loft)});
+        }
+    });
+    return db;
+}
+
+void BM_FetchEntriesOfEveryLoft(benchmark::State& state)
+{
+    QList<test::FakeReply> replies;
+    for (int k = 1; k <= 200; ++k) {
+        QStringList lines{QStringLiteral("0%1").arg(k, 3) + QStringLiteral("007")};
+        for (int p = 0; p < 50; ++p)
+            lines << (QStringLiteral("1200%1").arg(p / 10 + 1) + QStringLiteral("%1-24-%2").arg(100 + k).arg(p + 1, 4, 10, QLatin1Char('0')))
+                         .leftJustified(36);
+        replies << test::FakeReply::ok(lines.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    test::FakeWebServer server;
+    FirstButton ui;
+    for (auto _ : state) {
+        for (const auto& r : replies)
+            server.enqueue(r);
+        test::ScriptedLongWork work;
+        dao::Transaction tx(webClub()); // rolled back at the end of the iteration
+        members::fetchEntries(webClub(), ui, work, server.baseUrl(), QStringLiteral("20"), QString());
+        state.counters["entries"] = double(webClub().openRecordset("SELECT Count(*) FROM Deltagere").value(0).numberValue());
+        if (state.counters["entries"] < 10000)
+            state.SkipWithError(ui.last.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_FetchEntriesOfEveryLoft)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +189,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     club(); // built before the clocks run
     bigClub();
+    webClub();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "federation_import/import_run.h"
 #include "member_exchange/entry_import.h"
 #include "member_exchange/ui/EksportSlagadm.h"
+#include "member_exchange/ui/MedlWeb.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
@@ -17,6 +18,10 @@ void install(shell::Registry& r)
     }});
     r.addCommand(QStringLiteral("mnuEksporterSlagadm"), [] {
         EksportSlagadm dialog(nullptr);
+        dialog.exec();
+    });
+    r.addCommand(QStringLiteral("mnuMedlWeb"), [] {
+        MedlWeb dialog(nullptr);
         dialog.exec();
     });
 }
