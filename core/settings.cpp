@@ -45,6 +45,7 @@ constexpr Key kMailSender{File::Config, "Mail", "Afsender", kPathBuffer, ""};
 constexpr Key kDiskFolder{File::Config, "Diskette", "Folder", kPathBuffer, nullptr}; // default computed
 constexpr Key kTipesProgram{File::Config, "Programmer", "Tipes", kPathBuffer, "TIPESDK.EXE"};
 constexpr Key kKelvorTransferProgram{File::Config, "Programmer", "KelvorOverfoersel", kPathBuffer, "PNKLOADR.EXE"};
+constexpr Key kTipesFolder{File::Config, "Programmer", "TipesMappe", kPathBuffer, nullptr}; // default computed
 
 // QVN.INI
 constexpr Key kImportSystem{File::Qvn, "Import", "System", 10, ""};
@@ -139,6 +140,13 @@ QString localPath(const QString& windowsPath) { return files::nativePath(windows
 
 QString tipesProgram() { return read(kTipesProgram); }
 QString kelvorTransferProgram() { return read(kKelvorTransferProgram); }
+QString tipesFolder()
+{
+    const QString folder = read(kTipesFolder, QString());
+    if (folder.isEmpty())
+        return QDir(Program::appPath()).filePath(QStringLiteral("TIPES"));
+    return QDir(Program::appPath()).filePath(folder); // a relative folder lies in the program folder
+}
 
 QString importSystem() { return read(kImportSystem); }
 void setImportSystem(const QString& value) { write(kImportSystem, value); }

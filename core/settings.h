@@ -56,6 +56,9 @@ QString localPath(const QString& windowsPath);
 // Kelvor transfer program. A bare name is looked for in the program folder.
 QString tipesProgram();          // Tipes, default "TIPESDK.EXE"
 QString kelvorTransferProgram(); // KelvorOverfoersel, default "PNKLOADR.EXE"
+// TipesMappe: the folder the Tipes reader and the import exchange their files in; default (and
+// when empty) "TIPES" in the program folder.
+QString tipesFolder();
 
 // ---- QVN.INI ----------------------------------------------------------------------------------
 

@@ -89,6 +89,7 @@ struct BookingCache {
     std::optional<EntryTable> entries;
     QHash<QString, RaceInfo> races; // by colour code
     QHash<int, LoftInfo> lofts;     // by number
+    QHash<QString, LoftInfo> loftsByName; // by name (any case)
     // The pigeon register, read once a run, by ring number (any case); the rings of each loft.
     bool pigeonsRead = false;
     QHash<QString, PigeonInfo> pigeons;
@@ -108,21 +109,28 @@ BookingCache& cacheOf(ImportRun& run)
     return *run.state().cache;
 }
 
+// The loft whose `field` (Kodenr or Navn) is `value`.
+LoftInfo readLoft(ImportRun& run, const QString& field, const Variant& value)
+{
+    LoftInfo info;
+    dao::Recordset rs = run.db().openRecordset(QStringLiteral("Select Kodenr, Navn, CHR From Slag Where ") + field
+                                                   + QStringLiteral(" = ?"),
+                                               dao::RecordsetType::Snapshot, dao::dbReadOnly, {value});
+    if (!rs.eof()) {
+        info.found = true;
+        info.kodenr = textOf(rs.value(0));
+        info.navn = textOf(rs.value(1));
+        info.chr = textOf(rs.value(2));
+    }
+    return info;
+}
+
 const LoftInfo& loftOf(ImportRun& run, int kodenr)
 {
     BookingCache& c = cacheOf(run);
     auto it = c.lofts.find(kodenr);
     if (it == c.lofts.end()) {
-        LoftInfo info;
-        dao::Recordset rs = run.db().openRecordset(QStringLiteral("Select Kodenr, Navn, CHR From Slag Where Kodenr = ?"),
-                                                   dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(kodenr)});
-        if (!rs.eof()) {
-            info.found = true;
-            info.kodenr = textOf(rs.value(0));
-            info.navn = textOf(rs.value(1));
-            info.chr = textOf(rs.value(2));
-        }
-        it = c.lofts.insert(kodenr, info);
+        it = c.lofts.insert(kodenr, readLoft(run, QStringLiteral("Kodenr"), Variant(kodenr)));
     }
     return *it;
 }
@@ -321,7 +329,7 @@ const PigeonInfo* findPigeon(ImportRun& run, const PigeonFields& f, const QStrin
     auto it = c.pigeons.constFind(f.ringNumber.toCaseFolded());
     if (it != c.pigeons.constEnd())
         return &*it;
-    if (session().Land != QLatin1String("SE"))
+    if (session().Land != QLatin1String("SE") || f.source == PigeonSource::Tipes)
         return nullptr;
     QString found;
     int matches = 0;
@@ -377,39 +385,103 @@ QMultiHash<QString, FederationEntry>& federationEntries(ImportRun& run)
 
 } // namespace
 
+namespace {
+
+// The loft of a pigeon's SlagRef (the Tipes lines carry no loft number).
+LoftInfo loftByName(ImportRun& run, const QString& navn)
+{
+    BookingCache& c = cacheOf(run);
+    const QString key = navn.toCaseFolded();
+    auto it = c.loftsByName.find(key);
+    if (it == c.loftsByName.end()) {
+        it = c.loftsByName.insert(key, readLoft(run, QStringLiteral("Navn"), Variant(navn)));
+    }
+    return *it;
+}
+
+// The Tipes day count: 1 plus the days from the release to the first date on or after it whose
+// day of the month is `day`; Null without a release date or for a day outside 1 to 31.
+Variant tipesDayCount(const Variant& slipDato, const QString& dayText)
+{
+    bool ok = false;
+    const int day = dayText.trimmed().toInt(&ok);
+    if (!ok || day < 1 || day > 31 || slipDato.isNull() || slipDato.isEmpty())
+        return Variant::null();
+    const QDate release = dayOf(slipDato);
+    for (int n = 0; n < 62; ++n)
+        if (release.addDays(n).day() == day)
+            return Variant(n + 1);
+    return Variant::null();
+}
+
+// The Tipes basketing day: that day of this month when it is not later than today, else of the
+// month before.
+QDate tipesBasketingDay(int day, const QDate& today)
+{
+    const QDate month = day <= today.day() ? QDate(today.year(), today.month(), 1) : QDate(today.year(), today.month(), 1).addMonths(-1);
+    return month.addDays(day - 1);
+}
+
+} // namespace
+
 Booking bookPigeon(ImportRun& run, const PigeonFields& f)
 {
     RunState& st = run.state();
+    const bool tipes = f.source == PigeonSource::Tipes;
     const bool entries = run.kind() == ImportKind::Entries;
     const int week = weekNumber(run);
     run.work().setStatus(f.status);
 
     const RaceInfo race = raceOf(run, f.colourCode);
-    const LoftInfo slag = loftOf(run, fieldNumber(f.loftField, QStringLiteral("slagnummer")));
+    LoftInfo slag;
+    if (!tipes)
+        slag = loftOf(run, fieldNumber(f.loftField, QStringLiteral("slagnummer")));
     if (!race.found) {
         if (f.colourCode == QLatin1String("00") || f.colourCode == QLatin1String("99"))
             return Booking::Skipped;
+        if (tipes) {
+            // Asked once per colour code in a Tipes run.
+            if (st.SpurgtKFK.contains(QLatin1Char(',') + f.colourCode + QLatin1Char(',')))
+                return Booking::Skipped;
+            st.SpurgtKFK += f.colourCode + QLatin1Char(',');
+        }
         return askOkCancel(QStringLiteral("Kapflyvning ") + f.colourCode + QStringLiteral(" er ikke oprettet i uge ")
                                + run.week() + QLatin1Char('.'),
                            kFejl);
     }
-    if (!slag.found)
-        return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" er ikke oprettet."), kFejl);
-    if (slag.chr.isEmpty())
-        return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" mangler CHR-nummer."), kFejl);
-    const QString navn = slag.navn;
-    const QString loftNr = slag.kodenr;
-    run.RegSlag(navn);
 
     QString ring;
-    const PigeonInfo* due = findPigeon(run, f, navn, &ring);
-    const QString pigeon = QStringLiteral("Due ") + ring + QStringLiteral(" i slag ") + loftNr + QStringLiteral(" (") + navn
-                           + QStringLiteral(")");
-    if (!due) {
-        if (!CheckRingnummer(Variant(ring)))
-            return askOkCancel(QStringLiteral("Ugyldigt ringnummer læst: ") + ring + QStringLiteral(". ") + FejlTekst(),
-                               QStringLiteral("Ringnummerfejl"), Icon::Exclamation);
-        return askOkCancel(pigeon + QStringLiteral(" er ikke oprettet."), QStringLiteral("Ukendt due"));
+    const PigeonInfo* due = nullptr;
+    QString navn;   // the entry's loft
+    QString pigeon; // "Due <ring> i slag <loft>" of the questions
+    if (tipes) {
+        due = findPigeon(run, f, QString(), &ring);
+        if (!due)
+            return askOkCancel(QStringLiteral("Due ") + ring + QStringLiteral(" er ikke oprettet."), QStringLiteral("Ukendt due"));
+        navn = due->slagRef;
+        run.RegSlag(navn);
+        slag = loftByName(run, navn);
+        if (!slag.found)
+            return askOkCancel(QStringLiteral("Slag ") + navn + QStringLiteral(" er ikke oprettet."), kFejl);
+        if (slag.chr.isEmpty())
+            return askOkCancel(QStringLiteral("Slag ") + slag.kodenr + QStringLiteral(" mangler CHR-nummer."), kFejl);
+        pigeon = QStringLiteral("Due ") + ring + QStringLiteral(" i slag ") + navn;
+    } else {
+        if (!slag.found)
+            return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" er ikke oprettet."), kFejl);
+        if (slag.chr.isEmpty())
+            return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" mangler CHR-nummer."), kFejl);
+        navn = slag.navn;
+        run.RegSlag(navn);
+        due = findPigeon(run, f, navn, &ring);
+        pigeon = QStringLiteral("Due ") + ring + QStringLiteral(" i slag ") + slag.kodenr + QStringLiteral(" (") + navn
+                 + QStringLiteral(")");
+        if (!due) {
+            if (!CheckRingnummer(Variant(ring)))
+                return askOkCancel(QStringLiteral("Ugyldigt ringnummer læst: ") + ring + QStringLiteral(". ") + FejlTekst(),
+                                   QStringLiteral("Ringnummerfejl"), Icon::Exclamation);
+            return askOkCancel(pigeon + QStringLiteral(" er ikke oprettet."), QStringLiteral("Ukendt due"));
+        }
     }
     if (due->aktiv != QLatin1String("X"))
         return askOkCancel(pigeon + QStringLiteral(" er ikke aktiv."), QStringLiteral("Due inaktiv"));
@@ -460,10 +532,11 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
             dao::Recordset count = run.db().openRecordset(
                 QStringLiteral("Select Count(*) As Antal From Deltagere Where KapflyvningREF = ? And SlagRef = ?"),
                 dao::RecordsetType::Snapshot, dao::dbReadOnly, {raceKey, Variant(navn)});
+            const QString loft = tipes ? navn : slag.kodenr + QStringLiteral(" (") + navn + QStringLiteral(")");
             if (count.value(0).numberValue() >= max.numberValue())
                 return askOkCancel(QStringLiteral("Maksimalt antal duer ") + textOf(max) + QStringLiteral(" er anmeldt for slag ")
-                                       + loftNr + QStringLiteral(" (") + navn + QStringLiteral(") på kapflyvning ") + f.colourCode
-                                       + QStringLiteral(". Due ") + ring + QStringLiteral(" er ikke anmeldt."),
+                                       + loft + QStringLiteral(" på kapflyvning ") + f.colourCode + QStringLiteral(". Due ")
+                                       + ring + QStringLiteral(" er ikke anmeldt."),
                                    QStringLiteral("Max duer"));
         }
         entry.addNew();
@@ -482,9 +555,20 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
 
     const Variant importTid = dateVariant(run.form().ImportTid);
     if (entries) {
-        // All zeros is no basketing time (not 30 November of the year before).
         Variant indleveret = Variant::null();
-        if (f.hasTime && !allZeros(f)) {
+        if (tipes) {
+            const QDate day = tipesBasketingDay(fieldNumber(f.day, QStringLiteral("dag")), importDay(run));
+            const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("indleveringstid"));
+            indleveret = Variant::date(serialFromDate(day) + seconds / 86400.0);
+            // An entry that holds an arrival keeps it (an entries import run again destroys no
+            // result); any other gets no arrival and nothing computed from one.
+            if (isNew || entry.value(QStringLiteral("Hjemkomst")).isNull()) {
+                entry.setValue(QStringLiteral("Hjemkomst"), Variant::null());
+                calc::storeFlyvetid(entry, calc::FlyvetidOutput{});
+                entry.setValue(QStringLiteral("HjemTidLåst"), Variant(false));
+            }
+        } else if (f.hasTime && !allZeros(f)) {
+            // All zeros is no basketing time (not 30 November of the year before).
             const QDate day = nearestDate(fieldNumber(f.day, QStringLiteral("dag")),
                                           fieldNumber(f.month, QStringLiteral("måned")), importDay(run));
             const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("indleveringstid"));
@@ -492,27 +576,31 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
         }
         entry.setValue(QStringLiteral("Indleveret"), indleveret);
     } else {
-        entry.setValue(QStringLiteral("Ur nr"), Variant(st.AktuelUrNr));
-        if (!f.hasTime || allZeros(f)) {
+        if (!tipes)
+            entry.setValue(QStringLiteral("Ur nr"), Variant(st.AktuelUrNr));
+        const bool arrived = tipes ? f.arrived : f.hasTime && !allZeros(f);
+        if (!arrived) {
             entry.setValue(QStringLiteral("Hjemkomst"), Variant::null());
         } else {
-            const Variant slipDato = race.slipDato;
-            const int day = fieldNumber(f.day, QStringLiteral("dag"));
-            const int month = fieldNumber(f.month, QStringLiteral("måned"));
             const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("hjemkomsttid"));
-            if (slipDato.isNull() || slipDato.isEmpty()) {
-                entry.setValue(QStringLiteral("Døgn"), Variant::null());
+            if (tipes) {
+                entry.setValue(QStringLiteral("Døgn"), tipesDayCount(race.slipDato, f.day));
             } else {
-                const QDate release = dayOf(slipDato);
-                entry.setValue(QStringLiteral("Døgn"),
-                               Variant(static_cast<int>(release.daysTo(nearestDate(day, month, release)) + 1)));
+                const int day = fieldNumber(f.day, QStringLiteral("dag"));
+                const int month = fieldNumber(f.month, QStringLiteral("måned"));
+                if (race.slipDato.isNull() || race.slipDato.isEmpty()) {
+                    entry.setValue(QStringLiteral("Døgn"), Variant::null());
+                } else {
+                    const QDate release = dayOf(race.slipDato);
+                    entry.setValue(QStringLiteral("Døgn"),
+                                   Variant(static_cast<int>(release.daysTo(nearestDate(day, month, release)) + 1)));
+                }
             }
             entry.setValue(QStringLiteral("Hjemkomst"), Variant::date(seconds / 86400.0));
         }
         calc::FlyvetidInput in{entry.value(QStringLiteral("SlagRef")), race.station, Variant(week),
                                entry.value(QStringLiteral("Ur nr")), race.slipDato, race.sliptid,
-                               entry.value(QStringLiteral("Døgn")),
-                               entry.value(QStringLiteral("Hjemkomst"))};
+                               entry.value(QStringLiteral("Døgn")), entry.value(QStringLiteral("Hjemkomst"))};
         calc::FlyvetidOutput out = run.beregn(in);
         const bool refused = out.result > 0;
         if (refused) {
@@ -552,10 +640,10 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
         entry.setValue(QStringLiteral("HjemTidLåst"), Variant(hasArrival && hasDay && !refused));
     }
 
-    entry.setValue(QStringLiteral("Anlægstype"), Variant(1));
+    entry.setValue(QStringLiteral("Anlægstype"), Variant(tipes ? 2 : 1));
     const QString prefix = entries ? QStringLiteral("Rgn") : QStringLiteral("Res");
     entry.setValue(prefix + QStringLiteral("Indlæst"), importTid);
-    entry.setValue(prefix + QStringLiteral("Kilde"), Variant(QStringLiteral("A")));
+    entry.setValue(prefix + QStringLiteral("Kilde"), Variant(tipes ? QStringLiteral("I") : QStringLiteral("A")));
     entry.setValue(prefix + QStringLiteral("ManÆndret"), Variant(false));
     const QString sport = textOf(entry.value(QStringLiteral("Sportsdue"))).toUpper();
     const QString slagRef = textOf(entry.value(QStringLiteral("SlagRef")));
@@ -570,6 +658,22 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
         run.form().Sportskandidater.RegSportsdue(race.sport, slagRef, ring);
     st.DataIndlaest = true;
     return Booking::Booked;
+}
+
+PigeonFields tipesPigeonFields(const QByteArray& line)
+{
+    PigeonFields f;
+    f.source = PigeonSource::Tipes;
+    f.colourCode = linePart(line, 35, 2);
+    f.ringNumber = linePart(line, 4, 3) + QLatin1Char('-') + linePart(line, 8, 2) + QLatin1Char('-') + linePart(line, 12, 4);
+    f.status = QStringLiteral("KFK ") + f.colourCode + QStringLiteral(". Ringnr ") + f.ringNumber + QLatin1Char('.');
+    f.hasTime = true;
+    f.hours = linePart(line, 25, 2);
+    f.minutes = linePart(line, 27, 2);
+    f.seconds = linePart(line, 29, 2);
+    f.day = linePart(line, 31, 2);
+    f.arrived = linePart(line, 45, 1) == QLatin1String("!");
+    return f;
 }
 
 // ---------------------------------------------------------------------------------------------

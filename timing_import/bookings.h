@@ -34,8 +34,13 @@ struct ClockLineResult {
 // result's number is the one the loft's pigeon lines take.
 ClockLineResult RegUrLinje(ImportRun& run, const QByteArray& line, const QString& candidate);
 
+// Whose line it is: the Tipes lines carry no loft (the pigeon's loft is used), no month and no
+// clock number, and are booked with their own questions, type and source letter.
+enum class PigeonSource { Kelvor, Tipes };
+
 // The fields of a pigeon line that the booking reads.
 struct PigeonFields {
+    PigeonSource source = PigeonSource::Kelvor;
     QString loftField;  // the loft number as it stands (positions 5-7 of a Kelvor line)
     QString colourCode; // first two digits of the race's Farvekode
     QString ringNumber; // "FFF-ÅÅ-NNNN"
@@ -44,10 +49,14 @@ struct PigeonFields {
     // The arrival (results) or basketing time (entries): day, month, hours, minutes, seconds.
     bool hasTime = false; // false for a line too short to hold them
     QString day, month, hours, minutes, seconds;
+    bool arrived = false; // Tipes: "!" at position 45
 };
 
 // The fields of a Kelvor "3" line.
 PigeonFields kelvorPigeonFields(const QByteArray& line);
+
+// The fields of a Tipes DUEDATA.TXT line.
+PigeonFields tipesPigeonFields(const QByteArray& line);
 
 // Books one pigeon line: the race, the loft, the pigeon and its checks, then the entry.
 Booking RegDueLinje(ImportRun& run, const QByteArray& line);

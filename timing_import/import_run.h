@@ -58,6 +58,7 @@ struct RunState {
     QString week;
     QString AktuelUrNr = QStringLiteral("01");
     QString AdvaretKFK = QStringLiteral(",");
+    QString SpurgtKFK = QStringLiteral(","); // Tipes: colour codes already asked about a missing race
     std::array<bool, 6> SkjulMeddelelse{}; // by result code 1 to 5
     bool DataIndlaest = false;
     QStringList UrSlagFilter; // lofts whose clock data passed the date checks

@@ -153,10 +153,7 @@ std::unique_ptr<ImportSource> makeKelvorSource(const SourceRequest& request, Imp
     KelvorSource::Options o;
     o.version = request.kelvorVersion >= 2 ? 2 : 1;
     o.remoteStrike = o.version >= 2 && request.remoteStrike;
-    const QString port = request.port;
-    o.portDigit = port.size() == 4 && port.startsWith(QLatin1String("COM")) ? port.right(1).toInt() : 1;
-    if (o.portDigit < 1 || o.portDigit > 6)
-        o.portDigit = 1;
+    o.portDigit = portDigitOf(request.port);
     o.programFolder = session().AppPath;
     o.land = session().Land;
     o.remoteFolder = form.RemoteStrikeFolder;

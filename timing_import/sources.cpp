@@ -17,6 +17,12 @@ QString systemText(TimingSystem system)
     return QString();
 }
 
+int portDigitOf(const QString& port)
+{
+    const int digit = port.size() == 4 && port.startsWith(QLatin1String("COM")) ? port.right(1).toInt() : 1;
+    return digit >= 1 && digit <= 6 ? digit : 1;
+}
+
 void addSource(shell::Registry& r, TimingSystem system, SourceFactory factory)
 {
     r.add<SourceFactory>(systemText(system), std::move(factory));

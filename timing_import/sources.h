@@ -24,6 +24,9 @@ struct SourceRequest {
     bool remoteStrike = false; // Kelvor version 2 or more with remote strike on
 };
 
+// The digit of the chosen port "COM1" to "COM6"; 1 when none is chosen.
+int portDigitOf(const QString& port);
+
 using SourceFactory = std::function<std::unique_ptr<ImportSource>(const SourceRequest&, ImportForm&)>;
 
 // Registers the source of a system (each system's import installs its own).

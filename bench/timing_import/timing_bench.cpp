@@ -2,7 +2,8 @@
 // through the run, no question asked. Goals: an entries import (5,000 pigeon lines) and a results
 // import (200 clock lines and 5,000 pigeon lines) each under 1.5 s; the final pass under 250 ms.
 // The Kelvor results import of the same week as one result file, left by a stand-in transfer
-// program, stays within 20% of the results import's booking.
+// program, stays within 20% of the results import's booking. The Tipes entries import of the
+// week's 5,000 lines as one DUEDATA.TXT under 1.5 s.
 // Each run is rolled back afterwards, so every iteration starts from the same club.
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
@@ -12,6 +13,7 @@
 #include "timing_import/bookings.h"
 #include "timing_import/import_run.h"
 #include "timing_import/kelvor_import.h"
+#include "timing_import/tipes_import.h"
 #include "platform/system/program.h"
 
 #include <QFile>
@@ -67,6 +69,15 @@ struct Club {
         script.write("#!/bin/sh\ncp week.txt W001018.D00\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile duedata(dir.filePath(QStringLiteral("tipes.txt")));
+        duedata.open(QIODevice::WriteOnly);
+        duedata.write(lines.tipesEntryLines.join("\r\n") + "\r\n");
+        duedata.close();
+        QFile tipes(dir.filePath(QStringLiteral("TIPESDK.EXE")));
+        tipes.open(QIODevice::WriteOnly);
+        tipes.write("#!/bin/sh\ncp ../tipes.txt DUEDATA.TXT\n");
+        tipes.close();
+        tipes.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 
@@ -161,6 +172,27 @@ void BM_KelvorResultsImport(benchmark::State& state)
     });
 }
 BENCHMARK(BM_KelvorResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TipesEntriesImport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        dao::Transaction tx(club().db);
+        ImportForm form;
+        form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+        TipesSource::Options o;
+        o.exchangeFolder = club().dir.filePath(QStringLiteral("TIPES"));
+        o.program = QStringLiteral("TIPESDK.EXE");
+        TipesSource source(o);
+        RunSetup setup;
+        setup.db = club().db;
+        setup.kind = ImportKind::Entries;
+        setup.week = QStringLiteral("18");
+        setup.appPath = club().dir.path() + QStringLiteral("/");
+        if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+            throw std::runtime_error("the Tipes import did not complete");
+    }
+}
+BENCHMARK(BM_TipesEntriesImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FinalPass(benchmark::State& state)
 {

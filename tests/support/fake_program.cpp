@@ -53,6 +53,16 @@ FakeProgram& FakeProgram::writeSlowly(const QString& file, const QByteArray& byt
     return step({"slow", file.toUtf8(), bytes, QByteArray::number(pieces), QByteArray::number(pauseMs)});
 }
 
+FakeProgram& FakeProgram::require(const QString& file, const QByteArray& bytes)
+{
+    return step({"require", file.toUtf8(), bytes});
+}
+
+FakeProgram& FakeProgram::requireNoArguments()
+{
+    return step({"noargs"});
+}
+
 FakeProgram& FakeProgram::writeError(const QByteArray& bytes)
 {
     return step({"error", bytes});

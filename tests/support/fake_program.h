@@ -26,6 +26,10 @@ public:
     // Writes `bytes` to `file` in `pieces` parts while holding it open, pausing `pauseMs` after
     // each, so a reader that does not wait for the writer sees half a file.
     FakeProgram& writeSlowly(const QString& file, const QByteArray& bytes, int pieces, int pauseMs);
+    // Ends with status 9 unless `file` holds `bytes`, or unless it was started without arguments:
+    // a program that refuses to run when it is not started as it expects.
+    FakeProgram& require(const QString& file, const QByteArray& bytes);
+    FakeProgram& requireNoArguments();
     FakeProgram& writeError(const QByteArray& bytes);
     FakeProgram& wait(int ms);
     FakeProgram& hang();

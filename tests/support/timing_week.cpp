@@ -45,6 +45,14 @@ TimingWeekLines buildTimingWeek(dao::Database db, const TimingWeek& size)
         const int second = p % 3600;
         lines.entryLines << head + "0" + "0105" + "19" + digits(second / 60, 2) + digits(second % 60, 2);
         lines.resultLines << head + "1" + "0205" + "12" + digits(second / 60, 2) + digits(second % 60, 2);
+        QByteArray tipes(45, ' ');
+        tipes.replace(3, 3, QByteArray::number(club));
+        tipes.replace(7, 2, "26");
+        tipes.replace(11, 4, digits(serial, 4));
+        tipes.replace(24, 6, "19" + digits(second / 60, 2) + digits(second % 60, 2));
+        tipes.replace(30, 2, "01");
+        tipes.replace(34, 2, kCodes[p % 4]);
+        lines.tipesEntryLines << tipes.left(44);
     }
     tx.commit();
     return lines;

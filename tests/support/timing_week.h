@@ -3,7 +3,7 @@
 // A race week of a big club for the timing imports' benchmarks: lofts with herd numbers and
 // distances, active pigeons, the week's four races (88, 91, 95, 97, released Saturday 2 May 2026
 // at 07:00 from one station) and, as Kelvor lines, one clock line per loft and one entries line
-// and one results line per pigeon. The pigeons are spread over the lofts and the races.
+// and one results line per pigeon; the entries also as Tipes lines. The pigeons are spread over the lofts and the races.
 
 #include "platform/dao/database.h"
 
@@ -22,6 +22,7 @@ struct TimingWeekLines {
     QList<QByteArray> clockLines;  // "2" lines, one per loft
     QList<QByteArray> entryLines;  // "3" lines with the basketing time
     QList<QByteArray> resultLines; // "3" lines with the arrival
+    QList<QByteArray> tipesEntryLines; // the entries as the lines of a Tipes DUEDATA.TXT
 };
 
 // Fills `db` (an empty club database) and returns the lines.

@@ -56,15 +56,21 @@ protected:
         club.exec(QStringLiteral("Insert Into Duebestand ([Ring nummer], SlagRef, Aktiv, Køn) Values (?, ?, ?, 'H')"),
                   {Variant(ring), Variant(loft), aktiv});
     }
-    ImportRun& run(ImportKind kind)
+    // A run of week 05 in the fixture's club and program folder.
+    RunSetup runSetup(ImportKind kind, bool log = false)
     {
         RunSetup setup;
         setup.db = club.db;
         setup.kind = kind;
         setup.week = QStringLiteral("05");
         setup.appPath = program.path() + QStringLiteral("/");
+        setup.logAnlaeg = log;
         setup.work = &work;
-        run_.emplace(form, source, setup);
+        return setup;
+    }
+    ImportRun& run(ImportKind kind)
+    {
+        run_.emplace(form, source, runSetup(kind));
         return *run_;
     }
     // The clock rows of a loft: "nr start-day control-day shown ok deviation".

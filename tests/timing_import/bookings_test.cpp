@@ -275,13 +275,7 @@ protected:
     {
         KelvorLinesSource s;
         s.lines = lines;
-        RunSetup setup;
-        setup.db = club.db;
-        setup.kind = ImportKind::Results;
-        setup.week = QStringLiteral("05");
-        setup.appPath = program.path() + QStringLiteral("/");
-        setup.work = &work;
-        return ImportRun(form, s, setup).run();
+        return ImportRun(form, s, runSetup(ImportKind::Results)).run();
     }
 };
 

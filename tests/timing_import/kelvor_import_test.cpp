@@ -32,13 +32,7 @@ protected:
     RunEnd runKelvor(ImportKind kind, const KelvorSource::Options& o, bool log = false)
     {
         KelvorSource s(o);
-        RunSetup setup;
-        setup.db = club.db;
-        setup.kind = kind;
-        setup.week = QStringLiteral("05");
-        setup.appPath = program.path() + QStringLiteral("/");
-        setup.logAnlaeg = log;
-        setup.work = &work;
+        RunSetup setup = runSetup(kind, log);
         form.startRun();
         return ImportRun(form, s, setup).run();
     }

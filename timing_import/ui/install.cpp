@@ -2,6 +2,7 @@
 
 #include "platform/shell/registry.h"
 #include "timing_import/kelvor_import.h"
+#include "timing_import/tipes_import.h"
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 
 namespace pv::timing {
@@ -13,6 +14,7 @@ void install(shell::Registry& r)
         dialog.exec();
     });
     addSource(r, TimingSystem::Kelvor, makeKelvorSource);
+    addSource(r, TimingSystem::Tipes, makeTipesSource);
 }
 
 } // namespace pv::timing

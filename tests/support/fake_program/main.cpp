@@ -7,6 +7,8 @@
 //   slow <file> <bytes> <pieces> <ms>
 //                         writes <bytes> to <file> in <pieces> parts, holding the file open and
 //                         pausing <ms> after each part, then closes it
+//   require <file> <bytes> ends with status 9 unless <file> (in its working folder) holds <bytes>
+//   noargs                ends with status 9 when it got any argument
 //   error <bytes>         writes <bytes> on standard error
 //   wait <ms>             waits
 //   hang                  waits for ever
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -91,6 +94,14 @@ int main(int argc, char** argv)
                 if (size == 0)
                     break;
             }
+        } else if (verb == "require") {
+            std::ifstream file(arg, std::ios::binary);
+            const std::string held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!file || held != (step.size() > 2 ? step[2] : std::string()))
+                return 9;
+        } else if (verb == "noargs") {
+            if (argc > 1)
+                return 9;
         } else if (verb == "error") {
             std::cerr << arg << std::flush;
         } else if (verb == "wait") {
