@@ -15,6 +15,7 @@ TranslatedStatement Translator::statement(const QString& jetSql)
     switch (st.kind) {
     case Statement::Kind::Select:
     case Statement::Kind::Transform: {
+        keysWanted_ = st.kind == Statement::Kind::Select && st.select->into.isEmpty();
         const Query q = query(st, nullptr);
         t.kind = st.select->into.isEmpty() ? TranslatedStatement::Kind::Select : TranslatedStatement::Kind::SelectInto;
         describe(q, t);
@@ -269,6 +270,9 @@ QString Translator::unionOrderTerm(const OrderItem& o, const Query& q)
 
 Query Translator::selectCore(const Select& s, Scope* parent, const Pivot* pivot, bool collateColumns)
 {
+    // Only the statement's own select is read by row key; the selects inside it come later.
+    const bool withKeys = keysWanted_;
+    keysWanted_ = false;
     Scope sc;
     sc.parent = parent;
     for (const FromP& f : s.from)
@@ -401,9 +405,11 @@ Query Translator::selectCore(const Select& s, Scope* parent, const Pivot* pivot,
     q.updatable = s.unions.empty() && !s.distinct && groups.isEmpty() && !s.having && !pivot;
     // The whole select, with `keys` first in its list. TOP n with an order keeps every row
     // that ties with the n-th on the order, as Jet does: those ranked n or better.
+    const QString columnsSql = list.join(QStringLiteral(", "));
+    const QString orderSql = order.join(QStringLiteral(", "));
     const auto assemble = [&](const QStringList& keys) {
         const QString head = s.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
-        const QString all = (keys + list).join(QStringLiteral(", "));
+        const QString all = keys.isEmpty() ? columnsSql : keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + columnsSql;
         if (s.top >= 0 && !order.isEmpty()) {
             QStringList outer;
             for (int k = 0; k < keys.size(); ++k)
@@ -412,23 +418,27 @@ Query Translator::selectCore(const Select& s, Scope* parent, const Pivot* pivot,
                 outer << quoteId(c.name);
             return QStringLiteral("SELECT %1 FROM (%2%3, rank() OVER (ORDER BY %4) AS jet_rank%5) WHERE jet_rank <= %6 "
                                   "ORDER BY jet_rank")
-                .arg(outer.join(QStringLiteral(", ")), head, all, order.join(QStringLiteral(", ")), tail)
+                .arg(outer.join(QStringLiteral(", ")), head, all, orderSql, tail)
                 .arg(s.top);
         }
-        QString sql = head + all + tail;
+        QString sql;
+        sql.reserve(head.size() + all.size() + tail.size() + orderSql.size() + 32);
+        sql += head + all + tail;
         if (!order.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            sql += QStringLiteral(" ORDER BY ") + orderSql;
         if (s.top >= 0)
             sql += QStringLiteral(" LIMIT ") + QString::number(s.top);
         return sql;
     };
     q.sql = assemble({});
-    if (q.updatable) {
+    if (q.updatable && withKeys) {
         QStringList keys;
-        for (const BaseTable& b : q.bases) {
-            const auto same = std::count_if(q.bases.begin(), q.bases.end(),
-                                            [&](const BaseTable& o) { return fold(o.table) == fold(b.table); });
-            if (same != 1 || !b.rowIds)
+        QStringList folded;
+        for (const BaseTable& b : q.bases)
+            folded << fold(b.table);
+        for (size_t i = 0; i < q.bases.size(); ++i) {
+            const BaseTable& b = q.bases[i];
+            if (folded.count(folded.at(qsizetype(i))) != 1 || !b.rowIds)
                 continue;
             keys << QStringLiteral("%1.rowid AS jet_key%2").arg(b.sqlRef).arg(keys.size());
             q.keyed.push_back(b);

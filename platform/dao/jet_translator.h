@@ -251,6 +251,7 @@ private:
     bool cacheable_ = true;
     QHash<const FromItem*, int> sourceByItem_;
     ExprP pivotExpr_;
+    bool keysWanted_ = false; // the next select made is the statement's own: give its row keys
 };
 
 } // namespace pv::dao::jet::detail
