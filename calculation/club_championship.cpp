@@ -377,11 +377,12 @@ std::vector<LoftStanding> scoreClubChampionship(const std::vector<SelectionRow>&
 }
 
 void rankStandings(dao::Database& db, const QHash<QString, RankingKey>& bySlagText, const QString& typeText,
-                   bool pointsDescending)
+                   RankingOrder order)
 {
     struct Row {
         dao::Bookmark bookmark;
         double points, points2;
+        bool noSecond;
         RankingKey key;
     };
     std::vector<Row> rows;
@@ -389,17 +390,22 @@ void rankStandings(dao::Database& db, const QHash<QString, RankingKey>& bySlagTe
     for (; !rs.eof(); rs.moveNext()) {
         const Variant p2 = rs.value(u("Points2"));
         rows.push_back(Row{rs.bookmark(), CDbl(rs.value(u("Points"))), p2.isNull() ? 0.0 : CDbl(p2),
-                           bySlagText.value(CStr(rs.value(u("Slag"))))});
+                           order.nullSecondLast && p2.isNull(), bySlagText.value(CStr(rs.value(u("Slag"))))});
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    const bool desc = order.pointsDescending;
+    std::stable_sort(rows.begin(), rows.end(), [desc](const Row& a, const Row& b) {
         if (a.points != b.points)
-            return pointsDescending ? a.points > b.points : a.points < b.points;
+            return desc ? a.points > b.points : a.points < b.points;
+        if (a.noSecond != b.noSecond)
+            return b.noSecond;
         if (a.points2 != b.points2)
             return a.points2 < b.points2;
         if (a.key.total != b.key.total)
-            return pointsDescending ? a.key.total > b.key.total : a.key.total < b.key.total;
+            return desc ? a.key.total > b.key.total : a.key.total < b.key.total;
         if (a.key.second != b.key.second)
             return a.key.second < b.key.second;
+        if (a.key.loftNumber != b.key.loftNumber)
+            return a.key.loftNumber < b.key.loftNumber;
         return text::compareDanish(a.key.loftName, b.key.loftName) < 0;
     });
     std::int16_t placering = 0;
@@ -461,11 +467,6 @@ std::vector<SelectionRow> readSelection(dao::Database& db, const Mesterskabsudva
     return rows;
 }
 
-QString slagText(const LoftStanding& loft)
-{
-    return Format(detail::number(loft.kodenr), u("00")) + u(" - ") + loft.loft;
-}
-
 void writeStandings(dao::Database& db, const Variant& key, const FieldRow& m, std::int32_t k,
                     const std::vector<ChampionshipRace>& races, const QString& kmFaktor, bool perRace,
                     bool decimals)
@@ -479,14 +480,13 @@ void writeStandings(dao::Database& db, const Variant& key, const FieldRow& m, st
     const std::vector<LoftStanding> lofts = scoreClubChampionship(readSelection(db, udvalg, rules.type), races, rules);
 
     const bool hb = rules.type == ClubType::HB;
-    const QString weeks = raceWeeks(races), stations = raceStations(races);
-    dao::Recordset out = db.openRecordset(u("Mesterskabsresultat"), dao::RecordsetType::Table);
+    StandingsWriter out(db, key, m[u("Tittel")], udvalg.betingelser, races);
     std::optional<CrosstabResultWriter> crosstab;
     if (perRace)
         crosstab.emplace(db);
     QHash<QString, RankingKey> ranking;
     for (const LoftStanding& loft : lofts) {
-        const QString slag = slagText(loft);
+        const QString slag = loftText(loft.kodenr, loft.loft);
         if (crosstab) {
             std::vector<Variant> cells(races.size(), Variant::null());
             for (std::size_t c = 0; c < races.size(); ++c)
@@ -495,20 +495,9 @@ void writeStandings(dao::Database& db, const Variant& key, const FieldRow& m, st
             crosstab->write(slag, cells);
         }
         const StandingTexts texts = standingTexts(loft, rules.type, decimals);
-        out.addNew();
-        out.setValue(u("MesterskabID"), CStr(key));
-        out.setValue(u("MesterskabTitel"), m[u("Tittel")]);
-        out.setValue(u("Slag"), slag);
-        out.setValue(u("Points"), texts.points);
-        out.setValue(u("Points2"), texts.points2);
-        out.setValue(u("Kodenr"), loft.kodenr);
-        out.setValue(u("Betingelser"), EmptyToNull(Variant(udvalg.betingelser)));
-        out.setValue(u("KapflUger"), weeks);
-        out.setValue(u("KapflStationer"), stations);
-        out.update();
-        ranking.insert(slag, RankingKey{loft.total, texts.second, loft.loft});
+        out.add(StandingsRow{slag, loft.kodenr, texts.points, texts.points2});
+        ranking.insert(slag, RankingKey{loft.total, texts.second, 0, loft.loft});
     }
-    out.close();
 
     const ClubType type = rules.type;
     rankStandings(db, ranking, type == ClubType::Mpm ? u("MPM") : (hb ? u("HB") : u("Point")));

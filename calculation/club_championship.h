@@ -86,15 +86,20 @@ StandingsOutcome beregnMesterskab(dao::Database& db, const Variant& key, bool pe
 
 bool BeregnMesterskab(dao::Database& db, const Variant& key, bool perRace, bool decimals, QString* error = nullptr);
 
-// The ranking of the standings rows written: by the stored Points (highest first), then the stored
-// Points2 (Null as 0, lowest first), read in the region's number form; equal texts by the
-// unrounded values, then the loft name. Sets Placering 1, 2, ... and Type.
+// The ranking of the standings rows written: by the stored Points, then the stored Points2, both
+// read in the region's number form; equal texts by the unrounded values, then the loft number,
+// then the loft name. Sets Placering 1, 2, ... and Type.
 struct RankingKey {
     double total = 0;   // unrounded Points
     double second = 0;  // unrounded Points2 (Null as 0)
+    int loftNumber = 0; // 0 when the loft name decides
     QString loftName;
 };
+struct RankingOrder {
+    bool pointsDescending = true; // club standings: the most points first
+    bool nullSecondLast = false;  // national championship: at equal Points, rows without Points2 last
+};
 void rankStandings(dao::Database& db, const QHash<QString, RankingKey>& bySlagText, const QString& typeText,
-                   bool pointsDescending = true);
+                   RankingOrder order = {});
 
 } // namespace pv::calc

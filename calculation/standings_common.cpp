@@ -6,6 +6,7 @@
 #include "platform/dao/dialect.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
+#include "platform/value/format.h"
 
 namespace pv::calc {
 namespace {
@@ -216,6 +217,41 @@ void CrosstabResultWriter::write(const QString& idText, const std::vector<Varian
         if ((position + 1) % RacesPerPage == 0 || c + 1 == cells.size())
             rs_.update();
     }
+}
+
+QString loftText(const Variant& kodenr, const QString& name)
+{
+    return Format(detail::number(kodenr), u("00")) + u(" - ") + name;
+}
+
+StandingsWriter::StandingsWriter(dao::Database& db, const Variant& key, const Variant& title,
+                                 const QString& betingelser, const std::vector<ChampionshipRace>& races)
+    : rs_(db.openRecordset(u("Mesterskabsresultat"), dao::RecordsetType::Table))
+    , key_(CStr(key))
+    , title_(title)
+    , betingelser_(betingelser.isEmpty() ? Variant::null() : Variant(betingelser))
+    , weeks_(raceWeeks(races))
+    , stations_(raceStations(races))
+{
+}
+
+void StandingsWriter::add(const StandingsRow& row)
+{
+    rs_.addNew();
+    rs_.setValue(u("MesterskabID"), key_);
+    rs_.setValue(u("MesterskabTitel"), title_);
+    rs_.setValue(u("Slag"), row.slag);
+    rs_.setValue(u("Points"), row.points);
+    rs_.setValue(u("Points2"), row.points2);
+    rs_.setValue(u("Kodenr"), row.kodenr);
+    rs_.setValue(u("Betingelser"), betingelser_);
+    rs_.setValue(u("KapflUger"), weeks_);
+    rs_.setValue(u("KapflStationer"), stations_);
+    if (!row.antFlyvninger.isNull())
+        rs_.setValue(u("AntFlyvninger"), row.antFlyvninger);
+    if (!row.antFlyvningerRest.isNull())
+        rs_.setValue(u("AntFlyvningerRest"), row.antFlyvningerRest);
+    rs_.update();
 }
 
 void clearStandings(dao::Database& db, bool perRace)

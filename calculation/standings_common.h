@@ -102,6 +102,34 @@ private:
     dao::Recordset rs_;
 };
 
+// A loft as the standings name it: its number formatted "00", " - " and its name.
+QString loftText(const Variant& kodenr, const QString& name);
+
+// One row of Mesterskabsresultat, before the ranking sets Placering and Type.
+struct StandingsRow {
+    QString slag;
+    Variant kodenr;
+    QString points;
+    Variant points2;
+    Variant antFlyvninger = Variant::null();
+    Variant antFlyvningerRest = Variant::null();
+};
+// Adds the rows of one calculation: the texts every row shares are given once.
+class StandingsWriter {
+public:
+    StandingsWriter(dao::Database& db, const Variant& key, const Variant& title, const QString& betingelser,
+                    const std::vector<ChampionshipRace>& races);
+    void add(const StandingsRow& row);
+
+private:
+    dao::Recordset rs_;
+    QString key_;
+    Variant title_;
+    Variant betingelser_;
+    QString weeks_;
+    QString stations_;
+};
+
 // Empties the standings tables (the per-race pages too when asked).
 void clearStandings(dao::Database& db, bool perRace);
 
