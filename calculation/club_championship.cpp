@@ -19,77 +19,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 bool blank(const Variant& v) { return detail::isBlank(v); }
 
-// A year class as a Like pattern "*-<v>-*": the pattern characters of the value stand for
-// themselves.
-QString yearClassPattern(const QString& v)
-{
-    QString escaped;
-    for (const QChar c : v) {
-        if (c == u'[' || c == u'*' || c == u'?' || c == u'#')
-            escaped += u'[' + QString(c) + u']';
-        else
-            escaped += c;
-    }
-    return u("*-") + escaped + u("-*");
-}
-
-// The loft-group criteria: at most one of the seven combinations applies.
-void addLoftGroup(const FieldRow& m, QString& where, QString& text)
-{
-    const bool pens = detail::isTrue(m[u("Kun_Pensionister")]);
-    const bool begy = detail::isTrue(m[u("Kun_Begyndere")]);
-    const bool junior = detail::isTrue(m[u("Kun junior duer")]);
-    const char* sql = nullptr;
-    const char* item = nullptr;
-    if (pens && begy && junior) {
-        sql = " And (Slag.Begynder Or Slag.Markering = 'J' Or Slag.Markering = 'P')";
-        item = "Kun begyndere + juniorer + pensionister. ";
-    } else if (begy && junior) {
-        sql = " And (Slag.Begynder Or Slag.Markering = 'J')";
-        item = "Kun begyndere + juniorer. ";
-    } else if (begy && pens) {
-        sql = " And (Slag.Begynder Or Slag.Markering = 'P')";
-        item = "Kun begyndere + pensionister. ";
-    } else if (pens && junior) {
-        sql = " And (Slag.Markering = 'P' Or Slag.Markering = 'J')";
-        item = "Kun juniorer + pensionister. ";
-    } else if (begy) {
-        sql = " And Slag.Begynder";
-        item = "Kun begyndere. ";
-    } else if (junior) {
-        sql = " And Slag.Markering = 'J'";
-        item = "Kun juniorer. ";
-    } else if (pens) {
-        sql = " And Slag.Markering = 'P'";
-        item = "Kun pensionister. ";
-    }
-    if (sql) {
-        where += u(sql);
-        text += u(item);
-    }
-}
-
-QString minimumSpeed(dao::Database& db)
-{
-    double l = 0, other = 0;
-    dao::Recordset rs = db.openRecordset(u("Select * From Markering"), dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    if (!rs.eof()) {
-        const Variant a = rs.value(u("Hastighed_9192")), b = rs.value(u("Hastighed_Andre"));
-        l = a.isNull() ? 0 : detail::number(a);
-        other = b.isNull() ? 0 : detail::number(b);
-    }
-    const QString andre = dao::jetLiteral(Variant(other)), lang = dao::jetLiteral(Variant(l));
-    return u(" And (((Left(Kapflyvninger.Farvekode, 2) >= '95' Or Left(Kapflyvninger.Farvekode, 2) < '88') And "
-             "[Meter / min] >= ")
-           + andre
-           + u(") Or (Left(Kapflyvninger.Farvekode, 2) < '95' And Left(Kapflyvninger.Farvekode, 2) >= '88' And LMU = "
-               "'L' And [Meter / min] >= ")
-           + lang
-           + u(") Or (Left(Kapflyvninger.Farvekode, 2) < '95' And Left(Kapflyvninger.Farvekode, 2) >= '88' And "
-               "(IsNull(LMU) Or LMU <> 'L') And [Meter / min] >= ")
-           + andre + u("))");
-}
-
 // One column of a query's rows as texts.
 QStringList column(dao::Database& db, const QString& sql, const QString& name, const Variant& key)
 {
@@ -188,60 +117,45 @@ Mesterskabsudvalg BygMesterskabsudvalg(dao::Database& db, const FieldRow& m, std
     }
 
     // Criteria: the values are bound, never pasted into the text.
-    addLoftGroup(m, where, out.betingelser);
-    for (int n = 1; n <= 3; ++n) {
-        const Variant v = m[u("Kun_kode") + QString::number(n)];
-        if (v.isNull())
-            continue;
-        where += u(" And Slag.Kode") + QString::number(n) + u(" = ?");
+    const LoftCriteria loftRules = loftCriteria(m, u("Slag"));
+    if (!loftRules.filter.isEmpty())
+        where += u(" And ") + loftRules.filter;
+    for (const Variant& v : loftRules.parameters.positional())
         out.parameters.add(v);
-        out.betingelser += u("Kun kode ") + QString::number(n) + u(" = ") + CStr(v) + u(". ");
-    }
-    if (detail::isTrue(m[u("Kun sportsduer")])) {
+    out.betingelser += loftRules.sentences + entrySentences(m);
+    if (detail::isTrue(m[u("Kun sportsduer")]))
         where += u(" And (Deltagere.Sportsdue = 'X' Or Deltagere.Sportsdue = 'S')");
-        out.betingelser += u("Kun sportsduer. ");
-    }
-    if (detail::isTrue(m[u("Ekskl_sportsduer")])) {
+    if (detail::isTrue(m[u("Ekskl_sportsduer")]))
         where += u(" And (Deltagere.Sportsdue Is Null Or (Deltagere.Sportsdue <> 'X' And Deltagere.Sportsdue <> 'S'))");
-        out.betingelser += u("Udelad sportsduer. ");
-    }
-    if (detail::isTrue(m[u("Kun_DM_Duer")])) {
+    if (detail::isTrue(m[u("Kun_DM_Duer")]))
         where += u(" And Deltagere.R_spil = 'X'");
-        out.betingelser += u("Kun DM-duer. ");
-    }
     if (const Variant v = m[u("Foreningsmarkering")]; !v.isNull()) {
         where += u(" And InStr(?, Deltagere.Forening) > 0");
         out.parameters.add(v);
-        out.betingelser += u("Foreningsmarkeringer = ") + CStr(v) + u(". ");
     }
     if (const Variant v = m[u("Foreningsmarkering1")]; !v.isNull()) {
         where += u(" And InStr(Deltagere.Forening, ?) > 0");
         out.parameters.add(v);
-        out.betingelser += u("Kun foreningsmarkering = ") + CStr(v) + u(". ");
     }
     if (const Variant v = m[u("Kun årgang")]; !blank(v)) {
         where += u(" And Deltagere.[Ring nummer] Like ?");
         out.parameters.add(yearClassPattern(CStr(v)));
-        out.betingelser += u("Kun årgang ") + CStr(v) + u(". ");
     }
     if (const Variant v = m[u("Ekskl_Årgang")]; !blank(v)) {
         where += u(" And Deltagere.[Ring nummer] Not Like ?");
         out.parameters.add(yearClassPattern(CStr(v)));
-        out.betingelser += u("Eksklusiv årgang ") + CStr(v) + u(". ");
     }
     if (const Variant v = m[u("Køn")]; !blank(v)) {
         where += u(" And Deltagere.Køn = ?");
         out.parameters.add(v);
-        out.betingelser += u("Kun køn ") + CStr(v) + u(". ");
     }
     if (const Variant v = m[u("TopProc")]; !v.isNull()) {
         where += u(" And 100 * Deltagere.Placering / Deltagere.ForeningIalt <= ?");
         out.parameters.add(Variant(detail::number(v)));
-        out.betingelser += u("Kun top ") + CStr(v) + u(" %. ");
     }
     out.betingelser += countItems(m);
     if (!detail::isTrue(m[u("Medtag duer under min-mpm")]))
-        where += minimumSpeed(db);
+        where += minimumSpeedCondition(readMinimumSpeeds(db));
 
     out.sql = select + sources + u(" ") + where + order;
     return out;
@@ -508,35 +422,21 @@ void writeStandings(dao::Database& db, const Variant& key, const FieldRow& m, st
 StandingsOutcome beregnMesterskab(dao::Database& db, const Variant& key, bool perRace, bool decimals,
                                   const RaceCalculator& calculateRace)
 {
-    const shell::BusySection busy;
-    StandingsOutcome outcome;
-    try {
-        const std::int32_t k = championshipKeyNumber(key);
-        dao::Recordset row = db.openRecordset(u("Select * From Mesterskaber Where RecordCounter = ?"),
-                                              dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant::longValue(k)});
-        const FieldRow m = FieldRow::read(row);
+    return runStandings(db, key, [&](std::int32_t k, const FieldRow& m, QString& error) {
         const bool km = clubType(m[u("Type")]) == ClubType::NoKmTillaeg;
         const QString kmFaktor = km ? KmFaktorUdtryk(db) : QString();
 
         // Every race up to date first: a failed race leaves the standings of before.
         const std::vector<ChampionshipRace> races = readChampionshipRaces(db, k);
         for (const ChampionshipRace& race : races) {
-            QString error;
-            if (!calculateRace(db, race.key, &error)) {
-                outcome.error = error;
-                return outcome;
-            }
+            if (!calculateRace(db, race.key, &error))
+                return false;
             if (km)
                 GemMiddelafstand(db, race.key);
         }
-
         dao::transact(db, [&] { writeStandings(db, key, m, k, races, kmFaktor, perRace, decimals); });
-        outcome.ok = true;
-    } catch (const std::exception& e) {
-        outcome.ok = false;
-        outcome.error = standingsErrorText(e);
-    }
-    return outcome;
+        return true;
+    });
 }
 
 bool BeregnMesterskab(dao::Database& db, const Variant& key, bool perRace, bool decimals, QString* error)

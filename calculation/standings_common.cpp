@@ -4,6 +4,7 @@
 #include "calculation/value_helpers.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/dialect.h"
+#include "platform/shell/busy.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "platform/value/format.h"
@@ -63,6 +64,13 @@ Variant FieldRow::operator[](const QString& name) const
     return it.value();
 }
 
+FieldRow readChampionship(dao::Database& db, std::int32_t key)
+{
+    dao::Recordset rs = db.openRecordset(u("Select * From Mesterskaber Where RecordCounter = ?"),
+                                         dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant::longValue(key)});
+    return FieldRow::read(rs);
+}
+
 std::optional<int> optionalCount(const Variant& v)
 {
     if (v.isNull() || v.isEmpty())
@@ -95,6 +103,115 @@ QString countItems(const FieldRow& row)
         text += CStr(v) + u(item.first) + (one ? QString() : u(item.plural)) + u(item.last);
     }
     return text;
+}
+
+LoftCriteria loftCriteria(const FieldRow& m, const QString& table)
+{
+    const bool pens = detail::isTrue(m[u("Kun_Pensionister")]);
+    const bool begy = detail::isTrue(m[u("Kun_Begyndere")]);
+    const bool junior = detail::isTrue(m[u("Kun junior duer")]);
+    QString filter;
+    const char* sentence = nullptr;
+    if (pens && begy && junior) {
+        filter = u("(T.Begynder Or T.Markering = 'J' Or T.Markering = 'P')");
+        sentence = "Kun begyndere + juniorer + pensionister. ";
+    } else if (begy && junior) {
+        filter = u("(T.Begynder Or T.Markering = 'J')");
+        sentence = "Kun begyndere + juniorer. ";
+    } else if (begy && pens) {
+        filter = u("(T.Begynder Or T.Markering = 'P')");
+        sentence = "Kun begyndere + pensionister. ";
+    } else if (pens && junior) {
+        filter = u("(T.Markering = 'P' Or T.Markering = 'J')");
+        sentence = "Kun juniorer + pensionister. ";
+    } else if (begy) {
+        filter = u("T.Begynder");
+        sentence = "Kun begyndere. ";
+    } else if (junior) {
+        filter = u("T.Markering = 'J'");
+        sentence = "Kun juniorer. ";
+    } else if (pens) {
+        filter = u("T.Markering = 'P'");
+        sentence = "Kun pensionister. ";
+    }
+    LoftCriteria out;
+    QStringList pieces;
+    if (sentence) {
+        pieces << filter.replace(u("T."), table + u("."));
+        out.sentences += u(sentence);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const Variant v = m[u("Kun_kode") + QString::number(n)];
+        if (v.isNull())
+            continue;
+        pieces << table + u(".Kode") + QString::number(n) + u(" = ?");
+        out.parameters.add(v);
+        out.sentences += u("Kun kode ") + QString::number(n) + u(" = ") + CStr(v) + u(". ");
+    }
+    out.filter = pieces.join(u(" And "));
+    return out;
+}
+
+QString entrySentences(const FieldRow& m)
+{
+    QString text;
+    if (detail::isTrue(m[u("Kun sportsduer")]))
+        text += u("Kun sportsduer. ");
+    if (detail::isTrue(m[u("Ekskl_sportsduer")]))
+        text += u("Udelad sportsduer. ");
+    if (detail::isTrue(m[u("Kun_DM_Duer")]))
+        text += u("Kun DM-duer. ");
+    if (const Variant v = m[u("Foreningsmarkering")]; !v.isNull())
+        text += u("Foreningsmarkeringer = ") + CStr(v) + u(". ");
+    if (const Variant v = m[u("Foreningsmarkering1")]; !v.isNull())
+        text += u("Kun foreningsmarkering = ") + CStr(v) + u(". ");
+    if (const Variant v = m[u("Kun årgang")]; !detail::isBlank(v))
+        text += u("Kun årgang ") + CStr(v) + u(". ");
+    if (const Variant v = m[u("Ekskl_Årgang")]; !detail::isBlank(v))
+        text += u("Eksklusiv årgang ") + CStr(v) + u(". ");
+    if (const Variant v = m[u("Køn")]; !detail::isBlank(v))
+        text += u("Kun køn ") + CStr(v) + u(". ");
+    if (const Variant v = m[u("TopProc")]; !v.isNull())
+        text += u("Kun top ") + CStr(v) + u(" %. ");
+    return text;
+}
+
+QString yearClassPattern(const QString& v)
+{
+    QString escaped;
+    for (const QChar c : v) {
+        if (c == u'[' || c == u'*' || c == u'?' || c == u'#')
+            escaped += u'[' + QString(c) + u']';
+        else
+            escaped += c;
+    }
+    return u("*-") + escaped + u("-*");
+}
+
+MinimumSpeeds readMinimumSpeeds(dao::Database& db)
+{
+    MinimumSpeeds m;
+    dao::Recordset rs = db.openRecordset(u("Select * From Markering"), dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    if (!rs.eof()) {
+        const Variant a = rs.value(u("Hastighed_9192")), b = rs.value(u("Hastighed_Andre"));
+        m.longRaces = a.isNull() ? 0 : detail::number(a);
+        m.other = b.isNull() ? 0 : detail::number(b);
+    }
+    return m;
+}
+
+QString minimumSpeedCondition(const MinimumSpeeds& m)
+{
+    const QString andre = dao::jetLiteral(Variant(m.other)), lang = dao::jetLiteral(Variant(m.longRaces));
+    return u(" And (((Left(Kapflyvninger.Farvekode, 2) >= '95' Or Left(Kapflyvninger.Farvekode, 2) < '88') And "
+             "[Meter / min] >= ")
+           + andre
+           + u(") Or (Left(Kapflyvninger.Farvekode, 2) < '95' And Left(Kapflyvninger.Farvekode, 2) >= '88' And LMU = "
+               "'L' And [Meter / min] >= ")
+           + lang
+           + u(") Or (Left(Kapflyvninger.Farvekode, 2) < '95' And Left(Kapflyvninger.Farvekode, 2) >= '88' And "
+               "(IsNull(LMU) Or LMU <> 'L') And [Meter / min] >= ")
+           + andre + u("))");
 }
 
 QString KmFaktorUdtryk(dao::Database& db)
@@ -275,6 +392,29 @@ QString standingsErrorText(const std::exception& e)
     if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
         return r->text();
     return QString::fromUtf8(e.what());
+}
+
+StandingsOutcome runStandings(dao::Database& db, const Variant& key, const StandingsWork& work,
+                              const QString& missingRowText)
+{
+    const shell::BusySection busy;
+    StandingsOutcome outcome;
+    try {
+        const std::int32_t k = championshipKeyNumber(key);
+        FieldRow row;
+        try {
+            row = readChampionship(db, k);
+        } catch (const dao::DaoError& e) {
+            if (e.number() != dao::jet::NoCurrentRecord || missingRowText.isEmpty())
+                throw;
+            outcome.error = missingRowText;
+            return outcome;
+        }
+        outcome.ok = work(k, row, outcome.error);
+    } catch (const std::exception& e) {
+        outcome = StandingsOutcome{false, standingsErrorText(e)};
+    }
+    return outcome;
 }
 
 } // namespace pv::calc

@@ -58,12 +58,39 @@ private:
     QHash<QString, Variant> values_;
 };
 
+// The championship's row of a key; 3021 when there is none.
+FieldRow readChampionship(dao::Database& db, std::int32_t key);
+
 // A whole number field (Null: none), for counts and caps.
 std::optional<int> optionalCount(const Variant& v);
 
 // The count items of the conditions text (`Medtag duer` to `Antal_P_flyvninger`), each when
 // its field is not Null.
 QString countItems(const FieldRow& row);
+
+// The loft criteria of a championship: the class (at most one of seven combinations) and the
+// codes, as a filter over `table`'s Begynder, Markering and Kode1 to Kode3 with the codes bound,
+// and their sentences of the conditions text.
+struct LoftCriteria {
+    QString filter;  // pieces joined by " And "; empty when none applies
+    dao::Parameters parameters;
+    QString sentences;
+};
+LoftCriteria loftCriteria(const FieldRow& row, const QString& table);
+// The sentences of the entry criteria (sport pigeons to TopProc), in their order.
+QString entrySentences(const FieldRow& row);
+// The Like pattern "*-<year class>-*", the value's pattern characters standing for themselves.
+QString yearClassPattern(const QString& yearClass);
+
+// The minimum speeds of the first Markering row (0 for Null or no row).
+struct MinimumSpeeds {
+    double longRaces = 0; // Hastighed_9192
+    double other = 0;     // Hastighed_Andre
+};
+MinimumSpeeds readMinimumSpeeds(dao::Database& db);
+// The club standings' condition on an entry's speed: long federation races need the long
+// minimum, every other race the other.
+QString minimumSpeedCondition(const MinimumSpeeds& m);
 
 // The SQL expression giving a race's distance factor from its Middelafstand, over KM_faktorer.
 QString KmFaktorUdtryk(dao::Database& db);
@@ -132,6 +159,13 @@ private:
 
 // Empties the standings tables (the per-race pages too when asked).
 void clearStandings(dao::Database& db, bool perRace);
+
+// The frame of a standings routine: the busy pointer for its length, the key as a number and the
+// championship's row handed to the work; the work returns false with the error of a failed race.
+// Any error becomes the outcome's text; a key without a row gives missingRowText when one is given.
+using StandingsWork = std::function<bool(std::int32_t key, const FieldRow& row, QString& error)>;
+StandingsOutcome runStandings(dao::Database& db, const Variant& key, const StandingsWork& work,
+                              const QString& missingRowText = QString());
 
 // The key as the number the statements bind; text that is no number fails with type mismatch.
 std::int32_t championshipKeyNumber(const Variant& key);

@@ -1,6 +1,7 @@
 #include "printing/championship_command.h"
 
 #include "calculation/club_championship.h"
+#include "calculation/national_championship.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/udskriftsjob.h"
@@ -50,7 +51,9 @@ StandingsRoutines calculationRoutines()
     r.club = [](dao::Database& db, const Variant& key, bool perRace, bool decimals) {
         return calc::beregnMesterskab(db, key, perRace, decimals);
     };
-    r.nationalChampionship = notYet("DM-mesterskaber");
+    r.nationalChampionship = [](dao::Database& db, const Variant& key, bool perRace, bool decimals) {
+        return calc::beregnDM(db, key, perRace, decimals);
+    };
     r.acePigeon = notYet("es-due-mesterskaber");
     return r;
 }

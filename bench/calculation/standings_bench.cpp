@@ -1,7 +1,9 @@
 // The club championship standings over a season: a "Point" championship of 30 races, 200 lofts
 // and 60,000 entries (10 per loft and race), the races already calculated, beside one plain read
-// of the rows its selection gives (the least any standings calculation must do).
+// of the rows its selection gives (the least any standings calculation must do); the same for the
+// national championship, every loft choosing every race.
 #include "calculation/club_championship.h"
+#include "calculation/national_championship.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
@@ -33,6 +35,9 @@ struct Season {
         for (int r = 1; r <= kRaces; ++r) {
             db.execute("Insert Into Kapflyvninger (Uge, Farvekode, LMU, Beregn) Values (?, ?, 'L', False)",
                        dao::dbFailOnError, {Variant(r + 14), Variant(r % 3 == 0 ? "97 - Privat" : "91 - Åben")});
+            for (int l = 1; l <= kLofts; ++l)
+                db.execute("Insert Into DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) Values ('DM', ?, ?)",
+                           dao::dbFailOnError, {Variant::integer(std::int16_t(l)), Variant(r)});
             db.execute("Insert Into Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) Values (?, ?, ?, "
                        "'91')",
                        dao::dbFailOnError, {Variant(r), Variant(int(key)), Variant(r + 14)});
@@ -72,6 +77,16 @@ void BM_PointChampionship(benchmark::State& state)
     }
 }
 
+void BM_NationalChampionship(benchmark::State& state)
+{
+    Season& s = season();
+    for (auto _ : state) {
+        const calc::StandingsOutcome out = calc::beregnDM(s.db, int(s.key), state.range(0) != 0, false);
+        if (!out.ok)
+            state.SkipWithError(out.error.toStdString().c_str());
+    }
+}
+
 void BM_PlainReadOfTheSelection(benchmark::State& state)
 {
     Season& s = season();
@@ -90,6 +105,24 @@ void BM_PlainReadOfTheSelection(benchmark::State& state)
 }
 
 BENCHMARK(BM_PointChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_PlainReadOfTheDmLoftRaces(benchmark::State& state)
+{
+    Season& s = season();
+    dao::Recordset row = s.db.openRecordset("Select * From Mesterskaber", dao::RecordsetType::Snapshot);
+    const calc::DmSelection sel = calc::dmSelection(s.db, calc::FieldRow::read(row), int(s.key));
+    for (auto _ : state) {
+        dao::Recordset rs = s.db.openRecordset(sel.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, sel.parameters);
+        double sum = 0;
+        long n = 0;
+        for (; !rs.eof(); rs.moveNext(), ++n)
+            sum += rs.value(2).numberValue();
+        benchmark::DoNotOptimize(sum);
+        state.counters["rows"] = double(n);
+    }
+}
+
+BENCHMARK(BM_PlainReadOfTheDmLoftRaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NationalChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheSelection)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/value/region.h"
 #include "tests/support/club_database.h"
 #include "tests/support/race_tables.h"
+#include "tests/calculation/standings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -153,103 +154,7 @@ TEST(ClubChampionshipScoring, RaceKindByColourCodeAndLmu)
 // ---------------------------------------------------------------------------------------------
 // The database: a club of three lofts and races already calculated.
 
-class ClubChampionship : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setCurrentRegion(u("DK"));
-        dao::Transaction tx(c.db);
-        loft(1, "Anna", true, Variant::null(), "A");
-        loft(2, "Bent", false, "J", "'");
-        loft(3, "Carl", false, "P", "B");
-        test::addRow(c.db, "Stationer", {{"Stationsnr", "S1"}, {"Navn", " Hamborg "}});
-        test::addRow(c.db, "Markering", {{"Id", 1}, {"Hastighed_9192", 800}, {"Hastighed_Andre", 600}});
-        tx.commit();
-    }
-
-    void loft(int nr, const char* name, bool begynder, Variant markering, const char* kode1)
-    {
-        test::addRow(c.db, "Slag", {{"Kodenr", Variant::integer(std::int16_t(nr))}, {"Navn", name},
-                                    {"Begynder", begynder}, {"Markering", markering}, {"Kode1", kode1}, {"Temp", true}});
-        test::addRow(c.db, "Afstandsliste", {{"SlagRef", Variant::integer(std::int16_t(nr))}, {"Stationsnr", "S1"},
-                                             {"Afstand", 100.0 * nr}});
-    }
-
-    int race(int uge, const char* farvekode, Variant lmu = "L")
-    {
-        test::addRow(c.db, "Kapflyvninger", {{"Uge", uge}, {"Farvekode", farvekode}, {"Station", "S1"}, {"LMU", lmu},
-                                             {"Beregn", false}});
-        dao::Recordset rs = c.db.openRecordset(u("Select Max(RecordCounter) As Nr From Kapflyvninger"),
-                                               dao::RecordsetType::Snapshot);
-        return int(rs.value(u("Nr")).numberValue());
-    }
-
-    int championship(std::initializer_list<std::pair<const char*, Variant>> fields, std::initializer_list<int> races)
-    {
-        dao::Recordset rs = c.db.openRecordset(u("Mesterskaber"), dao::RecordsetType::Table);
-        rs.addNew();
-        rs.setValue(u("Kode"), u("K"));
-        rs.setValue(u("Tittel"), u("Klubmesterskab"));
-        rs.setValue(u("Medtag duer"), Variant::null());
-        for (const auto& [name, value] : fields)
-            rs.setValue(u(name), value);
-        rs.update();
-        dao::Recordset n = c.db.openRecordset(u("Select Max(Recordcounter) As Nr From Mesterskaber"),
-                                              dao::RecordsetType::Snapshot);
-        const int key = int(n.value(u("Nr")).numberValue());
-        for (int r : races) {
-            dao::Recordset k = c.db.openRecordset(u("Select Uge, Farvekode From Kapflyvninger Where RecordCounter = ?"),
-                                                  dao::RecordsetType::Snapshot, 0, {r});
-            test::addRow(c.db, "Mesterskabsdeltagere", {{"Recordcounter", r}, {"MesterskabsREF", key},
-                                                        {"Uge", k.value(u("Uge"))}, {"Farvekode", k.value(u("Farvekode"))}});
-        }
-        return key;
-    }
-
-    struct Entry {
-        const char* ring;
-        const char* loft;
-        double point;
-        double mpm;
-        int placering;
-        int field;
-        Variant forening = Variant::null();
-        Variant sport = Variant::null();
-        Variant koen = Variant::null();
-        Variant rSpil = Variant::null();
-    };
-
-    void entry(int raceKey, const Entry& e)
-    {
-        test::addRow(c.db, "Deltagere", {{"Ring nummer", e.ring}, {"KapflyvningREF", raceKey}, {"Uge", 23},
-                                         {"SlagRef", e.loft}, {"Point", e.point}, {"Meter / min", e.mpm},
-                                         {"Placering", e.placering}, {"ForeningIalt", e.field},
-                                         {"Forening", e.forening}, {"Sportsdue", e.sport}, {"Køn", e.koen},
-                                         {"R_spil", e.rSpil}});
-    }
-
-    FieldRow row(int key)
-    {
-        dao::Recordset rs = c.db.openRecordset(u("Select * From Mesterskaber Where Recordcounter = ?"),
-                                               dao::RecordsetType::Snapshot, 0, {key});
-        return FieldRow::read(rs);
-    }
-
-    std::vector<std::vector<QString>> standings()
-    {
-        std::vector<std::vector<QString>> rows;
-        dao::Recordset rs = c.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"),
-                                               dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            rows.push_back({CStr(rs.value(u("Placering"))), CStr(rs.value(u("Slag"))),
-                            rs.value(u("Points")).isNull() ? u("Null") : CStr(rs.value(u("Points"))),
-                            rs.value(u("Points2")).isNull() ? u("Null") : CStr(rs.value(u("Points2"))),
-                            CStr(rs.value(u("Type")))});
-        return rows;
-    }
-
-    test::ClubDatabase c;
-};
+class ClubChampionship : public test::StandingsFixture {};
 
 // The one race of the selection tests and its eleven entries.
 struct SelectionCase {

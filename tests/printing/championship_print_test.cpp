@@ -191,7 +191,7 @@ TEST_F(ChampionshipPrint, NothingPrintedWithoutAChampionshipOrAfterAFailure)
     EXPECT_EQ(udskriftsjob().Valg, QString());
 }
 
-TEST_F(ChampionshipPrint, TheRealRoutinesComputeAClubChampionshipAndRefuseTheOthersForNow)
+TEST_F(ChampionshipPrint, TheRealRoutinesComputeClubAndNationalChampionshipsAndRefuseTheAcePigeonForNow)
 {
     ScriptedInteraction ui;
     open(PrintFormRequest::championship(keys[u("Point")]))->setStandingsRoutines(calculationRoutines());
@@ -202,7 +202,17 @@ TEST_F(ChampionshipPrint, TheRealRoutinesComputeAClubChampionshipAndRefuseTheOth
     EXPECT_EQ(CInt(rs.value(u("Placering"))), 1);
     EXPECT_EQ(CStr(rs.value(u("Type"))), u("Point"));
 
-    for (const char* type : {"DM", "Due/point"}) {
+    // The national championship over race 1, chosen by loft 7.
+    fx.db.execute(u("Insert Into DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) Values ('DM', 7, 1)"),
+                  dao::dbFailOnError);
+    open(PrintFormRequest::championship(keys[u("DM")]))->setStandingsRoutines(calculationRoutines());
+    EXPECT_TRUE(clickPrint());
+    rs = fx.db.openRecordset(u("Select * From Mesterskabsresultat"), dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(CStr(rs.value(u("Type"))), u("DM"));
+    EXPECT_EQ(CInt(rs.value(u("Kodenr"))), 7);
+
+    for (const char* type : {"Due/point"}) {
         open(PrintFormRequest::championship(keys[u(type)]))->setStandingsRoutines(calculationRoutines());
         ui.clear();
         ui.setNextAnswer(Answer::Ok);
