@@ -238,25 +238,25 @@ QByteArray statisticsFile(dao::Database& db, const QString& loftName, int year)
     return text::toAnsi(out);
 }
 
-void exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram which, const QString& loftBoxText,
+bool exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram which, const QString& loftBoxText,
                            const QString& folderBoxText, const ExportHooks& hooks)
 {
     const LoftText loft = splitLoftText(loftBoxText);
     if (loftBoxText.isEmpty() || !loftExists(db, loft.name)) {
         sayError(ui, QStringLiteral("Angiv slag."));
-        return;
+        return false;
     }
     Busy busy(hooks.setBusy);
     const QString folder = folderText(folderBoxText);
     const QString number = FormatS(Variant(loft.number), QStringLiteral("000"));
     try {
         if (!emptyDiskette(ui, folder))
-            return;
+            return true;
         switch (which) {
         case OtherProgram::Qvn: {
             const QString text = ExportSlagdata(db, ui, loft.name, true, QStringLiteral("file"));
             if (text.isEmpty())
-                return;
+                return true;
             writeExportFile(ui, folder + QStringLiteral("SLAG%1.TXT").arg(number),
                             [&] { return text::toAnsi(text) + kCrLf; });
             break;
@@ -267,7 +267,7 @@ void exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram whic
                 busy.off();
                 sayError(ui, QStringLiteral("Statistikår kunne ikke udledes af slipdata. Enten findes ingen slipdata under "
                                             "kapflyvninger, eller også findes datoer med forskelligt år."));
-                return;
+                return true;
             }
             QList<int> races;
             for (dao::Recordset rs = query(db, QStringLiteral("SELECT RecordCounter FROM Kapflyvninger WHERE Regi = 'Privat' "
@@ -279,7 +279,7 @@ void exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram whic
                 if (!hooks.calculate(db, race, &error)) {
                     busy.off();
                     sayError(ui, error);
-                    return;
+                    return true;
                 }
             }
             writeExportFile(ui, folder + QStringLiteral("STAT.TSV"),
@@ -297,9 +297,10 @@ void exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram whic
         busy.off();
         sayError(ui, e.text());
     }
+    return true;
 }
 
-void importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBoxText, const QString& folderBoxText,
+bool importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBoxText, const QString& folderBoxText,
                       const QDate& today, const std::function<void(bool)>& setBusy)
 {
     // The vaccination season: 1 November to 31 October, around today.
@@ -311,23 +312,23 @@ void importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBox
     const LoftText loft = splitLoftText(loftBoxText);
     if (loftBoxText.isEmpty() || !loftExists(db, loft.name)) {
         sayError(ui, QStringLiteral("Angiv slag."));
-        return;
+        return false;
     }
     const QString folder = folderText(folderBoxText);
     const QString local = folder.isEmpty() ? QDir::currentPath() : settings::localPath(folder);
     const QStringList found = files::findFiles(local, QStringLiteral("DUER*.TXT"));
     if (found.isEmpty()) {
         sayError(ui, QStringLiteral("Der er ikke fundet nogen fil med duebestand i den angivne filplacering."));
-        return;
+        return true;
     }
     if (found.size() > 1) {
         sayError(ui, QStringLiteral("Der er fundet flere filer med duebestand i den angivne filplacering."));
-        return;
+        return true;
     }
     QFile file(QDir(local).filePath(found.first()));
     if (!file.open(QIODevice::ReadOnly)) {
         sayError(ui, QStringLiteral("Filen %1 kunne ikke åbnes: %2").arg(found.first(), file.errorString()));
-        return;
+        return true;
     }
     Busy busy(setBusy);
     QString error;
@@ -394,6 +395,7 @@ void importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBox
     busy.off();
     if (!error.isEmpty())
         sayError(ui, error);
+    return true;
 }
 
 } // namespace pv::members

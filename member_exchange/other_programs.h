@@ -56,13 +56,15 @@ struct ExportHooks {
 };
 
 // "Eksporter": the loft check, the diskette question, the chosen export and its overwrite
-// question. Files are written whole or not at all; every outcome is told through `ui`.
-void exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram which, const QString& loftBoxText,
+// question. Files are written whole or not at all; every outcome is told through `ui`. False when
+// the loft box names no loft (the window then puts the focus there).
+bool exportForOtherProgram(dao::Database& db, Interaction& ui, OtherProgram which, const QString& loftBoxText,
                            const QString& folderBoxText, const ExportHooks& hooks);
 
 // "Importer": reads the one DUER*.TXT of the folder into the loft, in one transaction; vaccinations
-// outside the season of `today` are dropped. Every open loft window reads its pigeons again at the end.
-void importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBoxText, const QString& folderBoxText,
+// outside the season of `today` are dropped. Every open loft window reads its pigeons again at the
+// end. False when the loft box names no loft.
+bool importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBoxText, const QString& folderBoxText,
                       const QDate& today, const std::function<void(bool)>& setBusy = [](bool) {});
 
 } // namespace pv::members

@@ -118,21 +118,19 @@ void EksportSlagadm::cmdBrowse_Click()
 
 void EksportSlagadm::cmdOK_Click()
 {
-    if (cmbSlag->currentText().isEmpty())
-        cmbSlag->setFocus();
     ExportHooks hooks;
     hooks.setBusy = setBusy;
     hooks.calculate = [](dao::Database& db, int race, QString* error) {
         return calc::BeregnKapflyvning(db, Variant::longValue(race), error);
     };
-    exportForOtherProgram(session().Db, interaction(), chosen(), cmbSlag->currentText(), txtDestination->text(), hooks);
+    if (!exportForOtherProgram(session().Db, interaction(), chosen(), cmbSlag->currentText(), txtDestination->text(), hooks))
+        cmbSlag->setFocus();
 }
 
 void EksportSlagadm::cmdImporter_Click()
 {
-    if (cmbSlag->currentText().isEmpty())
+    if (!importDuebestand(session().Db, interaction(), cmbSlag->currentText(), txtDestination->text(), Clock::today(), setBusy))
         cmbSlag->setFocus();
-    importDuebestand(session().Db, interaction(), cmbSlag->currentText(), txtDestination->text(), Clock::today(), setBusy);
 }
 
 } // namespace pv::members

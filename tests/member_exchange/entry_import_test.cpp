@@ -146,6 +146,8 @@ TEST_F(EntryImport, MessagesAnswersAndResults)
         {"pigeon not in the loft: the race is still listed", head + QStringLiteral("10791012-24-9999").leftJustified(26), false,
          {Answer::Ok, Answer::Ok},
          {fejl(QStringLiteral("Due 012-24-9999 er ikke oprettet for slag 7. Due anmeldes ikke.")), kDone}, true, false},
+        {"pigeon not active", head + QStringLiteral("10791012-24-0816").leftJustified(26), false, {Answer::Ok, Answer::Ok},
+         {fejl(QStringLiteral("Due 012-24-0816 er ikke aktiv. Due anmeldes ikke.")), kDone}, true, false},
         {"ring quoted as SQL matches nothing", head + QStringLiteral("10791'Or''='    ").leftJustified(26), false,
          {Answer::Ok, Answer::Ok},
          {fejl(QStringLiteral("Due 'Or''='     er ikke oprettet for slag 7. Due anmeldes ikke.")), kDone}, true, false},
@@ -175,6 +177,7 @@ TEST_F(EntryImport, MessagesAnswersAndResults)
          {info(QStringLiteral("Der blev ikke fundet nye data for ."), Buttons::OkCancel, Icon::Exclamation)}, true, false},
     };
     m.addPigeon(QStringLiteral("012-24-08x5"), QStringLiteral("Hansen"));
+    m.addPigeon(QStringLiteral("012-24-0816"), QStringLiteral("Hansen"), Variant("x"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m.club.exec(QStringLiteral("DELETE FROM Deltagere"));

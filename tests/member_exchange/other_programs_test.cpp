@@ -86,9 +86,9 @@ TEST_F(OtherPrograms, GoldenFilesOfOneLoft)
     EXPECT_TRUE(ui.calls().isEmpty());
     EXPECT_EQ(busy, (QList<bool>{true, false, true, false, true, false, true, false}));
 
-    EXPECT_TRUE(file(QStringLiteral("SLAG007.TXT")).startsWith("0"));
-    EXPECT_TRUE(file(QStringLiteral("SLAG007.TXT")).contains("\r\n1007Hansen\r\n"));
-    EXPECT_TRUE(file(QStringLiteral("SLAG007.TXT")).endsWith("\r\n6012-24-0816A \r\n6012-24-0817aX\r\n7\r\n"));
+    // The loft-data text with one CR LF after its last record, in the Windows code page.
+    EXPECT_EQ(file(QStringLiteral("SLAG007.TXT")),
+              QByteArray("00117  12\xc6r\xf8\r\n" "1007Hansen\r\n" "6012-24-0815UX\r\n" "6012-24-0816A \r\n" "6012-24-0817aX\r\n" "7\r\n"));
     // Records 0 and 1 in code page 850 ("Æ" 0x92, "ø" 0x9B), the pigeons not converted.
     EXPECT_EQ(file(QStringLiteral("ELEKSYST.TXT")),
               QByteArray("0012\x92r\x9b\r\n" "1007Hansen\r\n" "2012-24-0815F\r\n" "2012-24-0817M\r\n"));
