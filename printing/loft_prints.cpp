@@ -58,6 +58,20 @@ InventorySelection selection(const Udskriftsjob& job)
     return s;
 }
 
+// The rows of Q_VaccStam. Its join reads each loft's legend (Q_VaccDatoer) once per pigeon line;
+// the same statement with the legend taken once per loft gives the same rows in a fraction of
+// the time. A Q_VaccStam of another shape is read as it stands.
+QString vaccinationFormSource(dao::Database& db)
+{
+    const QString join = QStringLiteral("INNER JOIN Q_VaccDatoer ON");
+    QString sql = db.queryDef(QStringLiteral("Q_VaccStam")).sql();
+    if (sql.count(join, Qt::CaseInsensitive) != 1)
+        return QStringLiteral("Select * From Q_VaccStam");
+    const int at = sql.indexOf(join, 0, Qt::CaseInsensitive);
+    return sql.replace(at, join.size(),
+                       QStringLiteral("INNER JOIN (SELECT DISTINCT * FROM Q_VaccDatoer) AS Q_VaccDatoer ON"));
+}
+
 } // namespace
 
 QString foreignPigeonsStatement(const InventorySelection& s, const QString& clubNumber)
@@ -253,8 +267,8 @@ PrintOut printInventory(const Udskriftsjob& job, dao::Database& db)
         db.queryDef(QStringLiteral("Q_Vacc_AntalTomme")).setSql(vaccinationBlanksStatement(s));
         fillVaccinationLegend(db, s);
         db.queryDef(QStringLiteral("Q_VaccStam1")).setSql(vaccinationFormStatement(s));
-        return simplePrintOut(QStringLiteral("vacc.rpt"), QStringLiteral("Select * From Q_VaccStam"),
-                              QStringLiteral("Vaccinationsskema"), db);
+        return simplePrintOut(QStringLiteral("vacc.rpt"), vaccinationFormSource(db), QStringLiteral("Vaccinationsskema"),
+                              db);
     case 2: {
         const QString sql = voucherStatement(s.age, text(job.Param4));
         db.queryDef(QStringLiteral("Q_VaccBilag")).setSql(sql);

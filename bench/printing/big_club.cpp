@@ -24,12 +24,24 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
     for (int k = 1; k <= size.lofts; ++k)
         db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", dao::dbFailOnError,
                    {Variant(k), Variant(QString::fromUtf8("Søren Østergård %1").arg(k))});
-    for (int s = 1; s <= 3; ++s) {
+    for (int s = 1; s <= size.stations; ++s) {
         db.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES (?, ?)", dao::dbFailOnError,
                    {Variant(QString::number(s)), Variant(QStringLiteral("Station %1").arg(s))});
         for (int k = 1; k <= size.lofts; ++k)
             db.execute("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)", dao::dbFailOnError,
                        {Variant(k), Variant(QString::number(s)), Variant(200.0 + s * 100 + k * 0.25)});
+    }
+    for (int i = 0; i < size.pigeons; ++i) {
+        const int loft = i % size.lofts + 1;
+        const bool vaccinated = i % 2 == 0;
+        db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv, Lnr, VaccDato1, "
+                                     "VaccKontrollant1) VALUES (?, ?, ?, 'J', ?, ?, ?)"),
+                   dao::dbFailOnError,
+                   {Variant(QStringLiteral("%1-24-%2").arg(100 + i / 9999).arg(i % 9999 + 1, 4, 10, QLatin1Char('0'))),
+                    Variant(QString::fromUtf8("Søren Østergård %1").arg(loft)), Variant(i % 5 == 0 ? "X" : "A"),
+                    Variant(i % 9999 + 1),
+                    vaccinated ? Variant::date(DateSerial(2026, 3, 1 + i % 3)) : Variant::null(),
+                    vaccinated ? Variant(i % 7 == 0 ? "Ole" : "Ib") : Variant::null()});
     }
     static const char* const codes[] = {"88", "91", "95", "97"};
     static const char* const regier[] = {"QVN", "QVN", "Sektion", "Privat"};

@@ -15,6 +15,8 @@ struct BigClub {
     int races = 4;
     int entries = 2000;
     int placedPercent = 75;
+    int pigeons = 0;   // pigeons in the inventory, spread over the lofts, half of them vaccinated
+    int stations = 3;  // release stations, every loft's distance to each
 };
 dao::Database buildBigClub(const QString& folder, const BigClub& size);
 

@@ -2,13 +2,16 @@
 // Goals: the week's race result (about 200 pages) to PDF under 3 s, one race under 1 s, and the
 // result statement within ten times a plain SELECT of the same entries; the week's entry list,
 // correction form and participant list: rows under 1 s, PDF under 3 s each; the week's accounts,
-// and the clocking list and club winners of a 30-race season, to PDF under 2 s each.
+// and the clocking list and club winners of a 30-race season, to PDF under 2 s each; with 20,000
+// pigeons in 200 lofts and 40 stations, the inventory and vaccination form of all lofts: rows
+// under 1 s and PDF under 5 s each, the distance matrix filled under 0.5 s.
 #include "big_club.h"
 
 #include "core/session.h"
 #include "platform/report/report_painter.h"
 #include "platform/shell/registry.h"
 #include "platform/system/program.h"
+#include "printing/loft_prints.h"
 #include "printing/print_kinds.h"
 
 #include <QGuiApplication>
@@ -178,6 +181,58 @@ void SeasonClubWinnersToPdf(benchmark::State& state)
     ToPdf(state, s.db, s.dir.path(), j);
 }
 BENCHMARK(SeasonClubWinnersToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 20,000 pigeons in 200 lofts, 40 stations.
+struct Inventory {
+    QTemporaryDir dir;
+    dao::Database db;
+    Inventory() { db = bench::buildBigClub(dir.path(), {200, 0, 0, 0, 20000, 40}); }
+};
+
+Inventory& inventory()
+{
+    static Inventory i;
+    return i;
+}
+
+Udskriftsjob inventoryRequest(int subKind)
+{
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Duebestand");
+    j.Param1 = Variant(1);
+    j.Param2 = Variant(0);
+    j.Param3 = Variant(subKind);
+    j.Param4 = Variant(0);
+    return j;
+}
+
+void InventoryRows(benchmark::State& state)
+{
+    Inventory& inv = inventory();
+    Program::setAppPath(inv.dir.path());
+    const Udskriftsjob job = inventoryRequest(int(state.range(0)));
+    for (auto _ : state)
+        printing::preparePrintOut(job, inv.db);
+    state.SetLabel(state.range(0) ? "Vaccinationsskema" : "Duebestand");
+}
+BENCHMARK(InventoryRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void InventoryToPdf(benchmark::State& state)
+{
+    Inventory& inv = inventory();
+    Program::setAppPath(inv.dir.path());
+    ToPdf(state, inv.db, inv.dir.path(), inventoryRequest(int(state.range(0))));
+    state.SetLabel(state.range(0) ? "Vaccinationsskema" : "Duebestand");
+}
+BENCHMARK(InventoryToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void DistanceMatrixFill(benchmark::State& state)
+{
+    Inventory& inv = inventory();
+    for (auto _ : state)
+        printing::fillDistanceMatrix(inv.db);
+}
+BENCHMARK(DistanceMatrixFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PlainSelectOfTheWeek(benchmark::State& state)
 {
