@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace pv::timing {
@@ -227,6 +228,23 @@ ClockLineResult RegUrLinje(ImportRun& run, const QByteArray& line, const QString
     if (!run.state().UrSlagFilter.contains(navn))
         run.state().UrSlagFilter << navn;
 
+    return storeClock(run, navn, start, control, candidate, [&] {
+        races::ClockReading reading;
+        reading.startTid = secondsOf(linePart(line, 13, 2), linePart(line, 15, 2), linePart(line, 17, 2),
+                                     QStringLiteral("starttid"));
+        reading.kontrolTid = secondsOf(linePart(line, 23, 2), linePart(line, 25, 2), linePart(line, 27, 2),
+                                       QStringLiteral("kontroltid"));
+        reading.udviser = secondsOf(linePart(line, 29, 2), linePart(line, 31, 2), linePart(line, 33, 2),
+                                    QStringLiteral("udvisning"));
+        return reading;
+    });
+}
+
+ClockLineResult storeClock(ImportRun& run, const QString& navn, const QDate& start, const QDate& control,
+                           const QString& candidate, const std::function<races::ClockReading()>& times)
+{
+    ClockLineResult result{Booking::Skipped, candidate};
+    const int week = weekNumber(run);
     // The clock's number: its own row when the loft has one with these dates, else the next one
     // after the loft's rows.
     QString urNr = candidate;
@@ -250,15 +268,9 @@ ClockLineResult RegUrLinje(ImportRun& run, const QByteArray& line, const QString
         urNr = QStringLiteral("%1").arg(rowNr.toInt() + 1, 2, 10, QLatin1Char('0'));
     }
 
-    races::ClockReading reading;
+    races::ClockReading reading = times();
     reading.startDato = start;
     reading.kontrolDato = control;
-    reading.startTid = secondsOf(linePart(line, 13, 2), linePart(line, 15, 2), linePart(line, 17, 2),
-                                 QStringLiteral("starttid"));
-    reading.kontrolTid = secondsOf(linePart(line, 23, 2), linePart(line, 25, 2), linePart(line, 27, 2),
-                                   QStringLiteral("kontroltid"));
-    reading.udviser = secondsOf(linePart(line, 29, 2), linePart(line, 31, 2), linePart(line, 33, 2),
-                                QStringLiteral("udvisning"));
     // One or two seconds off at the control count as none. A control at or before the start gives
     // no rate: the clock is stored as not accepted until it is mended by hand.
     const races::Deviation deviation = races::clockDeviation(reading, races::ClockForm::Grid);
@@ -270,6 +282,14 @@ ClockLineResult RegUrLinje(ImportRun& run, const QByteArray& line, const QString
     result.urNr = urNr;
     return result;
 }
+
+LoftRow loftRow(ImportRun& run, int kodenr)
+{
+    const LoftInfo& l = loftOf(run, kodenr);
+    return LoftRow{l.found, l.navn, l.kodenr, l.chr};
+}
+
+bool raceExists(ImportRun& run, const QString& colourCode) { return raceOf(run, colourCode).found; }
 
 // ---------------------------------------------------------------------------------------------
 // Pigeon lines
@@ -329,7 +349,7 @@ const PigeonInfo* findPigeon(ImportRun& run, const PigeonFields& f, const QStrin
     auto it = c.pigeons.constFind(f.ringNumber.toCaseFolded());
     if (it != c.pigeons.constEnd())
         return &*it;
-    if (session().Land != QLatin1String("SE") || f.source == PigeonSource::Tipes)
+    if (session().Land != QLatin1String("SE") || f.source != PigeonSource::Kelvor)
         return nullptr;
     QString found;
     int matches = 0;
@@ -428,6 +448,9 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
 {
     RunState& st = run.state();
     const bool tipes = f.source == PigeonSource::Tipes;
+    // A Unikon pigeon record takes its race and loft from its group's header, which asked about
+    // them: without them the record is passed over.
+    const bool unikon = f.source == PigeonSource::Unikon;
     const bool entries = run.kind() == ImportKind::Entries;
     const int week = weekNumber(run);
     run.work().setStatus(f.status);
@@ -436,6 +459,8 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
     LoftInfo slag;
     if (!tipes)
         slag = loftOf(run, fieldNumber(f.loftField, QStringLiteral("slagnummer")));
+    if (unikon && (!race.found || !slag.found))
+        return Booking::Skipped;
     if (!race.found) {
         if (f.colourCode == QLatin1String("00") || f.colourCode == QLatin1String("99"))
             return Booking::Skipped;
@@ -469,10 +494,11 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
     } else {
         if (!slag.found)
             return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" er ikke oprettet."), kFejl);
-        if (slag.chr.isEmpty())
+        if (!unikon && slag.chr.isEmpty())
             return askOkCancel(QStringLiteral("Slag ") + f.loftField + QStringLiteral(" mangler CHR-nummer."), kFejl);
         navn = slag.navn;
-        run.RegSlag(navn);
+        if (!unikon)
+            run.RegSlag(navn);
         due = findPigeon(run, f, navn, &ring);
         pigeon = QStringLiteral("Due ") + ring + QStringLiteral(" i slag ") + slag.kodenr + QStringLiteral(" (") + navn
                  + QStringLiteral(")");
@@ -544,7 +570,7 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
         entry.setValue(QStringLiteral("KapflyvningREF"), raceKey);
         entry.setValue(QStringLiteral("Uge"), Variant(week));
         entry.setValue(QStringLiteral("Døgn"), Variant(1));
-        entry.setValue(QStringLiteral("Ur nr"), Variant(QStringLiteral("01")));
+        entry.setValue(QStringLiteral("Ur nr"), Variant(unikon ? st.AktuelUrNr : QStringLiteral("01")));
         entry.setValue(QStringLiteral("SlagRef"), Variant(navn));
         entry.setValue(QStringLiteral("Køn"), due->koen);
         entry.setValue(QStringLiteral("Lnr"), due->lnr);
@@ -556,10 +582,9 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
     const Variant importTid = dateVariant(run.form().ImportTid);
     if (entries) {
         Variant indleveret = Variant::null();
-        if (tipes) {
-            const QDate day = tipesBasketingDay(fieldNumber(f.day, QStringLiteral("dag")), importDay(run));
-            const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("indleveringstid"));
-            indleveret = Variant::date(serialFromDate(day) + seconds / 86400.0);
+        if (unikon)
+            entry.setValue(QStringLiteral("Ur nr"), Variant(st.AktuelUrNr));
+        if (tipes || unikon) {
             // An entry that holds an arrival keeps it (an entries import run again destroys no
             // result); any other gets no arrival and nothing computed from one.
             if (isNew || entry.value(QStringLiteral("Hjemkomst")).isNull()) {
@@ -567,6 +592,11 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
                 calc::storeFlyvetid(entry, calc::FlyvetidOutput{});
                 entry.setValue(QStringLiteral("HjemTidLåst"), Variant(false));
             }
+        }
+        if (tipes) {
+            const QDate day = tipesBasketingDay(fieldNumber(f.day, QStringLiteral("dag")), importDay(run));
+            const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("indleveringstid"));
+            indleveret = Variant::date(serialFromDate(day) + seconds / 86400.0);
         } else if (f.hasTime && !allZeros(f)) {
             // All zeros is no basketing time (not 30 November of the year before).
             const QDate day = nearestDate(fieldNumber(f.day, QStringLiteral("dag")),
@@ -640,10 +670,11 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
         entry.setValue(QStringLiteral("HjemTidLåst"), Variant(hasArrival && hasDay && !refused));
     }
 
-    entry.setValue(QStringLiteral("Anlægstype"), Variant(tipes ? 2 : 1));
+    entry.setValue(QStringLiteral("Anlægstype"), Variant(tipes ? 2 : unikon ? 3 : 1));
     const QString prefix = entries ? QStringLiteral("Rgn") : QStringLiteral("Res");
     entry.setValue(prefix + QStringLiteral("Indlæst"), importTid);
-    entry.setValue(prefix + QStringLiteral("Kilde"), Variant(tipes ? QStringLiteral("I") : QStringLiteral("A")));
+    entry.setValue(prefix + QStringLiteral("Kilde"),
+                   Variant(tipes ? QStringLiteral("I") : unikon ? QStringLiteral("U") : QStringLiteral("A")));
     entry.setValue(prefix + QStringLiteral("ManÆndret"), Variant(false));
     const QString sport = textOf(entry.value(QStringLiteral("Sportsdue"))).toUpper();
     const QString slagRef = textOf(entry.value(QStringLiteral("SlagRef")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "races/clocks.h"
 #include "timing_import/import_run.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace pv::timing {
 
@@ -36,7 +38,21 @@ ClockLineResult RegUrLinje(ImportRun& run, const QByteArray& line, const QString
 
 // Whose line it is: the Tipes lines carry no loft (the pigeon's loft is used), no month and no
 // clock number, and are booked with their own questions, type and source letter.
-enum class PigeonSource { Kelvor, Tipes };
+enum class PigeonSource { Kelvor, Tipes, Unikon };
+
+// A clock's row for the loft in the run's week: its own row when one has these start and control
+// dates, else a new row numbered after the loft's rows from `candidate`, the times asked of
+// `times` only then. Asks when no number is left.
+ClockLineResult storeClock(ImportRun& run, const QString& navn, const QDate& start, const QDate& control,
+                           const QString& candidate, const std::function<races::ClockReading()>& times);
+
+// A loft by number, and whether the week has a race of a colour code, as the bookings look them up.
+struct LoftRow {
+    bool found = false;
+    QString navn, kodenr, chr;
+};
+LoftRow loftRow(ImportRun& run, int kodenr);
+bool raceExists(ImportRun& run, const QString& colourCode);
 
 // The fields of a pigeon line that the booking reads.
 struct PigeonFields {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/pseudo_terminal.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,9 +22,9 @@ public:
     KelvorSimulator& operator=(const KelvorSimulator&) = delete;
 
     // False when no pseudo-terminal could be had; error() says why.
-    bool ok() const { return master_ >= 0; }
-    QString error() const { return error_; }
-    QString devicePath() const { return devicePath_; }
+    bool ok() const { return terminal_.ok(); }
+    QString error() const { return terminal_.error(); }
+    QString devicePath() const { return terminal_.devicePath(); }
 
     // Choose the behaviour before start().
     void answer(const QByteArray& reply) { reply_ = reply; sendBytes_ = reply.size(); }
@@ -45,12 +47,8 @@ public:
 
 private:
     void run();
-    bool writeAll(const char* data, qsizetype size);
 
-    int master_ = -1;
-    int slave_ = -1; // kept open so the master never sees the line hang up between openings
-    QString devicePath_;
-    QString error_;
+    PseudoTerminal terminal_;
     QByteArray reply_;
     qsizetype sendBytes_ = 0;
     qsizetype pauseEvery_ = 0;

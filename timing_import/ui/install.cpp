@@ -3,6 +3,7 @@
 #include "platform/shell/registry.h"
 #include "timing_import/kelvor_import.h"
 #include "timing_import/tipes_import.h"
+#include "timing_import/unikon_import.h"
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 
 namespace pv::timing {
@@ -15,6 +16,7 @@ void install(shell::Registry& r)
     });
     addSource(r, TimingSystem::Kelvor, makeKelvorSource);
     addSource(r, TimingSystem::Tipes, makeTipesSource);
+    addSource(r, TimingSystem::Unikon, makeUnikonSource);
 }
 
 } // namespace pv::timing
