@@ -3,7 +3,9 @@
 // import (200 clock lines and 5,000 pigeon lines) each under 1.5 s; the final pass under 250 ms.
 // The Kelvor results import of the same week as one result file, left by a stand-in transfer
 // program, stays within 20% of the results import's booking. The Tipes entries import of the
-// week's 5,000 lines as one DUEDATA.TXT under 1.5 s.
+// week's 5,000 lines as one DUEDATA.TXT under 1.5 s. The Unikon records of the week (200 headers,
+// 5,000 pigeon records) booked under 1.5 s; the serial dialogue of 5,200 frames with a simulated
+// unit on a pseudo-terminal under 3 s.
 // Each run is rolled back afterwards, so every iteration starts from the same club.
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
@@ -14,6 +16,10 @@
 #include "timing_import/import_run.h"
 #include "timing_import/kelvor_import.h"
 #include "timing_import/tipes_import.h"
+#include "timing_import/unikon_import.h"
+#include "platform/serial/serial_transport.h"
+#include "platform/system/long_work.h"
+#include "tests/support/unikon_simulator.h"
 #include "platform/system/program.h"
 
 #include <QFile>
@@ -193,6 +199,57 @@ void BM_TipesEntriesImport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TipesEntriesImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnikonRecords(benchmark::State& state)
+{
+    withEntries([&] {
+        for (auto _ : state) {
+            dao::Transaction tx(club().db);
+            struct Records : ImportSource {
+                QList<QByteArray> lines;
+                qsizetype next = 0;
+                UnikonRecords records{QStringLiteral("007"), QStringLiteral("DK")};
+                QString systemName() const override { return QStringLiteral("Unikon"); }
+                QString logFileName() const override { return QStringLiteral("unicom.log"); }
+                Fetched fetch(ImportRun&) override { return Fetched::Ready; }
+                bool nextRecord(QByteArray* r) override
+                {
+                    if (next >= lines.size())
+                        return false;
+                    *r = lines[next++];
+                    return true;
+                }
+                Booking book(ImportRun& run, const QByteArray& r) override { return records.book(run, r); }
+            } source;
+            source.lines = club().lines.unikonRecords;
+            ImportForm form;
+            form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+            RunSetup setup;
+            setup.db = club().db;
+            setup.kind = ImportKind::Results;
+            setup.week = QStringLiteral("18");
+            if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+                throw std::runtime_error("the Unikon records were not booked");
+        }
+    });
+}
+BENCHMARK(BM_UnikonRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnikonDialogue(benchmark::State& state)
+{
+    pv::test::UnikonSimulator unit;
+    for (const QByteArray& record : club().lines.unikonRecords)
+        unit.addFrame(unikonFrame(record));
+    for (auto _ : state) {
+        unit.start();
+        QtSerialTransport port;
+        const UnikonTransfer t = readUnikon(port, unit.devicePath(), unhostedWork());
+        unit.stop();
+        if (t.poster.count("\r\n") + 1 != club().lines.unikonRecords.size())
+            throw std::runtime_error("not every frame was read");
+    }
+}
+BENCHMARK(BM_UnikonDialogue)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_FinalPass(benchmark::State& state)
 {

@@ -54,6 +54,27 @@ TimingWeekLines buildTimingWeek(dao::Database db, const TimingWeek& size)
         tipes.replace(34, 2, kCodes[p % 4]);
         lines.tipesEntryLines << tipes.left(44);
     }
+    for (int k = 1; k <= size.lofts; ++k) {
+        QByteArray header(62, ' ');
+        header.replace(4, 3, "007");
+        header.replace(7, 3, digits(k, 3));
+        header.replace(18, 12, "010526200000");
+        header.replace(30, 12, "030526200000");
+        header.replace(42, 12, "000000195955");
+        header.replace(54, 2, kCodes[(k - 1) % 4]);
+        header.replace(57, 5, "03/05");
+        lines.unikonRecords << header;
+        for (int p = k - 1; p < size.pigeons; p += size.lofts) {
+            const int second = p % 3600;
+            QByteArray record(34, ' ');
+            record.replace(0, 1, "a");
+            record.replace(1, 2, "26");
+            record.replace(5, 3, QByteArray::number(100 + p / 9000));
+            record.replace(8, 4, digits(p % 9000 + 1, 4));
+            record.replace(24, 10, "12" + digits(second / 60, 2) + digits(second % 60, 2) + "0205");
+            lines.unikonRecords << record;
+        }
+    }
     tx.commit();
     return lines;
 }

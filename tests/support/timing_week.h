@@ -23,6 +23,9 @@ struct TimingWeekLines {
     QList<QByteArray> entryLines;  // "3" lines with the basketing time
     QList<QByteArray> resultLines; // "3" lines with the arrival
     QList<QByteArray> tipesEntryLines; // the entries as the lines of a Tipes DUEDATA.TXT
+    // The results as Unikon records of club "007": per loft a header with its clock, then its
+    // pigeons (all of a loft's pigeons fly one race).
+    QList<QByteArray> unikonRecords;
 };
 
 // Fills `db` (an empty club database) and returns the lines.
