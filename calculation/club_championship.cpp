@@ -17,18 +17,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-bool blank(const Variant& v) { return detail::isBlank(v); }
-
-// One column of a query's rows as texts.
-QStringList column(dao::Database& db, const QString& sql, const QString& name, const Variant& key)
-{
-    QStringList values;
-    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, {key});
-    for (; !rs.eof(); rs.moveNext())
-        values << CStr(rs.value(name));
-    return values;
-}
-
 const char* const kPlacingPoints =
     "IIF((100 - 300 * (Placering - 1) / ForeningIalt) < 0, 0, (100 - 300 * (Placering - 1) / ForeningIalt))";
 
@@ -56,24 +44,7 @@ Mesterskabsudvalg BygMesterskabsudvalg(dao::Database& db, const FieldRow& m, std
                         "Inner Join Slag On Deltagere.SlagRef = Slag.Navn) Inner Join Mesterskabsdeltagere On "
                         "Mesterskabsdeltagere.Recordcounter = Deltagere.KapflyvningREF");
 
-    // Participating lofts and rings: each list, when it has entries, joins the sources.
-    const QStringList lofts = column(db, u("Select * From MesterskaberSlag Where Mesterskab = ? Order By Slag"),
-                                     u("Slag"), k);
-    if (!lofts.isEmpty()) {
-        sources = u("(") + sources
-                  + u(") Inner Join MesterskaberSlag On Mesterskabsdeltagere.Mesterskabsref = MesterskaberSlag.Mesterskab "
-                      "And MesterskaberSlag.Slag = Slag.Kodenr");
-        out.betingelser += u("Deltagende slag: ") + lofts.join(u(", ")) + u(". ");
-    }
-    const QStringList rings = column(
-        db, u("Select * From MesterskaberDuer Where Mesterskab = ? Order By Right(Ringnummer, 4), Ringnummer"),
-        u("Ringnummer"), k);
-    if (!rings.isEmpty()) {
-        sources = u("(") + sources
-                  + u(") Inner Join MesterskaberDuer On Mesterskabsdeltagere.Mesterskabsref = MesterskaberDuer.Mesterskab "
-                      "And MesterskaberDuer.Ringnummer = Deltagere.[Ring nummer]");
-        out.betingelser += u("Deltagende ringnumre: ") + rings.join(u(", ")) + u(". ");
-    }
+    addParticipants(db, k, sources, out.betingelser);
 
     const ClubType type = clubType(m[u("Type")]);
     QString select;
@@ -123,36 +94,7 @@ Mesterskabsudvalg BygMesterskabsudvalg(dao::Database& db, const FieldRow& m, std
     for (const Variant& v : loftRules.parameters.positional())
         out.parameters.add(v);
     out.betingelser += loftRules.sentences + entrySentences(m);
-    if (detail::isTrue(m[u("Kun sportsduer")]))
-        where += u(" And (Deltagere.Sportsdue = 'X' Or Deltagere.Sportsdue = 'S')");
-    if (detail::isTrue(m[u("Ekskl_sportsduer")]))
-        where += u(" And (Deltagere.Sportsdue Is Null Or (Deltagere.Sportsdue <> 'X' And Deltagere.Sportsdue <> 'S'))");
-    if (detail::isTrue(m[u("Kun_DM_Duer")]))
-        where += u(" And Deltagere.R_spil = 'X'");
-    if (const Variant v = m[u("Foreningsmarkering")]; !v.isNull()) {
-        where += u(" And InStr(?, Deltagere.Forening) > 0");
-        out.parameters.add(v);
-    }
-    if (const Variant v = m[u("Foreningsmarkering1")]; !v.isNull()) {
-        where += u(" And InStr(Deltagere.Forening, ?) > 0");
-        out.parameters.add(v);
-    }
-    if (const Variant v = m[u("Kun årgang")]; !blank(v)) {
-        where += u(" And Deltagere.[Ring nummer] Like ?");
-        out.parameters.add(yearClassPattern(CStr(v)));
-    }
-    if (const Variant v = m[u("Ekskl_Årgang")]; !blank(v)) {
-        where += u(" And Deltagere.[Ring nummer] Not Like ?");
-        out.parameters.add(yearClassPattern(CStr(v)));
-    }
-    if (const Variant v = m[u("Køn")]; !blank(v)) {
-        where += u(" And Deltagere.Køn = ?");
-        out.parameters.add(v);
-    }
-    if (const Variant v = m[u("TopProc")]; !v.isNull()) {
-        where += u(" And 100 * Deltagere.Placering / Deltagere.ForeningIalt <= ?");
-        out.parameters.add(Variant(detail::number(v)));
-    }
+    where += entryCriteriaFilter(m, out.parameters);
     out.betingelser += countItems(m);
     if (!detail::isTrue(m[u("Medtag duer under min-mpm")]))
         where += minimumSpeedCondition(readMinimumSpeeds(db));

@@ -78,7 +78,7 @@ std::optional<int> optionalCount(const Variant& v)
     return detail::roundLong(detail::number(v));
 }
 
-QString countItems(const FieldRow& row)
+QString countItems(const FieldRow& row, const char* medtagTail)
 {
     struct Item {
         const char* field;
@@ -86,8 +86,8 @@ QString countItems(const FieldRow& row)
         const char* plural;
         const char* last;
     };
-    static const Item items[] = {
-        {"Medtag duer", " due", "r", " pr. kapflyvning. "},
+    const Item items[] = {
+        {"Medtag duer", " due", "r", medtagTail},
         {"Antal_flyvninger", " kapflyvning", "er", " medtalt. "},
         {"Antal_L_flyvninger", " langdistanceflyvning", "er", " medtalt. "},
         {"Antal_M_flyvninger", " mellemdistanceflyvning", "er", " medtalt. "},
@@ -103,6 +103,42 @@ QString countItems(const FieldRow& row)
         text += CStr(v) + u(item.first) + (one ? QString() : u(item.plural)) + u(item.last);
     }
     return text;
+}
+
+namespace {
+
+// One column of a query's rows as texts.
+QStringList column(dao::Database& db, const QString& sql, const QString& name, const Variant& key)
+{
+    QStringList values;
+    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, {key});
+    for (; !rs.eof(); rs.moveNext())
+        values << CStr(rs.value(name));
+    return values;
+}
+
+} // namespace
+
+void addParticipants(dao::Database& db, const Variant& key, QString& sources, QString& betingelser, bool loftsByNumber)
+{
+    const QStringList lofts =
+        column(db, u("Select * From MesterskaberSlag Where Mesterskab = ?") + (loftsByNumber ? u(" Order By Slag") : QString()),
+               u("Slag"), key);
+    if (!lofts.isEmpty()) {
+        sources = u("(") + sources
+                  + u(") Inner Join MesterskaberSlag On Mesterskabsdeltagere.Mesterskabsref = MesterskaberSlag.Mesterskab "
+                      "And MesterskaberSlag.Slag = Slag.Kodenr");
+        betingelser += u("Deltagende slag: ") + lofts.join(u(", ")) + u(". ");
+    }
+    const QStringList rings = column(
+        db, u("Select * From MesterskaberDuer Where Mesterskab = ? Order By Right(Ringnummer, 4), Ringnummer"),
+        u("Ringnummer"), key);
+    if (!rings.isEmpty()) {
+        sources = u("(") + sources
+                  + u(") Inner Join MesterskaberDuer On Mesterskabsdeltagere.Mesterskabsref = MesterskaberDuer.Mesterskab "
+                      "And MesterskaberDuer.Ringnummer = Deltagere.[Ring nummer]");
+        betingelser += u("Deltagende ringnumre: ") + rings.join(u(", ")) + u(". ");
+    }
 }
 
 LoftCriteria loftCriteria(const FieldRow& m, const QString& table)
@@ -150,6 +186,42 @@ LoftCriteria loftCriteria(const FieldRow& m, const QString& table)
     }
     out.filter = pieces.join(u(" And "));
     return out;
+}
+
+QString entryCriteriaFilter(const FieldRow& m, dao::Parameters& parameters)
+{
+    QString where;
+    if (detail::isTrue(m[u("Kun sportsduer")]))
+        where += u(" And (Deltagere.Sportsdue = 'X' Or Deltagere.Sportsdue = 'S')");
+    if (detail::isTrue(m[u("Ekskl_sportsduer")]))
+        where += u(" And (Deltagere.Sportsdue Is Null Or (Deltagere.Sportsdue <> 'X' And Deltagere.Sportsdue <> 'S'))");
+    if (detail::isTrue(m[u("Kun_DM_Duer")]))
+        where += u(" And Deltagere.R_spil = 'X'");
+    if (const Variant v = m[u("Foreningsmarkering")]; !v.isNull()) {
+        where += u(" And InStr(?, Deltagere.Forening) > 0");
+        parameters.add(v);
+    }
+    if (const Variant v = m[u("Foreningsmarkering1")]; !v.isNull()) {
+        where += u(" And InStr(Deltagere.Forening, ?) > 0");
+        parameters.add(v);
+    }
+    if (const Variant v = m[u("Kun årgang")]; !detail::isBlank(v)) {
+        where += u(" And Deltagere.[Ring nummer] Like ?");
+        parameters.add(yearClassPattern(CStr(v)));
+    }
+    if (const Variant v = m[u("Ekskl_Årgang")]; !detail::isBlank(v)) {
+        where += u(" And Deltagere.[Ring nummer] Not Like ?");
+        parameters.add(yearClassPattern(CStr(v)));
+    }
+    if (const Variant v = m[u("Køn")]; !detail::isBlank(v)) {
+        where += u(" And Deltagere.Køn = ?");
+        parameters.add(v);
+    }
+    if (const Variant v = m[u("TopProc")]; !v.isNull()) {
+        where += u(" And 100 * Deltagere.Placering / Deltagere.ForeningIalt <= ?");
+        parameters.add(Variant(detail::number(v)));
+    }
+    return where;
 }
 
 QString entrySentences(const FieldRow& m)

@@ -66,7 +66,14 @@ std::optional<int> optionalCount(const Variant& v);
 
 // The count items of the conditions text (`Medtag duer` to `Antal_P_flyvninger`), each when
 // its field is not Null.
-QString countItems(const FieldRow& row);
+// `medtagTail` ends the item of `Medtag duer` (per race or per loft).
+QString countItems(const FieldRow& row, const char* medtagTail = " pr. kapflyvning. ");
+
+// Joins the participating lofts (MesterskaberSlag) and rings (MesterskaberDuer) of the
+// championship to `sources` when it has any, and adds their sentences; the lofts come by number,
+// or in the table's order when `loftsByNumber` is false.
+void addParticipants(dao::Database& db, const Variant& key, QString& sources, QString& betingelser,
+                     bool loftsByNumber = true);
 
 // The loft criteria of a championship: the class (at most one of seven combinations) and the
 // codes, as a filter over `table`'s Begynder, Markering and Kode1 to Kode3 with the codes bound,
@@ -77,6 +84,9 @@ struct LoftCriteria {
     QString sentences;
 };
 LoftCriteria loftCriteria(const FieldRow& row, const QString& table);
+// The entry criteria (sport pigeons to TopProc) as " And ..." pieces over Deltagere, their values
+// appended to `parameters` in the order of their placeholders.
+QString entryCriteriaFilter(const FieldRow& row, dao::Parameters& parameters);
 // The sentences of the entry criteria (sport pigeons to TopProc), in their order.
 QString entrySentences(const FieldRow& row);
 // The Like pattern "*-<year class>-*", the value's pattern characters standing for themselves.
