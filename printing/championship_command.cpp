@@ -1,5 +1,6 @@
 #include "printing/championship_command.h"
 
+#include "calculation/ace_pigeon.h"
 #include "calculation/club_championship.h"
 #include "calculation/national_championship.h"
 #include "platform/interaction/interaction.h"
@@ -10,14 +11,6 @@ namespace pv::printing {
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-// Until their routines are built, the national championship and the ace pigeon are refused.
-StandingsRoutine notYet(const char* what)
-{
-    return [what](dao::Database&, const Variant&, bool, bool) {
-        return calc::StandingsOutcome{false, u("Stillingen i %1 kan endnu ikke beregnes.").arg(u(what))};
-    };
-}
 
 } // namespace
 
@@ -54,7 +47,9 @@ StandingsRoutines calculationRoutines()
     r.nationalChampionship = [](dao::Database& db, const Variant& key, bool perRace, bool decimals) {
         return calc::beregnDM(db, key, perRace, decimals);
     };
-    r.acePigeon = notYet("es-due-mesterskaber");
+    r.acePigeon = [](dao::Database& db, const Variant& key, bool perRace, bool decimals) {
+        return calc::beregnEsdue(db, key, perRace, decimals);
+    };
     return r;
 }
 

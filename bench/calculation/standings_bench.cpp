@@ -1,7 +1,9 @@
 // The club championship standings over a season: a "Point" championship of 30 races, 200 lofts
 // and 60,000 entries (10 per loft and race), the races already calculated, beside one plain read
 // of the rows its selection gives (the least any standings calculation must do); the same for the
-// national championship, every loft choosing every race.
+// national championship, every loft choosing every race; and a "Due/point" ace championship of
+// the same races (2,000 rings of 30 flights, three rings kept per loft).
+#include "calculation/ace_pigeon.h"
 #include "calculation/club_championship.h"
 #include "calculation/national_championship.h"
 #include "platform/dao/transaction.h"
@@ -32,6 +34,9 @@ struct Season {
         db.execute("Insert Into Mesterskaber (Kode, Tittel, Type) Values ('P', 'Pointmesterskab', 'Point')",
                    dao::dbFailOnError);
         key = db.openRecordset("Select Max(Recordcounter) From Mesterskaber", dao::RecordsetType::Snapshot).value(0).numberValue();
+        db.execute("Insert Into Mesterskaber (Kode, Tittel, Type, [Medtag duer]) Values ('E', 'Es-due', 'Due/point', 3)",
+                   dao::dbFailOnError);
+        aceKey = key + 1;
         for (int r = 1; r <= kRaces; ++r) {
             db.execute("Insert Into Kapflyvninger (Uge, Farvekode, LMU, Beregn) Values (?, ?, 'L', False)",
                        dao::dbFailOnError, {Variant(r + 14), Variant(r % 3 == 0 ? "97 - Privat" : "91 - Åben")});
@@ -41,6 +46,9 @@ struct Season {
             db.execute("Insert Into Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) Values (?, ?, ?, "
                        "'91')",
                        dao::dbFailOnError, {Variant(r), Variant(int(key)), Variant(r + 14)});
+            db.execute("Insert Into Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) Values (?, ?, ?, "
+                       "'91')",
+                       dao::dbFailOnError, {Variant(r), Variant(int(aceKey)), Variant(r + 14)});
             for (int l = 1; l <= kLofts; ++l)
                 for (int e = 0; e < kPerLoft; ++e) {
                     const int placing = (l * 7 + e * 13 + r) % (kLofts * kPerLoft) + 1;
@@ -59,6 +67,7 @@ struct Season {
     QTemporaryDir dir;
     dao::Database db;
     double key = 0;
+    double aceKey = 0;
 };
 
 Season& season()
@@ -82,6 +91,16 @@ void BM_NationalChampionship(benchmark::State& state)
     Season& s = season();
     for (auto _ : state) {
         const calc::StandingsOutcome out = calc::beregnDM(s.db, int(s.key), state.range(0) != 0, false);
+        if (!out.ok)
+            state.SkipWithError(out.error.toStdString().c_str());
+    }
+}
+
+void BM_AcePigeon(benchmark::State& state)
+{
+    Season& s = season();
+    for (auto _ : state) {
+        const calc::StandingsOutcome out = calc::beregnEsdue(s.db, int(s.aceKey), state.range(0) != 0, false);
         if (!out.ok)
             state.SkipWithError(out.error.toStdString().c_str());
     }
@@ -121,6 +140,7 @@ void BM_PlainReadOfTheDmLoftRaces(benchmark::State& state)
     }
 }
 
+BENCHMARK(BM_AcePigeon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheDmLoftRaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NationalChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadOfTheSelection)->Unit(benchmark::kMillisecond);

@@ -20,19 +20,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // ---------------------------------------------------------------------------------------------
 // Scoring, a pure pass over the selection's rows.
 
-std::vector<ChampionshipRace> raceList(std::initializer_list<RaceKind> kinds)
-{
-    std::vector<ChampionshipRace> list;
-    std::int32_t key = 1;
-    for (RaceKind k : kinds) {
-        ChampionshipRace r;
-        r.key = key++;
-        r.kind = k;
-        list.push_back(r);
-    }
-    return list;
-}
-
 SelectionRow pts(const char* loft, std::int32_t race, double point, double mpm = 0)
 {
     return SelectionRow{u(loft), Variant(1), race, point, mpm, Variant::null(), Variant::null()};
@@ -113,7 +100,7 @@ TEST(ClubChampionshipScoring, PicksTheBestRacesUnderTheRules)
 TEST(ClubChampionshipScoring, LoftsInTheOrderMetAndTheirTexts)
 {
     setCurrentRegion(u("DK"));
-    const auto list = raceList({RaceKind::None});
+    const auto list = test::raceList({RaceKind::None});
     const auto lofts = scoreClubChampionship({hb("Anna", 1, 1, 10), hb("Anna", 1, 5, 20), hb("Bent", 1, 2, 10)}, list,
                                              rules(ClubType::HB));
     ASSERT_EQ(lofts.size(), 2u);

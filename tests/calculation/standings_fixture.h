@@ -19,6 +19,20 @@ namespace pv::test {
 
 using namespace pv::calc;
 
+// A race list of the given kinds, keyed 1, 2, ...
+inline std::vector<ChampionshipRace> raceList(std::initializer_list<RaceKind> kinds)
+{
+    std::vector<ChampionshipRace> list;
+    std::int32_t key = 1;
+    for (RaceKind k : kinds) {
+        ChampionshipRace r;
+        r.key = key++;
+        r.kind = k;
+        list.push_back(r);
+    }
+    return list;
+}
+
 class StandingsFixture : public ::testing::Test {
 public:
     static QString u(const char* s) { return QString::fromUtf8(s); }

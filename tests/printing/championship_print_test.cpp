@@ -191,7 +191,7 @@ TEST_F(ChampionshipPrint, NothingPrintedWithoutAChampionshipOrAfterAFailure)
     EXPECT_EQ(udskriftsjob().Valg, QString());
 }
 
-TEST_F(ChampionshipPrint, TheRealRoutinesComputeClubAndNationalChampionshipsAndRefuseTheAcePigeonForNow)
+TEST_F(ChampionshipPrint, TheRealRoutinesComputeEachKind)
 {
     ScriptedInteraction ui;
     open(PrintFormRequest::championship(keys[u("Point")]))->setStandingsRoutines(calculationRoutines());
@@ -212,19 +212,24 @@ TEST_F(ChampionshipPrint, TheRealRoutinesComputeClubAndNationalChampionshipsAndR
     EXPECT_EQ(CStr(rs.value(u("Type"))), u("DM"));
     EXPECT_EQ(CInt(rs.value(u("Kodenr"))), 7);
 
-    for (const char* type : {"Due/point"}) {
-        open(PrintFormRequest::championship(keys[u(type)]))->setStandingsRoutines(calculationRoutines());
-        ui.clear();
-        ui.setNextAnswer(Answer::Ok);
-        EXPECT_FALSE(clickPrint()) << type;
-        EXPECT_EQ(ui.last().title, u("Fejl"));
-        EXPECT_TRUE(ui.last().text.contains(u("kan endnu ikke beregnes"))) << ui.last().text.toStdString();
+    const struct {
+        const char* type;
+        const char* caption;
+    } aces[] = {{"Due/point", "Point"}, {"NO es-due km-tillæg", "Point"}, {"Es-due-koefficient", "Koef."},
+                {"Es-due-kilometer", "Km+Point"}, {"Due/mpm", "MPM"}, {"NO due/point", "Point"}};
+    for (const auto& t : aces) {
+        SCOPED_TRACE(t.type);
+        if (!keys.count(u(t.type)))
+            keys[u(t.type)] = addChampionship(Variant(t.type));
+        fx.db.execute(u("Update Mesterskaber Set [Medtag duer under min-mpm] = True"), dao::dbFailOnError);
+        open(PrintFormRequest::championship(keys[u(t.type)]))->setStandingsRoutines(calculationRoutines());
+        EXPECT_TRUE(clickPrint());
+        rs = fx.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"), dao::RecordsetType::Snapshot);
+        ASSERT_FALSE(rs.eof());
+        EXPECT_EQ(CStr(rs.value(u("Type"))), u(t.caption));
+        EXPECT_EQ(CInt(rs.value(u("Placering"))), 1);
     }
-    // The earlier standings stay.
-    EXPECT_EQ(fx.db.openRecordset(u("Select Count(*) From Mesterskabsresultat"), dao::RecordsetType::Snapshot)
-                  .value(0)
-                  .numberValue(),
-              rs.recordCount());
+    EXPECT_TRUE(ui.calls().isEmpty()) << ui.last().text.toStdString();
 }
 
 } // namespace
