@@ -57,69 +57,46 @@ std::optional<T> remembered(QHash<QString, std::optional<T>>& memo, const QStrin
 
 TableLookups::TableLookups(dao::Database db) : db_(std::move(db)) {}
 
+TableLookups::~TableLookups() = default;
+
 bool TableLookups::serves(const dao::Database& db) const
 {
     return db_.isOpen() && db.isOpen() && db_.handle() == db.handle();
 }
 
-const dao::Recordset* TableLookups::find(Lookup& lookup, const QList<Variant>& keys)
+const dao::TableRows* TableLookups::find(Lookup& lookup, const QList<Variant>& keys)
 {
-    const QString& table = lookup.table;
-    if (!lookup.ready) {
-        lookup.indexed = db_.tableDef(table).hasIndex(lookup.index);
-        if (lookup.indexed) {
-            lookup.rs = db_.openRecordset(table, dao::RecordsetType::Table);
-            lookup.rs.setIndex(lookup.index);
-        }
-        lookup.ready = true;
-    }
-    if (lookup.indexed) {
-        lookup.rs.seek(QStringLiteral("="), keys);
-        return lookup.rs.noMatch() ? nullptr : &lookup.rs;
-    }
-    QStringList where, order;
-    for (const QString& f : lookup.fields) {
-        const QString name = QLatin1Char('[') + f + QLatin1Char(']');
-        where << name + QStringLiteral(" = ?");
-        order << name;
-    }
-    dao::Parameters parameters;
-    for (const Variant& key : keys)
-        parameters.add(key);
-    lookup.rs = db_.openRecordset(QStringLiteral("Select * From [%1] Where %2 Order By %3")
-                                      .arg(table, where.join(QStringLiteral(" And ")), order.join(QStringLiteral(", "))),
-        dao::RecordsetType::Snapshot, dao::dbReadOnly, parameters);
-    return lookup.rs.eof() ? nullptr : &lookup.rs;
+    if (!lookup.rows)
+        lookup.rows = std::make_unique<dao::TableRows>(db_, QString::fromUtf8(lookup.table), lookup.fields);
+    return lookup.rows->selectFirst(lookup.keys, keys) ? lookup.rows.get() : nullptr;
 }
 
 std::optional<ClockRow> TableLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
 {
-    const dao::Recordset* rs = find(ur_, {slag, urNr, uge});
-    if (!rs)
+    const dao::TableRows* r = find(ur_, {slag, urNr, uge});
+    if (!r)
         return std::nullopt;
-    return ClockRow{rs->value(QStringLiteral("Fejlgang_OK")), rs->value(QStringLiteral("Start dato")),
-        rs->value(QStringLiteral("Start tid")), rs->value(QStringLiteral("Kontrol dato")),
-        rs->value(QStringLiteral("Kontrol tid")), rs->value(QStringLiteral("Fejlgang/sek"))};
+    return ClockRow{r->value(0), r->value(1), r->value(2), r->value(3), r->value(4), r->value(5)};
 }
 
 std::optional<NightRow> TableLookups::night(const Variant& uge)
 {
-    const dao::Recordset* rs = find(nat_, {uge});
-    if (!rs)
+    const dao::TableRows* r = find(nat_, {uge});
+    if (!r)
         return std::nullopt;
-    return NightRow{rs->value(QStringLiteral("Start")), rs->value(QStringLiteral("Slut")), rs->value(QStringLiteral("Total"))};
+    return NightRow{r->value(0), r->value(1), r->value(2)};
 }
 
 std::optional<Variant> TableLookups::kodenr(const Variant& navn)
 {
-    const dao::Recordset* rs = find(slag_, {navn});
-    return rs ? std::optional<Variant>(rs->value(QStringLiteral("Kodenr"))) : std::nullopt;
+    const dao::TableRows* r = find(slag_, {navn});
+    return r ? std::optional<Variant>(r->value(0)) : std::nullopt;
 }
 
 std::optional<Variant> TableLookups::afstand(const Variant& kodenr, const Variant& station)
 {
-    const dao::Recordset* rs = find(afstand_, {kodenr, station});
-    return rs ? std::optional<Variant>(rs->value(QStringLiteral("Afstand"))) : std::nullopt;
+    const dao::TableRows* r = find(afstand_, {kodenr, station});
+    return r ? std::optional<Variant>(r->value(0)) : std::nullopt;
 }
 
 std::optional<ClockRow> RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)

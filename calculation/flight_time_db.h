@@ -2,6 +2,7 @@
 
 #include "calculation/flight_time.h"
 #include "platform/dao/database.h"
+#include "platform/dao/table_rows.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,43 +11,38 @@
 
 namespace pv::calc {
 
-// The entry calculation's lookups in the club database: table cursors on Uroplysninger,
-// Nattid, Slag and Afstandsliste, opened on first use with their indexes set and kept open for
-// later calls. A database that lacks an index (one older than the upgrade step that makes it)
-// is asked with a query that finds the same row.
+// The entry calculation's lookups in the club database: the first row of Uroplysninger, Nattid,
+// Slag and Afstandsliste whose key fields equal the keys, in the order of those fields (as a seek
+// on their index finds it), read with statements made on first use and kept for later calls.
 class TableLookups : public FlightLookups {
 public:
     explicit TableLookups(dao::Database db);
+    ~TableLookups() override;
 
     std::optional<ClockRow> clock(const Variant& slag, const Variant& urNr, const Variant& uge) override;
     std::optional<NightRow> night(const Variant& uge) override;
     std::optional<Variant> kodenr(const Variant& navn) override;
     std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override;
 
-    // True while the cursors belong to this open database.
+    // True while the statements belong to this open database.
     bool serves(const dao::Database& db) const;
 
 private:
     struct Lookup {
-        Lookup(const char* t, const char* i, QStringList f)
-            : table(QString::fromUtf8(t)), index(QString::fromUtf8(i)), fields(std::move(f))
-        {
-        }
-        QString table;
-        QString index;
-        QStringList fields; // the index's fields, in order
-        bool ready = false;
-        bool indexed = false;
-        dao::Recordset rs;
+        const char* table;
+        QStringList keys;   // the key fields, in the index's order
+        QStringList fields; // the fields read
+        std::unique_ptr<dao::TableRows> rows;
     };
-    // The row whose index fields equal the keys (the first in index order), or null.
-    const dao::Recordset* find(Lookup& lookup, const QList<Variant>& keys);
+    // The lookup's row for the keys, or null.
+    const dao::TableRows* find(Lookup& lookup, const QList<Variant>& keys);
 
     dao::Database db_;
-    Lookup ur_{"Uroplysninger", "SlagUrUge", {"Slag", "Ur nr", "UgeRef"}};
-    Lookup nat_{"Nattid", "PrimaryKey", {"Uge"}};
-    Lookup slag_{"Slag", "Navn", {"Navn"}};
-    Lookup afstand_{"Afstandsliste", "SlagStat", {"SlagRef", "Stationsnr"}};
+    Lookup ur_{"Uroplysninger", {"Slag", "Ur nr", "UgeRef"},
+               {"Fejlgang_OK", "Start dato", "Start tid", "Kontrol dato", "Kontrol tid", "Fejlgang/sek"}, {}};
+    Lookup nat_{"Nattid", {"Uge"}, {"Start", "Slut", "Total"}, {}};
+    Lookup slag_{"Slag", {"Navn"}, {"Kodenr"}, {}};
+    Lookup afstand_{"Afstandsliste", {"SlagRef", "Stationsnr"}, {"Afstand"}, {}};
 };
 
 // Remembers the lookups of one calculation run, during which the looked-up tables do not

@@ -13,8 +13,20 @@ public:
     std::vector<std::shared_ptr<FieldData>> fields;
     Statement reader;
     QString readerField;
+    Statement* current = nullptr; // the statement whose rows are being read, or none: the row kept
+    std::vector<Variant> kept;     // the row selectFirst found
+    std::int64_t keptRowId = 0;
     bool atRow = false;
     std::map<std::vector<int>, std::unique_ptr<Statement>> writers;
+    std::map<QStringList, std::pair<std::unique_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
+
+    QString columns() const
+    {
+        QStringList cols{QStringLiteral("rowid")};
+        for (const auto& f : fields)
+            cols << quoteId(f->name);
+        return cols.join(QStringLiteral(", "));
+    }
     std::vector<std::pair<const FieldData*, Variant>> changes; // kept for its capacity
 };
 
@@ -43,24 +55,60 @@ void TableRows::select(const QString& field, const Variant& value)
     if (!where)
         throw DaoError::of(jet::ItemNotFound, {field});
     if (d_->readerField != where->name || !d_->reader) {
-        QStringList cols{QStringLiteral("rowid")};
-        for (const auto& f : d_->fields)
-            cols << quoteId(f->name);
         d_->reader = Statement(d_->db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
-                                                     .arg(cols.join(QStringLiteral(", ")), quoteId(d_->table->name),
-                                                          quoteId(where->name)));
+                                                     .arg(d_->columns(), quoteId(d_->table->name), quoteId(where->name)));
         d_->readerField = where->name;
     }
     d_->reader.reset();
     d_->reader.bind(1, coerceToField(value, *where));
+    d_->current = &d_->reader;
     d_->atRow = false;
+}
+
+bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
+{
+    auto& [seeker, keyFields] = d_->seekers[fields];
+    if (!seeker) {
+        QStringList where, order;
+        for (const QString& name : fields) {
+            auto f = d_->table->findField(name);
+            if (!f)
+                throw DaoError::of(jet::ItemNotFound, {name});
+            keyFields.push_back(f);
+            where << quoteId(f->name) + QStringLiteral(" = ?") + QString::number(where.size() + 1);
+            order << quoteId(f->name);
+        }
+        seeker = std::make_unique<Statement>(
+            d_->db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid LIMIT 1")
+                                  .arg(d_->columns(), quoteId(d_->table->name), where.join(QStringLiteral(" AND ")),
+                                       order.join(QStringLiteral(", "))));
+    }
+    Statement& st = *seeker;
+    st.reset();
+    d_->current = nullptr; // the row is kept, and the statement let go of at once
+    d_->atRow = false;
+    try {
+        for (size_t i = 0; i < keyFields.size(); ++i)
+            st.bind(int(i) + 1, i < size_t(values.size()) ? coerceToField(values[qsizetype(i)], *keyFields[i]) : Variant::null());
+    } catch (const DaoError&) {
+        return false; // a key the field cannot hold matches no row
+    }
+    if (!st.step())
+        return false;
+    d_->keptRowId = st.int64(0);
+    d_->kept.resize(d_->fields.size());
+    for (size_t i = 0; i < d_->fields.size(); ++i)
+        d_->kept[i] = st.typed(int(i) + 1, d_->fields[i]->type);
+    st.reset();
+    d_->atRow = true;
+    return true;
 }
 
 bool TableRows::next()
 {
-    if (!d_->reader)
-        throw DaoError::of(jet::NoCurrentRecord);
-    d_->atRow = d_->reader.step();
+    if (!d_->current) // nothing read, or the one row of selectFirst
+        return d_->atRow = false;
+    d_->atRow = d_->current->step();
     return d_->atRow;
 }
 
@@ -68,7 +116,7 @@ std::int64_t TableRows::rowId() const
 {
     if (!d_->atRow)
         throw DaoError::of(jet::NoCurrentRecord);
-    return d_->reader.int64(0);
+    return d_->current ? d_->current->int64(0) : d_->keptRowId;
 }
 
 Variant TableRows::value(int field) const
@@ -77,7 +125,7 @@ Variant TableRows::value(int field) const
         throw DaoError::of(jet::NoCurrentRecord);
     if (field < 0 || size_t(field) >= d_->fields.size())
         throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
-    return d_->reader.typed(field + 1, d_->fields[size_t(field)]->type);
+    return d_->current ? d_->current->typed(field + 1, d_->fields[size_t(field)]->type) : d_->kept[size_t(field)];
 }
 
 void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values)
