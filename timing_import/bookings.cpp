@@ -686,7 +686,7 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
     }
 
     if (entries && sport != QLatin1String("X") && sport != QLatin1String("S"))
-        run.form().Sportskandidater.RegSportsdue(race.sport, slagRef, ring);
+        run.form().SportKandidater.RegSportsdue(race.sport, slagRef, ring);
     st.DataIndlaest = true;
     return Booking::Booked;
 }

@@ -51,7 +51,7 @@ ImportSource::~ImportSource() = default;
 
 void ImportForm::startRun()
 {
-    Sportskandidater.clear();
+    SportKandidater.clear();
     SlagListe.clear();
     slagNavne.clear();
 }
@@ -281,7 +281,7 @@ RunEnd ImportRun::run()
     try {
         source_.deleteTransferFiles();
         if (setup_.kind == ImportKind::Entries)
-            form_.Sportskandidater.MarkerSportsduer(db(), form_.SportLimits, w);
+            form_.SportKandidater.MarkerSportsduer(db(), form_.SportLimits, w);
     } catch (const std::exception& e) {
         showError(describe(e));
         return RunEnd::Failed;

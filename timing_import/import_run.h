@@ -29,7 +29,7 @@ enum class ImportKind { Entries = 0, Results = 1 };
 struct ImportForm {
     QDateTime ImportTid;
     SportLimitTable SportLimits{};
-    SportKandidater Sportskandidater;
+    SportCandidates SportKandidater;
     // The lofts seen in the run: "" or "," then each name between single quotes and a ",". The
     // names are kept apart too, so they reach SQL bound.
     QString SlagListe;

@@ -59,7 +59,7 @@ int sportCategory(const QString& raceCode, const Variant& lmu)
     return 3;
 }
 
-void SportKandidater::RegSportsdue(const SportRace& race, const QString& loft, const QString& ring)
+void SportCandidates::RegSportsdue(const SportRace& race, const QString& loft, const QString& ring)
 {
     if (AntalKandidater == 0)
         groups_.clear();
@@ -84,7 +84,7 @@ void SportKandidater::RegSportsdue(const SportRace& race, const QString& loft, c
     group->rings += ring + QLatin1Char('|');
 }
 
-void SportKandidater::MarkerSportsduer(dao::Database db, const SportLimitTable& limits, LongWork& work) const
+void SportCandidates::MarkerSportsduer(dao::Database db, const SportLimitTable& limits, LongWork& work) const
 {
     dao::Transaction tx(db);
     for (int i = 0; i < AntalKandidater && i < groups_.size(); ++i) {

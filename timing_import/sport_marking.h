@@ -48,7 +48,7 @@ int sportCategory(const QString& raceCode, const Variant& lmu);
 // The sport-pigeon candidates of an entries import (the dialog's SportKandidater and
 // AntalKandidater): each pigeon booked that is not yet a sport pigeon is registered, and at the
 // end each group is marked whole or not at all.
-class SportKandidater {
+class SportCandidates {
 public:
     // Starts afresh (the dialog sets AntalKandidater to 0 before each import).
     void clear() { AntalKandidater = 0; }

@@ -178,7 +178,7 @@ TEST_F(BookingTest, EntriesLineMakesTheEntry)
     EXPECT_EQ(dateTimeFromSerial(entry(k91, QStringLiteral("123-26-0001"), QStringLiteral("Indleveret")).numberValue()),
               QDateTime(QDate(2026, 1, 31), QTime(6, 15, 30)));
     EXPECT_EQ(text(entry(k91, QStringLiteral("123-26-0001"), QStringLiteral("RgnKilde"))), QStringLiteral("A"));
-    EXPECT_EQ(form.Sportskandidater.AntalKandidater, 1);
+    EXPECT_EQ(form.SportKandidater.AntalKandidater, 1);
     // Zeros are no basketing time.
     EXPECT_EQ(RegDueLinje(r, pigeonLine("012", "26", "123", "2", "91", "0000000000")), Booking::Booked);
     EXPECT_TRUE(entry(k91, QStringLiteral("123-26-0002"), QStringLiteral("Indleveret")).isNull());
@@ -189,6 +189,20 @@ TEST_F(BookingTest, EntriesLineMakesTheEntry)
                                              "uge 05. Vil du slette duen fra denne kapflyvning."));
     EXPECT_TRUE(entry(k91, QStringLiteral("123-26-0001"), QStringLiteral("SlagRef")).isEmpty());
     EXPECT_FALSE(entry(k95, QStringLiteral("123-26-0001"), QStringLiteral("SlagRef")).isEmpty());
+}
+
+TEST_F(BookingTest, MaxAntDuerLimitsNewEntriesOnly)
+{
+    club.exec(QStringLiteral("Update Kapflyvninger Set MaxAntDuer = 1 Where RecordCounter = ?"), {Variant(k91)});
+    addEntry(k91, QStringLiteral("123-26-0001"), QStringLiteral("Hansen"));
+    ImportRun& r = run(ImportKind::Entries);
+    EXPECT_EQ(RegDueLinje(r, pigeonLine("012", "26", "123", "1", "91", "3101061530")), Booking::Booked)
+        << "an existing entry is updated whatever the count";
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(RegDueLinje(r, pigeonLine("012", "26", "123", "2", "91", "3101061530")), Booking::Skipped);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Maksimalt antal duer 1 er anmeldt for slag 12 (Hansen) på kapflyvning 91. "
+                                             "Due 123-26-0002 er ikke anmeldt."));
+    EXPECT_EQ(ui.last().title, QStringLiteral("Max duer"));
 }
 
 TEST_F(BookingTest, PigeonChecksAsk)

@@ -69,7 +69,7 @@ TEST_F(SportMarkingTest, GroupsAreMarkedWholeOrNotAtAll)
     // 91, Hansen: limit 0 of the race's own: nothing, no message.
     addEntry(k91, QStringLiteral("123-26-0021"), QStringLiteral("Hansen"), Variant(1));
 
-    SportKandidater k;
+    SportCandidates k;
     k.clear();
     k.RegSportsdue(race(k88), QStringLiteral("Hansen"), QStringLiteral("123-26-0003"));
     k.RegSportsdue(race(k88), QStringLiteral("O'Hara"), QStringLiteral("123-26-0031"));
@@ -98,7 +98,7 @@ TEST_F(SportMarkingTest, LimitReachedOrNoLimitsSaysNothing)
 {
     // No Markering row: every limit 0, nothing marked, nothing said.
     addEntry(k88, QStringLiteral("123-26-0003"), QStringLiteral("Hansen"), Variant(1));
-    SportKandidater k;
+    SportCandidates k;
     k.RegSportsdue(race(k88), QStringLiteral("Hansen"), QStringLiteral("123-26-0003"));
     k.MarkerSportsduer(club.db, loadSportLimits(club.db), work);
     EXPECT_EQ(mark(k88, QStringLiteral("123-26-0003")), QString());

@@ -262,7 +262,6 @@ TEST_F(UnikonRecordsTest, TwoGroupsOfOneLoftWithTheirOwnClocks)
 TEST_F(UnikonRecordsTest, FateOfAGroupByItsHeader)
 {
     club.exec(QStringLiteral("Update Slag Set CHR = Null Where Kodenr = 15"));
-    addPigeon(QStringLiteral("123-26-0015"), QStringLiteral("Jensen"));
     struct Case {
         const char* name;
         QByteArray header;
@@ -281,16 +280,28 @@ TEST_F(UnikonRecordsTest, FateOfAGroupByItsHeader)
         {"OK to U3", header("007", "012", "300126080000", "060226200000", "200000", "88"), {Answer::Ok}, true, "01", 0},
         {"a 1999 date", header("007", "012", "300199080000", "010226200000", "200000", "88"), {Answer::Ok}, true, "01", 0},
         {"new clock", header("007", "012", "300126080000", "010226200000", "200001", "88"), {}, true, "01", 1},
+        {"OK to Q3", header("007", "015", "300126080000", "010226200000", "200000", "88"), {Answer::Ok}, true, "01", 0},
+        {"OK to U4", header("007", "012", "280126080000", "010226200000", "200000", "88"), {Answer::Ok}, true, "01", 3},
+        {"same clock again", header("007", "012", "300126080000", "010226200000", "200000", "88"), {}, true, "02", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         club.exec(QStringLiteral("Delete From Uroplysninger"));
         club.exec(QStringLiteral("Delete From Deltagere"));
         addEntry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hansen"));
+        if (c.clocks == 3) { // the loft's three clocks of the week, "02" with the header's dates
+            for (const auto& [nr, day] : {std::pair{"01", 27}, {"02", 30}, {"03", 29}})
+                club.exec(QStringLiteral("Insert Into Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
+                                         "[Kontrol dato], [Kontrol tid], Udvisen, Fejlgang_OK, [Fejlgang/sek]) "
+                                         "Values ('Hansen', ?, 5, ?, ?, ?, ?, ?, True, 0)"),
+                          {Variant(nr), Variant::date(DateSerial(2026, 1, day)), Variant::date(TimeSerial(8, 0, 0)),
+                           Variant::date(DateSerial(2026, 2, 1)), Variant::date(TimeSerial(20, 0, 0)),
+                           Variant::date(TimeSerial(20, 0, 0))});
+        }
         for (Answer a : c.answers)
             ui.setNextAnswer(a);
         if (c.booked && c.clocks == 0)
-            ui.setNextAnswer(Answer::Yes); // no clock data: the calculation refuses, the arrival stays
+            ui.setNextAnswer(Answer::Yes); // no clock of its number: the calculation refuses, the arrival stays
         ui.setNextAnswer(Answer::Ok); // the closing message
         runRecords({c.header, pigeon("26", "123", "0001")});
         EXPECT_EQ(!entry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hjemkomst")).isNull(), c.booked);
