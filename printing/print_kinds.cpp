@@ -10,6 +10,7 @@
 #include "printing/race_entries.h"
 #include "printing/race_lists.h"
 #include "printing/race_result.h"
+#include "printing/season_prints.h"
 
 namespace pv::printing {
 
@@ -36,6 +37,8 @@ void installPrintKinds(shell::Registry& r)
     addPrintKind(r, QStringLiteral("Blanket"), printLoftForm);
     addPrintKind(r, QStringLiteral("Duebestand"), printInventory);
     addPrintKind(r, QStringLiteral("Afstandsliste"), printDistances);
+    addPrintKind(r, QString::fromUtf8("Årsregnskab"), printYearlyAccounts);
+    addPrintKind(r, QStringLiteral("Statistik"), printStatistics);
 }
 
 PrintBranch printBranch(const QString& rapporttype)

@@ -1,5 +1,7 @@
 #include "printing/ui/Udskrift.h"
 
+#include "calculation/race_calculation.h"
+#include "core/helpers.h"
 #include "core/session.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/data_control.h"
@@ -17,6 +19,7 @@
 #include "printing/ui/member_list_command.h"
 #include "printing/member_lists.h"
 #include "printing/race_result.h"
+#include "printing/season_prints.h"
 #include "printing/statement_values.h"
 #include "printing/ui/request_controls.h"
 #include "printing/udskriftsjob.h"
@@ -271,6 +274,34 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
                            Buttons::OkOnly, Icon::Exclamation, 1};
         },
         {child<QPushButton>("Command2")});
+    connect(child<QPushButton>("Command12"), &QPushButton::clicked, this, &Udskrift::Command12_Click);
+    connect(child<QPushButton>("Command13"), &QPushButton::clicked, this, &Udskrift::Command13_Click);
+    // "Årsregnskab": the loft combo serves "Slag" and "Præmier".
+    const auto accountsLoft = [this] {
+        const bool loft = child<QRadioButton>("radSlag")->isChecked() || child<QRadioButton>(u("radPræmier"))->isChecked();
+        child<QWidget>("lblSlag")->setVisible(loft);
+        child<QWidget>("cmbSlag")->setVisible(loft);
+    };
+    for (const char* name : {"radForening", "radSlag", "radPræmier"})
+        connect(child<QRadioButton>(u(name)), &QRadioButton::clicked, this, accountsLoft);
+    accountsLoft();
+    // "Statistik": the list options for the season statistics, the loft for a member's.
+    connect(child<QRadioButton>("radAntDuer"), &QRadioButton::clicked, this, [this] {
+        child<QWidget>("fraRapValg")->setVisible(false);
+        child<QWidget>("btnImportStat")->setVisible(false);
+    });
+    connect(child<QRadioButton>("radForeningStat"), &QRadioButton::clicked, this, [this] {
+        child<QWidget>("fraRapValg")->setVisible(true);
+        child<QWidget>("lblSlag2")->setVisible(false);
+        child<QWidget>("cmbSlag2")->setVisible(false);
+    });
+    connect(child<QRadioButton>("radMedlStat"), &QRadioButton::clicked, this, [this] {
+        child<QWidget>("fraRapValg")->setVisible(true);
+        child<QWidget>("lblSlag2")->setVisible(true);
+        child<QWidget>("cmbSlag2")->setVisible(true);
+    });
+    for (const char* name : {"cmbSlag", "cmbSlag2"})
+        child<QComboBox>(u(name))->installEventFilter(this);
     connect(child<QPushButton>("btnPrint6"), &QPushButton::clicked, this, &Udskrift::btnPrint6_Click);
     connect(child<QPushButton>("Command5"), &QPushButton::clicked, this, &Udskrift::Command5_Click);
     connect(child<QPushButton>("Command17"), &QPushButton::clicked, this, &Udskrift::Command17_Click);
@@ -559,7 +590,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"Command12", "Command13", "Command19", "cmdPrintDiplomer", "cmdPrintOL"})
+    for (const char* name : {"Command19", "cmdPrintDiplomer", "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
 }
 
@@ -756,6 +787,84 @@ void Udskrift::Command22_Click()
     }
     job.Param1 = controlParam(child<QComboBox>("cmbSlag3"));
     forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command12_Click()
+{
+    Udskriftsjob& job = udskriftsjob();
+    if (child<QRadioButton>("radForening")->isChecked())
+        job.Valg = QStringLiteral("Forening");
+    else if (child<QRadioButton>("radSlag")->isChecked())
+        job.Valg = QStringLiteral("Slag");
+    else if (child<QRadioButton>(u("radPræmier"))->isChecked())
+        job.Valg = QString::fromUtf8("Præmier");
+    else {
+        showError(QString::fromUtf8("Der er ikke valgt regnskabstype."));
+        return;
+    }
+    // A loft text without " - " names no loft.
+    job.Param1 = Variant(loftNameOf(child<QComboBox>("cmbSlag")->currentText()).value_or(QString()));
+    job.Flag = child<QCheckBox>("chkVisUgeTotaler")->isChecked() ? -1 : 0;
+    job.Rapporttype = QString::fromUtf8("Årsregnskab");
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command13_Click()
+{
+    Udskriftsjob& job = udskriftsjob();
+    const auto chosen = [this](const char* name) { return child<QRadioButton>(u(name))->isChecked(); };
+    if (chosen("radAntDuer")) {
+        job.Valg = QStringLiteral("AntalDuer");
+    } else if (chosen("radForeningStat") || chosen("radMedlStat")) {
+        auto* loftBox = child<QComboBox>("cmbSlag2");
+        const bool member = chosen("radMedlStat");
+        const std::optional<QString> loft = loftNameOf(loftBox->currentText());
+        if (member && (!loft || loft->isEmpty())) {
+            loftBox->setFocus();
+            showError(QString::fromUtf8("Der er ikke angivet noget slag."));
+            return;
+        }
+        if (!chosen("radAlleDuer") && !chosen("radAlleDuerPrSlag") && !chosen("radDuerMedHjemk")) {
+            showError(QString::fromUtf8("Vælg alle duer eller kun duer med hjemkomst."));
+            return;
+        }
+        const Variant year = GetKapflyvningsAar(db_);
+        if (year.isNull()) {
+            showError(QString::fromUtf8("Statistikår kunne ikke udledes af slipdata. Enten findes ingen slipdata "
+                                        "under kapflyvninger, eller også findes datoer med forskelligt år."));
+            return;
+        }
+        if (child<QCheckBox>("chkStatMedtagForenFlyvn")->isChecked()) {
+            // The club's own races are recomputed first; a failure has told its error and stops.
+            forms::SetBusy(true);
+            try {
+                dao::Recordset races = db_.openRecordset(ownRacesToRecompute(year), dao::RecordsetType::Snapshot);
+                for (; !races.eof(); races.moveNext()) {
+                    const calc::KapflyvningOutcome outcome =
+                        calc::calculateRace(db_, races.value(QStringLiteral("Recordcounter")));
+                    if (!outcome.ok) {
+                        forms::SetBusy(false);
+                        showError(outcome.error);
+                        return;
+                    }
+                }
+            } catch (const RuntimeError& e) {
+                forms::SetBusy(false);
+                showError(e.text());
+                return;
+            }
+            forms::SetBusy(false);
+        }
+        job.Sortering = chosen("radAlleDuer") ? 1 : chosen("radAlleDuerPrSlag") ? 2 : 3;
+        job.Valg = QStringLiteral("Stat");
+        job.Param1 = Variant(member ? *loft : QString());
+        job.Param2 = controlParam(child<QCheckBox>("chkStatMedtagForenFlyvn"));
+    } else {
+        showError(QString::fromUtf8("Der er ikke valgt statistikrapport."));
+        return;
+    }
+    job.Rapporttype = QStringLiteral("Statistik");
     Udskrivbox::showModal(db_, this);
 }
 
@@ -1092,7 +1201,8 @@ bool Udskrift::eventFilter(QObject* watched, QEvent* event)
                && (name == QLatin1String("SlagList") || name == QLatin1String("Slaglist2"))) {
         typedLoftNumber_.clear();
     } else if (event->type() == QEvent::FocusOut
-               && (name == QLatin1String("DBCombo1") || name == QLatin1String("cboStemplSlag"))) {
+               && (name == QLatin1String("DBCombo1") || name == QLatin1String("cboStemplSlag")
+                   || name == QLatin1String("cmbSlag") || name == QLatin1String("cmbSlag2"))) {
         completeLoftCombo(static_cast<QComboBox*>(watched));
     } else if (event->type() == QEvent::FocusOut && name == QLatin1String("cboStemplUge")) {
         cboStemplUge_Change();

@@ -54,6 +54,9 @@ public:
     void Command1_Click();
     void Command3_Click();
     void Command22_Click();
+    // "&Udskriv" of "Årsregnskab" and "Statistik".
+    void Command12_Click();
+    void Command13_Click();
     // "&Udskriv" of "Foren. kap.regns.", of "Urliste" and of "Diverse".
     void btnPrint6_Click();
     void Command5_Click();

@@ -728,3 +728,43 @@ TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
     EXPECT_EQ(CInt(job.Param3.value()), 4);
     EXPECT_EQ(reports.last().templateName(), "ringe.rpt");
 }
+
+TEST_F(PrintForm, SeasonPagesShowTheirChoicesAndRefuseAMissingOne)
+{
+    ScriptedInteraction ui;
+    open();
+    EXPECT_TRUE(c<QComboBox>("cmbSlag")->isHidden());
+    c<QRadioButton>("radSlag")->click();
+    EXPECT_FALSE(c<QComboBox>("cmbSlag")->isHidden());
+    c<QRadioButton>("radForening")->click();
+    EXPECT_TRUE(c<QComboBox>("cmbSlag")->isHidden());
+
+    EXPECT_TRUE(c<QWidget>("fraRapValg")->isHidden());
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command13")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Der er ikke valgt statistikrapport."));
+    c<QRadioButton>("radMedlStat")->click();
+    EXPECT_FALSE(c<QWidget>("fraRapValg")->isHidden());
+    EXPECT_FALSE(c<QComboBox>("cmbSlag2")->isHidden());
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command13")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Der er ikke angivet noget slag."));
+    EXPECT_EQ(ui.last().title, "Fejl");
+    c<QRadioButton>("radForeningStat")->click();
+    EXPECT_TRUE(c<QComboBox>("cmbSlag2")->isHidden());
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command13")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Vælg alle duer eller kun duer med hjemkomst."));
+    c<QRadioButton>("radAntDuer")->click();
+    EXPECT_TRUE(c<QWidget>("fraRapValg")->isHidden());
+
+    RecordingReportService reports;
+    c<QRadioButton>("radForeningStat")->click();
+    c<QRadioButton>("radDuerMedHjemk")->click();
+    QTimer::singleShot(0, [] {
+        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QPushButton>("Command13")->click();
+    EXPECT_EQ(udskriftsjob().Sortering, 3);
+    EXPECT_EQ(reports.last().templateName(), "stat.rpt");
+}

@@ -43,6 +43,8 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
         {"Blanket", "Brevduehold", Variant(""), {}, 0, "BlanDueH.rpt", "Blanket Brevduehold"},
         {"Duebestand", "", Variant(1), Variant(0), 0, "duebest.rpt", "Duebestand"},
         {"Afstandsliste", "", Variant(1), Variant(1), 0, "afstands.rpt", "Afstandsliste"},
+        {"Årsregnskab", "Forening", Variant(""), {}, 0, "regnsfy.rpt", "Årsregnskab"},
+        {"Statistik", "AntalDuer", {}, {}, 0, "duerprre.rpt", "Statistik"},
     };
     PrintFixture fx;
     fx.addRaceWeek();
