@@ -27,15 +27,19 @@ public:
     bool cancelRequested() const override { return outer_.cancelRequested() || !found_.isEmpty(); }
     void yield() override
     {
-        outer_.yield();
+        QString seen;
         const auto now = SteadyClock::now();
-        if (now - last_ < kCycle || outer_.cancelRequested())
-            return;
-        last_ = now;
-        const QString name = firstFile();
-        if (!name.isEmpty() && (wait_.renamedIntoPlace
-                                || !files::isOpenByAnyProcess(QDir(wait_.folder).filePath(name))))
-            found_ = name;
+        if (now - last_ >= kCycle) {
+            last_ = now;
+            const QString name = firstFile();
+            if (!name.isEmpty() && (wait_.renamedIntoPlace
+                                    || !files::isOpenByAnyProcess(QDir(wait_.folder).filePath(name))))
+                seen = name;
+        }
+        // The user's turn comes after the look, so a cancel given as the file appears still counts.
+        outer_.yield();
+        if (!seen.isEmpty() && !outer_.cancelRequested())
+            found_ = seen;
     }
 
     QString firstFile() const
