@@ -7,6 +7,7 @@
 #include "platform/value/errors.h"
 #include "printing/loft_prints.h"
 #include "printing/member_lists.h"
+#include "printing/performance_cards.h"
 #include "printing/race_entries.h"
 #include "printing/race_lists.h"
 #include "printing/race_result.h"
@@ -39,6 +40,8 @@ void installPrintKinds(shell::Registry& r)
     addPrintKind(r, QStringLiteral("Afstandsliste"), printDistances);
     addPrintKind(r, QString::fromUtf8("Årsregnskab"), printYearlyAccounts);
     addPrintKind(r, QStringLiteral("Statistik"), printStatistics);
+    addPrintKind(r, QString::fromUtf8("Præstationskort"), printPerformanceCard);
+    addPrintKind(r, QStringLiteral("Udstillingsanmeldelse"), printPerformanceCard);
 }
 
 PrintBranch printBranch(const QString& rapporttype)

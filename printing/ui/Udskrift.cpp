@@ -18,6 +18,7 @@
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/member_list_command.h"
 #include "printing/member_lists.h"
+#include "printing/performance_cards.h"
 #include "printing/race_result.h"
 #include "printing/season_prints.h"
 #include "printing/statement_values.h"
@@ -274,6 +275,22 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
                            Buttons::OkOnly, Icon::Exclamation, 1};
         },
         {child<QPushButton>("Command2")});
+    connect(child<QPushButton>("Command19"), &QPushButton::clicked, this, &Udskrift::Command19_Click);
+    // "Præst.kort": nine digits become a ring number; the distance boxes take numbers only.
+    child<QLineEdit>(u("PræsKortRingnumre"))->installEventFilter(this);
+    child<QLineEdit>(u("PræsKortProc"))->installEventFilter(this);
+    for (const char* name : {"QVNMinAfst", "SekMinAfst", "PrivMinAfst"}) {
+        auto* box = child<QLineEdit>(u(name));
+        forms::SetLeaveCheck(
+            box,
+            [box]() -> std::optional<Message> {
+                if (statementNumber(box->text()))
+                    return std::nullopt;
+                return Message{QString::fromUtf8("Ugyldig talværdi."), QStringLiteral("Fejl"), Buttons::OkOnly,
+                               Icon::Exclamation, 1};
+            },
+            {child<QPushButton>("Command20")});
+    }
     connect(child<QPushButton>("Command12"), &QPushButton::clicked, this, &Udskrift::Command12_Click);
     connect(child<QPushButton>("Command13"), &QPushButton::clicked, this, &Udskrift::Command13_Click);
     // "Årsregnskab": the loft combo serves "Slag" and "Præmier".
@@ -590,7 +607,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"Command19", "cmdPrintDiplomer", "cmdPrintOL"})
+    for (const char* name : {"cmdPrintDiplomer", "cmdPrintOL"})
         child<QPushButton>(u(name))->setEnabled(false);
 }
 
@@ -787,6 +804,48 @@ void Udskrift::Command22_Click()
     }
     job.Param1 = controlParam(child<QComboBox>("cmbSlag3"));
     forms::SetBusy(false);
+    Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::Command19_Click()
+{
+    auto* ringBox = child<QLineEdit>(u("PræsKortRingnumre"));
+    if (ringBox->text().isEmpty()) {
+        ringBox->setFocus();
+        showError(QString::fromUtf8("Indtast et eller flere ringnumre i formatet ###-##-####. Flere ringnumre "
+                                    "adskilles med komma."));
+        return;
+    }
+    const RingList rings = parseRingList(ringBox->text());
+    if (!rings.ok()) {
+        ringBox->setFocus();
+        ringBox->setSelection(rings.faultStart, rings.faultLength);
+        showError(QString::fromUtf8("Ugyldigt ringnummer. Angiv ringnumre i formen ###-##-####"));
+        return;
+    }
+    // The distances and the share are read before the print box opens, so a wrong one is told here.
+    for (const char* name : {"PræsKortProc", "QVNMinAfst", "SekMinAfst", "PrivMinAfst"}) {
+        auto* box = child<QLineEdit>(u(name));
+        if (!statementNumber(box->text())) {
+            box->setFocus();
+            showError(QString::fromUtf8("Ugyldig talværdi."));
+            return;
+        }
+    }
+    Udskriftsjob& job = udskriftsjob();
+    job.Rapporttype = child<QRadioButton>(u("optPræstationskort"))->isChecked() ? QString::fromUtf8("Præstationskort")
+                                                                              : QStringLiteral("Udstillingsanmeldelse");
+    job.Valg = rings.inList;
+    const auto mark = [this](const char* box, QChar letter) {
+        return child<QCheckBox>(u(box))->checkState() == Qt::Checked ? letter : QLatin1Char(' ');
+    };
+    job.Param1 = Variant(QString(mark("chkPræstationskortQVNflyvninger", QLatin1Char('D')))
+                         + mark("chkPræstationskortSektionsflyvninger", QLatin1Char('S'))
+                         + mark("chkPræstationskortPrivatflyvninger", QLatin1Char('P')));
+    job.Param2 = controlParam(child<QLineEdit>(u("PræsKortProc")));
+    job.Param3 = controlParam(child<QLineEdit>("QVNMinAfst"));
+    job.Param4 = controlParam(child<QLineEdit>("SekMinAfst"));
+    job.Param5 = controlParam(child<QLineEdit>("PrivMinAfst"));
     Udskrivbox::showModal(db_, this);
 }
 
@@ -1183,6 +1242,8 @@ bool Udskrift::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (name == QLatin1String("LastPosition") || name == QLatin1String("txtAntPlac"))
             return dropsNonDigit(key, name == QLatin1String("txtAntPlac"));
+        if (name == QString::fromUtf8("PræsKortProc"))
+            return dropsNonDigit(key, true);
         if (name == QLatin1String("SlagList") || name == QLatin1String("Slaglist2")) {
             if (key->key() == Qt::Key_Escape) {
                 typedLoftNumber_.clear();
@@ -1204,6 +1265,11 @@ bool Udskrift::eventFilter(QObject* watched, QEvent* event)
                && (name == QLatin1String("DBCombo1") || name == QLatin1String("cboStemplSlag")
                    || name == QLatin1String("cmbSlag") || name == QLatin1String("cmbSlag2"))) {
         completeLoftCombo(static_cast<QComboBox*>(watched));
+    } else if (event->type() == QEvent::FocusOut && name == QString::fromUtf8("PræsKortRingnumre")) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        const QString formatted = formatRingNumber(box->text());
+        if (formatted != box->text())
+            box->setText(formatted);
     } else if (event->type() == QEvent::FocusOut && name == QLatin1String("cboStemplUge")) {
         cboStemplUge_Change();
     }

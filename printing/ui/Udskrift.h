@@ -54,6 +54,8 @@ public:
     void Command1_Click();
     void Command3_Click();
     void Command22_Click();
+    // "&Udskriv" of "Præst.kort": the performance card or the show entry.
+    void Command19_Click();
     // "&Udskriv" of "Årsregnskab" and "Statistik".
     void Command12_Click();
     void Command13_Click();

@@ -768,3 +768,59 @@ TEST_F(PrintForm, SeasonPagesShowTheirChoicesAndRefuseAMissingOne)
     EXPECT_EQ(udskriftsjob().Sortering, 3);
     EXPECT_EQ(reports.last().templateName(), "stat.rpt");
 }
+
+TEST_F(PrintForm, PerformanceCardPageChecksRingsAndNumbers)
+{
+    ScriptedInteraction ui;
+    open();
+    c<QTabWidget>("MainTab")->setCurrentIndex(2);
+    c<QTabWidget>("AndreTab")->setCurrentIndex(3);
+    auto* rings = c<QLineEdit>("PræsKortRingnumre");
+    rings->setFocus();
+    QTest::keyClicks(rings, "123456789");
+    c<QLineEdit>("QVNMinAfst")->setFocus();
+    EXPECT_EQ(rings->text(), "123-45-6789");
+
+    rings->setText("111-22-3333,44-55-6666");
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command19")->click();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Ugyldigt ringnummer. Angiv ringnumre i formen ###-##-####"));
+    EXPECT_EQ(rings->selectedText(), "44-55-6666");
+
+    auto* fed = c<QLineEdit>("QVNMinAfst");
+    fed->setFocus();
+    fed->setText("1,5");
+    c<QLineEdit>("SekMinAfst")->setFocus();
+    EXPECT_TRUE(c<QLineEdit>("SekMinAfst")->hasFocus()) << "a Danish decimal is a number";
+    auto* sec = c<QLineEdit>("SekMinAfst");
+    sec->setText("x");
+    ui.setNextAnswer(Answer::Ok);
+    fed->setFocus();
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Ugyldig talværdi."));
+    EXPECT_TRUE(sec->hasFocus());
+    ui.clear();
+    QTest::mouseClick(c<QPushButton>("Command20"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ui.calls().isEmpty()) << "Luk closes without the check";
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
+}
+
+TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
+{
+    RecordingReportService reports;
+    open();
+    c<QLineEdit>("PræsKortRingnumre")->setText("123-25-0701 , 123-25-0711");
+    c<QCheckBox>("chkPræstationskortSektionsflyvninger")->setChecked(false);
+    c<QLineEdit>("QVNMinAfst")->setText("1,5");
+    QTimer::singleShot(0, [] {
+        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QPushButton>("Command19")->click();
+    const Udskriftsjob& job = udskriftsjob();
+    EXPECT_EQ(job.Rapporttype, QString::fromUtf8("Præstationskort"));
+    EXPECT_EQ(job.Valg, "'123-25-0701','123-25-0711'");
+    EXPECT_EQ(CStr(job.Param1.value()), "D P");
+    EXPECT_EQ(CStr(job.Param2.value()), "25");
+    EXPECT_TRUE(fx.db.queryDef(QString::fromUtf8("Q_Print_Præstationskort")).sql().contains("Afstand >= 1.5"));
+    EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
+}

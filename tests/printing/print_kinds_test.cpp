@@ -45,6 +45,8 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
         {"Afstandsliste", "", Variant(1), Variant(1), 0, "afstands.rpt", "Afstandsliste"},
         {"Årsregnskab", "Forening", Variant(""), {}, 0, "regnsfy.rpt", "Årsregnskab"},
         {"Statistik", "AntalDuer", {}, {}, 0, "duerprre.rpt", "Statistik"},
+        {"Præstationskort", "'123-25-0701'", Variant("DSP"), {}, 0, "præskort.rpt", "Præstationskort"},
+        {"Udstillingsanmeldelse", "'123-25-0701'", Variant("DSP"), {}, 0, "udstanm.rpt", "Udstillingsanmeldelse"},
     };
     PrintFixture fx;
     fx.addRaceWeek();

@@ -1,0 +1,132 @@
+#include "print_fixture.h"
+#include "print_test_support.h"
+
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "printing/performance_cards.h"
+#include "printing/print_kinds.h"
+#include "printing/udskriftsjob.h"
+#include "tests/support/recording_report_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+using pv::test::PrintFixture;
+using pv::test::RecordingReportService;
+
+namespace {
+
+class PerformanceCards : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        fx.addRaceWeek();
+        for (const char* ring : {"123-25-0711", "123-25-0701"})
+            fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES (?, ?, 'A')", dao::dbFailOnError,
+                          dao::Parameters{Variant(ring), Variant(fx.loftName(7))});
+        // The section's statistics hold races 88 and 91 of week 20 for 0711 (91) and 0701 (88).
+        fx.db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, Kodenr, [Nr sektion], "
+                                        "[Antal sektion], Sektionspoint, År) VALUES ('9', '20', '91', '123-25-0711', 7, "
+                                        "3, 100, 80, 2026)"));
+        fx.db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, Kodenr, [Nr sektion], "
+                                        "[Antal sektion], Sektionspoint, År) VALUES ('9', '20', '88', '123-25-0701', 7, "
+                                        "40, 100, 10, 2026)"));
+        // The private race 97 is in no statistics line; make 95 a private race too, and in the statistics.
+        fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '98', Regi = 'Privat' WHERE RecordCounter = 3");
+        fx.db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, Kodenr, [Nr sektion], "
+                                        "[Antal sektion], År) VALUES ('9', '20', '98', '999-99-9999', 7, 1, 10, 2026)"));
+    }
+    void TearDown() override { Clock::reset(); }
+
+    Udskriftsjob card(const QString& registries, const QString& pct = {}, const QString& fed = {},
+                      const QString& sec = {}, const QString& priv = {}, bool show = false)
+    {
+        Udskriftsjob j;
+        j.Rapporttype = show ? QStringLiteral("Udstillingsanmeldelse") : QString::fromUtf8("Præstationskort");
+        j.Valg = "'123-25-0711','123-25-0701'";
+        j.Param1 = Variant(registries);
+        j.Param2 = Variant(pct);
+        j.Param3 = Variant(fed);
+        j.Param4 = Variant(sec);
+        j.Param5 = Variant(priv);
+        return j;
+    }
+    QStringList flights(const Udskriftsjob& j)
+    {
+        preparePrintOut(j, fx.db);
+        const report::ReportTable& t = *reports.last().table1;
+        QStringList out;
+        for (const auto& row : t.rows)
+            out << row[t.column("Ringnummer")].rawText().right(4) + ":" + CStr(row[t.column("Stationsnavn")]) + ":"
+                       + CStr(row[t.column("Placering")]);
+        out.sort();
+        return out;
+    }
+
+    PrintFixture fx;
+    RecordingReportService reports;
+};
+
+} // namespace
+
+TEST(PerformanceCardInput, RingListsAndNumbers)
+{
+    EXPECT_EQ(formatRingNumber("123456789"), "123-45-6789");
+    EXPECT_EQ(formatRingNumber("12345678"), "12345678");
+    EXPECT_EQ(parseRingList("111-22-3333 , 444-55-6666").inList, "'111-22-3333','444-55-6666'");
+    EXPECT_EQ(parseRingList("111-22-3333,").inList, "'111-22-3333'") << "a trailing comma is dropped";
+    const RingList bad = parseRingList("111-22-3333,44-55-6666");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.faultStart, 12);
+    EXPECT_EQ(bad.faultLength, 10);
+    EXPECT_FALSE(parseRingList("").ok());
+    EXPECT_FALSE(parseRingList("111-22-3333') Or ('1").ok());
+    EXPECT_EQ(*statementNumber("1,5"), "1.5");
+    EXPECT_EQ(*statementNumber(""), "");
+    EXPECT_FALSE(statementNumber("1,5 km").has_value());
+}
+
+TEST_F(PerformanceCards, RegistriesDistancesAndShareSelectTheFlights)
+{
+    const struct {
+        const char* name;
+        Udskriftsjob request;
+        QStringList expected;
+    } cases[] = {
+        {"every registry", card("DSP"),
+         {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}},
+        {"no federation", card(" SP"), {"0711:Skjult:1"}},
+        {"no private", card("DS "), {"0701:Hamborg:40", "0711:Bremen:3"}},
+        {"federation from 500 km", card("DSP", "", "500"), {"0711:Bremen:3", "0711:Skjult:1"}},
+        {"federation from 410,5 km", card("DSP", "", "410,5"), {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}},
+        {"private from 700.5 km", card("DSP", "", "", "", "700.5"), {"0701:Hamborg:40", "0711:Bremen:3"}},
+        {"within 25 %", card("DSP", "25"), {"0711:Bremen:3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(flights(c.request), c.expected);
+        EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
+    }
+    EXPECT_THROW(flights(card("DSP", "x")), RuntimeError);
+    EXPECT_THROW(flights(card("DSP", "", "1 Or 1=1")), RuntimeError);
+    // The show entry adds the points; the card's flight query is found whatever its case.
+    const auto& show = (preparePrintOut(card("DSP", "", "", "", "", true), fx.db), reports.last());
+    EXPECT_EQ(show.templateName(), "udstanm.rpt");
+    EXPECT_GE(show.table1->column("Point"), 0);
+    EXPECT_TRUE(fx.db.hasQueryDef(QString::fromUtf8("Q_PRINT_PRÆSTATIONSKORT1")));
+}
+
+TEST_F(PerformanceCards, WithoutOneSeasonYearOnlyOwnRacesOfEveryYear)
+{
+    fx.db.execute("UPDATE Kapflyvninger SET SlipDato = #05/16/2025# WHERE RecordCounter = 2");
+    EXPECT_EQ(flights(card("DSP")), QStringList({"0711:Hamborg:1", "0711:Skjult:1"}));
+}
+
+TEST_F(PerformanceCards, TemplatesPrintAsTheGoldenPages)
+{
+    pv::test::expectPrintsAsGolden(card("DSP"), fx, "præskort.txt");
+    pv::test::expectPrintsAsGolden(card("DSP", "", "", "", "", true), fx, "udstanm.txt");
+}
