@@ -1,3 +1,4 @@
+#include "backup/ui/install.h"
 #include "calculation/install.h"
 #include "core/ui/Appl.h"
 #include "core/ui/install.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     pv::fedimport::install(r);
     pv::fedexport::install(r);
     pv::members::install(r);
+    pv::backup::install(r);
     // Stand-ins until the championship windows land.
     pv::installChampionshipStandIns(r);
 

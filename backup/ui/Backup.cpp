@@ -1,0 +1,109 @@
+#include "backup/ui/Backup.h"
+
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/ui/Filplacering.h"
+#include "core/ui/dialog_parts.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pv::backup {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
+    : QDialog(parent, kFixedDialogFlags), mode_(mode), total_(std::move(total))
+{
+    setUpDialog(this, "Backup", mode == Mode::Save ? QStringLiteral("Gem backup") : QStringLiteral("Indlæs backup"));
+    Uge = new QComboBox(this);
+    Uge->setObjectName(QStringLiteral("Uge"));
+    Uge->setEditable(true);
+    for (int week = 1; week <= 53; ++week)
+        Uge->addItem(QString::number(week));
+    Uge->addItem(QStringLiteral("Total"));
+    txtDestination = new QLineEdit(this);
+    txtDestination->setObjectName(QStringLiteral("txtDestination"));
+    cmdBrowse = button(this, QStringLiteral("cmdBrowse"), QStringLiteral("Gennemse"));
+    cmdGem = button(this, QStringLiteral("cmdGem"), QStringLiteral("&Gem backup"));
+    cmdIndlaes = button(this, QStringLiteral("cmdIndlæs"), QStringLiteral("&Indlæs backup"));
+    cmdLuk = button(this, QStringLiteral("cmdLuk"), QStringLiteral("&Luk"));
+    cmdGem->setVisible(mode == Mode::Save);
+    cmdIndlaes->setVisible(mode == Mode::Load);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Uge:"), this), 0, 0);
+    grid->addWidget(Uge, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Filplacering:"), this), 1, 0);
+    grid->addWidget(txtDestination, 1, 1);
+    grid->addWidget(cmdBrowse, 1, 2);
+    grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 2, 0);
+    grid->addWidget(cmdLuk, 2, 2);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &Backup::cmdBrowse_Click);
+    connect(cmdGem, &QPushButton::clicked, this, &Backup::start);
+    connect(cmdIndlaes, &QPushButton::clicked, this, &Backup::start);
+    connect(cmdLuk, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+
+    txtDestination->setText(settings::backupFolder());
+    Uge->setCurrentText(QStringLiteral("Total"));
+    forms::CenterForm(this);
+}
+
+Backup::~Backup() { unload(); }
+
+void Backup::done(int result)
+{
+    unload();
+    QDialog::done(result);
+}
+
+void Backup::unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    settings::setBackupFolder(txtDestination->text());
+}
+
+void Backup::cmdBrowse_Click()
+{
+    if (const std::optional<QString> folder = Filplacering::choose(txtDestination->text(), this))
+        txtDestination->setText(*folder);
+}
+
+void Backup::start()
+{
+    const QString week = Uge->currentText();
+    if (week.isEmpty()) {
+        interaction().message(Message{QStringLiteral("Angiv uge."), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
+        Uge->setFocus();
+        return;
+    }
+    const QString folder = folderText(txtDestination->text());
+    if (week == QLatin1String("Total")) {
+        if (total_)
+            total_(mode_, folder);
+    } else if (mode_ == Mode::Save) {
+        weekBackup(session().Db, interaction(), folder, week);
+    } else {
+        restore_.run(session().Db, interaction(), folder, week);
+    }
+}
+
+} // namespace pv::backup

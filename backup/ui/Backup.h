@@ -1,0 +1,48 @@
+#pragma once
+
+#include "backup/week_backup.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pv::backup {
+
+// "Gem backup" / "Indlæs backup": a race week or "Total", and the folder of the backup files.
+class Backup : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Save, Load };
+    // The total backup and restore, given the folder text ("" or ending in "\").
+    using TotalRun = std::function<void(Mode, const QString& folder)>;
+
+    Backup(Mode mode, TotalRun total, QWidget* parent = nullptr);
+    ~Backup() override;
+
+    void done(int result) override;
+
+    // The race-key pairs of the last week restore.
+    Variant GetKapRef(const Variant& backupKey) const { return restore_.GetKapRef(backupKey); }
+
+private:
+    void start();
+    void cmdBrowse_Click();
+    void unload();
+
+    Mode mode_;
+    TotalRun total_;
+    WeekRestore restore_;
+    bool unloaded_ = false;
+    QComboBox* Uge = nullptr;
+    QLineEdit* txtDestination = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* cmdGem = nullptr;
+    QPushButton* cmdIndlaes = nullptr;
+    QPushButton* cmdLuk = nullptr;
+};
+
+} // namespace pv::backup

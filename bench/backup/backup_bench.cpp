@@ -1,0 +1,86 @@
+// The week backup and restore of a week of 2,000 entries in 20 races. Goal: under 1 s each.
+#include "backup/week_backup.h"
+#include "platform/dao/database.h"
+#include "platform/interaction/interaction.h"
+#include "tests/support/club_database.h"
+#include "tests/support/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace pv;
+
+// Answers every question with Yes or OK.
+class Yes : public Interaction {
+public:
+    Answer message(const Message& m) override { return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok; }
+    std::optional<QString> input(const InputRequest&) override { return std::nullopt; }
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
+    bool printerSetup(QPrinter*) override { return false; }
+};
+
+void fillWeek(test::ClubDatabase& club)
+{
+    dao::Database& db = club.db;
+    db.beginTrans();
+    for (int race = 1; race <= 20; ++race) {
+        db.execute(QStringLiteral("INSERT INTO Kapflyvninger (RecordCounter, Uge, Farvekode, Regi) VALUES (?, 7, ?, 'Qvn')"),
+                   dao::dbFailOnError, {Variant(race), Variant(QString::number(9100 + race))});
+        for (int i = 0; i < 100; ++i)
+            db.execute(QStringLiteral("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Placering) VALUES (?, ?, 7, 'Slag', ?)"),
+                       dao::dbFailOnError, {Variant(QStringLiteral("012-24-%1").arg(race * 100 + i, 4, 10, QLatin1Char('0'))), Variant(race), Variant(i)});
+        db.execute(QStringLiteral("INSERT INTO Kontantpræmier (KapRef, Række, Antal, Værdi) VALUES (?, 1, 5, 20)"), dao::dbFailOnError, {Variant(race)});
+    }
+    for (int loft = 1; loft <= 100; ++loft)
+        db.execute(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef) VALUES (?, '01', 7)"), dao::dbFailOnError,
+                   {Variant(QStringLiteral("Slag %1").arg(loft))});
+    db.commitTrans();
+}
+
+void BM_WeekBackup(benchmark::State& state)
+{
+    test::ProgramFolder program;
+    test::ClubDatabase club;
+    fillWeek(club);
+    QTemporaryDir out;
+    Yes ui;
+    for (auto _ : state)
+        backup::weekBackup(club.db, ui, out.path(), QStringLiteral("7"));
+}
+BENCHMARK(BM_WeekBackup)->Unit(benchmark::kMillisecond);
+
+void BM_WeekRestore(benchmark::State& state)
+{
+    test::ProgramFolder program;
+    test::ClubDatabase source;
+    fillWeek(source);
+    QTemporaryDir out;
+    Yes ui;
+    backup::weekBackup(source.db, ui, out.path(), QStringLiteral("7"));
+    test::ClubDatabase club;
+    fillWeek(club); // every row found and overwritten, as a restore over the same week does
+    for (auto _ : state) {
+        backup::WeekRestore restore;
+        if (!restore.run(club.db, ui, out.path(), QStringLiteral("7")))
+            state.SkipWithError("restore failed");
+    }
+}
+BENCHMARK(BM_WeekRestore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

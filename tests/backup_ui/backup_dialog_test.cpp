@@ -1,0 +1,115 @@
+#include "backup/ui/Backup.h"
+#include "backup/ui/install.h"
+#include "core/session.h"
+#include "core/settings.h"
+#include "core/ui/Filplacering.h"
+#include "platform/shell/registry.h"
+#include "tests/support/club_database.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace pv::backup {
+namespace {
+
+class BackupDialog : public ::testing::Test {
+protected:
+    BackupDialog()
+    {
+        session().Db = club.db;
+        club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (7, '9101', 'Qvn')");
+        installed.emplace();
+        install(*installed);
+    }
+    ~BackupDialog() override { session().Db = dao::Database(); }
+
+    template <typename W>
+    static W* child(QWidget* d, const QString& name) { return d->findChild<W*>(name); }
+
+    // Runs a menu command with `work` done inside the dialog it opens.
+    void run(const QString& command, const std::function<void(Backup*)>& work)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<Backup*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            work(d);
+            child<QPushButton>(d, QStringLiteral("cmdLuk"))->click();
+            ran = true;
+        });
+        installed->runCommand(command);
+        EXPECT_TRUE(ran);
+    }
+
+    test::ProgramFolder program;
+    test::ClubDatabase club;
+    test::ScriptedInteraction ui;
+    QTemporaryDir out;
+    std::optional<shell::ScopedRegistry> installed;
+};
+
+TEST_F(BackupDialog, MenuEntriesOpenTheDialogInTheirMode)
+{
+    for (const auto& [command, caption, button, hidden] :
+         {std::tuple{"mnuGemBackup", "Gem backup", "cmdGem", "cmdIndlæs"}, {"mnuLæsBackup", "Indlæs backup", "cmdIndlæs", "cmdGem"}}) {
+        run(QString::fromUtf8(command), [&](Backup* d) {
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf8(caption));
+            EXPECT_TRUE(child<QPushButton>(d, QString::fromUtf8(button))->isVisible());
+            EXPECT_FALSE(child<QPushButton>(d, QString::fromUtf8(hidden))->isVisible());
+            auto* week = child<QComboBox>(d, QStringLiteral("Uge"));
+            EXPECT_EQ(week->currentText(), QStringLiteral("Total"));
+            EXPECT_EQ(week->count(), 54);
+            EXPECT_EQ(child<QLineEdit>(d, QStringLiteral("txtDestination"))->text(), QStringLiteral("A:\\"));
+            // An empty week box is refused before anything else.
+            week->setEditText(QString());
+            ui.setNextAnswer(Answer::Ok);
+            child<QPushButton>(d, QString::fromUtf8(button))->click();
+            EXPECT_EQ(ui.last().text, QStringLiteral("Angiv uge."));
+            EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        });
+    }
+}
+
+TEST_F(BackupDialog, BrowseThenSaveAndDeclineTheOverwrite)
+{
+    run(QStringLiteral("mnuGemBackup"), [&](Backup* d) {
+        auto* folder = child<QLineEdit>(d, QStringLiteral("txtDestination"));
+        folder->setText(out.path());
+        // "Gennemse" cancelled leaves the folder as it was.
+        QTimer::singleShot(0, [] {
+            auto* picker = qobject_cast<Filplacering*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(picker);
+            picker->reject();
+        });
+        child<QPushButton>(d, QStringLiteral("cmdBrowse"))->click();
+        EXPECT_EQ(folder->text(), out.path());
+
+        child<QComboBox>(d, QStringLiteral("Uge"))->setEditText(QStringLiteral("7"));
+        ui.setNextAnswer(Answer::Ok);
+        child<QPushButton>(d, QStringLiteral("cmdGem"))->click();
+        EXPECT_EQ(ui.last().text, QStringLiteral("Backup-kopiering færdig."));
+        QFile f(QDir(out.path()).filePath(QStringLiteral("BACKUP7.MDB")));
+        const QDateTime written = QFileInfo(f).lastModified();
+        const qint64 size = f.size();
+        ui.setNextAnswer(Answer::No);
+        child<QPushButton>(d, QStringLiteral("cmdGem"))->click();
+        EXPECT_TRUE(ui.last().text.endsWith(QStringLiteral(" eksisterer allerede. Ønsker du at overskrive den.")));
+        EXPECT_EQ(QFileInfo(f).lastModified(), written);
+        EXPECT_EQ(f.size(), size);
+    });
+    // The folder is kept when the dialog closes.
+    EXPECT_EQ(settings::backupFolder(), out.path());
+}
+
+} // namespace
+} // namespace pv::backup
