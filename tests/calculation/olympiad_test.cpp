@@ -295,3 +295,66 @@ TEST_F(OlympiadRun, DeletingACategoryTakesItsRowsTogether)
 
 } // namespace
 } // namespace pv::calc
+
+#include "calculation/olympiad_categories.h"
+
+namespace pv::calc {
+namespace {
+
+TEST(OlympiadCategories, BoxesAndMethodAsTheyAreLeft)
+{
+    const struct {
+        int index;
+        const char* typed;
+        const char* stored;  // the text after completion
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {2, "24", "2024", nullptr},          {2, "202", "202", "Ugyldigt årstal. Indtast fire cifre."},
+        {3, "2a24", "2a24", "Ugyldig talværdi."}, {2, "", "", nullptr},
+        {4, "0", "0", "Antal placeringer skal være et positivt heltal."},
+        {4, "000", "000", "Antal placeringer skal være et positivt heltal."}, {4, "", "", nullptr},
+        {7, "0", "0", "Max. antal deltagende duer i koefficientberegning skal være større end nul."},
+        {1, "Titel's 1", "Titel's 1", nullptr}, {21, "150", "150", nullptr},
+    };
+    for (const auto& t : cases) {
+        QString text = u(t.typed);
+        const auto refusal = olBoxRefusal(t.index, text, 2026);
+        EXPECT_EQ(text, u(t.stored)) << t.typed;
+        EXPECT_EQ(refusal.value_or(QString()), t.refusal ? u(t.refusal) : QString()) << t.typed;
+    }
+    EXPECT_EQ(olCompleteMethod(u("1")), u("100 points"));
+    EXPECT_EQ(olCompleteMethod(u("P")), u("Plac.koefficient"));
+    EXPECT_EQ(olCompleteMethod(u("")), u(""));
+    for (const char* refused : {"p", "x", "Plac.x"})
+        EXPECT_FALSE(olCompleteMethod(u(refused))) << refused;
+}
+
+TEST_F(OlympiadRun, CategoriesAreStoredBoxByBox)
+{
+    OLCategory cat = olLoadCategory(c.db, u("ab1"));
+    EXPECT_EQ(cat.boxes.code, u("AB1"));
+    EXPECT_EQ(rows("Select * From OL_Kategorier"),
+              (std::vector<QString>{u("AB1|Null|Null|Null|Null|Null|Null|Null")}));
+    olLoadCategory(c.db, u("AB1"));
+    EXPECT_EQ(rows("Select Kategori From OL_Kategorier").size(), 1u);
+
+    cat.boxes.txt[2] = u("2024");
+    olStoreBox(c.db, u("AB1"), 2, cat.boxes);
+    olStoreMethod(c.db, u("AB1"), u("100 points"));
+    cat.boxes.txt[21] = u("150");
+    olStoreBox(c.db, u("AB1"), 21, cat.boxes);
+    EXPECT_EQ(rows("Select Delkategori, MinAfst, MaxAfst From OL_Delkategorier"), (std::vector<QString>{u("2|150|Null")}));
+    const OLCategory again = olLoadCategory(c.db, u("AB1"));
+    EXPECT_EQ(again.boxes.txt[2], u("2024"));
+    EXPECT_EQ(again.boxes.txt[21], u("150"));
+    EXPECT_EQ(again.boxes.beregning, u("100 points"));
+    cat.boxes.txt[21].clear();
+    olStoreBox(c.db, u("AB1"), 21, cat.boxes);
+    EXPECT_TRUE(rows("Select * From OL_Delkategorier").empty());
+    // A code longer than its field is refused by the database and stores nothing.
+    EXPECT_THROW(olLoadCategory(c.db, u("ABCDEF")), RuntimeError);
+    EXPECT_EQ(rows("Select Kategori From OL_Kategorier").size(), 1u);
+}
+
+} // namespace
+} // namespace pv::calc
