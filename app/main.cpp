@@ -1,5 +1,6 @@
 #include "backup/ui/install.h"
 #include "calculation/install.h"
+#include "championships/ui/install.h"
 #include "core/ui/Appl.h"
 #include "core/ui/install.h"
 #include "core/ui/record_standins.h"
@@ -34,8 +35,9 @@ int main(int argc, char** argv)
     pv::fedexport::install(r);
     pv::members::install(r);
     pv::backup::install(r);
-    // Stand-ins until the championship windows land.
-    pv::installChampionshipStandIns(r);
+    pv::champs::install(r);
+    // Stand-in until the stakes window lands.
+    pv::installStakesStandIn(r);
 
     pv::Appl appl(pv::session());
     appl.load();

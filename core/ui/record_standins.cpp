@@ -1,6 +1,7 @@
 #include "core/ui/record_standins.h"
 
-#include "core/DoCommand.h"
+#include "core/ui/list_command.h"
+
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
@@ -152,21 +153,7 @@ private:
     void announce() { session().AktivListe = name_; }
 
     // The list's buttons and grid events issue their command and show what goes wrong.
-    void issue(const QString& kommando)
-    {
-        announce();
-        const bool busy = kommando == QLatin1String("Delete");
-        if (busy)
-            forms::SetBusy(true);
-        try {
-            session().Kommando = kommando;
-            DoCommand();
-        } catch (const RuntimeError& e) {
-            showError(e.text());
-        }
-        if (busy)
-            forms::SetBusy(false);
-    }
+    void issue(const QString& kommando) { issueListCommand(name_, kommando); }
 
     void load()
     {
@@ -314,8 +301,13 @@ void installRaceStandIns(shell::Registry& r)
 void installChampionshipStandIns(shell::Registry& r)
 {
     addList(r, kinds::MesterskaberList);
-    addList(r, kinds::Indskud);
     r.addRecordWindow(kinds::MesterskaberDialog, openRecord);
+    installStakesStandIn(r);
+}
+
+void installStakesStandIn(shell::Registry& r)
+{
+    addList(r, kinds::Indskud);
 }
 
 } // namespace pv

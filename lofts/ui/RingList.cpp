@@ -4,7 +4,7 @@
 #include "lofts/loft_register.h"
 #include "lofts/ring_series.h"
 #include "lofts/ui/grid_columns.h"
-#include "lofts/ui/list_activation.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
@@ -104,7 +104,7 @@ RingList::RingList(QWidget* parent)
     connect(grid_, &forms::DataGrid::beforeUpdate, this, &RingList::rowCheck);
     connect(grid_, &forms::DataGrid::error, this, &RingList::gridError);
     connect(grid_, &forms::DataGrid::buttonClick, this, &RingList::dropDown);
-    new ActivationWatch(this, [this] {
+    new forms::ActivationWatch(this, [this] {
         session().AktivListe = objectName();
         grid_->setFocus();
     });

@@ -8,7 +8,7 @@
 #include "lofts/ui/CheckTab.h"
 #include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagList.h"
-#include "lofts/ui/list_activation.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -139,7 +139,7 @@ void SlagDialog::build()
     navn_->installEventFilter(this);
     forms::EnterAsTab(this);
     // Every activation counts the pigeons again and forgets the ring prefix offered before.
-    new ActivationWatch(this, [this] {
+    new forms::ActivationWatch(this, [this] {
         if (loaded_)
             pigeons_->activated();
     });

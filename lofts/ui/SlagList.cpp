@@ -5,7 +5,7 @@
 #include "core/window_kinds.h"
 #include "lofts/loft_register.h"
 #include "lofts/ui/grid_columns.h"
-#include "lofts/ui/list_activation.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
@@ -91,7 +91,7 @@ SlagList::SlagList(QWidget* parent)
         }
     });
     connect(source_, &forms::DataControl::reposition, this, &SlagList::repositioned);
-    new ActivationWatch(this, [this] {
+    new forms::ActivationWatch(this, [this] {
         session().AktivListe = objectName();
         grid_->setFocus();
     });

@@ -3,7 +3,7 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "lofts/ui/grid_columns.h"
-#include "lofts/ui/list_activation.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
@@ -72,7 +72,7 @@ Stationer::Stationer(QWidget* parent)
             setHidden(false);
         }
     });
-    new ActivationWatch(this, [this] {
+    new forms::ActivationWatch(this, [this] {
         session().AktivListe = objectName();
         grid_->setFocus();
     });

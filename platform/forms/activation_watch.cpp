@@ -1,11 +1,11 @@
-#include "lofts/ui/list_activation.h"
+#include "platform/forms/activation_watch.h"
 
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
 
-namespace pv::lofts {
+namespace pv::forms {
 
 ActivationWatch::ActivationWatch(QWidget* window, std::function<void()> activated)
     : QObject(window), window_(window), activated_(std::move(activated))
@@ -32,4 +32,4 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-} // namespace pv::lofts
+} // namespace pv::forms

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace pv::lofts {
+namespace pv::forms {
 
 // Runs `activated` whenever `window` becomes the active window: as an MDI child when its
 // sub-window is activated (also when first shown), on its own when it gets the activation.
@@ -23,4 +23,4 @@ private:
     bool watchingArea_ = false;
 };
 
-} // namespace pv::lofts
+} // namespace pv::forms

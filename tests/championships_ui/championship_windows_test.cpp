@@ -1,0 +1,350 @@
+#include "championships/championship_data.h"
+#include "championships/ui/MesterskaberDialog.h"
+#include "championships/ui/MesterskaberList.h"
+#include "championships/ui/install.h"
+#include "core/DoCommand.h"
+#include "core/session.h"
+#include "core/window_kinds.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
+#include "tests/championships/championship_club.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace pv::champs {
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class ChampionshipWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        install(windows);
+    }
+    void TearDown() override
+    {
+        // A championship dialog that closes opens the list again: close until nothing is left.
+        for (int round = 0; round < 3 && !forms::loadedForms().isEmpty(); ++round) {
+            for (QWidget* w : forms::loadedForms())
+                forms::unloadForm(w);
+            QApplication::processEvents();
+        }
+        session().Db = dao::Database();
+        resetSession();
+    }
+    void run(const char* kommando)
+    {
+        session().Kommando = QString::fromLatin1(kommando);
+        DoCommand();
+    }
+    MesterskaberList* list()
+    {
+        run("Show_MesterskaberList");
+        return qobject_cast<MesterskaberList*>(forms::findForm(kinds::MesterskaberList));
+    }
+    // Opens the championship's dialog, active.
+    MesterskaberDialog* open(int key)
+    {
+        shell::RecordRequest request;
+        request.kind = kinds::MesterskaberDialog;
+        request.key = key;
+        request.caption = u("Mesterskab");
+        auto* dialog = dynamic_cast<MesterskaberDialog*>(shell::registry().openRecordWindow(request));
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        }
+        return dialog;
+    }
+    template <typename T>
+    static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
+    Variant stored(int key, const char* field)
+    {
+        return readChampionshipRow(club.db, key).value(u(field));
+    }
+
+    shell::ScopedRegistry windows;
+    test::ProgramFolder folder;
+    test::ChampionshipClub club;
+    test::ScriptedInteraction ui;
+};
+
+TEST_F(ChampionshipWindows, CopyOnAnEmptyListSaysSoAndCopyOpensTheNewChampionship)
+{
+    MesterskaberList* l = list();
+    ASSERT_NE(l, nullptr);
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(child<QPushButton>(l, "cmdKopier"), Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, u("Der er ikke oprettet noget mesterskab."));
+    EXPECT_EQ(ui.last().title, u("Fejl"));
+    EXPECT_EQ(club.count(u("SELECT * FROM Mesterskaber")), 0);
+
+    const int key = club.addChampionship(u("A"), u("HB"));
+    l->refresh();
+    QTest::mouseClick(child<QPushButton>(l, "cmdKopier"), Qt::LeftButton);
+    ASSERT_EQ(club.count(u("SELECT * FROM Mesterskaber")), 2);
+    MesterskaberDialog* copy = nullptr;
+    for (QWidget* w : forms::loadedForms())
+        if (auto* d = qobject_cast<MesterskaberDialog*>(w))
+            copy = d;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->key(), key);
+    EXPECT_EQ(copy->windowTitle(), u("Nyt mesterskab"));
+    EXPECT_EQ(child<QComboBox>(copy, "Mesterskabstype")->currentText(), u("HB"));
+}
+
+TEST_F(ChampionshipWindows, DmRuleAndEmptiedCriteriaAtTheNextTabChange)
+{
+    const int key = club.addChampionship(u("D"));
+    club.exec(u("UPDATE Mesterskaber SET Kun_kode1 = 'a', [Medtag duer] = 3 WHERE Recordcounter = ?"), {Variant(key)});
+    club.exec(u("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) VALUES (1, ?, 17, '95')"),
+              {Variant(key)});
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    auto* tabs = child<QTabWidget>(d, "SSTab1");
+
+    child<QLineEdit>(d, "Kode0")->clear();
+    child<QLineEdit>(d, "Antal_duer")->clear();
+    child<QComboBox>(d, "Mesterskabstype")->setCurrentText(u("DM"));
+    EXPECT_EQ(club.races(key).size(), 1) << "the rule acts at the next save";
+    tabs->setCurrentIndex(MesterskaberDialog::Counts);
+    EXPECT_TRUE(club.races(key).isEmpty());
+    EXPECT_TRUE(stored(key, "Kun_kode1").isNull());
+    EXPECT_TRUE(stored(key, "Medtag duer").isNull());
+    EXPECT_EQ(stored(key, "Type").rawText(), u("DM"));
+    for (const char* name : {"DBList1", "DBGrid1", "cmdSlet", "cmdGenerer0", "cmdGenerer3"})
+        EXPECT_FALSE(d->findChild<QWidget*>(u(name))->isEnabled()) << name;
+    EXPECT_TRUE(child<QListWidget>(d, "lstDeltagendeSlag")->isEnabled());
+
+    child<QComboBox>(d, "Mesterskabstype")->setCurrentText(u("Point"));
+    tabs->setCurrentIndex(MesterskaberDialog::General);
+    EXPECT_TRUE(child<QPushButton>(d, "cmdGenerer0")->isEnabled());
+}
+
+TEST_F(ChampionshipWindows, AFailingSaveKeepsTheDialogAndItsEditsOnTheirTab)
+{
+    const int key = club.addChampionship(u("F"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    auto* tabs = child<QTabWidget>(d, "SSTab1");
+    tabs->setCurrentIndex(MesterskaberDialog::Counts);
+    child<QLineEdit>(d, "ProcentAfsendte")->setText(u("mange"));
+    child<QLineEdit>(d, "Antal_flyvninger")->setText(u("4"));
+    ui.setNextAnswer(Answer::Ok);
+    tabs->setCurrentIndex(MesterskaberDialog::Lofts);
+    EXPECT_EQ(ui.last().title, u("Fejl"));
+    EXPECT_EQ(tabs->currentIndex(), MesterskaberDialog::Counts);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(d->tryClose());
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(child<QLineEdit>(d, "ProcentAfsendte")->text(), u("mange"));
+    EXPECT_TRUE(stored(key, "Antal_flyvninger").isNull());
+
+    child<QLineEdit>(d, "ProcentAfsendte")->setText(u("25"));
+    EXPECT_TRUE(d->tryClose());
+    EXPECT_EQ(stored(key, "TopProc").numberValue(), 25);
+    EXPECT_EQ(stored(key, "Antal_flyvninger").numberValue(), 4);
+    // Closing shows the list on this championship.
+    shell::ListWindow* l = shell::findListWindow(kinds::MesterskaberList);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->currentKey(), key);
+}
+
+TEST_F(ChampionshipWindows, RingNumberBox)
+{
+    const int key = club.addChampionship(u("R"));
+    club.addPigeon(u("123-24-0007"));
+    club.addPigeon(u("045-23-0012"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    child<QTabWidget>(d, "SSTab1")->setCurrentIndex(MesterskaberDialog::Pigeons);
+    auto* box = child<QLineEdit>(d, "txtRingnr");
+    auto* add = child<QPushButton>(d, "cmdAddRingnr");
+    auto* rings = child<QListWidget>(d, "lstDeltagendeDuer");
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, u("Angiv ringnummer."));
+    box->setFocus();
+    QTest::keyClicks(box, u("12a3x24000"));
+    EXPECT_EQ(box->text(), u("12324000")) << "letters are dropped";
+    QTest::keyClicks(box, u("7"));
+    EXPECT_EQ(box->text(), u("123-24-0007"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_NE(focused(), u("txtRingnr"));
+    EXPECT_EQ(rings->count(), 0) << "Enter moves on without adding";
+
+    box->setText(u("999-24-0007"));
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(ui.last().text, u("Ringnummer er ikke oprettet i duebestanden."));
+    EXPECT_EQ(box->text(), u("999-24-0007"));
+    box->setText(u("045230012"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    box->setText(u("123-24-0007"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(focused(), u("txtRingnr"));
+    ASSERT_EQ(rings->count(), 2);
+    EXPECT_EQ(rings->item(0)->text(), u("123-24-0007"));
+    EXPECT_EQ(rings->item(1)->text(), u("045-23-0012"));
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(ui.last().text, u("Ringnummer er allerede tilmeldt mesterskabet."));
+
+    rings->item(0)->setSelected(true);
+    rings->setFocus();
+    QTest::keyClick(rings, Qt::Key_Delete);
+    ASSERT_EQ(rings->count(), 1);
+    EXPECT_EQ(rings->item(0)->text(), u("045-23-0012"));
+}
+
+TEST_F(ChampionshipWindows, LoftListsJumpByTypedNumberAndMoveLofts)
+{
+    for (int nr : {1, 2, 12, 30})
+        club.addLoft(nr, QStringLiteral("Slag %1").arg(nr));
+    const int key = club.addChampionship(u("S"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    child<QTabWidget>(d, "SSTab1")->setCurrentIndex(MesterskaberDialog::Lofts);
+    auto* out = child<QListWidget>(d, "lstIkkeDeltagendeSlag");
+    auto* in = child<QListWidget>(d, "lstDeltagendeSlag");
+    out->setFocus();
+    QTest::keyClicks(out, u("1"));
+    EXPECT_EQ(out->currentItem()->text(), u("1 - Slag 1"));
+    QTest::keyClicks(out, u("2"));
+    EXPECT_EQ(out->currentItem()->text(), u("12 - Slag 12"));
+    QTest::keyClick(out, Qt::Key_Escape);
+    QTest::keyClicks(out, u("30"));
+    EXPECT_EQ(out->currentItem()->text(), u("30 - Slag 30"));
+
+    out->item(2)->setSelected(true);
+    QTest::mouseClick(child<QPushButton>(d, "cmdVælg"), Qt::LeftButton);
+    ASSERT_EQ(in->count(), 1);
+    EXPECT_EQ(in->item(0)->text(), u("12 - Slag 12"));
+    QTest::mouseClick(child<QPushButton>(d, "cmdVælgAlle"), Qt::LeftButton);
+    EXPECT_EQ(in->count(), 4);
+    EXPECT_EQ(out->count(), 0);
+    in->item(0)->setSelected(true);
+    QTest::mouseClick(child<QPushButton>(d, "cmdFravælg"), Qt::LeftButton);
+    EXPECT_EQ(out->count(), 1);
+    QTest::mouseClick(child<QPushButton>(d, "cmdFravælgAlle"), Qt::LeftButton);
+    EXPECT_EQ(in->count(), 0);
+    EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberSlag")), 0);
+}
+
+TEST_F(ChampionshipWindows, EnrollingAndTheRaceGrid)
+{
+    club.addStation(u("012"), u("Hamborg"));
+    const int first = club.addRace(17, u("95"), Variant("012"));
+    club.addRace(18, u("96"), Variant("012"));
+    club.addRace(19, u("97"), Variant("012"));
+    const int key = club.addChampionship(u("K"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    child<QTabWidget>(d, "SSTab1")->setCurrentIndex(MesterskaberDialog::Races);
+    auto* possible = child<QListWidget>(d, "DBList1");
+    auto* grid = child<forms::DataGrid>(d, "DBGrid1");
+    ASSERT_EQ(possible->count(), 3);
+    EXPECT_EQ(possible->item(0)->text(), u("17 - 95 (Hamborg)"));
+
+    possible->setCurrentRow(0);
+    emit possible->itemDoubleClicked(possible->item(0));
+    ASSERT_EQ(possible->count(), 2);
+    EXPECT_EQ(possible->currentItem()->text(), u("18 - 96 (Hamborg)"));
+    EXPECT_EQ(club.races(key), QStringList{u("17/95")});
+
+    emit possible->itemDoubleClicked(possible->currentItem());
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->dataSource()->recordset().value(u("Uge")).numberValue(), 18) << "the new race is current";
+
+    // Enter walks the six columns and wraps to the next row.
+    grid->setFocus();
+    grid->moveTo(0, 0);
+    for (int column = 1; column < 6; ++column) {
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->col(), column);
+        EXPECT_EQ(grid->row(), 0);
+    }
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 0);
+
+    grid->moveTo(0, 0);
+    QTest::mouseClick(child<QPushButton>(d, "cmdSlet"), Qt::LeftButton);
+    EXPECT_EQ(club.races(key), QStringList{u("18/96")});
+    EXPECT_EQ(possible->count(), 2);
+    EXPECT_EQ(club.count(u("SELECT * FROM Kapflyvninger WHERE RecordCounter = ?"), {Variant(first)}), 1);
+
+    QTest::mouseClick(child<QPushButton>(d, "cmdGenerer3"), Qt::LeftButton);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(possible->count(), 0);
+}
+
+TEST_F(ChampionshipWindows, TypeAndSexBoxesTakeOnlyTheirKeys)
+{
+    const int key = club.addChampionship(u("T"), u("Ukendt"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    auto* type = child<QComboBox>(d, "Mesterskabstype");
+    EXPECT_EQ(type->currentText(), u("Point"));
+    EXPECT_EQ(stored(key, "Type").rawText(), u("Point")) << "saved at the first activation";
+    type->setFocus();
+    QTest::keyClicks(type, u("d"));
+    EXPECT_EQ(type->currentText(), u("Due/point"));
+    EXPECT_EQ(child<QLabel>(d, "lblKapflPrSlag")->text(), u("kapflyvning(er) pr. due"));
+    QTest::keyClicks(type, u("z"));
+    EXPECT_EQ(type->currentText(), u("Due/point"));
+    QTest::keyClick(type, Qt::Key_Backspace);
+    EXPECT_EQ(type->currentText(), u("Point"));
+    EXPECT_EQ(child<QLabel>(d, "lblKapflPrSlag")->text(), u("kapflyvning(er) pr. slag"));
+
+    auto* sex = child<QLineEdit>(d, "Køn");
+    sex->setFocus();
+    QTest::keyClicks(sex, u("m"));
+    EXPECT_EQ(sex->text(), QString());
+    QTest::keyClicks(sex, u("u"));
+    EXPECT_EQ(sex->text(), u("U"));
+
+    // One character in a code box moves on; two in a year-class box.
+    auto* kode = child<QLineEdit>(d, "Kode0");
+    kode->setFocus();
+    QTest::keyClicks(kode, u("b"));
+    EXPECT_NE(focused(), u("Kode0"));
+    auto* year = child<QLineEdit>(d, "Kun_årgang");
+    year->setFocus();
+    QTest::keyClicks(year, u("2"));
+    EXPECT_EQ(focused(), u("Kun_årgang"));
+    QTest::keyClicks(year, u("4"));
+    EXPECT_NE(focused(), u("Kun_årgang"));
+}
+
+} // namespace
+} // namespace pv::champs
