@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -146,6 +147,56 @@ void lenientCopy(const dao::Recordset& from, dao::Recordset& to, const QStringLi
 
 QString text(const Variant& v) { return CStr(NullToEmpty(v)); }
 
+// The club table's rows by their natural key, read once, so each backup row is found without a
+// search over the whole table. Keys compare as the engine's criteria do: numbers by value, texts
+// without regard to case, and a Null never matches.
+class ClubRows {
+public:
+    ClubRows(dao::Recordset& rs, QStringList keyFields) : rs_(rs), fields_(std::move(keyFields))
+    {
+        for (; !rs_.eof(); rs_.moveNext()) {
+            QList<Variant> values;
+            for (const QString& f : fields_)
+                values << rs_.value(f);
+            if (const std::optional<QString> key = keyOf(values); key && !rows_.contains(*key))
+                rows_.insert(*key, rs_.bookmark());
+        }
+    }
+
+    // Makes the first club row with these key values current; false when there is none.
+    bool find(const QList<Variant>& values)
+    {
+        const std::optional<QString> key = keyOf(values);
+        if (!key || !rows_.contains(*key))
+            return false;
+        rs_.setBookmark(rows_.value(*key));
+        return true;
+    }
+    // The row just saved through the recordset holds these key values.
+    void saved(const QList<Variant>& values)
+    {
+        if (const std::optional<QString> key = keyOf(values); key && !rows_.contains(*key))
+            rows_.insert(*key, rs_.lastModified());
+    }
+
+private:
+    static std::optional<QString> keyOf(const QList<Variant>& values)
+    {
+        QString key;
+        for (const Variant& v : values) {
+            if (v.isNull() || v.isEmpty())
+                return std::nullopt;
+            key += v.isNumber() ? QString::number(v.numberValue(), 'g', 17) : CStr(v).toCaseFolded();
+            key += QChar(0x1f);
+        }
+        return key;
+    }
+
+    dao::Recordset& rs_;
+    QStringList fields_;
+    QHash<QString, dao::Bookmark> rows_;
+};
+
 } // namespace
 
 const QStringList& weekTables()
@@ -264,17 +315,19 @@ void WeekRestore::merge(dao::Database& db, dao::Database& backup)
     {
         dao::Recordset from = backup.openRecordset(QStringLiteral("Kapflyvninger"), RecordsetType::Snapshot, dao::dbReadOnly);
         dao::Recordset to = db.openRecordset(QStringLiteral("Kapflyvninger"), RecordsetType::Dynaset);
+        ClubRows club(to, {QStringLiteral("Uge"), QStringLiteral("Farvekode")});
         for (; !from.eof(); from.moveNext()) {
             const Variant uge = from.value(QStringLiteral("Uge"));
             const QString key = QStringLiteral("uge %1, farvekode %2").arg(text(uge), text(from.value(QStringLiteral("Farvekode"))));
             atRow(QStringLiteral("Kapflyvninger"), key, [&] {
-                to.findFirst(QStringLiteral("Uge = ? And Farvekode = ?"), {uge, NullToEmpty(from.value(QStringLiteral("Farvekode")))});
-                if (to.noMatch())
-                    to.addNew();
-                else
+                const QList<Variant> found{uge, NullToEmpty(from.value(QStringLiteral("Farvekode")))};
+                if (club.find(found))
                     to.edit();
+                else
+                    to.addNew();
                 lenientCopy(from, to, {QStringLiteral("RecordCounter")});
                 to.update();
+                club.saved(found);
                 to.setBookmark(to.lastModified());
                 pairs_.append({from.value(QStringLiteral("RecordCounter")), to.value(QStringLiteral("RecordCounter"))});
             });
@@ -284,18 +337,19 @@ void WeekRestore::merge(dao::Database& db, dao::Database& backup)
     {
         dao::Recordset from = backup.openRecordset(QStringLiteral("Uroplysninger"), RecordsetType::Snapshot, dao::dbReadOnly);
         dao::Recordset to = db.openRecordset(QStringLiteral("Uroplysninger"), RecordsetType::Dynaset);
+        ClubRows club(to, {QStringLiteral("Slag"), QStringLiteral("Ur nr"), QStringLiteral("UgeRef")});
         for (; !from.eof(); from.moveNext()) {
             const Variant slag = NullToEmpty(from.value(QStringLiteral("Slag")));
             const Variant ur = NullToEmpty(from.value(QStringLiteral("Ur nr")));
             const Variant uge = from.value(QStringLiteral("UgeRef"));
             atRow(QStringLiteral("Uroplysninger"), QStringLiteral("slag %1, ur %2, uge %3").arg(text(slag), text(ur), text(uge)), [&] {
-                to.findFirst(QStringLiteral("Slag = ? And [Ur nr] = ? And UgeRef = ?"), {slag, ur, uge});
-                if (to.noMatch())
-                    to.addNew();
-                else
+                if (club.find({slag, ur, uge}))
                     to.edit();
+                else
+                    to.addNew();
                 lenientCopy(from, to, {QStringLiteral("RecordCounter")});
                 to.update();
+                club.saved({slag, ur, uge});
             });
         }
     }
@@ -303,21 +357,24 @@ void WeekRestore::merge(dao::Database& db, dao::Database& backup)
     {
         dao::Recordset from = backup.openRecordset(QStringLiteral("Deltagere"), RecordsetType::Snapshot, dao::dbReadOnly);
         dao::Recordset to = db.openRecordset(QStringLiteral("Deltagere"), RecordsetType::Dynaset);
+        ClubRows club(to, {QStringLiteral("Ring nummer"), QStringLiteral("KapflyvningREF")});
         for (; !from.eof(); from.moveNext()) {
             const Variant ring = NullToEmpty(from.value(QStringLiteral("Ring nummer")));
             const QString key = QStringLiteral("ring %1").arg(text(ring));
             const Variant race = pairedKey(QStringLiteral("Deltagere"), key, from.value(QStringLiteral("KapflyvningREF")));
             atRow(QStringLiteral("Deltagere"), key, [&] {
-                to.findFirst(QStringLiteral("[Ring nummer] = ? And [KapflyvningRef] = ?"), {ring, race});
-                if (to.noMatch()) {
+                const bool found = club.find({ring, race});
+                if (found) {
+                    to.edit();
+                } else {
                     to.addNew();
                     to.setValue(QStringLiteral("Ring nummer"), from.value(QStringLiteral("Ring nummer")));
                     to.setValue(QStringLiteral("KapflyvningREF"), race);
-                } else {
-                    to.edit();
                 }
                 lenientCopy(from, to, {QStringLiteral("Ring nummer"), QStringLiteral("KapflyvningREF")});
                 to.update();
+                if (!found)
+                    club.saved({ring, race});
             });
         }
     }
@@ -326,21 +383,24 @@ void WeekRestore::merge(dao::Database& db, dao::Database& backup)
         const QString name = QString::fromUtf8(table);
         dao::Recordset from = backup.openRecordset(name, RecordsetType::Snapshot, dao::dbReadOnly);
         dao::Recordset to = db.openRecordset(name, RecordsetType::Dynaset);
+        ClubRows club(to, {QStringLiteral("KapRef"), QStringLiteral("Række")});
         for (; !from.eof(); from.moveNext()) {
             const Variant row = from.value(QStringLiteral("Række"));
             const QString key = QStringLiteral("række %1").arg(text(row));
             const Variant race = pairedKey(name, key, from.value(QStringLiteral("KapRef")));
             atRow(name, key, [&] {
-                to.findFirst(QStringLiteral("[KapRef] = ? And Række = ?"), {race, row});
-                if (to.noMatch()) {
+                const bool found = club.find({race, row});
+                if (found) {
+                    to.edit();
+                } else {
                     to.addNew();
                     to.setValue(QStringLiteral("KapRef"), race);
                     to.setValue(QStringLiteral("Række"), row);
-                } else {
-                    to.edit();
                 }
                 lenientCopy(from, to, {QStringLiteral("KapRef"), QStringLiteral("Række")});
                 to.update();
+                if (!found)
+                    club.saved({race, row});
             });
         }
     }
@@ -348,18 +408,19 @@ void WeekRestore::merge(dao::Database& db, dao::Database& backup)
     {
         dao::Recordset from = backup.openRecordset(QStringLiteral("Slagspil"), RecordsetType::Snapshot, dao::dbReadOnly);
         dao::Recordset to = db.openRecordset(QStringLiteral("Slagspil"), RecordsetType::Dynaset);
+        ClubRows club(to, {QStringLiteral("KapRef"), QStringLiteral("SlagRef")});
         for (; !from.eof(); from.moveNext()) {
             const Variant loft = from.value(QStringLiteral("SlagRef"));
             const QString key = QStringLiteral("slag %1").arg(text(loft));
             const Variant race = pairedKey(QStringLiteral("Slagspil"), key, from.value(QStringLiteral("KapRef")));
             atRow(QStringLiteral("Slagspil"), key, [&] {
-                to.findFirst(QStringLiteral("[KapRef] = ? And SlagRef = ?"), {race, loft});
-                if (!to.noMatch())
+                if (club.find({race, loft}))
                     return;
                 to.addNew();
                 to.setValue(QStringLiteral("KapRef"), race);
                 to.setValue(QStringLiteral("SlagRef"), loft);
                 to.update();
+                club.saved({race, loft});
             });
         }
     }

@@ -290,6 +290,14 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
     EXPECT_EQ(ui.last().text, failed + QStringLiteral("\n\nTabel Deltagere, ring 012-24-4711: kapflyvningen 999 findes ikke i backuppen."));
     ui.clear();
 
+    // A race the club's rule on the week refuses names its table and key.
+    reset();
+    alterBackup([](Database& d) { d.execute(QStringLiteral("UPDATE Kapflyvninger SET Uge = 60 WHERE RecordCounter = 813")); });
+    expectUnchanged("refused");
+    restore();
+    EXPECT_TRUE(ui.last().text.startsWith(failed + QStringLiteral("\n\nTabel Kapflyvninger, uge 60, farvekode 9102: "))) << ui.last().text.toStdString();
+    ui.clear();
+
     // A file that is no database, and a missing one.
     QFile junk(file(QStringLiteral("BACKUP7.MDB")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
