@@ -100,8 +100,10 @@ QString flightStatement(bool showEntry, const Variant& year)
                "Kapflyvninger.Station) INNER JOIN Afstandsliste ON (Statistik.Kodenr = Afstandsliste.SlagRef) AND "
                "(Stationer.Stationsnr = Afstandsliste.Stationsnr) WHERE (År Is Null Or År = ")
            + y + QStringLiteral(") And [Nr sektion]>0 UNION ") + own
-           + QStringLiteral("WHERE NOT EXISTS (SELECT * FROM Q_Print_Præstationskort2 WHERE (År Is Null Or År = ") + y
-           + QStringLiteral(") And Val(Uge)=Kapflyvninger.Uge AND KK=Left(Kapflyvninger.Farvekode,2)) AND ") + ownKinds;
+           // The weeks and colour codes of the statistics, looked up once rather than per flight.
+           + QStringLiteral("WHERE NOT (Kapflyvninger.Uge & '|' & Left(Kapflyvninger.Farvekode,2)) IN (SELECT Val(Uge) "
+                            "& '|' & KK FROM Q_Print_Præstationskort2 WHERE År Is Null Or År = ")
+           + y + QStringLiteral(") AND ") + ownKinds;
 }
 
 QString cardStatement(const CardFilter& f)

@@ -60,10 +60,12 @@ QString statisticsStatement(int sorting, const QString& loft, const Variant& yea
                  "Inner Join Afstandsliste On Slag.Kodenr = Afstandsliste.SlagRef And Kapflyvninger.Station = "
                  "Afstandsliste.Stationsnr ");
         sql += noYear ? QStringLiteral("Where Regi = 'Privat'")
-                      : QStringLiteral("Where Regi = 'Privat' And Not Exists (Select * From Statistik Where (År Is Null "
-                                       "Or År = ")
-                            + yearText(year)
-                            + QStringLiteral(") and Val(Uge) = Kapflyvninger.Uge and KK = Left(Kapflyvninger.Farvekode, 2))");
+                      // The weeks and colour codes the statistics hold, looked up once rather than searched
+                      // for every entry.
+                      : QStringLiteral("Where Regi = 'Privat' And Not (Kapflyvninger.Uge & '|' & "
+                                       "Left(Kapflyvninger.Farvekode, 2)) In (Select Val(Uge) & '|' & KK From Statistik "
+                                       "Where År Is Null Or År = ")
+                            + yearText(year) + QStringLiteral(")");
         if (!loft.isEmpty())
             sql += QStringLiteral(" And Slag.Navn = ") + dao::jetLiteral(Variant(loft));
         if (!all)

@@ -74,6 +74,20 @@ dao::Database buildBigClub(const QString& folder, const BigClub& size)
                         Variant(size.entries), Variant(e % 3), e % 2 ? Variant("X") : Variant::null()});
         }
     }
+    for (int i = 0; i < size.statistics; ++i) {
+        const int race = i % qMax(1, size.races);
+        db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Hastighed, Ringnummer, Kodenr, "
+                                     "Station, År, [Nr sektion], [Antal sektion], Sektionspoint) VALUES (?, ?, ?, ?, ?, "
+                                     "?, ?, 2026, ?, 5000, ?)"),
+                   dao::dbFailOnError,
+                   {Variant(i % 3 == 0 ? "9" : (i % 3 == 1 ? "1" : "2")),
+                    Variant(QString::number(18 + race / 4)), Variant(codes[race % 4]), Variant(1000.0 + i % 500),
+                    Variant(QStringLiteral("%1-24-%2")
+                                .arg(100 + i % qMax(1, size.pigeons) / 9999)
+                                .arg(i % qMax(1, size.pigeons) % 9999 + 1, 4, 10, QLatin1Char('0'))),
+                    Variant(i % size.lofts + 1), Variant(QString::number(race % 3 + 1)), Variant(i % 5000 + 1),
+                    Variant(double(i % 100))});
+    }
     tx.commit();
     return db;
 }

@@ -17,6 +17,7 @@ struct BigClub {
     int placedPercent = 75;
     int pigeons = 0;   // pigeons in the inventory, spread over the lofts, half of them vaccinated
     int stations = 3;  // release stations, every loft's distance to each
+    int statistics = 0; // federation and section statistics lines of the season's races
 };
 dao::Database buildBigClub(const QString& folder, const BigClub& size);
 

@@ -4,7 +4,9 @@
 // correction form and participant list: rows under 1 s, PDF under 3 s each; the week's accounts,
 // and the clocking list and club winners of a 30-race season, to PDF under 2 s each; with 20,000
 // pigeons in 200 lofts and 40 stations, the inventory and vaccination form of all lofts: rows
-// under 1 s and PDF under 5 s each, the distance matrix filled under 0.5 s.
+// under 1 s and PDF under 5 s each, the distance matrix filled under 0.5 s; with 30 races and
+// 100,000 statistics lines, the season's accounts per loft, the club statistics and a ten-pigeon
+// performance card to PDF under 2 s each (the card's rows under 0.5 s).
 #include "big_club.h"
 
 #include "core/session.h"
@@ -40,13 +42,14 @@ Club& club()
     return c;
 }
 
-// A season of 30 races of 2,000 entries over 200 lofts, a fifth of them placed.
+// A season of 30 races of 2,000 entries over 200 lofts, a fifth of them placed, and 100,000
+// statistics lines.
 struct Season {
     QTemporaryDir dir;
     dao::Database db;
     Season()
     {
-        db = bench::buildBigClub(dir.path(), {200, 30, 2000, 20});
+        db = bench::buildBigClub(dir.path(), {200, 30, 2000, 20, 20000, 3, 100000});
         Program::setAppPath(dir.path());
     }
 };
@@ -181,6 +184,63 @@ void SeasonClubWinnersToPdf(benchmark::State& state)
     ToPdf(state, s.db, s.dir.path(), j);
 }
 BENCHMARK(SeasonClubWinnersToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void SeasonAccountsPerLoftToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    Udskriftsjob j;
+    j.Rapporttype = QString::fromUtf8("Årsregnskab");
+    j.Valg = QStringLiteral("Slag");
+    j.Param1 = Variant(QString());
+    ToPdf(state, s.db, s.dir.path(), j);
+}
+BENCHMARK(SeasonAccountsPerLoftToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void SeasonClubStatisticsToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    Udskriftsjob j;
+    j.Rapporttype = QStringLiteral("Statistik");
+    j.Valg = QStringLiteral("Stat");
+    j.Sortering = 1;
+    j.Param1 = Variant(QString());
+    j.Param2 = Variant(1);
+    ToPdf(state, s.db, s.dir.path(), j);
+}
+BENCHMARK(SeasonClubStatisticsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+Udskriftsjob tenPigeonCard()
+{
+    QStringList rings;
+    for (int i = 1; i <= 10; ++i)
+        rings << QStringLiteral("'100-24-%1'").arg(i * 7, 4, 10, QLatin1Char('0'));
+    Udskriftsjob j;
+    j.Rapporttype = QString::fromUtf8("Præstationskort");
+    j.Valg = rings.join(QLatin1Char(','));
+    j.Param1 = Variant(QStringLiteral("DSP"));
+    j.Param2 = Variant(QStringLiteral("25"));
+    return j;
+}
+
+void TenPigeonCardRows(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    const Udskriftsjob j = tenPigeonCard();
+    for (auto _ : state)
+        printing::preparePrintOut(j, s.db);
+}
+BENCHMARK(TenPigeonCardRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void TenPigeonCardToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    ToPdf(state, s.db, s.dir.path(), tenPigeonCard());
+}
+BENCHMARK(TenPigeonCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // 20,000 pigeons in 200 lofts, 40 stations.
 struct Inventory {
