@@ -824,3 +824,34 @@ TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
     EXPECT_TRUE(fx.db.queryDef(QString::fromUtf8("Q_Print_Præstationskort")).sql().contains("Afstand >= 1.5"));
     EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
 }
+
+TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
+{
+    RecordingReportService reports;
+    ScriptedInteraction ui;
+    open();
+    c<QRadioButton>("radForeningStat")->click();
+    c<QRadioButton>("radAlleDuer")->click();
+    // The private race 97 is in no statistics: it is recomputed when own races are included.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    QTimer::singleShot(0, [] {
+        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
+    });
+    c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true);
+    c<QPushButton>("Command13")->click();
+    EXPECT_FALSE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 4",
+                                           dao::RecordsetType::Snapshot)
+                           .value(0)));
+    EXPECT_TRUE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 1",
+                                          dao::RecordsetType::Snapshot)
+                          .value(0)))
+        << "federation races are not recomputed";
+    EXPECT_EQ(reports.records().size(), 1);
+    // A private race that cannot be computed: its error is told and nothing is printed.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True, Farvekode = '86' WHERE RecordCounter = 4");
+    ui.setNextAnswer(Answer::Ok);
+    c<QPushButton>("Command13")->click();
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(reports.records().size(), 1);
+    EXPECT_EQ(forms::busyCount(), 0);
+}
