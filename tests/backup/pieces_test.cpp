@@ -1,0 +1,165 @@
+#include "backup/pieces.h"
+
+#include "tests/support/fake_drive.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace pv::backup {
+namespace {
+
+const QDate kMarch7(2026, 3, 7);
+
+QByteArray fileOf(int blocks, int rest = 0)
+{
+    QByteArray data;
+    for (int i = 0; i < blocks * kBlockSize + rest; ++i)
+        data += char((i * 7 + i / kBlockSize) % 251);
+    return data;
+}
+
+// The scripted answers, and a hand that swaps the diskette when a message asks for one.
+class Hands : public Interaction {
+public:
+    explicit Hands(test::ScriptedInteraction& script) : script_(script) {}
+    std::function<void(const QString&, Answer)> onMessage;
+    Answer message(const Message& m) override
+    {
+        const Answer a = script_.message(m);
+        if (onMessage)
+            onMessage(m.text, a);
+        return a;
+    }
+    std::optional<QString> input(const InputRequest& r) override { return script_.input(r); }
+    std::optional<QString> openFile(const FileRequest& r) override { return script_.openFile(r); }
+    std::optional<QString> saveFile(const FileRequest& r) override { return script_.saveFile(r); }
+    std::optional<QString> folder(const FolderRequest& r) override { return script_.folder(r); }
+    bool printerSetup(QPrinter* p) override { return script_.printerSetup(p); }
+
+private:
+    test::ScriptedInteraction& script_;
+};
+
+class Pieces : public ::testing::Test {
+protected:
+    // Every "Indsæt" prompt puts the next diskette in.
+    void swapOnPrompt(test::FakeDrive& drive)
+    {
+        hands.onMessage = [&drive](const QString& text, Answer a) {
+            if (text.startsWith(QStringLiteral("Indsæt")) && a == Answer::Ok)
+                drive.insert(drive.current() + 1);
+        };
+    }
+    test::ScriptedInteraction ui;
+    Hands hands{ui};
+};
+
+TEST_F(Pieces, AFixedFolderGetsOnePieceWithoutMarker)
+{
+    QTemporaryDir dir;
+    const QByteArray data = fileOf(3, 100);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(writePieces(hands, diskMedium(), dir.path() + QStringLiteral("\\"), dir.path(), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Backup-kopiering færdig.")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("BKUP0307.001")});
+    ui.clear();
+    EXPECT_EQ(assemblePieces(hands, diskMedium(), dir.path()), std::optional<QByteArray>(data));
+
+    // An empty folder asks for another diskette; No gives up.
+    QTemporaryDir empty;
+    ui.setNextAnswer(Answer::No);
+    EXPECT_EQ(assemblePieces(hands, diskMedium(), empty.path()), std::nullopt);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Ingen backupfil fundet på diskette 1. Vil du prøve med en anden diskette."));
+}
+
+TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)
+{
+    test::FakeDrive drive(2 * kBlockSize + 10, 3); // two blocks and the marker fit
+    drive.diskette(0)[QStringLiteral("gammel.txt")] = {"x", QDateTime()};
+    swapOnPrompt(drive);
+    const QByteArray data = fileOf(5, 1);
+    ui.setNextAnswer(Answer::Yes); // clear diskette 1
+    ui.setNextAnswer(Answer::Ok);  // diskette 2
+    ui.setNextAnswer(Answer::Ok);  // diskette 3
+    ui.setNextAnswer(Answer::Ok);  // done
+    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("a:\\"), QStringLiteral("/disk"), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Drev a: er ikke tomt. Ønskes alle filer på drev a: slettet?"),
+                                       QStringLiteral("Indsæt ny diskette."), QStringLiteral("Indsæt ny diskette."),
+                                       QStringLiteral("Backup-kopiering færdig.")}));
+    EXPECT_EQ(ui.calls().at(1).title, QStringLiteral("Diskette 2"));
+    EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
+    EXPECT_EQ(drive.diskette(1).keys(), (QStringList{"BKUP.CNT", "BKUP0307.002"}));
+    EXPECT_EQ(drive.diskette(2).keys(), QStringList{"BKUP0307.003"});
+    EXPECT_EQ(drive.diskette(0)["BKUP0307.001"].bytes.size(), 2 * kBlockSize);
+
+    ui.clear();
+    drive.insert(0);
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/disk")), std::optional<QByteArray>(data));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Indsæt backup-diskette 2."), QStringLiteral("Indsæt backup-diskette 3.")}));
+}
+
+TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
+{
+    test::FakeDrive drive(kBlockSize - 1);
+    ui.setNextAnswer(Answer::No);
+    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(1), kMarch7), PiecesOutcome::Stopped);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette.")});
+    EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
+    // No leaves the piece and the marker.
+    EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
+
+    ui.clear();
+    test::FakeDrive roomy(10 * kBlockSize);
+    roomy.corruptReadBack = true;
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::Ok);
+    const QByteArray data = fileOf(2);
+    EXPECT_EQ(writePieces(hands, roomy, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(ui.texts().first(), QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."));
+    EXPECT_EQ(roomy.diskette(0)["BKUP0307.001"].bytes, data);
+    EXPECT_EQ(roomy.diskette(0).keys(), QStringList{"BKUP0307.001"});
+}
+
+TEST_F(Pieces, CancelAtANewDisketteRemovesThatPieceAndTheRestoreAsksForMore)
+{
+    test::FakeDrive drive(kBlockSize + 1, 3);
+    swapOnPrompt(drive);
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Cancel);
+    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("B:\\"), QStringLiteral("/b"), fileOf(3), kMarch7), PiecesOutcome::Stopped);
+    EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
+    EXPECT_EQ(drive.diskette(1).keys(), QStringList{"BKUP.CNT"});
+
+    // The restore finds the marker on the last diskette and asks for one more.
+    ui.clear();
+    drive.insert(0);
+    ui.setNextAnswer(Answer::Ok);     // diskette 2 in
+    ui.setNextAnswer(Answer::Yes);    // no piece 2: try another
+    ui.setNextAnswer(Answer::No);     // still none: give up
+    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/b")), std::nullopt);
+    EXPECT_EQ(ui.texts().mid(1), (QStringList{QStringLiteral("Ingen backupfil fundet på diskette 2. Vil du prøve med en anden diskette."),
+                                              QStringLiteral("Ingen backupfil fundet på diskette 2. Vil du prøve med en anden diskette.")}));
+
+    // A drive that is not ready fails the first listing.
+    drive.notReady = true;
+    EXPECT_THROW(assemblePieces(hands, drive, QStringLiteral("/b")), RuntimeError);
+    EXPECT_THROW(writePieces(hands, drive, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(1), kMarch7), RuntimeError);
+}
+
+TEST_F(Pieces, TheNewestFirstPieceWinsByItsTime)
+{
+    test::FakeDrive drive(100 * kBlockSize);
+    drive.diskette(0)[QStringLiteral("BKUP1231.001")] = {"old", QDateTime(QDate(2025, 12, 31), QTime(9, 0))};
+    drive.diskette(0)[QStringLiteral("BKUP0101.001")] = {"new", QDateTime(QDate(2026, 1, 1), QTime(9, 0))};
+    drive.diskette(0)[QStringLiteral("BKUP0102.001")] = {"same", QDateTime(QDate(2026, 1, 1), QTime(9, 0))};
+    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/x")), std::optional<QByteArray>("new"));
+}
+
+} // namespace
+} // namespace pv::backup
