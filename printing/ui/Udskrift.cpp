@@ -1,4 +1,5 @@
 #include "printing/ui/Udskrift.h"
+#include "printing/ui/OlympiadPage.h"
 
 #include "calculation/race_calculation.h"
 #include "core/helpers.h"
@@ -598,16 +599,12 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     p->addLayout(row({button(dipl, "cmdPrintDiplomer", "&Udskriv"), button(dipl, "cmdCancelDiplomer", "&Luk")}));
     tab->addTab(dipl, QStringLiteral("Diplomer"));
 
-    // "Olympiade": the category editor of the standings calculation lands on this page.
-    auto* ol = new QWidget(tab);
-    auto* o = new QVBoxLayout(ol);
-    o->addLayout(row({combo(ol, "cboOL(0)", {}, false), combo(ol, "cboOL(6)", {}, false)}));
-    o->addWidget(named(new QListWidget(ol), "lstOL"));
-    o->addLayout(row({button(ol, "cmdPrintOL", "&Udskriv"), button(ol, "cmdCancelOL", "&Luk")}));
+    // "Olympiade": the category editor and the olympiad standings.
+    auto* ol = new OlympiadPage(db_, tab);
     tab->addTab(ol, QStringLiteral("Olympiade"));
 
     // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"cmdPrintDiplomer", "cmdPrintOL"})
+    for (const char* name : {"cmdPrintDiplomer"})
         child<QPushButton>(u(name))->setEnabled(false);
 }
 

@@ -226,18 +226,7 @@ protected:
                                          {"Station", station}, {"Ringnummer", ring}, {"Kodenr", Variant::integer(1)},
                                          {"Nr sektion", nr}, {"Antal sektion", antal}, {"Slag sektion", 20}});
     }
-    std::vector<QString> rows(const char* sql)
-    {
-        std::vector<QString> out;
-        dao::Recordset rs = c.db.openRecordset(u(sql), dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                fields << (rs.value(i).isNull() ? u("Null") : CStr(rs.value(i)));
-            out.push_back(fields.join(u("|")));
-        }
-        return out;
-    }
+    std::vector<QString> rows(const char* sql) { return c.rowTexts(u(sql)); }
     test::ClubDatabase c;
 };
 

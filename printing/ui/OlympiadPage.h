@@ -1,0 +1,55 @@
+#pragma once
+
+#include "calculation/olympiad.h"
+#include "platform/dao/database.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace pv::printing {
+
+// The print form's "Olympiade" page: the category editor (each box checked and stored as the
+// focus leaves it), "Beregn" with its progress bar, "Slet" and "&Udskriv". The form fills the
+// code and method lists when it loads.
+class OlympiadPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OlympiadPage(dao::Database db, QWidget* parent = nullptr);
+
+    QLineEdit* box(int index) const;
+    QComboBox* combo(int index) const; // 0 the code, 6 the method
+
+    // The code combo left: loads the typed or chosen category, or clears the editor when empty.
+    bool loadCategory();
+    void cmdOLsletKat_Click();
+    void cmdOLberegn_Click();
+    void cmdPrintOL_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void clearEditor();
+    void setEditorEnabled(bool enabled);
+    std::optional<QString> leaveBox(int index);
+    std::optional<QString> leaveMethod();
+    calc::OLBoxes boxes() const;
+    QString code() const;
+
+    dao::Database db_;
+    QListWidget* list_ = nullptr;
+    QPushButton* beregn_ = nullptr;
+    QPushButton* slet_ = nullptr;
+    QPushButton* luk_ = nullptr;
+    QFrame* progressA_ = nullptr;
+    QFrame* progressB_ = nullptr;
+};
+
+} // namespace pv::printing

@@ -1,0 +1,167 @@
+#include "platform/system/clock.h"
+#include "platform/value/conversions.h"
+#include "printing/udskriftsjob.h"
+#include "printing/ui/OlympiadPage.h"
+#include "printing/ui/Udskrivbox.h"
+#include "tests/support/club_database.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace pv;
+using namespace pv::printing;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The olympiad page on its own, over an empty club database, tried as a new user would: typing
+// and leaving boxes with Tab.
+class OlympiadEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        page = new OlympiadPage(c.db);
+        page->combo(6)->addItems({u("100 points"), u("Plac.koefficient")});
+        page->show();
+        QApplication::setActiveWindow(page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    }
+    void TearDown() override
+    {
+        delete page;
+        Clock::reset();
+    }
+    // Types into a control and leaves it with Tab; the control that has the focus afterwards.
+    QString type(QWidget* w, const char* text)
+    {
+        w->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        if (auto* cb = qobject_cast<QComboBox*>(w))
+            cb->setEditText(QString());
+        QTest::keyClicks(w, u(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u("-");
+    }
+    std::vector<QString> rows(const char* sql) { return c.rowTexts(u(sql)); }
+
+    test::ScriptedInteraction ui;
+    test::ClubDatabase c;
+    OlympiadPage* page = nullptr;
+};
+
+TEST_F(OlympiadEditor, ACodeMakesTheCategoryOnce)
+{
+    EXPECT_FALSE(page->box(1)->isEnabled());
+    type(page->combo(0), "ab1");
+    EXPECT_EQ(page->combo(0)->currentText(), u("AB1"));
+    EXPECT_EQ(rows("Select Kategori, Titel From OL_Kategorier"), (std::vector<QString>{u("AB1|Null")}));
+    EXPECT_TRUE(page->box(1)->isEnabled());
+    page->combo(0)->setFocus();
+    QTest::keyClick(page->combo(0), Qt::Key_Tab);
+    EXPECT_EQ(page->combo(0)->count(), 1);
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(OlympiadEditor, BoxesAreCheckedAndStoredAsTheyAreLeft)
+{
+    type(page->combo(0), "AB1");
+    EXPECT_NE(type(page->box(2), "24"), u("txtOL(2)"));
+    EXPECT_EQ(page->box(2)->text(), u("2024"));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(type(page->box(3), "202"), u("txtOL(3)"));
+    EXPECT_EQ(ui.last().text, u("Ugyldigt årstal. Indtast fire cifre."));
+    EXPECT_EQ(ui.last().title, u("Fejl"));
+    page->box(3)->clear();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(type(page->box(4), "0"), u("txtOL(4)"));
+    EXPECT_EQ(ui.last().text, u("Antal placeringer skal være et positivt heltal."));
+    page->box(4)->clear();
+    EXPECT_NE(type(page->box(5), "8a0"), u("txtOL(5)"));
+    EXPECT_EQ(page->box(5)->text(), u("80")) << "letters are not typed";
+
+    for (const auto& [typed, stored] : {std::pair{"1", "100 points"}, {"P", "Plac.koefficient"}}) {
+        type(page->combo(6), typed);
+        EXPECT_EQ(page->combo(6)->currentText(), u(stored));
+    }
+    for (const char* refused : {"p", "Plac.x"}) {
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_EQ(type(page->combo(6), refused), u("cboOL(6)")) << refused;
+        EXPECT_EQ(ui.last().text, u("Ugyldig beregning."));
+    }
+    page->combo(6)->setEditText(u("Plac.koefficient"));
+    EXPECT_EQ(rows("Select Startår, Slutår, Placeringer, TotAfstand, Beregning From OL_Kategorier"),
+              (std::vector<QString>{u("2024|Null|Null|80|Plac.koefficient")}));
+
+    // Row 2's first box makes sub-category 2, emptying it removes it again.
+    type(page->box(21), "150");
+    EXPECT_EQ(rows("Select Delkategori, MinAfst From OL_Delkategorier"), (std::vector<QString>{u("2|150")}));
+    type(page->box(21), "");
+    EXPECT_TRUE(rows("Select * From OL_Delkategorier").empty());
+}
+
+TEST_F(OlympiadEditor, DeleteAndPrint)
+{
+    ui.setNextAnswer(Answer::Ok);
+    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    EXPECT_EQ(ui.last().text, u("Vælg Olympiadekategori."));
+
+    c.exec(u("Insert Into OL_Resultat (Kategori, Ringnummer, Resultat) Values ('AB1', '001-20-0001', 10)"));
+    type(page->combo(0), "AB1");
+    EXPECT_EQ(page->findChild<QListWidget*>(u("lstOL"))->count(), 1);
+
+    udskriftsjob() = Udskriftsjob{};
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->findChild<QPushButton*>(u("Command1"))->click();
+        }
+    });
+    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(udskriftsjob().Rapporttype, u("Olympiade"));
+    EXPECT_EQ(udskriftsjob().Valg, u("AB1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setActiveWindow(page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+
+    ui.clear();
+    ui.setNextAnswer(Answer::No);
+    page->cmdOLsletKat_Click();
+    EXPECT_EQ(ui.last().text, u("Ønsker du at slette kategori AB1?"));
+    EXPECT_EQ(rows("Select Kategori From OL_Kategorier").size(), 1u);
+    ui.setNextAnswer(Answer::Yes);
+    page->cmdOLsletKat_Click();
+    EXPECT_TRUE(rows("Select * From OL_Kategorier").empty());
+    EXPECT_TRUE(rows("Select * From OL_Resultat").empty());
+    EXPECT_EQ(page->combo(0)->count(), 0);
+
+    // A loaded category without calculated pigeons.
+    type(page->combo(0), "CD");
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    EXPECT_EQ(ui.last().text, u("Beregning er ikke udført, eller ingen duer opfylder kriterier."));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u("cmdOLberegn"));
+
+    // The run's first check.
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    page->cmdOLberegn_Click();
+    EXPECT_EQ(ui.last().text, u("Angiv startår."));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u("txtOL(2)"));
+}
+
+} // namespace
