@@ -164,4 +164,43 @@ TEST_F(OlympiadEditor, DeleteAndPrint)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), u("txtOL(2)"));
 }
 
+TEST_F(OlympiadEditor, RowMovesAndARun)
+{
+    type(page->combo(0), "AB1");
+    // Down from row 1 stores the box and moves; Up in row 1 and Down in row 3 stay.
+    page->box(13)->setFocus();
+    QTest::keyClicks(page->box(13), "1");
+    QTest::keyClick(page->box(13), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), page->box(23));
+    EXPECT_EQ(rows("Select Delkategori, MinAnt From OL_Delkategorier"), (std::vector<QString>{u("1|1")}));
+    QTest::keyClick(page->box(23), Qt::Key_Down);
+    QTest::keyClick(page->box(33), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), page->box(33));
+    page->box(13)->setFocus();
+    QTest::keyClick(page->box(13), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), page->box(13));
+
+    // A pigeon of the inventory with two section placings: one result.
+    c.exec(u("Insert Into Slag (Kodenr, Navn, Temp) Values (1, 'Anna', True)"));
+    c.exec(u("Insert Into Afstandsliste (SlagRef, Stationsnr, Afstand) Values (1, 'S1', 300)"));
+    c.exec(u("Insert Into Stationer (Stationsnr, Navn) Values ('S1', 'Hamborg')"));
+    c.exec(u("Insert Into Duebestand ([Ring nummer], SlagRef) Values ('001-20-0001', 'Anna')"));
+    for (int nr : {1, 2})
+        c.exec(u("Insert Into Statistik (Statistiktype, År, Uge, KK, Station, Ringnummer, Kodenr, [Nr sektion], "
+                 "[Antal sektion], [Slag sektion]) Values ('9', 2025, '23', '95', 'S1', '001-20-0001', 1, ?, 100, 10)"),
+               {nr});
+    type(page->box(2), "2020");
+    type(page->box(3), "2026");
+    type(page->box(4), "2");
+    type(page->combo(6), "P");
+    ui.clear();
+    page->findChild<QPushButton*>(u("cmdOLberegn"))->click();
+    EXPECT_TRUE(ui.calls().isEmpty()) << ui.texts().join(u("; ")).toStdString();
+    auto* list = page->findChild<QListWidget*>(u("lstOL"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), u("001-20-0001"));
+    EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat"), (std::vector<QString>{u("001-20-0001|30")}));
+    EXPECT_FALSE(page->findChild<QWidget*>(u("progress1A"))->isVisible());
+}
+
 } // namespace
