@@ -161,6 +161,7 @@ TEST(NationalChampionshipScoring, CountsChoosesAndMarksTheCells)
         {"N 2: placings 4, 9, 15 of 200", {2, no, {}}, dmRaces({{K0, true}}), {row(1, 4), row(1, 9), row(1, 15)},
          0, 65, 2, 1, 0, {"33"}},
         {"N 1", {1, no, {}}, dmRaces({{K0, true}}), {row(1, 4), row(1, 9)}, 0, 20, 1, 1, 0, {"20"}},
+        {"N 1: a counted race without a bird", {1, no, {}}, dmRaces({{K0, true}}), {noEntry(1)}, 1, 0, 0, 1, 0, {"-"}},
         {"N 0 counts no bird", {0, no, {}}, dmRaces({{K0, true}}), {row(1, 4)}, 0, 0, 0, 1, 0, {"."}},
         {"N Null: every bird, the lowest positive value first", {no, 1, {}},
          dmRaces({{K0, true}, {K0, true}}), {row(1, 40), row(1, 40), row(2, 4), row(2, 10)}, 0, 70, 2, 2, 0,
