@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include "schema/club_file_swap.h"
 
 #include "platform/dao/database.h"
@@ -67,6 +68,14 @@ void checkOpens(const QString& path, const QString& password)
     try {
         dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM [Generelt]"), dao::RecordsetType::Snapshot);
         rs.close();
+        // A file cut short can still open and read its first tables: the whole file must check out.
+        sqlite3_stmt* check = nullptr;
+        bool ok = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+            && sqlite3_step(check) == SQLITE_ROW
+            && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        if (!ok)
+            throw dao::DaoError::of(dao::jet::UnrecognizedFormat, {path});
     } catch (...) {
         db.close();
         throw;

@@ -2,6 +2,7 @@
 
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
+#include "platform/system/program.h"
 #include "schema/rebuild.h"
 #include "schema/repair.h"
 
@@ -40,45 +41,43 @@ bool tryReopen(const MaintenanceContext& c)
     }
 }
 
-// Reopens the session database. When the new file does not open for the session, the old one
-// goes back in its place and is reopened instead; false then, as the command failed.
-bool reopen(const MaintenanceContext& c, ClubFileReplacement& replacement)
-{
-    if (tryReopen(c))
-        return true;
-    if (replacement.pending() && replacement.restore())
-        tryReopen(c);
-    return false;
-}
+} // namespace
 
-// The frame of both commands: the guard, the busy pointer, the closed session database around
-// the work, and the reopen. `work` shows its own messages and returns the replacement it made,
-// with `keepOld` set when the old file is to stay in the folder.
-void runCommand(const MaintenanceContext& c, const QString& refusal, const QString& failure,
-                const std::function<ClubFileReplacement(bool& keepOld)>& work)
+bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, const QString& failure,
+                           const std::function<ClubFileReplacement(bool& keepOld)>& work, const FrameOptions& options)
 {
     if (refused(c, refusal))
-        return;
+        return false;
     shell::BusySection busy;
     closeDatabase(c);
     bool keepOld = false;
     ClubFileReplacement replacement = work(keepOld);
-    if (!reopen(c, replacement)) {
-        busy.release();
-        showError(failure);
-        return;
+    if (tryReopen(c)) {
+        if (keepOld)
+            replacement.keep();
+        else
+            replacement.discard();
+        return true;
     }
-    if (keepOld)
-        replacement.keep();
-    else
-        replacement.discard();
+    // The new file does not open for the session: the old one goes back in its place.
+    bool reopened = false;
+    if (replacement.pending() && replacement.restore()) {
+        if (options.beforePutBack)
+            options.beforePutBack();
+        reopened = tryReopen(c);
+    }
+    busy.release();
+    showError(failure);
+    if (!reopened && !options.endProgramText.isEmpty()) {
+        showError(options.endProgramText);
+        Program::end(1);
+    }
+    return false;
 }
-
-} // namespace
 
 void runRepairCommand(const MaintenanceContext& context)
 {
-    runCommand(context, kRepairRefused, kRepairFailed, [&](bool&) {
+    runWithClosedDatabase(context, kRepairRefused, kRepairFailed, [&](bool&) {
         RepairOutcome outcome = repairClubDatabase(context.programFolder, context.dbPassword);
         if (!outcome.ok)
             showError(kRepairFailed);
@@ -88,7 +87,7 @@ void runRepairCommand(const MaintenanceContext& context)
 
 void runRebuildCommand(const MaintenanceContext& context)
 {
-    runCommand(context, kRebuildRefused, kRebuildFailed, [&](bool& keepOld) {
+    runWithClosedDatabase(context, kRebuildRefused, kRebuildFailed, [&](bool& keepOld) {
         RebuildOutcome outcome = GenopbygDatabase(context.programFolder, context.dbPassword);
         keepOld = outcome.notCarriedOverCount > 0;
         switch (outcome.status) {

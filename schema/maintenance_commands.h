@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/club_file_swap.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,7 +22,24 @@ struct MaintenanceContext {
     // ReopenDatabase: opens data.mdb shared with DbPassword, runs the schema upgrade with its
     // logon check and reopens the shared recordsets; throws when the file does not open.
     std::function<void()> reopenDatabase;
+    // Sets DbPassword for the reopen (the total restore opens a file with or without it).
+    std::function<void(const QString&)> setDbPassword;
 };
+
+// The frame of every command that replaces the club database: refused with `refusal` while a
+// child window is open; otherwise busy, the session database closed around `work`, reopened on
+// its result. When that does not open, the old file is put back (after `beforePutBack`) and
+// reopened, and `failure` is shown; when `endProgramText` is given and the old file does not open
+// either, the program ends with that text. `work` shows its own messages and returns the
+// replacement it made, with `keepOld` set when the old file is to stay in the folder. True when
+// the session database opened on the work's result.
+struct FrameOptions {
+    QString endProgramText;
+    std::function<void()> beforePutBack;
+};
+bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, const QString& failure,
+                           const std::function<ClubFileReplacement(bool& keepOld)>& work,
+                           const FrameOptions& options = {});
 
 // "&Reparer": refuses while a child window is open; otherwise closes the session database,
 // repairs and compacts data.mdb, reopens it through the context and shows the outcome through

@@ -1,14 +1,26 @@
 #include "backup/ui/install.h"
 
+#include "backup/total.h"
 #include "backup/ui/Backup.h"
+#include "core/settings.h"
 #include "platform/shell/registry.h"
+#include "platform/system/clock.h"
+#include "schema/install.h"
+
+#include <QDir>
 
 namespace pv::backup {
 
 void install(shell::Registry& r)
 {
-    // The total backup and restore come with their own work; until then "Total" does nothing.
-    const Backup::TotalRun total;
+    const Backup::TotalRun total = [](Backup::Mode mode, const QString& folderText) {
+        const schema::MaintenanceContext c = shell::registry().host<schema::MaintenanceHost>().context();
+        const QString folder = folderText.isEmpty() ? QDir::currentPath() : settings::localPath(folderText);
+        if (mode == Backup::Mode::Save)
+            totalBackup(c, diskMedium(), folderText, folder, Clock::today());
+        else
+            totalRestore(c, diskMedium(), folder);
+    };
     r.addCommand(QStringLiteral("mnuGemBackup"), [total] {
         Backup dialog(Backup::Mode::Save, total);
         dialog.exec();

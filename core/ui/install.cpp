@@ -33,6 +33,7 @@ void installCore(shell::Registry& r)
         c.childWindowOpen = area && !area->subWindowList().isEmpty();
         c.closeDatabase = [&s] { closeSessionDatabase(s); };
         c.reopenDatabase = [&s] { ReopenDatabase(s); };
+        c.setDbPassword = [&s](const QString& password) { s.DbPassword = password; };
         return c;
     }});
 }
