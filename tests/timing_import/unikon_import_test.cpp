@@ -305,8 +305,9 @@ TEST_F(UnikonRecordsTest, FateOfAGroupByItsHeader)
         ui.setNextAnswer(Answer::Ok); // the closing message
         runRecords({c.header, pigeon("26", "123", "0001")});
         EXPECT_EQ(!entry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hjemkomst")).isNull(), c.booked);
-        if (c.booked)
+        if (c.booked) {
             EXPECT_EQ(text(entry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Ur nr"))), QString::fromUtf8(c.urNr.toUtf8()));
+        }
         EXPECT_EQ(clocks(QStringLiteral("Hansen")).size(), c.clocks);
         ui.clear();
     }
