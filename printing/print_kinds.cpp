@@ -5,6 +5,7 @@
 #include "platform/system/program.h"
 #include "platform/shell/registry.h"
 #include "platform/value/errors.h"
+#include "printing/championship_prints.h"
 #include "printing/loft_prints.h"
 #include "printing/member_lists.h"
 #include "printing/performance_cards.h"
@@ -42,6 +43,11 @@ void installPrintKinds(shell::Registry& r)
     addPrintKind(r, QStringLiteral("Statistik"), printStatistics);
     addPrintKind(r, QString::fromUtf8("Præstationskort"), printPerformanceCard);
     addPrintKind(r, QStringLiteral("Udstillingsanmeldelse"), printPerformanceCard);
+    addPrintKind(r, QStringLiteral("Mesterskab"), printChampionship);
+    addPrintKind(r, QStringLiteral("DM-valg"), printDmChoices);
+    addPrintKind(r, QStringLiteral("Mesterskabsdiplomer"), printChampionshipDiplomas);
+    addPrintKind(r, QStringLiteral("Kapflyvningsdiplomer"), printRaceDiplomas);
+    addPrintKind(r, QStringLiteral("Olympiade"), printOlympiad);
 }
 
 PrintBranch printBranch(const QString& rapporttype)

@@ -18,6 +18,12 @@ namespace {
 
 } // namespace
 
+QString requestText(const RequestParam& p)
+{
+    const Variant v = p.value();
+    return v.isNull() || v.isEmpty() ? QString() : CStr(v);
+}
+
 QString wholeNumberText(const Variant& value, const QString& what)
 {
     if (!value.isText() && !value.isNull() && !value.isEmpty()) {

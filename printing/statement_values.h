@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/print_request.h"
 #include "platform/value/variant.h"
 
 #include <QString>
@@ -10,6 +11,8 @@ namespace pv::printing {
 // statement needs raises RuntimeError (the print box shows it under "Fejl" and prints nothing),
 // so nothing but a number reaches the SQL through them.
 
+// An option of the print request as text; Null and Empty give the empty text.
+QString requestText(const RequestParam& p);
 // A whole number, as digits ("12"); `what` names the value in the message.
 QString wholeNumberText(const Variant& value, const QString& what);
 // A race week, a whole number from 1 to 53.

@@ -47,6 +47,11 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
         {"Statistik", "AntalDuer", {}, {}, 0, "duerprre.rpt", "Statistik"},
         {"Præstationskort", "'123-25-0701'", Variant("DSP"), {}, 0, "præskort.rpt", "Præstationskort"},
         {"Udstillingsanmeldelse", "'123-25-0701'", Variant("DSP"), {}, 0, "udstanm.rpt", "Udstillingsanmeldelse"},
+        {"Mesterskab", "1", Variant(1), Variant("DM"), 0, "mestdmt.rpt", "Mesterskab"},
+        {"DM-valg", "", {}, {}, 0, "DMvalg.rpt", "DM-valg"},
+        {"Mesterskabsdiplomer", "1", Variant(""), {}, 0, "mestdipl.rpt", "Mesterskabsdiplomer"},
+        {"Kapflyvningsdiplomer", "", Variant(""), Variant(1), 0, "kapfdipl.rpt", "Kapflyvningsdiplomer"},
+        {"Olympiade", "", {}, {}, 0, "OL.rpt", "Olympiade"},
     };
     PrintFixture fx;
     fx.addRaceWeek();

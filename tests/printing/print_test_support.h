@@ -7,6 +7,7 @@
 #include "platform/report/report_document.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_painter.h"
+#include "platform/value/conversions.h"
 #include "printing/print_kinds.h"
 
 #include <QFile>
@@ -14,6 +15,26 @@
 #include <gtest/gtest.h>
 
 namespace pv::test {
+
+// A print request of a kind with its main choice and first two options.
+inline Udskriftsjob printRequest(const char* kind, const QString& valg, const Variant& p1 = {}, const Variant& p2 = {})
+{
+    Udskriftsjob j;
+    j.Rapporttype = QString::fromUtf8(kind);
+    j.Valg = valg;
+    j.Param1 = p1;
+    j.Param2 = p2;
+    return j;
+}
+
+// The values of a column of a report table, one text per row.
+inline QStringList columnTexts(const report::ReportTable& t, const char* name)
+{
+    QStringList out;
+    for (const auto& row : t.rows)
+        out << CStr(row[t.column(QString::fromUtf8(name))]);
+    return out;
+}
 
 // Compares a page dump with tests/printing/golden/<name>; PEL_WRITE_GOLDEN=1 writes the file
 // instead.
