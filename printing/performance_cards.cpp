@@ -56,7 +56,7 @@ RingList parseRingList(const QString& text)
                 out.faultLength = end - start;
                 return out;
             }
-            rings << QLatin1Char('\'') + piece + QLatin1Char('\'');
+            rings << dao::jetLiteral(Variant(piece));
         }
         start = end + 1;
     }
@@ -82,10 +82,15 @@ std::optional<QString> statementNumber(const QString& text)
     return dao::jetLiteral(Variant(*n));
 }
 
-QString flightStatement(bool showEntry, const Variant& year)
+QString flightStatement(bool showEntry, const Variant& year, const QString& rings)
 {
     const QString own = ownSelect(showEntry) + u(kOwnFrom);
-    const QString ownKinds = QStringLiteral("(Left([Farvekode],2)>'96' OR Left([Farvekode],2)<'88') AND Placering>0");
+    // The card's rings picked in each part, so only their flights are built, not the season's.
+    const auto ringsOf = [&rings](const char* column) {
+        return rings.isEmpty() ? QString() : QString::fromUtf8(column) + QStringLiteral(" IN (") + rings + QStringLiteral(") AND ");
+    };
+    const QString ownKinds = ringsOf("Deltagere.[Ring nummer]")
+                             + QStringLiteral("(Left([Farvekode],2)>'96' OR Left([Farvekode],2)<'88') AND Placering>0");
     if (year.isNull() || year.isEmpty())
         return own + QStringLiteral("WHERE ") + ownKinds;
     const QString y = wholeNumberText(year, QString::fromUtf8("Sæsonens år"));
@@ -98,7 +103,8 @@ QString flightStatement(bool showEntry, const Variant& year)
                "Duebestand.[Ring nummer]) INNER JOIN Kapflyvninger ON (Kapflyvninger.Uge=Val(Statistik.Uge)) AND "
                "(Left(Kapflyvninger.Farvekode,2)=Statistik.KK)) INNER JOIN Stationer ON Stationer.Stationsnr = "
                "Kapflyvninger.Station) INNER JOIN Afstandsliste ON (Statistik.Kodenr = Afstandsliste.SlagRef) AND "
-               "(Stationer.Stationsnr = Afstandsliste.Stationsnr) WHERE (År Is Null Or År = ")
+               "(Stationer.Stationsnr = Afstandsliste.Stationsnr) WHERE ")
+           + ringsOf("Statistik.Ringnummer") + QStringLiteral("(År Is Null Or År = ")
            + y + QStringLiteral(") And [Nr sektion]>0 UNION ") + own
            // The weeks and colour codes of the statistics, looked up once rather than per flight.
            + QStringLiteral("WHERE NOT (Kapflyvninger.Uge & '|' & Left(Kapflyvninger.Farvekode,2)) IN (SELECT Val(Uge) "
@@ -159,7 +165,7 @@ PrintOut printPerformanceCard(const Udskriftsjob& job, dao::Database& db)
     const QString outer = cardStatement(f);
     const Variant year = GetKapflyvningsAar(db);
     db.queryDef(f.showEntry ? QStringLiteral("Q_Print_UdstAnmeld1") : QString::fromUtf8("Q_Print_Præstationskort1"))
-        .setSql(flightStatement(f.showEntry, year));
+        .setSql(flightStatement(f.showEntry, year, f.rings));
     db.queryDef(f.showEntry ? QStringLiteral("Q_Print_UdstAnmeld") : QString::fromUtf8("Q_Print_Præstationskort"))
         .setSql(outer);
     return simplePrintOut(f.showEntry ? QStringLiteral("udstanm.rpt") : QString::fromUtf8("præskort.rpt"), outer,

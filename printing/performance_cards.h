@@ -36,8 +36,9 @@ struct CardFilter {
     QString percentage, federationMin, sectionMin, privateMin; // as typed; empty: no limit
 };
 // The flight statement (Q_Print_Præstationskort1 / Q_Print_UdstAnmeld1) for the season `year`
-// (Null: own private races of every year only).
-QString flightStatement(bool showEntry, const Variant& year);
+// (Null: own private races of every year only), for the rings of the IN list `rings` (empty: every
+// pigeon).
+QString flightStatement(bool showEntry, const Variant& year, const QString& rings = {});
 // The outer statement (Q_Print_Præstationskort / Q_Print_UdstAnmeld). Raises RuntimeError
 // "Ugyldig talværdi." for a percentage or distance that is no number.
 QString cardStatement(const CardFilter& f);

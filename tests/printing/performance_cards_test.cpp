@@ -119,6 +119,22 @@ TEST_F(PerformanceCards, RegistriesDistancesAndShareSelectTheFlights)
     EXPECT_TRUE(fx.db.hasQueryDef(QString::fromUtf8("Q_PRINT_PRÆSTATIONSKORT1")));
 }
 
+TEST_F(PerformanceCards, FlightQueryHoldsOnlyTheCardsRings)
+{
+    // The other pigeons' flights of the statistics and of the club's races are not built.
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-1211', ?, 'A')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(12))});
+    fx.db.execute(QString::fromUtf8("UPDATE Statistik SET Ringnummer = '123-25-1211' WHERE Ringnummer = '999-99-9999'"));
+    flights(card("DSP"));
+    dao::Recordset rs = fx.db.openRecordset(QString::fromUtf8("SELECT DISTINCT Ringnummer FROM Q_Print_Præstationskort1"),
+                                            dao::RecordsetType::Snapshot);
+    QStringList rings;
+    for (; !rs.eof(); rs.moveNext())
+        rings << CStr(rs.value("Ringnummer"));
+    rings.sort();
+    EXPECT_EQ(rings, QStringList({"123-25-0701", "123-25-0711"}));
+}
+
 TEST_F(PerformanceCards, WithoutOneSeasonYearOnlyOwnRacesOfEveryYear)
 {
     fx.db.execute("UPDATE Kapflyvninger SET SlipDato = #05/16/2025# WHERE RecordCounter = 2");
