@@ -3,7 +3,6 @@
 #include "championships/ui/install.h"
 #include "core/ui/Appl.h"
 #include "core/ui/install.h"
-#include "core/ui/record_standins.h"
 #include "core/session.h"
 #include "federation_export/ui/install.h"
 #include "federation_import/ui/install.h"
@@ -36,8 +35,6 @@ int main(int argc, char** argv)
     pv::members::install(r);
     pv::backup::install(r);
     pv::champs::install(r);
-    // Stand-in until the stakes window lands.
-    pv::installStakesStandIn(r);
 
     pv::Appl appl(pv::session());
     appl.load();

@@ -1,5 +1,6 @@
 #include "championships/ui/install.h"
 
+#include "championships/ui/Indskud.h"
 #include "championships/ui/MesterskaberDialog.h"
 #include "championships/ui/MesterskaberList.h"
 #include "core/window_kinds.h"
@@ -16,6 +17,7 @@ void install(shell::Registry& r)
         forms::showChildWindow(dialog);
         return dialog;
     });
+    r.addListWindow(kinds::Indskud, [] { return showStakesWindow(); });
 }
 
 } // namespace pv::champs

@@ -4,7 +4,7 @@
 
 namespace pv::champs {
 
-// The championship list and the championship dialog.
+// The championship list, the championship dialog and the stakes window.
 void install(shell::Registry& r);
 
 } // namespace pv::champs

@@ -302,11 +302,6 @@ void installChampionshipStandIns(shell::Registry& r)
 {
     addList(r, kinds::MesterskaberList);
     r.addRecordWindow(kinds::MesterskaberDialog, openRecord);
-    installStakesStandIn(r);
-}
-
-void installStakesStandIn(shell::Registry& r)
-{
     addList(r, kinds::Indskud);
 }
 

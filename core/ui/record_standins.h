@@ -12,6 +12,5 @@ namespace pv {
 void installLoftStandIns(shell::Registry& r);         // SlagList, SlagDialog, Stationer
 void installRaceStandIns(shell::Registry& r);         // KapflyvningerList, KapflyvningerDialog (new: NyKapfl)
 void installChampionshipStandIns(shell::Registry& r); // MesterskaberList, MesterskaberDialog, Indskud
-void installStakesStandIn(shell::Registry& r);        // Indskud
 
 } // namespace pv

@@ -1,0 +1,421 @@
+#include "championships/ui/Indskud.h"
+#include "championships/ui/install.h"
+#include "core/session.h"
+#include "core/ui/Appl.h"
+#include "core/window_kinds.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
+#include "tests/championships/championship_club.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace pv::champs {
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class StakesWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        session().Db = club.db;
+        if (club.count(u("SELECT * FROM Markering")) == 0)
+            club.exec(u("INSERT INTO Markering (Id) VALUES (1)"));
+        if (club.count(u("SELECT * FROM Indskud")) == 0)
+            for (const char* regi : {"Qvn", "Sektion"})
+                club.exec(u("INSERT INTO Indskud (Regi) VALUES (?)"), {Variant(u(regi))});
+        install(windows);
+    }
+    void TearDown() override
+    {
+        script.clear();
+        for (QWidget* w : forms::loadedForms()) {
+            // Unsaved marks would ask; leave them unsaved.
+            script.setNextAnswer(Answer::No);
+            EXPECT_TRUE(forms::unloadForm(w));
+        }
+        QApplication::processEvents();
+        script.clear();
+        session().Db = dao::Database();
+        resetSession();
+    }
+
+    Indskud* open()
+    {
+        window = dynamic_cast<Indskud*>(windows.showList(kinds::Indskud));
+        EXPECT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+    template <typename W>
+    W* child(const QString& name) const
+    {
+        W* w = window->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(u(name)); }
+    // Types into a box and leaves it with Enter, which moves on as Tab does.
+    void typeAndLeave(QLineEdit* b, const QString& text)
+    {
+        b->setFocus();
+        b->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(b, Qt::Key_Delete);
+        else
+            QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    QStringList marked()
+    {
+        QStringList out;
+        for (dao::Recordset rs = club.db.openRecordset(u("SELECT Farvekode FROM Kapflyvninger WHERE Beregn ORDER BY Farvekode"),
+                                                       dao::RecordsetType::Snapshot, dao::dbReadOnly);
+             !rs.eof(); rs.moveNext())
+            out << rs.value(0).rawText();
+        return out;
+    }
+
+    test::ChampionshipClub club;
+    test::ScriptedInteraction script;
+    shell::ScopedRegistry windows;
+    Indskud* window = nullptr;
+};
+
+TEST_F(StakesWindow, RegistrySwitchShowsEachRowUnderItsOptionAndStoresTheSectionRow)
+{
+    // Stored with the section row first.
+    club.exec(u("DELETE FROM Indskud"));
+    club.exec(u("INSERT INTO Indskud (Regi, A_Klasse1, KL_Z, KL_R) VALUES ('Sektion', 3, 4, 0)"));
+    club.exec(u("INSERT INTO Indskud (Regi, A_Klasse1, KL_Z, KL_R) VALUES ('Qvn', 7, 8, 12)"));
+    open();
+    EXPECT_EQ(window->windowTitle(), u("Indskud, præmier og markeringer"));
+    EXPECT_TRUE(child<QRadioButton>(u("Option1"))->isChecked());
+    EXPECT_EQ(box("A_Klasse1")->text(), u("7"));
+    EXPECT_EQ(box("KL_R")->text(), u("12"));
+    for (const char* name : {"A_Klasse1", "B_Klasse6", "P_Klasse", "E_Klasse", "Slagspil", "KL_Z", "KL_R"})
+        EXPECT_FALSE(box(name)->isEnabled()) << name;
+    EXPECT_FALSE(child<QWidget>(u("A_frame"))->isEnabled());
+    EXPECT_FALSE(box("KL_R")->isHidden());
+
+    child<QRadioButton>(u("Option2"))->click();
+    EXPECT_EQ(box("A_Klasse1")->text(), u("3"));
+    EXPECT_TRUE(box("A_Klasse1")->isEnabled());
+    EXPECT_TRUE(box("KL_R")->isHidden());
+    box("A_Klasse1")->setText(u("9"));
+    // Choosing "Sektion" again moves nothing: the edit stays.
+    child<QRadioButton>(u("Option2"))->click();
+    EXPECT_EQ(box("A_Klasse1")->text(), u("9"));
+    child<QRadioButton>(u("Option1"))->click();
+    EXPECT_EQ(box("A_Klasse1")->text(), u("7"));
+    EXPECT_EQ(readStakes(club.db, u("Sektion"))->value(u("A_Klasse1")), u("9"));
+    EXPECT_EQ(readStakes(club.db, u("Qvn"))->value(u("A_Klasse1")), u("7"));
+
+    // Showing it again brings the same window forward.
+    EXPECT_EQ(windows.showList(kinds::Indskud), window);
+}
+
+TEST_F(StakesWindow, BlankStakesBecomeZero)
+{
+    open();
+    child<QRadioButton>(u("Option2"))->click();
+    box("KL_Z")->setText(u("5"));
+    box("KL_Z")->setText(QString());
+    EXPECT_EQ(box("KL_Z")->text(), u("0")) << "at once";
+    typeAndLeave(box("A_Klasse2"), u(" "));
+    EXPECT_EQ(box("A_Klasse2")->text(), u("0"));
+    typeAndLeave(box("A_Klasse3"), u("  "));
+    EXPECT_EQ(box("A_Klasse3")->text(), u("  "));
+    box("A_Klasse3")->setText(u("4"));
+}
+
+TEST_F(StakesWindow, MissingSectionRowShowsEmptyDisabledBoxes)
+{
+    club.exec(u("DELETE FROM Indskud WHERE Regi = 'Sektion'"));
+    open();
+    child<QRadioButton>(u("Option2"))->click();
+    EXPECT_FALSE(box("A_Klasse1")->isEnabled());
+    EXPECT_EQ(box("A_Klasse1")->text(), QString());
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(StakesWindow, TemplateGridsWalkWithEnterAndSwitchPayment)
+{
+    club.exec(u("INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 2, 50, False)"));
+    club.exec(u("INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (2, 1, 100, False)"));
+    club.exec(u("INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (0, 4, 50, False)"));
+    open();
+    child<forms::TabWidget>(u("tabs"))->setCurrentIndex(1);
+    auto* grid = child<forms::DataGrid>(u("DBGrid2"));
+    // Highest value first, ties by row key.
+    EXPECT_EQ(grid->cellValue(0, 1).numberValue(), 100);
+    EXPECT_EQ(grid->cellValue(1, 0).numberValue(), 4);
+    EXPECT_EQ(grid->cellValue(2, 0).numberValue(), 2);
+
+    grid->setFocus();
+    grid->moveTo(0, 0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->col(), 1);
+    grid->beginEdit();
+    grid->setText(u("75"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(club.count(u("SELECT * FROM KontantPræmieInit WHERE Række = 2 AND Værdi = 75")), 1);
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 0);
+
+    grid->moveTo(1, 2);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(club.count(u("SELECT * FROM KontantPræmieInit WHERE UdbetalesIkke")), 1) << "stored at once";
+    QTest::keyClick(grid, Qt::Key_X);
+    EXPECT_EQ(club.count(u("SELECT * FROM KontantPræmieInit WHERE UdbetalesIkke")), 0);
+}
+
+TEST_F(StakesWindow, SettingsBoxesAndTheirSave)
+{
+    for (const char* cc : {"9301", "9302", "9101", "8101"})
+        club.addRace(20, u(cc));
+    club.exec(u("UPDATE Markering SET Anvend_Plac_Point = True, MestPoint93 = 500"));
+    open();
+    EXPECT_TRUE(marked().isEmpty()) << "placing points read from the row mark nothing";
+
+    QLineEdit* maxPoint = box("MestPoint(93)");
+    maxPoint->setText(QString());
+    EXPECT_EQ(maxPoint->text(), u("1000")) << "at once";
+    maxPoint->setText(u("500"));
+
+    child<forms::TabWidget>(u("tabs"))->setCurrentIndex(5);
+    typeAndLeave(box("SE_PointPrSlag(91)"), u("3"));
+    EXPECT_EQ(box("SE_PointStep(91)")->text(), u("1"));
+    typeAndLeave(box("SE_PointStep(93)"), u("5"));
+    EXPECT_EQ(box("SE_PointPrSlag(93)")->text(), u("2"));
+    typeAndLeave(box("SE_PointStep(91)"), QString());
+    EXPECT_EQ(box("SE_PointPrSlag(91)")->text(), QString());
+
+    // An emptied supplement comes back as 0 at the next activation.
+    box("Text6")->setText(QString());
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(box("Text6")->text(), u("0"));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(marked(), (QStringList{"9301", "9302"}));
+    EXPECT_EQ(club.count(u("SELECT * FROM Markering WHERE SE_PointStep93 = 5 AND SE_PointPrSlag93 = 2 AND "
+                           "SE_PointPrSlag91 IS NULL AND Fast_tillæg = 0")),
+              1);
+}
+
+TEST_F(StakesWindow, PlacingPointsMarkEveryRaceAtEachChange)
+{
+    club.addRace(20, u("9301"));
+    club.addRace(20, u("8101"));
+    open();
+    child<forms::TabWidget>(u("tabs"))->setCurrentIndex(2);
+    auto* chk = child<QCheckBox>(u("chkPlacPoint"));
+    chk->setFocus();
+    box("Text17")->setFocus();
+    EXPECT_TRUE(marked().isEmpty()) << "focus on and off";
+    chk->setFocus();
+    QTest::keyClick(chk, Qt::Key_Space);
+    EXPECT_EQ(marked().size(), 2);
+    club.exec(u("UPDATE Kapflyvninger SET Beregn = False"));
+    QTest::keyClick(chk, Qt::Key_Space);
+    EXPECT_EQ(marked().size(), 2) << "unticking marks again";
+}
+
+TEST_F(StakesWindow, FailedSettingsSaveKeepsTheWindowAndItsEdits)
+{
+    open();
+    box("Text5")->setText(u("250"));
+    ASSERT_EQ(sqlite3_exec(club.db.handle(), "CREATE TRIGGER refuse BEFORE UPDATE ON Markering BEGIN SELECT RAISE(ABORT, 'nej'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    script.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(script.last().title, u("Fejl"));
+    EXPECT_EQ(box("Text5")->text(), u("250"));
+    sqlite3_exec(club.db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
+}
+
+class DmTab : public StakesWindow {
+protected:
+    void SetUp() override
+    {
+        StakesWindow::SetUp();
+        club.addLoft(5, u("Hansen"));
+        club.addLoft(15, u("Jensen"));
+        club.addStation(u("100"), u("Hamburg"));
+    }
+    void addRaces(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const int key = club.addRace(10 + i, u("9101"), Variant(u("100")), u("Qvn"));
+            club.setRaceKind(key, u("L"));
+        }
+        club.exec(u("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (5, '100', 1600)"));
+    }
+    QComboBox* combo() const { return child<QComboBox>(u("dbcboDMSlag")); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(u(name)); }
+    QCheckBox* markBox(int r) const { return child<QCheckBox>(QStringLiteral("DMmark(%1)").arg(r)); }
+    void chooseLoft(const QString& text)
+    {
+        child<forms::TabWidget>(u("tabs"))->setCurrentIndex(6);
+        combo()->setFocus();
+        combo()->lineEdit()->selectAll();
+        QTest::keyClicks(combo(), text);
+        QTest::keyClick(combo(), Qt::Key_Tab);
+    }
+};
+
+TEST_F(DmTab, ScrollRangeAndEmptyRows)
+{
+    addRaces(7);
+    open();
+    EXPECT_TRUE(child<QScrollBar>(u("vscrlDM"))->isHidden());
+    EXPECT_FALSE(markBox(6)->isHidden());
+    EXPECT_TRUE(markBox(7)->isHidden());
+    EXPECT_EQ(child<QLabel>(u("DMuge(8)"))->text(), QString());
+    EXPECT_EQ(child<QLabel>(u("DMuge(6)"))->text(), u("16"));
+}
+
+TEST_F(DmTab, TwentyRacesScrollFromZeroToEleven)
+{
+    addRaces(20);
+    open();
+    auto* bar = child<QScrollBar>(u("vscrlDM"));
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 11);
+    bar->setValue(11);
+    EXPECT_EQ(child<QLabel>(u("DMuge(8)"))->text(), u("29"));
+}
+
+TEST_F(DmTab, StatesAndTheSavedChoice)
+{
+    addRaces(3);
+    open();
+    // Browsing without a loft.
+    EXPECT_FALSE(markBox(0)->isEnabled());
+    EXPECT_FALSE(button("cmdDMslet")->isEnabled());
+    EXPECT_FALSE(button("cmdDMgem")->isEnabled());
+    EXPECT_TRUE(button("cmdUdskrivDM")->isEnabled());
+
+    chooseLoft(u("5"));
+    EXPECT_EQ(combo()->currentText(), u("05 - Hansen"));
+    EXPECT_TRUE(markBox(0)->isEnabled());
+    EXPECT_FALSE(button("cmdDMgem")->isEnabled());
+
+    markBox(0)->click();
+    markBox(1)->click();
+    // Editing.
+    EXPECT_FALSE(combo()->isEnabled());
+    EXPECT_TRUE(button("cmdDMgem")->isEnabled());
+    EXPECT_FALSE(button("cmdUdskrivDM")->isEnabled());
+    EXPECT_EQ(child<QLabel>(u("lblDMnLang"))->text(), u("2"));
+    EXPECT_EQ(child<QLabel>(u("lblDMnLang"))->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    // Two long races, 3200 km: both questions; Cancel on the first stores nothing and stays editing.
+    script.setNextAnswer(Answer::Cancel);
+    button("cmdDMgem")->click();
+    EXPECT_TRUE(button("cmdDMgem")->isEnabled());
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
+    script.setNextAnswer(Answer::Ok);
+    script.setNextAnswer(Answer::Ok);
+    button("cmdDMgem")->click();
+    EXPECT_EQ(script.texts().mid(1),
+              (QStringList{u("Mindst tre langflyvninger skal vælges."), u("Samlet afstand skal mindst være 4500 km.")}));
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 2);
+    EXPECT_FALSE(button("cmdDMgem")->isEnabled());
+    EXPECT_TRUE(combo()->isEnabled());
+
+    // "Nulstil" then "Annuller" brings the stored choice back.
+    button("cmdDMslet")->click();
+    EXPECT_FALSE(markBox(0)->isChecked());
+    button("cmdDMannuller")->click();
+    EXPECT_TRUE(markBox(0)->isChecked());
+    EXPECT_FALSE(button("cmdDMgem")->isEnabled());
+}
+
+TEST_F(DmTab, LoftTextThatNamesNoSingleLoftIsRefused)
+{
+    addRaces(1);
+    open();
+    script.setNextAnswer(Answer::Ok);
+    chooseLoft(u("sen"));
+    EXPECT_EQ(script.last().text, u("Slag er ikke defineret."));
+    EXPECT_EQ(script.last().title, u("Fejl"));
+    EXPECT_TRUE(combo()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo());
+    // A name part of one entry fills it in at once.
+    combo()->lineEdit()->selectAll();
+    QTest::keyClicks(combo(), u("J"));
+    EXPECT_EQ(combo()->currentText(), u("15 - Jensen"));
+}
+
+TEST_F(DmTab, ClosingCheckYesNoAndCancel)
+{
+    addRaces(3);
+    open();
+    chooseLoft(u("5"));
+    markBox(0)->click();
+
+    script.setNextAnswer(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(script.last().text, u("DM-markeringer for slag 05 - Hansen er ikke gemt. Ønsker du at gemme markeringerne?"));
+    EXPECT_EQ(script.last().title, u("Gem"));
+    EXPECT_EQ(script.last().buttons, Buttons::YesNoCancel);
+
+    // Yes, then Cancel at the first minimum: the DM tab stays open.
+    child<forms::TabWidget>(u("tabs"))->setCurrentIndex(0);
+    script.setNextAnswer(Answer::Yes);
+    script.setNextAnswer(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(child<forms::TabWidget>(u("tabs"))->currentIndex(), 6);
+
+    // Yes with OK to both: stored and closed.
+    script.setNextAnswer(Answer::Yes);
+    script.setNextAnswer(Answer::Ok);
+    script.setNextAnswer(Answer::Ok);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 1);
+}
+
+TEST_F(DmTab, ClosingCheckWhenTheProgramEnds)
+{
+    addRaces(3);
+    Appl appl(session());
+    appl.show();
+    open();
+    chooseLoft(u("5"));
+    markBox(0)->click();
+
+    script.setNextAnswer(Answer::Cancel);
+    EXPECT_FALSE(appl.close());
+    EXPECT_EQ(appl.mdiArea()->subWindowList().size(), 1);
+
+    script.setNextAnswer(Answer::No);
+    EXPECT_TRUE(appl.close());
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
+}
+
+} // namespace
+} // namespace pv::champs
