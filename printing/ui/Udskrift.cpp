@@ -18,6 +18,7 @@
 #include "platform/value/errors.h"
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/member_list_command.h"
+#include "printing/championship_prints.h"
 #include "printing/member_lists.h"
 #include "printing/performance_cards.h"
 #include "printing/race_result.h"
@@ -149,6 +150,21 @@ forms::GridColumn col(const char* caption, const char* field, int width, const c
 // The loft grids of the "Slag" tab list the loft number and name.
 const QList<forms::GridColumn> kLoftColumns{col("Kodenr", "Kodenr", 60), col("Navn", "Navn", 220)};
 
+// The leave check of a number box: "Ugyldig talværdi." (title "Fejl") unless `valid` takes the text;
+// `close` passes without it.
+void setNumberCheck(QLineEdit* box, std::function<bool(const QString&)> valid, QWidget* close)
+{
+    forms::SetLeaveCheck(
+        box,
+        [box, valid = std::move(valid)]() -> std::optional<Message> {
+            if (valid(box->text()))
+                return std::nullopt;
+            return Message{QString::fromUtf8("Ugyldig talværdi."), QStringLiteral("Fejl"), Buttons::OkOnly,
+                           Icon::Exclamation, 1};
+        },
+        {close});
+}
+
 } // namespace
 
 Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std::move(db))
@@ -186,6 +202,7 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
     connect(child<QPushButton>("Command7"), &QPushButton::clicked, this, &Udskrift::Command7_Click);
     connect(child<QPushButton>("Command10"), &QPushButton::clicked, this, &Udskrift::Command10_Click);
     connect(child<QPushButton>("btnPrintMesterskab"), &QPushButton::clicked, this, &Udskrift::btnPrintMesterskab_Click);
+    connectDiplomas();
 
     // The correction form and the participant list exclude each other; "Tomt" is a kind of
     // correction form.
@@ -281,16 +298,8 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent), db_(std
     child<QLineEdit>(u("PræsKortRingnumre"))->installEventFilter(this);
     child<QLineEdit>(u("PræsKortProc"))->installEventFilter(this);
     for (const char* name : {"QVNMinAfst", "SekMinAfst", "PrivMinAfst"}) {
-        auto* box = child<QLineEdit>(u(name));
-        forms::SetLeaveCheck(
-            box,
-            [box]() -> std::optional<Message> {
-                if (statementNumber(box->text()))
-                    return std::nullopt;
-                return Message{QString::fromUtf8("Ugyldig talværdi."), QStringLiteral("Fejl"), Buttons::OkOnly,
-                               Icon::Exclamation, 1};
-            },
-            {child<QPushButton>("Command20")});
+        setNumberCheck(child<QLineEdit>(u(name)), [](const QString& t) { return bool(statementNumber(t)); },
+                       child<QPushButton>("Command20"));
     }
     connect(child<QPushButton>("Command12"), &QPushButton::clicked, this, &Udskrift::Command12_Click);
     connect(child<QPushButton>("Command13"), &QPushButton::clicked, this, &Udskrift::Command13_Click);
@@ -602,10 +611,6 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     // "Olympiade": the category editor and the olympiad standings.
     auto* ol = new OlympiadPage(db_, tab);
     tab->addTab(ol, QStringLiteral("Olympiade"));
-
-    // Print commands whose print-outs are not built yet stay disabled.
-    for (const char* name : {"cmdPrintDiplomer"})
-        child<QPushButton>(u(name))->setEnabled(false);
 }
 
 void Udskrift::load()
@@ -630,6 +635,7 @@ void Udskrift::load()
                           + CStr(rs.value(QStringLiteral("Tittel")));
         titles.sort(); // the list is sorted
         diplom->addItems(titles);
+        diplom->setCurrentIndex(-1); // no championship chosen at start
     }
     // 5.
     setWeekBoxes(session().AktuelUge);
@@ -1219,6 +1225,45 @@ void Udskrift::btnPrintMesterskab_Click()
         return;
     }
     if (print)
+        Udskrivbox::showModal(db_, this);
+}
+
+void Udskrift::connectDiplomas()
+{
+    const auto show = [this](bool races) {
+        for (const char* name : {"lblDiplUge", "cboDiplUge", "chkDiplSport"})
+            child<QWidget>(u(name))->setVisible(races);
+        for (const char* name : {"lblDiplMestersk", "cboDiplMestersk"})
+            child<QWidget>(u(name))->setVisible(!races);
+        child<QLineEdit>("txtDiplAnt")->setText(races ? QStringLiteral("1") : QStringLiteral("3"));
+    };
+    connect(child<QRadioButton>("optDiplomMestersk"), &QRadioButton::clicked, this, [show] { show(false); });
+    connect(child<QRadioButton>("optDiplomKapfl"), &QRadioButton::clicked, this, [show] { show(true); });
+    setNumberCheck(child<QLineEdit>("txtDiplAnt"), isDiplomaCount, child<QPushButton>("cmdCancelDiplomer"));
+    connect(child<QPushButton>("cmdPrintDiplomer"), &QPushButton::clicked, this, &Udskrift::cmdPrintDiplomer_Click);
+}
+
+void Udskrift::cmdPrintDiplomer_Click()
+{
+    const bool championships = child<QRadioButton>("optDiplomMestersk")->isChecked();
+    if (!championships && !child<QRadioButton>("optDiplomKapfl")->isChecked())
+        return;
+    DiplomaChoices choices;
+    choices.championships = championships;
+    choices.championshipText = child<QComboBox>("cboDiplMestersk")->currentText();
+    choices.week = child<QComboBox>("cboDiplUge")->currentText();
+    choices.count = child<QLineEdit>("txtDiplAnt")->text();
+    choices.sportOnly = child<QCheckBox>("chkDiplSport")->isChecked();
+    DiplomaStep step = DiplomaStep::Stop;
+    try {
+        step = prepareDiplomaPrint(db_, choices, standingsRoutines_);
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        return;
+    }
+    if (step == DiplomaStep::FocusChampionship)
+        child<QComboBox>("cboDiplMestersk")->setFocus();
+    else if (step == DiplomaStep::Print)
         Udskrivbox::showModal(db_, this);
 }
 

@@ -48,7 +48,9 @@ public:
     void Command10_Click();
     // "&Udskriv" of "Mestersk.res.": the race choices, or the chosen championship's standings.
     void btnPrintMesterskab_Click();
-    // The standings routines the championship command calls (tests hand in doubles).
+    // "&Udskriv" of "Diplomer": the championship's standings computed first, or the races' diplomas.
+    void cmdPrintDiplomer_Click();
+    // The standings routines the championship and diploma commands call (tests hand in doubles).
     void setStandingsRoutines(StandingsRoutines routines) { standingsRoutines_ = std::move(routines); }
     // "&Udskriv" of "Duebestand", "Afstandsliste" and "Blanketter".
     void Command1_Click();
@@ -85,6 +87,7 @@ private:
     void saveOpenDialogEdits();
     void centreInMainWindow();
     void fillOlympiadLists();
+    void connectDiplomas();
     void cboStemplUge_Change();
     void showDiverseOption();
     void vaccBilagDatoEdited(const QString& text);
