@@ -7,6 +7,8 @@
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
+#include "platform/value/errors.h"
+#include "printing/print_form_request.h"
 #include "tests/championships/championship_club.h"
 #include "tests/support/scripted_interaction.h"
 
@@ -397,6 +399,33 @@ TEST_F(DmTab, ClosingCheckYesNoAndCancel)
     script.setNextAnswer(Answer::Ok);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 1);
+}
+
+TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
+{
+    addRaces(1);
+    std::optional<printing::PrintFormRequest> asked;
+    bool fail = true;
+    printing::addPrintFormOpener(windows, [&](const printing::PrintFormRequest& request) {
+        if (fail)
+            throw RuntimeError(3044, u("Udskriften kan ikke åbnes"));
+        asked = request;
+    });
+    open();
+    chooseLoft(u("5"));
+    script.setNextAnswer(Answer::Ok);
+    button("cmdUdskrivDM")->click();
+    EXPECT_EQ(script.last().text, u("Udskriften kan ikke åbnes"));
+    EXPECT_EQ(script.last().title, u("Fejl"));
+    EXPECT_EQ(child<forms::TabWidget>(u("tabs"))->currentIndex(), 6) << "the tab stays";
+
+    fail = false;
+    button("cmdUdskrivDM")->click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->mainTab, 2);
+    EXPECT_EQ(asked->innerTab, 0);
+    EXPECT_TRUE(asked->dmChoice);
+    EXPECT_EQ(asked->dmLoftText, u("05 - Hansen"));
 }
 
 TEST_F(DmTab, ClosingCheckWhenTheProgramEnds)
