@@ -199,6 +199,8 @@ TEST_F(StakesWindow, SettingsBoxesAndTheirSave)
     club.exec(u("UPDATE Markering SET Anvend_Plac_Point = True, MestPoint93 = 500"));
     open();
     EXPECT_TRUE(marked().isEmpty()) << "placing points read from the row mark nothing";
+    EXPECT_TRUE(child<QCheckBox>(u("chkPlacPoint"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(u("Check1"))->isChecked());
 
     QLineEdit* maxPoint = box("MestPoint(93)");
     maxPoint->setText(QString());
