@@ -197,19 +197,45 @@ void SeasonAccountsPerLoftToPdf(benchmark::State& state)
 }
 BENCHMARK(SeasonAccountsPerLoftToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void SeasonClubStatisticsToPdf(benchmark::State& state)
+Udskriftsjob clubStatistics()
 {
-    Season& s = season();
-    Program::setAppPath(s.dir.path());
     Udskriftsjob j;
     j.Rapporttype = QStringLiteral("Statistik");
     j.Valg = QStringLiteral("Stat");
     j.Sortering = 1;
     j.Param1 = Variant(QString());
     j.Param2 = Variant(1);
-    ToPdf(state, s.db, s.dir.path(), j);
+    return j;
+}
+
+void SeasonClubStatisticsToPdf(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    ToPdf(state, s.db, s.dir.path(), clubStatistics());
 }
 BENCHMARK(SeasonClubStatisticsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The club statistics in its three steps: 0 the statement's rows, 1 the layout, 2 the PDF.
+void SeasonClubStatisticsSteps(benchmark::State& state)
+{
+    Season& s = season();
+    Program::setAppPath(s.dir.path());
+    const Udskriftsjob j = clubStatistics();
+    const QString pdf = s.dir.filePath("stat.pdf");
+    const auto out = printing::preparePrintOut(j, s.db);
+    const report::Document d = out->render();
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            printing::preparePrintOut(j, s.db);
+        else if (state.range(0) == 1)
+            benchmark::DoNotOptimize(out->render().pages.size());
+        else
+            report::writePdf(d, pdf);
+    }
+    state.SetLabel(state.range(0) == 0 ? "rows" : state.range(0) == 1 ? "layout" : "pdf");
+}
+BENCHMARK(SeasonClubStatisticsSteps)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 Udskriftsjob tenPigeonCard()
 {

@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace pv::report {
 
 namespace {
@@ -21,6 +23,10 @@ public:
     void paint(const DocPage& page)
     {
         p_.save();
+        // A pen or font set again unchanged still makes the PDF engine write its state for the
+        // item, so only changes are set; the device starts each page afresh.
+        pen_.reset();
+        font_.reset();
         p_.setRenderHint(QPainter::Antialiasing, true);
         p_.setRenderHint(QPainter::TextAntialiasing, true);
         p_.setBrush(Qt::NoBrush);
@@ -42,8 +48,8 @@ public:
                     p_.drawRect(r);
                 }
                 if (!d.text.isEmpty()) {
-                    p_.setPen(QPen(Qt::black));
-                    p_.setFont(font(d.font));
+                    usePen(QPen(Qt::black));
+                    useFont(d.font);
                     p_.drawText(r, d.align | (d.wrap ? Qt::TextWordWrap : Qt::TextSingleLine), d.text);
                 }
                 break;
@@ -57,7 +63,24 @@ private:
     {
         QPen pen(Qt::black);
         pen.setWidthF(qMax(0.5, mm * scale_));
+        usePen(pen);
+    }
+
+    void usePen(const QPen& pen)
+    {
+        if (pen_ && *pen_ == pen)
+            return;
         p_.setPen(pen);
+        pen_ = pen;
+    }
+
+    void useFont(const FontSpec& f)
+    {
+        if (font_ && font_->family == f.family && font_->size == f.size && font_->bold == f.bold
+            && font_->italic == f.italic && font_->underline == f.underline)
+            return;
+        p_.setFont(font(f));
+        font_ = f;
     }
 
     const QFont& font(const FontSpec& f)
@@ -79,6 +102,8 @@ private:
     QPainter& p_;
     double scale_;
     QHash<QString, QFont> fonts_;
+    std::optional<QPen> pen_;      // as set on the painter for this page
+    std::optional<FontSpec> font_; // likewise
 };
 
 } // namespace
