@@ -8,17 +8,17 @@
 #include "federation_import/ui/install.h"
 #include "lofts/ui/install.h"
 #include "member_exchange/ui/install.h"
+#include "platform/forms/application.h"
 #include "platform/shell/registry.h"
 #include "printing/ui/install.h"
 #include "races/ui/install.h"
 #include "schema/install.h"
 #include "timing_import/ui/install.h"
 
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    pv::forms::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelvarik"));
 
     // Every subsystem registers its windows, menu commands, print kinds and hosts here.
@@ -36,8 +36,5 @@ int main(int argc, char** argv)
     pv::backup::install(r);
     pv::champs::install(r);
 
-    pv::Appl appl(pv::session());
-    appl.load();
-    appl.showMaximized();
-    return app.exec();
+    return pv::runMainWindow(pv::session());
 }

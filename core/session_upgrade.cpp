@@ -23,7 +23,7 @@ public:
         const LogonOutcome outcome = runLogonCheck(s_, [this] { return sessionUi().showLogon(s_); });
         if (outcome == LogonOutcome::Refused) {
             msgBox(kProgramEnds, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Info"));
-            Program::end(0);
+            Program::end(kStartFailedExitCode);
         }
     }
 

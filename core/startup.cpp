@@ -13,6 +13,7 @@
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
 #include "platform/value/value_functions.h"
+#include "schema/club_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ void passOver(Step&& step)
 
 [[noreturn]] void endProgram()
 {
-    Program::end(0);
+    Program::end(kStartFailedExitCode);
 }
 
 } // namespace
@@ -121,19 +122,23 @@ QString findOpstartPicture(const QString& folder)
 bool openClubDatabase(Session& s)
 {
     dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
-    try {
-        s.Db = ws.openDatabase(s.dataMdbPath(), false, false, QString());
-        return true;
-    } catch (const RuntimeError&) {
+    for (const QString& password : {QString(), settings::databasePassword()}) {
+        const QString connect = password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
+        try {
+            // Read first: a file that is no club database (another program's) is left untouched.
+            dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
+            const bool club = schema::holdsClubTables(probe);
+            probe.close();
+            if (!club)
+                return false;
+            s.Db = ws.openDatabase(s.dataMdbPath(), false, false, connect);
+            if (!password.isEmpty())
+                s.DbPassword = password;
+            return true;
+        } catch (const RuntimeError&) {
+        }
     }
-    const QString master = settings::databasePassword();
-    try {
-        s.Db = ws.openDatabase(s.dataMdbPath(), false, false, QStringLiteral(";PWD=") + master);
-        s.DbPassword = master;
-        return true;
-    } catch (const RuntimeError&) {
-        return false;
-    }
+    return false;
 }
 
 ClubSettings readClubSettings(dao::Database& db)

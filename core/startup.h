@@ -41,6 +41,10 @@ StartupUi* setSessionUi(StartupUi* ui);
 
 inline constexpr int kSplashMillis = 5000;
 
+// The program's status when start-up ends it (the database does not open, the logon or the upgrade
+// is cancelled, a clean-up question is cancelled); "&Afslut" ends with 0.
+inline constexpr int kStartFailedExitCode = 1;
+
 // Moves the splash's bar to the time since `startTick` (at most kSplashMillis) and lets pending
 // window events run. Outside start-up only the events run.
 void UpdateSplash(std::int64_t startTick);
@@ -60,7 +64,8 @@ int currentRaceWeek(const QDate& today);
 QString findOpstartPicture(const QString& folder);
 
 // Opens the session's data.mdb shared: without a password, else with the built-in one (then
-// DbPassword holds it). False when neither opens.
+// DbPassword holds it). False when neither opens, and when the file holds no club table (it is
+// then left as it was).
 bool openClubDatabase(Session& s);
 
 // The club's settings row.

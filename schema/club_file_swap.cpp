@@ -1,10 +1,12 @@
 #include <sqlite3.h>
 #include "schema/club_file_swap.h"
 
+#include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/value/errors.h"
 #include "platform/files/files.h"
+#include "platform/files/open_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +87,47 @@ void checkOpens(const QString& path, const QString& password)
 
 } // namespace
 
+dao::Database takeClubFileAlone(const QString& dataPath, const QString& password)
+{
+    if (QFileInfo::exists(dataPath) && !(QFile::permissions(dataPath) & QFileDevice::WriteOwner))
+        throw RuntimeError(kFileAccessError, kClubFileReadOnly);
+    dao::Database db;
+    try {
+        db = dao::Workspace::defaultWorkspace().openDatabase(dataPath,
+                                                             dao::OpenOptions{true, false, passwordConnect(password)});
+    } catch (const RuntimeError& e) {
+        if (e.number() == dao::jet::FileInUse)
+            throw RuntimeError(kFileAccessError, kClubFileInUse);
+        throw;
+    }
+    // An idle connection of another copy holds no engine lock; its open file shows it.
+    if (files::isOpenByAnotherProcess(dataPath)) {
+        db.close();
+        throw RuntimeError(kFileAccessError, kClubFileInUse);
+    }
+    return db;
+}
+
+std::optional<QString> whyNotAlone(const QString& dataPath, const QString& password)
+{
+    try {
+        takeClubFileAlone(dataPath, password).close();
+    } catch (const RuntimeError& e) {
+        if (e.text() == kClubFileInUse || e.text() == kClubFileReadOnly)
+            return e.text();
+    }
+    return std::nullopt;
+}
+
+void removeStaleWorkingFiles(const QString& programFolder)
+{
+    static const QStringList names{QStringLiteral("TEMP.MDB"), kAsideFile, QStringLiteral("tempdata.mdb"),
+                                   QStringLiteral("tempreparer.mdb")};
+    for (const QString& name : names)
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            removeLeftover(files::resolve(programFolder, name + QLatin1String(suffix)));
+}
+
 QString passwordConnect(const QString& password)
 {
     return password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
@@ -150,6 +193,8 @@ bool ClubFileReplacement::restore(QString* error)
 ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath, const QString& password)
 {
     checkOpens(candidate, password);
+    dao::Database alone = takeClubFileAlone(dataPath, password);
+    QFile::setPermissions(candidate, QFile::permissions(dataPath));
     syncPath(candidate);
     const QString aside = files::resolve(QFileInfo(dataPath).path(), kAsideFile);
     keepAside(dataPath, aside);
@@ -159,6 +204,7 @@ ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString&
                       .arg(QFileInfo(dataPath).fileName(), QFileInfo(candidate).fileName()));
     }
     syncPath(QFileInfo(dataPath).absolutePath());
+    alone.close();
     return ClubFileReplacement(dataPath, aside);
 }
 

@@ -2,9 +2,20 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <functional>
 
+namespace pv::dao {
+class Database;
+}
+
 namespace pv::schema {
+
+inline const QString kClubFileInUse = QString::fromUtf8(
+    "Databasen er åben i en anden kopi af programmet eller i et andet program. Luk den, og prøv igen.");
+inline const QString kClubFileReadOnly =
+    QString::fromUtf8("Databasen er skrivebeskyttet. Fjern skrivebeskyttelsen, og prøv igen.");
 
 // The name the old club database is kept under when a rebuild could not carry every value over.
 inline const QString kOldDataFile = QStringLiteral("data_gammel.mdb");
@@ -43,10 +54,27 @@ private:
 };
 
 // Puts the finished file `candidate` in the place of the club database `dataPath`: checks that
-// it opens with `password` and that its settings table reads, keeps the old file aside, and moves the candidate into place in one rename. Throws pv::RuntimeError (the
+// it opens with `password` and that its settings table reads, takes the club file alone
+// (takeClubFileAlone) until the swap is done, keeps the old file aside, gives the candidate the old
+// file's permissions and moves it into place in one rename. Throws pv::RuntimeError (the
 // engine's or the file system's reason) and leaves `dataPath` untouched when any of it fails.
 ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath,
                                         const QString& password);
+
+// The club database `dataPath` taken for this process alone: opened exclusively (so no connection
+// of this process and no lock of another has it) and held open by no other process. While the
+// returned database stays open, no other copy of the program can read or write the file. Raises
+// RuntimeError with kClubFileInUse when someone else has it, kClubFileReadOnly when it is
+// write-protected, the engine's error when it does not open.
+dao::Database takeClubFileAlone(const QString& dataPath, const QString& password);
+
+// Why the club database cannot be replaced now (kClubFileInUse, kClubFileReadOnly), or nothing;
+// other faults are left to the work that follows.
+std::optional<QString> whyNotAlone(const QString& dataPath, const QString& password);
+
+// Deletes the working files a stopped repair or rebuild may have left in `programFolder` (with
+// their journals); never data.mdb nor the kept old file.
+void removeStaleWorkingFiles(const QString& programFolder);
 
 // Called by the repair and the rebuild at named points of their work, so tests can make a step
 // fail there by throwing.

@@ -7,6 +7,8 @@
 #include "schema/upgrade_run.h"
 #include "platform/files/files.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 namespace pv::schema {
@@ -129,6 +131,13 @@ void compareItems(const QString& where, const QList<Item>& expected, const QList
 }
 
 } // namespace
+
+bool holdsClubTables(const dao::Database& db)
+{
+    const QStringList names = db.tableDefNames();
+    const Catalogue& base = templateBase();
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return base.table(name) != nullptr; });
+}
 
 void createBaseDatabase(const QString& path)
 {

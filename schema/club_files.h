@@ -29,6 +29,10 @@ QStringList writeTemplate(const QString& path);
 // name (without regard to case) exists: that one holds a club's data. True when written.
 bool writeEmptyDataDatabase(const QString& templatePath, const QString& dataPath);
 
+// True when the open database holds at least one base table of the oldest club schema: a club
+// database of any version. Start-up refuses any other file before anything is written into it.
+bool holdsClubTables(const dao::Database& db);
+
 // The structure of an open database in catalogue form (tables, fields with their rules,
 // indexes, saved queries).
 Catalogue readCatalogue(dao::Database& db);

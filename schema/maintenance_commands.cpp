@@ -1,5 +1,6 @@
 #include "schema/maintenance_commands.h"
 
+#include "platform/files/files.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
 #include "platform/system/program.h"
@@ -50,6 +51,13 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
         return false;
     shell::BusySection busy;
     closeDatabase(c);
+    // Never swap a file that another copy of the program (or another program) has open.
+    if (const auto why = whyNotAlone(files::resolve(c.programFolder, QStringLiteral("data.mdb")), c.dbPassword)) {
+        tryReopen(c);
+        busy.release();
+        showError(*why);
+        return false;
+    }
     bool keepOld = false;
     ClubFileReplacement replacement = work(keepOld);
     if (tryReopen(c)) {

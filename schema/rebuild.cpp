@@ -197,7 +197,7 @@ RebuildOutcome GenopbygDatabase(const QString& programFolder, const QString& dbP
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {dataPath});
         if (!QFile::exists(templatePath))
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {templatePath});
-        removeLeftover(workPath);
+        removeStaleWorkingFiles(folder.path());
         if (!QFile::copy(templatePath, workPath))
             throw RuntimeError(75, QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(QFileInfo(templatePath).fileName()));
         QFile::setPermissions(workPath, QFile::permissions(workPath) | QFileDevice::WriteOwner);

@@ -30,8 +30,7 @@ RepairOutcome repairClubDatabase(const QString& programFolder, const QString& db
     try {
         if (!QFile::exists(dataPath))
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {dataPath});
-        removeLeftover(workPath);
-        removeLeftover(copyPath);
+        removeStaleWorkingFiles(programFolder);
         if (!QFile::copy(dataPath, workPath))
             throw RuntimeError(75, QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(QFileInfo(dataPath).fileName()));
         QFile::setPermissions(workPath, QFile::permissions(workPath) | QFileDevice::WriteOwner);

@@ -120,7 +120,7 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
 void OpdaterDatabase(dao::Database& db, UpgradeHost& host)
 {
     if (runUpgrade(db, host).cancelled)
-        Program::end(0);
+        Program::end(kUpgradeCancelledExitCode);
 }
 
 } // namespace pv::schema

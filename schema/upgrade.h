@@ -64,6 +64,9 @@ QString newerDatabaseText(int version);
 // exactly as it is. Returns what happened; ends nothing itself.
 UpgradeResult runUpgrade(dao::Database& db, UpgradeHost& host);
 
+// The program's status when the upgrade is cancelled: a start that failed.
+inline constexpr int kUpgradeCancelledExitCode = 1;
+
 // The start-up's call: runUpgrade, and on Cancel the program ends at once.
 void OpdaterDatabase(dao::Database& db, UpgradeHost& host);
 

@@ -9,10 +9,12 @@
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
+#include "platform/system/program.h"
 #include "platform/value/errors.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -324,6 +326,18 @@ void Appl::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QCoreApplication::quit(); // the program ends with its main window
+}
+
+int runMainWindow(Session& session)
+{
+    try {
+        Appl appl(session);
+        appl.load();
+        appl.showMaximized();
+        return QApplication::exec();
+    } catch (const ProgramExit& e) {
+        return e.exitCode;
+    }
 }
 
 } // namespace pv

@@ -12,6 +12,12 @@ namespace pv {
 
 struct Session;
 
+// The program's run: the main window loaded and shown, the event loop until it ends. Returns the
+// program's status; an end of the program anywhere (Program::end) leaves the loop and destroys the
+// windows while the application still exists. The application must be a forms::Application for
+// an end raised inside the event loop.
+int runMainWindow(Session& session);
+
 // The main window: the frame that holds every list, record and print window as a child, with the
 // program's menus and the club's logo centred behind the children. Closing it ends the program.
 class Appl : public forms::MdiFrame {

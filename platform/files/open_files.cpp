@@ -19,9 +19,7 @@ QByteArray linkTarget(const QByteArray& link)
     return n > 0 ? QByteArray(buffer, n) : QByteArray();
 }
 
-} // namespace
-
-bool isOpenByAnyProcess(const QString& path)
+bool isOpenByProcess(const QString& path, bool includingThis)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
@@ -30,6 +28,7 @@ bool isOpenByAnyProcess(const QString& path)
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return false;
+    const QByteArray ownPid = QByteArray::number(qint64(::getpid()));
     bool open = false;
     while (!open) {
         const dirent* entry = ::readdir(proc);
@@ -37,6 +36,8 @@ bool isOpenByAnyProcess(const QString& path)
             break;
         const char* name = entry->d_name;
         if (name[0] < '1' || name[0] > '9')
+            continue;
+        if (!includingThis && QByteArray(name) == ownPid)
             continue;
         const QByteArray fdFolder = QByteArray("/proc/") + name + "/fd";
         DIR* fds = ::opendir(fdFolder.constData());
@@ -54,6 +55,18 @@ bool isOpenByAnyProcess(const QString& path)
     }
     ::closedir(proc);
     return open;
+}
+
+} // namespace
+
+bool isOpenByAnyProcess(const QString& path)
+{
+    return isOpenByProcess(path, true);
+}
+
+bool isOpenByAnotherProcess(const QString& path)
+{
+    return isOpenByProcess(path, false);
 }
 
 } // namespace pv::files

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstdlib>
 
 namespace pv {
 
@@ -37,7 +36,8 @@ void Program::end(int exitCode)
 {
     if (endHandler())
         endHandler()(exitCode);
-    std::exit(exitCode);
+    // Never std::exit: it would destroy process-wide windows after the application object.
+    throw ProgramExit{exitCode};
 }
 
 void Program::setEndHandler(EndHandler handler)

@@ -4,7 +4,13 @@
 #include "core/fejltekst.h"
 #include "core/startup.h"
 #include "platform/system/clock.h"
+#include "schema/club_files.h"
+#include "schema/upgrade.h"
 #include "tests/support/fake_web_server.h"
+
+#include <QCryptographicHash>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +110,60 @@ TEST_F(StartApplication, UnopenableDatabaseEndsTheProgram)
     QFile::remove(dataPath());
     folder.write("data.mdb", "not a database at all");
     check("damaged file");
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+TEST_F(StartApplication, OnlyAClubDatabaseOfAnyVersionIsOpened)
+{
+    struct FileCase {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool refused;
+    };
+    const QList<FileCase> cases{
+        {"another program's SQLite file",
+         [](const QString& path) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE Kunder (Navn TEXT); INSERT INTO Kunder VALUES ('Hansen')", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         },
+         true},
+        {"a version-0 club database", [](const QString& path) { schema::createBaseDatabase(path); }, false},
+        {"the shipped empty database", [](const QString& path) { createClubDatabase(path); }, false},
+    };
+    writeConfig("SE");
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session fresh;
+        QFile::remove(dataPath());
+        c.make(dataPath());
+        const QByteArray before = fileHash(dataPath());
+        script.setNextAnswer(Answer::Ok);
+        const std::optional<int> end = ProgramEndTrap::endCodeOf([&] { Start_Application(fresh, ui); });
+        if (c.refused) {
+            EXPECT_EQ(end, kStartFailedExitCode);
+            ASSERT_EQ(script.calls().size(), 1);
+            EXPECT_EQ(script.last().text, kDatabaseOpenError);
+            EXPECT_FALSE(fresh.Db.isOpen());
+            EXPECT_EQ(fileHash(dataPath()), before);
+        } else {
+            EXPECT_EQ(end, std::nullopt);
+            EXPECT_TRUE(script.calls().isEmpty());
+            EXPECT_EQ(fresh.Db.openRecordset("Select Version From Generelt", dao::RecordsetType::Snapshot)
+                          .value(0)
+                          .numberValue(),
+                      schema::kCurrentVersion);
+        }
+        closeSessionDatabase(fresh);
+        script.clear();
+    }
 }
 
 TEST_F(StartApplication, NewDataCheckOnlyForDenmarkWithKnownClub)

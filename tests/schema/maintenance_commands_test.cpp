@@ -9,11 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace pv::schema::test {
 namespace {
+
+// A file's permissions for its owner, group and others.
+QFileDevice::Permissions permissionsOf(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
 
 using pv::test::ScriptedInteraction;
 
@@ -221,6 +231,113 @@ TEST(MaintenanceCommands, RebuildThatLeftValuesOutKeepsTheOldFile)
                                                                           dao::OpenOptions{false, true, ";PWD=qorvandel"});
     EXPECT_TRUE(old.tableDef("Slag").hasField("Ekstra"));
     old.close();
+}
+
+// Another copy of the program holds data.mdb: a second connection in this process, or another
+// process with the file open and idle. Both commands refuse and change nothing.
+TEST(MaintenanceCommands, RefusedWhileAnotherCopyHasTheClubFileOpen)
+{
+    const struct {
+        void (*command)(const MaintenanceContext&);
+        const char* name;
+    } commands[] = {{runRepairCommand, "repair"}, {runRebuildCommand, "rebuild"}};
+    const struct {
+        const char* name;
+        std::function<std::function<void()>(const MaintenanceFolder&)> hold; // returns the release
+    } holders[] = {
+        {"second connection",
+         [](const MaintenanceFolder& f) {
+             auto db = std::make_shared<dao::Database>(dao::Workspace::defaultWorkspace().openDatabase(
+                 f.dataPath(), dao::OpenOptions{false, false, passwordConnect(f.password())}));
+             return std::function<void()>([db] { db->close(); });
+         }},
+        {"other process",
+         [](const MaintenanceFolder& f) {
+             auto p = std::make_shared<QProcess>();
+             p->setStandardInputFile(f.dataPath());
+             p->start("sleep", {"30"});
+             EXPECT_TRUE(p->waitForStarted());
+             return std::function<void()>([p] {
+                 p->kill();
+                 p->waitForFinished();
+             });
+         }},
+    };
+    for (const auto& c : commands) {
+        for (const auto& h : holders) {
+            SCOPED_TRACE(std::string(c.name) + ", " + h.name);
+            FakeSession s;
+            const std::function<void()> release = h.hold(s.folder);
+            const QByteArray before = s.folder.dataBytes();
+            ScriptedInteraction ui;
+            ui.setNextAnswer(Answer::Ok);
+            c.command(s.context(ui));
+            ASSERT_EQ(ui.calls().size(), 1);
+            EXPECT_EQ(ui.last().text, kClubFileInUse);
+            EXPECT_EQ(ui.last().title, "Fejl");
+            EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 0"}));
+            EXPECT_TRUE(s.db.isOpen());
+            release();
+            s.db.close();
+            EXPECT_EQ(s.folder.dataBytes(), before);
+            EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb"}));
+        }
+    }
+}
+
+TEST(MaintenanceCommands, ReadOnlyClubFileIsRefusedAndKeepsItsPermissions)
+{
+    for (auto command : {runRepairCommand, runRebuildCommand}) {
+        FakeSession s;
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(s.folder.dataPath(), readOnly));
+        const QByteArray before = s.folder.dataBytes();
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        command(s.context(ui));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text, kClubFileReadOnly);
+        s.db.close();
+        EXPECT_EQ(permissionsOf(s.folder.dataPath()), readOnly);
+        EXPECT_EQ(s.folder.dataBytes(), before);
+    }
+}
+
+TEST(MaintenanceCommands, ReplacedClubFileKeepsItsPermissions)
+{
+    FakeSession s;
+    const QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(s.folder.dataPath(), perms));
+    ScriptedInteraction ui;
+    runRepairCommand(s.context(ui));
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(permissionsOf(s.folder.dataPath()), perms);
+}
+
+// What a killed repair or rebuild leaves behind goes at the next run; the club's files stay.
+TEST(MaintenanceCommands, StaleWorkingFilesGoBeforeTheNextRun)
+{
+    const QStringList stale{"TEMP.MDB", "TEMP.MDB-journal", "tempgammel.mdb", "tempdata.mdb", "tempreparer.mdb",
+                            "tempreparer.mdb-journal"};
+    for (auto command : {runRepairCommand, runRebuildCommand}) {
+        FakeSession s;
+        for (const QString& name : stale) {
+            QFile f(s.folder.file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("left by a stopped run");
+        }
+        ASSERT_TRUE(QFile::copy(s.folder.file("TOM.MDB"), s.folder.file(kOldDataFile)));
+        ScriptedInteraction ui;
+        if (command == runRebuildCommand)
+            ui.setNextAnswer(Answer::Ok); // its closing message
+        command(s.context(ui));
+        ASSERT_LE(ui.calls().size(), 1);
+        if (!ui.calls().isEmpty()) {
+            EXPECT_EQ(ui.last().text, kRebuildDone);
+        }
+        s.db.close();
+        EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb", kOldDataFile}));
+    }
 }
 
 } // namespace

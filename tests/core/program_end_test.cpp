@@ -1,0 +1,74 @@
+// Every way the program ends, run in a child process: the status it ends with and no crash on the
+// way out (windows destroyed while the application still exists).
+#include "tests/core/club_fixture.h"
+
+#include "core/ui/Appl.h"
+#include "core/ui/startup_windows.h"
+#include "platform/system/program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+// The program's own start-up windows, process-wide as the core's install keeps them; the logon is
+// cancelled.
+class CancelledLogonWindows : public WindowStartupUi {
+public:
+    bool showLogon(Session&) override { return false; }
+};
+
+class ProgramEnd : public StartupTest {
+protected:
+    ProgramEnd() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    // In the child: the program's real end (no test trap), its own windows, its status as exit code.
+    [[noreturn]] void runProgram()
+    {
+        static CancelledLogonWindows windows;
+        setSessionUi(&windows);
+        Program::setEndHandler({});
+        script.setNextAnswer(Answer::Ok);
+        std::exit(runMainWindow(s));
+    }
+};
+
+TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
+{
+    writeConfig("SE");
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "no data.mdb";
+
+    folder.write("data.mdb", "not a database at all");
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "damaged data.mdb";
+
+    QFile::remove(dataPath());
+    ClubRow row;
+    row.appPassword = Variant(QStringLiteral("Hemmelig"));
+    createClubDatabase(dataPath(), row);
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "logon cancelled";
+}
+
+TEST_F(ProgramEnd, AfslutEndsWithZero)
+{
+    writeConfig("SE");
+    createClubDatabase(dataPath());
+    // Chosen once the main window is shown and its event loop runs.
+    static std::function<void()> chooseAfslut = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* appl = qobject_cast<Appl*>(w); appl && appl->isVisible()) {
+                appl->menuEntry(QStringLiteral("Afslut"))->trigger();
+                return;
+            }
+        QTimer::singleShot(10, chooseAfslut);
+    };
+    EXPECT_EXIT((QTimer::singleShot(0, chooseAfslut), runProgram()), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace pv::test
