@@ -43,6 +43,7 @@ constexpr Key kSmtpPort{File::Config, "Mail", "SmtpPort", 10, "587"};
 constexpr Key kSmtpUser{File::Config, "Mail", "SmtpBruger", kPathBuffer, ""};
 constexpr Key kMailSender{File::Config, "Mail", "Afsender", kPathBuffer, ""};
 constexpr Key kDiskFolder{File::Config, "Diskette", "Folder", kPathBuffer, nullptr}; // default computed
+constexpr Key kDiskFolderB{File::Config, "Diskette", "FolderB", kPathBuffer, nullptr};
 constexpr Key kTipesProgram{File::Config, "Programmer", "Tipes", kPathBuffer, "TIPESDK.EXE"};
 constexpr Key kKelvorTransferProgram{File::Config, "Programmer", "KelvorOverfoersel", kPathBuffer, "PNKLOADR.EXE"};
 constexpr Key kTipesFolder{File::Config, "Programmer", "TipesMappe", kPathBuffer, nullptr}; // default computed
@@ -136,7 +137,18 @@ QString diskFolder()
     return value.isEmpty() ? files::defaultDiskFolder() : value;
 }
 
-QString localPath(const QString& windowsPath) { return files::nativePath(windowsPath, diskFolder()); }
+QString diskFolderB() { return read(kDiskFolderB, QString()); }
+
+QString localPath(const QString& windowsPath)
+{
+    const bool driveB = windowsPath.size() >= 2 && windowsPath.at(1) == QLatin1Char(':')
+        && windowsPath.at(0).toUpper() == QLatin1Char('B');
+    if (!driveB)
+        return files::nativePath(windowsPath, diskFolder());
+    const QString folderB = diskFolderB();
+    // Without a folder, drive B is a drive that is not ready: a path below a file never exists.
+    return files::nativePath(windowsPath, folderB.isEmpty() ? QStringLiteral("/dev/null/B") : folderB);
+}
 
 QString tipesProgram() { return read(kTipesProgram); }
 QString kelvorTransferProgram() { return read(kKelvorTransferProgram); }

@@ -48,8 +48,11 @@ QString mailSender();  // Afsender: the sender of the mails; default SmtpBruger
 // [Diskette] Folder: the folder that stands for the diskette drive "A:\". Its default is the first
 // mounted removable medium, else the home folder.
 QString diskFolder();
+// [Diskette] FolderB: the folder that stands for the diskette drive "B:\"; unset, "B:\" is a
+// drive that is not ready.
+QString diskFolderB();
 // A folder text as the dialogs keep it ("A:\", "A:\BACKUP") as a path on this system, with the
-// diskette drive mapped to diskFolder().
+// diskette drives mapped to diskFolder() and diskFolderB().
 QString localPath(const QString& windowsPath);
 
 // [Programmer] The outside programs the timing import starts: the Tipes reader and the older

@@ -1,5 +1,8 @@
-// The week backup and restore of a week of 2,000 entries in 20 races. Goal: under 1 s each.
+// The week backup and restore of a week of 2,000 entries in 20 races (goal: under 1 s each), and the
+// total backup and restore of a 50 MB club database into a folder on the fixed disk (goal: under 5 s each).
+#include "backup/total.h"
 #include "backup/week_backup.h"
+#include "schema/club_file_swap.h"
 #include "platform/dao/database.h"
 #include "platform/interaction/interaction.h"
 #include "tests/support/club_database.h"
@@ -8,9 +11,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -74,6 +81,69 @@ void BM_WeekRestore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WeekRestore)->Unit(benchmark::kMillisecond);
+
+// The answers of Yes for the life of the object.
+struct ScopedInteraction {
+    explicit ScopedInteraction(Interaction* service) : previous(setInteraction(service)) {}
+    ~ScopedInteraction() { setInteraction(previous); }
+    Interaction* previous;
+};
+
+// A program folder whose data.mdb holds about 50 MB of entries, with a session over it.
+struct BigClub {
+    BigClub()
+    {
+        data = program.filePath(QStringLiteral("data.mdb"));
+        QFile::copy(test::emptyClubDatabaseFile(), data);
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+        db = dao::Workspace::defaultWorkspace().openDatabase(data);
+        char* error = nullptr;
+        sqlite3_exec(db.handle(),
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 260000) "
+                     "INSERT INTO Deltagere (\"Ring nummer\", KapflyvningREF, Uge, SlagRef, Tid, Design) "
+                     "SELECT printf('012-24-%04d', i % 10000), i / 10000, 7, printf('Slag nummer %d med et langt navn', i % 500), "
+                     "'01:02:03', 'Standard' FROM n",
+                     nullptr, nullptr, &error);
+        if (error) {
+            fprintf(stderr, "%s\n", error);
+            sqlite3_free(error);
+        }
+        c.programFolder = program.path();
+        c.closeDatabase = [this] { db.close(); };
+        c.reopenDatabase = [this] { db = dao::Workspace::defaultWorkspace().openDatabase(data); };
+        c.setDbPassword = [](const QString&) {};
+    }
+    test::ProgramFolder program;
+    QString data;
+    dao::Database db;
+    schema::MaintenanceContext c;
+};
+
+void BM_TotalBackup(benchmark::State& state)
+{
+    BigClub club;
+    QTemporaryDir out;
+    Yes yes;
+    const ScopedInteraction scoped(&yes);
+    for (auto _ : state)
+        backup::totalBackup(club.c, backup::diskMedium(), out.path() + QStringLiteral("\\"), out.path(), QDate(2026, 3, 7));
+    state.counters["MB"] = double(QFileInfo(club.data).size()) / 1e6;
+}
+BENCHMARK(BM_TotalBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_TotalRestore(benchmark::State& state)
+{
+    BigClub club;
+    QTemporaryDir out;
+    Yes yes;
+    const ScopedInteraction scoped(&yes);
+    backup::totalBackup(club.c, backup::diskMedium(), out.path() + QStringLiteral("\\"), out.path(), QDate(2026, 3, 7));
+    for (auto _ : state)
+        if (!backup::totalRestore(club.c, backup::diskMedium(), out.path()))
+            state.SkipWithError("restore failed");
+}
+BENCHMARK(BM_TotalRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "backup/ui/Backup.h"
+#include "backup/total.h"
 #include "backup/ui/install.h"
+#include "schema/install.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
@@ -109,6 +111,24 @@ TEST_F(BackupDialog, BrowseThenSaveAndDeclineTheOverwrite)
     });
     // The folder is kept when the dialog closes.
     EXPECT_EQ(settings::backupFolder(), out.path());
+}
+
+TEST_F(BackupDialog, TotalWithAWindowOpenIsRefused)
+{
+    installed->addHost(schema::MaintenanceHost{[] {
+        schema::MaintenanceContext c;
+        c.childWindowOpen = true;
+        return c;
+    }});
+    for (const auto& [command, button] : {std::pair{"mnuGemBackup", "cmdGem"}, {"mnuLæsBackup", "cmdIndlæs"}}) {
+        run(QString::fromUtf8(command), [&](Backup* d) {
+            ui.setNextAnswer(Answer::Ok);
+            child<QPushButton>(d, QString::fromUtf8(button))->click(); // the week box holds "Total"
+            EXPECT_EQ(ui.last().text, kTotalRefused);
+            EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+        });
+    }
+    EXPECT_TRUE(session().Db.isOpen());
 }
 
 } // namespace

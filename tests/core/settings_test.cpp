@@ -2,7 +2,9 @@
 
 #include "tests/support/program_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,12 @@ TEST_F(Settings, ConfigFileIsFoundInAnyCaseAndReadInWindows1252)
     EXPECT_EQ(localPath("A:\\"), "/media/club/DISK");
     EXPECT_EQ(localPath("a:\\Backup\\"), "/media/club/DISK/Backup");
     EXPECT_EQ(configIniPath(), dir.filePath("config.ini"));
+    // Drive B has a folder of its own; without one it is a drive that is not ready.
+    EXPECT_FALSE(QFileInfo(localPath("B:\\")).exists());
+    EXPECT_FALSE(QDir().mkpath(localPath("B:\\")));
+    put("config.ini", "[Diskette]\r\nFolder=/media/club/DISK\r\nFolderB=/media/club/B\r\n");
+    EXPECT_EQ(localPath("b:\\BKUP0307.001"), "/media/club/B/BKUP0307.001");
+    EXPECT_EQ(localPath("A:\\"), "/media/club/DISK");
 }
 
 TEST_F(Settings, LongValuesAreCutToTheKeysBuffer)
