@@ -22,7 +22,9 @@ inline std::uint32_t asciiWeight(unsigned char c)
     return c;
 }
 
-int collate(void*, int lenA, const void* a, int lenB, const void* b)
+} // namespace
+
+int jetCollate(void*, int lenA, const void* a, int lenB, const void* b)
 {
     // Most keys are ASCII: compare those bytes directly and decode only from the first
     // non-ASCII character on (the characters before it weigh the same on both sides).
@@ -45,8 +47,6 @@ int collate(void*, int lenA, const void* a, int lenB, const void* b)
     return jetCompare(sa, sb);
 }
 
-} // namespace
-
 int jetCompare(QStringView a, QStringView b)
 {
     return text::compareDanish(a, b);
@@ -54,7 +54,7 @@ int jetCompare(QStringView a, QStringView b)
 
 void registerJetCollation(sqlite3* db)
 {
-    sqlite3_create_collation(db, kJetCollation, SQLITE_UTF8, nullptr, &collate);
+    sqlite3_create_collation(db, kJetCollation, SQLITE_UTF8, nullptr, &jetCollate);
 }
 
 } // namespace pv::dao

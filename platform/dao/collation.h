@@ -13,6 +13,10 @@ int jetCompare(QStringView a, QStringView b);
 // Name of the SQLite collation that applies jetCompare to UTF-8 text.
 inline constexpr const char* kJetCollation = "JETTEXT";
 
+// The collation callback itself (UTF-8 text), shared with the loadable extension for other
+// SQLite tools.
+int jetCollate(void*, int lenA, const void* a, int lenB, const void* b);
+
 // Registers kJetCollation on a connection.
 void registerJetCollation(sqlite3* db);
 
