@@ -4,6 +4,7 @@
 
 #include "core/session.h"
 #include "core/window_kinds.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/list_contract.h"
@@ -23,8 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,28 +106,10 @@ public:
         }
         resize(480, 360);
         load();
+        if (announces())
+            new forms::ActivationWatch(this, [this] { announce(); });
     }
 protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QWidget::showEvent(event);
-        if (!announces() || watching_)
-            return;
-        announce();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            watching_ = true;
-            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-                if (active == sub)
-                    announce();
-            });
-        }
-    }
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        if (announces() && event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
-            announce();
-    }
     void closeEvent(QCloseEvent* event) override
     {
         QWidget::closeEvent(event);
@@ -178,7 +159,6 @@ private:
 
     QString name_;
     bool recordList_;
-    bool watching_ = false;
     forms::DataControl* source_ = nullptr;
     forms::DataGrid* grid_ = nullptr;
     QList<forms::GridColumn> columns_;

@@ -1,14 +1,14 @@
 #include "races/ui/KapflyvningerList.h"
 
-#include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/ui/list_command.h"
 #include "core/window_kinds.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
-#include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "races/race_list.h"
@@ -16,10 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,6 +52,7 @@ KapflyvningerList::KapflyvningerList(QWidget* parent)
     source_->setRecordsetType(dao::RecordsetType::Snapshot);
     source_->setReadOnly(true);
     setContractSource(source_);
+    new forms::ActivationWatch(this, [this] { announce(); });
     grid_ = new forms::DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid"));
     grid_->setAllowAddNew(false);
@@ -144,41 +142,7 @@ void KapflyvningerList::announce()
 
 void KapflyvningerList::issue(const QString& kommando)
 {
-    announce();
-    // "&Slet" holds the busy pointer over the whole command.
-    const bool busy = kommando == QLatin1String("Delete");
-    if (busy)
-        forms::SetBusy(true);
-    try {
-        session().Kommando = kommando;
-        DoCommand();
-    } catch (const RuntimeError& e) {
-        showError(e.text());
-    }
-    if (busy)
-        forms::SetBusy(false);
-}
-
-void KapflyvningerList::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (watching_)
-        return;
-    announce();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        watching_ = true;
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-            if (active == sub)
-                announce();
-        });
-    }
-}
-
-void KapflyvningerList::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
-        announce();
+    issueListCommand(kName, kommando);
 }
 
 void KapflyvningerList::closeEvent(QCloseEvent* event)

@@ -30,8 +30,6 @@ public:
     forms::DataControl* dataSource() const { return source_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -42,7 +40,6 @@ private:
     forms::DataControl* source_ = nullptr;
     forms::DataGrid* grid_ = nullptr;
     QCheckBox* visTaellere_ = nullptr;
-    bool watching_ = false;
 };
 
 // The race list when it is open, else nullptr.
