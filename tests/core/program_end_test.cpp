@@ -5,12 +5,16 @@
 #include "core/ui/Appl.h"
 #include "core/ui/startup_windows.h"
 #include "platform/system/program.h"
+#include "schema/club_files.h"
+#include "schema/upgrade.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 
 #include <cstdlib>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,32 @@ TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
     row.appPassword = Variant(QStringLiteral("Hemmelig"));
     createClubDatabase(dataPath(), row);
     EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "logon cancelled";
+}
+
+TEST_F(ProgramEnd, CancelledUpgradeEndsWithItsStatusAndNoCrash)
+{
+    writeConfig("SE");
+    // An old club file whose version record cannot be written: the upgrade asks about the error and
+    // the answer is Cancel.
+    schema::createBaseDatabase(dataPath());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dataPath()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER Laast BEFORE UPDATE ON Generelt BEGIN SELECT RAISE(ABORT, 'laast'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    // The way out taken is the upgrade's Cancel (its status equals a failed start's).
+    script.setNextAnswer(Answer::Cancel);
+    EXPECT_EQ(start(), schema::kUpgradeCancelledExitCode);
+    ASSERT_EQ(script.calls().size(), 1);
+    EXPECT_TRUE(script.last().text.startsWith(schema::kUpgradeQuestion)) << script.last().text.toStdString();
+    closeSessionDatabase(s);
+    script.clear();
+
+    EXPECT_EXIT((script.setNextAnswer(Answer::Cancel), runProgram()),
+                ::testing::ExitedWithCode(schema::kUpgradeCancelledExitCode), "");
 }
 
 TEST_F(ProgramEnd, AfslutEndsWithZero)
