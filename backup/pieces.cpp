@@ -2,12 +2,15 @@
 
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
+#include "platform/system/clock.h"
+#include "platform/system/long_work.h"
 #include "platform/value/errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pv::backup {
@@ -48,12 +51,22 @@ public:
             throw RuntimeError(full ? kMediumFull : 75, f.errorString());
         }
     }
-    QByteArray read(const QString& path) override
+    qint64 size(const QString& path) override
+    {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            throw RuntimeError(53, QStringLiteral("Filen %1 findes ikke.").arg(path));
+        return info.size();
+    }
+    QByteArray read(const QString& path, qint64 offset, qint64 length) override
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
             throw RuntimeError(53, f.errorString());
-        return f.readAll();
+        QByteArray bytes = f.read(length);
+        if (f.error() != QFileDevice::NoError)
+            throw RuntimeError(57, f.errorString());
+        return bytes;
     }
     QDateTime modified(const QString& path) override { return QFileInfo(path).lastModified(); }
 };
@@ -65,6 +78,21 @@ bool ask(Interaction& ui, const QString& text, const QString& title, Buttons but
 
 QString inFolder(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
 
+void removeQuietly(Medium& medium, const QString& path)
+{
+    try {
+        medium.remove(path);
+    } catch (const RuntimeError&) {
+    }
+}
+
+// Lets the windows paint between blocks; true once the user asked to stop.
+bool stopAsked(LongWork& work)
+{
+    work.yield();
+    return work.cancelRequested();
+}
+
 } // namespace
 
 Medium::~Medium() = default;
@@ -75,17 +103,19 @@ Medium& diskMedium()
     return medium;
 }
 
-PiecesOutcome writePieces(Interaction& ui, Medium& medium, const QString& folderText, const QString& folder,
-                          const QByteArray& data, const QDate& today)
+PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folderText,
+                          const QString& folder, const QByteArray& data)
 {
     const QString upper = folderText.toUpper();
     const bool diskette = upper == QLatin1String("A:\\") || upper == QLatin1String("B:\\");
     const QString drive = folderText.left(2);
-    const QString stem = QStringLiteral("BKUP") + today.toString(QStringLiteral("MMdd")) + QLatin1Char('.');
+    QString stem;
     const qint64 length = data.size();
     qint64 position = 0;
     int piece = 0;
     while (position < length) {
+        if (work.cancelRequested())
+            return PiecesOutcome::Stopped;
         const qint64 start = position;
         ++piece;
         if (diskette) {
@@ -103,35 +133,47 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, const QString& folder
                 names = medium.list(folder, QStringLiteral("*.*"));
             }
         }
+        if (stem.isEmpty())
+            stem = QStringLiteral("BKUP") + Clock::today().toString(QStringLiteral("MMdd")) + QLatin1Char('.');
         const QString path = inFolder(folder, stem + QStringLiteral("%1").arg(piece, 3, 10, QLatin1Char('0')));
+        const QString marker = inFolder(folder, kMarker);
         bool failed = false;
+        bool stopped = false;
         try {
-            medium.create(inFolder(folder, kMarker));
+            medium.create(marker);
             medium.create(path);
-            while (position < length) {
+            while (position < length && !stopped) {
                 const QByteArray block = data.mid(position, kBlockSize);
                 medium.append(path, block);
                 position += block.size();
+                stopped = stopAsked(work);
             }
         } catch (const RuntimeError& e) {
             failed = e.number() != kMediumFull;
         }
         // The piece read back must be the bytes written.
-        if (!failed && position > start) {
-            try {
-                failed = medium.read(path) != data.mid(start, position - start);
-            } catch (const RuntimeError&) {
-                failed = true;
+        try {
+            for (qint64 at = start; at < position && !failed && !stopped; at += kBlockSize) {
+                const qint64 n = std::min<qint64>(kBlockSize, position - at);
+                failed = medium.read(path, at - start, n) != data.mid(at, n);
+                stopped = stopAsked(work);
             }
+        } catch (const RuntimeError&) {
+            failed = true;
+        }
+        if (stopped) {
+            // Only whole pieces stay: the earlier ones keep their markers, so the restore asks
+            // for a piece that never comes rather than taking a part for the whole.
+            removeQuietly(medium, path);
+            if (piece == 1)
+                removeQuietly(medium, marker);
+            return PiecesOutcome::Stopped;
         }
         if (failed || position == start) {
             if (!ask(ui, QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."),
                      QStringLiteral("Fejl"), Buttons::YesNo, Icon::Question, Answer::Yes))
                 return PiecesOutcome::Stopped;
-            try {
-                medium.remove(path);
-            } catch (const RuntimeError&) {
-            }
+            removeQuietly(medium, path);
             position = start;
             --piece;
             continue;
@@ -139,21 +181,18 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, const QString& folder
         if (position < length) {
             if (!ask(ui, QStringLiteral("Indsæt ny diskette."), QStringLiteral("Diskette %1").arg(piece + 1), Buttons::OkCancel,
                      Icon::Exclamation, Answer::Ok)) {
-                try {
-                    medium.remove(path);
-                } catch (const RuntimeError&) {
-                }
+                removeQuietly(medium, path);
                 return PiecesOutcome::Stopped;
             }
             continue;
         }
-        medium.remove(inFolder(folder, kMarker));
+        medium.remove(marker);
     }
     ui.message(Message{QStringLiteral("Backup-kopiering færdig."), QStringLiteral("Info"), Buttons::OkOnly, Icon::None});
     return PiecesOutcome::Done;
 }
 
-std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, const QString& folder)
+std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder)
 {
     QByteArray assembled;
     QString stem;
@@ -181,16 +220,16 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, const 
         }
         first = false;
         ++diskette;
-        std::optional<QByteArray> piece;
+        const QString path = inFolder(folder, stem + QStringLiteral("%1").arg(diskette, 3, 10, QLatin1Char('0')));
+        std::optional<qint64> size;
         if (!stem.isEmpty()) {
-            const QString name = stem + QStringLiteral("%1").arg(diskette, 3, 10, QLatin1Char('0'));
             try {
-                if (!medium.list(folder, name).isEmpty())
-                    piece = medium.read(inFolder(folder, name));
+                if (!medium.list(folder, QFileInfo(path).fileName()).isEmpty())
+                    size = medium.size(path);
             } catch (const RuntimeError&) {
             }
         }
-        if (!piece) {
+        if (!size) {
             if (!ask(ui, QStringLiteral("Ingen backupfil fundet på diskette %1. Vil du prøve med en anden diskette.").arg(diskette),
                      QStringLiteral("Fejl"), Buttons::YesNo, Icon::Question, Answer::Yes))
                 return std::nullopt;
@@ -198,7 +237,11 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, const 
             continue;
         }
         const bool more = !medium.list(folder, kMarker).isEmpty();
-        assembled += *piece;
+        for (qint64 at = 0; at < *size; at += kBlockSize) {
+            assembled += medium.read(path, at, std::min<qint64>(kBlockSize, *size - at));
+            if (stopAsked(work))
+                return std::nullopt;
+        }
         if (!more)
             return assembled;
         if (!ask(ui, QStringLiteral("Indsæt backup-diskette %1.").arg(diskette + 1), QStringLiteral("Ny diskette"), Buttons::OkCancel,

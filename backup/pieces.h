@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -10,6 +9,7 @@
 
 namespace pv {
 class Interaction;
+class LongWork;
 }
 
 namespace pv::backup {
@@ -29,7 +29,9 @@ public:
     virtual void create(const QString& path) = 0; // empty, replacing a file of that name
     // Appends a whole block or nothing.
     virtual void append(const QString& path, const QByteArray& block) = 0;
-    virtual QByteArray read(const QString& path) = 0;
+    virtual qint64 size(const QString& path) = 0;
+    // Up to `length` bytes from `offset` on.
+    virtual QByteArray read(const QString& path, qint64 offset, qint64 length) = 0;
     virtual QDateTime modified(const QString& path) = 0;
 };
 
@@ -43,14 +45,18 @@ enum class PiecesOutcome { Done, Stopped };
 
 // Writes `data` as the pieces BKUP<mmdd>.001, .002, ... of whole blocks into `folder` (a local
 // path; `folderText` is what the user typed, ending in "\" unless empty), one piece per medium,
-// with the marker BKUP.CNT beside every piece but the last. On a diskette drive ("A:\" or "B:\"
-// exactly) each diskette is emptied first, after asking. Every piece is read back and compared.
-// Throws pv::RuntimeError when the diskette drive cannot be listed or emptied.
-PiecesOutcome writePieces(Interaction& ui, Medium& medium, const QString& folderText, const QString& folder,
-                          const QByteArray& data, const QDate& today);
+// with the marker BKUP.CNT beside every piece but the last; the date is today's when the first
+// piece is named. On a diskette drive ("A:\" or "B:\" exactly) each diskette is emptied first,
+// after asking. Every piece is read back and compared. The copy yields to `work` after each block;
+// when the user stops it, the piece under way is deleted (and its marker, when it is the first),
+// so no set of pieces looks complete. Throws pv::RuntimeError when the diskette drive cannot be
+// listed or emptied.
+PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folderText,
+                          const QString& folder, const QByteArray& data);
 
-// Joins the newest backup's pieces, medium by medium, as the markers ask; nothing when the user
-// gives up. Throws pv::RuntimeError when the first medium cannot be listed.
-std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, const QString& folder);
+// Joins the newest backup's pieces, medium by medium, as the markers ask, yielding to `work`
+// after each block; nothing when the user gives up or stops the work. Throws pv::RuntimeError
+// when the first medium cannot be listed, or a marker looked for or a piece copied fails.
+std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder);
 
 } // namespace pv::backup

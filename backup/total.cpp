@@ -25,11 +25,15 @@ void showError(const QString& text)
 
 } // namespace
 
-void totalBackup(const schema::MaintenanceContext& c, Medium& medium, const QString& folderText,
-                 const QString& folder, const QDate& today)
+QString piecesFolder(const QString& folderText)
+{
+    return folderText.isEmpty() ? QDir::currentPath() : settings::localPath(folderText);
+}
+
+void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)
 {
     schema::runWithClosedDatabase(c, kTotalRefused, kSaveFailed, [&](bool&) {
-        schema::RepairOutcome outcome = schema::repairClubDatabase(c.programFolder, c.dbPassword);
+        schema::RepairOutcome outcome = schema::repairClubDatabase(c.programFolder, c.dbPassword, c.checkpoint);
         if (!outcome.ok) {
             showError(kSaveFailed);
             return std::move(outcome.replacement);
@@ -38,7 +42,7 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, const QStr
             QFile data(QDir(c.programFolder).filePath(kDataFile));
             if (!data.open(QIODevice::ReadOnly))
                 throw RuntimeError(75, data.errorString());
-            writePieces(interaction(), medium, folderText, folder, data.readAll(), today);
+            writePieces(interaction(), medium, work, folderText, piecesFolder(folderText), data.readAll());
         } catch (const RuntimeError&) {
             showError(kSaveFailed);
         }
@@ -46,7 +50,7 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, const QStr
     }, schema::FrameOptions{kDatabaseOpenError, {}});
 }
 
-bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, const QString& folder)
+bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)
 {
     if (c.childWindowOpen) {
         showError(kTotalRefused);
@@ -61,7 +65,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, const QSt
         shell::BusySection busy;
         std::optional<QByteArray> joined;
         try {
-            joined = assemblePieces(interaction(), medium, folder);
+            joined = assemblePieces(interaction(), medium, work, piecesFolder(folderText));
             if (joined) {
                 QFile out(assembly);
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*joined) != joined->size() || !out.flush())
@@ -84,7 +88,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, const QSt
         const QString dataPath = QDir(c.programFolder).filePath(kDataFile);
         for (const QString& password : {QString(), settings::databasePassword()}) {
             try {
-                schema::ClubFileReplacement replacement = schema::replaceClubDatabase(assembly, dataPath, password);
+                schema::ClubFileReplacement replacement = schema::replaceClubDatabase(assembly, dataPath, password, c.checkpoint, oldPassword);
                 if (c.setDbPassword)
                     c.setDbPassword(password);
                 replaced = true;
@@ -92,13 +96,13 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, const QSt
             } catch (const RuntimeError&) {
             }
         }
-        QFile::remove(assembly);
         showError(kReadFailed);
         return schema::ClubFileReplacement();
     }, schema::FrameOptions{kDatabaseOpenError, [&] {
         if (c.setDbPassword)
             c.setDbPassword(oldPassword);
     }});
+    QFile::remove(assembly); // left over when the swap was refused or failed
     if (!reopened || !replaced)
         return false;
     interaction().message(Message{QStringLiteral("Backup er nu indlæst."), QStringLiteral("Info"), Buttons::OkOnly, Icon::Exclamation});

@@ -190,13 +190,16 @@ bool ClubFileReplacement::restore(QString* error)
     return true;
 }
 
-ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath, const QString& password)
+ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath, const QString& password,
+                                        const Checkpoint& checkpoint, const std::optional<QString>& dataPassword)
 {
     checkOpens(candidate, password);
-    dao::Database alone = takeClubFileAlone(dataPath, password);
+    dao::Database alone = takeClubFileAlone(dataPath, dataPassword.value_or(password));
     QFile::setPermissions(candidate, QFile::permissions(dataPath));
     syncPath(candidate);
     const QString aside = files::resolve(QFileInfo(dataPath).path(), kAsideFile);
+    if (checkpoint)
+        checkpoint(QStringLiteral("renaming"));
     keepAside(dataPath, aside);
     if (!renameOver(candidate, dataPath)) {
         QFile::remove(aside);

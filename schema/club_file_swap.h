@@ -23,6 +23,10 @@ inline const QString kOldDataFile = QStringLiteral("data_gammel.mdb");
 // The connect string for a file password: empty, or ";PWD=" and the password.
 QString passwordConnect(const QString& password);
 
+// Called by the repair and the rebuild at named points of their work, so tests can make a step
+// fail there by throwing.
+using Checkpoint = std::function<void(const QString& stage)>;
+
 // A club database replaced by a new file, with the old file kept aside until the session has
 // reopened the new one. Moves only; copying would share the aside file.
 class ClubFileReplacement {
@@ -54,12 +58,15 @@ private:
 };
 
 // Puts the finished file `candidate` in the place of the club database `dataPath`: checks that
-// it opens with `password` and that its settings table reads, takes the club file alone
-// (takeClubFileAlone) until the swap is done, keeps the old file aside, gives the candidate the old
-// file's permissions and moves it into place in one rename. Throws pv::RuntimeError (the
+// it opens with `password`, that its settings table reads and that it passes the integrity check,
+// takes the club file alone (takeClubFileAlone) until the swap is done, keeps the old file aside,
+// gives the candidate the old file's permissions and moves it into place in one rename (the
+// checkpoint "renaming" comes before the old file is set aside). `dataPassword` opens the club
+// file in place when it is not the candidate's (a restored backup). Throws pv::RuntimeError (the
 // engine's or the file system's reason) and leaves `dataPath` untouched when any of it fails.
 ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath,
-                                        const QString& password);
+                                        const QString& password, const Checkpoint& checkpoint = {},
+                                        const std::optional<QString>& dataPassword = std::nullopt);
 
 // The club database `dataPath` taken for this process alone: opened exclusively (so no connection
 // of this process and no lock of another has it) and held open by no other process. While the
@@ -76,9 +83,6 @@ std::optional<QString> whyNotAlone(const QString& dataPath, const QString& passw
 // their journals); never data.mdb nor the kept old file.
 void removeStaleWorkingFiles(const QString& programFolder);
 
-// Called by the repair and the rebuild at named points of their work, so tests can make a step
-// fail there by throwing.
-using Checkpoint = std::function<void(const QString& stage)>;
 
 // Deletes a file when it exists; throws pv::RuntimeError when it exists and cannot be deleted.
 void removeLeftover(const QString& path);

@@ -86,7 +86,7 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
 void runRepairCommand(const MaintenanceContext& context)
 {
     runWithClosedDatabase(context, kRepairRefused, kRepairFailed, [&](bool&) {
-        RepairOutcome outcome = repairClubDatabase(context.programFolder, context.dbPassword);
+        RepairOutcome outcome = repairClubDatabase(context.programFolder, context.dbPassword, context.checkpoint);
         if (!outcome.ok)
             showError(kRepairFailed);
         return std::move(outcome.replacement);
@@ -96,7 +96,7 @@ void runRepairCommand(const MaintenanceContext& context)
 void runRebuildCommand(const MaintenanceContext& context)
 {
     runWithClosedDatabase(context, kRebuildRefused, kRebuildFailed, [&](bool& keepOld) {
-        RebuildOutcome outcome = GenopbygDatabase(context.programFolder, context.dbPassword);
+        RebuildOutcome outcome = GenopbygDatabase(context.programFolder, context.dbPassword, context.checkpoint);
         keepOld = outcome.notCarriedOverCount > 0;
         switch (outcome.status) {
         case RebuildOutcome::Status::Done:

@@ -24,6 +24,8 @@ struct MaintenanceContext {
     std::function<void()> reopenDatabase;
     // Sets DbPassword for the reopen (the total restore opens a file with or without it).
     std::function<void(const QString&)> setDbPassword;
+    // Called at the named points of the work that replaces the club file; empty in the program.
+    Checkpoint checkpoint;
 };
 
 // The frame of every command that replaces the club database: refused with `refusal` while a

@@ -220,7 +220,7 @@ RebuildOutcome GenopbygDatabase(const QString& programFolder, const QString& dbP
         target.close();
         reach(checkpoint, QStringLiteral("written"));
 
-        outcome.replacement = replaceClubDatabase(workPath, dataPath, dbPassword);
+        outcome.replacement = replaceClubDatabase(workPath, dataPath, dbPassword, checkpoint);
         outcome.status = RebuildOutcome::Status::Done;
     } catch (const TableCopyError& e) {
         outcome.status = RebuildOutcome::Status::TableCopyFailed;

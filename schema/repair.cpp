@@ -40,7 +40,7 @@ RepairOutcome repairClubDatabase(const QString& programFolder, const QString& db
         ws.compactDatabase(workPath, copyPath, passwordConnect(dbPassword));
         reach(checkpoint, QStringLiteral("compacted"));
         removeLeftover(workPath);
-        outcome.replacement = replaceClubDatabase(copyPath, dataPath, dbPassword);
+        outcome.replacement = replaceClubDatabase(copyPath, dataPath, dbPassword, checkpoint);
         outcome.ok = true;
     } catch (const RuntimeError& e) {
         outcome.errorText = e.text();

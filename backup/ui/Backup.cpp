@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
+#include "platform/forms/long_work_host.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 
@@ -55,6 +56,7 @@ Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
     grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 2, 0);
     grid->addWidget(cmdLuk, 2, 2);
 
+    host_ = new forms::LongWorkHost(this, nullptr, cmdLuk);
     connect(cmdBrowse, &QPushButton::clicked, this, &Backup::cmdBrowse_Click);
     connect(cmdGem, &QPushButton::clicked, this, &Backup::start);
     connect(cmdIndlaes, &QPushButton::clicked, this, &Backup::start);
@@ -71,6 +73,14 @@ void Backup::done(int result)
 {
     unload();
     QDialog::done(result);
+}
+
+void Backup::reject()
+{
+    // While a total copy runs, "&Luk" and Esc stop it (the host sees them); the dialog stays.
+    if (host_->isRunning())
+        return;
+    QDialog::reject();
 }
 
 void Backup::unload()
@@ -98,7 +108,7 @@ void Backup::start()
     const QString folder = folderText(txtDestination->text());
     if (week == QLatin1String("Total")) {
         if (total_)
-            total_(mode_, folder);
+            host_->run([&](LongWork& work) { total_(mode_, folder, work); });
     } else if (mode_ == Mode::Save) {
         weekBackup(session().Db, interaction(), folder, week);
     } else {

@@ -6,6 +6,13 @@
 
 #include <functional>
 
+namespace pv {
+class LongWork;
+namespace forms {
+class LongWorkHost;
+}
+} // namespace pv
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,13 +24,15 @@ class Backup : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Save, Load };
-    // The total backup and restore, given the folder text ("" or ending in "\").
-    using TotalRun = std::function<void(Mode, const QString& folder)>;
+    // The total backup and restore, given the folder text ("" or ending in "\"); run under the
+    // dialog's long-work host, where "&Luk" and Esc stop the copy.
+    using TotalRun = std::function<void(Mode, const QString& folder, LongWork& work)>;
 
     Backup(Mode mode, TotalRun total, QWidget* parent = nullptr);
     ~Backup() override;
 
     void done(int result) override;
+    void reject() override;
 
     // The race-key pairs of the last week restore.
     Variant GetKapRef(const Variant& backupKey) const { return restore_.GetKapRef(backupKey); }
@@ -36,6 +45,7 @@ private:
     Mode mode_;
     TotalRun total_;
     WeekRestore restore_;
+    forms::LongWorkHost* host_ = nullptr;
     bool unloaded_ = false;
     QComboBox* Uge = nullptr;
     QLineEdit* txtDestination = nullptr;

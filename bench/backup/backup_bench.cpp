@@ -5,6 +5,7 @@
 #include "schema/club_file_swap.h"
 #include "platform/dao/database.h"
 #include "platform/interaction/interaction.h"
+#include "platform/system/long_work.h"
 #include "tests/support/club_database.h"
 #include "tests/support/program_folder.h"
 
@@ -32,6 +33,14 @@ public:
     std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
     std::optional<QString> folder(const FolderRequest&) override { return std::nullopt; }
     bool printerSetup(QPrinter*) override { return false; }
+};
+
+// Long work as a window hosts it: every yield lets the event loop run.
+class Painting : public LongWork {
+public:
+    void setStatus(const QString&) override {}
+    bool cancelRequested() const override { return false; }
+    void yield() override { QCoreApplication::processEvents(); }
 };
 
 void fillWeek(test::ClubDatabase& club)
@@ -125,8 +134,9 @@ void BM_TotalBackup(benchmark::State& state)
     QTemporaryDir out;
     Yes yes;
     const ScopedInteraction scoped(&yes);
+    Painting work;
     for (auto _ : state)
-        backup::totalBackup(club.c, backup::diskMedium(), out.path() + QStringLiteral("\\"), out.path(), QDate(2026, 3, 7));
+        backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\"));
     state.counters["MB"] = double(QFileInfo(club.data).size()) / 1e6;
 }
 BENCHMARK(BM_TotalBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -137,9 +147,10 @@ void BM_TotalRestore(benchmark::State& state)
     QTemporaryDir out;
     Yes yes;
     const ScopedInteraction scoped(&yes);
-    backup::totalBackup(club.c, backup::diskMedium(), out.path() + QStringLiteral("\\"), out.path(), QDate(2026, 3, 7));
+    Painting work;
+    backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\"));
     for (auto _ : state)
-        if (!backup::totalRestore(club.c, backup::diskMedium(), out.path()))
+        if (!backup::totalRestore(club.c, backup::diskMedium(), work, out.path()))
             state.SkipWithError("restore failed");
 }
 BENCHMARK(BM_TotalRestore)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -2,6 +2,8 @@
 
 #include "tests/support/fake_drive.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/scripted_long_work.h"
+#include "tests/support/system_fakes.h"
 
 #include <QTemporaryDir>
 
@@ -11,8 +13,6 @@
 
 namespace pv::backup {
 namespace {
-
-const QDate kMarch7(2026, 3, 7);
 
 QByteArray fileOf(int blocks, int rest = 0)
 {
@@ -54,8 +54,10 @@ protected:
                 drive.insert(drive.current() + 1);
         };
     }
+    test::FixedClock clock{QDateTime(QDate(2026, 3, 7), QTime(23, 59))};
     test::ScriptedInteraction ui;
     Hands hands{ui};
+    test::ScriptedLongWork work;
 };
 
 TEST_F(Pieces, AFixedFolderGetsOnePieceWithoutMarker)
@@ -63,16 +65,16 @@ TEST_F(Pieces, AFixedFolderGetsOnePieceWithoutMarker)
     QTemporaryDir dir;
     const QByteArray data = fileOf(3, 100);
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_EQ(writePieces(hands, diskMedium(), dir.path() + QStringLiteral("\\"), dir.path(), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(writePieces(hands, diskMedium(), work, dir.path() + QStringLiteral("\\"), dir.path(), data), PiecesOutcome::Done);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Backup-kopiering færdig.")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("BKUP0307.001")});
     ui.clear();
-    EXPECT_EQ(assemblePieces(hands, diskMedium(), dir.path()), std::optional<QByteArray>(data));
+    EXPECT_EQ(assemblePieces(hands, diskMedium(), work, dir.path()), std::optional<QByteArray>(data));
 
     // An empty folder asks for another diskette; No gives up.
     QTemporaryDir empty;
     ui.setNextAnswer(Answer::No);
-    EXPECT_EQ(assemblePieces(hands, diskMedium(), empty.path()), std::nullopt);
+    EXPECT_EQ(assemblePieces(hands, diskMedium(), work, empty.path()), std::nullopt);
     EXPECT_EQ(ui.last().text, QStringLiteral("Ingen backupfil fundet på diskette 1. Vil du prøve med en anden diskette."));
 }
 
@@ -86,7 +88,7 @@ TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)
     ui.setNextAnswer(Answer::Ok);  // diskette 2
     ui.setNextAnswer(Answer::Ok);  // diskette 3
     ui.setNextAnswer(Answer::Ok);  // done
-    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("a:\\"), QStringLiteral("/disk"), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("a:\\"), QStringLiteral("/disk"), data), PiecesOutcome::Done);
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Drev a: er ikke tomt. Ønskes alle filer på drev a: slettet?"),
                                        QStringLiteral("Indsæt ny diskette."), QStringLiteral("Indsæt ny diskette."),
                                        QStringLiteral("Backup-kopiering færdig.")}));
@@ -100,7 +102,7 @@ TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)
     drive.insert(0);
     ui.setNextAnswer(Answer::Ok);
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/disk")), std::optional<QByteArray>(data));
+    EXPECT_EQ(assemblePieces(hands, drive, work, QStringLiteral("/disk")), std::optional<QByteArray>(data));
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Indsæt backup-diskette 2."), QStringLiteral("Indsæt backup-diskette 3.")}));
 }
 
@@ -108,7 +110,7 @@ TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
 {
     test::FakeDrive drive(kBlockSize - 1);
     ui.setNextAnswer(Answer::No);
-    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(1), kMarch7), PiecesOutcome::Stopped);
+    EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(1)), PiecesOutcome::Stopped);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette.")});
     EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
     // No leaves the piece and the marker.
@@ -120,7 +122,7 @@ TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
     ui.setNextAnswer(Answer::Yes);
     ui.setNextAnswer(Answer::Ok);
     const QByteArray data = fileOf(2);
-    EXPECT_EQ(writePieces(hands, roomy, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), data, kMarch7), PiecesOutcome::Done);
+    EXPECT_EQ(writePieces(hands, roomy, work, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), data), PiecesOutcome::Done);
     EXPECT_EQ(ui.texts().first(), QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."));
     EXPECT_EQ(roomy.diskette(0)["BKUP0307.001"].bytes, data);
     EXPECT_EQ(roomy.diskette(0).keys(), QStringList{"BKUP0307.001"});
@@ -132,7 +134,7 @@ TEST_F(Pieces, CancelAtANewDisketteRemovesThatPieceAndTheRestoreAsksForMore)
     swapOnPrompt(drive);
     ui.setNextAnswer(Answer::Ok);
     ui.setNextAnswer(Answer::Cancel);
-    EXPECT_EQ(writePieces(hands, drive, QStringLiteral("B:\\"), QStringLiteral("/b"), fileOf(3), kMarch7), PiecesOutcome::Stopped);
+    EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("B:\\"), QStringLiteral("/b"), fileOf(3)), PiecesOutcome::Stopped);
     EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
     EXPECT_EQ(drive.diskette(1).keys(), QStringList{"BKUP.CNT"});
 
@@ -142,23 +144,50 @@ TEST_F(Pieces, CancelAtANewDisketteRemovesThatPieceAndTheRestoreAsksForMore)
     ui.setNextAnswer(Answer::Ok);     // diskette 2 in
     ui.setNextAnswer(Answer::Yes);    // no piece 2: try another
     ui.setNextAnswer(Answer::No);     // still none: give up
-    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/b")), std::nullopt);
+    EXPECT_EQ(assemblePieces(hands, drive, work, QStringLiteral("/b")), std::nullopt);
     EXPECT_EQ(ui.texts().mid(1), (QStringList{QStringLiteral("Ingen backupfil fundet på diskette 2. Vil du prøve med en anden diskette."),
                                               QStringLiteral("Ingen backupfil fundet på diskette 2. Vil du prøve med en anden diskette.")}));
 
     // A drive that is not ready fails the first listing.
     drive.notReady = true;
-    EXPECT_THROW(assemblePieces(hands, drive, QStringLiteral("/b")), RuntimeError);
-    EXPECT_THROW(writePieces(hands, drive, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(1), kMarch7), RuntimeError);
+    EXPECT_THROW(assemblePieces(hands, drive, work, QStringLiteral("/b")), RuntimeError);
+    EXPECT_THROW(writePieces(hands, drive, work, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(1)), RuntimeError);
 }
 
-TEST_F(Pieces, TheNewestFirstPieceWinsByItsTime)
+TEST_F(Pieces, TheNewestFirstPieceWinsByItsTimeAndItsStemSelectsTheRest)
 {
-    test::FakeDrive drive(100 * kBlockSize);
-    drive.diskette(0)[QStringLiteral("BKUP1231.001")] = {"old", QDateTime(QDate(2025, 12, 31), QTime(9, 0))};
-    drive.diskette(0)[QStringLiteral("BKUP0101.001")] = {"new", QDateTime(QDate(2026, 1, 1), QTime(9, 0))};
-    drive.diskette(0)[QStringLiteral("BKUP0102.001")] = {"same", QDateTime(QDate(2026, 1, 1), QTime(9, 0))};
-    EXPECT_EQ(assemblePieces(hands, drive, QStringLiteral("/x")), std::optional<QByteArray>("new"));
+    test::FakeDrive drive(100 * kBlockSize, 2);
+    swapOnPrompt(drive);
+    const QDateTime newYear(QDate(2026, 1, 1), QTime(9, 0));
+    drive.diskette(0)[QStringLiteral("BKUP1231.001")] = {"old", newYear.addDays(-1)};
+    drive.diskette(0)[QStringLiteral("BKUP0101.001")] = {"new", newYear};
+    drive.diskette(0)[QStringLiteral("BKUP0102.001")] = {"same", newYear}; // not strictly later
+    drive.diskette(0)[QStringLiteral("BKUP.CNT")] = {{}, newYear};
+    drive.diskette(1)[QStringLiteral("BKUP1231.002")] = {"-old", newYear.addDays(-1)};
+    drive.diskette(1)[QStringLiteral("BKUP0101.002")] = {"-new", newYear};
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(assemblePieces(hands, drive, work, QStringLiteral("/x")), std::optional<QByteArray>("new-new"));
+}
+
+TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
+{
+    // Yields 1 to 4 write and read back piece 1 (two blocks); yield 5 comes after piece 2's first block.
+    test::FakeDrive drive(2 * kBlockSize + 10, 3);
+    swapOnPrompt(drive);
+    work.cancelAtYield(5);
+    ui.setNextAnswer(Answer::Ok); // diskette 2
+    EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(5)), PiecesOutcome::Stopped);
+    EXPECT_EQ(work.yields(), 5);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indsæt ny diskette.")});
+    EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
+    EXPECT_EQ(drive.diskette(1).keys(), QStringList{"BKUP.CNT"});
+
+    // Stopped in its first piece, a run leaves nothing behind.
+    test::FakeDrive folder(100 * kBlockSize);
+    test::ScriptedLongWork stopAtOnce;
+    stopAtOnce.cancelAtYield(1);
+    EXPECT_EQ(writePieces(hands, folder, stopAtOnce, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(3)), PiecesOutcome::Stopped);
+    EXPECT_TRUE(folder.diskette(0).isEmpty());
 }
 
 } // namespace

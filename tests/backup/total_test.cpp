@@ -5,8 +5,10 @@
 #include "platform/shell/busy.h"
 #include "schema/club_file_swap.h"
 #include "tests/support/club_database.h"
+#include "tests/support/fake_drive.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/scripted_long_work.h"
 #include "tests/support/system_fakes.h"
 
 #include <QDir>
@@ -18,7 +20,9 @@
 namespace pv::backup {
 namespace {
 
-const QDate kMarch7(2026, 3, 7);
+const QString kSaveFailed = QStringLiteral("Fejl ved lagring af backup.");
+const QString kReadFailed = QStringLiteral("Fejl ved læsning af backup.");
+const QString kRestored = QStringLiteral("Backup er nu indlæst.");
 
 QByteArray bytesOf(const QString& path)
 {
@@ -26,7 +30,8 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A session of its own: data.mdb in a program folder, closed and reopened through the context.
+// A session of its own on 7 March: data.mdb in a program folder, closed and reopened through the
+// context.
 class Total : public ::testing::Test {
 protected:
     Total()
@@ -35,7 +40,7 @@ protected:
         EXPECT_TRUE(QFile::copy(test::emptyClubDatabaseFile(), data));
         QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
         open();
-        db.execute(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (7, '9101', 'Qvn')"), dao::dbFailOnError);
+        addRace(7);
         c.programFolder = program.path();
         c.closeDatabase = [this] { db.close(); };
         c.reopenDatabase = [this] {
@@ -45,10 +50,24 @@ protected:
             }
             open();
         };
-        c.setDbPassword = [this](const QString& p) { password = p; };
+        c.setDbPassword = [this](const QString& p) { password = c.dbPassword = p; };
     }
     ~Total() override { db.close(); }
     void open() { db = dao::Workspace::defaultWorkspace().openDatabase(data, false, false, schema::passwordConnect(password)); }
+    void addRace(int week)
+    {
+        db.execute(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (%1, '9101', 'Qvn')").arg(week), dao::dbFailOnError);
+    }
+    // Gives data.mdb the password `p` (none when empty), as the session's.
+    void protect(const QString& p)
+    {
+        db.close();
+        dao::Database alone = dao::Workspace::defaultWorkspace().openDatabase(data, dao::OpenOptions{true, false, schema::passwordConnect(password)});
+        alone.newPassword(password, p);
+        alone.close();
+        password = c.dbPassword = p;
+        open();
+    }
     long races()
     {
         dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Kapflyvninger"), dao::RecordsetType::Snapshot);
@@ -58,12 +77,19 @@ protected:
         return n;
     }
     QString piece() const { return QDir(out.path()).filePath(QStringLiteral("BKUP0307.001")); }
-    void save()
+    void save(Medium& medium = diskMedium(), const QString& folderText = {})
     {
         ui.setNextAnswer(Answer::Ok);
-        totalBackup(c, diskMedium(), out.path() + QStringLiteral("\\"), out.path(), kMarch7);
+        totalBackup(c, medium, work, folderText.isEmpty() ? out.path() + QStringLiteral("\\") : folderText);
+    }
+    bool restore(Medium& medium = diskMedium(), const QString& folderText = {})
+    {
+        ui.setNextAnswer(Answer::Yes);
+        ui.setNextAnswer(Answer::Ok);
+        return totalRestore(c, medium, work, folderText.isEmpty() ? out.path() : folderText);
     }
 
+    test::FixedClock clock{QDateTime(QDate(2026, 3, 7), QTime(10, 0))};
     test::ProgramFolder program;
     QTemporaryDir out;
     QString data;
@@ -72,25 +98,25 @@ protected:
     dao::Database db;
     schema::MaintenanceContext c;
     test::ScriptedInteraction ui;
+    test::ScriptedLongWork work;
 };
 
-TEST_F(Total, BackupIsOnePieceOfTheCompactedFileAndRestoresIt)
+TEST_F(Total, BackupIsOnePieceOfTheCompactedFileDatedByTheClockAndRestoresIt)
 {
     save();
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Backup-kopiering færdig.")});
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("BKUP0307.001")});
+    EXPECT_GT(work.yields(), 0); // the windows paint while the pieces are copied
     db.close();
     EXPECT_EQ(bytesOf(piece()), bytesOf(data));
     open();
 
-    db.execute(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (8, '9101', 'Qvn')"), dao::dbFailOnError);
+    addRace(8);
     ui.clear();
-    ui.setNextAnswer(Answer::Yes);
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_TRUE(totalRestore(c, diskMedium(), out.path()));
+    EXPECT_TRUE(restore());
     EXPECT_EQ(ui.calls().first().defaultButton, 2);
-    EXPECT_EQ(ui.last().text, QStringLiteral("Backup er nu indlæst."));
+    EXPECT_EQ(ui.last().text, kRestored);
     EXPECT_EQ(races(), 1);
     EXPECT_TRUE(password.isEmpty());
     EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
@@ -100,7 +126,7 @@ TEST_F(Total, BackupIsOnePieceOfTheCompactedFileAndRestoresIt)
 TEST_F(Total, ATruncatedOrForeignBackupIsRefusedAndLosesNothing)
 {
     save();
-    db.execute(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (8, '9101', 'Qvn')"), dao::dbFailOnError);
+    addRace(8);
     const QByteArray whole = bytesOf(piece());
     for (const QByteArray& bad : {whole.left(whole.size() / 2), QByteArray(16384, 'x')}) {
         QFile f(piece());
@@ -108,10 +134,8 @@ TEST_F(Total, ATruncatedOrForeignBackupIsRefusedAndLosesNothing)
         f.write(bad);
         f.close();
         ui.clear();
-        ui.setNextAnswer(Answer::Yes);
-        ui.setNextAnswer(Answer::Ok);
-        EXPECT_FALSE(totalRestore(c, diskMedium(), out.path()));
-        EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved læsning af backup."));
+        EXPECT_FALSE(restore());
+        EXPECT_EQ(ui.last().text, kReadFailed);
         EXPECT_TRUE(db.isOpen());
         EXPECT_EQ(races(), 2);
         EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
@@ -122,9 +146,9 @@ TEST_F(Total, RefusedWithAWindowOpenAndAFailedReopenEndsTheProgram)
 {
     c.childWindowOpen = true;
     ui.setNextAnswer(Answer::Ok);
-    totalBackup(c, diskMedium(), QString(), out.path(), kMarch7);
+    totalBackup(c, diskMedium(), work, out.path());
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(totalRestore(c, diskMedium(), out.path()));
+    EXPECT_FALSE(totalRestore(c, diskMedium(), work, out.path()));
     EXPECT_EQ(ui.texts(), (QStringList{kTotalRefused, kTotalRefused}));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 
@@ -135,11 +159,189 @@ TEST_F(Total, RefusedWithAWindowOpenAndAFailedReopenEndsTheProgram)
     ui.setNextAnswer(Answer::Ok);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_THROW(save(), test::ProgramEnded); // done, the reopen failed, then the put-back file too
-    EXPECT_EQ(ui.texts().mid(1), (QStringList{QStringLiteral("Fejl ved lagring af backup."), QStringLiteral("Fejl ved åbning af databasen.")}));
+    EXPECT_EQ(ui.texts().mid(1), (QStringList{kSaveFailed, QStringLiteral("Fejl ved åbning af databasen.")}));
     failReopens = 0;
     open();
     EXPECT_EQ(races(), 1);
 }
+
+TEST_F(Total, StoppedCopiesLeaveTheClubFileOpenAndNoBackupThatLooksWhole)
+{
+    work.cancelAtYield(1);
+    totalBackup(c, diskMedium(), work, out.path() + QStringLiteral("\\"));
+    EXPECT_TRUE(ui.texts().isEmpty()); // no completion message
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(races(), 1);
+    EXPECT_EQ(shell::busyCount(), 0);
+
+    work = test::ScriptedLongWork();
+    save();
+    addRace(8);
+    ui.clear();
+    work = test::ScriptedLongWork();
+    work.cancelAtYield(1);
+    ui.setNextAnswer(Answer::Yes);
+    EXPECT_FALSE(totalRestore(c, diskMedium(), work, out.path()));
+    EXPECT_EQ(ui.texts().size(), 1); // the confirmation only
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(races(), 2);
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
+    EXPECT_EQ(shell::busyCount(), 0);
+}
+
+TEST_F(Total, AnEmptyFolderAsksForDiskette1AndNoRestoresNothing)
+{
+    program.write(QStringLiteral("tempdata.mdb"), "left by an earlier run");
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::No);
+    EXPECT_FALSE(totalRestore(c, diskMedium(), work, out.path()));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Ingen backupfil fundet på diskette 1. Vil du prøve med en anden diskette."));
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(races(), 1);
+}
+
+TEST_F(Total, DriveBIsNotReadyUntilItHasAFolder)
+{
+    test::FakeDrive drive(1 << 26);
+    drive.mountedAt = program.filePath(QStringLiteral("B"));
+    drive.diskette(0)[QStringLiteral("GAMMEL.TXT")] = {"x", {}};
+    save(drive, QStringLiteral("b:\\"));
+    EXPECT_EQ(ui.texts(), QStringList{kSaveFailed});
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(drive.diskette(0).keys(), QStringList{"GAMMEL.TXT"});
+    ui.clear();
+    EXPECT_FALSE(restore(drive, QStringLiteral("b:\\")));
+    EXPECT_EQ(ui.last().text, kReadFailed);
+
+    program.write(QStringLiteral("CONFIG.INI"), "[Diskette]\r\nFolderB=" + drive.mountedAt.toUtf8() + "\r\n");
+    ui.clear();
+    ui.setNextAnswer(Answer::Yes);
+    save(drive, QStringLiteral("b:\\"));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Drev b: er ikke tomt. Ønskes alle filer på drev b: slettet?"),
+                                       QStringLiteral("Backup-kopiering færdig.")}));
+    EXPECT_EQ(drive.diskette(0).keys(), QStringList{"BKUP0307.001"});
+    addRace(8);
+    ui.clear();
+    EXPECT_TRUE(restore(drive, QStringLiteral("b:\\")));
+    EXPECT_EQ(races(), 1);
+}
+
+// The restored file opens without a password, else with the configured one, and DbPassword
+// becomes the one that opened it; a file with any other password is refused.
+struct Passwords {
+    const char* name;
+    QString saved;    // the password of the file the backup was made of
+    QString session;  // the session's password when restoring
+    QString setting;  // [Database] Kodeord; empty for its default
+    std::optional<QString> opened; // DbPassword after the restore; nothing when refused
+};
+
+class TotalPasswords : public Total, public ::testing::WithParamInterface<Passwords> {};
+
+TEST_P(TotalPasswords, RestoreOpensWithTheEmptyOrTheConfiguredPassword)
+{
+    const Passwords& p = GetParam();
+    if (!p.setting.isEmpty())
+        program.write(QStringLiteral("CONFIG.INI"), "[Database]\r\nKodeord=" + p.setting.toLatin1() + "\r\n");
+    protect(p.saved);
+    save();
+    addRace(8);
+    protect(p.session);
+    ui.clear();
+    EXPECT_EQ(restore(), p.opened.has_value());
+    EXPECT_TRUE(db.isOpen());
+    if (p.opened) {
+        EXPECT_EQ(ui.last().text, kRestored);
+        EXPECT_EQ(password, *p.opened);
+        EXPECT_EQ(races(), 1);
+    } else {
+        EXPECT_EQ(ui.last().text, kReadFailed);
+        EXPECT_EQ(password, p.session);
+        EXPECT_EQ(races(), 2);
+    }
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, TotalPasswords,
+    ::testing::Values(Passwords{"NoneIntoAProtectedSession", {}, "qorvandel", {}, QString()},
+                      Passwords{"DefaultIntoAnOpenSession", "qorvandel", {}, {}, QStringLiteral("qorvandel")},
+                      Passwords{"ConfiguredPassword", "hemmelig", {}, "hemmelig", QStringLiteral("hemmelig")},
+                      Passwords{"ForeignPassword", "andet", {}, {}, std::nullopt}),
+    [](const ::testing::TestParamInfo<Passwords>& i) { return std::string(i.param.name); });
+
+// A step that fails half-way through either run leaves data.mdb open with the rows it had.
+struct Failure {
+    const char* name;
+    bool restore;
+    QString stage;                              // the checkpoint where `act` runs
+    std::function<void(const QString& programFolder)> act; // makes the step fail
+    int failReopens = 0;
+    bool failReads = false;
+    bool cutPiece = false; // the piece loses its second half
+};
+
+class TotalFailure : public Total, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(TotalFailure, LeavesTheClubFileOpenWithTheSameRows)
+{
+    const Failure& f = GetParam();
+    test::FakeDrive drive(1 << 26);
+    const QString folder = QStringLiteral("C:\\BK\\");
+    if (f.restore) {
+        save(drive, folder);
+        ui.clear();
+    }
+    addRace(8);
+    c.checkpoint = [&](const QString& stage) {
+        if (stage == f.stage)
+            f.act(program.path());
+    };
+    failReopens = f.failReopens;
+    drive.failReads = f.failReads;
+    if (f.cutPiece) {
+        QByteArray& bytes = drive.diskette(0)[QStringLiteral("BKUP0307.001")].bytes;
+        bytes.truncate(bytes.size() / 2);
+    }
+    if (f.restore) {
+        EXPECT_FALSE(restore(drive, folder));
+        EXPECT_EQ(ui.last().text, kReadFailed);
+    } else {
+        if (f.failReopens)
+            ui.setNextAnswer(Answer::Ok); // the pieces were written
+        save(drive, folder);
+        EXPECT_EQ(ui.last().text, kSaveFailed);
+    }
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(races(), 2);
+    EXPECT_TRUE(password.isEmpty());
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
+    EXPECT_EQ(shell::busyCount(), 0);
+}
+
+void diskFull(const QString&) { throw RuntimeError(kMediumFull, QStringLiteral("Disken er fuld.")); }
+void spoilCopy(const QString& folder)
+{
+    QFile copy(QDir(folder).filePath(QStringLiteral("tempdata.mdb")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write(QByteArray(16384, 'x'));
+}
+// The rename finds nothing to move.
+void loseCopy(const QString& folder) { QFile::remove(QDir(folder).filePath(QStringLiteral("tempdata.mdb"))); }
+
+INSTANTIATE_TEST_SUITE_P(
+    HalfWay, TotalFailure,
+    ::testing::Values(Failure{"BackupCompaction", false, "compacted", diskFull},
+                      Failure{"BackupCheck", false, "compacted", spoilCopy},
+                      Failure{"BackupRename", false, "renaming", loseCopy},
+                      Failure{"BackupReopen", false, {}, {}, 1},
+                      Failure{"RestoreAssembly", true, {}, {}, 0, true},
+                      Failure{"RestoreCheck", true, {}, {}, 0, false, true},
+                      Failure{"RestoreRename", true, "renaming", loseCopy},
+                      Failure{"RestoreReopen", true, {}, {}, 1}),
+    [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
 
 } // namespace
 } // namespace pv::backup

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
+#include "platform/system/long_work.h"
 #include "platform/shell/registry.h"
 #include "tests/support/club_database.h"
 #include "tests/support/program_folder.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,32 @@ TEST_F(BackupDialog, TotalWithAWindowOpenIsRefused)
         });
     }
     EXPECT_TRUE(session().Db.isOpen());
+}
+
+TEST_F(BackupDialog, LukAndEscStopATotalCopyAndTheDialogStays)
+{
+    Backup* dialog = nullptr;
+    std::function<void()> press;
+    int stopped = 0;
+    Backup d(Backup::Mode::Save, [&](Backup::Mode, const QString&, LongWork& work) {
+        QTimer::singleShot(0, press);
+        for (int i = 0; i < 1000 && !work.cancelRequested(); ++i)
+            work.yield();
+        stopped += work.cancelRequested();
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    dialog = &d;
+    d.show();
+    auto* luk = child<QPushButton>(&d, QStringLiteral("cmdLuk"));
+    for (const std::function<void()>& key : std::initializer_list<std::function<void()>>{
+             [luk] { luk->click(); }, [&d] { QTest::keyClick(&d, Qt::Key_Escape); }}) {
+        press = key;
+        child<QPushButton>(&d, QStringLiteral("cmdGem"))->click();
+    }
+    EXPECT_EQ(stopped, 2);
+    EXPECT_TRUE(d.isVisible());
+    luk->click(); // no copy runs: it closes
+    EXPECT_FALSE(d.isVisible());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/value/errors.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -13,7 +14,8 @@ namespace pv::test {
 
 // A drive of diskettes with a capacity each, for the total backup and restore: one diskette is in
 // the drive at a time (`insert`), a write past its capacity fails as a full medium, and the files
-// of every diskette stay for the test to look at. Folders are ignored: each diskette is one folder.
+// of every diskette stay for the test to look at. Each diskette is one folder: the drive answers
+// for any folder, or, once `mountedAt` is set, for that folder only (any other is not ready).
 class FakeDrive : public backup::Medium {
 public:
     struct File {
@@ -29,11 +31,12 @@ public:
     Diskette& diskette(int index) { return disks_[index]; }
     bool notReady = false;          // listing fails, as a drive without a diskette
     bool corruptReadBack = false;   // the next read gives other bytes than were written
+    bool failReads = false;         // every read fails, as a damaged diskette
+    QString mountedAt;
 
-    QStringList list(const QString&, const QString& pattern) override
+    QStringList list(const QString& folder, const QString& pattern) override
     {
-        if (notReady)
-            throw RuntimeError(71, QStringLiteral("Disken er ikke klar."));
+        ready(folder);
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
         QStringList names;
@@ -55,11 +58,12 @@ public:
         f.bytes += block;
         f.modified = tick();
     }
-    QByteArray read(const QString& path) override
+    qint64 size(const QString& path) override { return file(path).bytes.size(); }
+    QByteArray read(const QString& path, qint64 offset, qint64 length) override
     {
-        if (!disk().contains(name(path)))
-            throw RuntimeError(53, QStringLiteral("Filen findes ikke."));
-        QByteArray bytes = disk()[name(path)].bytes;
+        if (failReads)
+            throw RuntimeError(57, QStringLiteral("Diskettefejl."));
+        QByteArray bytes = file(path).bytes.mid(offset, length);
         if (corruptReadBack && !bytes.isEmpty()) {
             corruptReadBack = false;
             bytes[0] = char(bytes[0] ^ 0x55);
@@ -69,7 +73,23 @@ public:
     QDateTime modified(const QString& path) override { return disk().value(name(path)).modified; }
 
 private:
-    static QString name(const QString& path) { return QFileInfo(path).fileName(); }
+    void ready(const QString& folder) const
+    {
+        if (notReady || (!mountedAt.isEmpty() && QDir::cleanPath(folder) != QDir::cleanPath(mountedAt)))
+            throw RuntimeError(71, QStringLiteral("Disken er ikke klar."));
+    }
+    QString name(const QString& path)
+    {
+        ready(QFileInfo(path).path());
+        return QFileInfo(path).fileName();
+    }
+    const File& file(const QString& path)
+    {
+        const auto it = disk().constFind(name(path));
+        if (it == disk().cend())
+            throw RuntimeError(53, QStringLiteral("Filen findes ikke."));
+        return *it;
+    }
     Diskette& disk() { return disks_[current_]; }
     QDateTime tick() { return QDateTime(QDate(2026, 3, 7), QTime(12, 0)).addSecs(++clock_); }
 
