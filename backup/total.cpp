@@ -23,12 +23,14 @@ void showError(const QString& text)
     interaction().message(Message{text, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
 }
 
-} // namespace
-
+// The folder of the pieces on this system for the folder text as the dialog forms it: the
+// diskette drives are their configured folders, "" the working folder.
 QString piecesFolder(const QString& folderText)
 {
     return folderText.isEmpty() ? QDir::currentPath() : settings::localPath(folderText);
 }
+
+} // namespace
 
 void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)
 {

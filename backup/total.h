@@ -9,10 +9,6 @@ namespace pv::backup {
 
 inline const QString kTotalRefused = QStringLiteral("Luk alle vinduer før backup-kopiering.");
 
-// The folder of the backup pieces on this system for the folder text as the dialog forms it ("" or
-// ending in "\"): the diskette drives are their configured folders, "" the working folder.
-QString piecesFolder(const QString& folderText);
-
 // The total backup: the club database repaired and compacted in place, then written as pieces
 // into the folder `folderText` (as typed, ending in "\" unless empty), all while the session
 // database is closed; reopened at the end, also when the user stops the copy through `work`.
