@@ -1,5 +1,6 @@
 #include "platform/report/report_painter.h"
 
+#include "platform/report/text_blocks.h"
 #include "platform/value/errors.h"
 
 #include <QFileInfo>
@@ -48,9 +49,9 @@ public:
                     p_.drawRect(r);
                 }
                 if (!d.text.isEmpty()) {
-                    usePen(QPen(Qt::black));
+                    usePen(black_);
                     useFont(d.font);
-                    p_.drawText(r, d.align | (d.wrap ? Qt::TextWordWrap : Qt::TextSingleLine), d.text);
+                    texts_.draw(p_, r, d.align | (d.wrap ? Qt::TextWordWrap : Qt::TextSingleLine), d.text);
                 }
                 break;
             }
@@ -102,6 +103,8 @@ private:
     QPainter& p_;
     double scale_;
     QHash<QString, QFont> fonts_;
+    const QPen black_{Qt::black};
+    TextBlocks texts_;
     std::optional<QPen> pen_;      // as set on the painter for this page
     std::optional<FontSpec> font_; // likewise
 };

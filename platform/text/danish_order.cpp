@@ -3,10 +3,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 
 namespace pv::text {
 
-std::uint32_t danishWeight(QChar c)
+namespace {
+
+std::uint32_t weightOf(QChar c)
 {
     constexpr std::uint32_t kLetters = 0x10000; // above every code point that is not a letter
     const char16_t lower = c.toLower().unicode();
@@ -26,6 +29,21 @@ std::uint32_t danishWeight(QChar c)
             return kLetters + (base - u'a');
     }
     return lower;
+}
+
+} // namespace
+
+std::uint32_t danishWeight(QChar c)
+{
+    // The Latin letters are weighed once: sorting and the database's comparisons ask for them
+    // millions of times.
+    static const auto latin = [] {
+        std::array<std::uint32_t, 0x250> weights{};
+        for (std::size_t u = 0; u < weights.size(); ++u)
+            weights[u] = weightOf(QChar(char16_t(u)));
+        return weights;
+    }();
+    return c.unicode() < latin.size() ? latin[c.unicode()] : weightOf(c);
 }
 
 int compareDanish(QStringView a, QStringView b)
