@@ -1,8 +1,10 @@
 #include "platform/report/report_painter.h"
 
+#include "platform/report/pdf_join.h"
 #include "platform/report/text_blocks.h"
 #include "platform/value/errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QPageLayout>
@@ -10,8 +12,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QThread>
 
+#include <future>
 #include <optional>
+#include <vector>
 
 namespace pv::report {
 
@@ -143,24 +148,68 @@ QImage pageImage(const Document& document, int page, double pxPerMm)
     return image;
 }
 
-void writePdf(const Document& document, const QString& path)
+namespace {
+
+// Pages [from, to) of the document as a PDF file of their own.
+QByteArray pdfOfPages(const Document& document, int from, int to)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("Pelvarik"));
         writer.setResolution(600);
         writer.setPageLayout(pageLayoutOf(document));
         QPainter p;
         if (!p.begin(&writer))
-            outputError(QStringLiteral("Filen \"%1\" kan ikke skrives.").arg(path));
-        paintPages(p, document, writer.resolution() / 25.4, writer);
+            return QByteArray();
+        PagePainter pages(p, writer.resolution() / 25.4);
+        for (int i = from; i < to; ++i) {
+            if (i > from && !writer.newPage())
+                return QByteArray();
+            pages.paint(document.pages[i]);
+        }
         p.end();
     }
-    if (!file.commit())
+    return buffer.data();
+}
+
+// Painting and compressing the pages of a long document are most of its PDF's time: parts of
+// it are written side by side and joined.
+constexpr int kPagesPerPart = 40;
+
+QByteArray pdfOf(const Document& document)
+{
+    const int count = int(document.pages.size());
+    const int parts = qBound(1, count / kPagesPerPart, qMax(1, QThread::idealThreadCount()));
+    if (parts > 1) {
+        std::vector<std::future<QByteArray>> written;
+        for (int k = 0; k < parts; ++k)
+            written.push_back(std::async(std::launch::async, pdfOfPages, std::cref(document), count * k / parts,
+                                         count * (k + 1) / parts));
+        QList<QByteArray> files;
+        for (auto& part : written)
+            files << part.get();
+        if (!files.contains(QByteArray()))
+            if (const std::optional<QByteArray> joined = joinPdfs(files))
+                return *joined;
+    }
+    // A short document, or parts that could not be joined: one file in one go.
+    return pdfOfPages(document, 0, count);
+}
+
+} // namespace
+
+void writePdf(const Document& document, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
+    const QByteArray pdf = pdfOf(document);
+    if (pdf.isEmpty())
+        outputError(QStringLiteral("Filen \"%1\" kan ikke skrives.").arg(path));
+    if (file.write(pdf) != pdf.size() || !file.commit())
         outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
 }
 
