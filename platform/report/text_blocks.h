@@ -19,7 +19,7 @@ namespace pv::report {
 // recently drawn texts make room once `capacity` are kept.
 class TextBlocks {
 public:
-    explicit TextBlocks(int capacity = 20000);
+    explicit TextBlocks(int capacity = 4000);
     ~TextBlocks();
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
