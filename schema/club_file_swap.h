@@ -83,7 +83,6 @@ std::optional<QString> whyNotAlone(const QString& dataPath, const QString& passw
 // their journals); never data.mdb nor the kept old file.
 void removeStaleWorkingFiles(const QString& programFolder);
 
-
 // Deletes a file when it exists; throws pv::RuntimeError when it exists and cannot be deleted.
 void removeLeftover(const QString& path);
 
