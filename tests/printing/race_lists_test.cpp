@@ -15,6 +15,8 @@ using namespace pv;
 using namespace pv::printing;
 using pv::test::PrintFixture;
 using pv::test::RecordingReportService;
+using pv::test::columnTexts;
+using pv::test::printRequest;
 
 namespace {
 
@@ -27,27 +29,10 @@ protected:
     }
     void TearDown() override { Clock::reset(); }
 
-    static Udskriftsjob job(const char* kind, const QString& valg, const Variant& p1 = {}, const Variant& p2 = {})
-    {
-        Udskriftsjob j;
-        j.Rapporttype = QString::fromUtf8(kind);
-        j.Valg = valg;
-        j.Param1 = p1;
-        j.Param2 = p2;
-        return j;
-    }
     const RecordingReportService::Record& print(const Udskriftsjob& j)
     {
         preparePrintOut(j, fx.db);
         return reports.last();
-    }
-    // The values of a column, one text per row.
-    static QStringList column(const report::ReportTable& t, const char* name)
-    {
-        QStringList out;
-        for (const auto& row : t.rows)
-            out << CStr(row[t.column(QString::fromUtf8(name))]);
-        return out;
     }
 
     PrintFixture fx;
@@ -75,7 +60,7 @@ TEST_F(RaceLists, AccountsByScopeAndSorting)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto& r = print(job("Foreningens kapflyvn.regnsk.", c.valg, Variant(c.sort), Variant(c.scope)));
+        const auto& r = print(printRequest("Foreningens kapflyvn.regnsk.", c.valg, Variant(c.sort), Variant(c.scope)));
         EXPECT_EQ(r.templateName(), c.templateName);
         EXPECT_EQ(r.title, "Foreningens kapflyvn.regnsk.");
         EXPECT_EQ(r.table1->rows.size(), c.rows);
@@ -92,9 +77,9 @@ TEST_F(RaceLists, AccountsCountAndChargeEachLoft)
     // Race 88, loft 7: three pigeons; fixed supplement 505 øre, pigeon supplement 150 øre.
     fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = 'A' WHERE [Ring nummer] = '123-25-0701'"));
     fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = 'U' WHERE [Ring nummer] = '123-25-0702'"));
-    const auto& r = print(job("Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning")));
+    const auto& r = print(printRequest("Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning")));
     const report::ReportTable& t = *r.table1;
-    int at = column(t, "Kodenr").indexOf("7");
+    int at = columnTexts(t, "Kodenr").indexOf("7");
     ASSERT_GE(at, 0);
     const auto value = [&](const char* name) { return CDbl(t.rows[at][t.column(QString::fromUtf8(name))]); };
     EXPECT_EQ(value("Antal_Ring nummer"), 3);
@@ -117,8 +102,8 @@ TEST_F(RaceLists, AccountsCountAndChargeEachLoft)
 
     // Private races take the section's stakes.
     fx.db.execute("UPDATE Deltagere SET Pulje = 'X' WHERE KapflyvningREF = 4");
-    const auto& p = print(job("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Privat")));
-    for (const QString& stake : column(*p.table1, "P"))
+    const auto& p = print(printRequest("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Privat")));
+    for (const QString& stake : columnTexts(*p.table1, "P"))
         EXPECT_EQ(stake, "7");
 }
 
@@ -127,9 +112,9 @@ TEST_F(RaceLists, LoftOrRegiWithQuotesSelectsExactlyItsRows)
     fx.db.execute("UPDATE Kapflyvninger SET Regi = ? WHERE RecordCounter = 4", dao::dbFailOnError,
                   dao::Parameters{Variant("Pri'vat")});
     fx.db.execute("INSERT INTO Indskud (Regi) VALUES (?)", dao::dbFailOnError, dao::Parameters{Variant("Pri'vat")});
-    const auto& r = print(job("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Pri'vat")));
-    EXPECT_EQ(column(*r.table1, "KFK"), QStringList({"97", "97"}));
-    const auto& s = print(job("Stemplingsliste", PrintFixture::quotedLoft(), Variant(""), Variant("")));
+    const auto& r = print(printRequest("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Pri'vat")));
+    EXPECT_EQ(columnTexts(*r.table1, "KFK"), QStringList({"97", "97"}));
+    const auto& s = print(printRequest("Stemplingsliste", PrintFixture::quotedLoft(), Variant(""), Variant("")));
     EXPECT_TRUE(s.table2->rows.isEmpty()) << "loft 41 has no placed pigeon";
 }
 
@@ -139,37 +124,37 @@ TEST_F(RaceLists, ClockListReadsTheWeeksClocksUnderTheClub)
                   dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
     fx.db.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef) VALUES (?, '1', 21)", dao::dbFailOnError,
                   dao::Parameters{Variant(fx.loftName(12))});
-    const auto& r = print(job("Urliste", "20"));
+    const auto& r = print(printRequest("Urliste", "20"));
     EXPECT_EQ(r.templateName(), "urliste.rpt");
     EXPECT_EQ(r.title, "Urliste");
     ASSERT_TRUE(r.table2);
     EXPECT_EQ(r.table1->rows.size(), 1);
-    EXPECT_EQ(column(*r.table2, "Navn"), QStringList({fx.loftName(7)}));
-    EXPECT_THROW(print(job("Urliste", "")), RuntimeError) << "no week";
+    EXPECT_EQ(columnTexts(*r.table2, "Navn"), QStringList({fx.loftName(7)}));
+    EXPECT_THROW(print(printRequest("Urliste", "")), RuntimeError) << "no week";
 }
 
 TEST_F(RaceLists, ReportAndCheckListsOfTheWeek)
 {
-    const auto& indb = print(job("Indberetningsliste", "20"));
+    const auto& indb = print(printRequest("Indberetningsliste", "20"));
     EXPECT_EQ(indb.templateName(), "indblist.rpt");
     EXPECT_EQ(indb.table1->rows.size(), 10) << "a row per loft, race and station";
     EXPECT_TRUE(fx.db.queryDef("Q_Print_IndbListe").sql().endsWith("Where Kapflyvninger.Uge = 20"));
 
     fx.db.execute("UPDATE Deltagere SET RgnIndlæst = #05/15/2026 18:30:00# WHERE [Ring nummer] = '123-25-0701'");
-    const auto& box = print(job("Box-kontrolliste", "20"));
+    const auto& box = print(printRequest("Box-kontrolliste", "20"));
     EXPECT_EQ(box.templateName(), "boxkontr.rpt");
     const report::ReportTable& t = *box.table1;
     EXPECT_EQ(t.rows.size(), 41) << "every loft, those without entries too";
-    const int at = column(t, "Kodenr").indexOf("007");
+    const int at = columnTexts(t, "Kodenr").indexOf("007");
     EXPECT_EQ(CStr(t.rows[at][t.column("Rgn")]), "15/05 18:30");
     EXPECT_TRUE(fx.db.queryDef("Q_Box_Kontrol1").sql().contains("Kapflyvninger.Uge=20 GROUP BY"));
-    EXPECT_THROW(print(job("Box-kontrolliste", "")), RuntimeError);
+    EXPECT_THROW(print(printRequest("Box-kontrolliste", "")), RuntimeError);
 }
 
 TEST_F(RaceLists, ClockingListShowsTheClubWinnerBeforeEachLoftsPigeons)
 {
     const auto rows = [&](const QString& loft, const QString& week, const QString& code) {
-        const auto& r = print(job("Stemplingsliste", loft, Variant(week), Variant(code)));
+        const auto& r = print(printRequest("Stemplingsliste", loft, Variant(week), Variant(code)));
         EXPECT_EQ(r.templateName(), "stempl.rpt");
         EXPECT_EQ(r.table1->rows.size(), 1) << "the club's settings row";
         QStringList out;
@@ -199,12 +184,12 @@ TEST_F(RaceLists, ClubWinnersByPlacingOrSportPlacing)
                  {"", 0, "KapfTopX.rpt", 10}, {"1", 1, "KapfVind.rpt", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
-        const auto& r = print(job("Foreningsvindere", c.n, Variant(c.sport)));
+        const auto& r = print(printRequest("Foreningsvindere", c.n, Variant(c.sport)));
         EXPECT_EQ(r.templateName(), c.templateName);
         EXPECT_EQ(r.title, "Foreningsvindere");
         EXPECT_EQ(r.table1->rows.size(), c.rows);
     }
-    EXPECT_THROW(print(job("Foreningsvindere", "1)")), RuntimeError);
+    EXPECT_THROW(print(printRequest("Foreningsvindere", "1)")), RuntimeError);
 }
 
 TEST_F(RaceLists, TemplatesPrintAsTheGoldenPages)
@@ -216,15 +201,15 @@ TEST_F(RaceLists, TemplatesPrintAsTheGoldenPages)
         const char* golden;
         Udskriftsjob request;
     } cases[] = {
-        {"regnskf_race.txt", job("Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning"))},
-        {"regnskf1_week.txt", job("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Uge"))},
-        {"regnskf2_week.txt", job("Foreningens kapflyvn.regnsk.", "20", Variant("Slag"), Variant("Uge"))},
-        {"urliste.txt", job("Urliste", "20")},
-        {"indblist.txt", job("Indberetningsliste", "20")},
-        {"boxkontr.txt", job("Box-kontrolliste", "20")},
-        {"stempl.txt", job("Stemplingsliste", "", Variant(""), Variant(""))},
-        {"KapfVind.txt", job("Foreningsvindere", "1", Variant(0))},
-        {"KapfTopX.txt", job("Foreningsvindere", "2", Variant(0))},
+        {"regnskf_race.txt", printRequest("Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning"))},
+        {"regnskf1_week.txt", printRequest("Foreningens kapflyvn.regnsk.", "20", Variant("KFK"), Variant("Uge"))},
+        {"regnskf2_week.txt", printRequest("Foreningens kapflyvn.regnsk.", "20", Variant("Slag"), Variant("Uge"))},
+        {"urliste.txt", printRequest("Urliste", "20")},
+        {"indblist.txt", printRequest("Indberetningsliste", "20")},
+        {"boxkontr.txt", printRequest("Box-kontrolliste", "20")},
+        {"stempl.txt", printRequest("Stemplingsliste", "", Variant(""), Variant(""))},
+        {"KapfVind.txt", printRequest("Foreningsvindere", "1", Variant(0))},
+        {"KapfTopX.txt", printRequest("Foreningsvindere", "2", Variant(0))},
     };
     for (const auto& c : cases)
         pv::test::expectPrintsAsGolden(c.request, fx, c.golden);

@@ -15,6 +15,7 @@ using namespace pv;
 using namespace pv::printing;
 using pv::test::PrintFixture;
 using pv::test::RecordingReportService;
+using pv::test::columnTexts;
 
 namespace {
 
@@ -68,13 +69,6 @@ protected:
     {
         preparePrintOut(j, fx.db);
         return reports.last();
-    }
-    static QStringList column(const report::ReportTable& t, const char* name)
-    {
-        QStringList out;
-        for (const auto& row : t.rows)
-            out << CStr(row[t.column(QString::fromUtf8(name))]);
-        return out;
     }
 
     PrintFixture fx;
@@ -133,7 +127,7 @@ TEST_F(SeasonPrints, StatisticsOfTheClubOrAMemberWithTheOwnRaces)
     EXPECT_TRUE(fx.db.queryDef("Q_Statistik").sql().contains("AND FALSE"));
     const auto& count = print(statistics("AntalDuer", 0, "", 0));
     EXPECT_EQ(count.templateName(), "duerprre.rpt");
-    EXPECT_EQ(column(*count.table1, "Kodenr").size(), 4);
+    EXPECT_EQ(columnTexts(*count.table1, "Kodenr").size(), 4);
 }
 
 TEST_F(SeasonPrints, TemplatesPrintAsTheGoldenPages)
