@@ -8,31 +8,6 @@ KelvorSimulator::KelvorSimulator() = default;
 
 KelvorSimulator::~KelvorSimulator() { stop(); }
 
-void KelvorSimulator::start()
-{
-    if (!ok() || thread_.joinable())
-        return;
-    stop_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        received_.clear();
-    }
-    thread_ = std::thread([this] { run(); });
-}
-
-void KelvorSimulator::stop()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-}
-
-QByteArray KelvorSimulator::received() const
-{
-    std::lock_guard lock(mutex_);
-    return received_;
-}
-
 QByteArray KelvorSimulator::reply(const QByteArray& header, int count, const QByteArray& clock,
     const QByteArray& records)
 {
@@ -53,12 +28,7 @@ void KelvorSimulator::run()
         const QByteArray bytes = terminal_.read(20);
         if (bytes.isEmpty())
             continue;
-        bool requested = false;
-        {
-            std::lock_guard lock(mutex_);
-            received_.append(bytes);
-            requested = received_.contains(">4");
-        }
+        const bool requested = receive(bytes).contains(">4");
         if (requested && !answered) {
             answered = true;
             const qsizetype total = std::min(sendBytes_, reply_.size());

@@ -12,31 +12,6 @@ UnikonSimulator::UnikonSimulator() = default;
 
 UnikonSimulator::~UnikonSimulator() { stop(); }
 
-void UnikonSimulator::start()
-{
-    if (!ok() || thread_.joinable())
-        return;
-    stop_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        received_.clear();
-    }
-    thread_ = std::thread([this] { run(); });
-}
-
-void UnikonSimulator::stop()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-}
-
-QByteArray UnikonSimulator::received() const
-{
-    std::lock_guard lock(mutex_);
-    return received_;
-}
-
 bool UnikonSimulator::writeAll(const QByteArray& bytes) { return terminal_.writeAll(bytes.constData(), bytes.size(), stop_); }
 
 void UnikonSimulator::sendFrame(const Frame& frame)
@@ -54,17 +29,12 @@ void UnikonSimulator::run()
     int requests = 0;
     bool ready = false; // the request was answered with ACK
     qsizetype nextFrame = 0;
-    qsizetype seen = 0; // bytes of received_ already acted on
+    qsizetype seen = 0; // bytes received already acted on
     while (!stop_) {
         const QByteArray bytes = terminal_.read(20);
         if (bytes.isEmpty())
             continue;
-        QByteArray pending;
-        {
-            std::lock_guard lock(mutex_);
-            received_.append(bytes);
-            pending = received_.mid(seen);
-        }
+        QByteArray pending = receive(bytes).mid(seen);
         while (!pending.isEmpty()) {
             if (!ready && pending.startsWith(kRequest)) {
                 seen += kRequest.size();
