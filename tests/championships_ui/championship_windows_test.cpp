@@ -12,6 +12,7 @@
 #include "tests/championships/championship_club.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        // A championship dialog that closes opens the list again: close until nothing is left.
-        for (int round = 0; round < 3 && !forms::loadedForms().isEmpty(); ++round) {
-            for (QWidget* w : forms::loadedForms())
-                forms::unloadForm(w);
-            QApplication::processEvents();
-        }
+        test::unloadAllForms();
         session().Db = dao::Database();
         resetSession();
     }
@@ -84,7 +80,6 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
     Variant stored(int key, const char* field)
     {
         return readChampionshipRow(club.db, key).value(u(field));
@@ -198,7 +193,7 @@ TEST_F(ChampionshipWindows, RingNumberBox)
     QTest::keyClicks(box, u("7"));
     EXPECT_EQ(box->text(), u("123-24-0007"));
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_NE(focused(), u("txtRingnr"));
+    EXPECT_NE(test::focusedName(), u("txtRingnr"));
     EXPECT_EQ(rings->count(), 0) << "Enter moves on without adding";
 
     box->setText(u("999-24-0007"));
@@ -210,7 +205,7 @@ TEST_F(ChampionshipWindows, RingNumberBox)
     QTest::mouseClick(add, Qt::LeftButton);
     box->setText(u("123-24-0007"));
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_EQ(focused(), u("txtRingnr"));
+    EXPECT_EQ(test::focusedName(), u("txtRingnr"));
     ASSERT_EQ(rings->count(), 2);
     EXPECT_EQ(rings->item(0)->text(), u("123-24-0007"));
     EXPECT_EQ(rings->item(1)->text(), u("045-23-0012"));
@@ -337,13 +332,13 @@ TEST_F(ChampionshipWindows, TypeAndSexBoxesTakeOnlyTheirKeys)
     auto* kode = child<QLineEdit>(d, "Kode0");
     kode->setFocus();
     QTest::keyClicks(kode, u("b"));
-    EXPECT_NE(focused(), u("Kode0"));
+    EXPECT_NE(test::focusedName(), u("Kode0"));
     auto* year = child<QLineEdit>(d, "Kun_årgang");
     year->setFocus();
     QTest::keyClicks(year, u("2"));
-    EXPECT_EQ(focused(), u("Kun_årgang"));
+    EXPECT_EQ(test::focusedName(), u("Kun_årgang"));
     QTest::keyClicks(year, u("4"));
-    EXPECT_NE(focused(), u("Kun_årgang"));
+    EXPECT_NE(test::focusedName(), u("Kun_årgang"));
 }
 
 } // namespace

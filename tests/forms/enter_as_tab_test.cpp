@@ -1,6 +1,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/window_helpers.h"
 #include "tests/forms/platform_demo_dialog.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,7 +22,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
 
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
     static void enter(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, modifiers);
@@ -32,10 +32,10 @@ protected:
 
 TEST_F(EnterAsTabTest, EnterWalksTheTabOrderOverBoxesCheckBoxesAndCombos)
 {
-    QStringList walk{focused()};
+    QStringList walk{test::focusedName()};
     for (int i = 0; i < 3; ++i) {
         enter();
-        walk << focused();
+        walk << test::focusedName();
     }
     EXPECT_EQ(walk, (QStringList{"txtFirst", "txtSecond", "chkMark", "cboKind"}));
     EXPECT_FALSE(dialog.chkMark->isChecked());
@@ -44,33 +44,33 @@ TEST_F(EnterAsTabTest, EnterWalksTheTabOrderOverBoxesCheckBoxesAndCombos)
     // The keypad's Enter moves on too, and so does Enter that the program sends.
     dialog.txtFirst->setFocus();
     QTest::keyClick(dialog.txtFirst, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(focused(), "txtSecond");
+    EXPECT_EQ(test::focusedName(), "txtSecond");
     SendKeys("{Enter}", true);
-    EXPECT_EQ(focused(), "chkMark");
+    EXPECT_EQ(test::focusedName(), "chkMark");
 }
 
 TEST_F(EnterAsTabTest, EnterStaysWithTheControlsThatHaveAMeaningForIt)
 {
     dialog.TastLnr->setFocus();
     enter();
-    EXPECT_EQ(focused(), "TastLnr") << "a control named as an exception";
+    EXPECT_EQ(test::focusedName(), "TastLnr") << "a control named as an exception";
 
     dialog.grid->setFocus();
     dialog.grid->setCurrentIndex(dialog.model.index(0, 0));
     enter();
-    EXPECT_EQ(focused(), "DBGrid1");
+    EXPECT_EQ(test::focusedName(), "DBGrid1");
 
     dialog.txtNote->setFocus();
     QTest::keyClicks(dialog.txtNote, "a");
     enter();
     QTest::keyClicks(dialog.txtNote, "b");
-    EXPECT_EQ(focused(), "txtNote");
+    EXPECT_EQ(test::focusedName(), "txtNote");
     EXPECT_EQ(dialog.txtNote->toPlainText(), "a\nb");
 
     dialog.cmdOK->setFocus();
     enter();
     EXPECT_EQ(dialog.okClicks, 1) << "Enter presses the button with the focus, once";
-    EXPECT_EQ(focused(), "cmdOK");
+    EXPECT_EQ(test::focusedName(), "cmdOK");
 
     dialog.cboKind->setFocus();
     dialog.cboKind->showPopup();
@@ -79,15 +79,15 @@ TEST_F(EnterAsTabTest, EnterStaysWithTheControlsThatHaveAMeaningForIt)
     enter();
     EXPECT_FALSE(dialog.cboKind->view()->isVisible());
     EXPECT_EQ(dialog.cboKind->currentText(), "B") << "Enter picks from the dropped list";
-    EXPECT_EQ(focused(), "cboKind");
+    EXPECT_EQ(test::focusedName(), "cboKind");
 }
 
 TEST_F(EnterAsTabTest, EnterWithShiftOrCtrlIsLeftAlone)
 {
     enter(Qt::ShiftModifier);
-    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(test::focusedName(), "txtFirst");
     enter(Qt::ControlModifier);
-    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(test::focusedName(), "txtFirst");
 }
 
 } // namespace

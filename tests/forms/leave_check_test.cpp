@@ -2,6 +2,7 @@
 #include "platform/forms/leave_check.h"
 #include "tests/forms/platform_demo_dialog.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,7 +35,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
 
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
 
     test::ScriptedInteraction ui;
     PlatformDemoDialog dialog;
@@ -55,7 +55,7 @@ TEST_F(LeaveCheckTest, ARefusedLeaveKeepsTheFocusAndShowsItsMessageOnce)
     for (const auto& way : ways) {
         ui.setNextAnswer(Answer::Ok);
         way.leave();
-        EXPECT_EQ(focused(), "txtFirst") << way.how;
+        EXPECT_EQ(test::focusedName(), "txtFirst") << way.how;
         EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")}) << way.how;
         EXPECT_EQ(ui.last().title, "Fejl");
         ui.clear();
@@ -65,7 +65,7 @@ TEST_F(LeaveCheckTest, ARefusedLeaveKeepsTheFocusAndShowsItsMessageOnce)
     // Once the box is right the focus moves on, and the next click acts.
     dialog.txtFirst->setText("12");
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    EXPECT_EQ(focused(), "cmdOK");
+    EXPECT_EQ(test::focusedName(), "cmdOK");
     EXPECT_EQ(dialog.okClicks, 1);
     EXPECT_TRUE(ui.calls().isEmpty());
 }
@@ -85,7 +85,7 @@ TEST_F(LeaveCheckTest, EnterAsTabIsCheckedLikeTab)
     QTest::keyClicks(dialog.txtFirst, "x");
     ui.setNextAnswer(Answer::Ok);
     QTest::keyClick(dialog.txtFirst, Qt::Key_Return);
-    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(test::focusedName(), "txtFirst");
     EXPECT_EQ(ui.calls().size(), 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(LeaveCheckTest, NeverLoopsBetweenTwoRefusingBoxes)
     EXPECT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(firstRuns, 1);
     EXPECT_EQ(secondRuns, 0);
-    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(test::focusedName(), "txtFirst");
 }
 
 TEST_F(LeaveCheckTest, NeverLoopsOnItsOwnMessageBox)
@@ -141,7 +141,7 @@ TEST_F(LeaveCheckTest, NeverLoopsOnItsOwnMessageBox)
 
     EXPECT_EQ(focusTaking.texts.size(), 1);
     EXPECT_EQ(firstRuns, 1);
-    EXPECT_EQ(focused(), "txtFirst");
+    EXPECT_EQ(test::focusedName(), "txtFirst");
 }
 
 } // namespace

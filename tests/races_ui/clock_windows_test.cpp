@@ -12,6 +12,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -71,7 +72,6 @@ protected:
         for (QChar c : keys)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
     void doubleClickLoft(int row)
     {
         list->setSelectedRow(row);
@@ -107,7 +107,7 @@ TEST_F(ClocksTab, ADoubleClickRegistersTheLoftsNextClock)
     doubleClickLoft(1);
     EXPECT_EQ(clocks("Slag = 'Jensen' AND [Ur nr] = '01' AND UgeRef = 20 AND [Start dato] Is Null"), 1)
         << "empty default boxes give a row of loft, number and week only";
-    EXPECT_EQ(focused(), "DBGrid2");
+    EXPECT_EQ(test::focusedName(), "DBGrid2");
     EXPECT_EQ(CStr(grid->columnValue(2)), "01");
     EXPECT_EQ(grid->col(), 3) << "the cursor waits in the first empty shown column";
     EXPECT_TRUE(grid->dataChanged()) << "the new row stays edited for its row check";
@@ -132,16 +132,16 @@ TEST_F(ClocksTab, SixDigitsInADefaultBoxMoveOnOnceAndOpretUreUsesThem)
     start->setFocus();
     QTest::keyClicks(start, "160525");
     EXPECT_EQ(start->text(), "16-05-25");
-    EXPECT_EQ(focused(), "Starttid");
+    EXPECT_EQ(test::focusedName(), "Starttid");
     QTest::keyClicks(QApplication::focusWidget(), "080000");
-    EXPECT_EQ(focused(), "Kontroldato");
+    EXPECT_EQ(test::focusedName(), "Kontroldato");
 
     // A date outside the week's window keeps the focus.
     QTest::keyClicks(QApplication::focusWidget(), "23");
     ui.setNextAnswer(Answer::Ok);
     QTest::keyClicks(QApplication::focusWidget(), "0525");
     EXPECT_EQ(ui.last().text, "Dato skal ligge indenfor uge 20 eller senest torsdag næste uge.");
-    EXPECT_EQ(focused(), "Kontroldato");
+    EXPECT_EQ(test::focusedName(), "Kontroldato");
 
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(child<QPushButton>("cmdOpretUre"), Qt::LeftButton);
@@ -240,7 +240,7 @@ TEST_F(ClockDialog, EveryBoxIsAskedForInOrderAndEnterPressesOk)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(ui.last().text, messages[i]);
         EXPECT_EQ(ui.last().title, "Fejl");
-        EXPECT_EQ(focused(), boxes[i]);
+        EXPECT_EQ(test::focusedName(), boxes[i]);
         box(boxes[i])->setText(values[i]);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

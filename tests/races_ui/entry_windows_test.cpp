@@ -12,6 +12,7 @@
 #include "tests/support/fake_windows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,6 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
     static void type(const QString& keys)
     {
         for (QChar c : keys) {
@@ -250,7 +250,7 @@ TEST_F(EntriesTab, LeavingTheEntriesRunsTheSportCheckAndCancelKeepsTheUserThere)
     EXPECT_EQ(ui.last().title, "Sportsduer");
     EXPECT_EQ(ui.last().buttons, Buttons::YesNoCancel);
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_EQ(focused(), "DBGrid1");
+    EXPECT_EQ(test::focusedName(), "DBGrid1");
 
     ui.setNextAnswer(Answer::Cancel);
     EXPECT_FALSE(dialog->close()) << "closing asks too, and Cancel keeps the dialog";

@@ -15,6 +15,7 @@
 #include "tests/races/race_fixture.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,12 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        // A race dialog that closes opens the race list again: close until nothing is left.
-        for (int round = 0; round < 3 && !forms::loadedForms().isEmpty(); ++round) {
-            for (QWidget* w : forms::loadedForms())
-                forms::unloadForm(w);
-            QApplication::processEvents();
-        }
+        test::unloadAllForms();
         session().Db = dao::Database();
         resetSession();
     }
@@ -87,7 +83,6 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"; }
     static void typeInto(QWidget* box, const QString& text)
     {
         box->setFocus();
@@ -119,27 +114,27 @@ TEST_F(NewRaceDialog, TwoWeekDigitsAndTwoColourDigitsMoveOn)
     auto* uge = child<QComboBox>(&dialog, "Uge");
     auto* farvekode = child<QComboBox>(&dialog, "Farvekode");
     typeInto(uge, "5");
-    EXPECT_EQ(focused(), "Uge") << "one digit waits for the user's Tab";
+    EXPECT_EQ(test::focusedName(), "Uge") << "one digit waits for the user's Tab";
     uge->setEditText(QString());
     typeInto(uge, "12");
-    EXPECT_EQ(focused(), "Farvekode");
+    EXPECT_EQ(test::focusedName(), "Farvekode");
 
     QTest::keyClicks(farvekode, "81");
     EXPECT_EQ(farvekode->currentText(), "81 - Privat");
     EXPECT_EQ(child<QLineEdit>(&dialog, "regi")->text(), "Privat");
-    EXPECT_EQ(focused(), "cmdOpret");
+    EXPECT_EQ(test::focusedName(), "cmdOpret");
 
     // "86" matches nothing: the registry stays and the focus too.
     farvekode->setEditText(QString());
     typeInto(farvekode, "86");
     EXPECT_EQ(farvekode->currentText(), "86");
     EXPECT_EQ(child<QLineEdit>(&dialog, "regi")->text(), "Privat");
-    EXPECT_EQ(focused(), "Farvekode");
+    EXPECT_EQ(test::focusedName(), "Farvekode");
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(child<QPushButton>(&dialog, "cmdOpret"), Qt::LeftButton);
     EXPECT_EQ(ui.last().text, "Ugyldig farvekode.");
     EXPECT_EQ(ui.last().title, "Fejl");
-    EXPECT_EQ(focused(), "Farvekode");
+    EXPECT_EQ(test::focusedName(), "Farvekode");
 }
 
 TEST_F(NewRaceDialog, RefusalsPutTheFocusInTheNamedBoxAndADuplicateStoresNothing)
@@ -148,7 +143,7 @@ TEST_F(NewRaceDialog, RefusalsPutTheFocusInTheNamedBoxAndADuplicateStoresNothing
     child<QPushButton>(&dialog, "cmdAnnuller")->setFocus();
     QTest::mouseClick(child<QPushButton>(&dialog, "cmdOpret"), Qt::LeftButton);
     EXPECT_EQ(ui.last().text, "Der er ikke angivet nogen uge.");
-    EXPECT_EQ(focused(), "Uge");
+    EXPECT_EQ(test::focusedName(), "Uge");
 
     club.addRace(12, "81 - Privat");
     typeInto(child<QComboBox>(&dialog, "Uge"), "12");
@@ -275,14 +270,14 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
         EXPECT_EQ(ui.last().title, "Fejl");
         EXPECT_EQ(ui.last().icon, Icon::Exclamation);
         EXPECT_EQ(tabs->currentIndex(), 0) << c.tab;
-        EXPECT_EQ(focused(), c.focus) << c.tab;
+        EXPECT_EQ(test::focusedName(), c.focus) << c.tab;
     }
     // With a date but no time the time is asked for.
     child<QLineEdit>(dialog, "Slipdato")->setText("19-03-25");
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     EXPECT_EQ(ui.last().text, "Der er ikke angivet sliptid.");
-    EXPECT_EQ(focused(), "SlipTid");
+    EXPECT_EQ(test::focusedName(), "SlipTid");
 
     // A private race opens its entries without a race kind; the prizes open always.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -322,16 +317,16 @@ TEST_F(RaceWindows, EnterMovesThroughBoxesButReachesButtonsTheSerialBoxAndGrids)
     ASSERT_NE(dialog, nullptr);
     child<QLineEdit>(dialog, "Text3")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(focused(), "GebyrSlag");
+    EXPECT_EQ(test::focusedName(), "GebyrSlag");
 
     dialog->findChild<forms::TabWidget*>("SSTab1")->setCurrentIndex(1);
     typeInto(child<QLineEdit>(dialog, "TastLnr"), "12");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_NE(focused(), "TastLnr") << "the serial box's own Enter: not four characters, so it moves on";
+    EXPECT_NE(test::focusedName(), "TastLnr") << "the serial box's own Enter: not four characters, so it moves on";
     EXPECT_EQ(child<QLineEdit>(dialog, "TastLnr")->text(), "12");
     child<forms::DataGrid>(dialog, "DBGrid1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(focused(), "DBGrid1");
+    EXPECT_EQ(test::focusedName(), "DBGrid1");
 
     child<QPushButton>(dialog, "Command1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -372,7 +367,7 @@ TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
         ui.setNextAnswer(Answer::Ok);
         QTest::keyClick(week, Qt::Key_Tab);
         EXPECT_EQ(week->currentText(), "19");
-        EXPECT_EQ(focused(), "Combo0");
+        EXPECT_EQ(test::focusedName(), "Combo0");
         EXPECT_EQ(dialog->CurrentRecord, QString::number(shown));
     }
     EXPECT_EQ(ui.calls().at(0).text, "Fejl ved søgning efter ny kapflyvning.");
@@ -435,7 +430,7 @@ TEST_F(RaceWindows, LeavingTheColourCodeBoxSwitchesWithinTheWeek)
         EXPECT_EQ(ui.last().text, QString::fromUtf8(r.message));
         EXPECT_EQ(ui.last().title, "Fejl");
         EXPECT_EQ(farvekode->currentText(), "81 - Privat");
-        EXPECT_EQ(focused(), "Farvekode");
+        EXPECT_EQ(test::focusedName(), "Farvekode");
         EXPECT_EQ(dialog->CurrentRecord, QString::number(shown));
     }
 
@@ -504,16 +499,16 @@ TEST_F(RaceWindows, TheRaceKindTakesOneOfItsLettersInUpperCaseAndMovesOn)
     auto* lmu = child<QLineEdit>(dialog, "LMU");
     typeInto(lmu, "x");
     EXPECT_EQ(lmu->text(), "");
-    EXPECT_EQ(focused(), "LMU");
+    EXPECT_EQ(test::focusedName(), "LMU");
     QTest::keyClicks(lmu, "m");
     EXPECT_EQ(lmu->text(), "M");
-    EXPECT_NE(focused(), "LMU");
+    EXPECT_NE(test::focusedName(), "LMU");
 
     auto* sport = child<QLineEdit>(dialog, "MaxAntSport");
     typeInto(sport, "12");
-    EXPECT_EQ(focused(), "MaxAntSport");
+    EXPECT_EQ(test::focusedName(), "MaxAntSport");
     QTest::keyClicks(sport, "0");
-    EXPECT_NE(focused(), "MaxAntSport") << "three characters move on";
+    EXPECT_NE(test::focusedName(), "MaxAntSport") << "three characters move on";
 
     auto* gebyr = child<QLineEdit>(dialog, "Text3");
     gebyr->setFocus();
@@ -568,7 +563,7 @@ TEST_F(ReleaseBoxes, SixDigitsMoveOnOnceAndAChangedDateRecomputesTheEntries)
     slipdato->selectAll();
     QTest::keyClicks(slipdato, "300525");
     EXPECT_EQ(slipdato->text(), "30-05-25");
-    EXPECT_EQ(focused(), "SlipTid") << "one move on";
+    EXPECT_EQ(test::focusedName(), "SlipTid") << "one move on";
     EXPECT_EQ(tid(), "05:00:00") << "the entry was computed from the new release";
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE SlipDato = #2025-05-30#"), 1);
 
@@ -596,7 +591,7 @@ TEST_F(ReleaseBoxes, ARefusedTextIsRestoredAndKeepsTheFocus)
         EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
         EXPECT_EQ(ui.last().title, "");
         EXPECT_EQ(slipdato->text(), "31-05-25");
-        EXPECT_EQ(focused(), "Slipdato");
+        EXPECT_EQ(test::focusedName(), "Slipdato");
     }
     sliptid->setFocus();
     sliptid->setText("24:00");
@@ -604,14 +599,14 @@ TEST_F(ReleaseBoxes, ARefusedTextIsRestoredAndKeepsTheFocus)
     leave(sliptid);
     EXPECT_EQ(ui.last().text, "Indtast sliptid på formen TTMM");
     EXPECT_EQ(sliptid->text(), "07:00");
-    EXPECT_EQ(focused(), "SlipTid");
+    EXPECT_EQ(test::focusedName(), "SlipTid");
     EXPECT_EQ(tid(), "<Null>") << "nothing was recomputed";
 
     QTest::keyClicks(sliptid, "");
     sliptid->selectAll();
     QTest::keyClicks(sliptid, "0800");
     EXPECT_EQ(sliptid->text(), "08:00");
-    EXPECT_NE(focused(), "SlipTid");
+    EXPECT_NE(test::focusedName(), "SlipTid");
     EXPECT_EQ(tid(), "04:00:00");
 }
 
