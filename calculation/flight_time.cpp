@@ -16,8 +16,15 @@ using detail::secs;
 
 QString formatSeconds(std::int64_t seconds)
 {
-    const auto two = [](std::int64_t n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
-    return two(seconds / 3600) + QLatin1Char(':') + two((seconds / 60) % 60) + QLatin1Char(':') + two(seconds % 60);
+    const std::int64_t h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
+    if (h < 0 || h > 99 || m < 0 || s < 0) {
+        const auto two = [](std::int64_t n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+        return two(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s);
+    }
+    // Every entry's times are formatted: without the temporaries of the general form.
+    const char16_t text[8] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                              char16_t(u'0' + m % 10), u':', char16_t(u'0' + s / 10), char16_t(u'0' + s % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 8);
 }
 
 namespace {

@@ -80,6 +80,9 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     RememberingLookups lookups(lookupsFor(db));
     std::vector<Entry> entries;
     std::vector<RankEntry> ranking;
+    const auto count = std::size_t(rows.count(text("KapflyvningREF"), Variant(key)));
+    entries.reserve(count);
+    ranking.reserve(count);
     while (rows.next()) {
         FlyvetidInput in = raceInput;
         in.slagRef = rows.value(SlagRef);

@@ -1,23 +1,22 @@
-// The race calculation on the club database's real schema, beside the same work in plain SQLite.
+// The race calculation on the club database's real schema, against its floor.
 //
-// A club of 200 lofts with their clock rows, one station and its distances, and the week's night
-// row for each race. Race 1 has 5,000 entries (25 per loft); races 2 to 31 have 2,000 (10 per
-// loft). Each iteration starts from the same state, the entries as an import leaves them before
-// the race is calculated, so every iteration writes every entry.
+// Races of 1,250, 5,000 and 20,000 entries (25 per loft) and a season of 30 races of 2,000 (10
+// per loft), with each loft's clock row, one station and its distances, and each week's night
+// row. Each iteration starts from the entries as an import leaves them, before the race is
+// calculated, so every iteration writes every entry.
 //
-// The baseline works on a copy of the file without the project's database layer: a plain SQLite
-// connection (the copy has no triggers; the text columns keep their collation), prepared
-// statements, one transaction, reading the fields and lookups the calculation needs and writing
-// only changed fields by row id. It uses the calculation's own arithmetic (flight time, ranking,
-// prizes), so both do the same work; at the end the two files' entries are checked equal.
-#include "calculation/flight_time_db.h"
-#include "calculation/prizes.h"
+// The floor is plain SQLite on a copy of the same file without triggers: prepared statements in
+// one transaction that read the fields and lookups the calculation needs and write the changed
+// fields by row id, with values taken once from the calculation's end state, so it does none of
+// the calculation's own work. Both run in turn each iteration; at the end the two files' entries
+// are checked equal. The counters give each time, the time per entry (the cost stays linear) and
+// the ratio to the floor; repetitions give their median and min.
 #include "calculation/race_calculation.h"
-#include "calculation/race_ranking.h"
 #include "platform/dao/collation.h"
 #include "platform/dao/table_rows.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
+#include "bench/support/side_by_side.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -25,18 +24,25 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
 using namespace pv;
 
 constexpr double kReleaseDay = 46174;
-constexpr int kLofts = 200;
-constexpr int kBigRace = 1;     // 5,000 entries, 25 per loft
-constexpr int kSeasonFirst = 2; // 30 races of 2,000 entries, 10 per loft
+// Races 1 to 3: 1,250, 5,000 and 20,000 entries, 25 per loft; races 4 to 33: the season, 30 races
+// of 2,000 entries, 10 per loft.
+constexpr int kSeasonFirst = 4;
 constexpr int kSeasonRaces = 30;
+constexpr int kLastRace = kSeasonFirst + kSeasonRaces - 1;
+constexpr int kMaxLofts = 800;
+int entries(int race) { return race == 1 ? 1250 : race == 2 ? 5000 : race == 3 ? 20000 : 2000; }
+int lofts(int race) { return race < kSeasonFirst ? entries(race) / 25 : 200; }
 
 // The entry fields the calculation writes.
 const char* const kWritten[] = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst", "Placering", "SlagPlac",
@@ -107,148 +113,142 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
-// The calculation's lookups, asked of the plain connection.
-class PlainLookups : public calc::FlightLookups {
+// A value as SQLite stores it, copied out of a row.
+struct Stored {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    static Stored of(sqlite3_stmt* s, int c)
+    {
+        Stored v;
+        v.type = sqlite3_column_type(s, c);
+        if (v.type == SQLITE_INTEGER)
+            v.integer = sqlite3_column_int64(s, c);
+        else if (v.type == SQLITE_FLOAT)
+            v.real = sqlite3_column_double(s, c);
+        else if (v.type == SQLITE_TEXT)
+            v.text = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+        return v;
+    }
+    void bind(sqlite3_stmt* s, int i) const
+    {
+        if (type == SQLITE_INTEGER)
+            sqlite3_bind_int64(s, i, integer);
+        else if (type == SQLITE_FLOAT)
+            sqlite3_bind_double(s, i, real);
+        else if (type == SQLITE_TEXT)
+            sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(s, i);
+    }
+};
+
+// The floor: what any calculation of the race must do in SQLite, and nothing of ours. In one
+// transaction, through prepared statements, it reads the race, the fields of its entries the
+// calculation reads, each taking loft's clock, distance and number, the week's night, the point
+// rules and the prizes, then writes each entry's changed fields by row id with the values the
+// calculation wrote (taken from its end state once, beforehand) and clears the race's mark.
+class Floor {
 public:
-    explicit PlainLookups(sqlite3* db)
-        : clock_(db, "SELECT Fejlgang_OK, \"Start dato\", \"Start tid\", \"Kontrol dato\", \"Kontrol tid\", \"Fejlgang/sek\" "
+    explicit Floor(sqlite3* db)
+        : db_(db),
+          race_(db, "SELECT Station, SlipDato, Sliptid, Farvekode, Slagpræmier, Kun_en_kontpræmie_pr_slag, Beregn, Uge "
+                    "FROM Kapflyvninger WHERE RecordCounter = ?1"),
+          entries_(db, entriesSql()),
+          lofts_(db, "SELECT DISTINCT SlagRef, \"Ur nr\" FROM Deltagere WHERE KapflyvningREF = ?1"),
+          clock_(db, "SELECT Fejlgang_OK, \"Start dato\", \"Start tid\", \"Kontrol dato\", \"Kontrol tid\", \"Fejlgang/sek\" "
                      "FROM Uroplysninger WHERE Slag = ?1 AND \"Ur nr\" = ?2 AND UgeRef = ?3 ORDER BY Slag, \"Ur nr\", UgeRef LIMIT 1"),
           night_(db, "SELECT Start, Slut, Total FROM Nattid WHERE Uge = ?1"),
           loft_(db, "SELECT Kodenr FROM Slag WHERE Navn = ?1"),
           distance_(db, "SELECT Afstand FROM Afstandsliste WHERE SlagRef = ?1 AND Stationsnr = ?2 "
-                        "ORDER BY SlagRef, Stationsnr LIMIT 1")
-    {
-    }
-    std::optional<calc::ClockRow> clock(const Variant& slag, const Variant& urNr, const Variant& uge) override
-    {
-        Stmt& s = clock_.reset().bind(1, slag).bind(2, urNr).bind(3, uge);
-        if (!s.step())
-            return std::nullopt;
-        return calc::ClockRow{s.boolean(0), s.date(1), s.date(2), s.date(3), s.date(4), s.dbl(5)};
-    }
-    std::optional<calc::NightRow> night(const Variant& uge) override
-    {
-        Stmt& s = night_.reset().bind(1, uge);
-        if (!s.step())
-            return std::nullopt;
-        return calc::NightRow{s.integer(0), s.integer(1), s.integer(2)};
-    }
-    std::optional<Variant> kodenr(const Variant& navn) override
-    {
-        Stmt& s = loft_.reset().bind(1, navn);
-        return s.step() ? std::optional<Variant>(s.integer(0)) : std::nullopt;
-    }
-    std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override
-    {
-        Stmt& s = distance_.reset().bind(1, kodenr).bind(2, station);
-        return s.step() ? std::optional<Variant>(s.dbl(0)) : std::nullopt;
-    }
-
-private:
-    Stmt clock_, night_, loft_, distance_;
-};
-
-// The baseline: the race calculation's reads and writes in plain SQLite.
-class PlainCalculation {
-public:
-    explicit PlainCalculation(sqlite3* db)
-        : db_(db),
-          race_(db, "SELECT Station, SlipDato, Sliptid, Farvekode, Slagpræmier, Kun_en_kontpræmie_pr_slag, Beregn "
-                    "FROM Kapflyvninger WHERE RecordCounter = ?1"),
-          entries_(db, entriesSql()),
+                        "ORDER BY SlagRef, Stationsnr LIMIT 1"),
           markering_(db, "SELECT * FROM Markering"),
           cash_(db, "SELECT Antal, Værdi, UdbetalesIkke FROM Kontantpræmier WHERE KapRef = ?1 AND Værdi > 0 ORDER BY Værdi DESC"),
-          loft_(db, "SELECT Antal, Værdi, UdbetalesIkke FROM Slagpræmier WHERE KapRef = ?1 AND Værdi > 0 ORDER BY Værdi DESC"),
-          done_(db, "UPDATE Kapflyvninger SET Beregn = 0 WHERE RecordCounter = ?1"),
-          lookups_(db)
+          loftPrizes_(db, "SELECT Antal, Værdi, UdbetalesIkke FROM Slagpræmier WHERE KapRef = ?1 AND Værdi > 0 ORDER BY Værdi DESC"),
+          done_(db, "UPDATE Kapflyvninger SET Beregn = 0 WHERE RecordCounter = ?1")
     {
+    }
+
+    // Takes the race's written values from the calculated file `from`, in the order the entries
+    // are read.
+    void learn(sqlite3* from, int race)
+    {
+        Writes& w = writes_[race];
+        w.clear();
+        Stmt e(from, entriesSql());
+        e.bind(1, race);
+        while (e.step()) {
+            Write write;
+            write.row = sqlite3_column_int64(e.get(), 0);
+            std::vector<int> changed;
+            for (int c = 0; c < kWrittenCount; ++c) {
+                Stored v = Stored::of(e.get(), kFirstWritten + c);
+                if (v.type == SQLITE_NULL)
+                    continue; // the reset leaves Null: unchanged
+                changed.push_back(c);
+                write.values.push_back(std::move(v));
+            }
+            write.update = changed.empty() ? nullptr : &update(changed);
+            w.push_back(std::move(write));
+        }
     }
 
     void calculate(int race)
     {
         exec(db_, "BEGIN");
         Stmt& r = race_.reset().bind(1, race);
-        if (!r.step() || r.longValue(6).numberValue() == 0) {
-            exec(db_, "COMMIT");
-            return;
+        if (!r.step() || sqlite3_column_int(r.get(), 6) == 0)
+            throw std::runtime_error("race not marked");
+        const Stored station = Stored::of(r.get(), 0);
+        const Stored week = Stored::of(r.get(), 7);
+        Stmt& l = lofts_.reset().bind(1, race);
+        while (l.step()) {
+            sqlite3_stmt* c = clock_.reset().get();
+            sqlite3_bind_value(c, 1, sqlite3_column_value(l.get(), 0));
+            sqlite3_bind_value(c, 2, sqlite3_column_value(l.get(), 1));
+            week.bind(c, 3);
+            clock_.step();
+            sqlite3_stmt* k = loft_.reset().get();
+            sqlite3_bind_value(k, 1, sqlite3_column_value(l.get(), 0));
+            if (loft_.step()) {
+                sqlite3_stmt* d = distance_.reset().get();
+                sqlite3_bind_value(d, 1, sqlite3_column_value(k, 0));
+                station.bind(d, 2);
+                distance_.step();
+            }
         }
-        const calc::FlyvetidInput raceInput{Variant(), r.text(0), Variant(), Variant(), r.date(1), r.date(2), Variant(), Variant()};
-        const Variant farvekode = r.text(3);
-        const bool slagpraemier = r.boolean(4).numberValue() != 0;
-        const bool kunEn = r.boolean(5).numberValue() != 0;
-
-        calc::RememberingLookups lookups(lookups_);
-        struct Entry {
-            sqlite3_int64 row;
-            std::array<Variant, kWrittenCount> old;
-            calc::FlyvetidOutput flight;
-        };
-        std::vector<Entry> entries;
-        std::vector<calc::RankEntry> ranking;
+        week.bind(night_.reset().get(), 1);
+        night_.step();
+        markering_.reset().step();
+        for (Stmt* p : {&cash_, &loftPrizes_}) {
+            p->reset().bind(1, race);
+            while (p->step()) {
+            }
+        }
+        const Writes& w = writes_.at(race);
         Stmt& e = entries_.reset().bind(1, race);
+        std::size_t i = 0;
         while (e.step()) {
-            calc::FlyvetidInput in = raceInput;
-            in.slagRef = e.text(1);
-            in.uge = e.integer(2);
-            in.urNr = e.text(3);
-            in.doegn = e.integer(4);
-            in.hjemkomst = e.date(5);
-            Entry entry{sqlite3_column_int64(e.get(), 0), {}, calc::BeregnFlyvetid(lookups, in)};
-            entry.old = {e.longValue(8), e.text(9), e.dbl(10), e.date(11), e.longValue(12), e.integer(13),
-                         e.integer(14), e.dbl(15), e.dbl(16), e.integer(17), e.integer(18), e.integer(19), e.integer(20)};
-            const Variant speed = entry.flight.meterPrMin.isNull() ? Variant::null()
-                                                                   : Variant(entry.flight.meterPrMin.numberValue());
-            ranking.push_back(calc::RankEntry{in.slagRef, e.text(6), speed, e.text(7)});
-            entries.push_back(std::move(entry));
-        }
-        const auto ialt = static_cast<std::int32_t>(entries.size());
-
-        Stmt& m = markering_.reset();
-        m.step();
-        const QString kk = farvekode.isText() ? farvekode.rawText().left(2) : QString();
-        const auto column = [&](const QString& name) {
-            for (int c = 0; c < sqlite3_column_count(m.get()); ++c)
-                if (QString::fromUtf8(sqlite3_column_name(m.get(), c)) == name)
-                    return c;
-            throw std::runtime_error("no Markering column " + name.toStdString());
-        };
-        const calc::PointRules rules{m.longValue(column("MestPoint" + kk)), m.longValue(column("SE_PointPrSlag" + kk)),
-                                     m.longValue(column("SE_PointStep" + kk)), m.boolean(column("Anvend_Plac_Point"))};
-        const auto lines = [&](Stmt& s) {
-            std::vector<calc::PrizeLine> out;
-            s.reset().bind(1, race);
-            while (s.step())
-                out.push_back(calc::PrizeLine{s.integer(0), sqlite3_column_double(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0});
-            return out;
-        };
-        calc::PrizeAllocator prizes(lines(cash_), slagpraemier ? lines(loft_) : std::vector<calc::PrizeLine>{}, kunEn, slagpraemier);
-        const std::vector<calc::RankResult> results = calc::rankRace(ranking, ialt, rules, prizes);
-
-        std::vector<int> changed;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const calc::RankResult& res = results[i];
-            const calc::FlyvetidOutput& f = entries[i].flight;
-            const std::array<Variant, kWrittenCount> now = {ialt, f.tid, f.meterPrMin,
-                calc::korrigeretHjemkomstValue(f.korrigeretHjemkomst), res.placering, res.slagPlac, res.sportPlac,
-                res.point, res.praemie, res.antPraemier, res.slagnr, res.slagnr2, res.slagIalt};
-            changed.clear();
-            for (int c = 0; c < kWrittenCount; ++c)
-                if (!dao::sameStored(entries[i].old[size_t(c)], now[size_t(c)]))
-                    changed.push_back(c);
-            if (changed.empty())
+            const Write& write = w.at(i++);
+            if (sqlite3_column_int64(e.get(), 0) != write.row)
+                throw std::runtime_error("entries read in another order");
+            if (!write.update)
                 continue;
-            Stmt& u = update(changed);
+            sqlite3_stmt* u = write.update->reset().get();
             int n = 1;
-            for (int c : changed)
-                u.bind(n++, now[size_t(c)]);
-            sqlite3_bind_int64(u.get(), n, entries[i].row);
-            u.step();
+            for (const Stored& v : write.values)
+                v.bind(u, n++);
+            sqlite3_bind_int64(u, n, write.row);
+            write.update->step();
         }
         done_.reset().bind(1, race).step();
         exec(db_, "COMMIT");
     }
 
 private:
+    static constexpr int kFirstWritten = 8;
     static QString entriesSql()
     {
         QStringList cols = {"rowid", "SlagRef", "Uge", "\"Ur nr\"", "Døgn", "Hjemkomst", "\"Ring nummer\"", "Sportsdue"};
@@ -266,20 +266,27 @@ private:
                 sets << quoted(kWritten[c]) + "=?";
             slot = std::make_unique<Stmt>(db_, "UPDATE Deltagere SET " + sets.join(",") + " WHERE rowid=?");
         }
-        return slot->reset();
+        return *slot;
     }
 
+    struct Write {
+        sqlite3_int64 row = 0;
+        Stmt* update = nullptr;
+        std::vector<Stored> values;
+    };
+    using Writes = std::vector<Write>;
+
     sqlite3* db_;
-    Stmt race_, entries_, markering_, cash_, loft_, done_;
-    PlainLookups lookups_;
+    Stmt race_, entries_, lofts_, clock_, night_, loft_, distance_, markering_, cash_, loftPrizes_, done_;
     std::map<std::vector<int>, std::unique_ptr<Stmt>> updates_;
+    std::map<int, Writes> writes_;
 };
 
 struct Club {
     QTemporaryDir dir;
     dao::Database db;
     sqlite3* plain = nullptr;
-    std::unique_ptr<PlainCalculation> baseline;
+    std::unique_ptr<Floor> floor;
 
     Club()
     {
@@ -287,10 +294,11 @@ struct Club {
         schema::createCurrentDatabase(path);
         db = dao::Workspace::defaultWorkspace().openDatabase(path);
         fill();
-        // The baseline's copy: the same rows and indexes, no triggers.
-        const QString copy = dir.filePath("plain.db");
-        exec(db.handle(), "VACUUM INTO '" + copy + "'");
-        sqlite3_open(copy.toUtf8().constData(), &plain);
+        // The floor's copy, page for page (row ids included), without triggers.
+        sqlite3_open(dir.filePath("plain.db").toUtf8().constData(), &plain);
+        sqlite3_backup* copy = sqlite3_backup_init(plain, "main", db.handle(), "main");
+        sqlite3_backup_step(copy, -1);
+        sqlite3_backup_finish(copy);
         dao::registerJetCollation(plain);
         QStringList triggers;
         {
@@ -300,7 +308,14 @@ struct Club {
         }
         for (const QString& t : triggers)
             exec(plain, "DROP TRIGGER \"" + t + "\"");
-        baseline = std::make_unique<PlainCalculation>(plain);
+        floor = std::make_unique<Floor>(plain);
+        // What the calculation writes, learnt once.
+        for (int race = 1; race <= kLastRace; ++race) {
+            reset(race);
+            if (!calc::calculateRace(db, race, {}).calculated)
+                throw std::runtime_error("race not calculated");
+            floor->learn(db.handle(), race);
+        }
     }
     ~Club() { sqlite3_close(plain); }
 
@@ -310,7 +325,7 @@ struct Club {
         db.execute("DELETE FROM Markering");
         db.execute("INSERT INTO Markering (Id, Anvend_Plac_Point, MestPoint91) VALUES (1, False, 1000)", dao::dbFailOnError);
         db.execute("INSERT INTO Stationer (Stationsnr, Navn) VALUES ('S1', 'Station 1')", dao::dbFailOnError);
-        for (int race = kBigRace; race < kSeasonFirst + kSeasonRaces; ++race) {
+        for (int race = 1; race <= kLastRace; ++race) {
             dao::Recordset k = db.openRecordset("Kapflyvninger", dao::RecordsetType::Table);
             k.addNew();
             k.setValue("Uge", 10 + race);
@@ -322,8 +337,8 @@ struct Club {
             k.setValue("Kun_en_kontpræmie_pr_slag", true);
             k.update();
             for (int line = 1; line <= 5; ++line)
-                db.execute(QString("INSERT INTO Kontantpræmier (KapRef, Række, Antal, Værdi) VALUES (%1, %2, 20, %3)")
-                               .arg(race).arg(line).arg(10 * line), dao::dbFailOnError);
+                db.execute(QString("INSERT INTO Kontantpræmier (KapRef, Række, Antal, Værdi) VALUES (%1, %2, %3, %4)")
+                               .arg(race).arg(line).arg(entries(race) / 100).arg(10 * line), dao::dbFailOnError);
             db.execute(QString("INSERT INTO Slagpræmier (KapRef, Række, Antal, Værdi) VALUES (%1, 1, 10, 25)").arg(race),
                        dao::dbFailOnError);
             db.execute(QString("INSERT INTO Nattid (Uge, Start, Slut, Total) VALUES (%1, 1320, 240, 360)").arg(10 + race),
@@ -333,7 +348,7 @@ struct Club {
         dao::Recordset afstand = db.openRecordset("Afstandsliste", dao::RecordsetType::Table);
         dao::Recordset ur = db.openRecordset("Uroplysninger", dao::RecordsetType::Table);
         dao::Recordset deltagere = db.openRecordset("Deltagere", dao::RecordsetType::Table);
-        for (int loft = 1; loft <= kLofts; ++loft) {
+        for (int loft = 1; loft <= kMaxLofts; ++loft) {
             const QString name = QString("Slag %1").arg(loft);
             slag.addNew();
             slag.setValue("Kodenr", loft);
@@ -344,7 +359,10 @@ struct Club {
             afstand.setValue("Stationsnr", "S1");
             afstand.setValue("Afstand", 250.0 + loft * 0.731);
             afstand.update();
-            for (int race = kBigRace; race < kSeasonFirst + kSeasonRaces; ++race) {
+            for (int race = 1; race <= kLastRace; ++race) {
+                const int birds = entries(race) / lofts(race);
+                if (loft > lofts(race))
+                    continue;
                 ur.addNew();
                 ur.setValue("Slag", name);
                 ur.setValue("Ur nr", "1");
@@ -356,11 +374,10 @@ struct Club {
                 ur.setValue("Fejlgang_OK", true);
                 ur.setValue("Fejlgang/sek", 0.00001 * (loft % 7));
                 ur.update();
-                const int birds = race == kBigRace ? 25 : 10;
                 for (int bird = 0; bird < birds; ++bird) {
                     const int serial = loft * 25 + bird;
                     deltagere.addNew();
-                    deltagere.setValue("Ring nummer", QString("%1-25-%2").arg(loft, 3, 10, QChar('0')).arg(serial, 4, 10, QChar('0')));
+                    deltagere.setValue("Ring nummer", QString("%1-25-%2").arg(loft, 3, 10, QChar('0')).arg(bird, 4, 10, QChar('0')));
                     deltagere.setValue("KapflyvningREF", race);
                     deltagere.setValue("Uge", 10 + race);
                     deltagere.setValue("SlagRef", name);
@@ -408,13 +425,8 @@ struct Club {
             if (!ra)
                 return true;
             for (int c = 0; c < sqlite3_column_count(a.get()); ++c) {
-                sqlite3_value* va = sqlite3_column_value(a.get(), c);
-                sqlite3_value* vb = sqlite3_column_value(b.get(), c);
-                if (sqlite3_value_type(va) != sqlite3_value_type(vb))
-                    return false;
-                if (sqlite3_value_type(va) == SQLITE_TEXT
-                        ? QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(va))) != QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(vb)))
-                        : sqlite3_value_double(va) != sqlite3_value_double(vb))
+                const Stored va = Stored::of(a.get(), c), vb = Stored::of(b.get(), c);
+                if (va.type != vb.type || va.integer != vb.integer || va.real != vb.real || va.text != vb.text)
                     return false;
             }
         }
@@ -427,47 +439,44 @@ Club& club()
     return c;
 }
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// Runs `races` through the layer (timed) and the baseline (timed on its own), from the same
-// starting state each iteration; counters give both times and their ratio.
+// Runs `races` through the calculation and through the floor in turn, each from the same
+// starting state; the counters give both times, their ratio and the calculation's time per entry
+// (the cost stays linear).
 void runRaces(benchmark::State& state, int first, int count)
 {
     Club& c = club();
-    double layer = 0, plain = 0;
+    pv::bench::SideBySide times("calculation", "floor");
     for (auto _ : state) {
-        state.PauseTiming();
         for (int race = first; race < first + count; ++race)
             c.reset(race);
-        state.ResumeTiming();
-        const auto t0 = Clock::now();
-        for (int race = first; race < first + count; ++race) {
-            const auto outcome = calc::calculateRace(c.db, race, {});
-            if (!outcome.calculated)
-                state.SkipWithError(outcome.error.toStdString().c_str());
-        }
-        layer += seconds(t0);
-        state.PauseTiming();
-        const auto t1 = Clock::now();
-        for (int race = first; race < first + count; ++race)
-            c.baseline->calculate(race);
-        plain += seconds(t1);
-        state.ResumeTiming();
+        const double layer = times.timeMs([&] {
+            for (int race = first; race < first + count; ++race) {
+                const auto outcome = calc::calculateRace(c.db, race, {});
+                if (!outcome.calculated)
+                    state.SkipWithError(outcome.error.toStdString().c_str());
+            }
+        });
+        const double plain = times.timeMs([&] {
+            for (int race = first; race < first + count; ++race)
+                c.floor->calculate(race);
+        });
+        times.add(layer, plain);
     }
     if (!c.sameEndState(first, count))
-        state.SkipWithError("the baseline's end state differs from the calculation's");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["layer_ms"] = 1000 * layer / n;
-    state.counters["sqlite_ms"] = 1000 * plain / n;
-    state.counters["layer/sqlite"] = layer / plain;
+        state.SkipWithError("the floor's end state differs from the calculation's");
+    int total = 0;
+    for (int race = first; race < first + count; ++race)
+        total += entries(race);
+    times.report(state);
+    state.counters["entries"] = total;
+    state.counters["calculation_min_us_per_entry"] = 1000 * times.workMin() / total;
 }
 
-void BM_Race5000(benchmark::State& state) { runRaces(state, kBigRace, 1); }
+void BM_Race(benchmark::State& state) { runRaces(state, int(state.range(0)), 1); }
 void BM_Season30x2000(benchmark::State& state) { runRaces(state, kSeasonFirst, kSeasonRaces); }
 
-BENCHMARK(BM_Race5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Season30x2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Race)->ArgName("race")->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Season30x2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -236,6 +236,29 @@ void DatabaseImpl::Savepoint::release()
     done_ = true;
 }
 
+void DatabaseImpl::beforeCheckedUpdate(bool batch)
+{
+    // Switching expires the connection's prepared statements, so only a run of updates pays it.
+    constexpr int kRunBeforeSwitching = 8;
+    if (triggersOff || (++checkedRun < kRunBeforeSwitching && !batch))
+        return;
+    int enabled = 1;
+    sqlite3_db_config(handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+    triggersOff = enabled == 0;
+}
+
+void DatabaseImpl::beforeUncheckedWrite()
+{
+    checkedRun = 0;
+    if (!triggersOff)
+        return;
+    int enabled = 0;
+    sqlite3_db_config(handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, &enabled);
+    if (enabled != 1)
+        throw DaoError::of(jet::EngineError);
+    triggersOff = false;
+}
+
 DatabaseImpl::LevelStart DatabaseImpl::definitionState()
 {
     if (!schemaVersion_)
@@ -403,6 +426,7 @@ long long DatabaseImpl::execute(const QString& jetSql, int options, const Parame
         if (m.hasMatch())
             sql = sql.left(m.capturedEnd(1)) + QStringLiteral(" OR IGNORE ") + sql.mid(m.capturedEnd(0));
     }
+    beforeUncheckedWrite();
     Statement st(handle(), sql);
     bindParameters(st.get(), t, parameters);
     Savepoint sp(*this);
@@ -423,6 +447,7 @@ long long DatabaseImpl::execute(const QString& jetSql, int options, const Parame
 void DatabaseImpl::selectInto(const TranslatedStatement& t, const Parameters& parameters)
 {
     checkWritable();
+    beforeUncheckedWrite();
     if (findTable(t.intoTable))
         throw DaoError::of(jet::TableExists, {t.intoTable});
     Statement select(handle(), t.sql);
@@ -503,7 +528,13 @@ void Database::execute(const QString& jetSql, int options, const Parameters& par
     current(d_).execute(jetSql, options, parameters);
 }
 long long Database::recordsAffected() const { return d_ ? d_->recordsAffected : 0; }
-sqlite3* Database::handle() const { return need(d_).handle(); }
+sqlite3* Database::handle() const
+{
+    // The caller may write through it: the rule triggers must be there.
+    DatabaseImpl& impl = need(d_);
+    impl.beforeUncheckedWrite();
+    return impl.handle();
+}
 
 TableDef Database::createTableDef(const QString& name) const
 {

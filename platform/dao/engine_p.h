@@ -287,6 +287,14 @@ public:
     bool breaks(const FieldCheck& check, const Variant& value);
     // While set, the update triggers stand aside: the layer has checked the values itself.
     int checkedWrite = 0;
+    // After a run of updates the layer checked itself (a walk that edits rows), the connection's
+    // triggers are switched off: SQLite then builds no old and new row and no statement journal
+    // for each update. Any other write, and the raw handle, switch them on again first. A batch
+    // writer (TableRows) switches them off at its first update.
+    void beforeCheckedUpdate(bool batch = false);
+    void beforeUncheckedWrite();
+    int checkedRun = 0;
+    bool triggersOff = false;
     std::map<const TableDefData*, TableChecks> tableChecks;
 
     sqlite3* db = nullptr;

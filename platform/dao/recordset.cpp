@@ -200,6 +200,7 @@ void RecordsetImpl::update()
             }
             sqlite3_bind_int64(st.get(), n, key);
             db->checkUpdate(*sources[k].table, checkChanges);
+            db->beforeCheckedUpdate();
             const CheckedWrite checked(*db);
             st.step();
             if (sqlite3_changes(db->handle()) == 0)
@@ -243,6 +244,7 @@ std::int64_t RecordsetImpl::insertRow(size_t sourceIndex, const std::vector<int>
     int n = 1;
     for (int c : cols)
         st.bind(n++, buffer[size_t(c)]);
+    db->beforeUncheckedWrite(); // the insert trigger checks the new row
     st.step();
     return sqlite3_last_insert_rowid(db->handle());
 }
@@ -259,6 +261,7 @@ void RecordsetImpl::remove()
         const bool wasFresh = baseFresh();
         Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
         sqlite3_bind_int64(st.get(), 1, key);
+        db->beforeUncheckedWrite();
         st.step();
         keepBaseFresh(wasFresh, -1, false);
     }

@@ -65,6 +65,17 @@ void TableRows::select(const QString& field, const Variant& value)
     d_->atRow = false;
 }
 
+std::int64_t TableRows::count(const QString& field, const Variant& value)
+{
+    auto where = d_->table->findField(field);
+    if (!where)
+        throw DaoError::of(jet::ItemNotFound, {field});
+    Statement st(d_->db->handle(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
+    st.bind(1, coerceToField(value, *where));
+    st.step();
+    return st.int64(0);
+}
+
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
 {
     auto& [seeker, keyFields] = d_->seekers[fields];
@@ -134,6 +145,7 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         return;
     DatabaseImpl& db = *d_->db;
     db.checkWritable();
+    db.beforeCheckedUpdate(true); // before the statement is made, so it is made without them
     auto& slot = d_->writers[fields];
     if (!slot) {
         QStringList sets;

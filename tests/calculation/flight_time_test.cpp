@@ -184,6 +184,7 @@ TEST_F(FlightTime, HoursPassTwentyFourAndReachThreeDigits)
     EXPECT_EQ(text(BeregnFlyvetid(db, entry(5, at(10, 0))).tid), "100:00:00");
     EXPECT_EQ(formatSeconds(0), "00:00:00");
     EXPECT_EQ(formatSeconds(24 * 3600 + 61), "24:01:01");
+    EXPECT_EQ(formatSeconds(100 * 3600 - 1), "99:59:59");
 }
 
 TEST_F(FlightTime, MissingLoftOrDistanceGivesTimeWithoutSpeed)

@@ -1,6 +1,9 @@
 #include "tests/dao/dao_fixture.h"
 
+#include "platform/dao/transaction.h"
 #include "platform/system/clock.h"
+
+#include <sqlite3.h>
 
 namespace pv::dao::testing {
 namespace {
@@ -204,6 +207,36 @@ TEST_F(Rules, AnEditAndAnUpdateStatementAreRefusedAlike)
     rs.edit();
     rs.setValue("Station", 6);
     EXPECT_EQ(errorOf([&] { rs.update(); }), 3317);
+}
+
+TEST_F(Rules, AfterAWalkThatEditsEveryRowOtherWritesAreStillChecked)
+{
+    for (int i = 1; i <= 20; ++i)
+        addRace(i, "91");
+    const auto walk = [&](int antal) {
+        Recordset rs = db.openRecordset("SELECT * FROM Kapflyvninger ORDER BY Uge");
+        for (; !rs.eof(); rs.moveNext()) {
+            rs.edit();
+            rs.setValue("Antal", antal);
+            rs.update();
+        }
+        // The walk's own edits are still checked.
+        rs.moveFirst();
+        rs.edit();
+        rs.setValue("Uge", 54);
+        EXPECT_EQ(errorOf([&] { rs.update(); }), 3316);
+    };
+    Transaction tx(db);
+    walk(1);
+    // A statement, a new row and a write through the raw connection, each right after the walk.
+    EXPECT_EQ(errorOf([&] { db.execute("UPDATE Kapflyvninger SET Uge = 54", dbFailOnError); }), 3316);
+    walk(2);
+    EXPECT_EQ(errorOf([&] { addRace(7, Variant::null()); }), 3314);
+    walk(3);
+    EXPECT_NE(sqlite3_exec(db.handle(), "UPDATE Kapflyvninger SET Farvekode = ''", nullptr, nullptr, nullptr), SQLITE_OK);
+    walk(4);
+    tx.commit();
+    EXPECT_EQ(recordsetRows(db, "SELECT Count(*), Min(Antal), Max(Antal), Max(Uge) FROM Kapflyvninger"), "20|4|4|20");
 }
 
 TEST_F(Rules, RuleFormsJudgeAnEditAsTheyJudgeAStatement)
