@@ -2,6 +2,7 @@
 
 #include "calculation/value_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pv::calc {
@@ -45,12 +46,21 @@ QString keyOf(std::initializer_list<Variant> values)
 }
 
 template <typename T, typename F>
-std::optional<T> remembered(QHash<QString, std::optional<T>>& memo, const QString& key, F fetch)
+std::optional<T> remembered(RememberingLookups::Memo<T>& memo, std::initializer_list<Variant> keys, F fetch)
 {
-    auto it = memo.constFind(key);
-    if (it == memo.constEnd())
-        it = memo.insert(key, fetch());
-    return it.value();
+    // Entries come loft by loft, so the keys asked for last are mostly asked for again.
+    if (memo.lastCount == int(keys.size())
+        && std::equal(keys.begin(), keys.end(), memo.lastKeys.begin(),
+                      [](const Variant& a, const Variant& b) { return a.identical(b); }))
+        return memo.last;
+    const QString key = keyOf(keys);
+    auto it = memo.all.constFind(key);
+    if (it == memo.all.constEnd())
+        it = memo.all.insert(key, fetch());
+    std::copy(keys.begin(), keys.end(), memo.lastKeys.begin());
+    memo.lastCount = int(keys.size());
+    memo.last = it.value();
+    return memo.last;
 }
 
 } // namespace
@@ -101,22 +111,22 @@ std::optional<Variant> TableLookups::afstand(const Variant& kodenr, const Varian
 
 std::optional<ClockRow> RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
 {
-    return remembered(clocks_, keyOf({slag, urNr, uge}), [&] { return inner_.clock(slag, urNr, uge); });
+    return remembered(clocks_, {slag, urNr, uge}, [&] { return inner_.clock(slag, urNr, uge); });
 }
 
 std::optional<NightRow> RememberingLookups::night(const Variant& uge)
 {
-    return remembered(nights_, keyOf({uge}), [&] { return inner_.night(uge); });
+    return remembered(nights_, {uge}, [&] { return inner_.night(uge); });
 }
 
 std::optional<Variant> RememberingLookups::kodenr(const Variant& navn)
 {
-    return remembered(lofts_, keyOf({navn}), [&] { return inner_.kodenr(navn); });
+    return remembered(lofts_, {navn}, [&] { return inner_.kodenr(navn); });
 }
 
 std::optional<Variant> RememberingLookups::afstand(const Variant& kodenr, const Variant& station)
 {
-    return remembered(distances_, keyOf({kodenr, station}), [&] { return inner_.afstand(kodenr, station); });
+    return remembered(distances_, {kodenr, station}, [&] { return inner_.afstand(kodenr, station); });
 }
 
 TableLookups& lookupsFor(const dao::Database& db)

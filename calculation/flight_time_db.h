@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 namespace pv::calc {
@@ -56,12 +57,21 @@ public:
     std::optional<Variant> kodenr(const Variant& navn) override;
     std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override;
 
+    // The rows looked up by key, and the last keys asked for with their row.
+    template <typename T>
+    struct Memo {
+        QHash<QString, std::optional<T>> all;
+        std::array<Variant, 3> lastKeys;
+        int lastCount = -1;
+        std::optional<T> last;
+    };
+
 private:
     FlightLookups& inner_;
-    QHash<QString, std::optional<ClockRow>> clocks_;
-    QHash<QString, std::optional<NightRow>> nights_;
-    QHash<QString, std::optional<Variant>> lofts_;
-    QHash<QString, std::optional<Variant>> distances_;
+    Memo<ClockRow> clocks_;
+    Memo<NightRow> nights_;
+    Memo<Variant> lofts_;
+    Memo<Variant> distances_;
 };
 
 // The session's lookups for a database: made on the first call and made again when the

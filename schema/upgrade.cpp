@@ -109,6 +109,14 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     result.storedVersion = kCurrentVersion;
             }
         }
+        if (start <= kCurrentVersion) {
+            // Files made by earlier builds get the rule triggers written now, whatever their
+            // version; where that cannot be done, the triggers they have still keep the rules.
+            try {
+                db.refreshRuleTriggers();
+            } catch (const dao::DaoError&) {
+            }
+        }
         run.attempt([&] { host.logon(); });
     } catch (const UpgradeCancelled&) {
         result.cancelled = true;

@@ -16,7 +16,7 @@
 #include "platform/dao/table_rows.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
-#include "bench/support/side_by_side.h"
+#include "bench/side_by_side.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,200 +1,248 @@
-// Times the database layer against the same work done through plain SQLite prepared statements,
-// and prints both side by side: appending 100,000 rows through a recordset in a transaction,
-// walking and editing a 10,000-row dynaset, and 10,000 Seeks on a two-field index.
-
+// The database layer on a real club table, the entries table Deltagere with its rules and
+// indexes, against its floor: plain SQLite through prepared statements in one transaction, on a
+// copy of the same file without triggers. Each iteration runs the layer and the floor in turn;
+// the counters give each side's min and median and their ratios.
+//
+// - walk and edit: a dynaset over 10,000 entries in ring order, every row's speed read and
+//   written back changed; the floor reads the same rows in the same order and updates each by
+//   row id.
+// - append: 10,000 new entries through a table-type recordset; the floor inserts them.
+// - seek: 10,000 Seeks on the primary key (race, ring); the floor selects by the same key.
+// Every iteration's writes are rolled back on both sides, so each starts from the same rows.
+#include "bench/side_by_side.h"
+#include "platform/dao/collation.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "schema/club_files.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 using namespace pv;
-using namespace pv::dao;
 
 namespace {
 
-double timeMs(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int kRaces = 10;
+constexpr int kPerRace = 1000; // 10,000 entries
+constexpr int kAppend = 10000;
+constexpr int kSeeks = 10000;
 
-void check(int rc, sqlite3* db)
+QString ring(int n) { return QStringLiteral("%1-25-%2").arg(n % 500 + 100, 3).arg(n, 4, 10, QLatin1Char('0')); }
+
+void exec(sqlite3* db, const char* sql)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string text = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(text + " in " + sql);
     }
 }
 
-void makeTable(Database& db)
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
 {
-    TableDef t = db.createTableDef("Deltagere");
-    Field id = t.createField("ID", FieldType::Long);
-    id.setAttributes(dbAutoIncrField);
-    t.appendField(id);
-    t.appendField(t.createField("Uge", FieldType::Integer));
-    t.appendField(t.createField("Ring nummer", FieldType::Text, 20));
-    Field hast = t.createField("Hastighed", FieldType::Double);
-    hast.setValidationRule(">=0");
-    t.appendField(hast);
-    t.appendField(t.createField("Hjemkomst", FieldType::Date));
-    t.appendField(t.createField("Beregnet", FieldType::Boolean));
-    Index i = t.createIndex("UgeRing");
-    i.addField("Uge");
-    i.addField("Ring nummer");
-    i.setUnique(true);
-    t.appendIndex(i);
-    db.appendTableDef(t);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " in " + sql);
+    return st;
 }
 
-QString ring(int n) { return QStringLiteral("DK-%1-%2").arg(n % 100, 2, 10, QLatin1Char('0')).arg(n, 6, 10, QLatin1Char('0')); }
+void stepDone(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+    sqlite3_reset(st);
+}
 
-constexpr int kAppend = 100000;
-constexpr int kWalk = 10000;
-constexpr int kSeeks = 10000;
+struct Club {
+    QTemporaryDir dir;
+    dao::Database db;
+    sqlite3* plain = nullptr;
+
+    Club()
+    {
+        const QString path = dir.filePath("data.mdb");
+        schema::createCurrentDatabase(path);
+        db = dao::Workspace::defaultWorkspace().openDatabase(path);
+        {
+            dao::Transaction tx(db);
+            dao::Recordset rs = db.openRecordset("Deltagere", dao::RecordsetType::Table);
+            for (int race = 1; race <= kRaces; ++race)
+                for (int n = 0; n < kPerRace; ++n) {
+                    rs.addNew();
+                    rs.setValue("KapflyvningREF", race);
+                    rs.setValue("Ring nummer", ring(n));
+                    rs.setValue("Uge", 10 + race);
+                    rs.setValue("SlagRef", QStringLiteral("Slag %1").arg(n % 200));
+                    rs.setValue("Meter / min", 1000.0 + n % 500);
+                    rs.update();
+                }
+            tx.commit();
+        }
+        // The floor's copy, page for page, without triggers.
+        sqlite3_open(dir.filePath("plain.db").toUtf8().constData(), &plain);
+        sqlite3_backup* copy = sqlite3_backup_init(plain, "main", db.handle(), "main");
+        sqlite3_backup_step(copy, -1);
+        sqlite3_backup_finish(copy);
+        dao::registerJetCollation(plain);
+        std::vector<std::string> triggers;
+        sqlite3_stmt* t = prepare(plain, "SELECT name FROM sqlite_master WHERE type = 'trigger'");
+        while (sqlite3_step(t) == SQLITE_ROW)
+            triggers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(t, 0)));
+        sqlite3_finalize(t);
+        for (const std::string& name : triggers)
+            exec(plain, ("DROP TRIGGER \"" + name + "\"").c_str());
+    }
+    ~Club() { sqlite3_close(plain); }
+};
+
+Club& club()
+{
+    static Club c;
+    return c;
+}
+
+void BM_WalkAndEdit(benchmark::State& state)
+{
+    Club& c = club();
+    bench::SideBySide times("layer", "sqlite");
+    for (auto _ : state) {
+        const double layer = bench::SideBySide::timeMs([&] {
+            dao::Transaction tx(c.db);
+            dao::Recordset rs = c.db.openRecordset("SELECT * FROM Deltagere ORDER BY [Ring nummer], KapflyvningREF");
+            for (; !rs.eof(); rs.moveNext()) {
+                const double speed = rs.value("Meter / min").numberValue();
+                rs.edit();
+                rs.setValue("Meter / min", speed + 1.0);
+                rs.update();
+            }
+        });
+        const double plain = bench::SideBySide::timeMs([&] {
+            exec(c.plain, "BEGIN");
+            sqlite3_stmt* sel = prepare(c.plain, "SELECT rowid, * FROM Deltagere ORDER BY \"Ring nummer\", KapflyvningREF");
+            sqlite3_stmt* upd = prepare(c.plain, "UPDATE Deltagere SET \"Meter / min\" = ?1 WHERE rowid = ?2");
+            const int speedColumn = [&] {
+                for (int i = 0; i < sqlite3_column_count(sel); ++i)
+                    if (std::string(sqlite3_column_name(sel, i)) == "Meter / min")
+                        return i;
+                throw std::runtime_error("no speed column");
+            }();
+            while (sqlite3_step(sel) == SQLITE_ROW) {
+                sqlite3_bind_double(upd, 1, sqlite3_column_double(sel, speedColumn) + 1.0);
+                sqlite3_bind_int64(upd, 2, sqlite3_column_int64(sel, 0));
+                stepDone(upd);
+            }
+            sqlite3_finalize(sel);
+            sqlite3_finalize(upd);
+            exec(c.plain, "ROLLBACK");
+        });
+        times.add(layer, plain);
+    }
+    times.report(state);
+}
+BENCHMARK(BM_WalkAndEdit)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_Append(benchmark::State& state)
+{
+    Club& c = club();
+    bench::SideBySide times("layer", "sqlite");
+    for (auto _ : state) {
+        const double layer = bench::SideBySide::timeMs([&] {
+            dao::Transaction tx(c.db);
+            dao::Recordset rs = c.db.openRecordset("Deltagere", dao::RecordsetType::Table);
+            for (int n = 0; n < kAppend; ++n) {
+                rs.addNew();
+                rs.setValue("KapflyvningREF", 100);
+                rs.setValue("Ring nummer", ring(n));
+                rs.setValue("Uge", 20);
+                rs.setValue("SlagRef", QStringLiteral("Slag %1").arg(n % 200));
+                rs.setValue("Meter / min", 1000.0 + n % 500);
+                rs.update();
+            }
+        });
+        const double plain = bench::SideBySide::timeMs([&] {
+            exec(c.plain, "BEGIN");
+            sqlite3_stmt* ins = prepare(c.plain, "INSERT INTO Deltagere (KapflyvningREF, \"Ring nummer\", Uge, SlagRef, "
+                                                 "\"Meter / min\") VALUES (100, ?1, 20, ?2, ?3)");
+            for (int n = 0; n < kAppend; ++n) {
+                const QByteArray r = ring(n).toUtf8();
+                const QByteArray s = QStringLiteral("Slag %1").arg(n % 200).toUtf8();
+                sqlite3_bind_text(ins, 1, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins, 2, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_double(ins, 3, 1000.0 + n % 500);
+                stepDone(ins);
+            }
+            sqlite3_finalize(ins);
+            exec(c.plain, "ROLLBACK");
+        });
+        times.add(layer, plain);
+    }
+    times.report(state);
+}
+BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_Seek(benchmark::State& state)
+{
+    Club& c = club();
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> pick(0, kRaces * kPerRace - 1);
+    std::vector<int> targets(kSeeks);
+    for (int& t : targets)
+        t = pick(gen);
+    bench::SideBySide times("layer", "sqlite");
+    long found = 0, plainFound = 0;
+    for (auto _ : state) {
+        found = plainFound = 0;
+        const double layer = bench::SideBySide::timeMs([&] {
+            dao::Recordset rs = c.db.openRecordset("Deltagere", dao::RecordsetType::Table);
+            rs.setIndex("PrimaryKey");
+            for (int t : targets) {
+                rs.seek("=", {t / kPerRace + 1, ring(t % kPerRace)});
+                if (!rs.noMatch() && rs.value("Meter / min").numberValue() > 0)
+                    ++found;
+            }
+        });
+        const double plain = bench::SideBySide::timeMs([&] {
+            sqlite3_stmt* st = prepare(c.plain, "SELECT * FROM Deltagere WHERE KapflyvningREF = ?1 AND \"Ring nummer\" = ?2 "
+                                                "ORDER BY KapflyvningREF, \"Ring nummer\" LIMIT 1");
+            int speedColumn = -1;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                if (std::string(sqlite3_column_name(st, i)) == "Meter / min")
+                    speedColumn = i;
+            for (int t : targets) {
+                const QByteArray r = ring(t % kPerRace).toUtf8();
+                sqlite3_bind_int(st, 1, t / kPerRace + 1);
+                sqlite3_bind_text(st, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_double(st, speedColumn) > 0)
+                    ++plainFound;
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        });
+        times.add(layer, plain);
+    }
+    if (found != kSeeks || plainFound != kSeeks)
+        state.SkipWithError("a seek found no row");
+    times.report(state);
+}
+BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    Workspace& ws = Workspace::defaultWorkspace();
-
-    // --- 1. Append through a recordset in a transaction
-    Database db = ws.createDatabase(dir.filePath("dao.mdb"));
-    makeTable(db);
-    const double daoAppend = timeMs([&] {
-        pv::dao::Transaction tx(db);
-        Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
-        for (int n = 0; n < kAppend; ++n) {
-            rs.addNew();
-            rs.setValue("Uge", n % 53 + 1);
-            rs.setValue("Ring nummer", ring(n));
-            rs.setValue("Hastighed", 1000.0 + n % 500);
-            rs.setValue("Hjemkomst", Variant::date(45000.0 + n / 1000.0));
-            rs.setValue("Beregnet", Variant(n % 2 == 0));
-            rs.update();
-        }
-        tx.commit();
-    });
-
-    sqlite3* raw = nullptr;
-    sqlite3_open(dir.filePath("plain.db").toUtf8().constData(), &raw);
-    check(sqlite3_exec(raw, "CREATE TABLE Deltagere(ID INTEGER PRIMARY KEY AUTOINCREMENT, Uge INTEGER, "
-                            "\"Ring nummer\" TEXT, Hastighed REAL, Hjemkomst REAL, Beregnet INTEGER);"
-                            "CREATE UNIQUE INDEX UgeRing ON Deltagere(Uge, \"Ring nummer\")",
-                       nullptr, nullptr, nullptr), raw);
-    const double plainAppend = timeMs([&] {
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "INSERT INTO Deltagere(Uge, \"Ring nummer\", Hastighed, Hjemkomst, Beregnet) VALUES (?,?,?,?,?)",
-                           -1, &st, nullptr);
-        for (int n = 0; n < kAppend; ++n) {
-            sqlite3_bind_int(st, 1, n % 53 + 1);
-            const QByteArray r = ring(n).toUtf8();
-            sqlite3_bind_text(st, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, 3, 1000.0 + n % 500);
-            sqlite3_bind_double(st, 4, 45000.0 + n / 1000.0);
-            sqlite3_bind_int(st, 5, n % 2 == 0 ? -1 : 0);
-            check(sqlite3_step(st), raw);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    });
-
-    // --- 2. Walk and edit a 10,000-row dynaset
-    const double daoWalk = timeMs([&] {
-        pv::dao::Transaction tx(db);
-        Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Deltagere WHERE ID <= %1 ORDER BY [Ring nummer]").arg(kWalk));
-        while (!rs.eof()) {
-            const double speed = rs.value("Hastighed").numberValue();
-            rs.edit();
-            rs.setValue("Hastighed", speed + 1.0);
-            rs.update();
-            rs.moveNext();
-        }
-        tx.commit();
-    });
-    const double plainWalk = timeMs([&] {
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* sel = nullptr;
-        sqlite3_stmt* upd = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rowid FROM Deltagere WHERE ID <= ?1 ORDER BY \"Ring nummer\"", -1, &sel, nullptr);
-        sqlite3_prepare_v2(raw, "UPDATE Deltagere SET Hastighed = Hastighed + 1 WHERE rowid = ?", -1, &upd, nullptr);
-        sqlite3_stmt* get = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT * FROM Deltagere WHERE rowid = ?", -1, &get, nullptr);
-        sqlite3_bind_int(sel, 1, kWalk);
-        std::vector<sqlite3_int64> keys;
-        while (sqlite3_step(sel) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(sel, 0));
-        for (auto k : keys) {
-            sqlite3_bind_int64(get, 1, k);
-            sqlite3_step(get);
-            sqlite3_reset(get);
-            sqlite3_bind_int64(upd, 1, k);
-            check(sqlite3_step(upd), raw);
-            sqlite3_reset(upd);
-        }
-        sqlite3_finalize(sel);
-        sqlite3_finalize(get);
-        sqlite3_finalize(upd);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    });
-
-    // --- 3. 10,000 Seeks on the two-field index
-    std::mt19937 gen(7);
-    std::uniform_int_distribution<int> pick(0, kAppend - 1);
-    std::vector<int> targets(kSeeks);
-    for (int& t : targets)
-        t = pick(gen);
-    long found = 0;
-    double daoOpen = 0;
-    const double daoSeek = timeMs([&] {
-        daoOpen = timeMs([&] {});
-        Recordset rs = db.openRecordset("Deltagere", RecordsetType::Table);
-        rs.setIndex("UgeRing");
-        for (int n : targets) {
-            rs.seek("=", {n % 53 + 1, ring(n)});
-            if (!rs.noMatch() && rs.value("Hastighed").numberValue() > 0)
-                ++found;
-        }
-    });
-    long plainFound = 0;
-    const double plainSeek = timeMs([&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT * FROM Deltagere WHERE Uge = ? AND \"Ring nummer\" = ? ORDER BY Uge, \"Ring nummer\" LIMIT 1",
-                           -1, &st, nullptr);
-        for (int n : targets) {
-            sqlite3_bind_int(st, 1, n % 53 + 1);
-            const QByteArray r = ring(n).toUtf8();
-            sqlite3_bind_text(st, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_double(st, 3) > 0)
-                ++plainFound;
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    });
-    sqlite3_close(raw);
-    db.close();
-
-    std::printf("%-48s %12s %12s %8s\n", "work", "layer (ms)", "sqlite (ms)", "ratio");
-    auto row = [](const char* what, double a, double b) {
-        std::printf("%-48s %12.1f %12.1f %8.2f\n", what, a, b, b > 0 ? a / b : 0.0);
-    };
-    row("append 100,000 rows through a recordset", daoAppend, plainAppend);
-    row("walk and edit a 10,000-row dynaset", daoWalk, plainWalk);
-    row("10,000 Seeks on a two-field index", daoSeek, plainSeek);
-    std::printf("(seeks found %ld / %ld)\n", found, plainFound);
+    benchmark::Initialize(&argc, argv);
+    club(); // built before the clocks run
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -522,6 +522,7 @@ static DatabaseImpl& current(const std::shared_ptr<DatabaseImpl>& d)
 void Database::beginTrans() { need(d_).beginTrans(); }
 void Database::commitTrans() { need(d_).commitTrans(); }
 void Database::rollback() { need(d_).rollback(); }
+bool Database::refreshRuleTriggers() { return current(d_).refreshTriggers(); }
 int Database::transactionLevel() const { return d_ ? d_->transactionLevel : 0; }
 void Database::execute(const QString& jetSql, int options, const Parameters& parameters)
 {

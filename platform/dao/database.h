@@ -57,6 +57,10 @@ public:
     bool hasTableDef(const QString& name) const;
     QStringList tableDefNames() const;
 
+    // Gives the tables this layer made the rule triggers it writes now, where a file made by an
+    // earlier build holds others (in one transaction); true when any table's were rewritten.
+    bool refreshRuleTriggers();
+
     // A saved query is stored at once; an empty name makes a temporary one. 3012 when taken.
     QueryDef createQueryDef(const QString& name, const QString& jetSql = {});
     QueryDef queryDef(const QString& name) const; // 3265 when missing

@@ -215,6 +215,12 @@ public:
     void deleteIndex(TableDefData& table, const QString& name);
     void rebuildTable(const TableDefData& table);
     void writeTriggers(const TableDefData& table);
+    // The rule triggers of a table as the layer writes them now: name and CREATE statement, the
+    // insert trigger first.
+    std::vector<std::pair<QString, QString>> triggerDefinitions(const TableDefData& table) const;
+    // Rewrites the rule triggers of the layer's tables whose stored ones differ from those it
+    // writes now; true when any was.
+    bool refreshTriggers();
     void writeFieldMetadata(const TableDefData& table);
     void createIndexDdl(const TableDefData& table, const IndexData& index);
 

@@ -311,18 +311,11 @@ void DatabaseImpl::createIndexDdl(const TableDefData& t, const IndexData& i)
                   quoteId(physicalIndexName(t.name, i.name)), quoteId(t.name), cols.join(QStringLiteral(", "))));
 }
 
-void DatabaseImpl::writeTriggers(const TableDefData& t)
+std::vector<std::pair<QString, QString>> DatabaseImpl::triggerDefinitions(const TableDefData& t) const
 {
-    definitionWritten();
-    const QString insName = quoteId(t.name + QStringLiteral("$jet_insert"));
-    const QString updName = quoteId(t.name + QStringLiteral("$jet_update"));
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + insName);
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + updName);
-
-    tableChecks.clear();
     const std::vector<FieldCheck> checks = fieldChecks(t);
     if (checks.empty())
-        return;
+        return {};
     auto body = [&](bool update) {
         QString sql = QStringLiteral("SELECT CASE");
         for (const FieldCheck& c : checks) {
@@ -335,10 +328,58 @@ void DatabaseImpl::writeTriggers(const TableDefData& t)
         }
         return sql + QStringLiteral(" END;");
     };
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(insName, quoteId(t.name), body(false)));
-    // The layer's own updates are checked before they reach the table (checkUpdate).
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN NOT jet_checked() BEGIN %3 END")
-             .arg(updName, quoteId(t.name), body(true)));
+    const QString insName = t.name + QStringLiteral("$jet_insert");
+    const QString updName = t.name + QStringLiteral("$jet_update");
+    return {
+        {insName, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(insName), quoteId(t.name), body(false))},
+        // The layer's own updates are checked before they reach the table (checkUpdate).
+        {updName, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN NOT jet_checked() BEGIN %3 END")
+                      .arg(quoteId(updName), quoteId(t.name), body(true))},
+    };
+}
+
+void DatabaseImpl::writeTriggers(const TableDefData& t)
+{
+    definitionWritten();
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteId(t.name + QStringLiteral("$jet_insert")));
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteId(t.name + QStringLiteral("$jet_update")));
+    tableChecks.clear();
+    for (const auto& [name, sql] : triggerDefinitions(t))
+        exec(sql);
+}
+
+bool DatabaseImpl::refreshTriggers()
+{
+    checkWritable();
+    loadSchema();
+    Statement described(handle(), QStringLiteral("SELECT 1 FROM MSysFields WHERE TableName = ?1 LIMIT 1"));
+    Statement stored(handle(), QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                                              "AND name IN (?2, ?3) ORDER BY name"));
+    std::vector<std::shared_ptr<TableDefData>> stale;
+    for (const auto& t : tables) {
+        // Only tables the layer made: others keep what they have.
+        described.reset();
+        described.bind(1, Variant(t->name));
+        if (!described.step())
+            continue;
+        QStringList want, have;
+        for (const auto& [name, sql] : triggerDefinitions(*t))
+            want << sql;
+        stored.reset();
+        stored.bindAll({Variant(t->name), Variant(t->name + QStringLiteral("$jet_insert")),
+                        Variant(t->name + QStringLiteral("$jet_update"))});
+        while (stored.step())
+            have << stored.text(0);
+        if (have != want)
+            stale.push_back(t);
+    }
+    if (stale.empty())
+        return false;
+    Savepoint sp(*this);
+    for (const auto& t : stale)
+        writeTriggers(*t);
+    sp.release();
+    return true;
 }
 
 void DatabaseImpl::appendTable(const std::shared_ptr<TableDefData>& t)

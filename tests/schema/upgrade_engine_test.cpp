@@ -4,6 +4,7 @@
 #include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace pv::schema::test {
 namespace {
@@ -90,6 +91,42 @@ TEST(UpgradeEngine, NewerDatabaseIsLeftAsItIsAndTheUserToldOnce)
     EXPECT_EQ(file->storedVersion(), 130);
     EXPECT_EQ(host.infos, QStringList{newerDatabaseText(130)});
     EXPECT_FALSE(file->db.hasTableDef("Mesterskabsresultat"));
+}
+
+TEST(UpgradeEngine, AFileOfTheCurrentVersionGetsTheRuleTriggersWrittenNow)
+{
+    auto file = ClubFile::base();
+    file->setVersion(QString::number(kCurrentVersion));
+    sqlite3* h = file->db.handle();
+    const auto triggers = [&] {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    const QStringList current = triggers();
+    ASSERT_TRUE(current.join("\n").contains("Deltagere$jet_update: CREATE TRIGGER \"Deltagere$jet_update\" BEFORE UPDATE ON \"Deltagere\" WHEN NOT jet_checked()"));
+    // As an earlier build left them: an update trigger without the guard, an insert trigger gone.
+    const QString unguarded = current.filter("Deltagere$jet_update: ").value(0).section(": ", 1);
+    ASSERT_EQ(sqlite3_exec(h, "DROP TRIGGER \"Deltagere$jet_update\"; DROP TRIGGER \"Deltagere$jet_insert\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, QString(unguarded).replace(" WHEN NOT jet_checked()", "").toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_NE(triggers(), current);
+
+    ScriptedUpgradeHost host;
+    const UpgradeResult r = runUpgrade(file->db, host);
+    EXPECT_TRUE(r.stepsRun.isEmpty());
+    EXPECT_EQ(file->storedVersion(), kCurrentVersion);
+    EXPECT_EQ(triggers(), current);
+    // The rules refuse as before.
+    try {
+        file->exec("INSERT INTO Deltagere ([Ring nummer]) VALUES ('123-25-0001')");
+        ADD_FAILURE() << "an entry without a race was saved";
+    } catch (const dao::DaoError& e) {
+        EXPECT_EQ(e.number(), 3058);
+    }
 }
 
 TEST(UpgradeEngine, MissingVersionFieldIsCreatedAsLongAndEveryStepRuns)
