@@ -273,3 +273,34 @@ TEST_F(PigeonGrid, AFailedMoveLeavesBothLofts)
 
 } // namespace
 } // namespace pv::lofts::testing
+
+namespace pv::lofts::testing {
+namespace {
+
+TEST_F(PigeonGrid, KeysWhileARefusedRingWaitsInItsCell)
+{
+    addPigeon("123-24-0001", "Nord", "A");
+    addPigeon("123-24-0002", "Nord", "U");
+    forms::DataGrid* grid = openPigeons();
+    grid->setRow(grid->rowCount() - 1);
+    type("m");
+    const QRect other = grid->visualRect(grid->model()->index(0, 0));
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast ni-cifret ringnummer."});
+    // The message box gives the focus back to the grid, while the ring's cell is still open.
+    grid->setFocus();
+    for (const auto& [k, modifiers] : {std::pair{Qt::Key_C, Qt::AltModifier}, std::pair{Qt::Key_A, Qt::ControlModifier},
+                                       std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_End, Qt::ControlModifier}}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(grid->onAddRow());
+    EXPECT_EQ(grid->text(), "m") << "what was typed is kept";
+    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+    EXPECT_EQ(ui.calls().size(), 1);
+    key(Qt::Key_Escape);
+}
+
+} // namespace
+} // namespace pv::lofts::testing
