@@ -302,5 +302,53 @@ TEST_F(PigeonGrid, KeysWhileARefusedRingWaitsInItsCell)
     key(Qt::Key_Escape);
 }
 
+// F4 is "&Ny" whatever state the row is in: a pending new row is written first, and the next
+// ring goes into the ring cell.
+TEST_F(PigeonGrid, F4StartsTheNextPigeonFromEveryStateOfTheRow)
+{
+    const struct {
+        const char* typed;
+        const char* stored; // the row written by F4, or none
+    } cases[] = {
+        {"", nullptr},
+        {"123250007", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 Is Null"},
+        {"123250007x", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 Is Null"},
+        {"123250007x1", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 = '1' AND Kode2 Is Null"},
+    };
+    for (const auto& c : cases) {
+        club.exec("DELETE FROM Duebestand");
+        forms::DataGrid* grid = openPigeons();
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_F4);
+        if (c.stored)
+            EXPECT_EQ(pigeons(c.stored), 1) << c.typed;
+        EXPECT_EQ(pigeons("True"), c.stored ? 1 : 0) << c.typed;
+        EXPECT_TRUE(grid->onAddRow()) << c.typed;
+        EXPECT_EQ(grid->text(), "123-25-") << c.typed;
+        type("0008");
+        EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-0008") << c.typed;
+        EXPECT_EQ(grid->col(), 1) << c.typed;
+        grid->cancelRowEdit();
+        dialog->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(PigeonGrid, DashesTypedWhereTheRingHasThemAreThoseDashes)
+{
+    for (const char* typed : {"123-25-1001", "123-251001", "12325-1001"}) {
+        club.exec("DELETE FROM Duebestand");
+        forms::DataGrid* grid = openPigeons();
+        type(QString::fromUtf8(typed));
+        EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-1001") << typed;
+        EXPECT_EQ(grid->col(), 1) << typed;
+        grid->cancelRowEdit();
+        dialog->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
 } // namespace
 } // namespace pv::lofts::testing
