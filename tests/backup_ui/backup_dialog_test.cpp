@@ -1,7 +1,7 @@
 #include "backup/ui/Backup.h"
 #include "backup/total.h"
 #include "backup/ui/install.h"
-#include "schema/install.h"
+#include "schema/maintenance_commands.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
