@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "federation_import/ui/INDLAES_DATA.h"
+#include "races/ui/NyKapfl.h"
 #include "platform/shell/registry.h"
 #include "tests/program/person.h"
 #include "tests/support/program_folder.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,6 +198,49 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
                    "FROM Duebestand GROUP BY SlagRef ORDER BY MIN([Ring nummer])"),
               (Rows{{"Søren Østergaard", "6", "217-26-0001", "6"}, {"Hanne og Per Lund", "6", "217-26-0011", "6"}}));
     EXPECT_EQ(ui->texts(), QStringList());
+
+    // Vis > Kapflyvninger, "&Ny": a private race of week 20 from Padborg, released at 8.
+    person::menu(main, 'v', 'k');
+    QWidget* raceList = activeChild();
+    ASSERT_EQ(raceList->objectName(), QStringLiteral("KapflyvningerList"));
+    person::whenModal<races::NyKapfl>([&](races::NyKapfl* d) {
+        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("82"));
+        person::click(person::find(d, QStringLiteral("cmdOpret")));
+    });
+    person::click(person::find(raceList, QStringLiteral("cmdNew")));
+    QWidget* race = activeChild();
+    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
+    person::type(person::find(race, QStringLiteral("DBCombo2")), QString());
+    person::key(Qt::Key_Down);
+    person::type(person::find(race, QStringLiteral("Slipdato")), QStringLiteral("160526"));
+    person::type(person::find(race, QStringLiteral("SlipTid")), QStringLiteral("0800"));
+    person::key(Qt::Key_Tab);
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') FROM Kapflyvninger "
+                   "WHERE Uge = 20 AND Farvekode = '82 - Privat'"),
+              (Rows{{"Privat", "102", "16-05-2026", "08:00"}}));
+
+    // Entries: loft 1 by serial in the serial box, loft 2 by choosing in its list and "Anmeld".
+    showTab(race, QStringLiteral("Anmeldelse af duer"));
+    person::type(person::find(race, QStringLiteral("DBCombo1")), QStringLiteral("001"));
+    for (const QString& serial : {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}) {
+        person::type(person::find(race, QStringLiteral("TastLnr")), serial);
+        person::key(Qt::Key_Return);
+    }
+    person::type(person::find(race, QStringLiteral("DBCombo1")), QStringLiteral("002"));
+    person::key(Qt::Key_Tab);
+    auto* pigeons = person::find<QListWidget>(race, QStringLiteral("DBList1"));
+    ASSERT_EQ(pigeons->count(), 6);
+    QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, pigeons->visualItemRect(pigeons->item(0)).center());
+    QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      pigeons->visualItemRect(pigeons->item(3)).center());
+    person::click(person::find(race, QStringLiteral("btnTilmeld")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT SlagRef, COUNT(*), MIN([Ring nummer]), MAX([Ring nummer]) FROM Deltagere GROUP BY SlagRef "
+                   "ORDER BY MIN([Ring nummer])"),
+              (Rows{{"Søren Østergaard", "3", "217-26-0001", "217-26-0003"},
+                    {"Hanne og Per Lund", "4", "217-26-0011", "217-26-0014"}}));
 }
 
 } // namespace

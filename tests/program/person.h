@@ -30,10 +30,21 @@ T* find(QWidget* w, const QString& name)
     return found;
 }
 
+// A click brings the window it lands on to the front, as on a desktop.
+inline void bringToFront(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+}
+
 inline void click(QWidget* w)
 {
     if (!w)
         return;
+    bringToFront(w);
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString() << " is disabled";
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
@@ -43,6 +54,7 @@ inline void type(QWidget* box, const QString& text)
 {
     if (!box)
         return;
+    bringToFront(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
     QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
@@ -58,11 +70,7 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
 // Opens a menu of the main window with Alt and its letter, then chooses the entry by its letter.
 inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
 {
-    if (!mainWindow->isActiveWindow()) {
-        // As a person's click on the window's frame: the keys go to the window in front.
-        mainWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
-    }
+    bringToFront(mainWindow);
     QTest::keyClick(mainWindow, Qt::Key(Qt::Key_A + (menuLetter - 'a')), Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr) << "the menu " << menuLetter << " did not open";
@@ -83,6 +91,7 @@ void whenModal(std::function<void(T*)> act, int waitMs = 10000)
             timer->stop();
             timer->deleteLater();
             delete clock;
+            bringToFront(dialog);
             act(dialog);
         } else if (clock->elapsed() > waitMs) {
             timer->stop();
