@@ -7,10 +7,10 @@
 #include "platform/shell/windows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/shipped_database.h"
 #include "tests/support/window_testing.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 namespace pv {
 namespace {
 
-// The program as main() puts it together, on a copy of the empty club database the build ships.
+// The program as main() puts it together, on the empty club database the program ships.
 class ProgramInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -26,8 +26,7 @@ protected:
         installAll(installed);
         // The install puts in the Qt interaction service; the test's script takes over from it.
         ui.emplace();
-        const QString shipped = QStringLiteral(PEL_PROGRAM_DIR "/TOM.MDB");
-        ASSERT_TRUE(QFile::copy(shipped, folder.filePath(QStringLiteral("data.mdb")))) << shipped.toStdString();
+        test::writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
         resetSession();
         session().AppPath = folder.path() + QStringLiteral("/");
         session().Db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
