@@ -79,7 +79,6 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
     if (reconciliation)
         reconciliation->apply(db, isSeasonStart(choice.item));
     const MainPassResult result = storeSectionedFile(db, fetched.text, sectionData);
-    recordFetch(db, fetched.record);
     tx.commit();
     return complete(ui, busy, completionText(result));
 }
@@ -91,7 +90,6 @@ RunEnd runStatistics(dao::Database& db, Interaction& ui, const FetchRequest& cho
         return RunEnd::Stopped;
     dao::Transaction tx(db);
     storeStatisticsFile(db, fetched.text, choice.year.toInt(), choice.item == kStatistikQvn);
-    recordFetch(db, fetched.record);
     tx.commit();
     return complete(ui, busy, kImportenErFaerdig);
 }
