@@ -80,6 +80,10 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
         reconciliation->apply(db, isSeasonStart(choice.item));
     const MainPassResult result = storeSectionedFile(db, fetched.text, sectionData);
     tx.commit();
+    if (const QString skipped = skippedFieldsText(result); !skipped.isEmpty()) {
+        busy.off();
+        say(ui, skipped, QStringLiteral("Advarsel"), Icon::Exclamation);
+    }
     return complete(ui, busy, completionText(result));
 }
 

@@ -96,6 +96,27 @@ TEST_F(RunTest, UnchangedLoftsAskNothingAndTheRunCompletes)
     EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"2", "|Beta|", "0"}, {"3", "|Gamma|", "0"}}));
 }
 
+// A loft field the column will not take is skipped, the rest of the file imported, and the skipped
+// fields named by line and field in one message before the closing one.
+TEST_F(RunTest, UnreadableLoftFieldsAreSkippedAndNamed)
+{
+    const QString coordinates = QStringLiteral("0A4012013014055030040050");
+    const QString badMinutes = QStringLiteral("0090x1013014055030040050");
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(run(kJusteringer, {"[SLAG]", clubLine("007"), loftLine(1, "Alfa") + "  " + badMinutes,
+                                 loftLine(2, "Beta") + " B" + coordinates, loftLine(3, "Gamma")}),
+              RunEnd::Completed);
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Følgende felter kunne ikke indlæses og er sprunget over:\r\n"
+                                                      "Linje 3, [SLAG]: feltet Længde_min (pos. 25-27) er ikke et tal.\r\n"
+                                                      "Linje 4, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal."),
+                                       kImportenErFaerdig}));
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(test::rowsOf(club.db, "SELECT Kodenr, Længde_grader, Længde_min, Bredde_grader, Bredde_100_dele_sek, Begynder "
+                                    "FROM Slag ORDER BY Kodenr"),
+              (Rows{{"1", "9", "NULL", "55", "50", "0"}, {"2", "NULL", "12", "55", "50", "-1"}, {"3", "NULL", "NULL", "NULL", "NULL", "0"}}));
+}
+
 TEST_F(RunTest, MissingLoftAnsweredYesGoesWithItsRows)
 {
     ui.setNextAnswer(Answer::Yes);
