@@ -5,7 +5,8 @@
 // CI runs a short pass. The long pass and single windows are chosen by environment variables:
 //   PEL_RANDOM_EVENTS   events per window (default 60)
 //   PEL_RANDOM_SEED     the pass's seed (default 20261212); each window's seed derives from it
-//   PEL_RANDOM_WINDOWS  run only the windows whose name contains this text
+//   PEL_RANDOM_WINDOWS  run only the windows whose name contains one of these comma-separated texts
+//   PEL_RANDOM_LIST     set: print the windows' names and run none
 //   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
 // tools/random_pass.sh runs the long pass.
 #include "app/program/install_all.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pv::test {
@@ -292,19 +294,29 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
 {
     const int events = envNumber("PEL_RANDOM_EVENTS", 60);
     const quint64 passSeed = qEnvironmentVariable("PEL_RANDOM_SEED", QStringLiteral("20261212")).toULongLong();
-    const QString only = qEnvironmentVariable("PEL_RANDOM_WINDOWS");
+    const QStringList only = qEnvironmentVariable("PEL_RANDOM_WINDOWS").split(u',', Qt::SkipEmptyParts);
     const QList<RandomWindow> all = windows();
     ASSERT_GT(all.size(), 20) << "the main window's menus";
+    if (qEnvironmentVariableIsSet("PEL_RANDOM_LIST")) {
+        for (const RandomWindow& w : all)
+            std::printf("%s\n", qPrintable(w.name));
+        return;
+    }
 
     int run = 0;
     QElapsedTimer timer;
     timer.start();
     for (const RandomWindow& w : all) {
-        if (!only.isEmpty() && !w.name.contains(only))
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& o) { return w.name.contains(o); }))
             continue;
         const quint64 seed = RandomInput::seedFor(passSeed, w.name);
+        QElapsedTimer one;
+        one.start();
         for (const QString& failure : input->run(w, seed, events))
             ADD_FAILURE() << failure.toStdString();
+        std::printf("random input: %s, seed %llu, %d events, %.1f s\n", qPrintable(w.name),
+                    static_cast<unsigned long long>(seed), events, one.elapsed() / 1000.0);
+        std::fflush(stdout);
         ++run;
     }
     std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
