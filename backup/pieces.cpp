@@ -1,5 +1,6 @@
 #include "backup/pieces.h"
 
+#include "core/settings.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -120,6 +121,10 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
         ++piece;
         if (diskette) {
             for (QStringList names = medium.list(folder, QStringLiteral("*.*")); !names.isEmpty();) {
+                if (const QString refusal = settings::diskEmptyingRefusal(folder); !refusal.isEmpty()) {
+                    ui.message(Message{refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
+                    return PiecesOutcome::Stopped;
+                }
                 const Answer a = ui.message(Message{QStringLiteral("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(drive),
                                                     QStringLiteral("Advarsel"), Buttons::YesNoCancel, Icon::Question});
                 if (a == Answer::Yes) {

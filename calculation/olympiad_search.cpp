@@ -53,7 +53,7 @@ double olScore(const OLFlyvning& f, const OLDelkategori& d, const OLSettings& s)
 
 namespace {
 
-// State shared by both searches.
+// The search's state.
 struct Search {
     std::vector<OLFlyvning>& flights;
     const std::vector<OLDelkategori>& subs;
@@ -107,38 +107,6 @@ struct Search {
                 f.bedsteResultat = 0;
             }
         return haveBest ? best : 0;
-    }
-
-    // The Part's enumeration: each flight in every fitting sub-category (1 before 2 and 3), then
-    // without it; a complete choice not worse than the best replaces it.
-    void exhaustive(int s)
-    {
-        ++chosen;
-        const double savedDistance = distance;
-        distance += distanceOf(flights[std::size_t(s)]);
-        for (int d = 0; d < m; ++d) {
-            if (!fits[std::size_t(s)][std::size_t(d)])
-                continue;
-            ++counts[std::size_t(d)];
-            choice[std::size_t(s)] = d;
-            const double savedTotal = total;
-            total += score[std::size_t(s)][std::size_t(d)];
-            if (chosen == settings.placeringer) {
-                const bool rejected = (settings.totAfstand && *settings.totAfstand > distance)
-                                      || (haveBest && better(best, total)) || !countsHold();
-                if (!rejected)
-                    record();
-            } else {
-                exhaustive(s + 1);
-            }
-            total = savedTotal;
-            --counts[std::size_t(d)];
-        }
-        --chosen;
-        distance = savedDistance;
-        choice[std::size_t(s)] = -1;
-        if (n + chosen - (s + 1) >= settings.placeringer)
-            exhaustive(s + 1);
     }
 };
 
@@ -254,15 +222,6 @@ double FindBestMatch(std::vector<OLFlyvning>& flights, const std::vector<OLDelka
         s.prepare();
         s.search(0);
     }
-    return s.finish();
-}
-
-double findBestMatchExhaustive(std::vector<OLFlyvning>& flights, const std::vector<OLDelkategori>& subs,
-                               const OLPasser& fits, const OLSettings& settings)
-{
-    Search s(flights, subs, fits, settings);
-    if (settings.placeringer > 0 && s.n >= settings.placeringer)
-        s.exhaustive(0);
     return s.finish();
 }
 

@@ -47,8 +47,5 @@ double olScore(const OLFlyvning& f, const OLDelkategori& d, const OLSettings& s)
 // every rule. A Null Afstand counts as 0 km. Prunes what cannot beat the best found so far.
 double FindBestMatch(std::vector<OLFlyvning>& flights, const std::vector<OLDelkategori>& subs, const OLPasser& fits,
                      const OLSettings& settings);
-// The plain exhaustive search, as the reference the tests and benchmarks compare with.
-double findBestMatchExhaustive(std::vector<OLFlyvning>& flights, const std::vector<OLDelkategori>& subs,
-                               const OLPasser& fits, const OLSettings& settings);
 
 } // namespace pv::calc

@@ -1,6 +1,5 @@
-# The layering rule, kept by the test run: no logic library reaches Qt6::Widgets through its links.
-# Window libraries are the ones named *_ui and the window layer platform_forms; every other library
-# made by pel_library is logic.
+# The layering rules, kept by the test run (pel_write_link_report). Window libraries are the ones
+# named *_ui and the window layer platform_forms; every other library made by pel_library is logic.
 
 # Collects into `out` every target and library `target` links, directly or through others.
 function(pel_transitive_links target out)
@@ -43,26 +42,79 @@ function(pel_transitive_links target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Writes, for every logic library, the window libraries it reaches; the test logic_links_no_widgets
-# reads the file and fails naming them.
+# Whether a library made by pel_library is a window library.
+function(pel_is_window lib out)
+  if(lib MATCHES "_ui$" OR lib STREQUAL "platform_forms")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The place of a library's folder in the build order: -1 for the platform layers, else the index
+# of its subsystem in PEL_SUBSYSTEMS.
+function(pel_rank lib out)
+  get_target_property(folder ${lib} PEL_FOLDER)
+  string(REGEX REPLACE "/.*$" "" top "${folder}")
+  if(top STREQUAL "platform")
+    set(${out} -1 PARENT_SCOPE)
+  else()
+    list(FIND PEL_SUBSYSTEMS "${top}" rank)
+    set(${out} ${rank} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Writes every break of the layering rules; the test link_rules reads the file and fails naming
+# them. A logic library reaches no Qt Widgets, window library or platform_forms through its links.
+# Of the libraries a library names itself: a platform layer uses only platform layers; a logic
+# library only the logic of subsystems before its own; a window library any logic library and the
+# window libraries of its own subsystem and those before it.
 function(pel_write_link_report file)
   get_property(libs GLOBAL PROPERTY PEL_LIBRARIES)
   set(report "")
   foreach(lib IN LISTS libs)
-    if(lib MATCHES "_ui$" OR lib STREQUAL "platform_forms")
-      continue()
+    pel_is_window(${lib} window)
+    pel_rank(${lib} rank)
+    if(NOT window)
+      pel_transitive_links(${lib} reached)
+      set(bad)
+      foreach(r IN LISTS reached)
+        if(r MATCHES "^Qt6::(Widgets|PrintSupport)$" OR r MATCHES "_ui$" OR r STREQUAL "platform_forms")
+          list(APPEND bad ${r})
+        endif()
+      endforeach()
+      if(bad)
+        list(JOIN bad ", " joined)
+        string(APPEND report "${lib} (logic) reaches ${joined}\n")
+      endif()
     endif()
-    pel_transitive_links(${lib} reached)
-    set(bad)
-    foreach(r IN LISTS reached)
-      if(r MATCHES "^Qt6::(Widgets|PrintSupport)$" OR r MATCHES "_ui$" OR r STREQUAL "platform_forms")
-        list(APPEND bad ${r})
+    get_target_property(direct ${lib} LINK_LIBRARIES)
+    foreach(d IN LISTS direct)
+      if(NOT d IN_LIST libs)
+        continue()
+      endif()
+      pel_is_window(${d} dwindow)
+      pel_rank(${d} drank)
+      if(rank EQUAL -1)
+        set(ok FALSE)
+        if(drank EQUAL -1)
+          set(ok TRUE)
+        endif()
+      elseif(NOT window)
+        set(ok FALSE)
+        if(NOT dwindow AND drank LESS rank)
+          set(ok TRUE)
+        endif()
+      else()
+        set(ok FALSE)
+        if(NOT dwindow OR NOT drank GREATER rank)
+          set(ok TRUE)
+        endif()
+      endif()
+      if(NOT ok)
+        string(APPEND report "${lib} links ${d}, which comes after it in the build order\n")
       endif()
     endforeach()
-    if(bad)
-      list(JOIN bad ", " joined)
-      string(APPEND report "${lib} reaches ${joined}\n")
-    endif()
   endforeach()
   file(WRITE ${file} "${report}")
 endfunction()

@@ -1,8 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# pel_add_folder(<folder>)
+# Adds a folder the build lists (a platform layer, a subsystem, a test or benchmark area). One
+# without its CMakeLists.txt stops the configure: its code would otherwise be left out unseen.
+macro(pel_add_folder folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has no CMakeLists.txt: every folder the "
+                        "build adds needs one (pel_library, pel_test or pel_benchmark).")
+  endif()
+  add_subdirectory(${folder})
+endmacro()
+
 # pel_library(<name> [DEPS <targets>...])
 # A static library of every .cpp in the calling folder. Include paths are relative to the
-# repository root ("platform/ini/ini_file.h").
+# repository root ("platform/ini/ini_file.h"). A folder without a .cpp stops the configure.
 function(pel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -14,15 +25,12 @@ function(pel_library name)
     endif()
   endforeach()
   if(NOT has_cpp)
-    # A folder whose code has not landed yet still gives a library others can link.
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    if(NOT EXISTS ${stub})
-      file(WRITE ${stub} "// empty library\n")
-    endif()
-    list(APPEND srcs ${stub})
+    message(FATAL_ERROR "Library ${name}: ${CMAKE_CURRENT_SOURCE_DIR} has no .cpp file.")
   endif()
   add_library(${name} STATIC ${srcs})
   set_property(GLOBAL APPEND PROPERTY PEL_LIBRARIES ${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES PEL_FOLDER "${folder}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -67,8 +75,8 @@ endfunction()
 function(pel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT srcs)
-    return()
+  if(NOT srcs MATCHES "\\.cpp")
+    message(FATAL_ERROR "Test ${name}: ${CMAKE_CURRENT_SOURCE_DIR} has no .cpp file.")
   endif()
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

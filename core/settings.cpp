@@ -5,6 +5,7 @@
 #include "platform/system/program.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace pv::settings {
 
@@ -138,6 +139,26 @@ QString diskFolder()
 }
 
 QString diskFolderB() { return read(kDiskFolderB, QString()); }
+
+QString diskEmptyingRefusal(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    const auto is = [&](const QString& other) { return QFileInfo(other).canonicalFilePath() == canonical; };
+    QString what;
+    if (is(QDir::homePath()))
+        what = QStringLiteral("er hjemmemappen");
+    else if (is(Program::appPath()))
+        what = QStringLiteral("er programmets mappe");
+    else if (files::exists(canonical, QStringLiteral("data.mdb")))
+        what = QStringLiteral("indeholder klubbens database");
+    if (what.isEmpty())
+        return {};
+    return QStringLiteral("Mappen %1 %2 og slettes ikke som en diskette.\r\n"
+                          "Angiv en anden mappe som diskette under [Diskette] i CONFIG.INI.")
+        .arg(QDir::toNativeSeparators(folder), what);
+}
 
 QString localPath(const QString& windowsPath)
 {

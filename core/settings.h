@@ -45,9 +45,12 @@ int smtpPort();        // SmtpPort
 QString smtpUser();    // SmtpBruger
 QString mailSender();  // Afsender: the sender of the mails; default SmtpBruger
 
-// [Diskette] Folder: the folder that stands for the diskette drive "A:\". Its default is the first
-// mounted removable medium, else the home folder.
+// [Diskette] Folder: the folder that stands for the diskette drive "A:\". Its default is "Diskette A"
+// in the program folder, made when missing.
 QString diskFolder();
+// Why `folder` must not be emptied as a diskette (the home folder, the program folder, a folder
+// holding the club database), as the message to show; empty when it may be emptied.
+QString diskEmptyingRefusal(const QString& folder);
 // [Diskette] FolderB: the folder that stands for the diskette drive "B:\"; unset, "B:\" is a
 // drive that is not ready.
 QString diskFolderB();

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pv::kinds {
 
 // The kinds of the windows that subsystems reach in one another (shell/windows.h). Each subsystem
-// installs the windows of its own kinds; until it does, core's stand-ins do.
+// installs the windows of its own kinds.
 
 // Lofts
 inline const QString SlagList = QStringLiteral("SlagList");
@@ -19,12 +20,34 @@ inline const QString MesterskaberList = QStringLiteral("MesterskaberList");
 inline const QString MesterskaberDialog = QStringLiteral("MesterskaberDialog");
 inline const QString Indskud = QStringLiteral("Indskud");
 
+// Every kind, by its contract: the program installs an opener for each.
+inline const QStringList listWindows{SlagList, Stationer, KapflyvningerList, MesterskaberList, Indskud};
+inline const QStringList recordWindows{SlagDialog, KapflyvningerDialog, MesterskaberDialog};
+
 } // namespace pv::kinds
 
 namespace pv::commands {
 
-// Commands run by name (shell::Registry::runCommand). The menu entries' commands are named by
-// their entries ("ImporterResultater", "mnuGemBackup", ...).
+// Commands run by name (shell::Registry::runCommand).
 inline const QString DoCommand = QStringLiteral("DoCommand"); // the dispatcher, on the session's Kommando
+
+// The main window's entries that run an installed command, named as the entries are; an entry
+// whose command is missing stays disabled.
+inline const QString Udskriv = QStringLiteral("Udskriv");
+inline const QString ImporterResultater = QStringLiteral("ImporterResultater");
+inline const QString Importer = QStringLiteral("Importer");
+inline const QString Eksporter = QStringLiteral("Eksporter");
+inline const QString mnuEksporterSlagadm = QStringLiteral("mnuEksporterSlagadm");
+inline const QString mnuMedlWeb = QStringLiteral("mnuMedlWeb");
+inline const QString mnuGemBackup = QStringLiteral("mnuGemBackup");
+inline const QString mnuLaesBackup = QStringLiteral("mnuLæsBackup");
+inline const QString mnuReparer = QStringLiteral("mnuReparer");
+inline const QString mnuOpgrader = QStringLiteral("mnuOpgrader");
+inline const QString mnuRinge = QStringLiteral("mnuRinge");
+
+// All of them, in menu order.
+inline const QStringList menuCommands{Udskriv,      ImporterResultater, Importer,   Eksporter,
+                                      mnuEksporterSlagadm, mnuMedlWeb, mnuGemBackup, mnuLaesBackup,
+                                      mnuReparer,   mnuOpgrader,        mnuRinge};
 
 } // namespace pv::commands

@@ -154,16 +154,22 @@ void ExportRun::prepareDiskette()
 {
     if (request_.medium != Medium::Diskette)
         return;
-    for (;;) {
+    // Asked once; then the diskette is emptied file by file until nothing ordinary is left.
+    for (bool asked = false;; asked = true) {
+        QString folder;
         QString found;
         retrying([&] {
-            const QString folder = settings::diskFolder();
+            folder = settings::diskFolder();
             files::requireDriveReady(folder);
             found = firstDisketteFile(folder);
         });
         if (found.isEmpty())
             return;
-        askOrStop(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"), 1);
+        if (!asked) {
+            if (const QString refusal = settings::diskEmptyingRefusal(folder); !refusal.isEmpty())
+                refuse(refusal, QStringLiteral("Fejl"));
+            askOrStop(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"), 1);
+        }
         if (!QFile::remove(found))
             throw RuntimeError(kPermissionDenied, QString::fromUtf8("Filen kunne ikke slettes: ") + QFileInfo(found).fileName());
     }

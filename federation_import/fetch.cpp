@@ -172,8 +172,9 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
     try {
         QString club = clubNumber(db);
         if (club.isEmpty()) {
-            const bool offered = request.source == Source::Url && !isStatisticsItem(request.item)
-                                 && request.item != kSektionsdata;
+            // A new club's first season start or adjustments asks for the number whatever the
+            // source; the section's data and the statistics need a club that is already known.
+            const bool offered = !isStatisticsItem(request.item) && request.item != kSektionsdata;
             if (!offered) {
                 showFejl(ui, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
                 return {};

@@ -63,7 +63,7 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
     if (fetched.text.isEmpty())
         return RunEnd::Stopped;
     if (reconciliation) {
-        if (const auto refusal = reconciliation->check(db, fetched.text)) {
+        if (const auto refusal = reconciliation->check(db, fetched.text, fetched.record.typedClub)) {
             busy.off();
             ui.message(*refusal);
             return RunEnd::Stopped;

@@ -55,7 +55,7 @@ Reconciliation Reconciliation::build(dao::Database& db)
     return r;
 }
 
-std::optional<Message> Reconciliation::check(dao::Database& db, const QString& text)
+std::optional<Message> Reconciliation::check(dao::Database& db, const QString& text, const QString& typedClub)
 {
     QString section;
     for (int position = 1; position <= text.size();) {
@@ -74,14 +74,14 @@ std::optional<Message> Reconciliation::check(dao::Database& db, const QString& t
         if (*number == 99) {
             dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Forening FROM Generelt"),
                                                  dao::RecordsetType::Snapshot, dao::dbReadOnly);
-            if (rs.eof())
-                continue;
-            const Variant stored = rs.value(0);
+            const Variant stored = rs.eof() ? Variant::null() : rs.value(0);
+            QString club = stored.isText() ? stored.rawText() : QString();
+            if (club.isEmpty() || club == QStringLiteral("000"))
+                club = typedClub; // a new club's number, as the user gave it for this import
             const QString fileClub = field(line, 20, 22).toString();
-            if (stored.isText() && !stored.rawText().isEmpty() && stored.rawText() != QStringLiteral("000")
-                && padded(fileClub) != padded(stored.rawText()))
+            if (!club.isEmpty() && padded(fileClub) != padded(club))
                 return Message{QStringLiteral("Den læste fil indeholder forkert foreningsnummer %1. Denne database tilhører forening %2.")
-                                   .arg(fileClub, stored.rawText()),
+                                   .arg(fileClub, club),
                                QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation, 1};
             continue;
         }

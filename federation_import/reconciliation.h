@@ -36,8 +36,9 @@ public:
     static Reconciliation build(dao::Database& db);
 
     // The pre-pass over the file's first [SLAG] section (club check, new names) and the
-    // duplicate-name check. Returns the message that ends the run, or nothing.
-    std::optional<Message> check(dao::Database& db, const QString& text);
+    // duplicate-name check. Returns the message that ends the run, or nothing. `typedClub` is the
+    // number the user gave for a database that has none yet: the file must be that club's.
+    std::optional<Message> check(dao::Database& db, const QString& text, const QString& typedClub = QString());
 
     // The questions to ask, in order. Each answer goes to answer(); false means the run ends there.
     QList<Question> questions() const;

@@ -99,6 +99,8 @@ bool emptyDiskette(Interaction& ui, const QString& folder)
     const QStringList names = disk.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     if (names.isEmpty())
         return true;
+    if (const QString refusal = settings::diskEmptyingRefusal(disk.path()); !refusal.isEmpty())
+        throw RuntimeError(75, refusal);
     if (ui.message(Message{QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"),
                            Buttons::YesNo, Icon::Question})
         != Answer::Yes)

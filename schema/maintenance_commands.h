@@ -28,6 +28,13 @@ struct MaintenanceContext {
     Checkpoint checkpoint;
 };
 
+// What the maintenance commands need of the session and the main window when chosen (the
+// database password changes with the password change); the core's install provides it, and
+// runs "&Reparer" and "&Opgrader" through it.
+struct MaintenanceHost {
+    std::function<MaintenanceContext()> context;
+};
+
 // The frame of every command that replaces the club database: refused with `refusal` while a
 // child window is open; otherwise busy, the session database closed around `work`, reopened on
 // its result. When that does not open, the old file is put back (after `beforePutBack`) and

@@ -11,7 +11,6 @@
 #include "platform/shell/registry.h"
 #include "printing/ui/install.h"
 #include "races/ui/install.h"
-#include "schema/install.h"
 #include "timing_import/ui/install.h"
 
 namespace pv {
@@ -19,7 +18,6 @@ namespace pv {
 void installAll(shell::Registry& r)
 {
     installCore(r);
-    schema::install(r);
     lofts::install(r);
     calc::install(r);
     races::install(r);

@@ -2,8 +2,9 @@
 
 #include "backup/total.h"
 #include "backup/ui/Backup.h"
+#include "core/window_kinds.h"
 #include "platform/shell/registry.h"
-#include "schema/install.h"
+#include "schema/maintenance_commands.h"
 
 namespace pv::backup {
 
@@ -16,11 +17,11 @@ void install(shell::Registry& r)
         else
             totalRestore(c, diskMedium(), work, folderText);
     };
-    r.addCommand(QStringLiteral("mnuGemBackup"), [total] {
+    r.addCommand(commands::mnuGemBackup, [total] {
         Backup dialog(Backup::Mode::Save, total);
         dialog.exec();
     });
-    r.addCommand(QStringLiteral("mnuLæsBackup"), [total] {
+    r.addCommand(commands::mnuLaesBackup, [total] {
         Backup dialog(Backup::Mode::Load, total);
         dialog.exec();
     });

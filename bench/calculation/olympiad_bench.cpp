@@ -4,6 +4,7 @@
 #include "calculation/olympiad.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
+#include "tests/support/olympiad_oracle.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ void search(benchmark::State& state, bool exhaustive)
     for (auto _ : state) {
         std::vector<OLFlyvning> list = flights(n, 7);
         const OLPasser fits = olFitTable(list, subs);
-        const double total = exhaustive ? findBestMatchExhaustive(list, subs, fits, settings)
+        const double total = exhaustive ? test::findBestMatchExhaustive(list, subs, fits, settings)
                                         : FindBestMatch(list, subs, fits, settings);
         state.counters["total"] = total;
     }

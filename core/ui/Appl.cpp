@@ -112,24 +112,18 @@ void Appl::buildMenus()
         interaction().printerSetup(&printer);
     });
     // The print form's command opens it afresh.
-    addEntry(filer, "Udskriv", QStringLiteral("&Udskriv"), [this] { runExternal(QStringLiteral("Udskriv")); });
+    addCommandEntry(filer, commands::Udskriv, QStringLiteral("&Udskriv"));
     filer->addSeparator()->setObjectName(QStringLiteral("Seperator1"));
-    addEntry(filer, "ImporterResultater", QStringLiteral("Importer elektroniske &data"),
-             [this] { runExternal(QStringLiteral("ImporterResultater")); });
-    addEntry(filer, "Importer", QStringLiteral("&Importer fra Qvn, sektion og medlemsprogrammer"),
-             [this] { runExternal(QStringLiteral("Importer")); });
-    addEntry(filer, "Eksporter", QStringLiteral("&Eksporter til Qvn og sektion"),
-             [this] { runExternal(QStringLiteral("Eksporter")); });
-    addEntry(filer, "mnuEksporterSlagadm", QStringLiteral("E&ksporter til andre programmer"),
-             [this] { runExternal(QStringLiteral("mnuEksporterSlagadm")); });
-    addEntry(filer, "mnuMedlWeb", QString::fromUtf8("Overfør til/fra WEB-medlemsprogram"),
-             [this] { runExternal(QStringLiteral("mnuMedlWeb")); });
+    addCommandEntry(filer, commands::ImporterResultater, QStringLiteral("Importer elektroniske &data"));
+    addCommandEntry(filer, commands::Importer, QStringLiteral("&Importer fra Qvn, sektion og medlemsprogrammer"));
+    addCommandEntry(filer, commands::Eksporter, QStringLiteral("&Eksporter til Qvn og sektion"));
+    addCommandEntry(filer, commands::mnuEksporterSlagadm, QStringLiteral("E&ksporter til andre programmer"));
+    addCommandEntry(filer, commands::mnuMedlWeb, QString::fromUtf8("Overfør til/fra WEB-medlemsprogram"));
     filer->addSeparator()->setObjectName(QStringLiteral("Seperator2"));
-    addEntry(filer, "mnuGemBackup", QStringLiteral("&Gem backup"), [this] { runExternal(QStringLiteral("mnuGemBackup")); });
-    addEntry(filer, "mnuLæsBackup", QString::fromUtf8("&Læs backup"),
-             [this] { runExternal(QString::fromUtf8("mnuLæsBackup")); });
-    addEntry(filer, "mnuReparer", QStringLiteral("&Reparer"), [this] { runExternal(QStringLiteral("mnuReparer")); });
-    addEntry(filer, "mnuOpgrader", QStringLiteral("&Opgrader"), [this] { runExternal(QStringLiteral("mnuOpgrader")); });
+    addCommandEntry(filer, commands::mnuGemBackup, QStringLiteral("&Gem backup"));
+    addCommandEntry(filer, commands::mnuLaesBackup, QString::fromUtf8("&Læs backup"));
+    addCommandEntry(filer, commands::mnuReparer, QStringLiteral("&Reparer"));
+    addCommandEntry(filer, commands::mnuOpgrader, QStringLiteral("&Opgrader"));
     addEntry(filer, "mnuPassword", QStringLiteral("Skift pass&word"),
              [this] { SkiftPassword::openFromMenu(session_, this, mdiArea()->activeSubWindow() != nullptr); });
     filer->addSeparator()->setObjectName(QStringLiteral("Separator3"));
@@ -156,6 +150,14 @@ void Appl::buildMenus()
     addEntry(windowMenu_, "mnuOverlap", QStringLiteral("&Overlap"), [this] { cascade(); });
     addEntry(windowMenu_, "mnuArrangerIkoner", QStringLiteral("&Arranger ikoner"), [this] { arrangeIcons(); });
     connect(windowMenu_, &QMenu::aboutToShow, this, &Appl::updateWindowList);
+}
+
+QAction* Appl::addCommandEntry(QMenu* menu, const QString& command, const QString& caption)
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(command);
+    connect(entry, &QAction::triggered, this, [this, command] { runExternal(command); });
+    return entry;
 }
 
 QAction* Appl::menuEntry(const QString& name) const
@@ -205,7 +207,7 @@ void Appl::showList(const char* kommando, bool busy)
 
 void Appl::showRingList()
 {
-    const QString entry = QStringLiteral("mnuRinge");
+    const QString& entry = commands::mnuRinge;
     if (!shell::registry().hasCommand(entry))
         return;
     try {

@@ -10,7 +10,7 @@
 #include "platform/interaction/ui/qt_interaction.h"
 #include "platform/report/ui/printer_output.h"
 #include "platform/shell/registry.h"
-#include "schema/install.h"
+#include "schema/maintenance_commands.h"
 
 #include <QMdiArea>
 
@@ -36,6 +36,8 @@ void installCore(shell::Registry& r)
         c.setDbPassword = [&s](const QString& password) { s.DbPassword = password; };
         return c;
     }});
+    r.addCommand(commands::mnuReparer, [&r] { schema::runRepairCommand(r.host<schema::MaintenanceHost>().context()); });
+    r.addCommand(commands::mnuOpgrader, [&r] { schema::runRebuildCommand(r.host<schema::MaintenanceHost>().context()); });
 }
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "federation_export/ui/install.h"
 
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/registry.h"
@@ -11,7 +12,7 @@ namespace pv::fedexport {
 
 void install(shell::Registry& r)
 {
-    r.addCommand(QStringLiteral("Eksporter"), [] {
+    r.addCommand(commands::Eksporter, [] {
         Session& s = session();
         ExportContext context;
         context.db = s.Db;

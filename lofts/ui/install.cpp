@@ -44,7 +44,7 @@ void install(shell::Registry& r)
     r.addListWindow(kinds::SlagList, [] { return shown(new SlagList); });
     r.addListWindow(kinds::Stationer, [] { return shown(new Stationer); });
     r.addRecordWindow(kinds::SlagDialog, openLoft);
-    r.addCommand(QStringLiteral("mnuRinge"), &showRingList);
+    r.addCommand(commands::mnuRinge, &showRingList);
     r.addHost(RingNumberChooser{[](const QStringList& candidates) { return VaelgRingnummer::choose(candidates); }});
 }
 

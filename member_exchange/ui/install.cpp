@@ -1,6 +1,7 @@
 #include "member_exchange/ui/install.h"
 
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "federation_import/import_run.h"
 #include "member_exchange/entry_import.h"
 #include "member_exchange/ui/EksportSlagadm.h"
@@ -16,11 +17,11 @@ void install(shell::Registry& r)
     r.addHost(fedimport::EntryImportHost{[](QString& text, bool severalLofts) {
         ImportAnmeldelser(session().Db, interaction(), text, severalLofts, [](bool on) { forms::SetBusy(on); });
     }});
-    r.addCommand(QStringLiteral("mnuEksporterSlagadm"), [] {
+    r.addCommand(commands::mnuEksporterSlagadm, [] {
         EksportSlagadm dialog(nullptr);
         dialog.exec();
     });
-    r.addCommand(QStringLiteral("mnuMedlWeb"), [] {
+    r.addCommand(commands::mnuMedlWeb, [] {
         MedlWeb dialog(nullptr);
         dialog.exec();
     });

@@ -74,14 +74,9 @@ QString nativePath(const QString& windowsPath, const QString& diskFolder)
 
 QString defaultDiskFolder()
 {
-    const QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty()) {
-        const QDir media(QStringLiteral("/media/") + user);
-        const QStringList mounted = media.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        if (!mounted.isEmpty())
-            return media.filePath(mounted.first());
-    }
-    return QDir::homePath();
+    const QString folder = QDir::cleanPath(QDir(Program::appPath()).filePath(QStringLiteral("Diskette A")));
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString diskNotReadyText()

@@ -26,8 +26,8 @@ bool exists(const QString& folder, const QString& name);
 // Another drive letter has no meaning here and is dropped, leaving a path from the root.
 QString nativePath(const QString& windowsPath, const QString& diskFolder);
 
-// The diskette drive's stand-in: the first folder under /media/<user> (a mounted removable
-// medium), else the home folder.
+// The diskette drive's stand-in when no folder is configured: "Diskette A" in the program folder,
+// made when missing. The program owns it, so emptying it as a diskette deletes no one's files.
 QString defaultDiskFolder();
 
 // The Danish text of "drive not ready", raised as runtime error 71 when the diskette folder (or a

@@ -1,5 +1,6 @@
 #include "printing/ui/install.h"
 
+#include "core/window_kinds.h"
 #include "platform/shell/registry.h"
 #include "printing/print_form_request.h"
 #include "printing/print_kinds.h"
@@ -11,7 +12,7 @@ void install(shell::Registry& r)
 {
     installPrintKinds(r);
     addPrintFormOpener(r, openFreshPrintForm);
-    r.addCommand(QStringLiteral("Udskriv"), [] { openPrintForm(PrintFormRequest::menu()); });
+    r.addCommand(commands::Udskriv, [] { openPrintForm(PrintFormRequest::menu()); });
 }
 
 } // namespace pv::printing

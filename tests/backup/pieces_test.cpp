@@ -5,6 +5,8 @@
 #include "tests/support/scripted_long_work.h"
 #include "tests/support/system_fakes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -76,6 +78,20 @@ TEST_F(Pieces, AFixedFolderGetsOnePieceWithoutMarker)
     ui.setNextAnswer(Answer::No);
     EXPECT_EQ(assemblePieces(hands, diskMedium(), work, empty.path()), std::nullopt);
     EXPECT_EQ(ui.last().text, QStringLiteral("Ingen backupfil fundet på diskette 1. Vil du prøve med en anden diskette."));
+}
+
+TEST_F(Pieces, ADisketteFolderHoldingTheClubDatabaseIsNeverEmptied)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"data.mdb", "my_letter.odt"}) {
+        QFile f(QDir(dir.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(writePieces(hands, diskMedium(), work, QStringLiteral("A:\\"), dir.path(), fileOf(1)), PiecesOutcome::Stopped);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"data.mdb", "my_letter.odt"}));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Mappen ") + dir.path())) << ui.last().text.toStdString();
 }
 
 TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)

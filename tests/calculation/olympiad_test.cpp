@@ -3,6 +3,7 @@
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "tests/support/club_database.h"
+#include "tests/support/olympiad_oracle.h"
 #include "tests/support/race_tables.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST(OlympiadSearch, ScoresAndChoices)
         const OLPasser fits = olFitTable(c.flights, c.subs);
         EXPECT_DOUBLE_EQ(FindBestMatch(c.flights, c.subs, fits, c.settings), c.total);
         EXPECT_EQ(chosen(c.flights), c.chosen);
-        EXPECT_DOUBLE_EQ(findBestMatchExhaustive(reference, c.subs, fits, c.settings), c.total);
+        EXPECT_DOUBLE_EQ(test::findBestMatchExhaustive(reference, c.subs, fits, c.settings), c.total);
         EXPECT_EQ(chosen(reference), c.chosen);
     }
 }
@@ -196,7 +197,7 @@ TEST(OlympiadSearch, SameAnswerAsTheExhaustiveSearch)
         std::vector<OLFlyvning> reference = flights;
         const OLPasser fits = olFitTable(flights, subs);
         const double fast = FindBestMatch(flights, subs, fits, s);
-        const double slow = findBestMatchExhaustive(reference, subs, fits, s);
+        const double slow = test::findBestMatchExhaustive(reference, subs, fits, s);
         ASSERT_EQ(fast, slow) << "round " << round;
         ASSERT_EQ(chosen(flights), chosen(reference)) << "round " << round;
         for (std::size_t f = 0; f < flights.size(); ++f)

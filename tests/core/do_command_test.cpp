@@ -1,5 +1,5 @@
 #include "core/DoCommand.h"
-#include "core/ui/record_standins.h"
+#include "tests/support/record_standins.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
 

@@ -42,6 +42,15 @@ TEST_F(Settings, WithoutFilesEveryKeyHasItsDefault)
     EXPECT_FALSE(QFile::exists(dir.filePath("QVN.INI"))) << "reading never creates the file";
 }
 
+// The diskette's stand-in is a folder of the program's own, never one holding the user's files.
+TEST_F(Settings, DisketteFolderIsTheProgramsOwnByDefault)
+{
+    EXPECT_EQ(diskFolder(), QDir::cleanPath(dir.filePath("Diskette A")));
+    EXPECT_TRUE(QFileInfo(diskFolder()).isDir());
+    EXPECT_EQ(diskEmptyingRefusal(diskFolder()), "");
+    EXPECT_EQ(localPath("A:\\UD.TXT"), QDir::cleanPath(dir.filePath("Diskette A/UD.TXT")));
+}
+
 TEST_F(Settings, LogAnlaegIsOffOnlyForEmptyNejNoAndDash)
 {
     const struct {

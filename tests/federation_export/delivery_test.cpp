@@ -9,6 +9,7 @@
 #include "tests/support/test_certificates.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace pv::test {
 namespace {
@@ -118,15 +119,42 @@ TEST_F(Delivery, DisketteEmptyingAnsweredNoWritesNothing)
     EXPECT_EQ(busy, 0);
 }
 
-TEST_F(Delivery, DisketteEmptyingAnsweredYesDeletesEveryFile)
+TEST_F(Delivery, DisketteEmptyingAskedOnceDeletesEveryFile)
 {
-    touch(disk + QStringLiteral("/A.TXT"));
-    touch(disk + QStringLiteral("/B.TXT"));
-    user.setNextAnswer(Answer::Yes);
+    for (const char* name : {"/A.TXT", "/B.TXT", "/C.TXT"})
+        touch(disk + QLatin1String(name));
     user.setNextAnswer(Answer::Yes);
     user.setNextAnswer(Answer::Ok);
     deliver(request(Medium::Diskette));
     EXPECT_EQ(QDir(disk).entryList(QDir::Files), QStringList{QStringLiteral("RINGE042.TXT")});
+    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"),
+                                         QStringLiteral("Ringserier er udlæst")}));
+}
+
+// A diskette folder that holds other things is refused before any question: nothing is deleted
+// and nothing is written.
+TEST_F(Delivery, HomeProgramAndClubFoldersAreNeverEmptied)
+{
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString clubFolder = program.filePath(QStringLiteral("klub"));
+    QDir().mkpath(clubFolder);
+    touch(clubFolder + QStringLiteral("/DATA.MDB"));
+    for (const QString& folder : {home.path(), program.path(), clubFolder}) {
+        touch(folder + QStringLiteral("/my_letter.odt"));
+        config(QStringLiteral("Diskette"), QStringLiteral("Folder"), folder);
+        user.setNextAnswer(Answer::Ok);
+        deliver(request(Medium::Diskette));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/my_letter.odt"))) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/RINGE042.TXT"))) << folder.toStdString();
+        ASSERT_EQ(user.calls().size(), 1);
+        EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("Mappen ") + folder + QLatin1Char(' '))) << user.last().text.toStdString();
+        EXPECT_EQ(user.last().title, QStringLiteral("Fejl"));
+        EXPECT_EQ(busy, 0);
+        user.clear();
+    }
+    qputenv("HOME", savedHome);
 }
 
 TEST_F(Delivery, MissingDriveAsksAndRepeatsTheStepOnOk)

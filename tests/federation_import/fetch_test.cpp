@@ -177,18 +177,30 @@ TEST_F(GetDataTest, EmptyFileIsToldAndGivesNothing)
     EXPECT_EQ(ui.last().text, QStringLiteral("Den læste fil er tom."));
 }
 
-TEST_F(GetDataTest, UnknownClubAsksOnlyForTheFederationDataOverTheInternet)
+TEST_F(GetDataTest, UnknownClubIsAskedForTheFederationDataFromEverySource)
 {
     setClub(QString());
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_TRUE(fetch(kSaesonstart, Source::Path, QString(), disk.path()).text.isEmpty());
-    EXPECT_EQ(ui.last().text, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
+    // A new club's season start from a diskette or a folder: the number is asked, the file read.
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"), folder);
+    writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"));
+    for (const auto& [item, source] : {std::pair{kSaesonstart, Source::Path}, {kJusteringer, Source::Diskette}}) {
+        ui.clear();
+        ui.setNextInput(QStringLiteral("12"));
+        const FetchResult r = fetch(item, source, QString(), folder);
+        EXPECT_EQ(r.text, QStringLiteral("[SLAG]"));
+        EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
+        EXPECT_EQ(ui.texts().first().left(34), QStringLiteral("Dette er første gang, sæsonstart e"));
+        EXPECT_EQ(ui.calls().size(), 1);
+    }
 
-    for (const QString& item : {kSektionsdata, kStatistikQvn}) {
+    // The section's data and the statistics still need a known club.
+    for (const auto& [item, source] : {std::pair{kSektionsdata, Source::Url}, {kStatistikQvn, Source::Url},
+                                       {kSektionsdata, Source::Diskette}, {kStatistikSektion, Source::Path}}) {
         ui.clear();
         ui.setNextAnswer(Answer::Ok);
-        EXPECT_TRUE(fetch(item, Source::Url, QStringLiteral("http://127.0.0.1:1/")).text.isEmpty());
-        EXPECT_EQ(ui.last().text, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
+        EXPECT_TRUE(fetch(item, source, QStringLiteral("http://127.0.0.1:1/"), folder).text.isEmpty());
+        EXPECT_EQ(ui.texts(), QStringList{"Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."});
     }
 
     for (const QString& typed : {QStringLiteral("1234"), QStringLiteral("12a"), QStringLiteral(" 12")}) {

@@ -146,6 +146,30 @@ TEST_F(RunTest, EndingAnswersAndRefusalsChangeNothing)
     }
 }
 
+TEST_F(RunTest, NewClubGivesItsNumberAtTheDisketteSeasonStart)
+{
+    club.exec("DELETE FROM Slag");
+    setClub(QString());
+    // The number typed belongs to another club than the file's: refused, nothing stored.
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextInput(QStringLiteral("8"));
+    ui.setNextAnswer(Answer::Ok);
+    const auto before = test::wholeDatabase(club.db);
+    EXPECT_EQ(run(kSaesonstart, {"[SLAG]", clubLine("007"), loftLine(4, "Delta")}), RunEnd::Stopped);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Den læste fil indeholder forkert foreningsnummer 007. Denne database tilhører forening 008."));
+    EXPECT_EQ(test::wholeDatabase(club.db), before);
+
+    ui.clear();
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextInput(QStringLiteral("7"));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(run(kSaesonstart, {"[SLAG]", clubLine("007"), loftLine(4, "Delta")}), RunEnd::Completed);
+    EXPECT_EQ(ui.last().text, kImportenErFaerdig);
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("007")));
+    EXPECT_EQ(lofts(), (Rows{{"4", "|Delta|", "0"}}));
+    EXPECT_EQ(busy, 0);
+}
+
 TEST_F(RunTest, RenamedLoft)
 {
     // Yes: the rows follow the name.

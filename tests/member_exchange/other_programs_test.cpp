@@ -191,6 +191,14 @@ TEST_F(OtherPrograms, DisketteMustBeEmptied)
     exportForOtherProgram(m.club.db, ui, OtherProgram::DueBest, QStringLiteral("7 - Hansen"), QStringLiteral("A:\\SUB"), hooks);
     EXPECT_EQ(ui.calls().size(), 2);
     EXPECT_TRUE(QFile::exists(QDir(disk.path()).filePath(QStringLiteral("SUB/DUER007.TXT"))));
+
+    // The program folder standing for the diskette is refused without a question.
+    program.write(QStringLiteral("CONFIG.INI"), "[Diskette]\r\nFolder=" + text::toAnsi(program.path()) + "\r\n");
+    ui.setNextAnswer(Answer::Ok);
+    exportForOtherProgram(m.club.db, ui, OtherProgram::DueBest, QStringLiteral("7 - Hansen"), QStringLiteral("a:"), hooks);
+    EXPECT_EQ(ui.calls().size(), 3);
+    EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Mappen ") + program.path())) << ui.last().text.toStdString();
+    EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("CONFIG.INI"))));
 }
 
 TEST_F(OtherPrograms, StatisticsNeedAYearAndCalculatedRaces)

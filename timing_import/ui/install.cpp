@@ -1,5 +1,6 @@
 #include "timing_import/ui/install.h"
 
+#include "core/window_kinds.h"
 #include "platform/shell/registry.h"
 #include "timing_import/kelvor_import.h"
 #include "timing_import/tipes_import.h"
@@ -10,7 +11,7 @@ namespace pv::timing {
 
 void install(shell::Registry& r)
 {
-    r.addCommand(QStringLiteral("ImporterResultater"), [] {
+    r.addCommand(commands::ImporterResultater, [] {
         IMPORT_RESULTATER dialog(nullptr);
         dialog.exec();
     });

@@ -4,11 +4,10 @@
 
 namespace pv {
 
-// Small stand-ins for the list windows and record dialogs of the subsystems whose own windows
-// have not landed: a list over the table with the buttons "&Rediger", "&Ny" and "&Slet", and a
+// Small stand-ins for the list windows and record dialogs, for tests of the dispatcher without the
+// subsystems' windows: a list over the table with the buttons "&Rediger", "&Ny" and "&Slet", and a
 // record dialog that shows which record it stands for. They implement the same contracts as the
-// real windows (shell/windows.h). When a subsystem's windows land, its install replaces the
-// stand-ins' install in app/main.cpp and the stand-ins live on only as test fakes.
+// real windows (shell/windows.h).
 void installLoftStandIns(shell::Registry& r);         // SlagList, SlagDialog, Stationer
 void installRaceStandIns(shell::Registry& r);         // KapflyvningerList, KapflyvningerDialog (new: NyKapfl)
 void installChampionshipStandIns(shell::Registry& r); // MesterskaberList, MesterskaberDialog, Indskud

@@ -1,4 +1,4 @@
-#include "core/ui/record_standins.h"
+#include "tests/support/record_standins.h"
 
 #include "core/ui/list_command.h"
 
