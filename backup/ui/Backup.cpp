@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/ui/disk_folder_hint.h"
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
 #include "platform/forms/long_work_host.h"
@@ -53,8 +54,9 @@ Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Filplacering:"), this), 1, 0);
     grid->addWidget(txtDestination, 1, 1);
     grid->addWidget(cmdBrowse, 1, 2);
-    grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 2, 0);
-    grid->addWidget(cmdLuk, 2, 2);
+    grid->addWidget(diskFolderHint(txtDestination, this), 2, 1);
+    grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 3, 0);
+    grid->addWidget(cmdLuk, 3, 2);
 
     host_ = new forms::LongWorkHost(this, nullptr, cmdLuk);
     connect(cmdBrowse, &QPushButton::clicked, this, &Backup::cmdBrowse_Click);
@@ -64,6 +66,7 @@ Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
 
     txtDestination->setText(settings::backupFolder());
     Uge->setCurrentText(QStringLiteral("Total"));
+    forms::setDefaultButton(this, nullptr);
     forms::CenterForm(this);
 }
 

@@ -17,12 +17,13 @@ inline void setUpDialog(QDialog* dialog, const char* name, const QString& captio
     dialog->setModal(true);
 }
 
-// The OK button (default, Enter) and the cancel button ("Annuller", which rejects: Esc and the
-// close box do the same).
+// The OK button (default, Enter wherever the focus is) and the cancel button ("Annuller", which
+// rejects: Esc and the close box do the same).
 inline QPushButton* okButton(QDialog* dialog, const char* name)
 {
     auto* button = new QPushButton(QStringLiteral("OK"), dialog);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
     button->setDefault(true);
     return button;
 }
@@ -31,6 +32,7 @@ inline QPushButton* cancelButton(QDialog* dialog, const char* name)
 {
     auto* button = new QPushButton(QStringLiteral("Annuller"), dialog);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false); // Enter on it is no cancel: the OK button stays the default
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
     return button;
 }

@@ -1,5 +1,6 @@
 #include "federation_export/ui/UDLAES_DATA.h"
 
+#include "core/ui/disk_folder_hint.h"
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
 #include "core/settings.h"
@@ -73,7 +74,10 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
     lblURL = named<QLabel>(Frame1, "lblURL", QStringLiteral("URL:"));
     txtURL = named<QLineEdit>(Frame1, "txtURL");
     auto* media = new QGridLayout(Frame1);
-    media->addWidget(optDiskette, 0, 0, 1, 3);
+    auto* diskette = new QHBoxLayout;
+    diskette->addWidget(optDiskette);
+    diskette->addWidget(diskFolderHint(Frame1), 1);
+    media->addLayout(diskette, 0, 0, 1, 3);
     media->addWidget(optMail, 1, 0, 1, 3);
     media->addWidget(optMailOutlook, 2, 0, 1, 3);
     media->addWidget(lblEmailAdr, 3, 0);
@@ -150,6 +154,7 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
     txtURL->setText(settings::secretariatUrl());
     forms::loadForm(this);
     adjustSize();
+    forms::setDefaultButton(this, nullptr);
     forms::CenterForm(this);
 }
 

@@ -1,5 +1,6 @@
 #include "federation_import/ui/INDLAES_DATA.h"
 
+#include "core/ui/disk_folder_hint.h"
 #include "core/ui/FileList.h"
 #include "core/session.h"
 #include "core/settings.h"
@@ -61,7 +62,10 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     txtURL = named(new QLineEdit, "txtURL");
     Drev = named(new QComboBox, "Drev");
     Path = named(new QListWidget, "Path");
-    layout->addWidget(optDiskette);
+    auto* diskette = new QHBoxLayout;
+    diskette->addWidget(optDiskette);
+    diskette->addWidget(diskFolderHint(this), 1);
+    layout->addLayout(diskette);
     layout->addWidget(optURL);
     auto* url = new QHBoxLayout;
     url->addWidget(lblURL);
@@ -112,6 +116,7 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
             reject();
     });
     connect(Indlaes, &QPushButton::clicked, this, [this] { Indlaes_Click(); });
+    forms::setDefaultButton(this, nullptr);
     forms::CenterForm(this);
 }
 

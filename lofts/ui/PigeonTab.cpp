@@ -75,8 +75,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     for (int i = 0; i < 4; ++i) {
         counters_[i] = new QLineEdit(this);
         counters_[i]->setObjectName(QString::fromUtf8(counters[i].name));
-        counters_[i]->setReadOnly(true);
-        counters_[i]->setFocusPolicy(Qt::NoFocus);
+        forms::lockBox(counters_[i]);
         counters_[i]->setMaximumWidth(60);
         side->addWidget(new QLabel(QString::fromUtf8(counters[i].caption), this), i, 0);
         side->addWidget(counters_[i], i, 1);

@@ -178,7 +178,7 @@ QWidget* SlagDialog::buildGeneralTab()
     for (QLabel* l : {lblCHR, label3, label15})
         l->setEnabled(false);
     for (QLineEdit* b : {chr, text1_, text2})
-        b->setReadOnly(true);
+        forms::lockBox(b);
     add(lblCHR, chr);
     add(label3, text1_);
     add(label15, text2);
@@ -219,9 +219,12 @@ QWidget* SlagDialog::buildDistanceTab()
     auto* page = new QWidget;
     dbGrid1_ = new forms::DataGrid(page);
     dbGrid1_->setObjectName(QStringLiteral("DBGrid1"));
+    // Distances are kept to the metre: three decimals, aligned on the comma.
+    forms::GridColumn afstand = lockedColumn("Afstand", "Afstand");
+    afstand.format = QStringLiteral("0.000");
+    afstand.alignment = Qt::AlignRight | Qt::AlignVCenter;
     dbGrid1_->setColumns({lockedColumn("SlagRef", "SlagRef", false), lockedColumn("Nummer", "Stationsnr"),
-                          lockedColumn("Station", "Stationer.Navn"), lockedColumn("Afstand", "Afstand"),
-                          lockedColumn("Design", "Design", false)});
+                          lockedColumn("Station", "Stationer.Navn"), afstand, lockedColumn("Design", "Design", false)});
     dbGrid1_->setAllowAddNew(false);
     dbGrid1_->setAllowUpdate(false);
     dbGrid1_->setAllowDelete(false);

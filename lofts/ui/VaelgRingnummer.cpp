@@ -24,12 +24,12 @@ VaelgRingnummer::VaelgRingnummer(QWidget* parent)
     auto* btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setGeometry(200, 88, 81, 25);
-    btnOk->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("&Annuller"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(200, 120, 81, 25);
     setTabOrder(list_, btnOk);
     setTabOrder(btnOk, btnCancel);
+    forms::setDefaultButton(this, btnOk);
     connect(btnOk, &QPushButton::clicked, this, &VaelgRingnummer::ok);
     // Esc, "&Annuller" and the close box reject: the answer stays Null.
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

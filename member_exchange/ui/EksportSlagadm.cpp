@@ -3,6 +3,7 @@
 #include "calculation/race_calculation.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "core/ui/disk_folder_hint.h"
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
 #include "platform/forms/window_helpers.h"
@@ -63,10 +64,11 @@ EksportSlagadm::EksportSlagadm(QWidget* parent) : QDialog(parent, kFixedDialogFl
     grid->addWidget(new QLabel(QStringLiteral("Filplacering:"), this), 1, 0);
     grid->addWidget(txtDestination, 1, 1);
     grid->addWidget(cmdBrowse, 1, 2);
-    grid->addWidget(Frame1, 2, 0, 3, 2);
-    grid->addWidget(cmdOK, 2, 2);
-    grid->addWidget(cmdImporter, 3, 2);
-    grid->addWidget(cmdAnnuller, 4, 2);
+    grid->addWidget(diskFolderHint(txtDestination, this), 2, 1);
+    grid->addWidget(Frame1, 3, 0, 3, 2);
+    grid->addWidget(cmdOK, 3, 2);
+    grid->addWidget(cmdImporter, 4, 2);
+    grid->addWidget(cmdAnnuller, 5, 2);
 
     optQvn->setChecked(true);
     cmdImporter->setEnabled(false);
@@ -82,6 +84,7 @@ EksportSlagadm::EksportSlagadm(QWidget* parent) : QDialog(parent, kFixedDialogFl
     cmbSlag->addItems(loftBoxEntries(session().Db));
     cmbSlag->setCurrentIndex(-1);
     cmbSlag->setEditText(QString());
+    forms::setDefaultButton(this, cmdOK);
     forms::CenterForm(this);
 }
 

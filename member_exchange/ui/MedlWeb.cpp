@@ -44,7 +44,6 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         return b;
     };
     Label1 = label("Label1", QStringLiteral("URL: "));
@@ -63,7 +62,6 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     chkStartSeason = new QCheckBox(QStringLiteral("Start sæson"), this);
     chkStartSeason->setObjectName(QStringLiteral("chkStartSeason"));
     cmdClose = button("cmdClose", QStringLiteral("Luk"));
-    cmdClose->setDefault(true);
     lblProcessing = label("lblProcessing", QString());
     Label1->setEnabled(false);
     txtURL->setEnabled(false);
@@ -103,6 +101,7 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     cmbSlag->addItems(loftBoxEntries(session().Db));
     cmbSlag->setCurrentIndex(-1);
     cmbSlag->setEditText(QString());
+    forms::setDefaultButton(this, cmdClose);
     forms::CenterForm(this);
     txtUge->setFocus();
 }

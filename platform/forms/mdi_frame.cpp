@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace pv::forms {
 
@@ -52,6 +53,41 @@ QMdiArea* mainMdiArea()
     return nullptr;
 }
 
+namespace {
+
+// A child window that closes or hides itself ("Luk", Esc, its own close()) takes its frame with it:
+// no empty frame stays behind, and the record it showed is no longer counted as open. The frame
+// goes once the child's own close has finished; a frame that minimises or shades hides its child
+// without going.
+class ChildWatch : public QObject {
+public:
+    ChildWatch(QMdiSubWindow* sub, QWidget* child) : QObject(sub), sub_(sub), child_(child)
+    {
+        child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible())
+            QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
+                if (child && !child->isHidden())
+                    return;
+                if (sub->isMinimized() || sub->isShaded())
+                    return;
+                sub->hide();
+                sub->deleteLater();
+            });
+        return false;
+    }
+
+private:
+    QMdiSubWindow* sub_;
+    QPointer<QWidget> child_;
+};
+
+} // namespace
+
 QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
 {
     if (!area)
@@ -59,6 +95,7 @@ QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
     child->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    new ChildWatch(sub, child);
     loadForm(child);
     return sub;
 }

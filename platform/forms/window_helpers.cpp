@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace pv::forms {
@@ -128,11 +133,34 @@ void bringToFront(QWidget* window)
     window->setFocus();
 }
 
-void CenterForm(QWidget* window)
+void lockBox(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
+}
+
+void setDefaultButton(QWidget* dialog, QPushButton* button)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(b == button);
+    }
+}
+
+namespace {
+
+// Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the
+// available part of its screen. A window larger than that space is made to fit, so that its
+// caption and buttons can always be reached.
+void placeInCentre(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : sub->parentWidget();
         if (area) {
+            sub->resize(sub->size().boundedTo(area->size()));
             const QSize free = area->size() - sub->size();
             sub->move(free.width() / 2, free.height() / 2);
         }
@@ -141,9 +169,61 @@ void CenterForm(QWidget* window)
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect s = screen->geometry();
-    const QSize outer = window->frameGeometry().size();
-    window->move(s.x() + (s.width() - outer.width()) / 2, s.y() + (s.height() - outer.height()) / 2);
+    const QRect s = screen->availableGeometry();
+    const QSize margins = window->frameGeometry().size() - window->size();
+    const QSize inner = window->size().boundedTo(s.size() - margins);
+    if (inner != window->size())
+        window->resize(inner);
+    // A window that cannot shrink that far keeps its caption on the screen.
+    const QSize outer = window->size() + margins;
+    window->move(s.x() + std::max(0, (s.width() - outer.width()) / 2),
+                 s.y() + std::max(0, (s.height() - outer.height()) / 2));
+}
+
+// Centres a window when it is first shown, with the size its layout gave it then; once the window
+// (or its MDI area) has finished opening, it is placed again with the size it ended with.
+class CentreWhenShown : public QObject {
+public:
+    explicit CentreWhenShown(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QStringLiteral("centreWhenShown"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::Show)
+            return false;
+        placeInCentre(window_);
+        QPointer<QWidget> window = window_;
+        QTimer::singleShot(0, window, [window] {
+            if (window)
+                placeInCentre(window);
+        });
+        deleteLater();
+        window_->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    // Before it is shown a window does not have its size yet: it is centred as it appears.
+    QWidget* shown = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        shown = sub;
+    if (shown->isVisible())
+        placeInCentre(window);
+    else if (!window->findChild<QObject*>(QStringLiteral("centreWhenShown"), Qt::FindDirectChildrenOnly))
+        new CentreWhenShown(window);
 }
 
 void MaximizeChild(QWidget* window)

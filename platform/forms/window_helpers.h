@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QLineEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -35,8 +37,18 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
-// Places a top-level window in the middle of its screen, and an MDI child in the middle of the
-// main window's client area.
+// Makes `box` one the user cannot change: read-only, no tab stop (a click still selects its text
+// for copying) and drawn on the window's colour, so that nobody types into it in vain.
+void lockBox(QLineEdit* box);
+
+// Makes `button` the one button of `dialog` that Enter presses, wherever the focus is; with
+// nullptr Enter presses none. No other button takes Enter when it has the focus, so a stray Enter
+// never repeats the last click. Called once the dialog's buttons exist.
+void setDefaultButton(QWidget* dialog, QPushButton* button);
+
+// Places a top-level window in the middle of the available part of its screen, and an MDI child
+// in the middle of the main window's client area, shrunk to fit there when larger. A window not
+// shown yet is placed when it is first shown, with the size it has then.
 void CenterForm(QWidget* window);
 
 // Makes an MDI child fill the main window's client area (without the maximised state). Ends

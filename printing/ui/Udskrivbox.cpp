@@ -84,10 +84,8 @@ Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent) : QDialog(parent), db_
 
     auto* luk = new QPushButton(QStringLiteral("&Luk"), this);
     luk->setObjectName(QStringLiteral("Command1"));
-    luk->setAutoDefault(false);
     auto* udskriv = new QPushButton(QStringLiteral("&Udskriv"), this);
     udskriv->setObjectName(QStringLiteral("Udskriv"));
-    udskriv->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(luk);
@@ -103,6 +101,7 @@ Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent) : QDialog(parent), db_
 
     // Load.
     forms::loadForm(this);
+    forms::setDefaultButton(this, nullptr); // Enter prints nothing by itself
     forms::CenterForm(this);
     const QString kopier = settings::rapportKopier();
     kopi_->setText(kopier.isEmpty() ? QStringLiteral("1") : kopier);

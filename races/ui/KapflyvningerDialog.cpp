@@ -170,7 +170,7 @@ void KapflyvningerDialog::buildWindow()
         Farvekode = comboBox(race, "Farvekode");
         form->addRow(QStringLiteral("Farvekode:"), Farvekode);
         Regi = boundRow(R_Kapflyvning, form, lineEdit(race, "Regi"), "Regi:", "Regi");
-        Regi->setReadOnly(true);
+        forms::lockBox(Regi);
         DBCombo2 = comboBox(race, "DBCombo2");
         form->addRow(QStringLiteral("Station:"), DBCombo2);
         txtStation = lineEdit(race, "txtStation");

@@ -8,6 +8,7 @@
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/KapflyvningerList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -49,10 +50,9 @@ NyKapfl::NyKapfl(QWidget* parent) : QDialog(parent)
     farvekode_ = typingCombo(this, "Farvekode", newRaceColourCodes());
     regi_ = new QLineEdit(this);
     regi_->setObjectName(QStringLiteral("regi"));
-    regi_->setReadOnly(true);
+    forms::lockBox(regi_);
     cmdOpret_ = new QPushButton(QStringLiteral("&Opret"), this);
     cmdOpret_->setObjectName(QStringLiteral("cmdOpret"));
-    cmdOpret_->setDefault(true);
     auto* cmdAnnuller = new QPushButton(QStringLiteral("&Annuller"), this);
     cmdAnnuller->setObjectName(QStringLiteral("cmdAnnuller"));
 
@@ -78,6 +78,7 @@ NyKapfl::NyKapfl(QWidget* parent) : QDialog(parent)
     connect(farvekode_, qOverload<int>(&QComboBox::activated), this, &NyKapfl::colourCodeChosen);
     connect(cmdOpret_, &QPushButton::clicked, this, &NyKapfl::create);
     connect(cmdAnnuller, &QPushButton::clicked, this, &QDialog::reject);
+    forms::setDefaultButton(this, cmdOpret_);
     forms::CenterForm(this);
 }
 
@@ -91,8 +92,8 @@ void NyKapfl::weekChanged(const QString& text)
 void NyKapfl::colourCodeChanged(const QString& text)
 {
     // Two digits become their whole entry; replacing the text is itself a change, handled for the
-    // whole entry (one move on), before the typed digits' own handling moves on a second time,
-    // past the read-only registry box.
+    // whole entry, before the typed digits' own handling. Either moves on from the colour-code box
+    // to "Opret" (the registry box is no tab stop), and only once.
     if (const std::optional<QString> code = completeColourCode(text)) {
         farvekode_->setEditText(*code);
         colourCodeComplete();
@@ -105,7 +106,8 @@ void NyKapfl::colourCodeComplete()
     const QString text = farvekode_->currentText();
     if (newRaceColourCodes().contains(text)) {
         regi_->setText(registryOf(text));
-        forms::SendKeysNumLock(QStringLiteral("{Tab}"));
+        if (farvekode_->isAncestorOf(QApplication::focusWidget()) || farvekode_->hasFocus())
+            forms::SendKeysNumLock(QStringLiteral("{Tab}"));
     }
 }
 

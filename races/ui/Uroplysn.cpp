@@ -47,7 +47,6 @@ Uroplysn::Uroplysn(const QString& slag, const QString& urNr, const Variant& week
     Udviser = box("Udviser");
     auto* cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     auto* cmdAnnuller = new QPushButton(QStringLiteral("&Annuller"), this);
     cmdAnnuller->setObjectName(QStringLiteral("cmdAnnuller"));
 
@@ -84,6 +83,7 @@ Uroplysn::Uroplysn(const QString& slag, const QString& urNr, const Variant& week
         connect(b, &QLineEdit::textChanged, this, [this, b] { typed(b, false); });
     connect(cmdOK, &QPushButton::clicked, this, &Uroplysn::ok);
     connect(cmdAnnuller, &QPushButton::clicked, this, &QDialog::reject);
+    forms::setDefaultButton(this, cmdOK);
 }
 
 void Uroplysn::showEvent(QShowEvent* event)

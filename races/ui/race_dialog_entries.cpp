@@ -63,8 +63,7 @@ QLineEdit* countBox(QWidget* parent, const char* name)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromUtf8(name));
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    forms::lockBox(b);
     return b;
 }
 
@@ -257,9 +256,12 @@ void KapflyvningerDialog::CheckRegi()
     const EntryLocks locks = entryLocks(s.Db, raceHeader());
     for (QWidget* w : std::initializer_list<QWidget*>{Text3, GebyrSlag, MaxAntDuer, MaxAntSport, LMU, KLP, KLE, KLZ, KLR,
                                                       Slagspil}) {
-        w->setEnabled(locks.headerEnabled);
+        // A race without a race kind must get one before its entries tab opens, so its box
+        // stays open until it has one.
+        const bool enabled = locks.headerEnabled || (w == LMU && LMU->text().trimmed().isEmpty());
+        w->setEnabled(enabled);
         if (QWidget* label = labelOf(w))
-            label->setEnabled(locks.headerEnabled);
+            label->setEnabled(enabled);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{MaxAntMark, MaxAntDM}) {
         w->setEnabled(false);

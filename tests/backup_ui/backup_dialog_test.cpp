@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,6 +83,22 @@ TEST_F(BackupDialog, MenuEntriesOpenTheDialogInTheirMode)
             EXPECT_EQ(ui.last().icon, Icon::Exclamation);
         });
     }
+}
+
+TEST_F(BackupDialog, TheDisketteDriveShowsTheFolderThatStandsForIt)
+{
+    run(QStringLiteral("mnuGemBackup"), [&](Backup* d) {
+        auto* folder = child<QLineEdit>(d, QStringLiteral("txtDestination"));
+        auto* hint = child<QLabel>(d, QStringLiteral("lblDiskFolder"));
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), QStringLiteral("(mappen %1)").arg(QDir::toNativeSeparators(settings::localPath("A:\\"))));
+        EXPECT_TRUE(hint->text().contains(QDir::toNativeSeparators(settings::diskFolder())));
+        folder->setText(QStringLiteral("a:\\BACKUP"));
+        EXPECT_TRUE(hint->text().endsWith(QStringLiteral("BACKUP)")));
+        folder->setText(out.path());
+        EXPECT_EQ(hint->text(), QString()) << "an ordinary folder needs no hint";
+    });
 }
 
 TEST_F(BackupDialog, BrowseThenSaveAndDeclineTheOverwrite)

@@ -187,6 +187,18 @@ TEST_F(ExportDialog, UdlaesRefusesWithoutWeekOrAddress)
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Mail"))));
 }
 
+TEST_F(ExportDialog, AStrayEnterRunsNoExportAgain)
+{
+    auto dialog = open(QStringLiteral("SE"));
+    auto* udlaes = child<QPushButton>(dialog.get(), "Udlaes");
+    EXPECT_FALSE(udlaes->isDefault());
+    udlaes->setFocus();
+    QTest::keyClick(udlaes, Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(dialog.get(), "Uge"), Qt::Key_Return);
+    EXPECT_TRUE(user.calls().isEmpty()) << "Enter pressed no button";
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(ExportDialog, ResultsExportAsksForTheNationalFlightChoiceFirst)
 {
     fillFixtureWeek(club.db);

@@ -12,7 +12,10 @@
 #include "tests/support/fake_web_server.h"
 #include "platform/net/http_client.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +62,27 @@ TEST_F(DialogTest, OpensOnTheDisketteWithNoItemChosen)
         EXPECT_FALSE(child<QWidget>(d, off)->isEnabled()) << off;
     EXPECT_EQ(child<QPushButton>(d, "Indlaes")->text(), QStringLiteral("&OK"));
     EXPECT_EQ(child<QPushButton>(d, "Command1")->text(), QStringLiteral("&Annuller"));
+}
+
+TEST_F(DialogTest, OpensWholeOnTheScreenWithNoDefaultButtonAndNamesTheDisketteFolder)
+{
+    INDLAES_DATA d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QApplication::processEvents();
+    EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()))
+        << "its buttons are on the screen";
+    for (const char* name : {"Indlaes", "Command1"})
+        EXPECT_FALSE(child<QPushButton>(d, name)->isDefault()) << name;
+    // Enter on a focused button presses nothing: no import starts, the dialog stays.
+    for (const char* name : {"Indlaes", "Command1"}) {
+        child<QPushButton>(d, name)->setFocus();
+        QTest::keyClick(child<QPushButton>(d, name), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible()) << name;
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_TRUE(child<QLabel>(d, "lblDiskFolder")->text().contains(QDir::toNativeSeparators(settings::diskFolder())));
 }
 
 TEST_F(DialogTest, EntriesItemOnceTheEntryImportIsInstalledTakesTheDiskette)

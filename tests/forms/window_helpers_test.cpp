@@ -11,12 +11,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pv::forms {
 namespace {
@@ -138,14 +141,90 @@ TEST(MdiFrame, AnyMainWindowWithAnMdiAreaTakesChildren)
     EXPECT_EQ(addMdiChild(nullptr, child), nullptr);
 }
 
-TEST(CenterForm, PlacesATopLevelWindowInTheMiddleOfItsScreen)
+// A dialog whose layout decides its size: centring it in its constructor used the size it had
+// before the layout ran.
+class GrowingDialog : public QDialog {
+public:
+    explicit GrowingDialog(QSize content)
+    {
+        auto* filler = new QWidget;
+        filler->setMinimumSize(content);
+        (new QVBoxLayout(this))->addWidget(filler);
+        CenterForm(this);
+    }
+};
+
+TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScreen)
 {
-    QWidget w;
-    w.resize(300, 200);
-    CenterForm(&w);
-    const QRect screen = w.screen()->geometry();
-    EXPECT_EQ(w.frameGeometry().center().x(), screen.center().x());
-    EXPECT_NEAR(w.frameGeometry().center().y(), screen.center().y(), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QSize content;
+        const char* what;
+    } cases[] = {{QSize(300, 200), "small"},
+                 {QSize(500, screen.height() - 150), "tall: its buttons stay on the screen"},
+                 {QSize(screen.width() - 40, screen.height() + 300), "taller than the screen can hold"}};
+    for (const auto& c : cases) {
+        GrowingDialog d(c.content);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QApplication::processEvents();
+        const QRect frame = d.frameGeometry();
+        if (frame.height() <= screen.height())
+            EXPECT_TRUE(screen.contains(frame)) << c.what;
+        else
+            EXPECT_EQ(frame.top(), screen.top()) << c.what << ": its caption stays on the screen";
+        if (frame.size().width() < screen.width())
+            EXPECT_NEAR(frame.center().x(), screen.center().x(), 1) << c.what;
+        if (frame.size().height() < screen.height())
+            EXPECT_NEAR(frame.center().y(), screen.center().y(), 1) << c.what;
+    }
+
+    QWidget shown;
+    shown.resize(300, 200);
+    shown.show();
+    CenterForm(&shown);
+    EXPECT_NEAR(shown.frameGeometry().center().x(), screen.center().x(), 1) << "a shown window moves at once";
+}
+
+TEST(MdiFrame, EveryWayOutOfAChildClosesItsFrame)
+{
+    MdiFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    const struct {
+        const char* way;
+        std::function<void(QDialog*, QMdiSubWindow*)> leave;
+    } ways[] = {
+        {"its own close (\"Luk\")", [](QDialog* d, QMdiSubWindow*) { d->close(); }},
+        {"Esc", [](QDialog* d, QMdiSubWindow*) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"hiding itself", [](QDialog* d, QMdiSubWindow*) { d->hide(); }},
+        {"the frame's close button", [](QDialog*, QMdiSubWindow* sub) { sub->close(); }},
+        {"an unload", [](QDialog* d, QMdiSubWindow*) { unloadForm(d); }},
+    };
+    for (const auto& w : ways) {
+        auto* child = new QDialog;
+        child->setObjectName("KapflyvningerDialog");
+        QPointer<QMdiSubWindow> sub = frame.addChild(child);
+        child->show();
+        ASSERT_TRUE(sub->isVisible());
+        w.leave(child, sub);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sub.isNull()) << w.way;
+        EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty()) << w.way;
+        EXPECT_FALSE(IsFormLoaded("KapflyvningerDialog")) << w.way;
+    }
+
+    // Minimised, the child is hidden by its frame, which stays.
+    auto* child = new QWidget;
+    QPointer<QMdiSubWindow> sub = frame.addChild(child);
+    child->show();
+    sub->showMinimized();
+    QApplication::processEvents();
+    EXPECT_FALSE(sub.isNull());
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(child->isVisible());
 }
 
 TEST(TabWidget, TheDialogCanRefuseAChangeOfTab)

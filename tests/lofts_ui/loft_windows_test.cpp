@@ -2,6 +2,7 @@
 #include "lofts/ui/SlagList.h"
 #include "lofts/ui/Stationer.h"
 #include "tests/lofts_ui/lofts_ui_fixture.h"
+#include "tests/support/window_testing.h"
 
 #include "platform/forms/data_control.h"
 #include "platform/forms/window_registry.h"
@@ -247,6 +248,29 @@ TEST_F(DialogKeys, EnterMovesOnInABoxClosesOnLukAndWalksTheDistanceGrid)
     luk->setFocus();
     QTest::keyClick(luk, Qt::Key_Return);
     EXPECT_FALSE(forms::IsFormLoaded("SlagDialog"));
+}
+
+TEST_F(DialogKeys, BoxesThatCannotChangeAreNoTabStopsAndDistancesShowToTheMetre)
+{
+    auto* navn = child<QLineEdit>(dialog, "Navn");
+    navn->setFocus();
+    QTest::keyClick(navn, Qt::Key_Tab);
+    EXPECT_EQ(test::focusedName(), "Adresse") << "CHR, Junior/Pensionist and Begynder are passed over";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(test::focusedName(), "Navn");
+    for (const char* name : {"CHR", "Text1", "Text2"}) {
+        auto* box = child<QLineEdit>(dialog, name);
+        EXPECT_TRUE(box->isReadOnly()) << name;
+        EXPECT_NE(box->palette().color(QPalette::Base), navn->palette().color(QPalette::Base))
+            << name << " looks unlike a box that takes input";
+    }
+
+    club.exec("UPDATE Afstandsliste SET Afstand = 210.12 WHERE Stationsnr = '002'");
+    child<forms::TabWidget>(dialog, "SSTab1")->setCurrentIndex(4);
+    auto* grid = child<forms::DataGrid>(dialog, "DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("310,000"));
+    EXPECT_EQ(grid->model()->index(1, 3).data().toString(), QStringLiteral("210,120"));
 }
 
 TEST_F(DialogKeys, AFailedSaveOnClosingKeepsTheDialogAndItsEdits)

@@ -3,6 +3,7 @@
 #include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
@@ -21,11 +22,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pv::races {
 namespace {
@@ -233,9 +238,57 @@ TEST_F(RaceWindows, ASecondEditOnlyBringsTheOpenDialogForward)
     EXPECT_EQ(dialogs().first()->windowTitle(), "Uge 12 - 81 - Privat - ");
 }
 
+TEST_F(RaceWindows, EveryWayOutClosesTheRaceWindowAndItsFrameAndReopeningMakesOneWindow)
+{
+    forms::MdiFrame frame;
+    frame.resize(1000, 700);
+    frame.show();
+    const int race = club.addRace(12, "81 - Privat");
+    auto showRace = [&] {
+        run("Show_KapflyvningList");
+        session().AktivListe = QStringLiteral("KapflyvningerList");
+        ASSERT_TRUE(openRaceList()->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(race)}));
+        run("ShowDialog");
+        QApplication::processEvents();
+    };
+    // Frames other than the race list's: race windows and empty frames.
+    auto raceFrames = [&] {
+        int n = 0;
+        for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+            n += qobject_cast<KapflyvningerList*>(sub->widget()) ? 0 : 1;
+        return n;
+    };
+    const struct {
+        const char* way;
+        std::function<void(KapflyvningerDialog*)> leave;
+    } ways[] = {
+        {"Luk", [](KapflyvningerDialog* d) { QTest::mouseClick(child<QPushButton>(d, "Command1"), Qt::LeftButton); }},
+        {"the frame's close button", [](KapflyvningerDialog* d) { d->parentWidget()->close(); }},
+        {"the program's end", [&](KapflyvningerDialog*) { frame.mdiArea()->closeAllSubWindows(); }},
+    };
+    for (const auto& w : ways) {
+        showRace();
+        ASSERT_EQ(dialogs().size(), 1) << w.way;
+        w.leave(dialogs().first());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs().isEmpty()) << w.way;
+        EXPECT_FALSE(shell::isRecordWindowOpen(kinds::KapflyvningerDialog, race)) << w.way;
+        EXPECT_EQ(raceFrames(), 0) << w.way << ": no empty frame stays";
+    }
+    showRace();
+    showRace();
+    EXPECT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(raceFrames(), 1) << "one window per race";
+    test::unloadAllForms();
+    frame.mdiArea()->closeAllSubWindows();
+}
+
 TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
 {
-    // A federation race without race kind: its race-kind box is locked, so the entries stay shut.
+    // A federation race without race kind: its other header boxes are locked, but the race-kind box
+    // stays open until it is filled, so the entries can be reached.
     const int qvn = club.addRace(12, "91 - Orange skema", Variant::null(), "Qvn");
     const int race = club.addRace(12, "81 - Privat");
     KapflyvningerDialog* federation = open(qvn);
@@ -246,7 +299,14 @@ TEST_F(RaceWindows, ATabThatMayNotOpenYetSendsTheUserBackToTheBoxToFill)
     EXPECT_EQ(ui.last().text, "Angiv Lang, Mellem eller Land.");
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(qvnTabs->currentIndex(), 0);
-    EXPECT_FALSE(child<QLineEdit>(federation, "LMU")->isEnabled());
+    auto* lmu = child<QLineEdit>(federation, "LMU");
+    EXPECT_TRUE(lmu->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(federation, "MaxAntDuer")->isEnabled());
+    EXPECT_EQ(test::focusedName(), "LMU");
+    QTest::keyClicks(lmu, "l");
+    QTest::mouseClick(qvnTabs->tabBar(), Qt::LeftButton, {}, qvnTabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(qvnTabs->currentIndex(), 1) << ui.last().text.toStdString();
+    EXPECT_FALSE(lmu->isEnabled()) << "filled, the federation's race kind is locked again";
     federation->close();
     QApplication::processEvents();
 

@@ -80,10 +80,13 @@ TEST_F(DialogTest, WeekMustBeTwoDigits)
 {
     IMPORT_RESULTATER d;
     child<QRadioButton>(d, QStringLiteral("Tipes"))->click();
-    EXPECT_EQ(child<QComboBox>(d, QStringLiteral("Uge"))->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(child<QComboBox>(d, QStringLiteral("Uge"))->currentText(), QStringLiteral("05"))
+        << "the current week is shown as the buttons ask for it";
+    EXPECT_EQ(child<QComboBox>(d, QStringLiteral("Uge"))->itemText(4), QStringLiteral("05"));
     d.show();
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    typeWeek(d, QStringLiteral("5"));
     ok(d, 1)->setFocus();
     ui.setNextAnswer(Answer::Ok);
     ok(d, 1)->click();
@@ -109,6 +112,17 @@ TEST_F(DialogTest, WeekMustBeTwoDigits)
     EXPECT_EQ(requests[0].port, QStringLiteral("COM1"));
     EXPECT_EQ(CStr(session().AktuelUge), QStringLiteral("5"));
     EXPECT_EQ(child<QLabel>(d, QStringLiteral("Status"))->text(), QString());
+
+    // The next opening shows the week just imported, and both buttons take it as it stands.
+    IMPORT_RESULTATER again;
+    child<QRadioButton>(again, QStringLiteral("Tipes"))->click();
+    EXPECT_EQ(child<QComboBox>(again, QStringLiteral("Uge"))->currentText(), QStringLiteral("05"));
+    for (int index : {0, 1}) {
+        ui.setNextAnswer(Answer::Ok);
+        ok(again, index)->click();
+        EXPECT_NE(ui.last().text, QStringLiteral("Ugyldig ugeangivelse. Indtast to cifre.")) << index;
+    }
+    EXPECT_EQ(requests.size(), 3);
 }
 
 TEST_F(DialogTest, SetEnableStateTable)

@@ -8,6 +8,7 @@
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
+#include "platform/value/format.h"
 #include "timing_import/remote_strike.h"
 #include "timing_import/ui/KelvorRemoteStrikeDialog.h"
 
@@ -65,8 +66,9 @@ IMPORT_RESULTATER::IMPORT_RESULTATER(QWidget* parent)
     Uge = named(new QComboBox, QStringLiteral("Uge"));
     Uge->setEditable(true);
     Uge->setInsertPolicy(QComboBox::NoInsert);
+    // Weeks are offered and shown with the two digits the start buttons ask for.
     for (int i = 1; i <= 53; ++i)
-        Uge->addItem(QString::number(i));
+        Uge->addItem(FormatS(i, QStringLiteral("00")));
     Uge->lineEdit()->installEventFilter(this);
     week->addWidget(Uge);
     week->addStretch();
@@ -75,8 +77,6 @@ IMPORT_RESULTATER::IMPORT_RESULTATER(QWidget* parent)
     btnOk[1] = named(new QPushButton(QStringLiteral("Indlæs &resultater")), QStringLiteral("btnOk(1)"));
     btnCancel = named(new QPushButton(QStringLiteral("&Luk")), QStringLiteral("btnCancel"));
     Status = named(new QLabel, QStringLiteral("Status"));
-    for (QPushButton* b : {btnOk[0], btnOk[1], btnCancel})
-        b->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(ElSystem);
@@ -119,7 +119,8 @@ IMPORT_RESULTATER::IMPORT_RESULTATER(QWidget* parent)
         SetEnableState();
     }
     const Variant aktuel = session().AktuelUge;
-    Uge->setEditText(aktuel.isNull() || aktuel.isEmpty() ? QString() : CStr(aktuel));
+    Uge->setEditText(aktuel.isNull() || aktuel.isEmpty() ? QString() : FormatS(aktuel, QStringLiteral("00")));
+    forms::setDefaultButton(this, nullptr);
     forms::CenterForm(this);
 }
 

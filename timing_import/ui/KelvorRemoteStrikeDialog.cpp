@@ -29,7 +29,6 @@ KelvorRemoteStrikeDialog::KelvorRemoteStrikeDialog(QWidget* parent)
     txtFilplacering = named(new QLineEdit, "txtFilplacering");
     layout->addWidget(txtFilplacering, 0, 1);
     cmdGennemse = named(new QPushButton(QStringLiteral("Gennemse")), "cmdGennemse");
-    cmdGennemse->setAutoDefault(false);
     layout->addWidget(cmdGennemse, 0, 2);
     layout->addWidget(named(new QLabel(QStringLiteral("Kapflyvninger")), "lblKapflyvninger"), 1, 0, 1, 3);
     lstKapflyvninger = named(new QListWidget, "lstKapflyvninger");
@@ -37,9 +36,7 @@ KelvorRemoteStrikeDialog::KelvorRemoteStrikeDialog(QWidget* parent)
     layout->addWidget(lstKapflyvninger, 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     cmdOK = named(new QPushButton(QStringLiteral("OK")), "cmdOK");
-    cmdOK->setDefault(true);
     cmdCancel = named(new QPushButton(QStringLiteral("Annuller")), "cmdCancel");
-    cmdCancel->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
@@ -50,6 +47,7 @@ KelvorRemoteStrikeDialog::KelvorRemoteStrikeDialog(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     forms::loadForm(this);
+    forms::setDefaultButton(this, cmdOK);
     forms::CenterForm(this);
 }
 
