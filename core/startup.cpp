@@ -127,7 +127,7 @@ bool openClubDatabase(Session& s)
         try {
             // Read first: a file that is no club database (another program's) is left untouched.
             dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
-            const bool club = schema::holdsClubTables(probe);
+            const bool club = schema::isClubDatabase(probe);
             probe.close();
             if (!club)
                 return false;

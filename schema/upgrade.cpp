@@ -109,6 +109,13 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     result.storedVersion = kCurrentVersion;
             }
         }
+        if (start <= kCurrentVersion && !run.failed()) {
+            std::optional<dao::Transaction> tx;
+            run.attempt([&] { tx.emplace(db); });
+            widenLaterTypes(run);
+            if (tx)
+                run.attempt([&] { tx->commit(); });
+        }
         run.attempt([&] { host.logon(); });
     } catch (const UpgradeCancelled&) {
         result.cancelled = true;

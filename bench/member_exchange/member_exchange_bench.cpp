@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 using namespace pv;
@@ -88,6 +91,84 @@ void BM_EntryText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EntryText)->Unit(benchmark::kMillisecond);
+
+// Answers the other-races question as set and refuses every pigeon whose record shows a problem;
+// everything else with its first button.
+class RefusingUi : public FirstButton {
+public:
+    bool deleteOtherEntries = true;
+    int refused = 0;
+    Answer message(const Message& m) override
+    {
+        if (m.text.contains(QStringLiteral("Ønskes disse tilmeldinger slettet?"))) {
+            if (!deleteOtherEntries)
+                ++refused;
+            return deleteOtherEntries ? Answer::Yes : Answer::No;
+        }
+        if (m.text.contains(QStringLiteral("Ønskes duen anmeldt?"))) {
+            ++refused;
+            return Answer::No;
+        }
+        return FirstButton::message(m);
+    }
+};
+
+// Club 007 with 1,000 pigeons, each entered in the official race 92 of week 20; race 91 of the
+// same week offers no P game.
+dao::Database& refusingClub()
+{
+    static QTemporaryDir dir;
+    static dao::Database db = newClub(dir, [](dao::Database& d) {
+        d.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Hansen')", dao::dbFailOnError);
+        for (const char* kk : {"91", "92"})
+            d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, MaxAntSport) VALUES (20, ?, 'Qvn', 2000)",
+                      dao::dbFailOnError, {Variant(QString::fromLatin1(kk))});
+        const Variant other = d.openRecordset("SELECT RecordCounter FROM Kapflyvninger WHERE Farvekode = '92'").value(0);
+        for (int i = 0; i < kPigeons; ++i) {
+            d.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Aktiv, Køn) VALUES (?, 'Hansen', 'X', 'U')",
+                      dao::dbFailOnError, {Variant(ring(i))});
+            d.execute("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef) VALUES (?, ?, 20, 'Hansen')",
+                      dao::dbFailOnError, {Variant(ring(i)), other});
+        }
+    });
+    return db;
+}
+
+// 1,000 pigeon lines for race 91 that each ask for the P game, all refused: once after the
+// pigeon's own transaction has deleted its other entries (rolled back), once at the question
+// before it (no transaction). Both run in turn each iteration; the counters give each time and
+// their ratio.
+void BM_RefusedLines(benchmark::State& state)
+{
+    QStringList lines{QStringLiteral("0  1007")};
+    for (int i = 0; i < kPigeons; ++i)
+        lines << (QStringLiteral("12091") + ring(i) + QStringLiteral("     P")).leftJustified(36);
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    dao::Database& db = refusingClub();
+    const auto run = [&](bool afterTransaction) {
+        RefusingUi ui;
+        ui.deleteOtherEntries = afterTransaction;
+        dao::Transaction tx(db); // rolled back at the end of the run
+        const auto start = std::chrono::steady_clock::now();
+        members::ImportAnmeldelser(db, ui, text, false);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ui.refused != kPigeons)
+            state.SkipWithError("not every line was refused");
+        return ms;
+    };
+    double after = 0, before = 0;
+    for (auto _ : state) {
+        after += run(true);
+        before += run(false);
+    }
+    const double n = double(state.iterations());
+    state.counters["refused_in_transaction_ms"] = after / n;
+    state.counters["refused_before_ms"] = before / n;
+    state.counters["ratio"] = after / before;
+}
+BENCHMARK(BM_RefusedLines)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->DisplayAggregatesOnly();
 
 // 200 lofts of 100 pigeons, 60 stations at a distance from every loft, 30 races of 2025, 30
 // entries with results and 30 statistics rows per loft.
@@ -190,6 +271,7 @@ int main(int argc, char** argv)
     club(); // built before the clocks run
     bigClub();
     webClub();
+    refusingClub();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

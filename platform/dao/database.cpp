@@ -120,6 +120,17 @@ void DatabaseImpl::exec(const QString& sql)
         throw sqliteError(db, rc, this);
 }
 
+void prepareOutsideConnection(sqlite3* h)
+{
+    prepareConnection(h, nullptr);
+    // Outside the program nothing is checked beforehand and nothing is passed over: every write
+    // meets the triggers' rules and a value that breaks one is refused.
+    const auto no = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 0); };
+    sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, nullptr, no, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_checked", 0, SQLITE_UTF8, nullptr, no, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
+}
+
 void configureConnection(DatabaseImpl& impl)
 {
     sqlite3* h = impl.db;
@@ -161,9 +172,13 @@ void DatabaseImpl::close()
         ++rollbacks;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         transactionLevel = 0;
+        levelStarts.clear();
     }
-    // Statements of recordsets still held by callers give up their locks now and are finalized
-    // when those recordsets go.
+    // The connection's own statements go now, so the file is let go of at once; statements of
+    // recordsets still held by callers give up their locks now and are finalized when those
+    // recordsets go.
+    schemaVersion_.reset();
+    dataVersion_.reset();
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
         sqlite3_reset(s);
     sqlite3_close_v2(db);
@@ -232,10 +247,23 @@ void DatabaseImpl::Savepoint::release()
     done_ = true;
 }
 
+DatabaseImpl::LevelStart DatabaseImpl::definitionState()
+{
+    if (!schemaVersion_)
+        schemaVersion_ = std::make_unique<Statement>(handle(), QStringLiteral("PRAGMA schema_version"));
+    schemaVersion_->reset();
+    schemaVersion_->step();
+    const LevelStart state{definitionWrites, schemaVersion_->int64(0)};
+    schemaVersion_->reset();
+    return state;
+}
+
 void DatabaseImpl::beginTrans()
 {
     handle();
     exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(transactionLevel + 1));
+    levelStarts.resize(size_t(transactionLevel));
+    levelStarts.push_back(definitionState());
     ++transactionLevel;
 }
 
@@ -246,6 +274,7 @@ void DatabaseImpl::commitTrans()
         throw DaoError::of(jet::NoTransaction);
     exec(QStringLiteral("RELEASE jet_trans_%1").arg(transactionLevel));
     --transactionLevel;
+    levelStarts.resize(size_t(transactionLevel));
 }
 
 void DatabaseImpl::rollback()
@@ -254,10 +283,14 @@ void DatabaseImpl::rollback()
     if (transactionLevel == 0)
         throw DaoError::of(jet::NoTransaction);
     ++rollbacks;
+    // Reloading the definitions costs far more than most rollbacks: only when one of them is undone.
+    const bool definitionsUndone = size_t(transactionLevel) > levelStarts.size()
+                                   || levelStarts[size_t(transactionLevel) - 1] != definitionState();
     exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
     --transactionLevel;
-    // Definitions may have been rolled back with the data.
-    invalidateSchema();
+    levelStarts.resize(size_t(transactionLevel));
+    if (definitionsUndone)
+        invalidateSchema();
 }
 
 // ---------------------------------------------------------------------------------------------

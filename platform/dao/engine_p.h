@@ -194,6 +194,8 @@ public:
     void ensureMetadata();
     void loadSchema() const;
     void invalidateSchema();
+    // Called by every change of a stored definition (a table, field, index or saved query).
+    void definitionWritten() { ++definitionWrites; }
     // Drops the cached definitions when another connection has committed changes since.
     void refreshIfChanged();
     std::shared_ptr<TableDefData> findTable(const QString& name) const;
@@ -247,6 +249,18 @@ public:
     };
 
     void checkWritable() const;
+
+    // What a rollback compares to know whether it undoes a definition: this connection's
+    // definition writes and the file's schema version (which any DDL moves) at each level's start.
+    struct LevelStart {
+        std::int64_t definitionWrites = 0;
+        std::int64_t schemaVersion = 0;
+        bool operator==(const LevelStart&) const = default;
+    };
+    LevelStart definitionState();
+    std::int64_t definitionWrites = 0;
+    std::vector<LevelStart> levelStarts;
+    std::unique_ptr<Statement> schemaVersion_;
 
     // What the connection has seen of the file's data: its row changes, its rollbacks and the
     // file's version (which other connections move). Equal stamps: no data changed in between.

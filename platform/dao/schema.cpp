@@ -265,6 +265,7 @@ std::shared_ptr<QueryDefData> DatabaseImpl::findQuery(const QString& name) const
 
 void DatabaseImpl::writeFieldMetadata(const TableDefData& t)
 {
+    definitionWritten();
     {
         Statement del(handle(), QStringLiteral("DELETE FROM MSysFields WHERE TableName=?"));
         del.bind(1, Variant(t.name));
@@ -312,6 +313,7 @@ void DatabaseImpl::createIndexDdl(const TableDefData& t, const IndexData& i)
 
 void DatabaseImpl::writeTriggers(const TableDefData& t)
 {
+    definitionWritten();
     const QString insName = quoteId(t.name + QStringLiteral("$jet_insert"));
     const QString updName = quoteId(t.name + QStringLiteral("$jet_update"));
     exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + insName);
@@ -379,6 +381,7 @@ void DatabaseImpl::appendTable(const std::shared_ptr<TableDefData>& t)
 
 void DatabaseImpl::deleteTable(const QString& name)
 {
+    definitionWritten();
     checkWritable();
     auto t = requireTable(name);
     Savepoint sp(*this);
@@ -396,6 +399,7 @@ void DatabaseImpl::deleteTable(const QString& name)
 
 void DatabaseImpl::renameTable(const QString& oldName, const QString& newName)
 {
+    definitionWritten();
     checkWritable();
     auto t = requireTable(oldName);
     if (auto other = findTable(newName); other && other != t)
@@ -670,6 +674,7 @@ std::shared_ptr<QueryDefData> DatabaseImpl::createQuery(const QString& name, con
     checkWritable();
     if (findQuery(name) || findTable(name))
         throw DaoError::of(jet::ObjectExists, {name});
+    definitionWritten();
     Statement ins(handle(), QStringLiteral("INSERT INTO MSysQueries(Name, Sql) VALUES (?, ?)"));
     ins.bindAll({Variant(name), Variant(sql)});
     ins.step();
@@ -681,6 +686,7 @@ std::shared_ptr<QueryDefData> DatabaseImpl::createQuery(const QString& name, con
 
 void DatabaseImpl::storeQuerySql(QueryDefData& q)
 {
+    definitionWritten();
     checkWritable();
     Statement upd(handle(), QStringLiteral("UPDATE MSysQueries SET Sql=? WHERE Name=?"));
     upd.bindAll({Variant(q.sql), Variant(q.name)});
@@ -690,6 +696,7 @@ void DatabaseImpl::storeQuerySql(QueryDefData& q)
 
 void DatabaseImpl::deleteQuery(const QString& name)
 {
+    definitionWritten();
     checkWritable();
     auto q = findQuery(name);
     if (!q)

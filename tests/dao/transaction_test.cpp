@@ -1,7 +1,10 @@
 #include "platform/dao/transaction.h"
 #include "tests/dao/dao_fixture.h"
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace pv::dao::testing {
 namespace {
@@ -88,6 +91,82 @@ TEST_F(Transactions, TheErrorThatEndedTheScopeIsTheOneSeen)
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "stopped");
+    }
+}
+
+// The definitions as the layer reports them: tables with their fields (type, rule) and indexes,
+// and the saved queries with their SQL, each in name order.
+std::string definitions(Database& db)
+{
+    QStringList out;
+    QStringList tables = db.tableDefNames();
+    tables.sort();
+    for (const QString& name : tables) {
+        const TableDef t = db.tableDef(name);
+        QStringList fields;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            fields << QStringLiteral("%1:%2:%3").arg(t.field(i).name()).arg(int(t.field(i).type())).arg(t.field(i).validationRule());
+        out << name + QLatin1Char('(') + fields.join(QLatin1Char(',')) + QStringLiteral(") [") + t.indexNames().join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    QStringList queries = db.queryDefNames();
+    queries.sort();
+    for (const QString& name : queries)
+        out << name + QLatin1Char('=') + db.queryDef(name).sql();
+    return out.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(Transactions, ARollbackRestoresTheDefinitionsItUndoes)
+{
+    db.createQueryDef("Navne", "SELECT Navn FROM Slag");
+    db.createQueryDef("Gammel", "SELECT Kodenr FROM Slag");
+    TableDef log = db.createTableDef("Log");
+    log.appendField(log.createField("Linje", FieldType::Long));
+    db.appendTableDef(log);
+    const std::string before = definitions(db);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"new table", [&] {
+             TableDef t = db.createTableDef("Ny");
+             t.appendField(t.createField("A", FieldType::Long));
+             db.appendTableDef(t);
+         }},
+        {"new field", [&] { TableDef t = db.tableDef("Slag"); t.appendField(t.createField("Tlf", FieldType::Text, 20)); }},
+        {"new rule", [&] { db.tableDef("Slag").field("Kodenr").setValidationRule(">100"); }},
+        {"new index", [&] {
+             TableDef t = db.tableDef("Slag");
+             Index i = t.createIndex("Adresse");
+             i.addField("Adresse");
+             t.appendIndex(i);
+         }},
+        {"new query", [&] { db.createQueryDef("Ny", "SELECT * FROM Slag"); }},
+        {"query text", [&] { db.queryDef("Navne").setSql("SELECT Adresse FROM Slag"); }},
+        {"query deleted", [&] { db.deleteQueryDef("Gammel"); }},
+        {"table renamed", [&] { db.tableDef("Slag").setName("Slagene"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        {
+            // Changed in an inner transaction that commits; an inner rollback of data alone
+            // keeps the change; the outer rollback undoes it.
+            Transaction outer(db);
+            {
+                Transaction inner(db);
+                change();
+                inner.commit();
+            }
+            const std::string changed = definitions(db);
+            EXPECT_NE(changed, before);
+            {
+                Transaction data(db);
+                db.execute("INSERT INTO Log (Linje) VALUES (1)", dbFailOnError);
+            }
+            EXPECT_EQ(definitions(db), changed);
+        }
+        EXPECT_EQ(definitions(db), before);
+        // What the rolled-back change allowed or refused is as before.
+        add(5);
+        EXPECT_EQ(kodenumre(), "5");
+        db.execute("DELETE FROM Slag", dbFailOnError);
+        EXPECT_EQ(recordsetRows(db, "SELECT * FROM Navne"), "");
     }
 }
 

@@ -252,9 +252,9 @@ TEST_F(SectionedFileTest, FederationLimitsByLength)
     EXPECT_EQ(rows(kLimitColumns), (Rows{{"7", "8", "9", "0", "9", "0", "1200", "800"}}));
     store(kar({"[INDSKUD]", stakes + "010203" + "1100000" + "       "})); // 59: short limit layout
     EXPECT_EQ(rows(kLimitColumns), (Rows{{"1", "2", "3", "0", "9", "0", "1100", "0"}}));
-    // Hastighed_9192 is a whole-number column in the schema: 950.5 is kept as 950.
-    store(kar({"[INDSKUD]", stakes + "040506" + "070809" + "0950500" + "1000000"})); // 65
-    EXPECT_EQ(rows(kLimitColumns), (Rows{{"4", "5", "6", "7", "8", "9", "950", "1000"}}));
+    // The limits keep their decimals: 950.5 m/min is not 950.
+    store(kar({"[INDSKUD]", stakes + "040506" + "070809" + "0950500" + "1000250"})); // 65
+    EXPECT_EQ(rows(kLimitColumns), (Rows{{"4", "5", "6", "7", "8", "9", "950.5", "1000.25"}}));
 }
 
 TEST_F(SectionedFileTest, SectionStakesNeverTouchTheFederationOrTheLimits)
