@@ -127,7 +127,7 @@ bool openClubDatabase(Session& s)
         try {
             // Read first: a file that is no club database (another program's) is left untouched.
             dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
-            const bool club = schema::holdsClubTables(probe);
+            const bool club = schema::isClubDatabase(probe);
             probe.close();
             if (!club)
                 return false;
@@ -160,7 +160,8 @@ ClubSettings readClubSettings(dao::Database& db)
 
 bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime)
 {
-    if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000"))
+    if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000")
+        || (!foreningsnr.isEmpty() && !isPathSafeClubNumber(foreningsnr)))
         return false;
     const QString keep = FejlTekst();
     const Variant reply = ServerKald(settings::secretariatUrl(),

@@ -64,8 +64,8 @@ int currentRaceWeek(const QDate& today);
 QString findOpstartPicture(const QString& folder);
 
 // Opens the session's data.mdb shared: without a password, else with the built-in one (then
-// DbPassword holds it). False when neither opens, and when the file holds no club table (it is
-// then left as it was).
+// DbPassword holds it). False when neither opens, and when the file is no club database of any
+// version (it is then left as it was).
 bool openClubDatabase(Session& s);
 
 // The club's settings row.

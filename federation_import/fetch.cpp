@@ -197,6 +197,11 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
         }
 
         const FetchWay way = fetchWay(request);
+        if ((way == FetchWay::Service || way == FetchWay::Download) && !isPathSafeClubNumber(club)) {
+            showFejl(ui, QStringLiteral("Ugyldigt foreningsnummer i databasen: \"%1\". Foreningsnumre skal bestå af tre cifre.")
+                             .arg(club));
+            return {};
+        }
         if (way == FetchWay::DriveA || way == FetchWay::Folder) {
             const QString pattern = fileName(kind, club, request.year);
             QString folder = request.folder;
@@ -245,6 +250,7 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             }
             result.text = reply.isText() ? reply.rawText() : QString();
             result.record.dataTime = dataTime;
+            recordFetch(db, result.record);
             return result;
         } else {
             QString base = request.url;
@@ -267,10 +273,9 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             }
             result.text = text::fromAnsi(reply.body);
         }
-        if (result.text.isEmpty()) {
+        if (result.text.isEmpty())
             showFejl(ui, QStringLiteral("Den læste fil er tom."));
-            return {};
-        }
+        recordFetch(db, result.record);
         return result;
     } catch (const std::exception& e) {
         showFejl(ui, QString::fromStdString(e.what()));

@@ -268,6 +268,9 @@ QList<TableSpec> buildCurrentTables()
         for (int cc : pointClasses)
             f << withDefault(longInt(("MestPoint" + QByteArray::number(cc)).constData()), "1000");
         f << numbered("SE_PointPrSlag", pointClasses, FT::Long) << numbered("SE_PointStep", pointClasses, FT::Long);
+        // The federation's minimum speeds come in thousandths of a metre per minute.
+        replaceField(*find(t, "Markering"), dbl("Hastighed_9192"));
+        replaceField(*find(t, "Markering"), dbl("Hastighed_Andre"));
     }
     find(t, "Indskud")->fields << withDefault(integer("KL_Z"), "0") << withDefault(integer("KL_R"), "0");
     for (const char* name : {"KontantpræmieInit", "SlagpræmieInit", "Kontantpræmier", "Slagpræmier"})

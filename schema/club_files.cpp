@@ -6,6 +6,7 @@
 #include "schema/upgrade.h"
 #include "schema/upgrade_run.h"
 #include "platform/files/files.h"
+#include "platform/value/errors.h"
 
 #include <algorithm>
 
@@ -132,11 +133,28 @@ void compareItems(const QString& where, const QList<Item>& expected, const QList
 
 } // namespace
 
-bool holdsClubTables(const dao::Database& db)
+bool isClubDatabase(dao::Database& db)
 {
-    const QStringList names = db.tableDefNames();
-    const Catalogue& base = templateBase();
-    return std::any_of(names.begin(), names.end(), [&](const QString& name) { return base.table(name) != nullptr; });
+    // What every club file holds whatever its version: the base tables and fields that no upgrade
+    // removes, and a settings row. A single table named like a club table is not enough.
+    const Catalogue& current = currentSchema();
+    for (const TableSpec& table : templateBase().tables) {
+        const TableSpec* kept = current.table(table.name);
+        if (!kept)
+            continue;
+        if (!db.hasTableDef(table.name))
+            return false;
+        const QStringList present = db.tableDef(table.name).fieldNames();
+        for (const FieldSpec& field : table.fields) {
+            if (kept->field(field.name) && !present.contains(field.name, Qt::CaseInsensitive))
+                return false;
+        }
+    }
+    try {
+        return !db.openRecordset(QStringLiteral("Select ID From Generelt"), dao::RecordsetType::Snapshot).eof();
+    } catch (const RuntimeError&) {
+        return false;
+    }
 }
 
 void createBaseDatabase(const QString& path)

@@ -29,9 +29,10 @@ QStringList writeTemplate(const QString& path);
 // name (without regard to case) exists: that one holds a club's data. True when written.
 bool writeEmptyDataDatabase(const QString& templatePath, const QString& dataPath);
 
-// True when the open database holds at least one base table of the oldest club schema: a club
-// database of any version. Start-up refuses any other file before anything is written into it.
-bool holdsClubTables(const dao::Database& db);
+// True when the open database is a club database of any version: it holds every base table and
+// field of the oldest club schema that the upgrade keeps, and a settings row. Start-up refuses any
+// other file before anything is written into it.
+bool isClubDatabase(dao::Database& db);
 
 // The structure of an open database in catalogue form (tables, fields with their rules,
 // indexes, saved queries).

@@ -109,6 +109,13 @@ UpgradeResult runUpgradeSteps(dao::Database& db, UpgradeHost& host, const QList<
                     result.storedVersion = kCurrentVersion;
             }
         }
+        if (start <= kCurrentVersion && !run.failed()) {
+            std::optional<dao::Transaction> tx;
+            run.attempt([&] { tx.emplace(db); });
+            widenLaterTypes(run);
+            if (tx)
+                run.attempt([&] { tx->commit(); });
+        }
         if (start <= kCurrentVersion) {
             // Files made by earlier builds get the rule triggers written now, whatever their
             // version; where that cannot be done, the triggers they have still keep the rules.

@@ -138,4 +138,9 @@ const QList<UpgradeStep>& upgradeSteps();
 QList<UpgradeStep> stepsUpTo24();
 QList<UpgradeStep> stepsFrom25();
 
+// Brings fields whose type the program widened after the last numbered step to their current
+// type, values kept; a file of any version up to the current one gets it at every upgrade run,
+// and a field that has its type already is left alone.
+void widenLaterTypes(UpgradeRun& r);
+
 } // namespace pv::schema

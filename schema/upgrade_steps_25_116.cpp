@@ -661,6 +661,13 @@ void step116(UpgradeRun& r)
 
 } // namespace
 
+void widenLaterTypes(UpgradeRun& r)
+{
+    for (const char* name : {"Hastighed_9192", "Hastighed_Andre"})
+        changeTypeThroughTemp(r, "Markering", catalogueField("Markering", u(name)),
+                              u("Update Markering Set [Temp] = [%1]").arg(u(name)), false);
+}
+
 QList<UpgradeStep> stepsFrom25()
 {
     return {{25, step25},   {26, step26},   {27, step27},   {28, step28},   {29, step29},   {30, step30},

@@ -53,7 +53,10 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     auto column = [](const char* caption, const char* field, int width = -1, bool visible = true) {
         return editableColumn(caption, field, width, visible);
     };
-    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), column("Køn", "Køn", 40),
+    // A new pigeon is an old bird ("A") until its ring says otherwise, and the row shows it so.
+    forms::GridColumn kon = column("Køn", "Køn", 40);
+    kon.preset = Variant("A");
+    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), kon,
                        column("Aktiv", "Aktiv", -1, false), column("SlagRef", "SlagRef", -1, false),
                        column("Lnr", "Lnr", -1, false), column("", "", -1, false), column("A", "Kode1", 24),
                        column("B", "Kode2", 24), column("C", "Kode3", 24), column("D", "Kode4", 24),
@@ -140,6 +143,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     connect(grid_, &forms::DataGrid::error, this, &PigeonTab::gridError);
     connect(grid_, &forms::DataGrid::rowColChange, this, [this](int lastRow, int) { rowChanged(lastRow); });
     connect(grid_, &forms::DataGrid::keyDown, this, &PigeonTab::keyDown);
+    connect(grid_, &forms::DataGrid::keyPress, this, &PigeonTab::keyPressed);
     connect(grid_, &forms::DataGrid::change, this, &PigeonTab::typed);
     connect(grid_, &forms::DataGrid::lostFocus, this, &PigeonTab::leftGrid);
     connect(source_, &forms::DataControl::reposition, this, [this] { rowChanged(-2); });
@@ -344,6 +348,24 @@ void PigeonTab::keyDown(forms::KeyDownEvent& event)
     }
 }
 
+void PigeonTab::keyPressed(forms::KeyPressEvent& event)
+{
+    // A dash typed where the ring has its dash is that dash, not a second one: the typing aid
+    // may have put it there already.
+    QLineEdit* editor = grid_->editor();
+    if (event.character != u'-' || grid_->col() != ColRing || !grid_->editActive() || editor->hasSelectedText())
+        return;
+    const QString text = editor->text();
+    const int at = editor->cursorPosition();
+    const auto dashAt = [&](int i) { return (i == 3 || i == 6) && i < text.size() && text[i] == u'-'; };
+    if (dashAt(at - 1)) {
+        event.character = QChar();
+    } else if (dashAt(at)) {
+        editor->cursorForward(false);
+        event.character = QChar();
+    }
+}
+
 void PigeonTab::typed()
 {
     const QString text = grid_->text();
@@ -378,6 +400,9 @@ void PigeonTab::newPigeon()
         const QString prefix = newPigeonPrefix(current, nytPrefix_, settingsClubNumber(db), today);
         nytPrefix_ = prefix;
         grid_->setFocus();
+        // A pending new row is written first, as leaving it would; refused, it stays as it is.
+        if (grid_->onAddRow() && grid_->dataChanged() && !grid_->saveRow())
+            return;
         source_->fetchAll();
         if (!grid_->setRow(grid_->rowCount() - 1) || !textOf(grid_->columnValue(ColRing)).isEmpty())
             return;

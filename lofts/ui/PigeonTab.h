@@ -20,6 +20,7 @@ struct CancelEvent;
 struct ColUpdateEvent;
 struct GridErrorEvent;
 struct KeyDownEvent;
+struct KeyPressEvent;
 } // namespace pv::forms
 
 namespace pv::lofts {
@@ -51,6 +52,7 @@ private:
     void gridError(forms::GridErrorEvent& event);
     void rowChanged(int lastRow);
     void keyDown(forms::KeyDownEvent& event);
+    void keyPressed(forms::KeyPressEvent& event);
     void typed();
     void leftGrid();
     void newPigeon();

@@ -120,6 +120,17 @@ void DatabaseImpl::exec(const QString& sql)
         throw sqliteError(db, rc, this);
 }
 
+void prepareOutsideConnection(sqlite3* h)
+{
+    prepareConnection(h, nullptr);
+    // Outside the program nothing is checked beforehand and nothing is passed over: every write
+    // meets the triggers' rules and a value that breaks one is refused.
+    const auto no = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 0); };
+    sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, nullptr, no, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_checked", 0, SQLITE_UTF8, nullptr, no, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
+}
+
 void configureConnection(DatabaseImpl& impl)
 {
     sqlite3* h = impl.db;

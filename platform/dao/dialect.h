@@ -71,4 +71,9 @@ TranslatedStatement translateJet(const QString& jetSql, const Catalog& catalog);
 // which must then outlive the connection; without a catalog they fail with an error.
 void prepareConnection(sqlite3* db, const Catalog* catalog = nullptr);
 
+// Prepares a connection of another SQLite tool (the loadable extension `jettext`): the dialect,
+// and the functions a club file's triggers and defaults call, so that every write there is
+// checked by the fields' rules as the program checks it.
+void prepareOutsideConnection(sqlite3* db);
+
 } // namespace pv::dao

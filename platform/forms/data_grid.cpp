@@ -63,8 +63,14 @@ public:
         grid_->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, grid_);
     }
 
+    // The grid is going away: its editor's last events are no longer the grid's.
+    void detach() { grid_ = nullptr; }
+
 protected:
-    bool eventFilter(QObject* editor, QEvent* event) override { return grid_->editorEvent(editor, event); }
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        return grid_ && grid_->editorEvent(editor, event);
+    }
 
 private:
     DataGrid* grid_;
@@ -87,6 +93,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDele
 
 DataGrid::~DataGrid()
 {
+    // The cell editor dies after this destructor, among the base's children; nothing it sends
+    // then may reach this object.
+    delegate_->detach();
+    if (editor_)
+        editor_->disconnect(this);
     if (source_)
         source_->detach(this);
 }
@@ -703,9 +714,8 @@ bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
         if (printable && typed != event->text()) {
             // The handler changed the character: the editor gets the new one.
             QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), typed);
-            forwarding_ = true;
-            QApplication::sendEvent(editor_.data(), &changed);
-            forwarding_ = false;
+            if (editor_)
+                editorOwnKey(editor_.data(), &changed);
             return true;
         }
         return false;
@@ -727,14 +737,24 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     if (editor != editor_.data())
         return false;
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Keys the grid uses must reach it, not a shortcut of the window.
-        event->accept();
+    case QEvent::ShortcutOverride: {
+        // Keys the grid uses must reach it, not a shortcut of the window; the window's Alt+letter
+        // (a button's mnemonic) stays the window's, as it is outside an edit.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_Down)
+            event->accept();
         return false;
-    case QEvent::KeyPress:
-        if (forwarding_)
-            return false;
-        return handleKey(static_cast<QKeyEvent*>(event), true);
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Alt with a letter is the window's (a mnemonic), never text of the cell.
+        const bool windowsKey = (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
+        if (!handleKey(key, true) && (windowsKey || !editorOwnKey(editor, key)))
+            passKeyUp(key);
+        // Handled here, to the end: Qt must not hand an unused key back to the grid.
+        key->accept();
+        return true;
+    }
     case QEvent::FocusOut:
         // A window that closes drops the cell edit; only a focus moving on commits it.
         if (leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
@@ -745,6 +765,22 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     default:
         return false;
     }
+}
+
+bool DataGrid::editorOwnKey(QObject* editor, QKeyEvent* event)
+{
+    // Straight to the editor's own handling: neither its filters nor Qt's passing up run again.
+    event->accept();
+    editor->event(event);
+    return event->isAccepted();
+}
+
+void DataGrid::passKeyUp(QKeyEvent* event)
+{
+    // A key neither the grid nor its editor uses goes on to the window, past the grid.
+    event->ignore();
+    if (QWidget* up = parentWidget(); up && !isWindow())
+        QApplication::sendEvent(up, event);
 }
 
 bool DataGrid::leavingGrid(const QFocusEvent* event) const
@@ -771,13 +807,12 @@ bool DataGrid::event(QEvent* event)
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     if (editActive()) {
-        if (QApplication::focusWidget() == editor_.data()) {
-            // A key the editor left unused, passed up to the grid: nothing more to do.
-            event->ignore();
-            return;
-        }
-        // Keys sent to the grid while a cell is edited belong to the editor.
+        // The cell is still being edited while the grid has the focus (a refused value's message
+        // box, a click on another cell): the key, and the focus, are the editor's. The editor's
+        // filter handles the key to the end, window included, so it is handled once.
+        editor_->setFocus(Qt::OtherFocusReason);
         QApplication::sendEvent(editor_.data(), event);
+        event->accept();
         return;
     }
     if (!handleKey(event, false))

@@ -39,6 +39,10 @@ class CellDelegate;
 // A column with `button` set shows a drop-down button on its current cell; a click on it, or
 // Alt+Down while the column is current, emits buttonClick with the column.
 //
+// Every key is handled once. While a cell is edited its keys are the editor's, also when the grid
+// itself has the focus (the editor takes it back); a key neither the grid nor the editor uses, and
+// Alt with a letter, goes on to the window.
+//
 // Enter (when keyDown did not consume it) walks the row: to the next shown column up to the
 // walk's last column; from there the row is written and the cursor goes to the walk's first
 // column of the next row (after a new row, the new-record row again).
@@ -152,6 +156,9 @@ private:
     // Key handling shared by the grid and its editor; true when the key was used.
     bool handleKey(QKeyEvent* event, bool inEditor);
     bool editorEvent(QObject* editor, QEvent* event);
+    // The editor's own key handling; true when it used the key.
+    bool editorOwnKey(QObject* editor, QKeyEvent* event);
+    void passKeyUp(QKeyEvent* event);
     void editorCreated(QLineEdit* editor);
     bool beginEditWith(const QString* replacement);
     bool startAdding();
@@ -183,7 +190,6 @@ private:
     int walkLast_ = -1;
     bool moving_ = false;
     bool committing_ = false;
-    bool forwarding_ = false;
 };
 
 } // namespace pv::forms

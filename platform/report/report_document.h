@@ -38,4 +38,10 @@ struct Document {
 // "--- Side n ---". Golden-file tests compare this.
 QString dumpText(const Document& document);
 
+// Like dumpText, but every line starts with its row's top ("12.5:") and every cell shows where
+// its text stands: "<x" left edge, "^x" centre or ">x" right edge of its box, in millimetres
+// from the paper's left; a text left empty by its values shows as "∅". So a value under the
+// wrong heading, a missing value or a moved row changes the dump. Golden-file tests compare this.
+QString dumpColumns(const Document& document);
+
 } // namespace pv::report

@@ -433,8 +433,9 @@ private:
             if (it.kind == Item::Kind::Text) {
                 bool anyValue = false;
                 d.text = text(it, ctx, anyValue);
-                if ((d.text.isEmpty() || (it.hideBlank && !anyValue)) && !it.border)
-                    continue;
+                // An empty cell stays on the page (it paints nothing), so page dumps can show it.
+                if (it.hideBlank && !anyValue)
+                    d.text.clear();
                 d.font = *it.font;
                 d.align = it.align;
                 d.wrap = it.wrap;

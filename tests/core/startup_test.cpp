@@ -135,6 +135,24 @@ TEST_F(StartApplication, OnlyAClubDatabaseOfAnyVersionIsOpened)
              sqlite3_close(db);
          },
          true},
+        {"a foreign file with a table named like a club table",
+         [](const QString& path) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE Slag (Id INTEGER, Ejer TEXT); INSERT INTO Slag VALUES (1, 'Hansen')", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         true},
+        {"the club tables without a settings row",
+         [](const QString& path) {
+             schema::createBaseDatabase(path);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "DELETE FROM Generelt", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         true},
         {"a version-0 club database", [](const QString& path) { schema::createBaseDatabase(path); }, false},
         {"the shipped empty database", [](const QString& path) { createClubDatabase(path); }, false},
     };

@@ -185,16 +185,19 @@ TEST_F(GetDataTest, UnknownClubIsAskedForTheFederationDataFromEverySource)
     writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"), folder);
     writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"));
     for (const auto& [item, source] : {std::pair{kSaesonstart, Source::Path}, {kJusteringer, Source::Diskette}}) {
+        setClub(QString());
         ui.clear();
         ui.setNextInput(QStringLiteral("12"));
         const FetchResult r = fetch(item, source, QString(), folder);
         EXPECT_EQ(r.text, QStringLiteral("[SLAG]"));
         EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
+        EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012"))) << "recorded at the fetch";
         EXPECT_EQ(ui.texts().first().left(34), QStringLiteral("Dette er første gang, sæsonstart e"));
         EXPECT_EQ(ui.calls().size(), 1);
     }
 
     // The section's data and the statistics still need a known club.
+    setClub(QString());
     for (const auto& [item, source] : {std::pair{kSektionsdata, Source::Url}, {kStatistikQvn, Source::Url},
                                        {kSektionsdata, Source::Diskette}, {kStatistikSektion, Source::Path}}) {
         ui.clear();
@@ -319,6 +322,7 @@ TEST_F(GetDataWebTest, SecretariatService)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();
+        club.exec(QStringLiteral("UPDATE Generelt SET DataImporteret = Null"));
         const int before = int(server.requests().size());
         for (const FakeReply& r : c.replies)
             server.enqueue(r);
@@ -333,7 +337,7 @@ TEST_F(GetDataWebTest, SecretariatService)
             targets << req.target;
         EXPECT_EQ(targets, c.targets);
         EXPECT_TRUE(FejlTekst().isEmpty());
-        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(c.dataTime)) << "recorded at the fetch";
     }
 }
 
@@ -354,7 +358,26 @@ TEST_F(GetDataWebTest, StoppedWhileTheServerStallsShowsAndRecordsNothing)
     }
 }
 
-TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
+// A stored club number goes into a service or download path only when it can add nothing to it.
+TEST_F(GetDataWebTest, StoredClubNumberThatWouldChangeThePathIsRefused)
+{
+    for (const char* stored : {"../", "1/x", "7?a", "%2F", "0 1"}) {
+        SCOPED_TRACE(stored);
+        setClub(QString::fromUtf8(stored));
+        for (const auto& [land, url] : {std::pair{"DK", server.baseUrl()}, {"SE", server.baseUrl()}}) {
+            ui.clear();
+            ui.setNextAnswer(Answer::Ok);
+            const int before = int(server.requests().size());
+            const FetchResult r = fetch(kJusteringer, Source::Url, url, QString(), QString::fromUtf8(land));
+            EXPECT_TRUE(r.text.isEmpty());
+            EXPECT_EQ(int(server.requests().size()), before);
+            ASSERT_EQ(ui.calls().size(), 1);
+            EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Ugyldigt foreningsnummer i databasen"))) << ui.last().text.toStdString();
+        }
+    }
+}
+
+TEST_F(GetDataWebTest, TypedClubNumberAndDataTimeAreRecordedAtTheFetch)
 {
     setClub(QString());
     ui.setNextInput(QStringLiteral("12"));
@@ -363,9 +386,6 @@ TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
     const FetchResult r = fetch(kSaesonstart, Source::Url, server.baseUrl());
     EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
     EXPECT_EQ(server.lastRequest().target, QByteArray("/api/club-program/get-data/012"));
-    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
-
-    recordFetch(club.db, r.record);
     EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012")));
     EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(Variant("20240301120000")));
 }

@@ -174,6 +174,80 @@ TEST_F(DemoDialogTest, KeyDownCanConsumeKeysAndKeyPressCanChangeThem)
     EXPECT_EQ(grid().text(), "A");
 }
 
+// Counts the presses of one key (not of its modifiers) that reach a widget.
+class KeyCounter : public QObject {
+public:
+    explicit KeyCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int key = 0;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(DemoDialogTest, EveryKeyIsHandledOnceWhileTheGridHasTheFocusOfAnEditedCell)
+{
+    KeyCounter atDialog(dialog.get());
+    int keyDowns = 0;
+    QObject::connect(&grid(), &DataGrid::keyDown, [&](KeyDownEvent& e) { keyDowns += e.key == atDialog.key; });
+    click(0, 1);
+    type("q"); // a refused value: the cell stays open
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int atDialog; // the window gets the keys neither the grid nor the editor uses
+    } keys[] = {
+        {Qt::Key_C, Qt::AltModifier, 1},   {Qt::Key_Down, Qt::AltModifier, 0}, {Qt::Key_F4, {}, 1},
+        {Qt::Key_End, Qt::ControlModifier, 1}, {Qt::Key_A, Qt::ControlModifier, 0}, {Qt::Key_C, Qt::ControlModifier, 0},
+        {Qt::Key_V, Qt::ControlModifier, 0},
+    };
+    for (const auto& k : keys) {
+        keyDowns = 0;
+        atDialog.count = 0;
+        atDialog.key = k.key;
+        // As a refused value's message box or a click on another cell leaves it.
+        grid().setFocus();
+        ASSERT_TRUE(grid().editActive());
+        QTest::keyClick(&grid(), k.key, k.modifiers);
+        EXPECT_EQ(keyDowns, 1) << QKeySequence(k.key | k.modifiers).toString().toStdString();
+        EXPECT_EQ(atDialog.count, k.atDialog) << QKeySequence(k.key | k.modifiers).toString().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), grid().editor()) << "the focus goes back to the editor";
+        EXPECT_EQ(grid().text(), "q") << "the typed text is kept";
+    }
+
+    // Keys the grid walks with still run its checks once, and the row's edits wait.
+    grid().setFocus();
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    grid().editor()->selectAll();
+    type("u");
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid().col(), 0);
+    EXPECT_EQ(grid().columnValue(1).rawText(), "U");
+    EXPECT_TRUE(grid().dataChanged());
+}
+
+TEST_F(DemoDialogTest, ADialogClosedWithAnOpenCellEditorLosesItQuietly)
+{
+    int changes = 0;
+    QObject::connect(&grid(), &DataGrid::change, dialog.get(), [&] { ++changes; });
+    QObject::connect(&grid(), &DataGrid::lostFocus, dialog.get(), [&] { ++changes; });
+    click(1, 1);
+    type("x");
+    ASSERT_EQ(QApplication::focusWidget(), grid().editor());
+    changes = 0;
+    dialog.reset(); // the editor's last events find no grid (the sanitizer build checks the types)
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
+}
+
 TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
 {
     int lost = 0;
@@ -188,6 +262,26 @@ TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
     EXPECT_TRUE(grid().dataChanged());
     EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
     EXPECT_EQ(dialog->duer->editMode(), 1);
+}
+
+TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
+{
+    // An MDI child is deleted later, inside the still visible main window: its grid's editor then
+    // loses the focus while the window's handlers are already gone.
+    QWidget frame;
+    frame.resize(500, 400);
+    dialog->setParent(&frame, Qt::Widget);
+    frame.show();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    int columnUpdates = 0;
+    QObject::connect(&grid(), &DataGrid::beforeColUpdate, &frame, [&](ColUpdateEvent&) { ++columnUpdates; });
+    click(1, 1);
+    type("a");
+    ASSERT_TRUE(grid().editActive());
+    dialog.reset();
+    EXPECT_EQ(columnUpdates, 0);
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
 }
 
 TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)

@@ -72,6 +72,8 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
 {
     forms::DataGrid* grid = openPigeons();
     ASSERT_TRUE(grid->onAddRow());
+    auto shownSex = [grid] { return grid->model()->index(grid->row(), 1).data().toString(); };
+    EXPECT_EQ(shownSex(), QStringLiteral("A")) << "the new row shows its preset as it is entered";
     type("12324");
     EXPECT_EQ(grid->text(), QStringLiteral("123-24-"));
     type("001");
@@ -87,6 +89,11 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0015' AND SlagRef = 'Nord' AND Køn = 'U' AND Lnr = 15"), 1);
     EXPECT_EQ(counters(), (QStringList{"1", "0", "0", "0"}));
     EXPECT_TRUE(grid->onAddRow());
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    EXPECT_EQ(pigeons("True"), 1) << "entering and leaving the new row adds nothing";
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 
@@ -269,6 +276,85 @@ TEST_F(PigeonGrid, AFailedMoveLeavesBothLofts)
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0002' AND SlagRef = 'Syd' AND Køn = 'U'"), 1);
     EXPECT_EQ(club.db.transactionLevel(), 0);
     grid->cancelRowEdit();
+}
+
+} // namespace
+} // namespace pv::lofts::testing
+
+namespace pv::lofts::testing {
+namespace {
+
+TEST_F(PigeonGrid, KeysWhileARefusedRingWaitsInItsCell)
+{
+    addPigeon("123-24-0001", "Nord", "A");
+    addPigeon("123-24-0002", "Nord", "U");
+    forms::DataGrid* grid = openPigeons();
+    grid->setRow(grid->rowCount() - 1);
+    type("m");
+    const QRect other = grid->visualRect(grid->model()->index(0, 0));
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast ni-cifret ringnummer."});
+    // The message box gives the focus back to the grid, while the ring's cell is still open.
+    grid->setFocus();
+    for (const auto& [k, modifiers] : {std::pair{Qt::Key_C, Qt::AltModifier}, std::pair{Qt::Key_A, Qt::ControlModifier},
+                                       std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_End, Qt::ControlModifier}}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(grid->onAddRow());
+    EXPECT_EQ(grid->text(), "m") << "what was typed is kept";
+    EXPECT_EQ(QApplication::focusWidget(), grid->editor());
+    EXPECT_EQ(ui.calls().size(), 1);
+    key(Qt::Key_Escape);
+}
+
+// F4 is "&Ny" whatever state the row is in: a pending new row is written first, and the next
+// ring goes into the ring cell.
+TEST_F(PigeonGrid, F4StartsTheNextPigeonFromEveryStateOfTheRow)
+{
+    const struct {
+        const char* typed;
+        const char* stored; // the row written by F4, or none
+    } cases[] = {
+        {"", nullptr},
+        {"123250007", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 Is Null"},
+        {"123250007x", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 Is Null"},
+        {"123250007x1", "[Ring nummer] = '123-25-0007' AND Køn = 'X' AND Kode1 = '1' AND Kode2 Is Null"},
+    };
+    for (const auto& c : cases) {
+        club.exec("DELETE FROM Duebestand");
+        forms::DataGrid* grid = openPigeons();
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_F4);
+        if (c.stored)
+            EXPECT_EQ(pigeons(c.stored), 1) << c.typed;
+        EXPECT_EQ(pigeons("True"), c.stored ? 1 : 0) << c.typed;
+        EXPECT_TRUE(grid->onAddRow()) << c.typed;
+        EXPECT_EQ(grid->text(), "123-25-") << c.typed;
+        type("0008");
+        EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-0008") << c.typed;
+        EXPECT_EQ(grid->col(), 1) << c.typed;
+        grid->cancelRowEdit();
+        dialog->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
+TEST_F(PigeonGrid, DashesTypedWhereTheRingHasThemAreThoseDashes)
+{
+    for (const char* typed : {"123-25-1001", "123-251001", "12325-1001"}) {
+        club.exec("DELETE FROM Duebestand");
+        forms::DataGrid* grid = openPigeons();
+        type(QString::fromUtf8(typed));
+        EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-1001") << typed;
+        EXPECT_EQ(grid->col(), 1) << typed;
+        grid->cancelRowEdit();
+        dialog->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
 }
 
 } // namespace

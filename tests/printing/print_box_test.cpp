@@ -246,8 +246,8 @@ TEST_F(PrintBox, ScreenShowsTheListInAViewerOfTheMainWindow)
     auto* detailed = qobject_cast<report::ReportForm*>(children[1]);
     ASSERT_TRUE(plain && detailed);
     EXPECT_EQ(plain->windowTitle(), "Medlemsliste");
-    EXPECT_EQ(report::dumpText(plain->document()), golden("Medllist.txt"));
-    EXPECT_EQ(report::dumpText(detailed->document()), golden("Medllst2.txt"));
+    EXPECT_EQ(report::dumpColumns(plain->document()), golden("Medllist.txt"));
+    EXPECT_EQ(report::dumpColumns(detailed->document()), golden("Medllst2.txt"));
     EXPECT_EQ(detailed->pageCount(), 4);
 
     forms::unloadForm(plain);
@@ -266,7 +266,7 @@ TEST_F(PrintBox, FixtureClubPrintsToPdfAsTheGoldenPages)
         const auto report = preparePrintOut(job, fx.db);
         ASSERT_TRUE(report);
         const report::Document d = report->render();
-        EXPECT_EQ(report::dumpText(d), golden(QString(o.templateName).replace(".rpt", ".txt")));
+        EXPECT_EQ(report::dumpColumns(d), golden(QString(o.templateName).replace(".rpt", ".txt")));
         const QString pdf = fx.folder.filePath(o.templateName + ".pdf");
         report::writePdf(d, pdf);
         QFile f(pdf);

@@ -9,6 +9,7 @@
 #include "platform/report/report_painter.h"
 #include "platform/value/conversions.h"
 #include "printing/print_kinds.h"
+#include "tests/support/page_check.h"
 
 #include <QFile>
 
@@ -51,7 +52,8 @@ inline void expectGolden(const QString& dump, const QString& name)
 }
 
 // Prints the request through the report engine (whatever service is installed): its pages match
-// the golden file, it writes a PDF, and it shows in the viewer with the same pages.
+// the golden file column by column, no text on them is cut or crowds another, it writes a PDF, and
+// it shows in the viewer with the same pages.
 inline void expectPrintsAsGolden(const Udskriftsjob& job, PrintFixture& fx, const QString& golden)
 {
     SCOPED_TRACE(golden.toStdString());
@@ -60,7 +62,8 @@ inline void expectPrintsAsGolden(const Udskriftsjob& job, PrintFixture& fx, cons
     report::setReportService(previous);
     ASSERT_TRUE(report);
     const report::Document d = report->render();
-    expectGolden(report::dumpText(d), golden);
+    expectGolden(report::dumpColumns(d), golden);
+    EXPECT_EQ(crowdedTexts(d).join(QLatin1Char('\n')).toStdString(), "");
     const QString pdf = fx.folder.filePath(golden + ".pdf");
     report::writePdf(d, pdf);
     QFile f(pdf);

@@ -396,3 +396,19 @@ TEST(ReportLayout, TextJoinsMatchAsTheDatabaseCompares)
                             "[sublist]\nheight=5\njoin = Navn = SlagRef\ntext x=0 y=0 w=30 h=5 \"{Ring}\"\n";
     EXPECT_EQ(dump(tpl, lofts, &pigeons).toStdString(), QString::fromUtf8("--- Side 1 ---\nÆrø Slag\n1\nBo\n2\n").toStdString());
 }
+
+TEST(ReportLayout, ColumnDumpKeepsEachCellsPlaceAndEmptyCells)
+{
+    // A missing value and a value under another heading must change the dump, so both rows
+    // differ from each other even though their plain texts would read alike.
+    const ReportTable t = table({"Nr", "Navn", "Fax"}, {{1, "Ane", Variant::null()}, {2, Variant::null(), "Ane"}});
+    const char* const tpl = "[report]\npaper = 100 x 50\nmargins = 5 5 5 5\nsort = Nr\n"
+                            "[detail]\nheight = 6\ntext x=0 y=0 w=10 h=5 align=right \"{Nr}\"\n"
+                            "text x=15 y=0 w=30 h=5 \"{Navn}\"\n"
+                            "text x=50 y=0 w=40 h=5 align=center hide-blank=yes \"Fax {Fax}\"\n";
+    const Document d = layoutReport(parseTemplate(tpl, "c.rpt"), t, nullptr, "C", kPrintDate);
+    EXPECT_EQ(dumpColumns(d).toStdString(), "--- Side 1 ---\n"
+                                            "5.0: >15.0 1 | <20.0 Ane | ^75.0 ∅\n"
+                                            "11.0: >15.0 2 | <20.0 ∅ | ^75.0 Fax Ane\n");
+    EXPECT_EQ(dumpText(d).toStdString(), "--- Side 1 ---\n1 | Ane\n2 | Fax Ane\n");
+}

@@ -2,6 +2,7 @@
 
 #include "platform/report/report_document.h"
 #include "tests/support/club_fixture.h"
+#include "tests/support/page_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,8 @@ void expectGolden(const QString& templateName, const QString& title, const QStri
     const Document d = layoutReport(loadTemplate(QStringLiteral(PEL_SOURCE_DIR "/reports/") + templateName), t,
                                     nullptr, title, kPrintDate);
     EXPECT_EQ(d.pages.size(), pages);
-    const QString text = dumpText(d);
+    EXPECT_EQ(pv::test::crowdedTexts(d).join(QLatin1Char('\n')).toStdString(), "");
+    const QString text = dumpColumns(d);
     QFile f(goldenPath(golden));
     if (qEnvironmentVariableIntValue("PEL_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

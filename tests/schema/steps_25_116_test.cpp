@@ -9,7 +9,7 @@
 namespace pv::schema::test {
 namespace {
 
-UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, std::initializer_list<int> steps)
+UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, const QList<int>& steps)
 {
     file.setVersion("0");
     return runUpgradeSteps(file.db, host, onlySteps(steps));
@@ -30,9 +30,9 @@ std::string lines(const QStringList& l) { return l.join("\n").toStdString(); }
 
 struct MigrationCase {
     const char* name;
-    std::initializer_list<int> prepare;   // steps run first, so the fields the setup fills exist
+    QList<int> prepare;                   // steps run first, so the fields the setup fills exist
     QStringList setup;
-    std::initializer_list<int> steps;
+    QList<int> steps;
     QString query;                        // one column, the rows in a fixed order
     QStringList expected;
 };
@@ -257,6 +257,29 @@ TEST(Steps25To116, Steps71And97MakeNoProgressCalls)
     EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
     EXPECT_EQ(host.progressCalls, 0);
     EXPECT_EQ(file->db.tableDef("Deltagere").field("Forening").size(), 10);
+}
+
+// The federation's minimum speeds have decimals; a file made when they were whole numbers, at an
+// old version or already at the current one, gets the decimal type with its values at start-up.
+TEST(Steps25To116, MinimumSpeedsBecomeDecimalsWithTheirValuesKept)
+{
+    for (const char* version : {"0", "117"}) {
+        SCOPED_TRACE(version);
+        auto file = ClubFile::base();
+        file->exec("Insert Into Markering (Id, Hastighed_9192, Hastighed_Andre) Values (1, 950, 800)");
+        file->setVersion(version);
+        for (int pass = 0; pass < 2; ++pass) {
+            ScriptedUpgradeHost host;
+            const UpgradeResult result = runUpgrade(file->db, host);
+            EXPECT_FALSE(result.failed) << lines(host.errors) << lines(host.questions);
+            EXPECT_EQ(result.storedVersion, kCurrentVersion);
+            for (const char* field : {"Hastighed_9192", "Hastighed_Andre"})
+                EXPECT_EQ(file->db.tableDef("Markering").field(field).type(), dao::FieldType::Double) << field;
+            EXPECT_EQ(column(*file, "Select Hastighed_9192 & '/' & Hastighed_Andre From Markering"),
+                      QStringList{pass == 0 ? "950/800" : "950,5/800"});
+            file->exec("Update Markering Set Hastighed_9192 = 950.5");
+        }
+    }
 }
 
 } // namespace

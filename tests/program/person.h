@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+// Readable texts in the failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace pv::test {
+
+// What a person does with the program's windows: keys and clicks, nothing else.
+namespace person {
+
+// The child of `w` named `name`; fails the test when there is none.
+template <typename T = QWidget>
+T* find(QWidget* w, const QString& name)
+{
+    T* found = w ? w->findChild<T*>(name) : nullptr;
+    EXPECT_NE(found, nullptr) << "no " << name.toStdString();
+    return found;
+}
+
+// A click brings the window it lands on to the front, as on a desktop.
+inline void bringToFront(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+}
+
+inline void click(QWidget* w)
+{
+    if (!w)
+        return;
+    bringToFront(w);
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString() << " is disabled";
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Gives the box the focus by a click and types `text` over what it holds.
+inline void type(QWidget* box, const QString& text)
+{
+    if (!box)
+        return;
+    bringToFront(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(to, text);
+}
+
+// Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
+inline void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing has the focus";
+        QTest::keyClick(to, c.toLatin1());
+        // A person types slower than the window answers: keys a handler posted come first.
+        QApplication::processEvents();
+    }
+}
+
+// Clicks the cell of a table view.
+inline void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    bringToFront(view);
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    ASSERT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QTest::keyClick(to, k, modifiers);
+}
+
+// Opens a menu of the main window with Alt and its letter, then chooses the entry by its letter.
+inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
+{
+    bringToFront(mainWindow);
+    QTest::keyClick(mainWindow, Qt::Key(Qt::Key_A + (menuLetter - 'a')), Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the menu " << menuLetter << " did not open";
+    QTest::keyClick(popup, Qt::Key(Qt::Key_A + (entryLetter - 'a')));
+}
+
+// Runs `act` on the modal dialog of class T once it is up, from inside its own event loop: set
+// it before the key or click that opens the dialog.
+template <typename T>
+void whenModal(std::function<void(T*)> act, int waitMs = 10000)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, waitMs] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            bringToFront(dialog);
+            act(dialog);
+        } else if (clock->elapsed() > waitMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
+        }
+    });
+    timer->start(5);
+}
+
+} // namespace person
+} // namespace pv::test
