@@ -1,5 +1,5 @@
 // The print-outs of a big club: four races of 2,000 entries from 200 lofts in one week.
-// Goals: the week's race result (about 200 pages) to PDF under 3 s, one race under 1 s, and the
+// Goals: the week's race result to PDF under 3 s (about 200 pages: four races of 3,600 entries), one race under 1 s, and the
 // result statement within ten times a plain SELECT of the same entries; the week's entry list,
 // correction form and participant list: rows under 1 s, PDF under 3 s each; the week's accounts,
 // and the clocking list and club winners of a 30-race season, to PDF under 2 s each; with 20,000
@@ -16,6 +16,7 @@
 #include "printing/loft_prints.h"
 #include "printing/print_kinds.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -39,6 +40,24 @@ struct Club {
 Club& club()
 {
     static Club c;
+    return c;
+}
+
+// The week's result of about 200 pages: the same club with four races of 3,600 entries.
+struct WeekClub {
+    QTemporaryDir dir;
+    dao::Database db;
+    WeekClub()
+    {
+        db = bench::buildBigClub(dir.path(), {200, 4, 3600, 75});
+        Program::setAppPath(dir.path());
+        session().AktuelUge = Variant(18);
+    }
+};
+
+WeekClub& weekClub()
+{
+    static WeekClub c;
     return c;
 }
 
@@ -72,15 +91,18 @@ Udskriftsjob resultRequest(const QString& valg)
     return j;
 }
 
+// Arg 0: one race of the big club; arg 1: the week's result of the week club.
 void RaceResultToPdf(benchmark::State& state)
 {
-    Club& c = club();
-    Program::setAppPath(c.dir.path());
-    const Udskriftsjob job = resultRequest(state.range(0) ? QStringLiteral("-1") : QStringLiteral("1"));
+    const bool week = state.range(0) != 0;
+    const QString folder = week ? weekClub().dir.path() : club().dir.path();
+    dao::Database& db = week ? weekClub().db : club().db;
+    Program::setAppPath(folder);
+    const Udskriftsjob job = resultRequest(week ? QStringLiteral("-1") : QStringLiteral("1"));
     int pages = 0;
     for (auto _ : state) {
-        const report::Document d = printing::preparePrintOut(job, c.db)->render();
-        report::writePdf(d, c.dir.filePath("kapres.pdf"));
+        const report::Document d = printing::preparePrintOut(job, db)->render();
+        report::writePdf(d, QDir(folder).filePath("kapres.pdf"));
         pages = d.pages.size();
     }
     state.counters["pages"] = pages;

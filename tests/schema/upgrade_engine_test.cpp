@@ -107,6 +107,8 @@ TEST(UpgradeEngine, AFileOfTheCurrentVersionGetsTheRuleTriggersWrittenNow)
         sqlite3_finalize(st);
         return out;
     };
+    ScriptedUpgradeHost host;
+    runUpgrade(file->db, host); // what a start-up leaves
     const QStringList current = triggers();
     ASSERT_TRUE(current.join("\n").contains("Deltagere$jet_update: CREATE TRIGGER \"Deltagere$jet_update\" BEFORE UPDATE ON \"Deltagere\" WHEN NOT jet_checked()"));
     // As an earlier build left them: an update trigger without the guard, an insert trigger gone.
@@ -115,7 +117,6 @@ TEST(UpgradeEngine, AFileOfTheCurrentVersionGetsTheRuleTriggersWrittenNow)
     ASSERT_EQ(sqlite3_exec(h, QString(unguarded).replace(" WHEN NOT jet_checked()", "").toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_NE(triggers(), current);
 
-    ScriptedUpgradeHost host;
     const UpgradeResult r = runUpgrade(file->db, host);
     EXPECT_TRUE(r.stepsRun.isEmpty());
     EXPECT_EQ(file->storedVersion(), kCurrentVersion);
