@@ -1,20 +1,9 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
-#include "app/program/install_all.h"
-#include "core/session.h"
-#include "core/ui/Appl.h"
 #include "core/window_kinds.h"
-#include "platform/shell/registry.h"
-#include "tests/program/person.h"
-#include "tests/support/program_folder.h"
-#include "tests/support/scripted_interaction.h"
-#include "tests/support/shipped_database.h"
-#include "tests/support/system_fakes.h"
-#include "tests/support/window_testing.h"
+#include "tests/program/whole_program.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,36 +17,19 @@
 namespace pv::test {
 namespace {
 
-class WindowLayout : public ::testing::Test {
+class WindowLayout : public WholeProgram {
 protected:
     WindowLayout()
     {
-        const QDir built(QStringLiteral(PEL_PROGRAM_DIR));
-        for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
-            QFile::copy(built.filePath(name), folder.filePath(name));
-        writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
         folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
-        installAll(registry);
-        ui = std::make_unique<ScriptedInteraction>();
-    }
-    ~WindowLayout() override
-    {
-        unloadAllForms();
-        appl.reset();
-        closeSessionDatabase(session());
-        resetSession();
-        QDir::setCurrent(savedCwd_);
+        installProgram();
     }
 
-    void start()
+    // The main window at a size of an ordinary screen, on a club with the long names clubs have.
+    void open()
     {
-        appl = std::make_unique<Appl>(session());
-        appl->load();
+        start();
         appl->resize(1024, 740);
-        appl->show();
-        appl->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
-        // A club with the long names clubs have.
         exec("UPDATE Generelt SET Forening = '217'");
         const char* lofts[] = {"Jens Hansen og Søn", "Hanne og Per Lund", "Søren Østergaard Christensen"};
         for (int i = 0; i < 3; ++i)
@@ -124,20 +96,11 @@ protected:
         }
         shoot(window, name);
     }
-
-    ProgramFolder folder;
-    FixedClock clock{QDateTime(QDate(2026, 5, 16), QTime(7, 30))};
-    shell::ScopedRegistry registry;
-    std::unique_ptr<ScriptedInteraction> ui;
-    std::unique_ptr<Appl> appl;
-
-private:
-    QString savedCwd_ = QDir::currentPath();
 };
 
 TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 {
-    start();
+    open();
     for (const char* entry : {"Slag", "Kapflyvninger", "Mesterskaber", "mnuStationer", "mnuRinge", "Indskud"}) {
         appl->menuEntry(QString::fromLatin1(entry))->trigger();
         QWidget* window = activeChild();
@@ -150,7 +113,7 @@ TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 
 TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
 {
-    start();
+    open();
     for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
         session().Kommando = QString::fromLatin1(kommando);
         registry.runCommand(commands::DoCommand);
