@@ -53,7 +53,10 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     auto column = [](const char* caption, const char* field, int width = -1, bool visible = true) {
         return editableColumn(caption, field, width, visible);
     };
-    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), column("Køn", "Køn", 40),
+    // A new pigeon is an old bird ("A") until its ring says otherwise, and the row shows it so.
+    forms::GridColumn kon = column("Køn", "Køn", 40);
+    kon.preset = Variant("A");
+    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), kon,
                        column("Aktiv", "Aktiv", -1, false), column("SlagRef", "SlagRef", -1, false),
                        column("Lnr", "Lnr", -1, false), column("", "", -1, false), column("A", "Kode1", 24),
                        column("B", "Kode2", 24), column("C", "Kode3", 24), column("D", "Kode4", 24),
@@ -456,19 +459,26 @@ void PigeonTab::createRange()
         return refuse("Løbenummer kan ikke være 0.");
     if (start > end)
         return refuse("Start kan ikke overstige slut.");
-    forms::BusySection busy;
+    const QString failed = QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n");
     Session& s = session();
     try {
-        if (const std::optional<QString> club = settingsClubNumber(s.Db))
-            s.Foreningsnr = *club;
-        createRingRange(s.Db, slagnavn_(), padClubNumber(s.Foreningsnr), start, end, Clock::today(),
+        s.Foreningsnr = ringRangeClubNumber(s.Db, s.Foreningsnr);
+    } catch (const RuntimeError& e) {
+        showError(failed + e.text());
+        return;
+    }
+    if (!confirmRingRange(start, end))
+        return;
+    forms::BusySection busy;
+    try {
+        createRingRange(s.Db, slagnavn_(), s.Foreningsnr, start, end, Clock::today(),
                         [](const QString& ring, const QString& loft) {
                             return msgBox(QStringLiteral("Ringnummer %1 er oprettet hos slag %2.").arg(ring, loft),
                                           Buttons::OkCancel, Icon::Exclamation, QStringLiteral("Fejl"))
                                    == Answer::Ok;
                         });
     } catch (const RuntimeError& e) {
-        showError(QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n") + e.text());
+        showError(failed + e.text());
         return;
     }
     CalcAntal();

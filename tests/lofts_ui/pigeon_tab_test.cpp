@@ -72,6 +72,8 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
 {
     forms::DataGrid* grid = openPigeons();
     ASSERT_TRUE(grid->onAddRow());
+    auto shownSex = [grid] { return grid->model()->index(grid->row(), 1).data().toString(); };
+    EXPECT_EQ(shownSex(), QStringLiteral("A")) << "the new row shows its preset as it is entered";
     type("12324");
     EXPECT_EQ(grid->text(), QStringLiteral("123-24-"));
     type("001");
@@ -87,6 +89,11 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0015' AND SlagRef = 'Nord' AND Køn = 'U' AND Lnr = 15"), 1);
     EXPECT_EQ(counters(), (QStringList{"1", "0", "0", "0"}));
     EXPECT_TRUE(grid->onAddRow());
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    EXPECT_EQ(pigeons("True"), 1) << "entering and leaving the new row adds nothing";
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 
@@ -211,6 +218,46 @@ TEST_F(PigeonGrid, RingRange)
     EXPECT_EQ(counters(), (QStringList{"2", "0", "2", "0"}));
     EXPECT_TRUE(start->text().isEmpty());
     EXPECT_EQ(child<forms::DataGrid>(dialog, "DBGrid2")->rowCount(), 3);
+}
+
+// Without a club number no ring is made ("000-26-..." would belong to no club), and a range of more
+// than 500 rings is asked about first, naming the count.
+TEST_F(PigeonGrid, RingRangeNeedsTheClubNumberAndAsksBeforeALargeRange)
+{
+    openPigeons();
+    auto* start = child<QLineEdit>(dialog, "Lnummer(0)");
+    auto* end = child<QLineEdit>(dialog, "Lnummer(1)");
+    auto* opret = child<QPushButton>(dialog, "Command2");
+    start->setText("412");
+    end->setText("5100");
+    for (const Variant& forening : {Variant::null(), Variant(QStringLiteral("   "))}) {
+        club.exec("UPDATE Generelt SET Forening = ?", {forening});
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(opret, Qt::LeftButton);
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n"
+                                                 "Foreningsnummeret mangler i databasen. Indlæs sæsonstart, før ringnumre oprettes."));
+        EXPECT_EQ(pigeons("True"), 0);
+        EXPECT_EQ(end->text(), QStringLiteral("5100"));
+    }
+
+    club.exec("UPDATE Generelt SET Forening = '41'");
+    ui.clear();
+    ui.setNextAnswer(Answer::No);
+    QTest::mouseClick(opret, Qt::LeftButton);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Der oprettes 4689 duer med løbenumrene 412 til 5100. Ønsker du at fortsætte?"));
+    EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui.last().defaultButton, 2);
+    EXPECT_EQ(pigeons("True"), 0);
+
+    // Five hundred rings are made without a question.
+    ui.clear();
+    end->setText("911");
+    QTest::mouseClick(opret, Qt::LeftButton);
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(pigeons("[Ring nummer] Like '041-*'"), 500);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "app/program/install_all.h"
 #include "core/session.h"
 #include "core/ui/Appl.h"
+#include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
+#include "backup/ui/Backup.h"
+#include "printing/ui/Udskrivbox.h"
 #include "races/ui/NyKapfl.h"
 #include "platform/shell/registry.h"
 #include "tests/program/person.h"
@@ -241,6 +244,162 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
                    "ORDER BY MIN([Ring nummer])"),
               (Rows{{"Søren Østergaard", "3", "217-26-0001", "217-26-0003"},
                     {"Hanne og Per Lund", "4", "217-26-0011", "217-26-0014"}}));
+
+    // Clocks: every loft's clock 01 set on Friday evening and checked on Saturday evening.
+    showTab(race, QStringLiteral("Uroplysninger"));
+    person::type(person::find(race, QStringLiteral("Startdato")), QStringLiteral("150526"));
+    person::type(person::find(race, QStringLiteral("Starttid")), QStringLiteral("200000"));
+    person::type(person::find(race, QStringLiteral("Kontroldato")), QStringLiteral("160526"));
+    person::type(person::find(race, QStringLiteral("Kontroltid")), QStringLiteral("200000"));
+    person::click(person::find(race, QStringLiteral("cmdOpretUre")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ur nr]), Format(MIN([Start dato]), 'dd-mm-yyyy') FROM Uroplysninger WHERE UgeRef = 20"),
+              (Rows{{"12", "01", "15-05-2026"}}));
+
+    // Arrivals: the time the clock showed, row by row (day 1 and clock 01 stand already).
+    showTab(race, QStringLiteral("Hjemk. og plac."));
+    const QStringList arrivals[] = {{"102510", "102655", "103140"}, {"102605", "102720", "104005", "110230"}};
+    for (int loft = 0; loft < 2; ++loft) {
+        person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("00%1").arg(loft + 1));
+        auto* grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
+        ASSERT_EQ(grid->model()->rowCount(), arrivals[loft].size());
+        // Six digits complete a time and the cursor goes down by itself.
+        person::clickCell(grid, 0, 9);
+        for (const QString& arrival : arrivals[loft])
+            person::typeKeys(arrival);
+    }
+    EXPECT_EQ(ui->texts(), QStringList());
+
+    // "Udskriv" on the tab: the print form on the race result, shown on the screen and saved as PDF.
+    person::click(person::find(race, QStringLiteral("cmdPrintRes")));
+    QWidget* printForm = activeChild();
+    ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(printForm, QStringLiteral("Command7")));
+    QWidget* viewer = activeChild();
+    ASSERT_EQ(viewer->objectName(), QStringLiteral("ReportForm"));
+    const QString pdf = folder.filePath(QStringLiteral("kapflyvning.pdf"));
+    ui->setNextPath(pdf);
+    person::click(person::find(viewer, QStringLiteral("cmdGemPdf")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    EXPECT_EQ(rows("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss'), Døgn, [Ur nr], [Meter / min] > 800 "
+                   "FROM Deltagere ORDER BY [Ring nummer]"),
+              (Rows{{"217-26-0001", "10:25:10", "1", "01", "-1"}, {"217-26-0002", "10:26:55", "1", "01", "-1"},
+                    {"217-26-0003", "10:31:40", "1", "01", "-1"}, {"217-26-0011", "10:26:05", "1", "01", "-1"},
+                    {"217-26-0012", "10:27:20", "1", "01", "-1"}, {"217-26-0013", "10:40:05", "1", "01", "-1"},
+                    {"217-26-0014", "11:02:30", "1", "01", "-1"}}));
+    // The result was computed for the print: the placings follow the speeds.
+    EXPECT_EQ(rows("SELECT [Ring nummer], Placering FROM Deltagere ORDER BY [Meter / min] DESC"),
+              (Rows{{"217-26-0011", "1"}, {"217-26-0001", "2"}, {"217-26-0012", "3"}, {"217-26-0002", "4"},
+                    {"217-26-0003", "5"}, {"217-26-0013", "6"}, {"217-26-0014", "7"}}));
+
+    // Filer > Gem backup: the week saved into a folder of its own.
+    const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
+    QDir().mkpath(backupFolder);
+    const auto weekIn = [&](backup::Backup* d, const char* button) {
+        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        person::type(person::find(d, QStringLiteral("txtDestination")), backupFolder);
+        person::click(person::find(d, QString::fromUtf8(button)));
+    };
+    person::whenModal<backup::Backup>([&](backup::Backup* d) {
+        ui->setNextAnswer(Answer::Ok);
+        weekIn(d, "cmdGem");
+        person::click(person::find(d, QStringLiteral("cmdLuk")));
+    });
+    person::menu(main, 'f', 'g');
+    EXPECT_EQ(ui->texts(), QStringList{"Backup-kopiering færdig."});
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{"BACKUP20.MDB"});
+
+    // A mistake after the backup, then Filer > Læs backup puts the week back.
+    session().Db.execute(QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), dao::dbFailOnError);
+    ui->clear();
+    person::whenModal<backup::Backup>([&](backup::Backup* d) {
+        weekIn(d, "cmdIndlæs");
+        person::click(person::find(d, QStringLiteral("cmdLuk")));
+    });
+    person::menu(main, 'f', 'l');
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ring nummer]), SUM(IIf(HjemKomst Is Null, 0, 1)) FROM Deltagere"),
+              (Rows{{"7", "217-26-0001", "7"}}));
+
+    // Filer > Eksporter til Qvn og sektion: the week's result report for the section, onto the
+    // diskette (the federation's own reports go to its secretariat service only).
+    person::whenModal<fedexport::UDLAES_DATA>([&](fedexport::UDLAES_DATA* d) {
+        auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
+        const QListWidgetItem* item = list->findItems(QStringLiteral("Resultat til sektionsklub"), Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        person::click(person::find<QRadioButton>(d, QStringLiteral("optDiskette")));
+        ui->setNextAnswer(Answer::Yes); // the season start on it may go
+        ui->setNextAnswer(Answer::Ok);
+        person::click(person::find(d, QStringLiteral("Udlaes")));
+        person::click(person::find(d, QStringLiteral("Command2")));
+    });
+    person::menu(main, 'f', 'e');
+    EXPECT_EQ(ui->texts(), (QStringList{"Disketten er ikke tom. Ønskes disketten slettet?", "Kapflyvningsresultater er udlæst"}));
+    ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
+    QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = report.readAll().split('\n');
+    EXPECT_TRUE(lines.value(1).startsWith("18216052608:00:00102")) << lines.value(1).toStdString();
+    QStringList entries;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("28"))
+            entries << QString::fromLatin1(line.mid(6, 9) + " " + line.mid(23, 6));
+    EXPECT_EQ(entries, (QStringList{"217260001 102510", "217260002 102655", "217260003 103140", "217260011 102605",
+                                    "217260012 102720", "217260013 104005", "217260014 110230"}));
+
+    // Vis > Mesterskaber, "Ny": a club championship over the week's race for every loft.
+    person::menu(main, 'v', 'm');
+    person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
+    QWidget* champ = activeChild();
+    ASSERT_EQ(champ->objectName(), QStringLiteral("MesterskaberDialog"));
+    person::type(person::find(champ, QStringLiteral("Text1")), QStringLiteral("KM"));
+    person::type(person::find(champ, QStringLiteral("Text2")), QStringLiteral("Klubmesterskab"));
+    person::type(person::find(champ, QStringLiteral("Mesterskabstype")), QString());
+    person::key(Qt::Key_Down);
+    showTab(champ, QStringLiteral("Tildeling af kapflyvninger"));
+    auto* races = person::find<QListWidget>(champ, QStringLiteral("DBList1"));
+    const QList<QListWidgetItem*> ours = races->findItems(QStringLiteral("20 - 82 - Privat"), Qt::MatchStartsWith);
+    ASSERT_EQ(ours.size(), 1);
+    const QPoint at = races->visualItemRect(ours.first()).center();
+    QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(races->viewport(), Qt::LeftButton, {}, at);
+
+    showTab(champ, QStringLiteral("Deltagende slag"));
+    person::click(person::find(champ, QString::fromUtf8("cmdVælgAlle")));
+    person::click(person::find(champ, QStringLiteral("Command1")));
+    EXPECT_EQ(rows("SELECT Kode, Tittel, (SELECT COUNT(*) FROM MesterskaberSlag), (SELECT COUNT(*) FROM Mesterskabsdeltagere) "
+                   "FROM Mesterskaber"),
+              (Rows{{"KM", "Klubmesterskab", "12", "1"}}));
+
+    // Filer > Udskriv, "Mestersk.res.": the club standings on the screen.
+    ui->clear();
+    person::menu(main, 'f', 'u');
+    QWidget* standingsForm = activeChild();
+    ASSERT_EQ(standingsForm->objectName(), QStringLiteral("Udskrift"));
+    showTab(standingsForm, QStringLiteral("Mesterskaber/Statistik"));
+    showTab(standingsForm, QStringLiteral("Mestersk.res."));
+    person::clickCell(person::find<QTableView>(standingsForm, QStringLiteral("dbgMesterskaber")), 0, 0);
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(standingsForm, QStringLiteral("btnPrintMesterskab")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
+    // The standings were computed for the print: loft 2's pigeons flew faster.
+    QStringList standings;
+    for (const QStringList& r : rows("SELECT * FROM Mesterskabsresultat"))
+        standings << r.value(2) + " " + r.value(7) + " " + r.value(5);
+    EXPECT_EQ(standings, (QStringList{"1 02 - Hanne og Per Lund 3.705", "2 01 - Søren Østergaard 2.921"}));
 }
 
 } // namespace
