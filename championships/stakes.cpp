@@ -4,6 +4,7 @@
 #include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
+#include "platform/value/errors.h"
 
 #include <algorithm>
 
@@ -282,10 +283,23 @@ void saveDmChoice(dao::Database& db, int loft, const QList<DmRace>& races)
 {
     dao::transact(db, [&] {
         run(db, u("DELETE FROM DMKapflyvningerSlag WHERE Mesterskab = 'DM' AND Slag = ?"), {Variant(loft)});
-        for (const DmRace& race : races)
-            if (race.valgt)
-                run(db, u("INSERT INTO DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) VALUES ('DM', ?, ?)"),
-                    {Variant(loft), Variant(race.recordcounter)});
+        for (const DmRace& race : races) {
+            if (!race.valgt)
+                continue;
+            // The list may have been read before the race was deleted or made a 'U' race.
+            const bool offered = !db.openRecordset(u("SELECT RecordCounter FROM Kapflyvninger WHERE RecordCounter = ? AND "
+                                                     "Regi = 'Qvn' AND (LMU IS NULL OR LMU <> 'U')"),
+                                                   dao::RecordsetType::Snapshot, dao::dbReadOnly,
+                                                   {Variant(race.recordcounter)})
+                                      .eof();
+            if (!offered)
+                throw RuntimeError(kRaceGone, u("Kapflyvningen i uge %1 med farvekode %2 findes ikke længere. "
+                                                "Valget er ikke gemt.")
+                                                  .arg(race.uge, 2, 10, QLatin1Char('0'))
+                                                  .arg(race.farvekode));
+            run(db, u("INSERT INTO DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) VALUES ('DM', ?, ?)"),
+                {Variant(loft), Variant(race.recordcounter)});
+        }
     });
 }
 

@@ -97,7 +97,9 @@ DmTotals calcDmTotals(const QList<DmRace>& races);
 // "Gem"'s two questions for a choice below the minimums (OK goes on, Cancel stops); true when
 // the choice is to be stored. No race marked asks nothing.
 bool confirmDmMinimums(const QList<DmRace>& races);
-// Replaces the loft's stored choice by the marked races, all or nothing.
+// Replaces the loft's stored choice by the marked races, all or nothing. A marked race that is no
+// longer offered (deleted meanwhile) refuses the whole choice with RuntimeError(kRaceGone).
+inline constexpr int kRaceGone = 3021;
 void saveDmChoice(dao::Database& db, int loft, const QList<DmRace>& races);
 
 } // namespace pv::champs

@@ -6,6 +6,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace pv {
 
 namespace {
@@ -20,6 +22,13 @@ QString replyText(const QByteArray& bytes)
 }
 
 } // namespace
+
+bool isPathSafeClubNumber(const QString& club)
+{
+    return !club.isEmpty() && std::all_of(club.begin(), club.end(), [](QChar c) {
+        return c.unicode() < 128 && c.isLetterOrNumber();
+    });
+}
 
 QByteArray ServerKaldBody(const QString& text)
 {

@@ -15,6 +15,10 @@ namespace pv {
 // time-outs of net::defaultTimeouts().
 Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body);
 
+// True when a club number may go into a service path as it is: ASCII letters and digits only, so
+// a stored number can never add a path segment, a dot segment, a query or a fragment.
+bool isPathSafeClubNumber(const QString& club);
+
 // The text sent as the body of a request: {"data":"<text>"}, the text escaped as a JSON string.
 QByteArray ServerKaldBody(const QString& text);
 

@@ -160,7 +160,8 @@ ClubSettings readClubSettings(dao::Database& db)
 
 bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime)
 {
-    if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000"))
+    if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000")
+        || (!foreningsnr.isEmpty() && !isPathSafeClubNumber(foreningsnr)))
         return false;
     const QString keep = FejlTekst();
     const Variant reply = ServerKald(settings::secretariatUrl(),

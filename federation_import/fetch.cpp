@@ -197,6 +197,11 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
         }
 
         const FetchWay way = fetchWay(request);
+        if ((way == FetchWay::Service || way == FetchWay::Download) && !isPathSafeClubNumber(club)) {
+            showFejl(ui, QStringLiteral("Ugyldigt foreningsnummer i databasen: \"%1\". Foreningsnumre skal bestå af tre cifre.")
+                             .arg(club));
+            return {};
+        }
         if (way == FetchWay::DriveA || way == FetchWay::Folder) {
             const QString pattern = fileName(kind, club, request.year);
             QString folder = request.folder;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -123,8 +124,7 @@ Indskud::Indskud(QWidget* parent) : QWidget(parent)
     dbcboDMSlag_->setCurrentIndex(-1);
     dbcboDMSlag_->setEditText(QString());
     dmRaces_ = loadDmRaces(db);
-    vscrlDM_->setVisible(dmRaces_.size() > kDmRows);
-    vscrlDM_->setRange(0, std::max<int>(0, static_cast<int>(dmRaces_.size()) - kDmRows));
+    showDmRaceCount();
     loadDmValg();
     setDmEditing(false);
 
@@ -471,7 +471,30 @@ void Indskud::onActivated()
     for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text16", "Text17"})
         if (auto* box = findChild<QLineEdit*>(u(name)); box && box->text().isEmpty())
             box->setText(u("0"));
+    refreshDmRaces();
+}
+
+// Races may have been added or deleted while the window stood in the background: the list is read
+// again, the distances and stored choice with it, and marks being edited stay on the races kept.
+void Indskud::refreshDmRaces()
+{
+    const bool editing = cmdDMgem_->isEnabled();
+    QSet<int> marked;
+    for (const DmRace& race : dmRaces_)
+        if (race.valgt)
+            marked.insert(race.recordcounter);
+    try {
+        dmRaces_ = loadDmRaces(session().Db);
+        loadDmChoice(session().Db, dmRaces_, dmLoft());
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    }
+    if (editing)
+        for (DmRace& race : dmRaces_)
+            race.valgt = marked.contains(race.recordcounter);
+    showDmRaceCount();
     displayDmValg();
+    calcDmTotaler();
 }
 
 bool Indskud::saveSettingsShowingError()
@@ -602,13 +625,23 @@ std::optional<Message> Indskud::loftLeft()
     return std::nullopt;
 }
 
+std::optional<int> Indskud::dmLoft() const
+{
+    if (!hasLoft())
+        return std::nullopt;
+    return dmLoftNumber(dbcboDMSlag_->currentText());
+}
+
+void Indskud::showDmRaceCount()
+{
+    vscrlDM_->setVisible(dmRaces_.size() > kDmRows);
+    vscrlDM_->setRange(0, std::max<int>(0, static_cast<int>(dmRaces_.size()) - kDmRows));
+}
+
 void Indskud::loadDmValg()
 {
-    std::optional<int> loft;
-    if (hasLoft())
-        loft = dmLoftNumber(dbcboDMSlag_->currentText());
     try {
-        loadDmChoice(session().Db, dmRaces_, loft);
+        loadDmChoice(session().Db, dmRaces_, dmLoft());
     } catch (const RuntimeError& e) {
         showError(e.text());
     }
@@ -710,6 +743,8 @@ void Indskud::gem()
         saveDmChoice(session().Db, dmLoftNumber(dbcboDMSlag_->currentText()), dmRaces_);
     } catch (const RuntimeError& e) {
         showError(e.text());
+        if (e.number() == kRaceGone)
+            refreshDmRaces();
         return;
     }
     setDmEditing(false);

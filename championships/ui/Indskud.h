@@ -71,10 +71,13 @@ private:
     void loftTextChanged(const QString& text);
     std::optional<Message> loftLeft();
     void loadDmValg();
+    void refreshDmRaces();
     void displayDmValg();
     void calcDmTotaler();
     void setDmEditing(bool editing);
     bool hasLoft() const;
+    std::optional<int> dmLoft() const;
+    void showDmRaceCount();
     void mark(int row, bool ticked);
     void gem();
     void annuller();

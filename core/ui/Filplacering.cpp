@@ -4,6 +4,7 @@
 #include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
 
+#include <QAbstractFileIconProvider>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,21 @@ bool isBelow(const QString& folder, const QString& root)
         return folder.startsWith(QLatin1Char('/'));
     return folder == root || folder.startsWith(root + QLatin1Char('/'));
 }
+
+// Icons and kinds by what an entry is, never by what it holds: the standard provider reads the first
+// bytes of every file of a listed folder, which waits for ever on a pipe or a device (/dev).
+class KindIconProvider : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+};
 
 // Shows the open folder in bold, so it stands apart from a folder that is only highlighted.
 class OpenFolderDelegate : public QStyledItemDelegate {
@@ -82,6 +98,8 @@ Filplacering::Filplacering(QWidget* parent)
     Drev->addItems(roots);
 
     model_ = new QFileSystemModel(this);
+    static KindIconProvider icons;
+    model_->setIconProvider(&icons);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath(QStringLiteral("/"));
     Folder = new QTreeView(this);

@@ -1,5 +1,7 @@
 #include "platform/forms/window_registry.h"
 
+#include "platform/forms/teardown.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +28,7 @@ void loadForm(QWidget* window)
 {
     if (!window)
         return;
+    installTeardownGuard();
     prune();
     for (const auto& w : registry()) {
         if (w == window)

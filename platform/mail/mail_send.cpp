@@ -1,37 +1,11 @@
 #include "platform/mail/mail_send.h"
 
 #include "platform/files/run_program.h"
-
-#include <QFile>
-
-#include <curl/curl.h>
-
-#include <mutex>
+#include "platform/net/curl_easy.h"
 
 namespace pv::mail {
 
 namespace {
-
-QByteArray& extraAuthorities()
-{
-    static QByteArray pem;
-    return pem;
-}
-
-// The system's bundle, read once; libcurl takes one set of authorities, so an extra one is
-// handed over together with these.
-const QByteArray& systemAuthorities()
-{
-    static const QByteArray pem = [] {
-        for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt"}) {
-            QFile f(QString::fromLatin1(path));
-            if (f.open(QIODevice::ReadOnly))
-                return f.readAll();
-        }
-        return QByteArray();
-    }();
-    return pem;
-}
 
 struct Upload {
     const QByteArray* data;
@@ -77,15 +51,7 @@ SendResult::Outcome outcomeOf(CURLcode code)
     }
 }
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
-
-void setExtraAuthorities(const QByteArray& pem) { extraAuthorities() = pem; }
 
 QString failureReason(const SendResult& result)
 {
@@ -143,10 +109,10 @@ SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
 {
     if (s.host.trimmed().isEmpty())
         return {SendResult::Outcome::NoServer, {}};
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
-    if (!curl)
+    const net::CurlEasy easy;
+    if (!easy.ok())
         return {SendResult::Outcome::Connection, QStringLiteral("libcurl")};
+    CURL* curl = easy.get();
 
     const QByteArray url = "smtp://" + s.host.trimmed().toUtf8() + ':' + QByteArray::number(s.port);
     const QByteArray user = s.user.toUtf8();
@@ -159,14 +125,6 @@ SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    QByteArray authorities;
-    if (!extraAuthorities().isEmpty()) {
-        authorities = systemAuthorities() + '\n' + extraAuthorities();
-        curl_blob blob{authorities.data(), size_t(authorities.size()), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    }
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -179,12 +137,10 @@ SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mime.size()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(s.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
-    curl_easy_cleanup(curl);
     if (code == CURLE_OK)
         return {};
     return {outcomeOf(code), QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))};

@@ -48,11 +48,8 @@ struct SmtpSettings {
 };
 
 // Submits a finished message by SMTP: STARTTLS is required, the server's certificate and host
-// name are verified, and the login uses the user and password given.
+// name are verified against the program's trusted authorities (net::setExtraAuthorities), and
+// the login uses the user and password given.
 SendResult sendWithSmtp(const SmtpSettings& settings, const QByteArray& mime);
-
-// Certificate authorities in PEM that SMTP trusts besides the system's (tests trust their own);
-// empty: the system's alone.
-void setExtraAuthorities(const QByteArray& pem);
 
 } // namespace pv::mail

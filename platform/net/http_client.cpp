@@ -1,13 +1,12 @@
 #include "platform/net/http_client.h"
 
+#include "platform/net/curl_easy.h"
 #include "platform/system/long_work.h"
 
 #include <QElapsedTimer>
-#include <QSslSocket>
-#include <QTcpSocket>
 #include <QUrl>
 
-#include <memory>
+#include <algorithm>
 
 namespace pv::net {
 
@@ -37,33 +36,6 @@ LongWork*& currentWork()
     return work;
 }
 
-// One wait of up to `ms`: in one piece without long work; with it, in slices of at most 50 ms
-// with a yield between them, ending early (cancelled) when the user asks the work to stop.
-// `step(slice)` waits one slice and returns true when the awaited thing happened; `pending()`
-// tells whether it may still happen.
-template <typename Step, typename Pending>
-bool waitFor(int ms, bool& cancelled, Step step, Pending pending)
-{
-    LongWork* work = currentWork();
-    if (!work)
-        return step(ms);
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const int left = ms - int(clock.elapsed());
-        if (step(qBound(1, left, 50)))
-            return true;
-        work->yield();
-        if (work->cancelRequested()) {
-            cancelled = true;
-            return false;
-        }
-        if (!pending() || clock.elapsed() >= ms)
-            return false;
-    }
-}
-
-constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 constexpr int kMaxRedirects = 5;
 
 bool isControl(QChar c)
@@ -177,236 +149,11 @@ bool isHeaderValue(const QByteArray& text)
     return true;
 }
 
-QByteArray hostHeader(const Endpoint& endpoint)
-{
-    QByteArray host = endpoint.host.contains(QLatin1Char(':'))
-        ? "[" + endpoint.host.toLatin1() + "]"
-        : QUrl::toAce(endpoint.host);
-    const quint16 standard = endpoint.secure ? 443 : 80;
-    if (endpoint.port != standard)
-        host += ':' + QByteArray::number(endpoint.port);
-    return host;
-}
-
 HttpReply failed(HttpFailure failure, const QString& detail, HttpReply reply = {})
 {
     reply.failure = failure;
     reply.errorDetail = detail;
     return reply;
-}
-
-// Buffered reading with one time-out per wait.
-class Reader {
-public:
-    Reader(QTcpSocket& socket, int readMs) : socket_(socket), readMs_(readMs) {}
-
-    // True once the user stopped the long work while a read waited.
-    bool cancelled() const { return cancelled_; }
-
-    enum class Fill { Data, Closed, TimedOut, TooLong };
-
-    Fill fill()
-    {
-        if (socket_.bytesAvailable() == 0) {
-            if (socket_.state() != QAbstractSocket::ConnectedState)
-                return Fill::Closed;
-            const bool ready = waitFor(readMs_, cancelled_, [this](int ms) { return socket_.waitForReadyRead(ms); },
-                                       [this] { return socket_.state() == QAbstractSocket::ConnectedState; });
-            if (cancelled_)
-                return Fill::Closed;
-            if (!ready && socket_.bytesAvailable() == 0) {
-                return socket_.state() == QAbstractSocket::ConnectedState ? Fill::TimedOut
-                                                                          : Fill::Closed;
-            }
-        }
-        buffer_ += socket_.readAll();
-        return Fill::Data;
-    }
-
-    // Waits until at least n unread bytes are buffered.
-    Fill ensure(qsizetype n)
-    {
-        while (available() < n) {
-            const Fill f = fill();
-            if (f != Fill::Data)
-                return f;
-        }
-        return Fill::Data;
-    }
-
-    // One line without its CR LF (a bare LF is accepted).
-    Fill line(QByteArray& out, qsizetype limit)
-    {
-        for (;;) {
-            const qsizetype lf = buffer_.indexOf('\n', pos_);
-            if (lf >= 0) {
-                out = buffer_.mid(pos_, lf - pos_);
-                if (out.endsWith('\r'))
-                    out.chop(1);
-                pos_ = lf + 1;
-                return Fill::Data;
-            }
-            if (available() > limit)
-                return Fill::TooLong;
-            const Fill f = fill();
-            if (f != Fill::Data)
-                return f;
-        }
-    }
-
-    QByteArray take(qsizetype n)
-    {
-        QByteArray out = buffer_.mid(pos_, n);
-        pos_ += out.size();
-        return out;
-    }
-
-    QByteArray takeAll() { return take(available()); }
-    qsizetype available() const { return buffer_.size() - pos_; }
-
-private:
-    QTcpSocket& socket_;
-    int readMs_;
-    bool cancelled_ = false;
-    QByteArray buffer_;
-    qsizetype pos_ = 0;
-};
-
-QString fillText(Reader::Fill f)
-{
-    switch (f) {
-    case Reader::Fill::TimedOut: return QStringLiteral("read timed out");
-    case Reader::Fill::TooLong: return QStringLiteral("line too long");
-    default: return QStringLiteral("connection closed");
-    }
-}
-
-// Reads one reply head into reply; false on failure (reply says why).
-bool readHead(Reader& reader, HttpReply& reply)
-{
-    QByteArray statusLine;
-    qsizetype used = 0;
-    if (const auto f = reader.line(statusLine, kMaxHeadBytes); f != Reader::Fill::Data) {
-        reply = failed(HttpFailure::NoReply, fillText(f) + QStringLiteral(" before the reply head"));
-        return false;
-    }
-    used += statusLine.size();
-    // "HTTP/1.1 404 Not Found", the reason phrase possibly missing.
-    const QList<QByteArray> parts = statusLine.split(' ');
-    bool ok = parts.size() >= 2 && parts[0].startsWith("HTTP/") && parts[1].size() == 3;
-    const int status = ok ? parts[1].toInt(&ok) : 0;
-    if (!ok || status < 100) {
-        reply = failed(HttpFailure::NoReply, QStringLiteral("malformed status line"));
-        return false;
-    }
-    reply.reason = parts.size() > 2 ? statusLine.mid(parts[0].size() + parts[1].size() + 2).trimmed()
-                                    : QByteArray();
-    reply.headers.clear();
-    for (;;) {
-        QByteArray line;
-        if (const auto f = reader.line(line, kMaxHeadBytes - used); f != Reader::Fill::Data) {
-            reply = failed(HttpFailure::NoReply, fillText(f) + QStringLiteral(" inside the reply head"));
-            return false;
-        }
-        used += line.size() + 2;
-        if (used > kMaxHeadBytes) {
-            reply = failed(HttpFailure::NoReply, QStringLiteral("reply head too long"));
-            return false;
-        }
-        if (line.isEmpty())
-            break;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0) {
-            reply = failed(HttpFailure::NoReply, QStringLiteral("malformed header line"));
-            return false;
-        }
-        reply.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    reply.status = status;
-    return true;
-}
-
-bool readChunked(Reader& reader, HttpReply& reply)
-{
-    for (;;) {
-        QByteArray sizeLine;
-        if (const auto f = reader.line(sizeLine, 1024); f != Reader::Fill::Data) {
-            reply = failed(HttpFailure::Body, fillText(f) + QStringLiteral(" inside chunked body"), reply);
-            return false;
-        }
-        const qsizetype semicolon = sizeLine.indexOf(';');
-        bool ok = false;
-        const qlonglong size = sizeLine.left(semicolon < 0 ? sizeLine.size() : semicolon)
-                                   .trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0) {
-            reply = failed(HttpFailure::Body, QStringLiteral("malformed chunk size"), reply);
-            return false;
-        }
-        if (size == 0)
-            return true; // trailers, if any, are of no interest
-        if (const auto f = reader.ensure(size + 2); f != Reader::Fill::Data) {
-            reply = failed(HttpFailure::Body, fillText(f) + QStringLiteral(" inside a chunk"), reply);
-            return false;
-        }
-        reply.body += reader.take(size);
-        reader.take(2);
-    }
-}
-
-bool readBody(Reader& reader, const QByteArray& method, HttpReply& reply)
-{
-    reply.body.clear();
-    if (method == "HEAD" || reply.status == 204 || reply.status == 304)
-        return true;
-    if (headerValue(reply.headers, "Transfer-Encoding").toLower().contains("chunked"))
-        return readChunked(reader, reply);
-    const QByteArray lengthText = headerValue(reply.headers, "Content-Length");
-    if (!lengthText.isNull()) {
-        bool ok = false;
-        const qlonglong length = lengthText.toLongLong(&ok);
-        if (!ok || length < 0) {
-            reply = failed(HttpFailure::Body, QStringLiteral("malformed Content-Length"), reply);
-            return false;
-        }
-        if (const auto f = reader.ensure(length); f != Reader::Fill::Data) {
-            reply.body = reader.takeAll();
-            reply = failed(HttpFailure::Body,
-                QStringLiteral("reply cut off after %1 of %2 bytes (%3)")
-                    .arg(reply.body.size()).arg(length).arg(fillText(f)),
-                reply);
-            return false;
-        }
-        reply.body = reader.take(length);
-        return true;
-    }
-    // Without a length the body ends when the server closes the connection.
-    for (;;) {
-        const auto f = reader.fill();
-        if (f == Reader::Fill::Closed)
-            break;
-        if (f == Reader::Fill::TimedOut) {
-            reply.body = reader.takeAll();
-            reply = failed(HttpFailure::Body, QStringLiteral("read timed out inside the body"), reply);
-            return false;
-        }
-    }
-    reply.body = reader.takeAll();
-    return true;
-}
-
-QByteArray requestBytes(const HttpRequest& request)
-{
-    QByteArray out = request.method + ' ' + request.target + ' ' + request.version + "\r\n";
-    out += "Host: " + hostHeader(request.endpoint) + "\r\n";
-    out += "User-Agent: " + request.userAgent + "\r\n";
-    for (const auto& [name, value] : request.headers)
-        out += name + ": " + value + "\r\n";
-    if (!request.body.isEmpty() || (request.method != "GET" && request.method != "HEAD"))
-        out += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
-    if (request.version == "HTTP/1.1")
-        out += "Connection: close\r\n";
-    out += "\r\n";
-    return out + request.body;
 }
 
 QString validationError(const HttpRequest& request)
@@ -427,6 +174,106 @@ QString validationError(const HttpRequest& request)
             return QStringLiteral("unusable header");
     }
     return {};
+}
+
+// What one exchange gathers from libcurl's callbacks.
+struct Transfer {
+    HttpReply reply;
+    bool headDone = false;   // a final reply head has been read whole
+    QElapsedTimer idle;      // since the peer last did something
+};
+
+// A reply head arrives line by line: the status line starts it (an interim 1xx head is followed
+// by another), an empty line ends it.
+size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    t->idle.restart();
+    QByteArray line(data, qsizetype(n));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = parts.size() >= 2 && parts[1].size() == 3;
+        const int status = ok ? parts[1].toInt(&ok) : 0;
+        t->reply.headers.clear();
+        // A final status counts as arrived at once: a head that then breaks fails as its body.
+        if (ok && status >= 200) {
+            t->reply.status = status;
+            t->reply.reason = parts.size() > 2 ? line.mid(parts[0].size() + parts[1].size() + 2).trimmed()
+                                               : QByteArray();
+        }
+    } else if (line.isEmpty()) {
+        t->headDone = t->reply.status != 0;
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        t->reply.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return n;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    t->idle.restart();
+    t->reply.body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The peer's part has begun once the connection (with its TLS handshake) stands; from then on each
+// wait for it is bounded by the read time-out.
+bool connected(CURL* curl, bool secure)
+{
+    curl_off_t at = 0;
+    curl_easy_getinfo(curl, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &at);
+    return at > 0;
+}
+
+HttpFailure failureOf(CURLcode code, bool headArrived)
+{
+    switch (code) {
+    case CURLE_OK:
+        return HttpFailure::None;
+    case CURLE_URL_MALFORMAT:
+        return HttpFailure::InvalidRequest;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        return HttpFailure::Connect;
+    case CURLE_SEND_ERROR:
+        return headArrived ? HttpFailure::Body : HttpFailure::Send;
+    default:
+        return headArrived ? HttpFailure::Body : HttpFailure::NoReply;
+    }
+}
+
+QByteArray urlOf(const HttpRequest& request)
+{
+    const Endpoint& e = request.endpoint;
+    const QByteArray host = e.host.contains(QLatin1Char(':')) ? "[" + e.host.toLatin1() + "]" : QUrl::toAce(e.host);
+    return (e.secure ? "https://" : "http://") + host + ':' + QByteArray::number(e.port) + request.target;
+}
+
+// The request's own headers, and none of libcurl's that the request did not ask for.
+curl_slist* headerList(const HttpRequest& request)
+{
+    curl_slist* list = nullptr;
+    const auto add = [&list](const QByteArray& line) { list = curl_slist_append(list, line.constData()); };
+    for (const QByteArray& own : {QByteArray("Accept"), QByteArray("Expect"), QByteArray("Content-Type")}) {
+        if (headerValue(request.headers, own).isNull())
+            add(own + ':');
+    }
+    for (const auto& [name, value] : request.headers)
+        add(value.isEmpty() ? name + ';' : name + ": " + value);
+    if (request.version == "HTTP/1.1")
+        add("Connection: close");
+    return list;
 }
 
 } // namespace
@@ -461,62 +308,104 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
 {
     if (const QString error = validationError(request); !error.isEmpty())
         return failed(HttpFailure::InvalidRequest, error);
+    if (!request.endpoint.host.contains(QLatin1Char(':')) && QUrl::toAce(request.endpoint.host).isEmpty())
+        return failed(HttpFailure::InvalidRequest, QStringLiteral("unusable host name"));
+    const QByteArray url = urlOf(request);
 
-    std::unique_ptr<QTcpSocket> socket;
-    bool cancelled = false;
-    const Endpoint& e = request.endpoint;
-    if (e.secure) {
-        if (!QSslSocket::supportsSsl())
-            return failed(HttpFailure::Connect, QStringLiteral("no TLS support on this system"));
-        auto ssl = std::make_unique<QSslSocket>();
-        ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ssl->connectToHostEncrypted(e.host, e.port);
-        QSslSocket* raw = ssl.get();
-        const bool encrypted = waitFor(timeouts.connectMs, cancelled, [raw](int ms) { return raw->waitForEncrypted(ms); },
-                                       [raw] { return raw->state() != QAbstractSocket::UnconnectedState; });
-        if (cancelled)
-            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
-        if (!encrypted) {
-            QStringList reasons;
-            for (const QSslError& err : ssl->sslHandshakeErrors())
-                reasons.append(err.errorString());
-            reasons.removeDuplicates();
-            return failed(HttpFailure::Connect, reasons.isEmpty() ? ssl->errorString() : reasons.join(QStringLiteral("; ")));
+    CurlEasy easy;
+    if (!easy.ok())
+        return failed(HttpFailure::Connect, QStringLiteral("libcurl could not start a transfer"));
+    CURL* curl = easy.get();
+    Transfer t;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList(request), curl_slist_free_all);
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     request.version == "HTTP/1.1" ? long(CURL_HTTP_VERSION_1_1) : long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (!request.body.isEmpty() || request.method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+    }
+    if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    else if (request.method == "GET" && !request.body.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "GET");
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connectMs));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi)
+        return failed(HttpFailure::Connect, QStringLiteral("libcurl could not start a transfer"));
+    curl_multi_add_handle(multi.get(), curl);
+    // Without long work the exchange waits in slices of its own; with it, in slices of at most
+    // 50 ms with a yield between them, ending early when the user asks the work to stop.
+    LongWork* work = currentWork();
+    bool peerStarted = false;
+    enum class Stop { Finished, Cancelled, TimedOut } stop = Stop::Finished;
+    curl_off_t sent = 0;
+    for (int running = 1;;) {
+        curl_multi_perform(multi.get(), &running);
+        if (!running)
+            break;
+        if (!peerStarted && connected(curl, request.endpoint.secure)) {
+            peerStarted = true;
+            t.idle.start();
         }
-        socket = std::move(ssl);
-    } else {
-        socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(e.host, e.port);
-        QTcpSocket* raw = socket.get();
-        const bool connected = waitFor(timeouts.connectMs, cancelled, [raw](int ms) { return raw->waitForConnected(ms); },
-                                       [raw] { return raw->state() != QAbstractSocket::UnconnectedState; });
-        if (cancelled)
-            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
-        if (!connected)
-            return failed(HttpFailure::Connect, socket->errorString());
+        curl_off_t nowSent = 0;
+        curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &nowSent);
+        if (peerStarted && nowSent != sent) {
+            sent = nowSent;
+            t.idle.restart();
+        }
+        if (peerStarted && t.idle.elapsed() >= timeouts.readMs) {
+            stop = Stop::TimedOut;
+            break;
+        }
+        const int left = peerStarted ? timeouts.readMs - int(t.idle.elapsed()) : timeouts.connectMs;
+        curl_multi_poll(multi.get(), nullptr, 0, std::clamp(left, 1, work ? 50 : 200), nullptr);
+        if (work) {
+            work->yield();
+            if (work->cancelRequested()) {
+                stop = Stop::Cancelled;
+                break;
+            }
+        }
     }
-
-    socket->write(requestBytes(request));
-    while (socket->bytesToWrite() > 0) {
-        QTcpSocket* raw = socket.get();
-        const bool written = waitFor(timeouts.readMs, cancelled, [raw](int ms) { return raw->waitForBytesWritten(ms); },
-                                     [raw] { return raw->state() == QAbstractSocket::ConnectedState; });
-        if (cancelled)
-            return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"));
-        if (!written)
-            return failed(HttpFailure::Send, socket->errorString());
+    CURLcode code = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
     }
+    curl_multi_remove_handle(multi.get(), curl);
 
-    HttpReply reply;
-    Reader reader(*socket, timeouts.readMs);
-    do {
-        if (!readHead(reader, reply))
-            return reader.cancelled() ? failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply) : reply;
-    } while (reply.status < 200); // interim replies such as 100 Continue
-    readBody(reader, request.method, reply);
-    socket->abort();
-    if (reader.cancelled())
+    HttpReply reply = std::move(t.reply);
+    switch (stop) {
+    case Stop::Cancelled:
         return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply);
+    case Stop::TimedOut:
+        return failed(reply.headArrived() ? HttpFailure::Body : HttpFailure::NoReply,
+                      reply.headArrived() ? QStringLiteral("read timed out inside the body")
+                                          : QStringLiteral("read timed out before the reply head"),
+                      reply);
+    case Stop::Finished:
+        break;
+    }
+    if (code == CURLE_OK && !t.headDone)
+        return failed(HttpFailure::NoReply, QStringLiteral("no reply head"), reply);
+    if (code != CURLE_OK)
+        return failed(failureOf(code, reply.headArrived()),
+                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)), reply);
     return reply;
 }
 

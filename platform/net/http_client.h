@@ -78,7 +78,7 @@ enum class HttpFailure {
 struct HttpReply {
     HttpFailure failure = HttpFailure::None;
     QString errorDetail;  // what went wrong, in English, for logs and tests
-    int status = 0;       // set once the reply head has arrived (also with failure Body)
+    int status = 0;       // set once the final reply's status line has arrived (also with failure Body)
     QByteArray reason;    // the reason phrase, possibly empty
     HeaderList headers;
     QByteArray body;      // decoded from chunked transfer coding where used
@@ -87,9 +87,10 @@ struct HttpReply {
     bool headArrived() const { return status != 0; }
 };
 
-// One request on a connection of its own, blocking the calling thread until the reply has been
-// read completely or the exchange failed. The connection is closed before it returns. TLS peers
-// are verified against the system's trusted authorities and the host name.
+// One request on a connection of its own (through libcurl, no proxy), blocking the calling thread
+// until the reply has been read completely or the exchange failed. The connection is closed
+// before it returns. TLS peers are verified against the program's trusted authorities (the
+// system's, and those of net::setExtraAuthorities) and the host name. Redirects are not followed.
 HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts());
 
 // A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces

@@ -208,3 +208,29 @@ TEST(DmChoice, GemAsksBelowTheMinimumsAndStoresTheChoiceWhole)
     EXPECT_FALSE(again[0].valgt);
     EXPECT_DOUBLE_EQ(again[0].afstand, 0);
 }
+
+// A list read before a race was deleted, or turned into a 'U' race, never stores a choice of it.
+TEST(DmChoice, ARaceGoneSinceTheListWasReadRefusesTheWholeChoice)
+{
+    for (const char* change : {"DELETE FROM Kapflyvninger WHERE RecordCounter = ?", "UPDATE Kapflyvninger SET LMU = 'U' WHERE RecordCounter = ?"}) {
+        SCOPED_TRACE(change);
+        test::ChampionshipClub club;
+        club.addLoft(5, u("Hansen"));
+        const int kept = club.addRace(20, u("91"), Variant("100"), u("Qvn"));
+        const int gone = club.addRace(22, u("93"), Variant("100"), u("Qvn"));
+        club.exec(u("INSERT INTO DMKapflyvningerSlag VALUES ('DM', 5, ?)"), {Variant(kept)});
+        QList<DmRace> races = loadDmRaces(club.db);
+        ASSERT_EQ(races.size(), 2);
+        races[0].valgt = races[1].valgt = true;
+        club.exec(u(change), {Variant(gone)});
+        try {
+            saveDmChoice(club.db, 5, races);
+            ADD_FAILURE() << "stored a race that is gone";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), kRaceGone);
+            EXPECT_EQ(e.text(), u("Kapflyvningen i uge 22 med farvekode 93 findes ikke længere. Valget er ikke gemt."));
+        }
+        EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5 AND Kapflyvning = ?"), {Variant(kept)}), 1);
+        EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 1);
+    }
+}

@@ -360,6 +360,36 @@ TEST_F(DmTab, StatesAndTheSavedChoice)
     EXPECT_FALSE(button("cmdDMgem")->isEnabled());
 }
 
+// A race deleted while the window stood behind another is gone from the list when the window is
+// active again; the marks being edited stay on the races kept.
+TEST_F(DmTab, ActivationReadsTheRacesAgain)
+{
+    addRaces(3);
+    open();
+    chooseLoft(u("5"));
+    markBox(0)->click();
+    markBox(1)->click();
+    EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("11"));
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11"));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("12"));
+    EXPECT_TRUE(child<QLabel>(u("DMuge(2)"))->text().isEmpty());
+    EXPECT_TRUE(markBox(0)->isChecked());
+    EXPECT_FALSE(markBox(1)->isChecked());
+    EXPECT_EQ(child<QLabel>(u("lblDMnLang"))->text(), u("1"));
+    script.setNextAnswer(Answer::Ok);
+    script.setNextAnswer(Answer::Ok);
+    button("cmdDMgem")->click();
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 1);
+}
+
 TEST_F(DmTab, LoftTextThatNamesNoSingleLoftIsRefused)
 {
     addRaces(1);

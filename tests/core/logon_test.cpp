@@ -17,6 +17,15 @@ TEST(AppPassword, Pbkdf2MatchesTheStandardVector)
               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
 }
 
+TEST(AppPassword, HashStoredByAnEarlierVersionStillVerifies)
+{
+    // Written into a club's Generelt.appPassword by the program as it was: it must keep opening.
+    const QString stored = QStringLiteral("pbkdf2$60000$UdgDfpogxGvx$3jgAteW8SevHhK9s+atSlA");
+    EXPECT_TRUE(isHashedAppPassword(stored));
+    EXPECT_TRUE(appPasswordMatches(stored, QString::fromUtf8("Brevdue-Ærø")));
+    EXPECT_FALSE(appPasswordMatches(stored, QString::fromUtf8("Brevdue-ærø")));
+}
+
 TEST(AppPassword, HashIsSaltedFitsTheFieldAndVerifies)
 {
     const QString a = hashAppPassword("Hemmelig");

@@ -27,7 +27,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QTreeView>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +455,37 @@ TEST_F(FolderPicker, ChoosingADriveOpensItsCurrentFolder)
     EXPECT_EQ(picker.path(), QDir(root.path()).absolutePath()); // the current folder of that drive
     picker.chooseDrive("/findes/ikke");
     EXPECT_EQ(picker.path(), QDir(root.path()).absolutePath());
+}
+
+TEST_F(FolderPicker, AFolderIsListedWithoutOpeningItsFiles)
+{
+    // Folders such as /proc hold files whose reading waits for ever (kmsg): the tree lists the
+    // folders by what the entries are, never by what a file holds.
+    QFile file(sub("a/indhold"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(sub("a")).constData(), IN_OPEN), 0);
+    {
+        Filplacering picker;
+        picker.show();
+        auto* tree = child<QTreeView>(&picker, "Folder");
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        emit tree->doubleClicked(model->index(sub("a")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(sub("a"))) == 1; }));
+        QTest::qWait(300);
+        EXPECT_EQ(picker.path(), sub("a"));
+    }
+    QStringList opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            if (const auto* e = reinterpret_cast<inotify_event*>(p); e->len > 0)
+                opened << QString::fromLocal8Bit(e->name);
+    ::close(watch);
+    EXPECT_FALSE(opened.contains("indhold")) << opened.join(", ").toStdString();
 }
 
 TEST_F(FolderPicker, OkKeepsItLoadedAndCancelUnloadsIt)

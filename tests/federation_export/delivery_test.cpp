@@ -265,12 +265,11 @@ class SmtpDelivery : public Delivery {
 protected:
     SmtpDelivery() : identity(localhostIdentity()), server(identity.certificate, identity.key)
     {
-        mail::setExtraAuthorities(testAuthority().toPem());
         config(QStringLiteral("Mail"), QStringLiteral("SmtpServer"), QStringLiteral("127.0.0.1"));
         config(QStringLiteral("Mail"), QStringLiteral("SmtpPort"), QString::number(server.port()));
         config(QStringLiteral("Mail"), QStringLiteral("SmtpBruger"), QStringLiteral("klub"));
     }
-    ~SmtpDelivery() override { mail::setExtraAuthorities({}); }
+    TrustTestAuthority trust;
     TestIdentity identity;
     FakeSmtpServer server;
 };

@@ -354,6 +354,25 @@ TEST_F(GetDataWebTest, StoppedWhileTheServerStallsShowsAndRecordsNothing)
     }
 }
 
+// A stored club number goes into a service or download path only when it can add nothing to it.
+TEST_F(GetDataWebTest, StoredClubNumberThatWouldChangeThePathIsRefused)
+{
+    for (const char* stored : {"../", "1/x", "7?a", "%2F", "0 1"}) {
+        SCOPED_TRACE(stored);
+        setClub(QString::fromUtf8(stored));
+        for (const auto& [land, url] : {std::pair{"DK", server.baseUrl()}, {"SE", server.baseUrl()}}) {
+            ui.clear();
+            ui.setNextAnswer(Answer::Ok);
+            const int before = int(server.requests().size());
+            const FetchResult r = fetch(kJusteringer, Source::Url, url, QString(), QString::fromUtf8(land));
+            EXPECT_TRUE(r.text.isEmpty());
+            EXPECT_EQ(int(server.requests().size()), before);
+            ASSERT_EQ(ui.calls().size(), 1);
+            EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Ugyldigt foreningsnummer i databasen"))) << ui.last().text.toStdString();
+        }
+    }
+}
+
 TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
 {
     setClub(QString());

@@ -264,6 +264,26 @@ TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
     EXPECT_EQ(dialog->duer->editMode(), 1);
 }
 
+TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
+{
+    // An MDI child is deleted later, inside the still visible main window: its grid's editor then
+    // loses the focus while the window's handlers are already gone.
+    QWidget frame;
+    frame.resize(500, 400);
+    dialog->setParent(&frame, Qt::Widget);
+    frame.show();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    int columnUpdates = 0;
+    QObject::connect(&grid(), &DataGrid::beforeColUpdate, &frame, [&](ColUpdateEvent&) { ++columnUpdates; });
+    click(1, 1);
+    type("a");
+    ASSERT_TRUE(grid().editActive());
+    dialog.reset();
+    EXPECT_EQ(columnUpdates, 0);
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
+}
+
 TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)
 {
     grid().setAllowUpdate(false);

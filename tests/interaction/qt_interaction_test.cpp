@@ -18,15 +18,18 @@ namespace {
 template <typename Dialog>
 void whenShown(std::function<void(Dialog*)> act)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [act, attempt] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            act(dialog);
+    // The polling timer belongs to the application, so it goes at the latest with it.
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog)
             return;
-        }
-        QTimer::singleShot(10, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start();
 }
 
 QStringList buttonTexts(QMessageBox* box)

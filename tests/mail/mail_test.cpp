@@ -129,11 +129,7 @@ TEST_F(SubmissionCommand, FailuresCarryTheirReason)
 
 class Smtp : public ::testing::Test {
 protected:
-    Smtp()
-    {
-        setExtraAuthorities(pv::test::testAuthority().toPem());
-    }
-    ~Smtp() override { setExtraAuthorities({}); }
+    pv::test::TrustTestAuthority trust;
 
     SmtpSettings settingsFor(const FakeSmtpServer& server, const QString& password = QStringLiteral("hemmelig"))
     {

@@ -3,8 +3,9 @@
 #include "tests/support/scripted_long_work.h"
 
 #include <QElapsedTimer>
-
 #include <QTcpServer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,12 @@ TEST_F(HttpExchange, SendsTheRequestAsGiven)
     EXPECT_EQ(got.header("Content-Length"), "12");
     EXPECT_EQ(got.headerCount("Connection"), 0);
     EXPECT_EQ(got.body, request.body);
+    // Nothing of the transfer library's own (Accept, Expect) rides along.
+    QList<QByteArray> names;
+    for (const auto& header : got.headers)
+        names << header.first;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"Content-Length", "Content-Type", "Host", "User-Agent"}));
 }
 
 TEST_F(HttpExchange, GetWithoutBodySendsNoLength)

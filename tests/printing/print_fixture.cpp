@@ -22,16 +22,8 @@ PrintFixture::PrintFixture(int lofts)
     db.execute("UPDATE Generelt SET Navn = ?, Forening = ? WHERE ID = 1", dao::dbFailOnError,
                dao::Parameters{Variant(QString::fromUtf8("Brevdueforeningen Ørnen")), Variant("123")});
 
-    const ClubFixture club = memberListFixture(lofts);
     pv::dao::Transaction tx(db);
-    dao::Recordset rs = db.openRecordset("Slag", dao::RecordsetType::Dynaset);
-    for (const auto& row : club.rows) {
-        rs.addNew();
-        for (int c = 0; c < club.columns.size(); ++c)
-            if (rs.fieldIndex(club.columns[c]) >= 0)
-                rs.setValue(club.columns[c], row[c]);
-        rs.update();
-    }
+    addLofts(db, memberListFixture(lofts));
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "federation_import/ui/INDLAES_DATA.h"
+#include "printing/ui/Udskrivbox.h"
 #include "races/ui/NyKapfl.h"
 #include "platform/shell/registry.h"
 #include "tests/program/person.h"
@@ -241,6 +242,60 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
                    "ORDER BY MIN([Ring nummer])"),
               (Rows{{"Søren Østergaard", "3", "217-26-0001", "217-26-0003"},
                     {"Hanne og Per Lund", "4", "217-26-0011", "217-26-0014"}}));
+
+    // Clocks: every loft's clock 01 set on Friday evening and checked on Saturday evening.
+    showTab(race, QStringLiteral("Uroplysninger"));
+    person::type(person::find(race, QStringLiteral("Startdato")), QStringLiteral("150526"));
+    person::type(person::find(race, QStringLiteral("Starttid")), QStringLiteral("200000"));
+    person::type(person::find(race, QStringLiteral("Kontroldato")), QStringLiteral("160526"));
+    person::type(person::find(race, QStringLiteral("Kontroltid")), QStringLiteral("200000"));
+    person::click(person::find(race, QStringLiteral("cmdOpretUre")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ur nr]), Format(MIN([Start dato]), 'dd-mm-yyyy') FROM Uroplysninger WHERE UgeRef = 20"),
+              (Rows{{"12", "01", "15-05-2026"}}));
+
+    // Arrivals: the time the clock showed, row by row (day 1 and clock 01 stand already).
+    showTab(race, QStringLiteral("Hjemk. og plac."));
+    const QStringList arrivals[] = {{"102510", "102655", "103140"}, {"102605", "102720", "104005", "110230"}};
+    for (int loft = 0; loft < 2; ++loft) {
+        person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("00%1").arg(loft + 1));
+        auto* grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
+        ASSERT_EQ(grid->model()->rowCount(), arrivals[loft].size());
+        // Six digits complete a time and the cursor goes down by itself.
+        person::clickCell(grid, 0, 9);
+        for (const QString& arrival : arrivals[loft])
+            person::typeKeys(arrival);
+    }
+    EXPECT_EQ(ui->texts(), QStringList());
+
+    // "Udskriv" on the tab: the print form on the race result, shown on the screen and saved as PDF.
+    person::click(person::find(race, QStringLiteral("cmdPrintRes")));
+    QWidget* printForm = activeChild();
+    ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(printForm, QStringLiteral("Command7")));
+    QWidget* viewer = activeChild();
+    ASSERT_EQ(viewer->objectName(), QStringLiteral("ReportForm"));
+    const QString pdf = folder.filePath(QStringLiteral("kapflyvning.pdf"));
+    ui->setNextPath(pdf);
+    person::click(person::find(viewer, QStringLiteral("cmdGemPdf")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    EXPECT_EQ(rows("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss'), Døgn, [Ur nr], [Meter / min] > 800 "
+                   "FROM Deltagere ORDER BY [Ring nummer]"),
+              (Rows{{"217-26-0001", "10:25:10", "1", "01", "-1"}, {"217-26-0002", "10:26:55", "1", "01", "-1"},
+                    {"217-26-0003", "10:31:40", "1", "01", "-1"}, {"217-26-0011", "10:26:05", "1", "01", "-1"},
+                    {"217-26-0012", "10:27:20", "1", "01", "-1"}, {"217-26-0013", "10:40:05", "1", "01", "-1"},
+                    {"217-26-0014", "11:02:30", "1", "01", "-1"}}));
+    // The result was computed for the print: the placings follow the speeds.
+    EXPECT_EQ(rows("SELECT [Ring nummer], Placering FROM Deltagere ORDER BY [Meter / min] DESC"),
+              (Rows{{"217-26-0011", "1"}, {"217-26-0001", "2"}, {"217-26-0012", "3"}, {"217-26-0002", "4"},
+                    {"217-26-0003", "5"}, {"217-26-0013", "6"}, {"217-26-0014", "7"}}));
 }
 
 } // namespace

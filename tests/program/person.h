@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -59,6 +60,27 @@ inline void type(QWidget* box, const QString& text)
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
     QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(to, text);
+}
+
+// Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
+inline void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing has the focus";
+        QTest::keyClick(to, c.toLatin1());
+        // A person types slower than the window answers: keys a handler posted come first.
+        QApplication::processEvents();
+    }
+}
+
+// Clicks the cell of a table view.
+inline void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    bringToFront(view);
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    ASSERT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
 }
 
 inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})

@@ -82,11 +82,11 @@ struct ClubFile {
 };
 
 // The steps with the given numbers only.
-inline QList<UpgradeStep> onlySteps(std::initializer_list<int> numbers)
+inline QList<UpgradeStep> onlySteps(const QList<int>& numbers)
 {
     QList<UpgradeStep> out;
     for (const UpgradeStep& s : upgradeSteps())
-        if (std::find(numbers.begin(), numbers.end(), s.number) != numbers.end())
+        if (numbers.contains(s.number))
             out << s;
     return out;
 }

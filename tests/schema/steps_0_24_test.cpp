@@ -5,7 +5,7 @@
 namespace pv::schema::test {
 namespace {
 
-UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, std::initializer_list<int> steps)
+UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, const QList<int>& steps)
 {
     file.setVersion("0");
     return runUpgradeSteps(file.db, host, onlySteps(steps));

@@ -9,7 +9,7 @@
 namespace pv::schema::test {
 namespace {
 
-UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, std::initializer_list<int> steps)
+UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, const QList<int>& steps)
 {
     file.setVersion("0");
     return runUpgradeSteps(file.db, host, onlySteps(steps));
@@ -30,9 +30,9 @@ std::string lines(const QStringList& l) { return l.join("\n").toStdString(); }
 
 struct MigrationCase {
     const char* name;
-    std::initializer_list<int> prepare;   // steps run first, so the fields the setup fills exist
+    QList<int> prepare;                   // steps run first, so the fields the setup fills exist
     QStringList setup;
-    std::initializer_list<int> steps;
+    QList<int> steps;
     QString query;                        // one column, the rows in a fixed order
     QStringList expected;
 };

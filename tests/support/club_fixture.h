@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dao/database.h"
 #include "platform/value/variant.h"
 
 #include <QList>
@@ -47,6 +48,19 @@ inline ClubFixture memberListFixture(int count = 40)
         };
     }
     return f;
+}
+
+// Adds the fixture's lofts to the club database's Slag, the fields Slag has.
+inline void addLofts(dao::Database& db, const ClubFixture& club)
+{
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Slag"), dao::RecordsetType::Dynaset);
+    for (const auto& row : club.rows) {
+        rs.addNew();
+        for (int c = 0; c < club.columns.size(); ++c)
+            if (rs.fieldIndex(club.columns[c]) >= 0)
+                rs.setValue(club.columns[c], row[c]);
+        rs.update();
+    }
 }
 
 } // namespace pv::test

@@ -1,5 +1,7 @@
 #include "tests/support/test_certificates.h"
 
+#include "platform/net/curl_easy.h"
+
 namespace pv::test {
 
 namespace {
@@ -102,16 +104,13 @@ TestIdentity otherHostIdentity()
     return {certificate(kOtherHostCertificate), key(kOtherHostKey)};
 }
 
-TrustTestAuthority::TrustTestAuthority() : saved_(QSslConfiguration::defaultConfiguration())
+TrustTestAuthority::TrustTestAuthority() : saved_(net::setExtraAuthorities(testAuthority().toPem()))
 {
-    QSslConfiguration config = saved_;
-    config.addCaCertificate(testAuthority());
-    QSslConfiguration::setDefaultConfiguration(config);
 }
 
 TrustTestAuthority::~TrustTestAuthority()
 {
-    QSslConfiguration::setDefaultConfiguration(saved_);
+    net::setExtraAuthorities(saved_);
 }
 
 } // namespace pv::test

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslKey>
 
 namespace pv::test {
@@ -18,7 +17,8 @@ TestIdentity localhostIdentity();        // 127.0.0.1 and localhost
 TestIdentity expiredLocalhostIdentity(); // 127.0.0.1 and localhost, expired in 2001
 TestIdentity otherHostIdentity();        // other.example
 
-// While it lives, TLS clients of the process trust the test authority besides the system's.
+// While it lives, the program's TLS clients (HTTP and mail) trust the test authority besides the
+// system's.
 class TrustTestAuthority {
 public:
     TrustTestAuthority();
@@ -27,7 +27,7 @@ public:
     TrustTestAuthority& operator=(const TrustTestAuthority&) = delete;
 
 private:
-    QSslConfiguration saved_;
+    QByteArray saved_;
 };
 
 } // namespace pv::test

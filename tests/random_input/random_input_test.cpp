@@ -1,0 +1,327 @@
+// The whole program under a seeded stream of keys and clicks: every window opened as the user opens
+// it (each menu entry, each record dialog from its list, each tab), every question answered by a
+// random one of its buttons. No crash, no hang, no exception out of an event handler.
+//
+// CI runs a short pass. The long pass and single windows are chosen by environment variables:
+//   PEL_RANDOM_EVENTS   events per window (default 60)
+//   PEL_RANDOM_SEED     the pass's seed (default 20261212); each window's seed derives from it
+//   PEL_RANDOM_WINDOWS  run only the windows whose name contains one of these comma-separated texts
+//   PEL_RANDOM_LIST     set: print the windows' names and run none
+//   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
+// tools/random_pass.sh runs the long pass.
+#include "app/program/install_all.h"
+#include "core/session.h"
+#include "core/startup.h"
+#include "core/ui/Appl.h"
+#include "core/window_kinds.h"
+#include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
+#include "platform/forms/window_registry.h"
+#include "platform/report/report_engine.h"
+#include "platform/shell/registry.h"
+#include "platform/shell/windows.h"
+#include "platform/value/dates.h"
+#include "tests/support/club_database.h"
+#include "tests/support/club_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/random_input.h"
+#include "tests/support/system_fakes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace pv::test {
+namespace {
+
+int envNumber(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariable(name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+// Start-up's windows: no splash, the logon accepted.
+class AcceptingStartupUi : public StartupUi {
+public:
+    void showSplash(const QString&, const QString&) override {}
+    void setSplashProgress(int) override {}
+    void closeSplash() override {}
+    bool showLogon(Session& s) override
+    {
+        s.LogonOK = true;
+        return true;
+    }
+};
+
+constexpr int kWeek = 18; // the race week on Monday 4 May 2026
+constexpr int kLofts = 12;
+
+// A club in the middle of its season: lofts with addresses, herd numbers and distances, pigeons,
+// this week's races with prizes, entries, clocks and arrivals (not yet computed), last week's race
+// computed, stakes and two championships.
+void fillClub(dao::Database& db)
+{
+    auto run = [&db](const QString& sql, const dao::Parameters& p = {}) { db.execute(sql, dao::dbFailOnError, p); };
+    dao::Transaction tx(db);
+    run(QStringLiteral("UPDATE Generelt SET Navn = ?, Forening = '123' WHERE ID = 1"),
+        {Variant(QString::fromUtf8("Brevdueforeningen Ørnen"))});
+    const ClubFixture club = memberListFixture(kLofts);
+    addLofts(db, club);
+    QStringList names;
+    for (const auto& row : club.rows)
+        names << row[1].rawText();
+    run(QStringLiteral("INSERT INTO Stationer (Stationsnr, Navn) VALUES ('1', 'Hamborg')"));
+    run(QStringLiteral("INSERT INTO Stationer (Stationsnr, Navn) VALUES ('2', 'Bremen')"));
+    for (const auto& row : club.rows)
+        for (int st = 1; st <= 2; ++st)
+            run(QStringLiteral("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (?, ?, ?)"),
+                {row[0], Variant(QString::number(st)), Variant(280.0 + row[0].numberValue() * 1.25 + st * 90)});
+    run(QStringLiteral("INSERT INTO Nattid (Uge, Start, Slut, Total) VALUES (?, 2200, 400, 360)"), {Variant(kWeek)});
+    for (const char* regi : {"QVN", "Sektion"})
+        run(QStringLiteral("INSERT INTO Indskud (Regi, A_Klasse1, A_Klasse2, B_Klasse1, KL_P, Slagspil) "
+                           "VALUES (?, 5, 10, 3, 7, 50)"),
+            {Variant(regi)});
+
+    const struct {
+        const char* code;
+        const char* regi;
+        const char* lmu;
+        const char* station;
+        int week;
+    } races[] = {{"88", "QVN", "L", "1", kWeek}, {"91", "QVN", "M", "2", kWeek}, {"95", "Sektion", "M", "1", kWeek},
+                 {"88", "QVN", "L", "2", kWeek - 1}};
+    for (int r = 0; r < 4; ++r) {
+        const QDate slip = QDate(2026, 5, 2).addDays(races[r].week == kWeek ? 0 : -7);
+        run(QString::fromUtf8("INSERT INTO Kapflyvninger (RecordCounter, Uge, Farvekode, Regi, LMU, Station, SlipDato, "
+                              "Sliptid, Beregn, Ærespræmier, Kommentarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+            {Variant(r + 1), Variant(races[r].week), Variant(races[r].code), Variant(races[r].regi),
+             Variant(races[r].lmu), Variant(races[r].station),
+             Variant::date(DateSerial(slip.year(), slip.month(), slip.day())), Variant::date(TimeSerial(7, 0, 0)),
+             Variant(races[r].week == kWeek), Variant(QString::fromUtf8("Pokal til nr. 1"))});
+        for (int row = 1; row <= 3; ++row)
+            run(QString::fromUtf8("INSERT INTO KontantPræmier (KapRef, Række, Antal, Værdi, UdbetalesIkke) "
+                                  "VALUES (?, ?, ?, ?, False)"),
+                {Variant(r + 1), Variant(row), Variant(row * 2), Variant(60.0 / row)});
+    }
+    for (int loft = 0; loft < kLofts; ++loft) {
+        const Variant kodenr = club.rows[loft][0];
+        const int nr = int(kodenr.numberValue());
+        for (int week : {kWeek - 1, kWeek}) {
+            // Started Friday evening, controlled Sunday evening, a few seconds off.
+            const QDate start = QDate(2026, 5, 1).addDays(-7 * (kWeek - week));
+            const QDate control = start.addDays(2);
+            run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
+                               "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
+                               "VALUES (?, '1', ?, ?, ?, ?, ?, True, ?)"),
+                {Variant(names[loft]), Variant(week), Variant::date(DateSerial(start.year(), start.month(), start.day())),
+                 Variant::date(TimeSerial(20, 0, 0)),
+                 Variant::date(DateSerial(control.year(), control.month(), control.day())),
+                 Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
+        }
+        for (int p = 1; p <= 5; ++p) {
+            const QString ring = QStringLiteral("123-26-%1").arg(nr * 10 + p, 4, 10, QLatin1Char('0'));
+            run(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv) VALUES (?, ?, ?, 'X')"),
+                {Variant(ring), Variant(names[loft]), Variant(p % 2 ? "H" : "D")});
+            for (int race = 1; race <= 4; ++race) {
+                if ((p + race) % 3 == 0)
+                    continue;
+                const bool arrived = (p + nr) % 4 != 0;
+                const int second = (nr * 37 + p * 11 + race * 5) % 3600;
+                const bool lastWeek = race == 4;
+                run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, "
+                                      "[Ur nr], Døgn, Hjemkomst, Placering, Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
+                    {Variant(ring), Variant(race), Variant(lastWeek ? kWeek - 1 : kWeek), Variant(names[loft]),
+                     Variant(p % 2 ? "H" : "D"), arrived ? Variant("1") : Variant::null(),
+                     arrived ? Variant(1) : Variant::null(),
+                     arrived ? Variant::date(TimeSerial(11 + second / 3600, (second / 60) % 60, second % 60))
+                             : Variant::null(),
+                     lastWeek && arrived ? Variant(nr * 5 + p) : Variant::null()});
+            }
+        }
+    }
+    for (const char* type : {"Point", "DM"}) {
+        run(QStringLiteral("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES (?, ?, ?)"),
+            {Variant(QString::fromUtf8(type).left(2)), Variant(QStringLiteral("Mesterskab %1").arg(type)), Variant(type)});
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Max(Recordcounter) FROM Mesterskaber"),
+                                             dao::RecordsetType::Snapshot);
+        const Variant key = rs.value(0);
+        int n = 0;
+        for (const char* code : {"88", "91"})
+            run(QStringLiteral("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
+                               "VALUES (?, ?, ?, ?)"),
+                {Variant(++n), key, Variant(kWeek), Variant(code)});
+    }
+    tx.commit();
+}
+
+// The program as the user gets it: every install, the club's folder with its settings (outside
+// services pointed at nothing that answers), the main window after its start-up.
+class RandomInputTest : public ::testing::Test {
+protected:
+    RandomInputTest()
+    {
+        for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
+            QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder.filePath(name));
+        QDir(folder.path()).mkpath(QStringLiteral("sandkasse"));
+        QDir(folder.path()).mkpath(QStringLiteral("diskA"));
+        QDir(folder.path()).mkpath(QStringLiteral("diskB"));
+        sandbox = folder.filePath(QStringLiteral("sandkasse"));
+        const QByteArray nowhere = "http://127.0.0.1:9";
+        const QByteArray missing = QFile::encodeName(folder.filePath(QStringLiteral("mangler")));
+        folder.write(QStringLiteral("CONFIG.INI"),
+                     "[Generelt]\r\nLand=DK\r\n"
+                     "[Qvn]\r\nSekretariatURL=" + nowhere + "\r\nMedlemsprogramURL=" + nowhere + "\r\n"
+                     "[Mail]\r\nKommando=" + missing + "/sendmail\r\n"
+                     "[Diskette]\r\nFolder=" + QFile::encodeName(folder.filePath("diskA")) + "\r\nFolderB="
+                     + QFile::encodeName(folder.filePath("diskB")) + "\r\n"
+                     "[Programmer]\r\nTipes=" + missing + "/TIPESDK.EXE\r\nKelvorOverfoersel=" + missing
+                     + "/PNKLOADR.EXE\r\nTipesMappe=" + QFile::encodeName(sandbox) + "\r\n"
+                     "[Porte]\r\nCOM1=" + missing + "/tty1\r\nCOM2=" + missing + "/tty2\r\n");
+        folder.write(QStringLiteral("QVN.INI"),
+                     "[Import]\r\nSektionURL=" + nowhere + "\r\nFilePath=" + QFile::encodeName(sandbox) + "\r\n"
+                     "[Backup]\r\nBackupFolder=" + QFile::encodeName(sandbox) + "\r\n"
+                     "[Eksport]\r\nFilPlacering=" + QFile::encodeName(sandbox) + "\r\n");
+        folder.write(QStringLiteral("sandkasse/noter.txt"), "1;2;3\r\nÆble\r\n");
+        EXPECT_TRUE(QFile::copy(emptyClubDatabaseFile(), folder.filePath(QStringLiteral("data.mdb"))));
+        {
+            dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
+            fillClub(db);
+            db.close();
+        }
+
+        installAll(registry);
+        setSessionUi(&startupUi);
+        report::setPrinterOutput([this](const report::Document&, int copies) { printed += copies; });
+        appl = std::make_unique<Appl>(session());
+        input = std::make_unique<RandomInput>(appl.get(), sandbox);
+        input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
+        appl->load();
+        appl->show();
+        QApplication::processEvents();
+    }
+    ~RandomInputTest() override
+    {
+        for (QWidget* w : forms::loadedForms())
+            if (w != appl.get())
+                forms::unloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        input.reset();
+        appl.reset();
+        closeSessionDatabase(session());
+        setSessionUi(nullptr);
+    }
+
+    // Each menu entry of the main window, then each record dialog from its list.
+    QList<RandomWindow> windows()
+    {
+        QList<RandomWindow> result;
+        for (QMenu* menu : appl->menuBar()->findChildren<QMenu*>()) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->isSeparator() || entry->objectName().isEmpty())
+                    continue;
+                auto opened = std::make_shared<QPointer<QWidget>>();
+                result << RandomWindow{
+                    QStringLiteral("menu %1").arg(entry->objectName()),
+                    [this, entry, opened] {
+                        const QList<QMdiSubWindow*> before = appl->mdiArea()->subWindowList();
+                        entry->trigger();
+                        for (QMdiSubWindow* w : appl->mdiArea()->subWindowList())
+                            if (!before.contains(w))
+                                *opened = w->widget();
+                    },
+                    [opened] { return opened->data(); }};
+            }
+        }
+        const struct {
+            const char* menuEntry;
+            QString list;
+            QString dialog;
+        } records[] = {{"Slag", kinds::SlagList, kinds::SlagDialog},
+                       {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog},
+                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog}};
+        for (const auto& r : records) {
+            auto key = std::make_shared<std::optional<shell::RecordKey>>();
+            result << RandomWindow{
+                r.dialog,
+                [this, r, key] {
+                    appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
+                    shell::ListWindow* list = shell::findListWindow(r.list);
+                    *key = list ? list->currentKey() : std::nullopt;
+                    if (*key) {
+                        shell::RecordRequest request;
+                        request.kind = r.dialog;
+                        request.key = *key;
+                        shell::registry().openRecordWindow(request);
+                    }
+                },
+                [r, key]() -> QWidget* {
+                    return *key ? dynamic_cast<QWidget*>(shell::findRecordWindow(r.dialog, **key)) : nullptr;
+                }};
+        }
+        result << RandomWindow{QStringLiteral("new race"),
+                               [] {
+                                   shell::RecordRequest request;
+                                   request.kind = kinds::KapflyvningerDialog;
+                                   request.isNew = true;
+                                   shell::registry().openRecordWindow(request);
+                               },
+                               {}};
+        return result;
+    }
+
+    ProgramFolder folder;
+    QString sandbox;
+    FixedClock clock{QDateTime(QDate(2026, 5, 4), QTime(10, 0))};
+    shell::ScopedRegistry registry;
+    AcceptingStartupUi startupUi;
+    int printed = 0;
+    std::unique_ptr<Appl> appl;
+    std::unique_ptr<RandomInput> input;
+};
+
+TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
+{
+    const int events = envNumber("PEL_RANDOM_EVENTS", 60);
+    const quint64 passSeed = qEnvironmentVariable("PEL_RANDOM_SEED", QStringLiteral("20261212")).toULongLong();
+    const QStringList only = qEnvironmentVariable("PEL_RANDOM_WINDOWS").split(u',', Qt::SkipEmptyParts);
+    const QList<RandomWindow> all = windows();
+    ASSERT_GT(all.size(), 20) << "the main window's menus";
+    if (qEnvironmentVariableIsSet("PEL_RANDOM_LIST")) {
+        for (const RandomWindow& w : all)
+            std::printf("%s\n", qPrintable(w.name));
+        return;
+    }
+
+    int run = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const RandomWindow& w : all) {
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& o) { return w.name.contains(o); }))
+            continue;
+        const quint64 seed = RandomInput::seedFor(passSeed, w.name);
+        QElapsedTimer one;
+        one.start();
+        for (const QString& failure : input->run(w, seed, events))
+            ADD_FAILURE() << failure.toStdString();
+        std::printf("random input: %s, seed %llu, %d events, %.1f s\n", qPrintable(w.name),
+                    static_cast<unsigned long long>(seed), events, one.elapsed() / 1000.0);
+        std::fflush(stdout);
+        ++run;
+    }
+    std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
+                static_cast<unsigned long long>(passSeed), timer.elapsed() / 1000.0);
+}
+
+} // namespace
+} // namespace pv::test

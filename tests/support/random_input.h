@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/interaction/interaction.h"
+
+#include <QPointer>
+#include <QRandomGenerator64>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pv::test {
+
+// One window of a random-input pass: how the user opens it and which widget it is once open.
+struct RandomWindow {
+    QString name; // printed with a failure
+    // Opens the window as the user does (a menu entry, a list's record); may block in a modal loop.
+    std::function<void()> open;
+    // The open window, or nullptr when it is closed (it is then opened again). Empty: the events go
+    // to whatever the open left on screen, else the main window.
+    std::function<QWidget*()> window;
+};
+
+// A seeded stream of keys and clicks at the program's windows as a person would send them, with
+// every question of the interaction service answered by a random one of its buttons. While it
+// lives it is the interaction service. A modal window that pops up gets the events in its turn; at
+// the end of each run it is closed. A watchdog thread aborts a run that stops taking events (a hang),
+// and a crash prints the seed and the last events before the program dies.
+class RandomInput : public Interaction {
+public:
+    // `sandbox` is the folder the file pickers answer inside; `main` gets the events when no
+    // window of a run is open.
+    RandomInput(QWidget* main, QString sandbox);
+    ~RandomInput() override;
+    RandomInput(const RandomInput&) = delete;
+    RandomInput& operator=(const RandomInput&) = delete;
+
+    // Sends `events` random events to the window with the generator seeded by `seed`, then closes
+    // what is left open. Returns the failures found, each with the seed and the events that led
+    // to it; empty when the run was clean.
+    QStringList run(const RandomWindow& window, quint64 seed, int events);
+
+    // An event handler let an exception out (called by the application's notify).
+    static void reportEscape(const QString& what);
+    // A seed per window from the pass's seed, so one window can be run alone again.
+    static quint64 seedFor(quint64 passSeed, const QString& windowName);
+    // The texts of the keys the stream sends, for the log.
+    static QString describeKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // How long a run may take no event before it counts as hung.
+    void setHangSeconds(int seconds) { hangMs_ = seconds * 1000; }
+
+    Answer message(const Message& message) override;
+    std::optional<QString> input(const InputRequest& request) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> folder(const FolderRequest& request) override;
+    bool printerSetup(QPrinter* printer) override;
+
+    // Until a run starts, questions get their first button and inputs their proposal (the
+    // program's start-up).
+    bool answerFirst = true;
+
+private:
+    void step(int generation);
+    void sendEvent(QWidget* target);
+    void closeModal(QWidget* modal);
+    void note(const QString& event);
+    void fail(const QString& what);
+    QString trail() const;
+    int below(int bound) { return int(random_.bounded(quint32(bound))); }
+    QString where(const QWidget* w) const;
+    void watch();
+
+    QPointer<QWidget> main_;
+    QString sandbox_;
+    Interaction* previous_ = nullptr;
+    QRandomGenerator64 random_;
+
+    // The run.
+    const RandomWindow* window_ = nullptr;
+    QString windowName_;
+    quint64 seed_ = 0;
+    int events_ = 0;
+    int sent_ = 0;
+    int generation_ = 0;
+    int depth_ = 0;
+    int closing_ = 0;
+    bool cleaned_ = false;
+    bool hadWindow_ = false;
+    bool done_ = true;
+    QStringList failures_;
+
+    // The last events, also read by the watchdog and the crash handler.
+    mutable std::mutex trailMutex_;
+    std::deque<std::string> trail_;
+
+    std::atomic<qint64> lastBeat_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stop_{false};
+    int hangMs_ = 60000;
+    std::thread watchdog_;
+};
+
+} // namespace pv::test
