@@ -53,7 +53,10 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     auto column = [](const char* caption, const char* field, int width = -1, bool visible = true) {
         return editableColumn(caption, field, width, visible);
     };
-    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), column("Køn", "Køn", 40),
+    // A new pigeon is an old bird ("A") until its ring says otherwise, and the row shows it so.
+    forms::GridColumn kon = column("Køn", "Køn", 40);
+    kon.preset = Variant("A");
+    grid_->setColumns({column("Ring nummer", "Ring nummer", 110), kon,
                        column("Aktiv", "Aktiv", -1, false), column("SlagRef", "SlagRef", -1, false),
                        column("Lnr", "Lnr", -1, false), column("", "", -1, false), column("A", "Kode1", 24),
                        column("B", "Kode2", 24), column("C", "Kode3", 24), column("D", "Kode4", 24),

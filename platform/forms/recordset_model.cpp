@@ -156,6 +156,9 @@ Variant RecordsetModel::value(int row, int column) const
         if (it != pending_.constEnd())
             return *it;
     }
+    if (row == addRow() && row != pendingRow_ && column >= 0 && column < columns_.size()
+        && !columns_[column].preset.isEmpty())
+        return columns_[column].preset;
     return storedValue(row, column);
 }
 
@@ -170,11 +173,23 @@ bool RecordsetModel::cellEditable(int row, int column) const
     return row == addRow() ? allowAddNew_ : allowUpdate_;
 }
 
+void RecordsetModel::pendOn(int row)
+{
+    if (pendingRow_ == row)
+        return;
+    pending_.clear();
+    pendingRow_ = row;
+    // A new row starts with its columns' presets.
+    if (row == addRow()) {
+        for (int c = 0; c < columns_.size(); ++c)
+            if (!columns_[c].preset.isEmpty())
+                pending_.insert(c, columns_[c].preset);
+    }
+}
+
 void RecordsetModel::setPending(int row, int column, const Variant& value)
 {
-    if (pendingRow_ != row)
-        pending_.clear();
-    pendingRow_ = row;
+    pendOn(row);
     pending_.insert(column, value);
     emit dataChanged(index(row, column), index(row, column));
     emit headerDataChanged(Qt::Vertical, row, row);
@@ -182,9 +197,7 @@ void RecordsetModel::setPending(int row, int column, const Variant& value)
 
 void RecordsetModel::beginPending(int row)
 {
-    if (pendingRow_ != row)
-        pending_.clear();
-    pendingRow_ = row;
+    pendOn(row);
     emit headerDataChanged(Qt::Vertical, row, row);
 }
 

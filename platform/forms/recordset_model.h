@@ -27,6 +27,9 @@ struct GridColumn {
     bool visible = true;
     // A drop-down button on the column's current cell (a bound grid's ButtonClick).
     bool button = false;
+    // The value a new row starts with: shown in the new-record row as soon as it is there, and
+    // written with the row unless typed over. Empty: none.
+    Variant preset;
 };
 
 // The item model of a data control's rows for bound grids, lists and combos. Rows are read from
@@ -84,6 +87,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    // Makes `row` the row of the pending edits (a new row with its presets).
+    void pendOn(int row);
     void onAboutToReset();
     void onReset();
     void resolveFields();

@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/session.h"
 #include "platform/dao/recordset.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/leave_check.h"
@@ -613,6 +614,37 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     tab->addTab(ol, QStringLiteral("Olympiade"));
 }
 
+void Udskrift::fillChampionshipDiplomaList()
+{
+    auto* diplom = child<QComboBox>("cboDiplMestersk");
+    QStringList titles;
+    dao::Recordset rs = db_.openRecordset(QStringLiteral("Select * From Mesterskaber Order By Kode, Tittel"),
+                                          dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        titles << CStr(rs.value(QStringLiteral("Kode"))) + QStringLiteral(" - ") + CStr(rs.value(QStringLiteral("Tittel")));
+    titles.sort(); // the list is sorted
+    const QString shown = diplom->currentText();
+    const int chosen = diplom->currentIndex();
+    diplom->clear();
+    diplom->addItems(titles);
+    diplom->setCurrentIndex(chosen < 0 ? -1 : static_cast<int>(titles.indexOf(shown)));
+}
+
+void Udskrift::rereadChampionships()
+{
+    try {
+        const std::optional<Variant> key = mesterskaber_->hasCurrentRow()
+            ? std::optional<Variant>(mesterskaber_->recordset().value(QStringLiteral("Recordcounter")))
+            : std::nullopt;
+        mesterskaber_->refresh();
+        if (key)
+            mesterskaber_->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{*key});
+        fillChampionshipDiplomaList();
+    } catch (const RuntimeError&) {
+        // The lists stay as they were; the print commands say what is wrong when used.
+    }
+}
+
 void Udskrift::load()
 {
     // 1.
@@ -625,18 +657,8 @@ void Udskrift::load()
     // 3.
     fillLoftCombos();
     // 4.
-    {
-        auto* diplom = child<QComboBox>("cboDiplMestersk");
-        QStringList titles;
-        dao::Recordset rs = db_.openRecordset(QStringLiteral("Select * From Mesterskaber Order By Kode, Tittel"),
-                                              dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            titles << CStr(rs.value(QStringLiteral("Kode"))) + QStringLiteral(" - ")
-                          + CStr(rs.value(QStringLiteral("Tittel")));
-        titles.sort(); // the list is sorted
-        diplom->addItems(titles);
-        diplom->setCurrentIndex(-1); // no championship chosen at start
-    }
+    fillChampionshipDiplomaList();
+    child<QComboBox>("cboDiplMestersk")->setCurrentIndex(-1); // no championship chosen at start
     // 5.
     setWeekBoxes(session().AktuelUge);
     child<QComboBox>("cboStemplUge")->setEditText(child<QComboBox>("UgeList")->currentText());
@@ -653,6 +675,9 @@ void Udskrift::load()
     passOver([this] { saveOpenDialogEdits(); });
     passOver([this] { centreInMainWindow(); });
     passOver([this] { fillOlympiadLists(); });
+    // A championship made or changed in its own window while this form is open is listed when
+    // the user comes back here.
+    new forms::ActivationWatch(this, [this] { rereadChampionships(); });
 }
 
 void Udskrift::fillLoftCombos()

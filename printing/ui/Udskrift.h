@@ -84,6 +84,10 @@ private:
     QWidget* raceGrid(const QString& name, QWidget* parent);
 
     void fillLoftCombos();
+    // The championships as the club has them now: the grid keeps its championship, the diploma
+    // list its text.
+    void fillChampionshipDiplomaList();
+    void rereadChampionships();
     void saveOpenDialogEdits();
     void centreInMainWindow();
     void fillOlympiadLists();

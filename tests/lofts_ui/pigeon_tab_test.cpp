@@ -72,6 +72,8 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
 {
     forms::DataGrid* grid = openPigeons();
     ASSERT_TRUE(grid->onAddRow());
+    auto shownSex = [grid] { return grid->model()->index(grid->row(), 1).data().toString(); };
+    EXPECT_EQ(shownSex(), QStringLiteral("A")) << "the new row shows its preset as it is entered";
     type("12324");
     EXPECT_EQ(grid->text(), QStringLiteral("123-24-"));
     type("001");
@@ -87,6 +89,11 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0015' AND SlagRef = 'Nord' AND Køn = 'U' AND Lnr = 15"), 1);
     EXPECT_EQ(counters(), (QStringList{"1", "0", "0", "0"}));
     EXPECT_TRUE(grid->onAddRow());
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shownSex(), QStringLiteral("A"));
+    EXPECT_EQ(pigeons("True"), 1) << "entering and leaving the new row adds nothing";
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 

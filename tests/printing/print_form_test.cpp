@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +129,31 @@ TEST_F(PrintForm, OpenersPresetTabsRowsAndCombos)
         EXPECT_EQ(c<QCheckBox>("chkDM")->isChecked(), t.dm);
         EXPECT_EQ(c<QComboBox>("cmbSlagDM")->currentText(), t.slagDM);
     }
+}
+
+TEST_F(PrintForm, AChampionshipMadeWhileTheFormIsOpenIsListedOnReturn)
+{
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");
+    frame.show();
+    Udskrift* f = open(PrintFormRequest::menu());
+    ASSERT_NE(f, nullptr);
+    auto* grid = c<forms::DataGrid>("dbgMesterskaber");
+    const int before = grid->rowCount();
+    auto* diplom = c<QComboBox>("cboDiplMestersk");
+    diplom->setCurrentIndex(diplom->findText("B - Bedste slag"));
+
+    // The user goes to another window, makes a championship there, and comes back.
+    auto* other = new QWidget;
+    frame.addChild(other)->show();
+    frame.activate(other);
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('A', 'Årets due')");
+    frame.activate(f);
+    QApplication::processEvents();
+
+    EXPECT_EQ(grid->rowCount(), before + 1);
+    EXPECT_GE(diplom->findText(QString::fromUtf8("A - Årets due")), 0);
+    EXPECT_EQ(diplom->currentText(), "B - Bedste slag") << "the choice made stays";
+    forms::unloadForm(other);
 }
 
 TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
