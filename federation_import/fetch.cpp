@@ -250,6 +250,7 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             }
             result.text = reply.isText() ? reply.rawText() : QString();
             result.record.dataTime = dataTime;
+            recordFetch(db, result.record);
             return result;
         } else {
             QString base = request.url;
@@ -272,10 +273,9 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             }
             result.text = text::fromAnsi(reply.body);
         }
-        if (result.text.isEmpty()) {
+        if (result.text.isEmpty())
             showFejl(ui, QStringLiteral("Den læste fil er tom."));
-            return {};
-        }
+        recordFetch(db, result.record);
         return result;
     } catch (const std::exception& e) {
         showFejl(ui, QString::fromStdString(e.what()));

@@ -29,7 +29,8 @@ struct FetchRequest {
     QString land;   // the club's country
 };
 
-// What a fetch leaves to be written into the club settings row once the import completes.
+// What a fetch wrote into the club settings row as soon as the data arrived, before the import
+// checks or stores anything: a refused or failed import keeps it.
 struct FetchRecord {
     QString typedClub;             // the club number the user typed; empty when none was asked
     Variant dataTime = Variant::null(); // the secretariat's data-time reply; Null when none came
@@ -43,8 +44,10 @@ struct FetchResult {
 
 // Fetches the chosen item's text from drive A, a folder, a download address or the federation's
 // secretariat service, asking through `ui` where the fetch needs the user (the club number, a
-// diskette) and showing its own failures there. Downloads and service calls yield to `work` while
-// they wait; one that the user stops returns the empty text, shows nothing and records nothing.
+// diskette) and showing its own failures there. Once the data arrived (also empty), a typed club
+// number and the secretariat's data time are recorded at once (recordFetch); a failure records
+// nothing. Downloads and service calls yield to `work` while they wait; one that the user stops
+// returns the empty text, shows nothing and records nothing.
 FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& request, LongWork* work = nullptr);
 
 // Writes what the fetch left to record: the typed club number and the data time.

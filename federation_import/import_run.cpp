@@ -79,8 +79,11 @@ RunEnd runSectioned(dao::Database& db, Interaction& ui, const FetchRequest& choi
     if (reconciliation)
         reconciliation->apply(db, isSeasonStart(choice.item));
     const MainPassResult result = storeSectionedFile(db, fetched.text, sectionData);
-    recordFetch(db, fetched.record);
     tx.commit();
+    if (const QString skipped = skippedFieldsText(result); !skipped.isEmpty()) {
+        busy.off();
+        say(ui, skipped, QStringLiteral("Advarsel"), Icon::Exclamation);
+    }
     return complete(ui, busy, completionText(result));
 }
 
@@ -91,7 +94,6 @@ RunEnd runStatistics(dao::Database& db, Interaction& ui, const FetchRequest& cho
         return RunEnd::Stopped;
     dao::Transaction tx(db);
     storeStatisticsFile(db, fetched.text, choice.year.toInt(), choice.item == kStatistikQvn);
-    recordFetch(db, fetched.record);
     tx.commit();
     return complete(ui, busy, kImportenErFaerdig);
 }

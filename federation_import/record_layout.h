@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <climits>
 
@@ -39,7 +40,10 @@ struct FieldSpec {
 using Layout = QList<FieldSpec>;
 
 // Sets the columns of the row being edited or added from the fields of `record`, as the layout
-// says. Raises MalformedLine for a field that spells no number where one is stored.
-void applyLayout(dao::Recordset& rs, const RecordReader& record, const Layout& layout);
+// says. Raises MalformedLine for a field that spells no number where one is stored. With `skipped`,
+// a field that cannot be read or that the column will not take is left out instead and its
+// description ("Linje 5, [SLAG]: feltet ...") added there; the other fields are still set.
+void applyLayout(dao::Recordset& rs, const RecordReader& record, const Layout& layout,
+                 QStringList* skipped = nullptr);
 
 } // namespace pv::fedimport

@@ -235,7 +235,8 @@ public:
             const QStringView beginner = r.text(21, 21);
             slag_.setValue(QStringLiteral("Begynder"), Variant(beginner.compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0));
             slag_.setValue(QStringLiteral("Temp"), Variant(false));
-            applyLayout(slag_, r, kLoftLayout);
+            // A field the column will not take is skipped and the rest of the loft still stored.
+            applyLayout(slag_, r, kLoftLayout, &state.result.skippedFields);
             slag_.update();
         } catch (const dao::DaoError& e) {
             if (slag_.editing())
@@ -484,6 +485,14 @@ MainPassResult storeSectionedFile(dao::Database& db, const QString& text, bool s
         }
     }
     return state.result;
+}
+
+QString skippedFieldsText(const MainPassResult& result)
+{
+    if (result.skippedFields.isEmpty())
+        return {};
+    return QStringLiteral("Følgende felter kunne ikke indlæses og er sprunget over:\r\n")
+           + result.skippedFields.join(QStringLiteral("\r\n"));
 }
 
 QString completionText(const MainPassResult& result)

@@ -14,9 +14,11 @@ namespace pv::fedimport {
 QString sectionName(const QString& headerLine);
 
 // What the main pass leaves to tell when it completes: the loft records that the database refused
-// for a clash with local data, each as one line naming the loft and why.
+// for a clash with local data, each as one line naming the loft and why, and the fields of loft
+// records that could not be read or stored and were skipped, each naming its line and field.
 struct MainPassResult {
     QStringList passedOver;
+    QStringList skippedFields;
 };
 
 // The main pass over a sectioned data file (season start, adjustments, section data): every
@@ -28,5 +30,8 @@ MainPassResult storeSectionedFile(dao::Database& db, const QString& text, bool s
 // The closing message of a completed import: "Importen er færdig", followed by the lofts that were
 // passed over.
 QString completionText(const MainPassResult& result);
+
+// The message shown before the closing one when fields were skipped; empty when none were.
+QString skippedFieldsText(const MainPassResult& result);
 
 } // namespace pv::fedimport

@@ -185,16 +185,19 @@ TEST_F(GetDataTest, UnknownClubIsAskedForTheFederationDataFromEverySource)
     writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"), folder);
     writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"));
     for (const auto& [item, source] : {std::pair{kSaesonstart, Source::Path}, {kJusteringer, Source::Diskette}}) {
+        setClub(QString());
         ui.clear();
         ui.setNextInput(QStringLiteral("12"));
         const FetchResult r = fetch(item, source, QString(), folder);
         EXPECT_EQ(r.text, QStringLiteral("[SLAG]"));
         EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
+        EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012"))) << "recorded at the fetch";
         EXPECT_EQ(ui.texts().first().left(34), QStringLiteral("Dette er første gang, sæsonstart e"));
         EXPECT_EQ(ui.calls().size(), 1);
     }
 
     // The section's data and the statistics still need a known club.
+    setClub(QString());
     for (const auto& [item, source] : {std::pair{kSektionsdata, Source::Url}, {kStatistikQvn, Source::Url},
                                        {kSektionsdata, Source::Diskette}, {kStatistikSektion, Source::Path}}) {
         ui.clear();
@@ -319,6 +322,7 @@ TEST_F(GetDataWebTest, SecretariatService)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.clear();
+        club.exec(QStringLiteral("UPDATE Generelt SET DataImporteret = Null"));
         const int before = int(server.requests().size());
         for (const FakeReply& r : c.replies)
             server.enqueue(r);
@@ -333,7 +337,7 @@ TEST_F(GetDataWebTest, SecretariatService)
             targets << req.target;
         EXPECT_EQ(targets, c.targets);
         EXPECT_TRUE(FejlTekst().isEmpty());
-        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(c.dataTime)) << "recorded at the fetch";
     }
 }
 
@@ -373,7 +377,7 @@ TEST_F(GetDataWebTest, StoredClubNumberThatWouldChangeThePathIsRefused)
     }
 }
 
-TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
+TEST_F(GetDataWebTest, TypedClubNumberAndDataTimeAreRecordedAtTheFetch)
 {
     setClub(QString());
     ui.setNextInput(QStringLiteral("12"));
@@ -382,9 +386,6 @@ TEST_F(GetDataWebTest, TypedClubNumberIsUsedAndLeftToRecord)
     const FetchResult r = fetch(kSaesonstart, Source::Url, server.baseUrl());
     EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
     EXPECT_EQ(server.lastRequest().target, QByteArray("/api/club-program/get-data/012"));
-    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
-
-    recordFetch(club.db, r.record);
     EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012")));
     EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(Variant("20240301120000")));
 }

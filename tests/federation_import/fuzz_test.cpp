@@ -96,7 +96,9 @@ protected:
         writeFile(file, text);
         if (isStatisticsItem(item))
             ui.setNextInput(QStringLiteral("2024"));
-        ui.setNextAnswer(Answer::Ok); // the one closing message
+        ui.setNextAnswer(Answer::Ok); // the skipped fields, or the closing message
+        if (!isStatisticsItem(item))
+            ui.setNextAnswer(Answer::Ok); // the closing message after skipped loft fields
         RunHooks hooks;
         hooks.today = QDate(2024, 11, 1);
         return runImport(club.db, ui, FetchRequest{item, Source::Diskette, {}, {}, {}, "DK"}, hooks);
@@ -127,6 +129,7 @@ TEST_F(FuzzTest, SectionedFilesCompleteOrChangeNothing)
         }
     }
     EXPECT_GT(completed, 0);
+    ui.clear();
 }
 
 TEST_F(FuzzTest, StatisticsFilesStoreEveryLineOrChangeNothing)

@@ -96,6 +96,27 @@ TEST_F(RunTest, UnchangedLoftsAskNothingAndTheRunCompletes)
     EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"2", "|Beta|", "0"}, {"3", "|Gamma|", "0"}}));
 }
 
+// A loft field the column will not take is skipped, the rest of the file imported, and the skipped
+// fields named by line and field in one message before the closing one.
+TEST_F(RunTest, UnreadableLoftFieldsAreSkippedAndNamed)
+{
+    const QString coordinates = QStringLiteral("0A4012013014055030040050");
+    const QString badMinutes = QStringLiteral("0090x1013014055030040050");
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(run(kJusteringer, {"[SLAG]", clubLine("007"), loftLine(1, "Alfa") + "  " + badMinutes,
+                                 loftLine(2, "Beta") + " B" + coordinates, loftLine(3, "Gamma")}),
+              RunEnd::Completed);
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Følgende felter kunne ikke indlæses og er sprunget over:\r\n"
+                                                      "Linje 3, [SLAG]: feltet Længde_min (pos. 25-27) er ikke et tal.\r\n"
+                                                      "Linje 4, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal."),
+                                       kImportenErFaerdig}));
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(test::rowsOf(club.db, "SELECT Kodenr, Længde_grader, Længde_min, Bredde_grader, Bredde_100_dele_sek, Begynder "
+                                    "FROM Slag ORDER BY Kodenr"),
+              (Rows{{"1", "9", "NULL", "55", "50", "0"}, {"2", "NULL", "12", "55", "50", "-1"}, {"3", "NULL", "NULL", "NULL", "NULL", "0"}}));
+}
+
 TEST_F(RunTest, MissingLoftAnsweredYesGoesWithItsRows)
 {
     ui.setNextAnswer(Answer::Yes);
@@ -150,15 +171,19 @@ TEST_F(RunTest, NewClubGivesItsNumberAtTheDisketteSeasonStart)
 {
     club.exec("DELETE FROM Slag");
     setClub(QString());
-    // The number typed belongs to another club than the file's: refused, nothing stored.
+    // The number typed belongs to another club than the file's: refused, nothing of the file
+    // stored; the typed number was recorded when the file was fetched.
     ui.setNextAnswer(Answer::Yes);
     ui.setNextInput(QStringLiteral("8"));
     ui.setNextAnswer(Answer::Ok);
-    const auto before = test::wholeDatabase(club.db);
+    const Rows loftsBefore = lofts();
     EXPECT_EQ(run(kSaesonstart, {"[SLAG]", clubLine("007"), loftLine(4, "Delta")}), RunEnd::Stopped);
     EXPECT_EQ(ui.last().text, QStringLiteral("Den læste fil indeholder forkert foreningsnummer 007. Denne database tilhører forening 008."));
-    EXPECT_EQ(test::wholeDatabase(club.db), before);
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("008")));
+    EXPECT_EQ(lofts(), loftsBefore);
 
+    // Set right again, the number is asked at the next season start.
+    setClub(QString());
     ui.clear();
     ui.setNextAnswer(Answer::Yes);
     ui.setNextInput(QStringLiteral("7"));
@@ -216,33 +241,36 @@ TEST_F(RunTest, ChainOfNamesMovesEveryLoftsRowsOneStep)
     EXPECT_EQ(test::rowsOf(club.db, "SELECT [Slag Ref] FROM Ure ORDER BY [Slag Ref]"), (Rows{{"|Beta|"}, {"|Delta|"}, {"|Gamma|"}}));
 }
 
-TEST_F(RunTest, DataTimeIsRecordedOnlyWhenTheImportCompletes)
+// The data time is recorded as soon as the data arrived, so a refused or failed import does not
+// leave the start-up announcing the same data for ever.
+TEST_F(RunTest, DataTimeIsRecordedAtTheFetchWhateverTheImportDoes)
 {
     test::FakeWebServer server;
     writeConfig(server.baseUrl());
     const QString file = "[SLAG]\r\n" + loftLine(1, "Alfa") + "\r\n" + loftLine(2, "Beta") + "\r\n" + loftLine(3, "Gamma") + "\r\n";
     RunHooks hooks;
     const FetchRequest request{kJusteringer, Source::Url, server.baseUrl(), {}, {}, "DK"};
-
-    // Refused for a wrong club: nothing recorded, so the start-up still announces the data.
-    server.enqueue(test::FakeReply::ok("20240301120000"));
-    server.enqueue(test::FakeReply::ok(("[SLAG]\r\n" + clubLine("008") + "\r\n").toUtf8()));
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Stopped);
-    EXPECT_TRUE(generelt("DataImporteret").isNull());
-
-    // A malformed file: nothing recorded either.
-    server.enqueue(test::FakeReply::ok("20240301120000"));
-    server.enqueue(test::FakeReply::ok((file + "[NATTIDER]\r\nxx1290300450\r\n").toUtf8()));
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Stopped);
-    EXPECT_TRUE(generelt("DataImporteret").isNull());
-
-    server.enqueue(test::FakeReply::ok("20240301120000"));
-    server.enqueue(test::FakeReply::ok(file.toUtf8()));
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_EQ(runImport(club.db, ui, request, hooks), RunEnd::Completed);
-    EXPECT_TRUE(generelt("DataImporteret").identical(Variant("20240301120000")));
+    const struct {
+        const char* name;
+        const char* time;
+        QString body;
+        RunEnd end;
+    } cases[] = {
+        {"refused for a wrong club", "20240301120000", "[SLAG]\r\n" + clubLine("008") + "\r\n", RunEnd::Stopped},
+        {"malformed file", "20240302120000", file + "[NATTIDER]\r\nxx1290300450\r\n", RunEnd::Stopped},
+        {"empty reply", "20240303120000", QString(), RunEnd::Stopped},
+        {"complete", "20240304120000", file, RunEnd::Completed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        server.enqueue(test::FakeReply::ok(c.time));
+        server.enqueue(test::FakeReply::ok(c.body.toUtf8()));
+        if (!c.body.isEmpty())
+            ui.setNextAnswer(Answer::Ok);
+        EXPECT_EQ(runImport(club.db, ui, request, hooks), c.end);
+        EXPECT_TRUE(generelt("DataImporteret").identical(Variant(QString::fromLatin1(c.time))));
+    }
 }
 
 TEST_F(RunTest, NamesWithQuotesOrEqualToColumnNames)

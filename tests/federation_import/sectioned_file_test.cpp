@@ -190,8 +190,6 @@ TEST_F(SectionedFileTest, MalformedFieldsNameLineAndField)
         {kar({"[AFSTANDE]", "01A01000x100"}), "Linje 2, [AFSTANDE]: feltet Afstand (pos. 6-12) er ikke et tal."},
         {kar({"[KM-FAKTORER]", "01000001500", ""}), "Linje 3, [KM-FAKTORER]: feltet KM (pos. 1-4) er ikke et tal."},
         {kar({"[NATTIDER]", "2a1290300450"}), "Linje 2, [NATTIDER]: feltet Uge (pos. 1-2) er ikke et tal."},
-        {kar({"[SLAG]", "07" + pad("Syv", 17) + "  " + QString(24, 'x')}),
-         "Linje 2, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal."},
         {kar({"[KAPFLYVNINGER]", "x588001  0001"}), "Linje 2, [KAPFLYVNINGER]: feltet Uge (pos. 1-2) er ikke et tal."},
         {kar({"[SLAG]", "["}), "Linje 2: overskriften \"[\" angiver ingen sektion."},
     };
@@ -200,6 +198,21 @@ TEST_F(SectionedFileTest, MalformedFieldsNameLineAndField)
         EXPECT_EQ(failure(c.text), c.message);
         EXPECT_EQ(test::wholeDatabase(club.db), before) << c.message.toStdString();
     }
+}
+
+// In a loft record a field the column will not take is skipped and named; the loft and its other
+// fields are stored.
+TEST_F(SectionedFileTest, UnreadableLoftFieldsAreSkippedAndNamed)
+{
+    const MainPassResult result = store(kar({"[SLAG]", "07" + pad("Syv", 17) + "  " + QString(24, 'x'),
+                                             "08" + pad("Otte", 17) + "  0A4012013014055030040050"}));
+    EXPECT_EQ(result.skippedFields.size(), 9);
+    EXPECT_EQ(result.skippedFields.first(), "Linje 2, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal.");
+    EXPECT_EQ(result.skippedFields.last(), "Linje 3, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal.");
+    EXPECT_EQ(rows("SELECT Kodenr, Navn, Længde_grader, Længde_min, Bredde_100_dele_sek FROM Slag ORDER BY Kodenr"),
+              (Rows{{"7", "|Syv|", "NULL", "NULL", "NULL"}, {"8", "|Otte|", "NULL", "12", "50"}}));
+    EXPECT_TRUE(skippedFieldsText(result).startsWith("Følgende felter kunne ikke indlæses og er sprunget over:\r\nLinje 2, "));
+    EXPECT_EQ(skippedFieldsText(MainPassResult{}), "");
 }
 
 TEST_F(SectionedFileTest, DatabaseRefusalNamesTheLine)
