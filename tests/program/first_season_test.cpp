@@ -3,7 +3,9 @@
 #include "app/program/install_all.h"
 #include "core/session.h"
 #include "core/ui/Appl.h"
+#include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
+#include "backup/ui/Backup.h"
 #include "printing/ui/Udskrivbox.h"
 #include "races/ui/NyKapfl.h"
 #include "platform/shell/registry.h"
@@ -296,6 +298,63 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(rows("SELECT [Ring nummer], Placering FROM Deltagere ORDER BY [Meter / min] DESC"),
               (Rows{{"217-26-0011", "1"}, {"217-26-0001", "2"}, {"217-26-0012", "3"}, {"217-26-0002", "4"},
                     {"217-26-0003", "5"}, {"217-26-0013", "6"}, {"217-26-0014", "7"}}));
+
+    // Filer > Gem backup: the week saved into a folder of its own.
+    const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
+    QDir().mkpath(backupFolder);
+    const auto weekIn = [&](backup::Backup* d, const char* button) {
+        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        person::type(person::find(d, QStringLiteral("txtDestination")), backupFolder);
+        person::click(person::find(d, QString::fromUtf8(button)));
+    };
+    person::whenModal<backup::Backup>([&](backup::Backup* d) {
+        ui->setNextAnswer(Answer::Ok);
+        weekIn(d, "cmdGem");
+        person::click(person::find(d, QStringLiteral("cmdLuk")));
+    });
+    person::menu(main, 'f', 'g');
+    EXPECT_EQ(ui->texts(), QStringList{"Backup-kopiering færdig."});
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{"BACKUP20.MDB"});
+
+    // A mistake after the backup, then Filer > Læs backup puts the week back.
+    session().Db.execute(QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), dao::dbFailOnError);
+    ui->clear();
+    person::whenModal<backup::Backup>([&](backup::Backup* d) {
+        weekIn(d, "cmdIndlæs");
+        person::click(person::find(d, QStringLiteral("cmdLuk")));
+    });
+    person::menu(main, 'f', 'l');
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ring nummer]), SUM(IIf(HjemKomst Is Null, 0, 1)) FROM Deltagere"),
+              (Rows{{"7", "217-26-0001", "7"}}));
+
+    // Filer > Eksporter til Qvn og sektion: the week's result report for the section, onto the
+    // diskette (the federation's own reports go to its secretariat service only).
+    person::whenModal<fedexport::UDLAES_DATA>([&](fedexport::UDLAES_DATA* d) {
+        auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
+        const QListWidgetItem* item = list->findItems(QStringLiteral("Resultat til sektionsklub"), Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        person::click(person::find<QRadioButton>(d, QStringLiteral("optDiskette")));
+        ui->setNextAnswer(Answer::Yes); // the season start on it may go
+        ui->setNextAnswer(Answer::Ok);
+        person::click(person::find(d, QStringLiteral("Udlaes")));
+        person::click(person::find(d, QStringLiteral("Command2")));
+    });
+    person::menu(main, 'f', 'e');
+    EXPECT_EQ(ui->texts(), (QStringList{"Disketten er ikke tom. Ønskes disketten slettet?", "Kapflyvningsresultater er udlæst"}));
+    ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
+    QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = report.readAll().split('\n');
+    EXPECT_TRUE(lines.value(1).startsWith("18216052608:00:00102")) << lines.value(1).toStdString();
+    QStringList entries;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("28"))
+            entries << QString::fromLatin1(line.mid(6, 9) + " " + line.mid(23, 6));
+    EXPECT_EQ(entries, (QStringList{"217260001 102510", "217260002 102655", "217260003 103140", "217260011 102605",
+                                    "217260012 102720", "217260013 104005", "217260014 110230"}));
 }
 
 } // namespace

@@ -35,9 +35,13 @@ T* find(QWidget* w, const QString& name)
 inline void bringToFront(QWidget* w)
 {
     QWidget* window = w->window();
-    if (!window->isActiveWindow()) {
+    if (QApplication::activeWindow() != window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        // Offscreen, a closed dialog can stay the application's active window while the main
+        // window's own window system window is active already.
+        if (QApplication::activeWindow() != window)
+            QApplication::setActiveWindow(window);
     }
 }
 
