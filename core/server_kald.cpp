@@ -52,6 +52,29 @@ QByteArray ServerKaldBody(const QString& text)
     return out + "\"}";
 }
 
+namespace {
+
+// What failed in an exchange that brought no usable reply, naming the host: the user or the
+// federation's support can tell a wrong address from a server that is down.
+QString notSentDetail(const net::Endpoint& endpoint, const net::HttpReply& reply)
+{
+    const QString host = QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
+    QString what;
+    switch (reply.failure) {
+    case net::HttpFailure::Connect: what = QStringLiteral("Der kunne ikke oprettes forbindelse til %1").arg(host); break;
+    case net::HttpFailure::Send: what = QStringLiteral("Forespørgslen kunne ikke sendes til %1").arg(host); break;
+    case net::HttpFailure::Body:
+        what = QStringLiteral("Svaret fra %1 (HTTP-status %2) blev afbrudt").arg(host).arg(reply.status);
+        break;
+    default: what = QStringLiteral("%1 gav intet svar").arg(host); break;
+    }
+    if (!reply.errorDetail.isEmpty())
+        what += QStringLiteral(" (%1)").arg(reply.errorDetail);
+    return what + QLatin1Char('.');
+}
+
+} // namespace
+
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
                              const QByteArray& body)
 {
@@ -60,6 +83,7 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
     const auto endpoint = net::endpointFromServer(server);
     if (!endpoint) {
         result.outcome = Outcome::NoServer;
+        result.detail = QStringLiteral("Adressen \"%1\" angiver ingen server.").arg(server);
         return result;
     }
 
@@ -75,12 +99,14 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
         result.outcome = Outcome::BadRequest;
     } else if (!reply.headArrived()) {
         result.outcome = Outcome::NotSent;
+        result.detail = notSentDetail(*endpoint, reply);
     } else if (reply.status != 200) {
         result.outcome = Outcome::Refused;
         result.reason = replyText(reply.reason);
     } else if (!reply.ok()) {
         // A reply that ends before its announced length, or stalls, is not the service's answer.
         result.outcome = Outcome::NotSent;
+        result.detail = notSentDetail(*endpoint, reply);
     } else {
         result.outcome = Outcome::Reply;
         result.text = replyText(reply.body);

@@ -35,6 +35,7 @@ struct ServiceReply {
     Outcome outcome = Outcome::NotSent;
     QString reason;
     QString text;
+    QString detail; // NoServer, NotSent: one line saying what failed (the host, the status, the network error)
 };
 
 // Sends body (already wrapped, or empty) with the service's header and user agent over

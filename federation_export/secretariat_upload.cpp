@@ -25,8 +25,12 @@ UploadOutcome SendTilSekretariat(const QString& server, const QString& path, con
             message += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
         return {message, fejl, Icon::Exclamation, false};
     }
-    default:
-        return {ServiceFailureText(reply.outcome), fejl, Icon::Exclamation, false};
+    default: {
+        QString message = ServiceFailureText(reply.outcome);
+        if (!reply.detail.isEmpty())
+            message += QStringLiteral("\r\n") + reply.detail;
+        return {message, fejl, Icon::Exclamation, false};
+    }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "lofts/loft_register.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
+#include "platform/value/errors.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -149,6 +151,30 @@ std::optional<QString> settingsClubNumber(dao::Database& db)
     if (!forening)
         return std::nullopt;
     return padClubNumber(*forening);
+}
+
+QString ringRangeClubNumber(dao::Database& db, const QString& sessionNumber)
+{
+    const std::optional<QString> stored =
+        firstValue(db, QStringLiteral("SELECT Forening FROM Generelt WHERE ID = ?"), Variant(1));
+    const QString number = stored ? *stored : sessionNumber;
+    if (number.trimmed().isEmpty())
+        throw RuntimeError(94, QStringLiteral("Foreningsnummeret mangler i databasen. Indlæs sæsonstart, før ringnumre "
+                                              "oprettes."));
+    return padClubNumber(number);
+}
+
+bool confirmRingRange(int start, int end)
+{
+    const int count = end - start + 1;
+    if (count <= kLargeRingRange)
+        return true;
+    return msgBox(QStringLiteral("Der oprettes %1 duer med løbenumrene %2 til %3. Ønsker du at fortsætte?")
+                      .arg(count)
+                      .arg(start)
+                      .arg(end),
+                  Buttons::YesNo, Icon::Question, QStringLiteral("Opret ringnumre"), 2)
+           == Answer::Yes;
 }
 
 QHash<QString, QString> ringsWithPrefix(dao::Database& db, const QString& prefix)

@@ -86,6 +86,17 @@ QHash<QString, QString> ringsWithPrefix(dao::Database& db, const QString& prefix
 // Duebestand.
 void addYoungPigeon(dao::Recordset& pigeons, const QString& ring, const Variant& slagRef, int serial);
 
+// The club number the rings of a range begin with, three digits: Generelt.Forening of the settings
+// row [ID] = 1, or `sessionNumber` without that row. Raises RuntimeError(94) when there is none
+// (Null or empty): rings "000-..." would fill the register with other clubs' numbers.
+QString ringRangeClubNumber(dao::Database& db, const QString& sessionNumber);
+
+// Above this many rings a range is asked about first: a typing slip should not fill the register.
+inline constexpr int kLargeRingRange = 500;
+// True when the range `start` to `end` may be made: at once up to kLargeRingRange rings, else
+// when the user answers Yes to the question naming the count.
+bool confirmRingRange(int start, int end);
+
 // Makes this year's rings `start` to `end` pigeons of the loft (young birds), in one transaction.
 // A ring that exists is passed to `existing` (the ring and the loft holding it), which answers
 // whether to go on with the next ring (true) or stop, keeping the rings made so far. An error

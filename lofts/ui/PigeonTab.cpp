@@ -459,19 +459,26 @@ void PigeonTab::createRange()
         return refuse("Løbenummer kan ikke være 0.");
     if (start > end)
         return refuse("Start kan ikke overstige slut.");
-    forms::BusySection busy;
+    const QString failed = QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n");
     Session& s = session();
     try {
-        if (const std::optional<QString> club = settingsClubNumber(s.Db))
-            s.Foreningsnr = *club;
-        createRingRange(s.Db, slagnavn_(), padClubNumber(s.Foreningsnr), start, end, Clock::today(),
+        s.Foreningsnr = ringRangeClubNumber(s.Db, s.Foreningsnr);
+    } catch (const RuntimeError& e) {
+        showError(failed + e.text());
+        return;
+    }
+    if (!confirmRingRange(start, end))
+        return;
+    forms::BusySection busy;
+    try {
+        createRingRange(s.Db, slagnavn_(), s.Foreningsnr, start, end, Clock::today(),
                         [](const QString& ring, const QString& loft) {
                             return msgBox(QStringLiteral("Ringnummer %1 er oprettet hos slag %2.").arg(ring, loft),
                                           Buttons::OkCancel, Icon::Exclamation, QStringLiteral("Fejl"))
                                    == Answer::Ok;
                         });
     } catch (const RuntimeError& e) {
-        showError(QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n") + e.text());
+        showError(failed + e.text());
         return;
     }
     CalcAntal();

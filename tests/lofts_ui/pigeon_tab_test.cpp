@@ -220,6 +220,46 @@ TEST_F(PigeonGrid, RingRange)
     EXPECT_EQ(child<forms::DataGrid>(dialog, "DBGrid2")->rowCount(), 3);
 }
 
+// Without a club number no ring is made ("000-26-..." would belong to no club), and a range of more
+// than 500 rings is asked about first, naming the count.
+TEST_F(PigeonGrid, RingRangeNeedsTheClubNumberAndAsksBeforeALargeRange)
+{
+    openPigeons();
+    auto* start = child<QLineEdit>(dialog, "Lnummer(0)");
+    auto* end = child<QLineEdit>(dialog, "Lnummer(1)");
+    auto* opret = child<QPushButton>(dialog, "Command2");
+    start->setText("412");
+    end->setText("5100");
+    for (const Variant& forening : {Variant::null(), Variant(QStringLiteral("   "))}) {
+        club.exec("UPDATE Generelt SET Forening = ?", {forening});
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(opret, Qt::LeftButton);
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved oprettelse af duer. Oprettelsen annulleres.\r\n\r\n"
+                                                 "Foreningsnummeret mangler i databasen. Indlæs sæsonstart, før ringnumre oprettes."));
+        EXPECT_EQ(pigeons("True"), 0);
+        EXPECT_EQ(end->text(), QStringLiteral("5100"));
+    }
+
+    club.exec("UPDATE Generelt SET Forening = '41'");
+    ui.clear();
+    ui.setNextAnswer(Answer::No);
+    QTest::mouseClick(opret, Qt::LeftButton);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, QStringLiteral("Der oprettes 4689 duer med løbenumrene 412 til 5100. Ønsker du at fortsætte?"));
+    EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui.last().defaultButton, 2);
+    EXPECT_EQ(pigeons("True"), 0);
+
+    // Five hundred rings are made without a question.
+    ui.clear();
+    end->setText("911");
+    QTest::mouseClick(opret, Qt::LeftButton);
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(pigeons("[Ring nummer] Like '041-*'"), 500);
+}
+
 } // namespace
 } // namespace pv::lofts::testing
 
