@@ -111,6 +111,17 @@ TEST(Settings, SavingMarksTheRacesOfChangedColourCodesOnly)
     EXPECT_EQ(club.count(u("SELECT * FROM Kapflyvninger WHERE NOT Beregn")), 0);
 }
 
+TEST(Settings, MinimumSpeedsShowAndKeepTheirDecimals)
+{
+    test::ChampionshipClub club;
+    club.exec(u("INSERT INTO Markering (Id, Hastighed_9192) VALUES (1, 950.5)"));
+    QHash<QString, QString> boxes = readSettings(club.db);
+    EXPECT_EQ(boxes.value(u("Hastighed_9192")), u("950,5"));
+    boxes[u("Hastighed_Andre")] = u("1000,25");
+    saveSettings(club.db, boxes, {});
+    EXPECT_EQ(club.count(u("SELECT * FROM Markering WHERE Hastighed_9192 = 950.5 AND Hastighed_Andre = 1000.25")), 1);
+}
+
 TEST(DmChoice, FindLoftByNumberOrNamePart)
 {
     const QStringList lofts{u("05 - Hansen"), u("15 - Jensen"), u("27 - Østergård"), u("30 - Hanne Jensen")};
