@@ -355,6 +355,51 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
             entries << QString::fromLatin1(line.mid(6, 9) + " " + line.mid(23, 6));
     EXPECT_EQ(entries, (QStringList{"217260001 102510", "217260002 102655", "217260003 103140", "217260011 102605",
                                     "217260012 102720", "217260013 104005", "217260014 110230"}));
+
+    // Vis > Mesterskaber, "Ny": a club championship over the week's race for every loft.
+    person::menu(main, 'v', 'm');
+    person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
+    QWidget* champ = activeChild();
+    ASSERT_EQ(champ->objectName(), QStringLiteral("MesterskaberDialog"));
+    person::type(person::find(champ, QStringLiteral("Text1")), QStringLiteral("KM"));
+    person::type(person::find(champ, QStringLiteral("Text2")), QStringLiteral("Klubmesterskab"));
+    person::type(person::find(champ, QStringLiteral("Mesterskabstype")), QString());
+    person::key(Qt::Key_Down);
+    showTab(champ, QStringLiteral("Tildeling af kapflyvninger"));
+    auto* races = person::find<QListWidget>(champ, QStringLiteral("DBList1"));
+    const QList<QListWidgetItem*> ours = races->findItems(QStringLiteral("20 - 82 - Privat"), Qt::MatchStartsWith);
+    ASSERT_EQ(ours.size(), 1);
+    const QPoint at = races->visualItemRect(ours.first()).center();
+    QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(races->viewport(), Qt::LeftButton, {}, at);
+
+    showTab(champ, QStringLiteral("Deltagende slag"));
+    person::click(person::find(champ, QString::fromUtf8("cmdVælgAlle")));
+    person::click(person::find(champ, QStringLiteral("Command1")));
+    EXPECT_EQ(rows("SELECT Kode, Tittel, (SELECT COUNT(*) FROM MesterskaberSlag), (SELECT COUNT(*) FROM Mesterskabsdeltagere) "
+                   "FROM Mesterskaber"),
+              (Rows{{"KM", "Klubmesterskab", "12", "1"}}));
+
+    // Filer > Udskriv, "Mestersk.res.": the club standings on the screen.
+    ui->clear();
+    person::menu(main, 'f', 'u');
+    QWidget* standingsForm = activeChild();
+    ASSERT_EQ(standingsForm->objectName(), QStringLiteral("Udskrift"));
+    showTab(standingsForm, QStringLiteral("Mesterskaber/Statistik"));
+    showTab(standingsForm, QStringLiteral("Mestersk.res."));
+    person::clickCell(person::find<QTableView>(standingsForm, QStringLiteral("dbgMesterskaber")), 0, 0);
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(standingsForm, QStringLiteral("btnPrintMesterskab")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
+    // The standings were computed for the print: loft 2's pigeons flew faster.
+    QStringList standings;
+    for (const QStringList& r : rows("SELECT * FROM Mesterskabsresultat"))
+        standings << r.value(2) + " " + r.value(7) + " " + r.value(5);
+    EXPECT_EQ(standings, (QStringList{"1 02 - Hanne og Per Lund 3.705", "2 01 - Søren Østergaard 2.921"}));
 }
 
 } // namespace
