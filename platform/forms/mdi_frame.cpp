@@ -3,10 +3,17 @@
 #include "platform/forms/window_registry.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace pv::forms {
 
@@ -55,13 +62,68 @@ QMdiArea* mainMdiArea()
 
 namespace {
 
+// Widest a column grows to show its cells when a window opens.
+constexpr int kWidestFittedColumn = 320;
+
+// Widens the columns of `grid` whose caption (or, for a grid showing rows, whose cells) they cut.
+void widenColumns(QTableView* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int wanted = header->sectionSizeHint(c);
+        if (grid->isVisible())
+            wanted = std::max(wanted, std::min(kWidestFittedColumn,
+                                               static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c)));
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
+    }
+}
+
+// The size `window` needs to show every column of its grids and every tab of its tab controls,
+// on whatever tab page they lie: asked of the window's layout with the grids held at their full
+// width and the tab bars without scroll arrows, which are then given back.
+QSize sizeShowingContents(QWidget* window)
+{
+    QList<QPair<QWidget*, int>> widths;
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!grid->model())
+            continue;
+        widenColumns(grid);
+        const QHeaderView* rows = grid->verticalHeader();
+        const int full = 2 * grid->frameWidth() + (rows->isHidden() ? 0 : rows->sizeHint().width())
+            + grid->horizontalHeader()->length() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        widths.append({grid, grid->minimumWidth()});
+        grid->setMinimumWidth(std::max(grid->minimumWidth(), full));
+    }
+    QList<QTabWidget*> arrows;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->usesScrollButtons()) {
+            arrows.append(tabs);
+            tabs->setUsesScrollButtons(false);
+        }
+    }
+    if (window->layout())
+        window->layout()->invalidate();
+    const QSize needed = window->minimumSizeHint();
+    for (const auto& [w, width] : widths)
+        w->setMinimumWidth(width);
+    for (QTabWidget* tabs : arrows)
+        tabs->setUsesScrollButtons(true);
+    if (window->layout())
+        window->layout()->invalidate();
+    return needed;
+}
+
 // A child window that closes or hides itself ("Luk", Esc, its own close()) takes its frame with it:
 // no empty frame stays behind, and the record it showed is no longer counted as open. The frame
 // goes once the child's own close has finished; a frame that minimises or shades hides its child
 // without going.
 class ChildWatch : public QObject {
 public:
-    ChildWatch(QMdiSubWindow* sub, QWidget* child) : QObject(sub), sub_(sub), child_(child)
+    ChildWatch(QMdiSubWindow* sub, QWidget* child)
+        : QObject(sub), sub_(sub), child_(child), designed_(child->testAttribute(Qt::WA_Resized) ? child->size() : QSize())
     {
         child->installEventFilter(this);
     }
@@ -69,6 +131,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == child_ && event->type() == QEvent::Show && !opened_) {
+            opened_ = true;
+            openAtFullSize();
+        }
         if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible())
             QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
                 if (child && !child->isHidden())
@@ -82,8 +148,26 @@ protected:
     }
 
 private:
+    // A child window opens at the size it was made with, or larger where its columns and tabs
+    // need it, within the client area and lying inside it.
+    void openAtFullSize()
+    {
+        QMdiArea* area = sub_->mdiArea();
+        if (!area)
+            return;
+        const QSize margins = sub_->size() - child_->size();
+        const QSize room = area->viewport()->size() - margins;
+        const QSize inner = designed_.expandedTo(child_->size()).expandedTo(sizeShowingContents(child_)).boundedTo(room);
+        if (inner != child_->size())
+            sub_->resize(inner + margins);
+        const QSize free = area->viewport()->size() - sub_->size();
+        sub_->move(std::clamp(sub_->x(), 0, std::max(0, free.width())), std::clamp(sub_->y(), 0, std::max(0, free.height())));
+    }
+
     QMdiSubWindow* sub_;
     QPointer<QWidget> child_;
+    QSize designed_;
+    bool opened_ = false;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -260,7 +261,15 @@ void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
     if (top + height > innerHeight)
         top = innerHeight - height;
     const int left = frame + headerWidth + grid->columnViewportPosition(column) + gridPos.x() + xOffset;
-    list->setGeometry(left, top, list->width(), height);
+    // A list is at least as wide as its longest item, so that no name is cut.
+    int width = list->width();
+    if (auto* items = qobject_cast<QAbstractItemView*>(list)) {
+        const int widest = items->sizeHintForColumn(0);
+        if (widest > 0)
+            width = std::max(width, widest + 2 * items->frameWidth()
+                                        + items->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    }
+    list->setGeometry(left, top, width, height);
     list->show();
     list->raise();
     list->setFocus();

@@ -58,8 +58,9 @@ void MaximizeChild(QWidget* window);
 // Shows `list` as a drop-down under the current cell of `grid`, both children of the same
 // window: at the left edge of the current column and just below the current row (offsets in
 // pixels), 121 pixels high but never taller than the window, moved up so that it ends at the
-// window's bottom edge when it would pass it. The width is not kept inside the window. The list
-// is shown, raised and given the focus.
+// window's bottom edge when it would pass it. A list of items is made at least as wide as its
+// longest item; the width is not kept inside the window. The list is shown, raised and given the
+// focus.
 void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset);
 
 // Sends keystrokes in the send-keys notation ("{Down}", "{Tab}", "{Enter}" or "~", "{Esc}",

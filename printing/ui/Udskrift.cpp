@@ -17,6 +17,7 @@
 #include "platform/shell/windows.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
+#include "platform/value/operators.h"
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/member_list_command.h"
 #include "printing/championship_prints.h"
@@ -620,8 +621,10 @@ void Udskrift::fillChampionshipDiplomaList()
     QStringList titles;
     dao::Recordset rs = db_.openRecordset(QStringLiteral("Select * From Mesterskaber Order By Kode, Tittel"),
                                           dao::RecordsetType::Snapshot);
+    // A championship just made with "Ny" has no code or title yet: its parts count as empty.
     for (; !rs.eof(); rs.moveNext())
-        titles << CStr(rs.value(QStringLiteral("Kode"))) + QStringLiteral(" - ") + CStr(rs.value(QStringLiteral("Tittel")));
+        titles << CStr(concat(concat(rs.value(QStringLiteral("Kode")), Variant(QStringLiteral(" - "))),
+                              rs.value(QStringLiteral("Tittel"))));
     titles.sort(); // the list is sorted
     const QString shown = diplom->currentText();
     const int chosen = diplom->currentIndex();

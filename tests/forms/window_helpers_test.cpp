@@ -304,6 +304,12 @@ TEST(ShowDropDownList, OpensUnderTheCurrentCellAtTheColumnsLeftEdge)
 
     ShowDropDownList(w.list, w.grid, 7, 3);
     EXPECT_EQ(w.list->pos(), QPoint(cell.left() + 7, cell.bottom() + 5)) << "offsets are added";
+
+    // A long item widens the list so that it is read whole.
+    const QString longest = QString::fromUtf8("001 - Jens Hansen og Søn, Nørre Åby");
+    w.list->addItems({QStringLiteral("002 - Per"), longest});
+    ShowDropDownList(w.list, w.grid, 0, 0);
+    EXPECT_GT(w.list->viewport()->width(), w.list->fontMetrics().horizontalAdvance(longest));
 }
 
 TEST(ShowDropDownList, IsMovedUpToEndAtTheWindowsBottomAndCutToItsHeight)

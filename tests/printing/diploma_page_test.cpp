@@ -114,6 +114,19 @@ protected:
     QStringList calls;
 };
 
+TEST_F(DiplomaPage, AChampionshipWithoutCodeOrTitleDoesNotKeepThePrintFormShut)
+{
+    // "Ny" in the championships list leaves a row with neither until the user fills them in.
+    forms::unloadForm(forms::findForm("Udskrift"));
+    fx.db.execute(u("Insert Into Mesterskaber (Type) Values ('Point')"), dao::dbFailOnError);
+    openPrintForm(PrintFormRequest{});
+    ASSERT_NE(forms::findForm("Udskrift"), nullptr);
+    QStringList entries;
+    for (int i = 0; i < c<QComboBox>("cboDiplMestersk")->count(); ++i)
+        entries << c<QComboBox>("cboDiplMestersk")->itemText(i);
+    EXPECT_EQ(entries, QStringList({" - ", "1 - DM", "2 - Foreningsmesterskab"}));
+}
+
 TEST_F(DiplomaPage, TheOptionsShowTheirChoicesAndCount)
 {
     EXPECT_TRUE(c<QRadioButton>("optDiplomMestersk")->isChecked());

@@ -10,6 +10,7 @@
 #include "races/ui/NyKapfl.h"
 #include "platform/shell/registry.h"
 #include "tests/program/person.h"
+#include "tests/program/whole_program.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
@@ -39,41 +40,18 @@ using Rows = QList<QStringList>;
 
 // The program folder as the build lays it out, with the empty club database, and a diskette
 // folder holding the federation's season start.
-class FirstSeason : public ::testing::Test {
+class FirstSeason : public WholeProgram {
 protected:
     FirstSeason()
     {
-        const QDir built(QStringLiteral(PEL_PROGRAM_DIR));
-        for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
-            QFile::copy(built.filePath(name), folder.filePath(name));
-        writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
         QDir().mkpath(diskette());
         QFile::copy(sampleSeasonStartFile(), QDir(diskette()).filePath(QStringLiteral("KAR217.DAT")));
         folder.write(QStringLiteral("CONFIG.INI"),
                      "[Generelt]\r\nLand=DK\r\n[Diskette]\r\nFolder=" + diskette().toLocal8Bit() + "\r\n");
-        installAll(registry);
-        ui = std::make_unique<ScriptedInteraction>(); // after the core's install puts in the real one
-    }
-
-    ~FirstSeason() override
-    {
-        unloadAllForms();
-        appl.reset();
-        closeSessionDatabase(session());
-        resetSession();
-        QDir::setCurrent(savedCwd_);
+        installProgram();
     }
 
     QString diskette() const { return folder.filePath(QStringLiteral("Diskette A")); }
-
-    void start()
-    {
-        appl = std::make_unique<Appl>(session());
-        appl->load();
-        appl->show();
-        appl->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
-    }
 
     // One row of texts per row of the query on the program's own database connection.
     Rows rows(const QString& sql)
@@ -137,15 +115,6 @@ protected:
                           QPoint(header->sectionViewportPosition(aktiv) + header->sectionSize(aktiv) / 2, header->height() / 2));
         person::click(person::find(loft, QStringLiteral("Command1")));
     }
-
-    ProgramFolder folder;
-    FixedClock clock{QDateTime(QDate(2026, 5, 16), QTime(7, 30))}; // a Saturday of week 20
-    shell::ScopedRegistry registry;
-    std::unique_ptr<ScriptedInteraction> ui;
-    std::unique_ptr<Appl> appl;
-
-private:
-    QString savedCwd_ = QDir::currentPath();
 };
 
 TEST_F(FirstSeason, EveryMenuEntryIsEnabledOnTheShippedDatabase)

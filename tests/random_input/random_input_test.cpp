@@ -76,6 +76,7 @@ void fillClub(dao::Database& db)
     dao::Transaction tx(db);
     run(QStringLiteral("UPDATE Generelt SET Navn = ?, Forening = '123' WHERE ID = 1"),
         {Variant(QString::fromUtf8("Brevdueforeningen Ørnen"))});
+    run(QStringLiteral("INSERT INTO Markering (Id) VALUES (1)")); // the club's settings row, as shipped
     const ClubFixture club = memberListFixture(kLofts);
     addLofts(db, club);
     QStringList names;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/program/install_all.h"
+#include "core/session.h"
+#include "core/ui/Appl.h"
+#include "platform/shell/registry.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/shipped_database.h"
+#include "tests/support/system_fakes.h"
+#include "tests/support/window_testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pv::test {
+
+// The whole program on a program folder as the build lays it out, with the empty club database
+// the program ships. A test writes its CONFIG.INI, then installs the program and starts it.
+class WholeProgram : public ::testing::Test {
+protected:
+    WholeProgram()
+    {
+        const QDir built(QStringLiteral(PEL_PROGRAM_DIR));
+        for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
+            QFile::copy(built.filePath(name), folder.filePath(name));
+        writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
+    }
+
+    ~WholeProgram() override
+    {
+        unloadAllForms();
+        appl.reset();
+        closeSessionDatabase(session());
+        resetSession();
+        QDir::setCurrent(savedCwd_);
+    }
+
+    // Every install on the test's registry, with the scripted interaction in place of the real one.
+    void installProgram()
+    {
+        installAll(registry);
+        ui = std::make_unique<ScriptedInteraction>(); // after the core's install puts in the real one
+    }
+
+    // The main window, loaded, shown and active.
+    void start()
+    {
+        appl = std::make_unique<Appl>(session());
+        appl->load();
+        appl->show();
+        appl->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+    }
+
+    ProgramFolder folder;
+    FixedClock clock{QDateTime(QDate(2026, 5, 16), QTime(7, 30))}; // a Saturday of week 20
+    shell::ScopedRegistry registry;
+    std::unique_ptr<ScriptedInteraction> ui;
+    std::unique_ptr<Appl> appl;
+
+private:
+    QString savedCwd_ = QDir::currentPath();
+};
+
+} // namespace pv::test

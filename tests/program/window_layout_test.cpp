@@ -1,0 +1,132 @@
+// Every window of the program as a person first sees it: on the screen, its columns and tabs in
+// view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
+#include "core/window_kinds.h"
+#include "tests/program/whole_program.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+class WindowLayout : public WholeProgram {
+protected:
+    WindowLayout()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    // The main window at a size of an ordinary screen, on a club with the long names clubs have.
+    void open()
+    {
+        start();
+        appl->resize(1024, 740);
+        exec("UPDATE Generelt SET Forening = '217'");
+        const char* lofts[] = {"Jens Hansen og Søn", "Hanne og Per Lund", "Søren Østergaard Christensen"};
+        for (int i = 0; i < 3; ++i)
+            exec(QStringLiteral("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, '%2', False, '12345678')")
+                     .arg(i + 1)
+                     .arg(QString::fromUtf8(lofts[i])));
+        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe Autobahn', False)"));
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
+        exec(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '81 - Privat', 'Privat', '001')"));
+        exec(QString::fromUtf8("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('A', 'Klubmesterskab gamle duer', 'Point')"));
+    }
+    void exec(const QString& sql) { session().Db.execute(sql); }
+
+    QWidget* activeChild() const
+    {
+        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    // Saves a picture of `w` when asked to, under `name`.
+    static void shoot(QWidget* w, const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("PEL_WINDOW_SHOTS");
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+    }
+
+    // What a person would misread in a child window as it opened: a frame outside the client
+    // area, a column whose caption is cut or that lies outside the grid while the window could be
+// wider, tabs behind scroll arrows.
+    void expectShowsItself(QWidget* window, const QString& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).contains(sub->geometry()))
+            << "the window lies inside the main window";
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            QTabBar* bar = tabs->tabBar();
+            const QRect last = bar->tabRect(bar->count() - 1);
+            EXPECT_LE(last.right(), bar->width()) << "tab " << bar->tabText(bar->count() - 1).toStdString() << " in view";
+        }
+        for (QTableView* grid : window->findChildren<QTableView*>()) {
+            if (!grid->isVisible() || !grid->model())
+                continue;
+            QHeaderView* header = grid->horizontalHeader();
+            int right = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
+                const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+                const int needed = header->fontMetrics().horizontalAdvance(caption) + 8;
+                EXPECT_GE(header->sectionSize(c), needed)
+                    << grid->objectName().toStdString() << ": caption " << caption.toStdString() << " whole";
+            }
+            // A list with more columns than the screen holds opens as wide as the main window.
+            if (sub->width() < appl->mdiArea()->viewport()->width()) {
+                EXPECT_LE(right, grid->viewport()->width()) << grid->objectName().toStdString() << ": every column in view";
+            }
+        }
+        shoot(window, name);
+    }
+};
+
+TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
+{
+    open();
+    for (const char* entry : {"Slag", "Kapflyvninger", "Mesterskaber", "mnuStationer", "mnuRinge", "Indskud"}) {
+        appl->menuEntry(QString::fromLatin1(entry))->trigger();
+        QWidget* window = activeChild();
+        ASSERT_NE(window, nullptr) << entry;
+        expectShowsItself(window, QString::fromLatin1(entry));
+    }
+    registry.runCommand(commands::Udskriv);
+    expectShowsItself(activeChild(), QStringLiteral("Udskrift"));
+}
+
+TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
+{
+    open();
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
+        session().Kommando = QString::fromLatin1(kommando);
+        registry.runCommand(commands::DoCommand);
+        QWidget* list = activeChild();
+        ASSERT_NE(list, nullptr);
+        session().AktivListe = list->objectName();
+        session().Kommando = QStringLiteral("ShowDialog");
+        registry.runCommand(commands::DoCommand);
+        QWidget* dialog = activeChild();
+        ASSERT_NE(dialog, list) << kommando;
+        expectShowsItself(dialog, dialog->objectName());
+    }
+}
+
+} // namespace
+} // namespace pv::test
