@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtDanish);
 
     // Every subsystem registers its windows, menu commands, print kinds and hosts.
-    pv::installAll(pv::shell::registry());
+    pv::shell::ScopedRegistry installed;
+    pv::installAll(installed);
 
     return pv::runMainWindow(pv::session());
 }

@@ -59,11 +59,6 @@ TableLookups::TableLookups(dao::Database db) : db_(std::move(db)) {}
 
 TableLookups::~TableLookups() = default;
 
-bool TableLookups::serves(const dao::Database& db) const
-{
-    return db_.isOpen() && db.isOpen() && db_.handle() == db.handle();
-}
-
 const dao::TableRows* TableLookups::find(Lookup& lookup, const QList<Variant>& keys)
 {
     if (!lookup.rows)
@@ -119,17 +114,10 @@ std::optional<Variant> RememberingLookups::afstand(const Variant& kodenr, const 
     return remembered(distances_, keyOf({kodenr, station}), [&] { return inner_.afstand(kodenr, station); });
 }
 
-TableLookups& lookupsFor(const dao::Database& db)
-{
-    static std::unique_ptr<TableLookups> lookups;
-    if (!lookups || !lookups->serves(db))
-        lookups = std::make_unique<TableLookups>(db);
-    return *lookups;
-}
-
 FlyvetidOutput BeregnFlyvetid(const dao::Database& db, const FlyvetidInput& in)
 {
-    return BeregnFlyvetid(lookupsFor(db), in);
+    TableLookups lookups(db);
+    return BeregnFlyvetid(lookups, in);
 }
 
 std::int16_t BeregnFlyvetid(const dao::Database& db, const Variant& slagRef, const Variant& station,
@@ -137,7 +125,8 @@ std::int16_t BeregnFlyvetid(const dao::Database& db, const Variant& slagRef, con
     const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
     Variant& korrigeretHjemkomst, QString* runtimeError)
 {
-    return BeregnFlyvetid(lookupsFor(db), slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst, tid,
+    TableLookups lookups(db);
+    return BeregnFlyvetid(lookups, slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst, tid,
         meterPrMin, korrigeretHjemkomst, runtimeError);
 }
 

@@ -24,9 +24,6 @@ public:
     std::optional<Variant> kodenr(const Variant& navn) override;
     std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override;
 
-    // True while the statements belong to this open database.
-    bool serves(const dao::Database& db) const;
-
 private:
     struct Lookup {
         const char* table;
@@ -64,11 +61,8 @@ private:
     QHash<QString, std::optional<Variant>> distances_;
 };
 
-// The session's lookups for a database: made on the first call and made again when the
-// database has been closed and another one opened (rebuild, restore, password change).
-TableLookups& lookupsFor(const dao::Database& db);
-
-// One entry's calculation in the club database.
+// One entry's calculation in the club database, with lookups of its own; work over many entries
+// makes one TableLookups for the run and calls the calculation on it.
 FlyvetidOutput BeregnFlyvetid(const dao::Database& db, const FlyvetidInput& in);
 
 // The eleven-value form, as the race dialog, the imports, the exports and the upgrade call it.

@@ -77,7 +77,8 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
 
     const FlyvetidInput raceInput{Variant(), field(race, "Station"), Variant(), Variant(), field(race, "SlipDato"),
         field(race, "Sliptid"), Variant(), Variant()};
-    RememberingLookups lookups(lookupsFor(db));
+    TableLookups tables(db);
+    RememberingLookups lookups(tables);
     std::vector<Entry> entries;
     std::vector<RankEntry> ranking;
     while (rows.next()) {

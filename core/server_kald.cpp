@@ -89,7 +89,7 @@ QString notSentDetail(const net::Endpoint& endpoint, const net::HttpReply& reply
 } // namespace
 
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
-                             const QByteArray& body)
+                             const QByteArray& body, LongWork* work)
 {
     using Outcome = ServiceReply::Outcome;
     ServiceReply result;
@@ -107,7 +107,7 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
     request.headers.emplaceBack("Content-Type", "application/json;charset=UTF-8");
     request.body = body;
 
-    const net::HttpReply reply = net::httpExchange(request);
+    const net::HttpReply reply = net::httpExchange(request, net::defaultTimeouts(), work);
     if (reply.failure == net::HttpFailure::InvalidRequest) {
         result.outcome = Outcome::BadRequest;
     } else if (!reply.headArrived()) {
@@ -137,10 +137,11 @@ QString ServiceFailureText(ServiceReply::Outcome outcome)
     }
 }
 
-Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body)
+Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body,
+                   LongWork* work)
 {
     const ServiceReply reply = ServiceExchange(server, path, method,
-                                               body.isEmpty() ? QByteArray() : ServerKaldBody(body));
+                                               body.isEmpty() ? QByteArray() : ServerKaldBody(body), work);
     switch (reply.outcome) {
     case ServiceReply::Outcome::Reply:
         return Variant(reply.text);

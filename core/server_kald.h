@@ -7,13 +7,17 @@
 
 namespace pv {
 
+class LongWork;
+
 // One HTTP or HTTPS request to a web service (the secretariat service's base address is
 // settings::secretariatUrl()). server is "http://host" or "https://host" (an optional ":port" is
 // honoured), path begins with "/", body is empty or the text to wrap as the member "data" of a
 // JSON object. Returns the reply body as text, or Null with the reason left in FejlTekst(); a
 // successful call leaves FejlTekst() as it was. Blocks the calling thread, bounded by the
-// time-outs of net::defaultTimeouts().
-Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body);
+// time-outs of net::defaultTimeouts(); given long work, yields to it and ends when the user stops
+// it (Null, FejlTekst() as after a failed call).
+Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body,
+                   LongWork* work = nullptr);
 
 // True when a club number may go into a service path as it is: ASCII letters and digits only, so
 // a stored number can never add a path segment, a dot segment, a query or a fragment.
@@ -46,7 +50,7 @@ struct ServiceReply {
 // HTTP/1.0; the reply and reason phrase are read as UTF-8, or as Windows-1252 when they are not
 // valid UTF-8.
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
-                             const QByteArray& body);
+                             const QByteArray& body, LongWork* work = nullptr);
 
 // "Fejl ved forbindelse til web-serveren." for NoServer, "Fejl ved åbning af server-kald." for
 // BadRequest, "Fejl ved udførelse af server-kald." for NotSent; empty for the other outcomes.

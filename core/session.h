@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pv::report {
 class ReportService;
@@ -54,6 +55,8 @@ struct Session {
     Variant SenesteEjerKontrollant;
     QString AktivListe;
     QString Foreningsnr;
+    // The SMTP password typed for the exports' mail, kept for this session only, never stored.
+    std::optional<QString> SmtpPassword;
     std::int64_t StartTick = 0;
 
     Udskriftsjob udskriftsjob;

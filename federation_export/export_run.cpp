@@ -1,6 +1,7 @@
 #include "federation_export/export_run.h"
 
 #include "core/server_kald.h"
+#include "core/session.h"
 #include "core/settings.h"
 #include "federation_export/secretariat_upload.h"
 #include "platform/dao/dao_error.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr int kPathNotFound = 76;
 constexpr int kPermissionDenied = 75;
 
-std::optional<QString>& sessionPassword()
-{
-    static std::optional<QString> password;
-    return password;
-}
-
 // The first ordinary file in the root of the diskette folder: hidden files (dot files here),
 // system files and folders are not seen.
 QString firstDisketteFile(const QString& folder)
@@ -54,7 +49,7 @@ int mailTimeoutMs()
 
 } // namespace
 
-void forgetMailPassword() { sessionPassword().reset(); }
+void forgetMailPassword() { session().SmtpPassword.reset(); }
 
 QByteArray ansiLines(const QStringList& lines)
 {
@@ -252,7 +247,7 @@ void ExportRun::mailFile(const QString& path, const QString& subject)
         s.connectTimeoutMs = net::defaultTimeouts().connectMs;
         s.timeoutMs = mailTimeoutMs();
         if (!s.host.trimmed().isEmpty() && !s.user.isEmpty()) {
-            if (!sessionPassword()) {
+            if (!session().SmtpPassword) {
                 InputRequest ask;
                 ask.prompt = QStringLiteral("Adgangskode til mailserveren %1 for %2:").arg(s.host, s.user);
                 ask.title = QStringLiteral("E-mail");
@@ -262,9 +257,9 @@ void ExportRun::mailFile(const QString& path, const QString& subject)
                     leaveBusy();
                     throw ExportStopped{};
                 }
-                sessionPassword() = *typed;
+                session().SmtpPassword = *typed;
             }
-            s.password = *sessionPassword();
+            s.password = *session().SmtpPassword;
         }
         result = mail::sendWithSmtp(s, mime);
         if (result.outcome == mail::SendResult::Outcome::AuthRefused)

@@ -42,8 +42,8 @@ enum class ErrorStyle { OwnText, FixedText };
 
 inline constexpr const char* kFixedErrorText = "Der er opstået en fejl ved udlæsningen! Kontakt sekretariatet";
 
-// The SMTP password of the session: asked for when a mail needs it, kept in memory only while
-// the program runs, forgotten when the server refuses it.
+// The SMTP password of the session (Session::SmtpPassword): asked for when a mail needs it, kept
+// in memory only while the program runs, forgotten when the server refuses it.
 void forgetMailPassword();
 
 // One export from its start to its end: the busy state entered once and left exactly once on

@@ -178,8 +178,9 @@ void recalculateWeek(dao::Database& db, int week)
                        "Deltagere Inner Join Kapflyvninger On Deltagere.KapflyvningRef = Kapflyvninger.RecordCounter "
                        "Where Deltagere.Uge = ?"),
         dao::RecordsetType::Dynaset, 0, {Variant(week)});
+    calc::TableLookups lookups(db);
     for (; !rs.eof(); rs.moveNext()) {
-        const calc::FlyvetidOutput out = calc::BeregnFlyvetid(db, calc::flyvetidInput(rs));
+        const calc::FlyvetidOutput out = calc::BeregnFlyvetid(lookups, calc::flyvetidInput(rs));
         if (out.result == calc::flyvetid::RuntimeError)
             msgBox(out.runtimeError, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
         rs.edit();

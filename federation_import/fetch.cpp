@@ -165,7 +165,6 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
     const ItemKind kind = kindOf(request.item);
     // Runs a download or service call under the long work; false when the user stopped it.
     const auto runWork = [&](const std::function<void()>& call) {
-        const net::LongWorkScope scope(work);
         call();
         return !(work && work->cancelRequested());
     };
@@ -236,8 +235,9 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             const bool done = runWork([&] {
                 if (kind == ItemKind::Data)
                     dataTime = ServerKald(server, QStringLiteral("/api/club-program/data-time/") + club,
-                                          QStringLiteral("GET"), QString());
-                reply = NullToBlank(ServerKald(server, fetchName(request, club), QStringLiteral("GET"), QString()));
+                                          QStringLiteral("GET"), QString(), work);
+                reply = NullToBlank(
+                    ServerKald(server, fetchName(request, club), QStringLiteral("GET"), QString(), work));
             });
             if (!done) {
                 FejlTekst().clear();
@@ -257,7 +257,7 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             if (!base.endsWith(QLatin1Char('/')))
                 base += QLatin1Char('/');
             net::HttpReply reply;
-            if (!runWork([&] { reply = net::httpGet(base + fetchName(request, club)); }))
+            if (!runWork([&] { reply = net::httpGet(base + fetchName(request, club), net::defaultTimeouts(), work); }))
                 return {};
             if (reply.headArrived() && reply.status != 200) {
                 QString text = kNetFejl;

@@ -102,11 +102,7 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
             work.setStatus(QStringLiteral("Importerer %1 %2").arg(CStr(rs.value(0)), CStr(NullToEmpty(rs.value(1)))));
             const QString url = base + QStringLiteral("api/export/%1/%2/%3")
                                            .arg(*club, FormatS(rs.value(0), QStringLiteral("000")), segment);
-            net::HttpReply reply;
-            {
-                net::LongWorkScope scope(&work);
-                reply = net::httpGet(url);
-            }
+            const net::HttpReply reply = net::httpGet(url, net::defaultTimeouts(), &work);
             if (reply.failure == net::HttpFailure::Cancelled)
                 break;
             if (!reply.headArrived()) {

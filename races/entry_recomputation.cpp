@@ -27,8 +27,9 @@ bool recomputeEntries(dao::Database& db, const QString& select, const dao::Param
         dao::Transaction transaction(db);
         dao::Recordset table = db.openRecordset(QStringLiteral("Deltagere"), dao::RecordsetType::Table);
         table.setIndex(QStringLiteral("PrimaryKey"));
+        calc::TableLookups lookups(db);
         for (const Entry& entry : entries) {
-            const calc::FlyvetidOutput out = calc::BeregnFlyvetid(db, entry.in);
+            const calc::FlyvetidOutput out = calc::BeregnFlyvetid(lookups, entry.in);
             try {
                 table.seek(QStringLiteral("="), {entry.race, entry.ring});
                 if (table.noMatch())

@@ -14,7 +14,9 @@
 
 #include <QDir>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace pv::timing {
 
@@ -91,11 +93,15 @@ ImportRun::ImportRun(ImportForm& form, ImportSource& source, RunSetup setup)
 {
     state_.kind = setup_.kind;
     state_.week = setup_.week;
+    // The window's long work carries the user's cancel; a run without one could not be stopped.
     if (!setup_.work)
-        setup_.work = &unhostedWork();
+        throw std::logic_error("A timing import run needs the long work of the window that hosts it");
     if (!setup_.calc) {
         dao::Database db = setup_.db;
-        setup_.calc = [db](const calc::FlyvetidInput& in) { return calc::BeregnFlyvetid(db, in); };
+        // One set of lookups for the run's many entries.
+        setup_.calc = [lookups = std::make_shared<calc::TableLookups>(db)](const calc::FlyvetidInput& in) {
+            return calc::BeregnFlyvetid(*lookups, in);
+        };
     }
 }
 

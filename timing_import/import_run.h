@@ -118,7 +118,7 @@ struct RunSetup {
     QString week; // two digits
     QString appPath; // the program folder, with its separator
     bool logAnlaeg = false;
-    LongWork* work = nullptr;
+    LongWork* work = nullptr; // required: the hosting window's long work (its cancel)
     FlightCalc calc; // empty: calc::BeregnFlyvetid over db
 };
 

@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace pv::timing {
 
@@ -71,7 +72,9 @@ QString errorLine(const QByteArray& standardError)
 
 ResultWaitEnd waitForResultFile(const ResultWait& wait)
 {
-    LongWork& outer = wait.work ? *wait.work : unhostedWork();
+    if (!wait.work)
+        throw std::logic_error("Waiting for a result file needs the long work that can cancel it");
+    LongWork& outer = *wait.work;
     const QString name = wait.shownName.isEmpty() ? wait.program : wait.shownName;
     if (files::locateProgram(wait.program).isEmpty())
         throw ImportError(QStringLiteral("Programmet %1 blev ikke fundet.").arg(name));

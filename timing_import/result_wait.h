@@ -24,7 +24,7 @@ struct ResultWait {
     bool renamedIntoPlace = false;
     // The meaning of the program's exit status, for the message when it leaves no file.
     std::function<QString(int)> exitMeaning;
-    LongWork* work = nullptr;
+    LongWork* work = nullptr; // required: the run's long work, whose cancel ends the wait
 };
 
 struct ResultWaitEnd {

@@ -124,6 +124,7 @@ void importWeek(ImportKind kind, const QList<QByteArray>& lines)
     setup.kind = kind;
     setup.week = QStringLiteral("18");
     setup.appPath = club().dir.path() + QStringLiteral("/");
+    setup.work = &unhostedWork();
     if (ImportRun(form, source, setup).run() != RunEnd::Completed)
         throw std::runtime_error("the import did not complete");
 }

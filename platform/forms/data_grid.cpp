@@ -5,6 +5,7 @@
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QHeaderView>
@@ -17,6 +18,10 @@ namespace pv::forms {
 
 namespace {
 const QString kCancelledText = QStringLiteral("Handlingen blev annulleret.");
+// Set while a refused cell takes the focus back: that is no move of the user's, so the cell it
+// leaves (another grid's, refused too) is not checked then, or the two would hand the focus back
+// and forth for ever.
+bool takingFocusBack = false;
 } // namespace
 
 // Makes the line editor of a cell and hands every event of it to the grid: the grid, not the
@@ -458,6 +463,7 @@ bool DataGrid::commitCell()
         const QString shown = cellText(e.value);
         if (editor_->text() != shown)
             editor_->setText(shown);
+        const QScopedValueRollback<bool> back(takingFocusBack, true);
         editor_->setFocus();
         return false;
     }
@@ -757,7 +763,7 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     }
     case QEvent::FocusOut:
         // A window that closes drops the cell edit; only a focus moving on commits it.
-        if (leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
+        if (!takingFocusBack && leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
             commitCell();
             emit lostFocus();
         }

@@ -17,24 +17,6 @@ Timeouts& defaultTimeouts()
 }
 
 namespace {
-LongWork*& currentWork();
-}
-
-LongWorkScope::LongWorkScope(LongWork* work)
-    : previous_(currentWork())
-{
-    currentWork() = work;
-}
-
-LongWorkScope::~LongWorkScope() { currentWork() = previous_; }
-
-namespace {
-
-LongWork*& currentWork()
-{
-    thread_local LongWork* work = nullptr;
-    return work;
-}
 
 constexpr int kMaxRedirects = 5;
 
@@ -304,7 +286,7 @@ QByteArray headerValue(const HeaderList& headers, const QByteArray& name)
     return {};
 }
 
-HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
+HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, LongWork* work)
 {
     if (const QString error = validationError(request); !error.isEmpty())
         return failed(HttpFailure::InvalidRequest, error);
@@ -349,7 +331,6 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
     curl_multi_add_handle(multi.get(), curl);
     // Without long work the exchange waits in slices of its own; with it, in slices of at most
     // 50 ms with a yield between them, ending early when the user asks the work to stop.
-    LongWork* work = currentWork();
     bool peerStarted = false;
     enum class Stop { Finished, Cancelled, TimedOut } stop = Stop::Finished;
     curl_off_t sent = 0;
@@ -409,7 +390,7 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts)
     return reply;
 }
 
-HttpReply httpGet(const QString& url, const Timeouts& timeouts)
+HttpReply httpGet(const QString& url, const Timeouts& timeouts, LongWork* work)
 {
     // Addresses typed by people may hold spaces or Danish letters: they are percent-encoded.
     QUrl current(url, QUrl::TolerantMode);
@@ -427,7 +408,7 @@ HttpReply httpGet(const QString& url, const Timeouts& timeouts)
         request.target = current.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         if (request.target.isEmpty())
             request.target = "/";
-        HttpReply reply = httpExchange(request, timeouts);
+        HttpReply reply = httpExchange(request, timeouts, work);
 
         const bool redirect = reply.ok()
             && (reply.status == 301 || reply.status == 302 || reply.status == 303

@@ -23,20 +23,6 @@ struct Timeouts {
 // The time-outs every client of the program uses unless it passes its own; tests shorten them.
 Timeouts& defaultTimeouts();
 
-// While one lives, the exchanges of this thread wait in short slices and yield to `work` between
-// them, so the window keeps painting; when the user asks the work to stop, the exchange ends
-// with HttpFailure::Cancelled. Scopes nest; the innermost holds.
-class LongWorkScope {
-public:
-    explicit LongWorkScope(LongWork* work);
-    ~LongWorkScope();
-    LongWorkScope(const LongWorkScope&) = delete;
-    LongWorkScope& operator=(const LongWorkScope&) = delete;
-
-private:
-    LongWork* previous_;
-};
-
 struct Endpoint {
     QString host;
     quint16 port = 0;
@@ -72,7 +58,7 @@ enum class HttpFailure {
     NoReply,        // the connection ended, timed out or sent garbage before a whole reply head
     Body,           // the head arrived but the body did not: cut off before its announced
                     // length, broken chunking, or a read timed out
-    Cancelled,      // the user stopped the long work the exchange ran in (LongWorkScope)
+    Cancelled,      // the user stopped the long work the exchange was given
 };
 
 struct HttpReply {
@@ -91,12 +77,15 @@ struct HttpReply {
 // until the reply has been read completely or the exchange failed. The connection is closed
 // before it returns. TLS peers are verified against the program's trusted authorities (the
 // system's, and those of net::setExtraAuthorities) and the host name. Redirects are not followed.
-HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts());
+// Given long work, the exchange waits in slices of at most 50 ms and yields to it between them,
+// so the window keeps painting, and ends with HttpFailure::Cancelled when the user stops it.
+HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts(),
+                       LongWork* work = nullptr);
 
 // A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces
 // and letters outside ASCII in it are percent-encoded), HTTP/1.1, following
 // up to five redirects, never from HTTPS to plain HTTP. A redirect that cannot be followed is
 // returned as the reply it is.
-HttpReply httpGet(const QString& url, const Timeouts& timeouts = defaultTimeouts());
+HttpReply httpGet(const QString& url, const Timeouts& timeouts = defaultTimeouts(), LongWork* work = nullptr);
 
 } // namespace pv::net

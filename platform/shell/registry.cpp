@@ -66,10 +66,9 @@ Registry*& current()
 
 Registry& registry()
 {
-    if (current())
-        return *current();
-    static Registry own;
-    return own;
+    if (!current())
+        throw NotInstalled(QStringLiteral("the program's registry (no registry is set)"));
+    return *current();
 }
 
 Registry* setRegistry(Registry* r)

@@ -83,10 +83,11 @@ private:
     std::map<Key, std::any> entries_;
 };
 
-// The program's registry: the one installed last (setRegistry), else the process's own.
+// The program's registry: the one set last (setRegistry, ScopedRegistry); raises NotInstalled
+// when none is set.
 Registry& registry();
-// Makes `r` the program's registry (nullptr: the process's own again) and returns the one it
-// replaces. Tests install into a registry of their own.
+// Makes `r` the program's registry (nullptr: none) and returns the one it replaces. main() and
+// tests install into a registry of their own.
 Registry* setRegistry(Registry* r);
 
 // A registry of its own for one scope (a test), the previous one restored after it.

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/startup.h"
+#include "platform/shell/registry.h"
 #include "platform/dao/database.h"
 #include "platform/value/variant.h"
 #include "tests/support/program_folder.h"
@@ -77,6 +78,7 @@ protected:
     // Runs start-up on `s`; the exit code when it ended the program.
     std::optional<int> start();
 
+    shell::ScopedRegistry installed; // the start-up's frame; nothing installed
     ProgramFolder folder;
     ScriptedInteraction script;
     ProgramEndTrap endTrap;

@@ -57,6 +57,7 @@ struct Entry {
 
 TEST(ApplWindow, MenusHoldEveryEntryWithItsCaptionAndShortcut)
 {
+    shell::ScopedRegistry installed; // nothing installed
     Session s;
     Appl appl(s);
     EXPECT_EQ(appl.windowTitle(), QString::fromUtf8("Vuvuvuvirorazavo ver. 4.8   -    2025.05.13"));
@@ -149,11 +150,11 @@ TEST(ApplWindow, LoadRunsStartUpThroughTheDispatcher)
 
 TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
 {
+    shell::ScopedRegistry installed;
     ScriptedInteraction script;
     Session s;
     Appl appl(s);
     int error = 364;
-    shell::ScopedRegistry installed;
     installed.addCommand("mnuRinge", [&] { throw RuntimeError(error, "Fejl i ringserier"); });
     appl.refreshMenus();
     appl.menuEntry("mnuRinge")->trigger();
@@ -167,6 +168,7 @@ TEST(ApplWindow, RingSeriesFailuresOtherThanSelfUnloadAreShown)
 
 TEST(ApplWindow, TilingSideBySideAndOneAboveTheOther)
 {
+    shell::ScopedRegistry installed; // nothing installed
     Session s;
     Appl appl(s);
     appl.resize(800, 600);
@@ -207,6 +209,7 @@ TEST(ApplWindow, TilingSideBySideAndOneAboveTheOther)
 
 TEST(ApplWindow, PasswordChangeRefusedWhileAChildIsOpen)
 {
+    shell::ScopedRegistry installed; // nothing installed
     ScriptedInteraction script;
     Session s;
     Appl appl(s);
@@ -222,6 +225,7 @@ TEST(ApplWindow, PasswordChangeRefusedWhileAChildIsOpen)
 
 TEST(ApplWindow, LogoIsCentredAndCutWhenLargerThanTheWindow)
 {
+    shell::ScopedRegistry installed; // nothing installed
     Session s;
     Appl appl(s);
     appl.resize(400, 300);
@@ -245,6 +249,7 @@ TEST(ApplWindow, LogoIsCentredAndCutWhenLargerThanTheWindow)
 
 TEST(ApplWindow, AfslutClosesUnlessAChildRefuses)
 {
+    shell::ScopedRegistry installed; // nothing installed
     struct Stubborn : QLabel {
         bool refuse = true;
         void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }

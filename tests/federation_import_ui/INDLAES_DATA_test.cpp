@@ -49,6 +49,8 @@ protected:
     }
     void click(INDLAES_DATA& d, const char* name) { child<QAbstractButton>(d, name)->click(); }
     QByteArray qvn() { return program.read(QStringLiteral("QVN.INI")); }
+
+    shell::ScopedRegistry installed; // the entry import's host is not installed here
 };
 
 TEST_F(DialogTest, OpensOnTheDisketteWithNoItemChosen)

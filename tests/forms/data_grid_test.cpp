@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTest>
 
@@ -262,6 +263,42 @@ TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
     EXPECT_TRUE(grid().dataChanged());
     EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
     EXPECT_EQ(dialog->duer->editMode(), 1);
+}
+
+TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
+{
+    // Two windows of one main window, each with a cell edited to a value its check refuses: the
+    // focus the first takes back is no move of the user's, so the second is not checked then.
+    QWidget frame;
+    auto* layout = new QHBoxLayout(&frame);
+    dialog->setParent(&frame, Qt::Widget);
+    auto* other = new DemoDialog(db);
+    other->setParent(&frame, Qt::Widget);
+    layout->addWidget(dialog.get());
+    layout->addWidget(other);
+    frame.resize(900, 400);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const auto editCell = [](DataGrid& g) {
+        const QRect cell = g.visualRect(g.model()->index(1, 1));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q);
+    };
+    editCell(*other->grid);
+    ASSERT_TRUE(other->grid->editActive());
+    // Another window made active takes the focus without a check.
+    grid().setFocus(Qt::ActiveWindowFocusReason);
+    editCell(grid());
+    ASSERT_TRUE(grid().editActive());
+    ASSERT_TRUE(other->grid->editActive());
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(other->grid->editor(), Qt::LeftButton);
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    EXPECT_EQ(QApplication::focusWidget(), grid().editor());
+    dialog.release(); // the frame deletes both
 }
 
 TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)

@@ -275,7 +275,7 @@ namespace {
 
 // Under long work a stalled exchange yields while it waits and ends as soon as the user stops it,
 // long before its time-out; without a stop it still times out as before.
-TEST(LongWorkScope, StalledReplyYieldsAndEndsWhenStopped)
+TEST(HttpUnderLongWork, StalledReplyYieldsAndEndsWhenStopped)
 {
     test::FakeWebServer server;
     test::FakeReply stall;
@@ -287,18 +287,13 @@ TEST(LongWorkScope, StalledReplyYieldsAndEndsWhenStopped)
     work.cancelAtYield(3);
     QElapsedTimer clock;
     clock.start();
-    HttpReply reply;
-    {
-        const LongWorkScope scope(&work);
-        reply = httpGet(url, Timeouts{2000, 10000});
-    }
+    HttpReply reply = httpGet(url, Timeouts{2000, 10000}, &work);
     EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
     EXPECT_EQ(work.yields(), 3);
     EXPECT_LT(clock.elapsed(), 2000);
 
     test::ScriptedLongWork patient;
-    const LongWorkScope scope(&patient);
-    reply = httpGet(url, Timeouts{2000, 300});
+    reply = httpGet(url, Timeouts{2000, 300}, &patient);
     EXPECT_EQ(reply.failure, HttpFailure::NoReply);
     EXPECT_GT(patient.yields(), 1);
 }

@@ -42,6 +42,15 @@ TEST(Registry, WhatNobodyInstalledIsAnErrorAtTheCall)
     EXPECT_THROW(r.addHost(Host{8}), std::logic_error);
 }
 
+TEST(Registry, WithoutOneSetTheProgramsRegistryIsAFault)
+{
+    {
+        ScopedRegistry r;
+        EXPECT_EQ(&registry(), &r);
+    }
+    EXPECT_THROW(registry(), NotInstalled) << "no private registry stands in";
+}
+
 TEST(Registry, OpenWindowsAreFoundByKindAndKeyUntilTheyClose)
 {
     ScopedRegistry r;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,8 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     sent_ = 0;
     depth_ = 0;
     closing_ = 0;
+    refusals_ = 0;
+    openLeft_ = INT_MAX;
     cleaned_ = false;
     hadWindow_ = false;
     done_ = false;
@@ -266,9 +269,14 @@ void RandomInput::step(int generation)
     for (QWidget* w : forms::loadedForms())
         if (w != main_)
             open << w;
-    if (!open.isEmpty() && closing_++ < 20) {
-        note(QStringLiteral("close %1 window(s)").arg(open.size()));
-        for (QWidget* w : open)
+    // A few windows a step: a long run can leave a thousand record windows (each new record opens
+    // one), and the watchdog must see the steps go on. Windows that refuse to close stay.
+    if (open.size() < openLeft_)
+        refusals_ = 0;
+    openLeft_ = int(open.size());
+    if (!open.isEmpty() && refusals_++ < 20) {
+        note(QStringLiteral("close %1 of %2 window(s)").arg(qMin<qsizetype>(open.size(), 10)).arg(open.size()));
+        for (QWidget* w : open.mid(0, 10))
             forms::unloadForm(w);
         return;
     }

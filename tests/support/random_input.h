@@ -92,6 +92,8 @@ private:
     int generation_ = 0;
     int depth_ = 0;
     int closing_ = 0;
+    int refusals_ = 0;  // closing steps in a row that closed no window
+    int openLeft_ = 0;
     bool cleaned_ = false;
     bool hadWindow_ = false;
     bool done_ = true;

@@ -5,6 +5,7 @@
 #include "tests/support/scripted_long_work.h"
 #include "tests/support/timing_fixture.h"
 #include "timing_import/import_run.h"
+#include "timing_import/result_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,20 @@ protected:
     ScriptedLongWork work;
     bool logAnlaeg = false;
 };
+
+// A run and a wait for a result file without the window's long work could not be cancelled:
+// the program's make-up is at fault, and says so at once rather than running on uncancellable.
+TEST_F(RunTest, WithoutLongWorkNothingRuns)
+{
+    RunSetup setup;
+    setup.db = club.db;
+    setup.week = QStringLiteral("05");
+    EXPECT_THROW(ImportRun(form, source, setup), std::logic_error);
+    ResultWait wait;
+    wait.program = QStringLiteral("PNKLOADR.EXE");
+    EXPECT_THROW(waitForResultFile(wait), std::logic_error);
+    EXPECT_EQ(entries(), 0);
+}
 
 TEST_F(RunTest, ClosingMessageFollowsWhatWasBooked)
 {
