@@ -111,6 +111,13 @@ const char* const kRacePlan =
     "Kapflyvninger.Tillæg_Due AS Tillæg FROM Stationer INNER JOIN Kapflyvninger ON Stationer.Stationsnr = "
     "Kapflyvninger.Station";
 
+// The entry list's rows, with the station's name and the loft's distance apart as well: `Station`
+// joins them ("Hamborg, 404,5 km."), which heads one loft but not a race of several lofts.
+const char* const kEntryListRows =
+    "SELECT Q.*, Trim(Stationer.Navn) AS Stationsnavn, Mid(Q.Station, Len(Trim(Stationer.Navn)) + 3) AS Afstand "
+    "FROM (Q_Kapflyvningsanmeldelse AS Q INNER JOIN Kapflyvninger ON Q.KapflyvningREF = Kapflyvninger.RecordCounter) "
+    "INNER JOIN Stationer ON Kapflyvninger.Station = Stationer.Stationsnr";
+
 } // namespace
 
 EntrySelection EntrySelection::fromRequest(const Udskriftsjob& job)
@@ -201,8 +208,7 @@ PrintOut printEntryList(const Udskriftsjob& job, dao::Database& db)
     const QString sql = entryListStatement(s);
     const QString templateName = s.scope == kRace ? QStringLiteral("kapanm.rpt") : QStringLiteral("kapanm2.rpt");
     db.queryDef(QStringLiteral("Q_Kapflyvningsanmeldelse2")).setSql(sql);
-    return simplePrintOut(templateName, QStringLiteral("Select * From Q_Kapflyvningsanmeldelse"),
-                  QStringLiteral("Kapflyvningsanmeldelse"), db);
+    return simplePrintOut(templateName, u(kEntryListRows), QStringLiteral("Kapflyvningsanmeldelse"), db);
 }
 
 PrintOut printCorrectionForm(const Udskriftsjob& job, dao::Database& db)

@@ -366,6 +366,8 @@ QWidget* Indskud::buildMarkingsTab()
     settingChecks_.insert(u("Anvend_Plac_Point"), chkPlacPoint_);
     chkPlacPoint_->installEventFilter(this);
     layout->addWidget(chkPlacPoint_, 8, 0, 1, 4);
+    // The rows keep together under their captions; the room left over lies below them.
+    layout->setRowStretch(layout->rowCount(), 1);
     return page;
 }
 
@@ -414,7 +416,9 @@ QWidget* Indskud::buildPointsTab()
         g->addWidget(label(page, u("Max. point")), 0, 1);
         g->addWidget(label(page, u("Duer pr. slag")), 0, 2);
         g->addWidget(label(page, u("Step")), 0, 3);
+        // Both blocks start at the top, their captions on one line, their rows close together.
         layout->addLayout(g);
+        g->setAlignment(Qt::AlignTop);
     }
     int rows[2] = {1, 1};
     for (int cc : pointColourCodes()) {

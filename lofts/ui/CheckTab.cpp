@@ -8,6 +8,7 @@
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
+#include "platform/value/dates.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 
@@ -248,7 +249,9 @@ void CheckTab::activeRule()
 
 void CheckTab::stampRow()
 {
-    grid_->setColumnValue(ColDate, Variant(date_->text()));
+    // A date the box holds is stamped as a date, shown as the column shows the stored ones.
+    const std::optional<QDate> date = boxDate(date_->text());
+    grid_->setColumnValue(ColDate, date ? dateVariant(*date) : Variant(date_->text()));
     grid_->setColumnValue(ColController, Variant(controller_->text()));
 }
 

@@ -382,14 +382,70 @@ private:
         }
     }
 
+    // How a band with `shrink` prints for a row: the items whose condition fails are left out and
+    // the strips only they took close up; `lift` moves each item up, `height` is what is left.
+    struct Shrunk {
+        QList<double> lift; // per item of the band
+        double height = 0;
+    };
+
+    Shrunk shrunk(const Band& b, const Ctx& ctx) const
+    {
+        QList<std::pair<double, double>> free;
+        QList<std::pair<double, double>> used;
+        for (const Item& it : b.items) {
+            const std::pair<double, double> span{it.rect.top(), it.rect.top() + qMax(it.rect.height(), 0.0)};
+            (!it.condition || holds(*it.condition, ctx) ? used : free) << span;
+        }
+        // The free strips: what the left-out items took, less what a printed item takes.
+        for (const auto& u : used) {
+            QList<std::pair<double, double>> rest;
+            for (const auto& f : free) {
+                if (u.second <= f.first || u.first >= f.second) {
+                    rest << f;
+                    continue;
+                }
+                if (f.first < u.first)
+                    rest << std::pair{f.first, u.first};
+                if (u.second < f.second)
+                    rest << std::pair{u.second, f.second};
+            }
+            free = rest;
+        }
+        std::sort(free.begin(), free.end());
+        QList<std::pair<double, double>> merged;
+        for (const auto& f : free) {
+            if (!merged.isEmpty() && f.first <= merged.last().second)
+                merged.last().second = qMax(merged.last().second, f.second);
+            else
+                merged << f;
+        }
+        const auto closedAbove = [&merged](double y) {
+            double d = 0;
+            for (const auto& f : merged)
+                if (f.second <= y + kEpsilon)
+                    d += f.second - f.first;
+            return d;
+        };
+        Shrunk out;
+        for (const Item& it : b.items)
+            out.lift << closedAbove(it.rect.top());
+        out.height = qMax(0.0, b.height - closedAbove(b.height));
+        return out;
+    }
+
     void place(const Band& b, const Ctx& ctx, double keepWithNext = 0)
     {
+        std::optional<Shrunk> s;
+        if (b.shrink)
+            s = shrunk(b, ctx);
+        const double height = s ? s->height : b.height;
         closeColumns();
         if (b.newPageBefore && y_ > bodyTop_ + kEpsilon)
             startPage(false);
-        newPageIfNeeded(b.height + keepWithNext);
-        put(b, ctx, t_.margins.left(), y_);
-        y_ += b.height;
+        newPageIfNeeded(height + keepWithNext);
+        put(b, ctx, t_.margins.left(), y_, doc_.pages.last(), s ? &s->lift : nullptr);
+        y_ += height;
         if (b.newPageAfter)
             breakPending_ = true;
     }
@@ -421,18 +477,24 @@ private:
         put(b, ctx, left, top, doc_.pages.last());
     }
 
-    void put(const Band& b, const Ctx& ctx, double left, double top, DocPage& page)
+    void put(const Band& b, const Ctx& ctx, double left, double top, DocPage& page,
+             const QList<double>* lift = nullptr)
     {
-        for (const Item& it : b.items) {
+        for (int i = 0; i < b.items.size(); ++i) {
+            const Item& it = b.items[i];
             if (it.condition && !holds(*it.condition, ctx))
                 continue;
             DocItem d;
             d.kind = it.kind;
-            d.rect = it.rect.translated(left, top);
+            d.rect = it.rect.translated(left, top - (lift ? (*lift)[i] : 0));
             d.pen = it.pen;
             if (it.kind == Item::Kind::Text) {
                 bool anyValue = false;
                 d.text = text(it, ctx, anyValue);
+                // Stored texts may carry the federation's trailing blanks; centred or right-aligned
+                // they would print off their place.
+                if (it.align & (Qt::AlignRight | Qt::AlignHCenter))
+                    d.text = d.text.trimmed();
                 // An empty cell stays on the page (it paints nothing), so page dumps can show it.
                 if (it.hideBlank && !anyValue)
                     d.text.clear();

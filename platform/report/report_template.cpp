@@ -267,6 +267,12 @@ private:
             band_->lines = int(number(value, key));
             if (band_->lines < 1 || band_->lines != number(value, key))
                 fail(QStringLiteral("lines skal være et helt tal større end 0"));
+        } else if (key == QLatin1String("shrink")) {
+            band_->shrink = value == QLatin1String("yes");
+            if (!band_->shrink && value != QLatin1String("no"))
+                fail(QStringLiteral("shrink skal være yes eller no"));
+            if (band_->kind == BandKind::PageHeader || band_->kind == BandKind::PageFooter)
+                fail(QStringLiteral("shrink kan ikke bruges i sidehoved og sidefod"));
         } else if (key == QLatin1String("join") && band_->kind == BandKind::Sublist) {
             const QStringList parts = value.split(QLatin1Char('='));
             if (parts.size() != 2 || parts[0].trimmed().isEmpty() || parts[1].trimmed().isEmpty())

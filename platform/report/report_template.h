@@ -87,6 +87,7 @@ struct Band {
     bool newPageBefore = false;
     bool newPageAfter = false;
     int lines = 0;             // group header: the group's detail fills pages of exactly this many lines
+    bool shrink = false;       // the strips of items left out by their condition close up
     QList<Item> items;
     int line = 0;
 };

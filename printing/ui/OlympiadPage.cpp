@@ -110,6 +110,7 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     beregn_ = makeButton("cmdOLberegn", "Beregn");
     auto* print = makeButton("cmdPrintOL", "&Udskriv");
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch(); // "&Udskriv" and "&Luk" where every page of the print form has them
     buttons->addWidget(beregn_);
     buttons->addWidget(print);
     buttons->addWidget(luk_);

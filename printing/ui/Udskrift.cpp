@@ -113,6 +113,17 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
     return l;
 }
 
+// A page's "&Udskriv" and "&Luk", at its right edge: in the same place on every page, so that a
+// click where the button was on the last page still finds it.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> widgets)
+{
+    auto* l = new QHBoxLayout;
+    l->addStretch();
+    for (QWidget* w : widgets)
+        l->addWidget(w);
+    return l;
+}
+
 QStringList weeks()
 {
     QStringList w;
@@ -373,7 +384,7 @@ void Udskrift::buildSlagTab(QTabWidget* tab)
     d->addWidget(check(duebest, "chkRingserier", "Udskriv fodringserier"), 4, 1);
     d->addWidget(frame4, 5, 1);
     d->addWidget(kontrol, 6, 1);
-    d->addLayout(row({button(duebest, "Command1", "&Udskriv"), button(duebest, "Command2", "&Luk")}), 8, 1);
+    d->addLayout(buttonRow({button(duebest, "Command1", "&Udskriv"), button(duebest, "Command2", "&Luk")}), 8, 1);
     tab->addTab(duebest, QStringLiteral("Duebestand"));
 
     // "Afstandsliste"
@@ -386,7 +397,7 @@ void Udskrift::buildSlagTab(QTabWidget* tab)
     a->addWidget(slagList2, 0, 0, 4, 1);
     a->addWidget(check(afst, "VisAlleSlagIAfstand", "Udskriv alle slag", true), 0, 1);
     a->addWidget(check(afst, "chkMatrix", "Udskriv medlemmer separat"), 1, 1);
-    a->addLayout(row({button(afst, "Command3", "&Udskriv"), button(afst, "Command4", "&Luk")}), 3, 1);
+    a->addLayout(buttonRow({button(afst, "Command3", "&Udskriv"), button(afst, "Command4", "&Luk")}), 3, 1);
     tab->addTab(afst, QStringLiteral("Afstandsliste"));
 
     // "Medlemmer/Labels"
@@ -404,7 +415,7 @@ void Udskrift::buildSlagTab(QTabWidget* tab)
     auto* m = new QVBoxLayout(medl);
     m->addWidget(frame3);
     m->addStretch();
-    m->addLayout(row({button(medl, "Command16", "&Udskriv"), button(medl, "Command15", "&Luk")}));
+    m->addLayout(buttonRow({button(medl, "Command16", "&Udskriv"), button(medl, "Command15", "&Luk")}));
     tab->addTab(medl, QStringLiteral("Medlemmer/Labels"));
 
     // "Blanketter"
@@ -417,7 +428,7 @@ void Udskrift::buildSlagTab(QTabWidget* tab)
     b->addWidget(frame7);
     b->addLayout(row({label(blank, "Label8", "Slag: "), combo(blank, "cmbSlag3")}));
     b->addStretch();
-    b->addLayout(row({button(blank, "Command22", "&Udskriv"), button(blank, "Command21", "&Luk")}));
+    b->addLayout(buttonRow({button(blank, "Command22", "&Udskriv"), button(blank, "Command21", "&Luk")}));
     tab->addTab(blank, QStringLiteral("Blanketter"));
 }
 
@@ -445,7 +456,7 @@ void Udskrift::buildKapflTab(QTabWidget* tab)
     r->addLayout(row({label(res, "Label2", "Antal duer til udskrift:"), box(res, "LastPosition")}), 3, 1);
     r->addWidget(check(res, "VisSlagUdenHjemk", "Vis slag uden beregnede duer"), 4, 1);
     r->addWidget(check(res, "NoPoints", "NO points"), 5, 1);
-    r->addLayout(row({button(res, "Command7", "&Udskriv"), button(res, "Command8", "&Luk")}), 7, 1);
+    r->addLayout(buttonRow({button(res, "Command7", "&Udskriv"), button(res, "Command8", "&Luk")}), 7, 1);
     tab->addTab(res, QStringLiteral("Kapflyvn.res."));
 
     // "Kapflyvningsanm."
@@ -459,7 +470,7 @@ void Udskrift::buildKapflTab(QTabWidget* tab)
     n->addWidget(check(anm, "KorrSkema", "Udskriv korrektionsskema"), 4, 1);
     n->addWidget(check(anm, "TomtKorrSkema", "Tomt"), 5, 1);
     n->addWidget(check(anm, "chkDeltListe", "Udskriv deltagerliste"), 6, 1);
-    n->addLayout(row({button(anm, "Command10", "&Udskriv"), button(anm, "Command9", "&Luk")}), 8, 1);
+    n->addLayout(buttonRow({button(anm, "Command10", "&Udskriv"), button(anm, "Command9", "&Luk")}), 8, 1);
     tab->addTab(anm, QStringLiteral("Kapflyvningsanm."));
 
     // "Foren. kap.regns."
@@ -474,7 +485,7 @@ void Udskrift::buildKapflTab(QTabWidget* tab)
     g->addWidget(kfk, 1, 1);
     g->addWidget(kodenr, 2, 1);
     g->addLayout(row({label(regn, "Label6", "Kun regi:"), combo(regn, "cboRegnskRegi", kRegier)}), 3, 1);
-    g->addLayout(row({button(regn, "btnPrint6", "&Udskriv"), button(regn, "btnClose6", "&Luk")}), 5, 1);
+    g->addLayout(buttonRow({button(regn, "btnPrint6", "&Udskriv"), button(regn, "btnClose6", "&Luk")}), 5, 1);
     tab->addTab(regn, QStringLiteral("Foren. kap.regns."));
 
     // "Urliste"
@@ -482,7 +493,7 @@ void Udskrift::buildKapflTab(QTabWidget* tab)
     auto* l = new QVBoxLayout(ur);
     l->addLayout(row({label(ur, "Label1", "Vælg uge:"), combo(ur, "UgeList", weeks())}));
     l->addStretch();
-    l->addLayout(row({button(ur, "Command5", "&Udskriv"), button(ur, "Command6", "&Luk")}));
+    l->addLayout(buttonRow({button(ur, "Command5", "&Udskriv"), button(ur, "Command6", "&Luk")}));
     tab->addTab(ur, QStringLiteral("Urliste"));
 
     // "Diverse"
@@ -507,7 +518,7 @@ void Udskrift::buildKapflTab(QTabWidget* tab)
     v->addLayout(row({label(div, "lblAntPlac", "Antal plac.:"), box(div, "txtAntPlac"),
                       check(div, "chkSport", "Kun Sportsduer")}),
                  6, 1);
-    v->addLayout(row({button(div, "Command17", "&Udskriv"), button(div, "Command18", "&Luk")}), 8, 1);
+    v->addLayout(buttonRow({button(div, "Command17", "&Udskriv"), button(div, "Command18", "&Luk")}), 8, 1);
     tab->addTab(div, QStringLiteral("Diverse"));
 }
 
@@ -525,7 +536,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     m->addWidget(check(mest, "chkDecimaler", "Vis decimaler"), 1, 1);
     m->addWidget(check(mest, "chkDM", "Udskriv DM-valg"), 2, 1);
     m->addLayout(row({label(mest, "Label10", "Slag:"), combo(mest, "cmbSlagDM")}), 3, 1);
-    m->addLayout(row({button(mest, "btnPrintMesterskab", "&Udskriv"), button(mest, "btnClose7", "&Luk")}), 5, 1);
+    m->addLayout(buttonRow({button(mest, "btnPrintMesterskab", "&Udskriv"), button(mest, "btnClose7", "&Luk")}), 5, 1);
     tab->addTab(mest, QStringLiteral("Mestersk.res."));
 
     // "Årsregnskab"
@@ -540,7 +551,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     a->addLayout(row({label(aars, "lblSlag", "Slag:"), combo(aars, "cmbSlag")}));
     a->addWidget(check(aars, "chkVisUgeTotaler", "Udskriv ugetotaler"));
     a->addStretch();
-    a->addLayout(row({button(aars, "Command12", "&Udskriv"), button(aars, "Command11", "&Luk")}));
+    a->addLayout(buttonRow({button(aars, "Command12", "&Udskriv"), button(aars, "Command11", "&Luk")}));
     tab->addTab(aars, u("Årsregnskab"));
 
     // "Statistik"
@@ -564,7 +575,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     s->addWidget(frame2);
     s->addWidget(valg);
     s->addStretch();
-    s->addLayout(row({import, button(stat, "Command13", "&Udskriv"), button(stat, "Command14", "&Luk")}));
+    s->addLayout(buttonRow({import, button(stat, "Command13", "&Udskriv"), button(stat, "Command14", "&Luk")}));
     tab->addTab(stat, QStringLiteral("Statistik"));
 
     // "Præst.kort"
@@ -585,7 +596,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     k->addLayout(row({label(kort, "Label4", "Medtag kun placeringer indenfor"), box(kort, "PræsKortProc"),
                       label(kort, "Label5", "%")}));
     k->addStretch();
-    k->addLayout(row({button(kort, "Command19", "&Udskriv"), button(kort, "Command20", "&Luk")}));
+    k->addLayout(buttonRow({button(kort, "Command19", "&Udskriv"), button(kort, "Command20", "&Luk")}));
     tab->addTab(kort, QStringLiteral("Præst.kort"));
 
     // "Diplomer"
@@ -607,7 +618,7 @@ void Udskrift::buildAndreTab(QTabWidget* tab)
     p->addLayout(row({ugeLabel, uge}));
     p->addLayout(row({label(dipl, "Label9", "Antal"), box(dipl, "txtDiplAnt", QStringLiteral("3")), sport}));
     p->addStretch();
-    p->addLayout(row({button(dipl, "cmdPrintDiplomer", "&Udskriv"), button(dipl, "cmdCancelDiplomer", "&Luk")}));
+    p->addLayout(buttonRow({button(dipl, "cmdPrintDiplomer", "&Udskriv"), button(dipl, "cmdCancelDiplomer", "&Luk")}));
     tab->addTab(dipl, QStringLiteral("Diplomer"));
 
     // "Olympiade": the category editor and the olympiad standings.

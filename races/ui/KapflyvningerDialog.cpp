@@ -9,6 +9,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/tab_widget.h"
+#include "platform/forms/teardown.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -139,7 +140,11 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
     load();
 }
 
-KapflyvningerDialog::~KapflyvningerDialog() = default;
+KapflyvningerDialog::~KapflyvningerDialog()
+{
+    // Deleted at once (not later), the dialog is quieted here, before its members go.
+    forms::quietForDestruction(this);
+}
 
 void KapflyvningerDialog::buildWindow()
 {

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,6 +136,36 @@ TEST_F(StakesWindow, RegistrySwitchShowsEachRowUnderItsOptionAndStoresTheSection
 
     // Showing it again brings the same window forward.
     EXPECT_EQ(windows.showList(kinds::Indskud), window);
+}
+
+TEST_F(StakesWindow, CaptionsStandOnTheirBlocksAtAnyWindowSize)
+{
+    open();
+    window->resize(900, 700);
+    auto* tabs = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    auto captions = [&](const QString& text) {
+        QList<QLabel*> out;
+        for (QLabel* l : tabs->currentWidget()->findChildren<QLabel*>())
+            if (l->text() == text && l->isVisible())
+                out << l;
+        return out;
+    };
+    auto top = [&](QWidget* w) { return w->mapTo(window, QPoint(0, 0)).y(); };
+
+    tabs->setCurrentIndex(5); // "Max.point"
+    QApplication::processEvents();
+    const QList<QLabel*> maxPoint = captions(u("Max. point"));
+    ASSERT_EQ(maxPoint.size(), 2);
+    EXPECT_EQ(top(maxPoint[0]), top(maxPoint[1])) << "both blocks' captions on one line";
+    EXPECT_LT(top(box("MestPoint(88)")) - top(maxPoint[0]), 3 * maxPoint[0]->height()) << "just above the first row";
+    EXPECT_EQ(top(box("MestPoint(88)")), top(box("MestPoint(81)"))) << "the rows of both blocks side by side";
+
+    tabs->setCurrentIndex(2); // "Markeringer"
+    QApplication::processEvents();
+    const QList<QLabel*> sport = captions(u("Antal sportsduer for:"));
+    ASSERT_EQ(sport.size(), 1);
+    EXPECT_LT(top(box("Text16")) - top(sport[0]), 3 * sport[0]->height()) << "the caption sits on its fields";
 }
 
 TEST_F(StakesWindow, BlankStakesBecomeZero)

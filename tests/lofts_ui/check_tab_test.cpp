@@ -148,6 +148,8 @@ TEST_F(CheckGrids, RowChecksOnLeavingARowAndQuietCtrlClicks)
     child<QLineEdit>(dialog, "vacKontrollant")->setText("Jens");
     grid->setCol(2);
     QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->model()->index(grid->row(), 2).data().toString(), QStringLiteral("10-03-2025"))
+        << "a stamped date reads as the stored dates of the column do";
     ASSERT_TRUE(grid->saveRow());
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0001' AND VaccDato1 = #2025-03-10# AND Aktiv = 'X'"), 1);
 }

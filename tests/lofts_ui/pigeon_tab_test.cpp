@@ -1,6 +1,7 @@
 #include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagDialog.h"
 #include "tests/lofts_ui/lofts_ui_fixture.h"
+#include "tests/support/window_testing.h"
 
 #include "platform/forms/data_control.h"
 #include "platform/forms/tab_widget.h"
@@ -42,13 +43,6 @@ protected:
         return grid;
     }
     // Keys one by one to whatever has the focus, letting the grid's own moves happen between them.
-    static void type(const QString& keys)
-    {
-        for (const QChar c : keys) {
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QApplication::processEvents();
-        }
-    }
     static void key(Qt::Key k)
     {
         QTest::keyClick(QApplication::focusWidget(), k);
@@ -74,14 +68,14 @@ TEST_F(PigeonGrid, RingTypedDigitByDigit)
     ASSERT_TRUE(grid->onAddRow());
     auto shownSex = [grid] { return grid->model()->index(grid->row(), 1).data().toString(); };
     EXPECT_EQ(shownSex(), QStringLiteral("A")) << "the new row shows its preset as it is entered";
-    type("12324");
+    test::typeKeys("12324");
     EXPECT_EQ(grid->text(), QStringLiteral("123-24-"));
-    type("001");
+    test::typeKeys("001");
     EXPECT_EQ(grid->col(), 0);
-    type("5");
+    test::typeKeys("5");
     EXPECT_EQ(grid->col(), 1); // the fourth serial digit moves on to Køn
     EXPECT_EQ(grid->columnValue(0).rawText(), QStringLiteral("123-24-0015"));
-    type("u");
+    test::typeKeys("u");
     EXPECT_EQ(grid->col(), 6);
     EXPECT_EQ(grid->columnValue(1).rawText(), QStringLiteral("U"));
     for (int i = 0; i < 5; ++i)
@@ -106,7 +100,7 @@ TEST_F(PigeonGrid, RingsOfAnotherLoft)
 
     // Entered in a race: refused without a question.
     ui.setNextAnswer(Answer::Ok);
-    type("123240001");
+    test::typeKeys("123240001");
     ASSERT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(ui.last().text, QStringLiteral("Ringnummer 123-24-0001 er tilmeldt kapflyvninger hos slag Syd."));
     EXPECT_EQ(ui.last().title, QStringLiteral("Ringnummer er tilmeldt"));
@@ -116,7 +110,7 @@ TEST_F(PigeonGrid, RingsOfAnotherLoft)
     ui.clear();
     ui.setNextAnswer(Answer::Yes);
     grid->setFocus();
-    type("123240002");
+    test::typeKeys("123240002");
     EXPECT_EQ(ui.last().text,
               QStringLiteral("Ringnummer 123-24-0002 er oprettet hos slag Syd. Ønskes ringnummeret frameldt dette slag?"));
     EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
@@ -128,7 +122,7 @@ TEST_F(PigeonGrid, RingsOfAnotherLoft)
     ui.setNextAnswer(Answer::Yes);
     grid->setFocus();
     grid->setCol(0);
-    type("123240002a");
+    test::typeKeys("123240002a");
     ASSERT_TRUE(grid->saveRow());
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0002' AND SlagRef = 'Nord' AND Køn = 'A'"), 1);
     EXPECT_EQ(pigeons("SlagRef = 'Syd'"), 1);
@@ -144,14 +138,14 @@ TEST_F(PigeonGrid, ChangingOnlyTheSexLooksNothingUpAndSletDeletes)
     EXPECT_EQ(counters(), (QStringList{"3", "2", "2", "1"}));
 
     grid->moveTo(0, 1);
-    type("u");
+    test::typeKeys("u");
     key(Qt::Key_Down);
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0001' AND Køn = 'U'"), 1);
     EXPECT_TRUE(ui.calls().isEmpty());
 
     // "Slet" on a half-typed new row deletes nothing; on a stored pigeon at once, without asking.
     grid->moveTo(grid->rowCount() - 1, 0);
-    type("1232");
+    test::typeKeys("1232");
     EXPECT_TRUE(grid->editActive());
     QTest::mouseClick(child<QPushButton>(dialog, "SletDue"), Qt::LeftButton);
     EXPECT_EQ(pigeons("True"), 3);
@@ -174,9 +168,9 @@ TEST_F(PigeonGrid, NewPigeonPrefixAndSaveRefusals)
     EXPECT_EQ(grid->columnValue(1).rawText(), QStringLiteral("A"));
     // This year's bird as a cock before September.
     key(Qt::Key_Escape);
-    type("123250007");
+    test::typeKeys("123250007");
     EXPECT_EQ(grid->columnValue(1).rawText(), QStringLiteral("X")); // this year's ring
-    type("a");
+    test::typeKeys("a");
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(grid->saveRow());
     ASSERT_EQ(ui.calls().size(), 1);
@@ -287,7 +281,7 @@ TEST_F(PigeonGrid, RefusedRingsSayWhy)
             if (ch == u'\r')
                 key(Qt::Key_Return);
             else
-                type(QString(ch));
+                test::typeKeys(QString(ch));
         }
         ASSERT_EQ(ui.calls().size(), 1) << c.typed;
         EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
@@ -308,7 +302,7 @@ TEST_F(PigeonGrid, AFailedMoveLeavesBothLofts)
               SQLITE_OK);
     forms::DataGrid* grid = openPigeons();
     ui.setNextAnswer(Answer::Yes);
-    type("123240002a");
+    test::typeKeys("123240002a");
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(grid->saveRow());
     EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
@@ -330,7 +324,7 @@ TEST_F(PigeonGrid, KeysWhileARefusedRingWaitsInItsCell)
     addPigeon("123-24-0002", "Nord", "U");
     forms::DataGrid* grid = openPigeons();
     grid->setRow(grid->rowCount() - 1);
-    type("m");
+    test::typeKeys("m");
     const QRect other = grid->visualRect(grid->model()->index(0, 0));
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
@@ -365,14 +359,14 @@ TEST_F(PigeonGrid, F4StartsTheNextPigeonFromEveryStateOfTheRow)
     for (const auto& c : cases) {
         club.exec("DELETE FROM Duebestand");
         forms::DataGrid* grid = openPigeons();
-        type(QString::fromUtf8(c.typed));
+        test::typeKeys(QString::fromUtf8(c.typed));
         key(Qt::Key_F4);
         if (c.stored)
             EXPECT_EQ(pigeons(c.stored), 1) << c.typed;
         EXPECT_EQ(pigeons("True"), c.stored ? 1 : 0) << c.typed;
         EXPECT_TRUE(grid->onAddRow()) << c.typed;
         EXPECT_EQ(grid->text(), "123-25-") << c.typed;
-        type("0008");
+        test::typeKeys("0008");
         EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-0008") << c.typed;
         EXPECT_EQ(grid->col(), 1) << c.typed;
         grid->cancelRowEdit();
@@ -387,7 +381,7 @@ TEST_F(PigeonGrid, DashesTypedWhereTheRingHasThemAreThoseDashes)
     for (const char* typed : {"123-25-1001", "123-251001", "12325-1001"}) {
         club.exec("DELETE FROM Duebestand");
         forms::DataGrid* grid = openPigeons();
-        type(QString::fromUtf8(typed));
+        test::typeKeys(QString::fromUtf8(typed));
         EXPECT_EQ(grid->columnValue(0).rawText(), "123-25-1001") << typed;
         EXPECT_EQ(grid->col(), 1) << typed;
         grid->cancelRowEdit();

@@ -156,6 +156,35 @@ TEST_F(PrintForm, AChampionshipMadeWhileTheFormIsOpenIsListedOnReturn)
     forms::unloadForm(other);
 }
 
+TEST_F(PrintForm, UdskrivAndLukStandInTheSamePlaceOnEveryPage)
+{
+    frame.resize(1024, 740);
+    frame.show();
+    Udskrift* f = open(PrintFormRequest::menu());
+    ASSERT_NE(f, nullptr);
+    auto* main = c<QTabWidget>("MainTab");
+    QMap<QString, QRect> places; // by caption: where the page shows it
+    for (int i = 0; i < main->count(); ++i) {
+        main->setCurrentIndex(i);
+        auto* inner = qobject_cast<QTabWidget*>(main->currentWidget());
+        ASSERT_NE(inner, nullptr);
+        for (int j = 0; j < inner->count(); ++j) {
+            inner->setCurrentIndex(j);
+            QApplication::processEvents();
+            for (QPushButton* b : inner->currentWidget()->findChildren<QPushButton*>()) {
+                if (!b->isVisible() || (b->text() != "&Udskriv" && b->text() != "&Luk"))
+                    continue;
+                const QRect place(b->mapTo(f, QPoint(0, 0)), b->size());
+                const QString page = main->tabText(i) + " > " + inner->tabText(j);
+                if (!places.contains(b->text()))
+                    places.insert(b->text(), place);
+                EXPECT_EQ(place, places.value(b->text())) << page.toStdString() << ": " << b->text().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(places.size(), 2);
+}
+
 TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
 {
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");

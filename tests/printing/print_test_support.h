@@ -51,6 +51,15 @@ inline void expectGolden(const QString& dump, const QString& name)
     EXPECT_EQ(dump.toStdString(), QString::fromUtf8(f.readAll()).toStdString()) << name.toStdString();
 }
 
+// The request's pages as the report engine lays them out, whatever service is installed.
+inline report::Document renderedPages(const Udskriftsjob& job, PrintFixture& fx)
+{
+    report::ReportService* previous = report::setReportService(nullptr);
+    const auto report = printing::preparePrintOut(job, fx.db);
+    report::setReportService(previous);
+    return report ? report->render() : report::Document{};
+}
+
 // Prints the request through the report engine (whatever service is installed): its pages match
 // the golden file column by column, no text on them is cut or crowds another, it writes a PDF, and
 // it shows in the viewer with the same pages.

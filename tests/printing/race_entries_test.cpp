@@ -4,11 +4,14 @@
 #include "core/session.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
+#include "platform/value/dates.h"
 #include "platform/value/errors.h"
 #include "printing/print_kinds.h"
 #include "printing/race_entries.h"
 #include "printing/udskriftsjob.h"
 #include "tests/support/recording_report_service.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -238,4 +241,79 @@ TEST_F(RaceEntries, TemplatesPrintAsTheGoldenPages)
     plan.Param1 = Variant(1);
     plan.Param2 = Variant(1);
     pv::test::expectPrintsAsGolden(plan, fx, "Kapplan.txt");
+}
+
+namespace {
+
+// The rows of a page dump with columns, without the page lines.
+QStringList dumpRows(const Udskriftsjob& j, PrintFixture& fx)
+{
+    QStringList rows = report::dumpColumns(pv::test::renderedPages(j, fx)).split('\n', Qt::SkipEmptyParts);
+    rows.removeIf([](const QString& r) { return r.startsWith("--- Side"); });
+    return rows;
+}
+
+double rowTop(const QString& row) { return row.section(':', 0, 0).toDouble(); }
+
+} // namespace
+
+TEST_F(RaceEntries, EntryListOfOneRaceGivesEachLoftItsOwnPageAndDistance)
+{
+    // Race 88 flies from Hamborg; every loft has its own distance (300 + 1,5 per loft number + 100).
+    const report::Document d = pv::test::renderedPages(job("Kapflyvningsanmeldelse", "1", "Kapflyvning", "", true), fx);
+    const QStringList lofts = {"03 " + fx.loftName(3), "07 " + fx.loftName(7), "12 " + fx.loftName(12),
+                               "41 " + PrintFixture::quotedLoft()};
+    const QStringList stations = {"Hamborg, 404,5 km.", "Hamborg, 410,5 km.", "Hamborg, 418 km.", "Hamborg, 461,5 km."};
+    ASSERT_EQ(d.pages.size(), lofts.size());
+    for (int i = 0; i < lofts.size(); ++i) {
+        report::Document page = d;
+        page.pages = {d.pages[i]};
+        const QString dump = report::dumpColumns(page);
+        EXPECT_TRUE(dump.contains("<52.0 " + stations[i] + " | >198.0 Slag: 4\n")) << dump.toStdString();
+        EXPECT_TRUE(dump.contains("<12.0 " + lofts[i] + "\n")) << dump.toStdString();
+    }
+}
+
+TEST_F(RaceEntries, WeekEntryListHeadsTheRaceWithItsStationAndEachLoftWithItsDistance)
+{
+    const QStringList rows = dumpRows(job("Kapflyvningsanmeldelse", "20", "Uge", "", true), fx);
+    const QStringList race = rows.filter("KFK 88");
+    ASSERT_EQ(race.size(), 1);
+    EXPECT_TRUE(race[0].contains("| <52.0 Hamborg | >198.0 Slag: 4")) << race[0].toStdString();
+    EXPECT_EQ(rows.filter(" km.").filter("Afstand").size(), rows.filter(" km.").size()) << "only lofts show a distance";
+    // Loft 7 flies from Hamborg in races 88 and 95, from Bremen in 91.
+    EXPECT_EQ(rows.filter("<12.0 07 " + fx.loftName(7) + " | >198.0 Afstand 410,5 km.").size(), 2);
+    EXPECT_EQ(rows.filter("<12.0 07 " + fx.loftName(7) + " | >198.0 Afstand 510,5 km.").size(), 1);
+    // Each loft's heading stands as far below the previous loft's last line, with or without the
+    // loft game's lines (loft 7 plays it in race 88).
+    QList<double> gaps;
+    for (int i = 1; i < rows.size(); ++i)
+        if (rows[i].contains("Afstand ") && !rows[i - 1].contains("Beløb kr."))
+            gaps << rowTop(rows[i]) - rowTop(rows[i - 1]);
+    ASSERT_GE(gaps.size(), 3);
+    for (double g : gaps)
+        EXPECT_DOUBLE_EQ(g, gaps.first());
+    EXPECT_GE(gaps.first(), 7.0);
+}
+
+TEST_F(RaceEntries, RacePlanPrintsTheReleaseDateAndKeepsUndatedRacesInTheirWeek)
+{
+    for (int week : {24, 26, 22})
+        fx.db.execute(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, "
+                                        "Beregn, Kommentarer) VALUES (?, '88', 'QVN', 'L', '1', ?, False, '')"),
+                      dao::dbFailOnError,
+                      dao::Parameters{Variant(week), week == 22 ? Variant::date(DateSerial(2026, 5, 30)) : Variant::null()});
+    Udskriftsjob plan;
+    plan.Rapporttype = "Kapflyvningsplan";
+    plan.Valg = "1";
+    plan.Param1 = Variant(1);
+    plan.Param2 = Variant(1);
+    QStringList weeks, released;
+    for (const QString& row : dumpRows(plan, fx).filter(QRegularExpression("^[0-9.]+: <12.0 [0-9]+ \\| <23.0 "))) {
+        weeks << row.section(" | ", 0, 0).section(' ', 2);
+        released << row.section(" | ", 3, 3);
+    }
+    EXPECT_EQ(weeks, QStringList({"20", "20", "20", "20", "22", "24", "26"}));
+    EXPECT_EQ(released, QStringList({"<71.0 16-05-2026", "<71.0 16-05-2026", "<71.0 16-05-2026", "<71.0 16-05-2026",
+                                     "<71.0 30-05-2026", "<71.0 ∅", "<71.0 ∅"}));
 }

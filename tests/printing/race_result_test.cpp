@@ -241,7 +241,16 @@ TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailureLetsThePrintGoOn)
 
 TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
 {
+    // The widest values a result holds: the columns still keep apart (checked with the golden pages).
+    fx.db.execute("UPDATE Deltagere SET Point = 1000, Præmie = 1234.5 WHERE [Ring nummer] = '123-25-0701' "
+                  "AND KapflyvningREF = 1");
     pv::test::expectPrintsAsGolden(job("1", 2, "", 1), fx, "kapres_race.txt");
+    // The first pigeon follows the column headings without an empty line.
+    const QStringList lines = report::dumpColumns(pv::test::renderedPages(job("1", 2, "", 1), fx)).split('\n');
+    const auto headings = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("Pl."); });
+    ASSERT_NE(headings, lines.end());
+    EXPECT_TRUE(std::next(headings)->contains("123-25-0701")) << std::next(headings)->toStdString();
+    EXPECT_LE(std::next(headings)->section(':', 0, 0).toDouble() - headings->section(':', 0, 0).toDouble(), 7.5);
     pv::test::expectPrintsAsGolden(job("-1", 2, "", 1), fx, "kapres_week.txt");
     pv::test::expectPrintsAsGolden(job("-1", 0), fx, "kapres2_week.txt");
 }

@@ -1,14 +1,14 @@
 // A club's first season driven through the whole program as its secretary does it: the real main
 // window with every install, on the empty database the program ships, only keys and clicks.
 #include "app/program/install_all.h"
+#include "backup/ui/Backup.h"
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
-#include "backup/ui/Backup.h"
+#include "platform/shell/registry.h"
 #include "printing/ui/Udskrivbox.h"
 #include "races/ui/NyKapfl.h"
-#include "platform/shell/registry.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 #include "tests/support/program_folder.h"
@@ -17,19 +17,19 @@
 #include "tests/support/system_fakes.h"
 #include "tests/support/window_testing.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabWidget>
-#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/window_testing.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,17 +68,7 @@ inline void type(QWidget* box, const QString& text)
     QTest::keyClicks(to, text);
 }
 
-// Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
-inline void typeKeys(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* to = QApplication::focusWidget();
-        ASSERT_NE(to, nullptr) << "nothing has the focus";
-        QTest::keyClick(to, c.toLatin1());
-        // A person types slower than the window answers: keys a handler posted come first.
-        QApplication::processEvents();
-    }
-}
+using test::typeKeys;
 
 // Clicks the cell of a table view.
 inline void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers = {})

@@ -49,12 +49,21 @@ protected:
         return sub ? sub->widget() : nullptr;
     }
 
-    // Saves a picture of `w` when asked to, under `name`.
+    // Saves a picture of `w` when asked to, under `name`, and one of each page of its outer tabs.
     static void shoot(QWidget* w, const QString& name)
     {
         const QString shots = qEnvironmentVariable("PEL_WINDOW_SHOTS");
-        if (!shots.isEmpty())
-            w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        if (shots.isEmpty())
+            return;
+        w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                w->grab().save(QDir(shots).filePath(QStringLiteral("%1-%2-%3.png").arg(name, tabs->objectName()).arg(i)));
+            }
+            tabs->setCurrentIndex(shown);
+        }
     }
 
     // What a person would misread in a child window as it opened: a frame outside the client

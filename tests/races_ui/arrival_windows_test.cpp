@@ -10,6 +10,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,18 +72,9 @@ protected:
     template <typename T>
     T* child(const char* name, KapflyvningerDialog* in = nullptr)
     {
-        T* c = (in ? in : dialog)->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::child<T>(in ? in : dialog, QString::fromUtf8(name));
     }
     void tab(int index) { child<forms::TabWidget>("SSTab1")->setCurrentIndex(index); }
-    static void type(const QString& keys)
-    {
-        for (QChar c : keys) {
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QApplication::processEvents(); // the keys the typing rules send
-        }
-    }
     QString entry(const char* ring, const char* field)
     {
         dao::Recordset rs = club.db.openRecordset("SELECT * FROM Deltagere WHERE [Ring nummer] = ?",
@@ -117,12 +109,12 @@ protected:
 TEST_F(Arrivals, SixDigitsMoveDownAndSaveTheRowWithItsResults)
 {
     grid->moveTo(0, 10);
-    type("1");
+    test::typeKeys("1");
     EXPECT_EQ(grid->col(), 11) << "one day digit moves on";
-    type("01");
+    test::typeKeys("01");
     EXPECT_EQ(grid->col(), 12) << "two clock digits move on";
     grid->moveTo(0, 9);
-    type("120000");
+    test::typeKeys("120000");
     EXPECT_EQ(grid->row(), 1) << "a complete arrival moves down";
     EXPECT_EQ(entry("123-21-0456", "Tid"), "05:00:00");
     EXPECT_EQ(entry("123-21-0456", "Meter / min"), "1000");
@@ -134,7 +126,7 @@ TEST_F(Arrivals, SixDigitsMoveDownAndSaveTheRowWithItsResults)
 TEST_F(Arrivals, EnterWalksTheShownColumnsAndSavesAtTheEnd)
 {
     grid->moveTo(0, 10);
-    type("2");
+    test::typeKeys("2");
     grid->moveTo(0, 0);
     QList<int> walk{grid->col()};
     for (int i = 0; i < 5; ++i) {
@@ -210,11 +202,11 @@ TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
 {
     club.exec("UPDATE Uroplysninger SET Fejlgang_OK = False");
     grid->moveTo(0, 10);
-    type("1");
-    type("01");
+    test::typeKeys("1");
+    test::typeKeys("01");
     grid->moveTo(0, 9);
     ui.setNextAnswer(Answer::Ok);
-    type("120000");
+    test::typeKeys("120000");
     EXPECT_EQ(ui.last().text, "Fejlgang er for stor.");
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(entry("123-21-0456", "Tid"), "<Null>");
@@ -250,10 +242,10 @@ TEST_F(LoftGameTabs, ADoubleClickJoinsALoftOnceAndTypedDigitsFindALoft)
     tab(4);
     auto* list = child<forms::DataList>("DBList4");
     list->setFocus();
-    type("12");
+    test::typeKeys("12");
     EXPECT_EQ(list->text(), "12 - Slag 12");
     QTest::keyClick(list, Qt::Key_Escape);
-    type("5");
+    test::typeKeys("5");
     ASSERT_EQ(list->text(), "5 - Slag 5");
     const QRect r = list->visualRect(list->currentIndex());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());

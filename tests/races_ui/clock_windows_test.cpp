@@ -61,16 +61,7 @@ protected:
     template <typename T>
     T* child(const char* name)
     {
-        T* c = dialog->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // Types each key into the widget that has the focus then, as a user's typing reaches a grid's
-    // cell editor once the first key opened it.
-    static void type(const QString& keys)
-    {
-        for (QChar c : keys)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        return test::child<T>(dialog, QString::fromUtf8(name));
     }
     void doubleClickLoft(int row)
     {
@@ -164,7 +155,7 @@ TEST_F(ClocksTab, EnterAtUdviserWritesTheRowAndRecomputesTheWeek)
     grid->moveTo(0, 7);
     // Six digits complete the time and send Enter, which at "Udviser" writes the row.
     ui.setNextAnswer(Answer::Yes);
-    type("195800");
+    test::typeKeys("195800");
     EXPECT_EQ(ui.last().text, "Fejlgangen er for stor - er det OK i foreningen?");
     EXPECT_EQ(clocks("Udvisen = #19:58:00# AND Fejlgang_OK AND [Fejlgang/sek] > 0"), 1);
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn"), 1);
@@ -197,7 +188,7 @@ TEST_F(ClocksTab, ARefusedRowShowsOneMessageAndStays)
     addClock("Hansen", "01");
     grid->setFocus();
     grid->moveTo(0, 5);
-    type("150525");
+    test::typeKeys("150525");
     EXPECT_EQ(grid->col(), 6) << "a complete date moves on once";
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(grid->saveRow());

@@ -74,16 +74,7 @@ protected:
     template <typename T>
     T* child(const char* name)
     {
-        T* c = dialog->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void type(const QString& keys)
-    {
-        for (QChar c : keys) {
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QApplication::processEvents();
-        }
+        return test::child<T>(dialog, QString::fromUtf8(name));
     }
     // Marks the fee box as typed by the user, as the bound box's own edit does.
     void typeIntoFeeBox()
@@ -198,24 +189,24 @@ TEST_F(EntriesTab, GridCellsFollowTheirRulesAndQuotas)
     grid->moveTo(0, 3);
     for (const char* bad : {"0", "7"}) {
         ui.setNextAnswer(Answer::Ok);
-        type(bad);
+        test::typeKeys(bad);
         EXPECT_EQ(ui.last().text, "Den indtastede værdi skal være i intervallet (1-6) eller være tom.");
         EXPECT_EQ(ui.last().title, "Fejl i indtastning");
         grid->cancelCellEdit();
         grid->moveTo(0, 3);
     }
     grid->moveTo(0, 7);
-    type("j");
+    test::typeKeys("j");
     EXPECT_EQ(grid->row(), 1) << "one keystroke stores and moves down";
     EXPECT_EQ(entries("[Ring nummer] = '123-21-0001' AND Pulje = 'X'"), 1);
     grid->moveTo(0, 2);
-    type("s");
+    test::typeKeys("s");
     grid->moveTo(1, 2);
-    type("X");
+    test::typeKeys("X");
     EXPECT_EQ(entries("Sportsdue = 'S' OR Sportsdue = 'X'"), 2);
     grid->moveTo(2, 2);
     ui.setNextAnswer(Answer::Ok);
-    type("x");
+    test::typeKeys("x");
     EXPECT_EQ(ui.last().text, "Der er registreret for mange sportsduer");
     EXPECT_EQ(entries("Sportsdue = 'S' OR Sportsdue = 'X'"), 2);
 }
@@ -228,7 +219,7 @@ TEST_F(EntriesTab, EnterWalksToForeningAndSavesAndF8DeletesTheLastRow)
     grid->moveTo(0, 11);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(grid->col(), 12);
-    type("ab");
+    test::typeKeys("ab");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(entries("Forening = 'AB'"), 1);

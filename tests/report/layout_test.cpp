@@ -406,9 +406,47 @@ TEST(ReportLayout, ColumnDumpKeepsEachCellsPlaceAndEmptyCells)
                             "[detail]\nheight = 6\ntext x=0 y=0 w=10 h=5 align=right \"{Nr}\"\n"
                             "text x=15 y=0 w=30 h=5 \"{Navn}\"\n"
                             "text x=50 y=0 w=40 h=5 align=center hide-blank=yes \"Fax {Fax}\"\n";
-    const Document d = layoutReport(parseTemplate(tpl, "c.rpt"), t, nullptr, "C", kPrintDate);
-    EXPECT_EQ(dumpColumns(d).toStdString(), "--- Side 1 ---\n"
+    EXPECT_EQ(dumpWithColumns(tpl, t).toStdString(), "--- Side 1 ---\n"
                                             "5.0: >15.0 1 | <20.0 Ane | ^75.0 ∅\n"
                                             "11.0: >15.0 2 | <20.0 ∅ | ^75.0 Fax Ane\n");
-    EXPECT_EQ(dumpText(d).toStdString(), "--- Side 1 ---\n1 | Ane\n2 | Fax Ane\n");
+    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\n1 | Ane\n2 | Fax Ane\n");
+}
+
+TEST(ReportLayout, ShrinkingBandClosesTheStripsOfItemsLeftOut)
+{
+    // Row 1 plays no game: its footer keeps the count and the 3 mm gap only. Row 2 plays B alone:
+    // B moves up into A's place and the total follows it.
+    const ReportTable t = table({"Nr", "A", "B"}, {{1, Variant::null(), Variant::null()}, {2, Variant::null(), "x"}});
+    const char* const tpl = "[report]\npaper = 100 x 100\nmargins = 0 0 0 0\nsort = Nr\n"
+                            "[group-header Nr]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Nr {Nr}\"\n"
+                            "[detail]\nheight = 0\n"
+                            "[group-footer Nr]\nheight = 23\nshrink = yes\n"
+                            "text x=0 y=0 w=50 h=5 \"I alt\"\n"
+                            "text x=0 y=5 w=50 h=5 if=A \"A {A}\"\n"
+                            "line x=0 y=10 w=50 h=0 if=B\n"
+                            "text x=0 y=10 w=50 h=5 if=B \"B {B}\"\n"
+                            "text x=0 y=15 w=50 h=5 if=B \"Total\"\n";
+    EXPECT_EQ(dumpWithColumns(tpl, t).toStdString(), "--- Side 1 ---\n"
+                                            "0.0: <0.0 Nr 1\n"
+                                            "5.0: <0.0 I alt\n"
+                                            "13.0: <0.0 Nr 2\n"
+                                            "18.0: <0.0 I alt\n"
+                                            "23.0: <0.0 B x\n"
+                                            "28.0: <0.0 Total\n");
+    EXPECT_THROW(parseTemplate("[page-footer]\nheight = 5\nshrink = yes\n", "p.rpt"), RuntimeError);
+}
+
+TEST(ReportLayout, CentredAndRightAlignedTextsAreTrimmed)
+{
+    // The federation stores names padded with blanks; left-aligned text keeps what the field holds.
+    const ReportTable t = table({"Navn"}, {{"Vejle B.F.       "}});
+    const char* const tpl = "[report]\npaper = 100 x 50\nmargins = 0 0 0 0\n[detail]\nheight = 15\n"
+                            "text x=0 y=0 w=100 h=5 align=center \"{Navn}\"\n"
+                            "text x=0 y=5 w=100 h=5 align=right \"Forening {Navn}\"\n"
+                            "text x=0 y=10 w=100 h=5 \"{Navn}|\"\n";
+    EXPECT_EQ(dumpWithColumns(tpl, t).toStdString(), "--- Side 1 ---\n"
+                                            "0.0: ^50.0 Vejle B.F.\n"
+                                            "5.0: >100.0 Forening Vejle B.F.\n"
+                                            "10.0: <0.0 Vejle B.F.       |\n");
+    EXPECT_EQ(t.rows[0][0].rawText(), "Vejle B.F.       ");
 }

@@ -29,4 +29,11 @@ inline QString dump(const QString& templateText, const ReportTable& t1, const Re
     return dumpText(layoutReport(parseTemplate(templateText, QStringLiteral("test.rpt")), t1, t2, title, kPrintDate));
 }
 
+// The same, as a page dump with columns.
+inline QString dumpWithColumns(const QString& templateText, const ReportTable& t1)
+{
+    return dumpColumns(layoutReport(parseTemplate(templateText, QStringLiteral("test.rpt")), t1, nullptr,
+                                    QStringLiteral("Liste"), kPrintDate));
+}
+
 } // namespace pv::report::test

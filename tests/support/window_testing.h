@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace pv::test {
 
@@ -12,6 +15,27 @@ namespace pv::test {
 inline QString focusedName()
 {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-");
+}
+
+// The child of `in` with that objectName; fails the test, and gives nullptr, when there is none.
+template <typename T>
+T* child(const QObject* in, const QString& name)
+{
+    T* found = in->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+// Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
+inline void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing has the focus";
+        QTest::keyClick(to, c.toLatin1());
+        // A person types slower than the window answers: keys a handler posted come first.
+        QApplication::processEvents();
+    }
 }
 
 // Unloads every loaded form; a window that opens another as it closes (a record dialog opening its
