@@ -1,4 +1,5 @@
 #include "tests/core/club_fixture.h"
+#include "tests/support/window_testing.h"
 
 #include "core/ui/Appl.h"
 #include "core/ui/FileList.h"
@@ -41,9 +42,7 @@ namespace {
 template <typename T>
 T* child(QWidget* w, const char* name)
 {
-    T* found = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
+    return test::child<T>(w, QString::fromLatin1(name));
 }
 
 // ---- Main window ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "lofts/ui/RingList.h"
 #include "lofts/ui/VaelgRingnummer.h"
 #include "tests/lofts_ui/lofts_ui_fixture.h"
+#include "tests/support/window_testing.h"
 
 #include "platform/forms/data_control.h"
 #include "platform/system/clock.h"
@@ -38,15 +39,6 @@ protected:
         return window<RingList>("RingList");
     }
     // Keys go where the user's keys go: to the grid or its cell editor.
-    static void type(const QString& keys)
-    {
-        for (const QChar c : keys) {
-            if (c == u'\t')
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            else
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        }
-    }
     long series(const char* where = "True")
     {
         return club.count(QStringLiteral("SELECT * FROM Fodringsserier WHERE %1").arg(QString::fromUtf8(where)));
@@ -108,7 +100,7 @@ TEST_F(RingWindows, NewSeriesTypedAndSaved)
     click(list, "cmdNew");
     EXPECT_TRUE(grid->onAddRow());
     grid->setFocus();
-    type("7\t1a5\t120\t "); // the letter never reaches the cell; Space marks the series supplementary
+    test::typeKeys("7\t1a5\t120\t "); // the letter never reaches the cell; Space marks the series supplementary
     ASSERT_TRUE(grid->saveRow());
     EXPECT_EQ(series("SlagRef = 'Syd' AND År = '26' AND Fra = '0015' AND Til = '0120' AND Supplerende = 'X'"), 1);
     EXPECT_TRUE(ui.calls().isEmpty());
@@ -161,7 +153,7 @@ TEST_F(RingWindows, DeletingSeries)
 
     // A pending new row is dropped after the question.
     grid->setFocus();
-    type("Nord");
+    test::typeKeys("Nord");
     ui.setNextAnswer(Answer::Yes);
     click(list, "cmdDelete");
     EXPECT_EQ(ui.last().text, QStringLiteral("Ønsker du at slette den aktuelt valgte fodringserie?"));

@@ -286,7 +286,14 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{"BACKUP20.MDB"});
 
     // A mistake after the backup, then Filer > Læs backup puts the week back.
-    session().Db.execute(QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), dao::dbFailOnError);
+    // The race window stands open behind the others, third in the Vinduer menu's list.
+    person::menu(main, 'n', '3');
+    ASSERT_EQ(activeChild(), race);
+    showTab(race, QStringLiteral("Anmeldelse af duer"));
+    person::type(person::find(race, QStringLiteral("DBCombo1")), QStringLiteral("001"));
+    person::clickCell(person::find<QTableView>(race, QStringLiteral("DBGrid1")), 0, 0);
+    person::click(person::find(race, QStringLiteral("cmdSletAnmeldelse")));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), Rows{{"0"}});
     ui->clear();
     person::whenModal<backup::Backup>([&](backup::Backup* d) {
         weekIn(d, "cmdIndlæs");

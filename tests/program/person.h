@@ -85,14 +85,16 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(to, k, modifiers);
 }
 
-// Opens a menu of the main window with Alt and its letter, then chooses the entry by its letter.
+// Opens a menu of the main window with Alt and its letter, then chooses the entry by its letter
+// (or digit: the windows' list numbers them).
 inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
 {
     bringToFront(mainWindow);
     QTest::keyClick(mainWindow, Qt::Key(Qt::Key_A + (menuLetter - 'a')), Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr) << "the menu " << menuLetter << " did not open";
-    QTest::keyClick(popup, Qt::Key(Qt::Key_A + (entryLetter - 'a')));
+    const bool digit = entryLetter >= '0' && entryLetter <= '9';
+    QTest::keyClick(popup, Qt::Key(digit ? Qt::Key_0 + (entryLetter - '0') : Qt::Key_A + (entryLetter - 'a')));
 }
 
 // Runs `act` on the modal dialog of class T once it is up, from inside its own event loop: set

@@ -84,9 +84,7 @@ protected:
     template <typename T>
     static T* child(QWidget* w, const char* name)
     {
-        T* c = w->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::child<T>(w, QString::fromUtf8(name));
     }
     static void typeInto(QWidget* box, const QString& text)
     {
