@@ -169,14 +169,17 @@ TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScre
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         QApplication::processEvents();
         const QRect frame = d.frameGeometry();
-        if (frame.height() <= screen.height())
+        if (frame.height() <= screen.height()) {
             EXPECT_TRUE(screen.contains(frame)) << c.what;
-        else
+        } else {
             EXPECT_EQ(frame.top(), screen.top()) << c.what << ": its caption stays on the screen";
-        if (frame.size().width() < screen.width())
+        }
+        if (frame.size().width() < screen.width()) {
             EXPECT_NEAR(frame.center().x(), screen.center().x(), 1) << c.what;
-        if (frame.size().height() < screen.height())
+        }
+        if (frame.size().height() < screen.height()) {
             EXPECT_NEAR(frame.center().y(), screen.center().y(), 1) << c.what;
+        }
     }
 
     QWidget shown;

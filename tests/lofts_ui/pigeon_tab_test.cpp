@@ -361,8 +361,9 @@ TEST_F(PigeonGrid, F4StartsTheNextPigeonFromEveryStateOfTheRow)
         forms::DataGrid* grid = openPigeons();
         test::typeKeys(QString::fromUtf8(c.typed));
         key(Qt::Key_F4);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(pigeons(c.stored), 1) << c.typed;
+        }
         EXPECT_EQ(pigeons("True"), c.stored ? 1 : 0) << c.typed;
         EXPECT_TRUE(grid->onAddRow()) << c.typed;
         EXPECT_EQ(grid->text(), "123-25-") << c.typed;
