@@ -5,6 +5,7 @@
 #include "platform/text/codepage.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -27,6 +28,18 @@ bool isPathSafeClubNumber(const QString& club)
 {
     return !club.isEmpty() && std::all_of(club.begin(), club.end(), [](QChar c) {
         return c.unicode() < 128 && c.isLetterOrNumber();
+    });
+}
+
+bool isPlainServicePath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList segments = path.mid(1).split(QLatin1Char('/'));
+    return std::all_of(segments.begin(), segments.end(), [](const QString& segment) {
+        return !segment.isEmpty() && std::all_of(segment.begin(), segment.end(), [](QChar c) {
+            return (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_');
+        });
     });
 }
 

@@ -22,6 +22,10 @@ Variant ServerKald(const QString& server, const QString& path, const QString& me
 // True when a club number may go into a service path as it is: ASCII letters and digits only, so
 // a stored number can never add a path segment, a dot segment, a query or a fragment.
 bool isPathSafeClubNumber(const QString& club);
+// True when every segment of a service path ("/api/club-program/pigeons/042") is plain: ASCII
+// letters, digits, "-" and "_" only, so no stored or typed part of it adds a segment, a dot
+// segment, a query or a fragment.
+bool isPlainServicePath(const QString& path);
 
 // The text sent as the body of a request: {"data":"<text>"}, the text escaped as a JSON string.
 QByteArray ServerKaldBody(const QString& text);

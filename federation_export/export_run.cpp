@@ -1,5 +1,6 @@
 #include "federation_export/export_run.h"
 
+#include "core/server_kald.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "federation_export/secretariat_upload.h"
@@ -270,6 +271,9 @@ void ExportRun::mailFile(const QString& path, const QString& subject)
 
 void ExportRun::upload(const QString& apiPath, const QStringList& lines)
 {
+    // The club number comes from the settings row: one that would change the path is not sent.
+    if (!isPlainServicePath(apiPath))
+        refuse(QStringLiteral("Foreningsnummeret i databasen kan ikke bruges i adressen %1.").arg(apiPath));
     const UploadOutcome outcome = SendTilSekretariat(request_.url, apiPath, serviceText(lines));
     // The message comes with the normal pointer: the busy level goes first.
     leaveBusy();

@@ -93,6 +93,22 @@ TEST_F(Secretariat, PostsTheLinesAsEscapedJsonAndLeavesTheBusyStateBeforeItsMess
     EXPECT_EQ(req.target, QByteArray("/api/club-program/race-results/007/07/long"));
     EXPECT_EQ(req.body, QByteArray("{\"data\":\"L1|L2|\"}"));
 
+    // A stored club number that would add a dot segment, a query, a fragment or a blank to the path
+    // is refused before anything is sent.
+    for (const char* club : {"..", "7?a", "0 1", "1#"}) {
+        user.clear();
+        const int before = int(server.requests().size());
+        user.setNextAnswer(Answer::Ok);
+        fedexport::ExportRun refused(context, r, fedexport::ErrorStyle::OwnText);
+        refused.run([&] {
+            refused.enterBusy();
+            refused.deliver(QString(), QStringLiteral("/api/club-program/race-results/%1/07/long").arg(QLatin1String(club)),
+                            QString(), {QStringLiteral("L1")});
+        });
+        EXPECT_EQ(int(server.requests().size()), before) << club;
+        EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("Foreningsnummeret i databasen kan ikke bruges"))) << club;
+    }
+
     // Quotes, backslashes, line breaks and Danish letters arrive as valid UTF-8 JSON; an empty
     // text is still sent wrapped.
     for (const QString& text : {QStringLiteral("a\"b\\c\r\nøæå|"), QString()}) {
