@@ -3,8 +3,11 @@
 #include "calculation/value_helpers.h"
 #include "platform/text/danish_order.h"
 
-#include <algorithm>
 #include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 namespace pv::calc {
 namespace {
@@ -25,13 +28,6 @@ SortText sortText(const Variant& v)
     if (v.isNull() || v.isEmpty())
         return {};
     return {false, v.isText() ? v.rawText() : QString::number(v.numberValue(), 'g', 17)};
-}
-
-int compareText(const SortText& a, const SortText& b)
-{
-    if (a.null || b.null)
-        return a.null == b.null ? 0 : (a.null ? -1 : 1);
-    return text::compareDanish(a.text, b.text);
 }
 
 // Each entry's loft as a number, names compared exactly and Null a loft of its own; `first`
@@ -170,29 +166,37 @@ std::vector<RankResult> rankRace(
             double previous = 0;
         };
         // The run of a loft is what the database groups together: names in its text order.
-        std::vector<std::pair<SortText, Loft>> lofts;
+        // Names equal in that order weigh the same, character by character; Null is a run
+        // of its own.
+        std::vector<Loft> lofts;
         std::vector<std::size_t> runOf(firstOfLoft.size());
+        std::map<std::u32string, std::size_t> runs;
+        std::size_t nullRun = firstOfLoft.size(); // none yet
         for (std::size_t x = 0; x < firstOfLoft.size(); ++x) {
             const SortText name = sortText(entries[firstOfLoft[x]].slagRef);
-            std::size_t at = lofts.size();
-            for (std::size_t j = 0; j < lofts.size(); ++j)
-                if (compareText(lofts[j].first, name) == 0) {
-                    at = j;
-                    break;
-                }
-            if (at == lofts.size())
-                lofts.push_back({name, Loft{}});
-            runOf[x] = at;
+            std::size_t* run = &nullRun;
+            if (!name.null) {
+                std::u32string weights;
+                weights.reserve(std::size_t(name.text.size()));
+                for (const QChar c : name.text)
+                    weights.push_back(char32_t(text::danishWeight(c)));
+                run = &runs.try_emplace(std::move(weights), firstOfLoft.size()).first->second;
+            }
+            if (*run == firstOfLoft.size()) {
+                *run = lofts.size();
+                lofts.push_back(Loft{});
+            }
+            runOf[x] = *run;
         }
         std::vector<std::size_t> loftOf(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             loftOf[i] = runOf[exact[i]];
-            ++lofts[loftOf[i]].second.count;
+            ++lofts[loftOf[i]].count;
         }
         for (std::size_t i = 0; i < entries.size(); ++i)
-            results[i].slagIalt = lofts[loftOf[i]].second.count;
+            results[i].slagIalt = lofts[loftOf[i]].count;
         for (std::size_t i : order) {
-            Loft& loft = lofts[loftOf[i]].second;
+            Loft& loft = lofts[loftOf[i]];
             const double speed = speedOf(entries[i].speed);
             ++loft.q;
             if (speed != loft.previous) {

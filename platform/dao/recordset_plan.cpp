@@ -104,7 +104,7 @@ void RecordsetImpl::openQuery()
                 c.sourceField = def ? def->name : QString();
             }
             for (int k = 0; k < K; ++k)
-                if (sameName(sources[size_t(k)].table->name, tname))
+                if (sources[size_t(k)].table->name == tname || sameName(sources[size_t(k)].table->name, tname))
                     source = k;
         }
         if (!def)
