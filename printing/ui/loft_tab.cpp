@@ -31,7 +31,8 @@ QList<forms::GridColumn> loftColumns() { return {column("Kodenr", "Kodenr", 60),
 // The loft of the loft grids' current row, or empty.
 QString currentLoftName(const PrintFormContext& context)
 {
-    return context.slag->hasCurrentRow() ? CStr(context.slag->recordset().value(QStringLiteral("Navn"))) : QString();
+    const std::optional<Variant> name = currentValue(context.slag, QStringLiteral("Navn"));
+    return name ? CStr(*name) : QString();
 }
 
 } // namespace

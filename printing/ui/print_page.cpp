@@ -1,5 +1,8 @@
 #include "printing/ui/print_page.h"
 
+#include "platform/dao/dao_error.h"
+#include "platform/dao/recordset.h"
+#include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -88,6 +91,19 @@ bool PrintPage::write(const form::Outcome& outcome)
 }
 
 void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.db, context_.form); }
+
+std::optional<Variant> currentValue(forms::DataControl* control, const QString& field)
+{
+    if (!control->hasCurrentRow())
+        return std::nullopt;
+    try {
+        return control->recordset().value(field);
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::jet::RecordDeleted)
+            throw;
+        return std::nullopt;
+    }
+}
 
 QString errorText(const std::exception& e)
 {

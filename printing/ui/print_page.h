@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 
 class QCheckBox;
@@ -63,6 +64,10 @@ protected:
 
     PrintFormContext& context_;
 };
+
+// A field of the row a grid stands on; none when it stands on no row or on one deleted in another
+// window since the grid was read (the print then has nothing chosen instead of failing).
+std::optional<Variant> currentValue(forms::DataControl* control, const QString& field);
 
 // The text of an error a step raised, for a message titled "Fejl".
 QString errorText(const std::exception& e);

@@ -385,10 +385,10 @@ RaceTab::RaceTab(PrintFormContext& context, QWidget* parent) : forms::TabWidget(
 
 std::optional<form::RaceRow> RaceTab::currentRace() const
 {
-    if (!context_.kapflyvninger->hasCurrentRow())
+    const std::optional<Variant> week = currentValue(context_.kapflyvninger, QStringLiteral("Uge"));
+    if (!week)
         return std::nullopt;
-    const dao::Recordset& rs = context_.kapflyvninger->recordset();
-    return form::RaceRow{rs.value(QStringLiteral("Uge")), rs.value(QStringLiteral("RecordCounter"))};
+    return form::RaceRow{*week, currentValue(context_.kapflyvninger, QStringLiteral("RecordCounter")).value_or(Variant())};
 }
 
 void RaceTab::showWeek(const Variant& week)

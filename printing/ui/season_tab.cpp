@@ -57,9 +57,9 @@ void ChampionshipPage::print()
     ChampionshipPrintChoices choices;
     choices.dmChoices = dm->isChecked();
     choices.dmLoftText = slagDM->currentText();
-    if (context_.mesterskaber->hasCurrentRow()) {
-        choices.key = context_.mesterskaber->recordset().value(QStringLiteral("Recordcounter"));
-        choices.type = context_.mesterskaber->recordset().value(QStringLiteral("Type"));
+    if (const std::optional<Variant> key = currentValue(context_.mesterskaber, QStringLiteral("Recordcounter"))) {
+        choices.key = *key;
+        choices.type = currentValue(context_.mesterskaber, QStringLiteral("Type")).value_or(Variant());
     }
     choices.perRace = kapflPoint->isChecked();
     choices.decimals = decimaler->isChecked();
@@ -358,9 +358,7 @@ void SeasonTab::rereadChampionships()
 {
     try {
         forms::DataControl* data = context_.mesterskaber;
-        const std::optional<Variant> key = data->hasCurrentRow()
-            ? std::optional<Variant>(data->recordset().value(QStringLiteral("Recordcounter")))
-            : std::nullopt;
+        const std::optional<Variant> key = currentValue(data, QStringLiteral("Recordcounter"));
         data->refresh();
         if (key)
             data->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{*key});
