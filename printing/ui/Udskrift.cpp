@@ -1181,7 +1181,10 @@ void Udskrift::Command7_Click()
         session().AktuelUge = currentRace(QStringLiteral("Uge"));
         const bool week = child<QCheckBox>("chkVisAlleKapflyvninger3")->isChecked();
         const Variant key = currentRace(QStringLiteral("RecordCounter"));
-        recomputeForPrint(db_, week, key, session().AktuelUge);
+        if (!recomputeForPrint(db_, week, key, session().AktuelUge)) {
+            forms::SetBusy(false);
+            return;
+        }
         setWeekBoxes(session().AktuelUge);
         Udskriftsjob& job = udskriftsjob();
         job.Rapporttype = QStringLiteral("Kapflyvningsresultat");
