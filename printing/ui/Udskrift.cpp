@@ -4,6 +4,7 @@
 #include "calculation/race_calculation.h"
 #include "core/helpers.h"
 #include "core/session.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
@@ -176,6 +177,21 @@ void setNumberCheck(QLineEdit* box, std::function<bool(const QString&)> valid, Q
                            Icon::Exclamation, 1};
         },
         {close});
+}
+
+// A field of the row a grid stands on; none when it stands on no row or on one deleted in another
+// window since the grid was read (the print then has nothing chosen instead of failing).
+std::optional<Variant> currentValue(forms::DataControl* control, const QString& field)
+{
+    if (!control->hasCurrentRow())
+        return std::nullopt;
+    try {
+        return control->recordset().value(field);
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::jet::RecordDeleted)
+            throw;
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -647,9 +663,7 @@ void Udskrift::fillChampionshipDiplomaList()
 void Udskrift::rereadChampionships()
 {
     try {
-        const std::optional<Variant> key = mesterskaber_->hasCurrentRow()
-            ? std::optional<Variant>(mesterskaber_->recordset().value(QStringLiteral("Recordcounter")))
-            : std::nullopt;
+        const std::optional<Variant> key = currentValue(mesterskaber_, QStringLiteral("Recordcounter"));
         mesterskaber_->refresh();
         if (key)
             mesterskaber_->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{*key});
@@ -779,7 +793,8 @@ void Udskrift::sortBoxClicked(QCheckBox* clicked, QCheckBox* other)
 
 QString Udskrift::currentLoftName() const
 {
-    return slag_->hasCurrentRow() ? CStr(slag_->recordset().value(QStringLiteral("Navn"))) : QString();
+    const std::optional<Variant> name = currentValue(slag_, QStringLiteral("Navn"));
+    return name ? CStr(*name) : QString();
 }
 
 void Udskrift::vaccBilagDatoEdited(const QString& text)
@@ -982,9 +997,9 @@ void Udskrift::btnPrint6_Click()
         job.Param2 = Variant(QStringLiteral("Kapflyvning"));
     }
     job.Valg.clear();
-    if (kapflyvninger_->hasCurrentRow()) {
-        job.Valg = CStr(currentRace(week ? QStringLiteral("Uge") : QStringLiteral("RecordCounter")));
-        session().AktuelUge = currentRace(QStringLiteral("Uge"));
+    if (const std::optional<Variant> raceWeek = currentValue(kapflyvninger_, QStringLiteral("Uge"))) {
+        job.Valg = CStr(week ? *raceWeek : currentRace(QStringLiteral("RecordCounter")));
+        session().AktuelUge = *raceWeek;
         setWeekBoxes(session().AktuelUge);
     }
     if (job.Valg.isEmpty()) {
@@ -1253,9 +1268,9 @@ void Udskrift::btnPrintMesterskab_Click()
     ChampionshipPrintChoices choices;
     choices.dmChoices = child<QCheckBox>("chkDM")->isChecked();
     choices.dmLoftText = child<QComboBox>("cmbSlagDM")->currentText();
-    if (mesterskaber_->hasCurrentRow()) {
-        choices.key = mesterskaber_->recordset().value(QStringLiteral("Recordcounter"));
-        choices.type = mesterskaber_->recordset().value(QStringLiteral("Type"));
+    if (const std::optional<Variant> key = currentValue(mesterskaber_, QStringLiteral("Recordcounter"))) {
+        choices.key = *key;
+        choices.type = currentValue(mesterskaber_, QStringLiteral("Type")).value_or(Variant());
     }
     choices.perRace = child<QCheckBox>("chkVisKapflPoint")->isChecked();
     choices.decimals = child<QCheckBox>("chkDecimaler")->isChecked();

@@ -934,3 +934,35 @@ TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
     EXPECT_EQ(reports.records().size(), 1);
     EXPECT_EQ(forms::busyCount(), 0);
 }
+
+TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadCountsAsNoneChosen)
+{
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('B', 'Bedste slag', 'Point')");
+    const int championship = CInt(fx.db.openRecordset("SELECT Max(Recordcounter) FROM Mesterskaber",
+                                                      dao::RecordsetType::Snapshot).value(0));
+    const struct {
+        const char* name;
+        PrintFormRequest request;
+        const char* deletion;
+        int key;
+        const char* button;
+        const char* told;
+    } cases[] = {
+        {"championship", PrintFormRequest::championship(championship),
+         "DELETE FROM Mesterskaber WHERE Recordcounter = ?", championship, "btnPrintMesterskab", "Der er ikke valgt noget mesterskab."},
+        {"race accounts", PrintFormRequest::raceResult(4), "DELETE FROM Kapflyvninger WHERE RecordCounter = ?", 4,
+         "btnPrint6", "Der er ikke valgt nogen kapflyvning."},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ScriptedInteraction ui;
+        open(t.request);
+        // The grid stands on the row while another window deletes it.
+        fx.db.execute("DELETE FROM Deltagere WHERE KapflyvningREF = 4");
+        fx.db.execute(QString::fromUtf8(t.deletion), dao::dbFailOnError, {Variant(t.key)});
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(c<QPushButton>(t.button), Qt::LeftButton);
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(t.told)});
+        forms::unloadForm(form());
+    }
+}
