@@ -84,11 +84,12 @@ void RaceResultPage::print()
     s.noPoints = noPoints->isChecked();
     const form::Outcome out = form::raceResult(s);
     if (!out.refusal) {
-        // The races are computed as they print; a race that fails tells its error and the next goes on.
+        // The races are computed as they print; a race that fails has told why and nothing prints.
         shell::BusySection busy;
         try {
             session().AktuelUge = s.race->uge;
-            recomputeForPrint(context_.db, s.wholeWeek, s.race->key, session().AktuelUge);
+            if (!recomputeForPrint(context_.db, s.wholeWeek, s.race->key, session().AktuelUge))
+                return;
             tab_.setWeekBoxes(session().AktuelUge);
         } catch (const std::exception& e) {
             busy.release();

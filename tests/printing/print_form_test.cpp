@@ -359,9 +359,9 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     RecordingReportService reports;
     ScriptedInteraction ui;
     open(PrintFormRequest::raceResult(2));
+    fx.addClocks();
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 3"); // fails to compute
-    ui.setNextAnswer(Answer::Ok);
     session().AktuelUge = Variant(1);
     c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true);
     c<QCheckBox>("VisAlleOverMM")->click();
@@ -374,17 +374,41 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(limit->text(), "12");
     c<QCheckBox>("NoPoints")->setChecked(true);
 
+    // A race of the week that cannot be computed: its error, and nothing printed.
     bool shown = false;
+    const auto printOnceShown = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            EXPECT_EQ(forms::busyCount(), 0);
+            box->findChild<QPushButton*>("Udskriv")->click();
+        });
+    };
+    ui.setNextAnswer(Answer::Ok);
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = true;
-        EXPECT_EQ(forms::busyCount(), 0);
-        box->findChild<QPushButton*>("Udskriv")->click();
+        if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->close();
+        }
     });
     c<QPushButton>("Command7")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
+    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
+                       .value(0)),
+              1);
+
+    // Mended, the week computes and prints.
+    fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '95' WHERE RecordCounter = 3");
+    printOnceShown();
+    c<QPushButton>("Command7")->click();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(ui.calls().size(), 1) << "the failed race told its error and the print went on";
+    EXPECT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(CInt(session().AktuelUge), 20);
     EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
     EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
@@ -396,7 +420,7 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(reports.last().templateName(), "kapres.rpt");
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
                        .value(0)),
-              1);
+              0);
     EXPECT_EQ(forms::busyCount(), 0);
 }
 
