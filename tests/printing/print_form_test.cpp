@@ -359,9 +359,9 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     RecordingReportService reports;
     ScriptedInteraction ui;
     open(PrintFormRequest::raceResult(2));
+    fx.addClocks();
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 3"); // fails to compute
-    ui.setNextAnswer(Answer::Ok);
     session().AktuelUge = Variant(1);
     c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true);
     c<QCheckBox>("VisAlleOverMM")->click();
@@ -374,17 +374,41 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(limit->text(), "12");
     c<QCheckBox>("NoPoints")->setChecked(true);
 
+    // A race of the week that cannot be computed: its error, and nothing printed.
     bool shown = false;
+    const auto printOnceShown = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            EXPECT_EQ(forms::busyCount(), 0);
+            box->findChild<QPushButton*>("Udskriv")->click();
+        });
+    };
+    ui.setNextAnswer(Answer::Ok);
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = true;
-        EXPECT_EQ(forms::busyCount(), 0);
-        box->findChild<QPushButton*>("Udskriv")->click();
+        if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->close();
+        }
     });
     c<QPushButton>("Command7")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
+    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
+                       .value(0)),
+              1);
+
+    // Mended, the week computes and prints.
+    fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '95' WHERE RecordCounter = 3");
+    printOnceShown();
+    c<QPushButton>("Command7")->click();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(ui.calls().size(), 1) << "the failed race told its error and the print went on";
+    EXPECT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(CInt(session().AktuelUge), 20);
     EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
     EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
@@ -396,7 +420,7 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(reports.last().templateName(), "kapres.rpt");
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
                        .value(0)),
-              1);
+              0);
     EXPECT_EQ(forms::busyCount(), 0);
 }
 
@@ -909,4 +933,36 @@ TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(reports.records().size(), 1);
     EXPECT_EQ(forms::busyCount(), 0);
+}
+
+TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadCountsAsNoneChosen)
+{
+    fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('B', 'Bedste slag', 'Point')");
+    const int championship = CInt(fx.db.openRecordset("SELECT Max(Recordcounter) FROM Mesterskaber",
+                                                      dao::RecordsetType::Snapshot).value(0));
+    const struct {
+        const char* name;
+        PrintFormRequest request;
+        const char* deletion;
+        int key;
+        const char* button;
+        const char* told;
+    } cases[] = {
+        {"championship", PrintFormRequest::championship(championship),
+         "DELETE FROM Mesterskaber WHERE Recordcounter = ?", championship, "btnPrintMesterskab", "Der er ikke valgt noget mesterskab."},
+        {"race accounts", PrintFormRequest::raceResult(4), "DELETE FROM Kapflyvninger WHERE RecordCounter = ?", 4,
+         "btnPrint6", "Der er ikke valgt nogen kapflyvning."},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ScriptedInteraction ui;
+        open(t.request);
+        // The grid stands on the row while another window deletes it.
+        fx.db.execute("DELETE FROM Deltagere WHERE KapflyvningREF = 4");
+        fx.db.execute(QString::fromUtf8(t.deletion), dao::dbFailOnError, {Variant(t.key)});
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(c<QPushButton>(t.button), Qt::LeftButton);
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(t.told)});
+        forms::unloadForm(form());
+    }
 }
