@@ -22,12 +22,11 @@ using pv::test::ScriptedInteraction;
 
 namespace {
 
-class PerformanceCards : public ::testing::Test {
+class PerformanceCards : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         for (const char* ring : {"123-25-0711", "123-25-0701"})
             fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES (?, ?, 'A')", dao::dbFailOnError,
                           dao::Parameters{Variant(ring), Variant(fx.loftName(7))});
@@ -43,8 +42,6 @@ protected:
         fx.db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, Kodenr, [Nr sektion], "
                                         "[Antal sektion], År) VALUES ('9', '20', '98', '999-99-9999', 7, 1, 10, 2026)"));
     }
-    void TearDown() override { Clock::reset(); }
-
     Udskriftsjob card(const QString& registries, const QString& pct = {}, const QString& fed = {},
                       const QString& sec = {}, const QString& priv = {}, bool show = false)
     {
@@ -69,9 +66,6 @@ protected:
         out.sort();
         return out;
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace
