@@ -806,7 +806,13 @@ TEST_F(PrintForm, PerformanceCardPageChecksRingsAndNumbers)
 TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
 {
     RecordingReportService reports;
+    ScriptedInteraction ui;
     open();
+    // 0711 is placed first of 10 in the private race 97; 0701 is not in the inventory and is named.
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-0711', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
+    fx.db.execute("UPDATE Deltagere SET ForeningIalt = 10 WHERE KapflyvningREF = 4"); // within the 25 %
+    ui.setNextAnswer(Answer::Ok);
     c<QLineEdit>("PræsKortRingnumre")->setText("123-25-0701 , 123-25-0711");
     c<QCheckBox>("chkPræstationskortSektionsflyvninger")->setChecked(false);
     c<QLineEdit>("QVNMinAfst")->setText("1,5");
@@ -818,6 +824,7 @@ TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
     EXPECT_EQ(CStr(job.Param2.value()), "25");
     EXPECT_TRUE(fx.db.queryDef(QString::fromUtf8("Q_Print_Præstationskort")).sql().contains("Afstand >= 1.5"));
     EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
+    EXPECT_EQ(ui.texts(), QStringList{"Ringnummer 123-25-0701 findes ikke i duebestanden."});
 }
 
 TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
