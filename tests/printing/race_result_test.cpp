@@ -27,18 +27,17 @@ using pv::test::ScriptedInteraction;
 
 namespace {
 
-class RaceResult : public ::testing::Test {
+class RaceResult : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         session().AktuelUge = Variant(PrintFixture::kWeek);
     }
     void TearDown() override
     {
         session().AktuelUge = Variant();
-        Clock::reset();
+        RaceWeekPrints::TearDown();
     }
 
     // The request of the print button: list mode, limit, lofts without placed pigeons, NO points.
@@ -54,12 +53,6 @@ protected:
         return j;
     }
 
-    // Prints through the branch and gives the record.
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
 
     // One text per row: "race:kategori:placing:ring|slag".
     static QStringList rows(const report::ReportTable& t)
@@ -75,9 +68,6 @@ protected:
         out.sort();
         return out;
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace
