@@ -1,6 +1,10 @@
 #include "platform/forms/application.h"
 
+#include "platform/interaction/interaction.h"
 #include "platform/system/program.h"
+#include "platform/value/errors.h"
+
+#include <QTimer>
 
 namespace pv::forms {
 
@@ -11,9 +15,46 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const ProgramExit& e) {
-        QCoreApplication::exit(e.exitCode);
-        return true;
+        programEnded(e.exitCode);
+    } catch (...) {
+        handlerFailed(errorText(std::current_exception()));
     }
+    return true;
+}
+
+QString Application::errorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeError& e) {
+        return QStringLiteral("%1: %2").arg(e.number()).arg(e.text());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Ukendt fejl.");
+    }
+}
+
+void Application::programEnded(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}
+
+void Application::handlerFailed(const QString& text)
+{
+    qWarning("An event handler let an error out: %s", qPrintable(text));
+    // A handler that fails on every event (a paint) gives one message, not a flood of them.
+    if (errorShowing_)
+        return;
+    errorShowing_ = true;
+    QTimer::singleShot(0, this, [this, text] {
+        try {
+            showError(text);
+        } catch (...) {
+            // No interaction service (the program is ending): the warning above stays.
+        }
+        errorShowing_ = false;
+    });
 }
 
 } // namespace pv::forms

@@ -19,12 +19,11 @@ using pv::test::columnTexts;
 
 namespace {
 
-class SeasonPrints : public ::testing::Test {
+class SeasonPrints : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         fx.db.execute("UPDATE Deltagere SET Præmie = 10 WHERE [Ring nummer] = '123-25-0711'");
         // Statistics of the season: the club's lines (1), loft 7's member lines (2), the section's (9).
         const struct {
@@ -44,8 +43,6 @@ protected:
                           dao::Parameters{Variant(l.type), Variant(l.kk), Variant(l.speed), Variant(l.ring),
                                           Variant(l.loft)});
     }
-    void TearDown() override { Clock::reset(); }
-
     static Udskriftsjob accounts(const char* valg, const QString& loft, bool weeks)
     {
         Udskriftsjob j;
@@ -65,14 +62,6 @@ protected:
         j.Param2 = Variant(own);
         return j;
     }
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace

@@ -1,36 +1,37 @@
-// The random-input test's own main(): an application that catches what an event handler lets out,
-// so the run reports it with its seed and events instead of unwinding through Qt.
-#include "platform/system/program.h"
+// The random-input test's own main(): the program's application, with every exception an event
+// handler lets out (and the program's end) reported by the run with its seed and events.
+#include "platform/forms/application.h"
 #include "tests/support/random_input.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <exception>
 
 namespace {
 
-class GuardedApplication : public QApplication {
+class GuardedApplication : public pv::forms::Application {
 public:
-    using QApplication::QApplication;
+    using pv::forms::Application::Application;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         // The main window's close ends the program: the pass goes on with the next window.
         if (receiver == this && event->type() == QEvent::Quit)
             return true;
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const pv::ProgramExit& e) {
-            pv::test::RandomInput::reportEscape(QStringLiteral("the program ended with status %1").arg(e.exitCode));
-        } catch (const std::exception& e) {
-            pv::test::RandomInput::reportEscape(QString::fromUtf8(typeid(e).name()) + QStringLiteral(": ")
-                                                + QString::fromUtf8(e.what()));
-        } catch (...) {
-            pv::test::RandomInput::reportEscape(QStringLiteral("not a std::exception"));
-        }
-        return true;
+        return pv::forms::Application::notify(receiver, event);
+    }
+
+protected:
+    void programEnded(int exitCode) override
+    {
+        pv::test::RandomInput::reportEscape(QStringLiteral("the program ended with status %1").arg(exitCode));
+    }
+    // The program shows the error and goes on; for the pass it is a failure all the same.
+    void handlerFailed(const QString& text) override
+    {
+        pv::test::RandomInput::reportEscape(text);
+        pv::forms::Application::handlerFailed(text);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/ui/Appl.h"
 #include "core/window_kinds.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/window_registry.h"
@@ -35,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,21 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
     }
     std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
                 static_cast<unsigned long long>(passSeed), timer.elapsed() / 1000.0);
+}
+
+// The program shows an error an event handler let out and goes on; the pass counts it a failure.
+TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
+{
+    QWidget main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    const RandomWindow failing{QStringLiteral("failing"),
+                               [] { throw dao::DaoError::of(dao::jet::RecordDeleted); }, {}};
+    const QStringList failures = input.run(failing, 1, 5);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("3167: Posten er slettet."))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
 }
 
 } // namespace

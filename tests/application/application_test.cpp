@@ -1,0 +1,91 @@
+// The program's application under exceptions that event handlers let out. Its own main(): the
+// application of a process can be made only once.
+#include "platform/dao/dao_error.h"
+#include "platform/forms/application.h"
+#include "platform/system/program.h"
+#include "tests/support/scripted_interaction.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace pv::test {
+namespace {
+
+QPushButton* failingButton(std::function<void()> fail, int& clicks)
+{
+    auto* button = new QPushButton(QStringLiteral("Gem"));
+    QObject::connect(button, &QPushButton::clicked, [fail, &clicks] {
+        ++clicks;
+        fail();
+    });
+    button->show();
+    return button;
+}
+
+TEST(Application, AnErrorOutOfAHandlerIsShownAndTheProgramGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* shown;
+    } cases[] = {
+        {"database error", [] { throw dao::DaoError::of(dao::jet::RecordDeleted); }, "3167: Posten er slettet."},
+        {"other exception", [] { throw std::runtime_error("Disken er fuld."); }, "Disken er fuld."},
+        {"not an exception class", [] { throw 42; }, "Ukendt fejl."},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ScriptedInteraction ui;
+        int clicks = 0;
+        std::unique_ptr<QPushButton> button(failingButton(t.fail, clicks));
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(t.shown));
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        // The button still takes clicks, and each failure is told again.
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, 2);
+        EXPECT_EQ(ui.calls().size(), 2);
+    }
+}
+
+TEST(Application, AHandlerFailingOnEveryEventGivesOneMessageAtATime)
+{
+    ScriptedInteraction ui;
+    int clicks = 0;
+    std::unique_ptr<QPushButton> button(failingButton([] { throw std::runtime_error("Fejl i tegningen."); }, clicks));
+    ui.setNextAnswer(Answer::Ok);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl i tegningen.")});
+}
+
+TEST(Application, TheProgramsEndLeavesTheEventLoopWithItsStatus)
+{
+    QTimer::singleShot(0, [] { throw ProgramExit{7}; });
+    EXPECT_EQ(QApplication::exec(), 7);
+}
+
+} // namespace
+} // namespace pv::test
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    pv::forms::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
