@@ -289,6 +289,9 @@ public:
         bool built = false;
         std::vector<FieldCheck> checks;
         std::map<const FieldData*, std::vector<const FieldCheck*>> byField;
+        // The same by the fields' places in the table, looked up first.
+        std::vector<const FieldData*> fieldAt;
+        std::vector<std::vector<const FieldCheck*>> byOrdinal;
     };
     const TableChecks& checksOf(const TableDefData& table);
     bool breaks(const FieldCheck& check, const Variant& value);
