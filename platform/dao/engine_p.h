@@ -317,6 +317,7 @@ public:
     bool readOnly = false;
     bool registered = false; // counted among the files open in this process
     int transactionLevel = 0;
+    bool startedTransaction = false; // the outermost level began the file's transaction
     int savepointCounter = 0;
     long long recordsAffected = 0;
     int passOver = 0; // rows breaking a rule are passed over while set
