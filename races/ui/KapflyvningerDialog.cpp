@@ -437,9 +437,10 @@ void KapflyvningerDialog::chooseTab(int tab)
         tab = SSTab1->currentIndex();
     }
     forms::BusySection busy;
-    const QString week = Combo0->currentText();
-    const std::optional<int> number = parseWeek(week);
-    CurrentWeek = number ? Variant(*number) : Variant(week);
+    // A week box still being typed in (left for another window and back) is no week yet: the
+    // race shown keeps its own until the box is left and checked.
+    if (const std::optional<int> number = parseWeek(Combo0->currentText()))
+        CurrentWeek = Variant(*number);
 
     const TabGate gate{Regi->text(), LMU->text(), Slipdato->text(), SlipTid->text(),
                         Slagspil->checkState() == Qt::Checked};
@@ -877,7 +878,17 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        if (watched == DBCombo1) {
+            if (!ChkSportsduer())
+                DBGrid1->setFocus(); // the loft shown is reviewed before another is chosen
+            break;
+        }
+        // The focus coming back from another window or a drop-down list does not enter the box
+        // anew: what was typed before still counts as changed when the box is left.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
         if (watched == Combo0)
             OldUge = Combo0->currentText();
         else if (watched == DBCombo2)
@@ -888,9 +899,8 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
             OldDato = static_cast<QLineEdit*>(watched)->text();
         else if (watched == SlipTid)
             OldSlipTid = SlipTid->text();
-        else if (watched == DBCombo1 && !ChkSportsduer())
-            DBGrid1->setFocus(); // the loft shown is reviewed before another is chosen
         break;
+    }
     case QEvent::FocusOut:
         // A list dropping down or another window taking over is no leaving of the box.
         if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
