@@ -4,12 +4,14 @@
 #include "calculation/prizes.h"
 #include "calculation/race_ranking.h"
 #include "calculation/value_helpers.h"
+#include "core/fejltekst.h"
 #include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/table_rows.h"
 #include "platform/dao/transaction.h"
 #include "platform/shell/busy.h"
 #include "platform/shell/windows.h"
+#include "platform/value/conversions.h"
 
 #include <array>
 #include <exception>
@@ -126,7 +128,7 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
         const RankResult& r = results[i];
         const FlyvetidOutput& flight = entries[i].flight;
         const std::array<Variant, WrittenCount> now = {ialt, flight.tid, flight.meterPrMin,
-            korrigeretHjemkomstValue(flight.korrigeretHjemkomst), r.placering, r.slagPlac, r.sportPlac, r.point,
+            korrigeretHjemkomstValue(flight), r.placering, r.slagPlac, r.sportPlac, r.point,
             r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
         changed.clear();
         values.clear();
@@ -189,6 +191,54 @@ bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString*
     if (error)
         *error = outcome.error;
     return outcome.ok;
+}
+
+QString uncomputableRaceError(dao::Database& db, const Variant& recordCounter)
+{
+    const Variant key = Variant::longValue(detail::roundLong(detail::number(recordCounter)));
+    dao::Recordset placed = db.openRecordset(
+        text("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = ? AND Placering > 0"), dao::RecordsetType::Snapshot,
+        dao::dbReadOnly, dao::Parameters{key});
+    if (detail::number(placed.value(0)) > 0)
+        return {};
+    dao::Recordset rows = db.openRecordset(
+        text("SELECT Deltagere.SlagRef, Deltagere.Uge, Deltagere.[Ur nr], Deltagere.Døgn, Deltagere.Hjemkomst, "
+             "Kapflyvninger.Station, Kapflyvninger.SlipDato, Kapflyvninger.Sliptid, Kapflyvninger.Farvekode, "
+             "Kapflyvninger.Uge AS KapUge "
+             "FROM Deltagere INNER JOIN Kapflyvninger ON Deltagere.KapflyvningREF = Kapflyvninger.RecordCounter "
+             "WHERE Deltagere.KapflyvningREF = ? AND Not IsNull(Deltagere.Hjemkomst) "
+             "ORDER BY Deltagere.SlagRef, Deltagere.[Ring nummer]"),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly, dao::Parameters{key});
+    const auto empty = [](const Variant& v) { return v.isNull() || v.isEmpty(); };
+    TableLookups tables(db);
+    RememberingLookups lookups(tables);
+    bool arrival = false;
+    Variant slag, uge, farvekode;
+    QString reason;
+    for (; !rows.eof(); rows.moveNext()) {
+        const FlyvetidInput in = flyvetidInput(rows);
+        if (empty(in.urNr) || empty(in.doegn) || empty(in.hjemkomst))
+            continue;
+        if (!arrival) {
+            arrival = true;
+            slag = in.slagRef;
+            uge = rows.value(text("KapUge"));
+            farvekode = rows.value(text("Farvekode"));
+        }
+        const FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
+        if (flight.result == flyvetid::Computed)
+            continue;
+        reason = flight.result == flyvetid::RuntimeError ? flight.runtimeError : FejlTekst();
+        slag = in.slagRef;
+        break;
+    }
+    if (!arrival)
+        return {};
+    // Every arrival computed, yet no speed: the lofts lack their distance to the station.
+    if (reason.isEmpty())
+        reason = text("Ingen due har fået en hastighed; se slagets afstand til stationen.");
+    return text("Kapflyvningen i uge %1 med farvekode %2 kan ikke beregnes.\nSlag %3: %4")
+        .arg(CStr(uge), farvekode.isText() ? farvekode.rawText().left(2) : QString(), CStr(slag), reason);
 }
 
 } // namespace pv::calc

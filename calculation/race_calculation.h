@@ -35,6 +35,12 @@ struct KapflyvningOutcome {
 KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter,
     const OpenRaceQuery& isOpen = raceShownInADialog);
 
+// Why a race cannot be computed when it has arrivals and not one placed pigeon (each entry was
+// refused on its own): "Kapflyvningen i uge 20 med farvekode 88 kan ikke beregnes." and, on the
+// next line, the loft and the reason of its first refused arrival ("Der mangler uroplysninger for
+// slag.", a missing release time, ...). Empty when the race has a placed pigeon or no arrival.
+QString uncomputableRaceError(dao::Database& db, const Variant& recordCounter);
+
 // The original call: true when the result is up to date; false after an error, whose text is
 // left in error.
 bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error = nullptr);

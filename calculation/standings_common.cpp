@@ -19,7 +19,13 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 RaceCalculator defaultRaceCalculator()
 {
     return [](dao::Database& db, std::int32_t raceKey, QString* error) {
-        return BeregnKapflyvning(db, Variant::longValue(raceKey), error);
+        if (!BeregnKapflyvning(db, Variant::longValue(raceKey), error))
+            return false;
+        // A race with arrivals and no placed pigeon would count as flown by nobody.
+        const QString why = uncomputableRaceError(db, Variant::longValue(raceKey));
+        if (error)
+            *error = why;
+        return why.isEmpty();
     };
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/helpers.h"
 #include "platform/dao/dialect.h"
+#include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "printing/statement_values.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace pv::printing {
 
@@ -57,6 +59,7 @@ RingList parseRingList(const QString& text)
                 return out;
             }
             rings << dao::jetLiteral(Variant(piece));
+            out.rings << piece;
         }
         start = end + 1;
     }
@@ -163,13 +166,41 @@ PrintOut printPerformanceCard(const Udskriftsjob& job, dao::Database& db)
     f.sectionMin = text(job.Param4);
     f.privateMin = text(job.Param5);
     const QString outer = cardStatement(f);
+    const QString title = job.Rapporttype;
     const Variant year = GetKapflyvningsAar(db);
     db.queryDef(f.showEntry ? QStringLiteral("Q_Print_UdstAnmeld1") : QString::fromUtf8("Q_Print_Præstationskort1"))
         .setSql(flightStatement(f.showEntry, year, f.rings));
     db.queryDef(f.showEntry ? QStringLiteral("Q_Print_UdstAnmeld") : QString::fromUtf8("Q_Print_Præstationskort"))
         .setSql(outer);
+    // A ring with nothing to print would give a blank page: it is named instead.
+    const QStringList nothing = ringsWithNothingToPrint(db, outer, rings.rings);
+    if (nothing.size() == rings.rings.size())
+        throw RuntimeError(err::InvalidProcedureCall, nothing.join(QLatin1Char('\n')));
+    if (!nothing.isEmpty())
+        msgBox(nothing.join(QLatin1Char('\n')), Buttons::OkOnly, Icon::Information, title);
     return simplePrintOut(f.showEntry ? QStringLiteral("udstanm.rpt") : QString::fromUtf8("præskort.rpt"), outer,
-                          job.Rapporttype, db);
+                          title, db);
+}
+
+QStringList ringsWithNothingToPrint(dao::Database& db, const QString& statement, const QStringList& rings)
+{
+    QSet<QString> printed;
+    dao::Recordset rows = db.openRecordset(QStringLiteral("SELECT DISTINCT Ringnummer FROM (") + statement
+                                               + QStringLiteral(") AS Kort"),
+                                           dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    for (; !rows.eof(); rows.moveNext())
+        printed << CStr(rows.value(0));
+    QStringList lines;
+    for (const QString& ring : rings) {
+        if (printed.contains(ring))
+            continue;
+        dao::Recordset pigeon = db.openRecordset(QStringLiteral("SELECT Count(*) FROM Duebestand WHERE [Ring nummer] = ?"),
+                                                 dao::RecordsetType::Snapshot, dao::dbReadOnly, dao::Parameters{Variant(ring)});
+        lines << (CLng(pigeon.value(0)) > 0
+                      ? u("Der er ingen placeringer at udskrive for ringnummer %1.").arg(ring)
+                      : u("Ringnummer %1 findes ikke i duebestanden.").arg(ring));
+    }
+    return lines;
 }
 
 } // namespace pv::printing

@@ -18,6 +18,7 @@ namespace pv::printing {
 // A faulty piece gives its start and length in the text instead.
 struct RingList {
     QString inList;
+    QStringList rings; // the ring numbers themselves, in the order typed
     int faultStart = -1;
     int faultLength = 0;
     bool ok() const { return faultStart < 0; }
@@ -43,6 +44,13 @@ QString flightStatement(bool showEntry, const Variant& year, const QString& ring
 // "Ugyldig talværdi." for a percentage or distance that is no number.
 QString cardStatement(const CardFilter& f);
 
+// The lines naming each ring of `rings` that has no row in the card's statement `statement`:
+// "Ringnummer ... findes ikke i duebestanden." or "Der er ingen placeringer at udskrive for
+// ringnummer ...". Empty when every ring has its rows.
+QStringList ringsWithNothingToPrint(dao::Database& db, const QString& statement, const QStringList& rings);
+
+// The card or show entry. A ring with nothing to print is named in a message; when no ring has
+// anything, the message is raised (RuntimeError) and nothing is printed.
 PrintOut printPerformanceCard(const Udskriftsjob& job, dao::Database& db);
 
 } // namespace pv::printing

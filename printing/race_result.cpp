@@ -127,7 +127,7 @@ PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
     return out;
 }
 
-void recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week)
+bool recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week)
 {
     QList<Variant> keys;
     if (wholeWeek) {
@@ -138,11 +138,16 @@ void recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey
     } else {
         keys << raceKey;
     }
+    bool printable = true;
     for (const Variant& key : keys) {
         const calc::KapflyvningOutcome outcome = calc::calculateRace(db, key);
-        if (!outcome.ok)
-            showError(outcome.error);
+        const QString error = outcome.ok ? calc::uncomputableRaceError(db, key) : outcome.error;
+        if (!error.isEmpty()) {
+            showError(error);
+            printable = false;
+        }
     }
+    return printable;
 }
 
 } // namespace pv::printing

@@ -33,7 +33,8 @@ QString raceResultStatement(const RaceResultSelection& s);
 PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db);
 
 // The recomputation of the print button: every race of `week` when `wholeWeek`, else the race
-// `raceKey`. A race whose calculation fails shows its error under "Fejl" and the next goes on.
-void recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week);
+// `raceKey`. A race whose calculation fails, or that has arrivals and no placed pigeon, shows why
+// under "Fejl" and the next goes on; false when any did, and then nothing is to be printed.
+bool recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week);
 
 } // namespace pv::printing

@@ -1,7 +1,11 @@
 #include "printing/season_prints.h"
 
+#include "calculation/race_calculation.h"
 #include "core/helpers.h"
+#include "platform/shell/busy.h"
+#include "platform/value/errors.h"
 #include "platform/dao/dialect.h"
+#include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
 #include "printing/race_lists.h"
 #include "printing/statement_values.h"
@@ -108,6 +112,29 @@ PrintOut printStatistics(const Udskriftsjob& job, dao::Database& db)
     db.queryDef(QStringLiteral("Q_Statistik")).setSql(sql);
     return simplePrintOut(job.Sortering == 2 ? QStringLiteral("stat2.rpt") : QStringLiteral("stat.rpt"), sql,
                           QStringLiteral("Statistik"), db);
+}
+
+std::optional<QString> prepareSeasonStatistics(dao::Database& db, bool ownRaces)
+{
+    try {
+        const Variant year = GetKapflyvningsAar(db);
+        if (year.isNull())
+            return QString::fromUtf8("Statistikår kunne ikke udledes af slipdata. Enten findes ingen slipdata under "
+                                     "kapflyvninger, eller også findes datoer med forskelligt år.");
+        if (!ownRaces)
+            return std::nullopt;
+        // The first race that fails stops the print with its error.
+        shell::BusySection busy;
+        dao::Recordset races = db.openRecordset(ownRacesToRecompute(year), dao::RecordsetType::Snapshot);
+        for (; !races.eof(); races.moveNext()) {
+            const calc::KapflyvningOutcome outcome = calc::calculateRace(db, races.value(QStringLiteral("Recordcounter")));
+            if (!outcome.ok)
+                return outcome.error;
+        }
+    } catch (const RuntimeError& e) {
+        return e.text();
+    }
+    return std::nullopt;
 }
 
 } // namespace pv::printing

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pv::printing {
 
 // The season's print-outs: the yearly accounts ("Årsregnskab": the club, per loft, or the prizes
@@ -18,6 +20,11 @@ QString statisticsStatement(int sorting, const QString& loft, const Variant& yea
 // The private races the statistics of `year` do not hold, which the statistics request
 // recomputes before it prints when the club's own races are included.
 QString ownRacesToRecompute(const Variant& year);
+
+// What the season statistics need before they print: a season year the releases agree on, and,
+// with `ownRaces`, the club's own races of that year computed (busy meanwhile). The text of the
+// first failure (for a message titled "Fejl"), or none.
+std::optional<QString> prepareSeasonStatistics(dao::Database& db, bool ownRaces);
 
 PrintOut printYearlyAccounts(const Udskriftsjob& job, dao::Database& db);
 PrintOut printStatistics(const Udskriftsjob& job, dao::Database& db);

@@ -1,12 +1,15 @@
 #include "printing/ui/OlympiadPage.h"
 
 #include "calculation/olympiad_categories.h"
+#include "platform/dao/recordset.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
+#include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "printing/udskriftsjob.h"
+#include "printing/ui/print_page.h"
 #include "printing/ui/Udskrivbox.h"
 
 #include <QComboBox>
@@ -18,19 +21,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace pv::printing {
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 Message fejl(const QString& text) { return Message{text, u("Fejl"), Buttons::OkOnly, Icon::Exclamation, 1}; }
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
-        return r->text();
-    return QString::fromUtf8(e.what());
-}
 
 constexpr int kBoxes[] = {1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37};
 
@@ -43,6 +41,8 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     const auto label = [this](int index, const char* caption) {
         auto* l = new QLabel(u(caption), this);
         l->setObjectName(QStringLiteral("lblOL(%1)").arg(index));
+        if (index != 0)
+            editorLabels_ << l;
         return l;
     };
     const auto makeCombo = [this](int index, bool editable) {
@@ -58,7 +58,8 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     };
     luk_ = makeButton("cmdCancelOL", "&Luk");
     grid->addWidget(label(0, "Kategori"), 0, 0);
-    grid->addWidget(makeCombo(0, true), 0, 1);
+    code_ = makeCombo(0, true);
+    grid->addWidget(code_, 0, 1);
     slet_ = makeButton("cmdOLsletKat", "Slet");
     grid->addWidget(slet_, 0, 2);
     const struct {
@@ -70,12 +71,13 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     for (const auto& h : header) {
         grid->addWidget(label(h.index, h.caption), r, 0);
         if (h.index == 6) {
-            auto* method = makeCombo(6, true);
-            grid->addWidget(method, r, 1);
+            method_ = makeCombo(6, true);
+            grid->addWidget(method_, r, 1);
         } else {
             auto* b = new QLineEdit(this);
             b->setObjectName(QStringLiteral("txtOL(%1)").arg(h.index));
             b->setMaxLength(h.index == 1 ? 50 : (h.index <= 3 ? 4 : 32767));
+            boxes_[std::size_t(h.index)] = b;
             grid->addWidget(b, r, 1);
         }
         ++r;
@@ -89,6 +91,7 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
         for (int k = 1; k <= 3; ++k) {
             auto* b = new QLineEdit(this);
             b->setObjectName(QStringLiteral("txtOL(%1)").arg(10 * k + c));
+            boxes_[std::size_t(10 * k + c)] = b;
             subs->addWidget(b, k + 1, c);
         }
     }
@@ -155,9 +158,14 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     clearEditor();
 }
 
-QLineEdit* OlympiadPage::box(int index) const { return findChild<QLineEdit*>(QStringLiteral("txtOL(%1)").arg(index)); }
-
-QComboBox* OlympiadPage::combo(int index) const { return findChild<QComboBox*>(QStringLiteral("cboOL(%1)").arg(index)); }
+void OlympiadPage::fillLists()
+{
+    dao::Recordset rs = db_.openRecordset(QStringLiteral("Select Kategori From OL_Kategorier Order By Kategori"),
+                                          dao::RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext())
+        code_->addItem(CStr(rs.value(0)));
+    method_->addItems({QStringLiteral("100 points"), QStringLiteral("Plac.koefficient")});
+}
 
 QString OlympiadPage::code() const { return combo(0)->currentText(); }
 
@@ -175,9 +183,8 @@ void OlympiadPage::setEditorEnabled(bool enabled)
 {
     for (int i : kBoxes)
         box(i)->setEnabled(enabled);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->objectName() != u("lblOL(0)"))
-            l->setEnabled(enabled);
+    for (QLabel* l : editorLabels_)
+        l->setEnabled(enabled);
     combo(6)->setEnabled(enabled);
     list_->setEnabled(enabled);
     beregn_->setEnabled(enabled);
@@ -246,10 +253,10 @@ std::optional<QString> OlympiadPage::leaveBox(int index)
 
 bool OlympiadPage::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* b = qobject_cast<QLineEdit*>(watched);
-    if (!b || event->type() != QEvent::KeyPress)
+    const auto at = std::find(boxes_.begin(), boxes_.end(), watched);
+    if (watched == nullptr || at == boxes_.end() || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const int index = b->objectName().mid(6).chopped(1).toInt();
+    const int index = int(at - boxes_.begin());
     auto* key = static_cast<QKeyEvent*>(event);
     if (index >= 11 && key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
         const int to = index + (key->key() == Qt::Key_Up ? -10 : 10);

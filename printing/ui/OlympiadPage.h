@@ -5,10 +5,12 @@
 
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -23,8 +25,11 @@ class OlympiadPage : public QWidget {
 public:
     explicit OlympiadPage(dao::Database db, QWidget* parent = nullptr);
 
-    QLineEdit* box(int index) const;
-    QComboBox* combo(int index) const; // 0 the code, 6 the method
+    QLineEdit* box(int index) const { return boxes_[std::size_t(index)]; }
+    QComboBox* combo(int index) const { return index == 0 ? code_ : method_; } // 0 the code, 6 the method
+    QPushButton* lukButton() const { return luk_; }
+    // The load's lists: the categories and the two methods.
+    void fillLists();
 
     // The code combo left: loads the typed or chosen category, or clears the editor when empty.
     bool loadCategory();
@@ -44,6 +49,10 @@ private:
     QString code() const;
 
     dao::Database db_;
+    std::array<QLineEdit*, 38> boxes_{}; // txtOL(n) at n
+    QComboBox* code_ = nullptr;   // cboOL(0)
+    QComboBox* method_ = nullptr; // cboOL(6)
+    QList<QLabel*> editorLabels_; // every label but the code's
     QListWidget* list_ = nullptr;
     QPushButton* beregn_ = nullptr;
     QPushButton* slet_ = nullptr;

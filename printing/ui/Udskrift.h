@@ -3,27 +3,23 @@
 #include "platform/dao/database.h"
 #include "printing/championship_command.h"
 #include "printing/print_form_request.h"
+#include "printing/ui/print_page.h"
 
-#include <QHash>
-#include <QString>
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace pv::forms {
 class DataControl;
-class DataGrid;
+class TabWidget;
 } // namespace pv::forms
 
 namespace pv::printing {
 
+class LoftTab;
+class RaceTab;
+class SeasonTab;
+
 // The print form: three main tabs of print-outs (lofts, races, championships and statistics),
-// each with inner tabs holding the choices of a group of print-outs, an "&Udskriv" button that
+// each with inner pages holding the choices of a group of print-outs, an "&Udskriv" button that
 // fills the print request and opens the print box, and a "&Luk" button that unloads the form.
 // It exists at most once: every opener unloads it and loads it afresh (openPrintForm).
 class Udskrift : public QWidget {
@@ -38,85 +34,28 @@ public:
     // Applies an opener's presets to the loaded form.
     void applyRequest(const PrintFormRequest& request);
 
-    // The option logic of the "Duebestand" tab: the choice's row of enabled controls; the four
-    // check boxes exclude each other.
-    void SetDuebestControls(const QString& choice);
-
-    // "&Udskriv" of "Kapflyvn.res.".
-    void Command7_Click();
-    // "&Udskriv" of "Kapflyvningsanm.": the entry list, correction form or participant list.
-    void Command10_Click();
-    // "&Udskriv" of "Mestersk.res.": the race choices, or the chosen championship's standings.
-    void btnPrintMesterskab_Click();
-    // "&Udskriv" of "Diplomer": the championship's standings computed first, or the races' diplomas.
-    void cmdPrintDiplomer_Click();
     // The standings routines the championship and diploma commands call (tests hand in doubles).
-    void setStandingsRoutines(StandingsRoutines routines) { standingsRoutines_ = std::move(routines); }
-    // "&Udskriv" of "Duebestand", "Afstandsliste" and "Blanketter".
-    void Command1_Click();
-    void Command3_Click();
-    void Command22_Click();
-    // "&Udskriv" of "Præst.kort": the performance card or the show entry.
-    void Command19_Click();
-    // "&Udskriv" of "Årsregnskab" and "Statistik".
-    void Command12_Click();
-    void Command13_Click();
-    // "&Udskriv" of "Foren. kap.regns.", of "Urliste" and of "Diverse".
-    void btnPrint6_Click();
-    void Command5_Click();
-    void Command17_Click();
-    // Every "&Luk": unloads the form (and with it the print box).
-    void Luk_Click();
+    void setStandingsRoutines(StandingsRoutines routines) { context_.standings = std::move(routines); }
 
-    forms::DataControl* slagData() const { return slag_; }
-    forms::DataControl* kapflyvningerData() const { return kapflyvninger_; }
-    forms::DataControl* mesterskaberData() const { return mesterskaber_; }
+    forms::DataControl* slagData() const { return context_.slag; }
+    forms::DataControl* kapflyvningerData() const { return context_.kapflyvninger; }
+    forms::DataControl* mesterskaberData() const { return context_.mesterskaber; }
+
+    forms::TabWidget* mainTab = nullptr;
+    LoftTab* slagTab = nullptr;
+    RaceTab* kapflTab = nullptr;
+    SeasonTab* andreTab = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildSlagTab(QTabWidget* tab);
-    void buildKapflTab(QTabWidget* tab);
-    void buildAndreTab(QTabWidget* tab);
-    QWidget* raceGrid(const QString& name, QWidget* parent);
-
     void fillLoftCombos();
-    // The championships as the club has them now: the grid keeps its championship, the diploma
-    // list its text.
-    void fillChampionshipDiplomaList();
-    void rereadChampionships();
     void saveOpenDialogEdits();
     void centreInMainWindow();
-    void fillOlympiadLists();
-    void connectDiplomas();
-    void cboStemplUge_Change();
-    void showDiverseOption();
-    void vaccBilagDatoEdited(const QString& text);
-    // The loft name of the loft grids' current row, or empty.
-    QString currentLoftName() const;
-    void sortBoxClicked(QCheckBox* clicked, QCheckBox* other);
-    void moveRacesToWeek();
-    void completeLoftCombo(QComboBox* combo);
-    // The current race grid row's value of a column, read through the shared data control.
-    Variant currentRace(const QString& field) const;
-    void setWeekBoxes(const Variant& week);
 
-    template <typename T>
-    T* child(const QString& name) const { return findChild<T*>(name); }
-
-    dao::Database db_;
-    forms::DataControl* slag_ = nullptr;
-    forms::DataControl* kapflyvninger_ = nullptr;
-    forms::DataControl* mesterskaber_ = nullptr;
-    QString typedLoftNumber_;     // type-ahead of the loft grids
-    bool sortGuard_ = false;      // the sort boxes of "Foren. kap.regns."
-    bool duebestGuard_ = false;   // SetDuebestControls is running
-    bool unloaded_ = false;
-    StandingsRoutines standingsRoutines_ = calculationRoutines();
-    QString stemplWeek_;          // the week cboStemplKapfl was last filled for
+    PrintFormContext context_;
 };
 
 // The print form's opener (openPrintForm): unloads an open print form, loads a fresh one, applies

@@ -2,6 +2,7 @@
 
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
+#include "platform/value/dates.h"
 #include "platform/value/region.h"
 #include "tests/support/club_database.h"
 #include "tests/support/race_tables.h"
@@ -424,6 +425,16 @@ TEST_F(ClubChampionship, BringsRacesUpToDateWithTheRaceCalculation)
     EXPECT_TRUE(BeregnMesterskab(c.db, key, false, false, &error)) << error.toStdString();
     dao::Recordset rs = c.db.openRecordset(u("Select Beregn From Kapflyvninger"), dao::RecordsetType::Snapshot);
     EXPECT_EQ(rs.value(0).numberValue(), 0);
+
+    // A race with an arrival the calculation could not place (no clock data) stops the standings
+    // with the reason, rather than counting as a race nobody flew.
+    c.exec(u("Update Kapflyvninger Set Beregn = True, SlipDato = #2026-06-06#, Sliptid = #07:00#"));
+    test::addRow(c.db, "Deltagere", {{"Ring nummer", "123-26-0001"}, {"KapflyvningREF", r}, {"Uge", 23},
+                                     {"SlagRef", "Bent"}, {"Ur nr", "1"}, {"Døgn", 1},
+                                     {"Hjemkomst", Variant::date(TimeSerial(11, 0, 0))}});
+    EXPECT_FALSE(BeregnMesterskab(c.db, key, false, false, &error));
+    EXPECT_EQ(error, u("Kapflyvningen i uge 23 med farvekode 91 kan ikke beregnes.\nSlag Bent: Der mangler "
+                       "uroplysninger for slag."));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "print_fixture.h"
+#include "print_form_fixture.h"
 
 #include "calculation/club_championship.h"
 #include "core/session.h"
@@ -35,27 +35,15 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The print form over the fixture's race week and championships of several types; the routines
 // are doubles that record their calls.
-class ChampionshipPrint : public ::testing::Test {
+class ChampionshipPrint : public test::PrintFormTest {
 protected:
+    ChampionshipPrint() : PrintFormTest(false) {}
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
-        session().Db = fx.db;
-        session().AktuelUge = Variant(PrintFixture::kWeek);
-        udskriftsjob() = Udskriftsjob{};
-        install(windows);
+        PrintFormTest::SetUp();
         for (const char* type : {"Point", "HB", "DM", "Due/point", "NO es-due km-tillæg", "Ukendt"})
             keys[u(type)] = addChampionship(Variant(type));
         keys[u("Null")] = addChampionship(Variant::null());
-    }
-    void TearDown() override
-    {
-        if (QWidget* old = forms::findForm("Udskrift"))
-            forms::unloadForm(old);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session().Db = dao::Database();
-        Clock::reset();
     }
 
     int addChampionship(const Variant& type)
@@ -73,50 +61,14 @@ protected:
 
     Udskrift* open(const PrintFormRequest& r)
     {
-        openPrintForm(r);
-        auto* f = qobject_cast<Udskrift*>(forms::findForm("Udskrift"));
-        f->setStandingsRoutines(doubles());
+        Udskrift* f = PrintFormTest::open(r);
+        f->setStandingsRoutines(recordingRoutines());
         return f;
     }
-    template <typename T>
-    static T* c(const char* name)
-    {
-        return forms::findForm("Udskrift")->findChild<T*>(u(name));
-    }
-
-    StandingsRoutines doubles()
-    {
-        const auto routine = [this](const char* name) {
-            return [this, name](dao::Database&, const Variant& key, bool perRace, bool decimals) {
-                calls << QStringLiteral("%1 %2 %3 %4").arg(u(name), CStr(key)).arg(perRace).arg(decimals);
-                return calc::StandingsOutcome{result, result ? QString() : u("Fejl i beregningen")};
-            };
-        };
-        return {routine("club"), routine("dm"), routine("ace")};
-    }
-
     // Clicks "&Udskriv"; true when the print box showed (it is closed without printing).
-    bool clickPrint()
-    {
-        bool shown = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
-                shown = true;
-                box->findChild<QPushButton*>(u("Command1"))->click();
-            }
-        });
-        timer.start(0);
-        c<QPushButton>("btnPrintMesterskab")->click();
-        return shown;
-    }
+    static bool clickPrint() { return print("btnPrintMesterskab", "Command1"); }
 
-    PrintFixture fx;
-    shell::ScopedRegistry windows;
     std::map<QString, int> keys;
-    QStringList calls;
-    bool result = true;
 };
 
 TEST_F(ChampionshipPrint, EachTypeReachesItsRoutineAndFillsTheRequest)
@@ -168,7 +120,7 @@ TEST_F(ChampionshipPrint, NothingPrintedWithoutAChampionshipOrAfterAFailure)
     ScriptedInteraction ui;
     open(PrintFormRequest::championship(keys[u("Point")]));
     udskriftsjob().Rapporttype = u("Tidligere");
-    result = false;
+    routinesFail = true;
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(clickPrint());
     EXPECT_EQ(ui.last().text, u("Fejl i beregningen"));

@@ -26,12 +26,11 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The race week with standings rows, national-championship choices and olympiad results written
 // directly, as the standings routines and the olympiad calculation leave them.
-class ChampionshipPrints : public ::testing::Test {
+class ChampionshipPrints : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         udskriftsjob() = Udskriftsjob{};
         for (const auto& [kode, title, type] : {std::tuple{"1", "Foreningsmesterskab", "Point"}, {"2", "HB-mesterskab", "HB"},
                                                 {"3", "DM", "DM"}, {"4", "Es-due", "Due/point"}})
@@ -45,8 +44,6 @@ protected:
                       dao::dbFailOnError);
         addOlympiad();
     }
-    void TearDown() override { Clock::reset(); }
-
     // One standings run: `lofts` rows of championship `key` (lofts 1, 2, ...), and per-race points
     // over `pages` pages of crosstab cells; `other` rows of another championship's key stay beside
     // them (the table is shared).
@@ -107,11 +104,6 @@ protected:
         }
     }
 
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
     QString refusal(const Udskriftsjob& j)
     {
         try {
@@ -121,9 +113,6 @@ protected:
         }
         return QString();
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 TEST_F(ChampionshipPrints, StandingsTemplateByTypeAndPerRacePoints)

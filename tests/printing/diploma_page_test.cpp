@@ -1,4 +1,4 @@
-#include "print_fixture.h"
+#include "print_form_fixture.h"
 
 #include "core/session.h"
 #include "platform/forms/mdi_frame.h"
@@ -39,52 +39,20 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The "Diplomer" page of the print form, as a secretary meets it: two championships to choose
 // from and the race week; the standings routines are doubles.
-class DiplomaPage : public ::testing::Test {
+class DiplomaPage : public test::PrintFormTest {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        PrintFormTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         for (const auto& [kode, title, type] : {std::tuple{"2", "Foreningsmesterskab", "Point"}, {"1", "DM", "DM"}})
             fx.db.execute(u("Insert Into Mesterskaber (Kode, Tittel, Type) Values (?, ?, ?)"), dao::dbFailOnError,
                           {Variant(kode), Variant(title), Variant(type)});
-        session().Db = fx.db;
-        session().AktuelUge = Variant(PrintFixture::kWeek);
-        udskriftsjob() = Udskriftsjob{};
-        install(windows);
-        frame.show();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        openPrintForm(PrintFormRequest{});
-        auto* f = qobject_cast<Udskrift*>(forms::findForm("Udskrift"));
+        Udskrift* f = open();
         ASSERT_NE(f, nullptr);
-        f->setStandingsRoutines({routine("club"), routine("dm"), routine("ace")});
+        f->setStandingsRoutines(recordingRoutines());
         c<QTabWidget>("MainTab")->setCurrentIndex(2);
         c<QTabWidget>("AndreTab")->setCurrentIndex(4);
-    }
-    void TearDown() override
-    {
-        if (QWidget* old = forms::findForm("Udskrift"))
-            forms::unloadForm(old);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session().Db = dao::Database();
-        session().AktuelUge = Variant();
-        Clock::reset();
-    }
-
-    StandingsRoutine routine(const char* name)
-    {
-        return [this, name](dao::Database&, const Variant& key, bool perRace, bool decimals) {
-            calls << QStringLiteral("%1 %2 %3 %4").arg(u(name), CStr(key)).arg(perRace).arg(decimals);
-            return calc::StandingsOutcome{true, QString()};
-        };
-    }
-    template <typename T>
-    static T* c(const char* name)
-    {
-        T* w = forms::findForm("Udskrift")->findChild<T*>(u(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     static QString shown()
     {
@@ -95,23 +63,10 @@ protected:
         return out.join(' ');
     }
     // Clicks "&Udskriv"; true when the print box showed (it prints to the recording service).
-    bool clickPrint()
+    static bool clickPrint()
     {
-        bool box = false;
-        QTimer::singleShot(0, [&box] {
-            if (auto* b = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
-                box = true;
-                b->findChild<QPushButton*>(u("Udskriv"))->click();
-            }
-        });
-        QTest::mouseClick(c<QPushButton>("cmdPrintDiplomer"), Qt::LeftButton);
-        return box;
+        return answeringPrintBox([] { QTest::mouseClick(c<QPushButton>("cmdPrintDiplomer"), Qt::LeftButton); });
     }
-
-    PrintFixture fx;
-    shell::ScopedRegistry windows;
-    forms::MdiFrame frame;
-    QStringList calls;
 };
 
 TEST_F(DiplomaPage, AChampionshipWithoutCodeOrTitleDoesNotKeepThePrintFormShut)

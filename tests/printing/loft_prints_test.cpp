@@ -19,12 +19,11 @@ using pv::test::RecordingReportService;
 
 namespace {
 
-class LoftPrints : public ::testing::Test {
+class LoftPrints : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         // Loft 7: two old birds vaccinated on 1 March by Ib (one also on 2 April by Ib and by Ole),
         // a young bird, a foreign pigeon without an ownership check; loft 41: one pigeon.
         pigeon("123-25-0701", 7, "A", date(3, 1), "Ib", date(4, 2), "Ib");
@@ -36,8 +35,6 @@ protected:
         fx.db.execute("UPDATE Duebestand SET EjerKontrolDato = #04/01/2026#, EjerKontrollant = 'Ib' "
                       "WHERE [Ring nummer] = '046-25-1201'");
     }
-    void TearDown() override { Clock::reset(); }
-
     static Variant date(int month, int day) { return Variant::date(DateSerial(2026, month, day)); }
     void pigeon(const char* ring, int loft, const char* sex, const Variant& d1, const Variant& k1, const Variant& d2,
                 const Variant& k2)
@@ -61,11 +58,6 @@ protected:
         j.Param4 = p4;
         return j;
     }
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
     static QStringList column(const report::ReportTable& t, const char* name)
     {
         QStringList out;
@@ -73,9 +65,6 @@ protected:
             out << (row[t.column(QString::fromUtf8(name))].isNull() ? QString() : CStr(row[t.column(QString::fromUtf8(name))]));
         return out;
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "print_fixture.h"
 #include "print_test_support.h"
 
+#include "federation_import/statistics_file.h"
+#include "tests/support/scripted_interaction.h"
+
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -15,15 +18,15 @@ using namespace pv;
 using namespace pv::printing;
 using pv::test::PrintFixture;
 using pv::test::RecordingReportService;
+using pv::test::ScriptedInteraction;
 
 namespace {
 
-class PerformanceCards : public ::testing::Test {
+class PerformanceCards : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         for (const char* ring : {"123-25-0711", "123-25-0701"})
             fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES (?, ?, 'A')", dao::dbFailOnError,
                           dao::Parameters{Variant(ring), Variant(fx.loftName(7))});
@@ -39,8 +42,6 @@ protected:
         fx.db.execute(QString::fromUtf8("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, Kodenr, [Nr sektion], "
                                         "[Antal sektion], År) VALUES ('9', '20', '98', '999-99-9999', 7, 1, 10, 2026)"));
     }
-    void TearDown() override { Clock::reset(); }
-
     Udskriftsjob card(const QString& registries, const QString& pct = {}, const QString& fed = {},
                       const QString& sec = {}, const QString& priv = {}, bool show = false)
     {
@@ -65,9 +66,6 @@ protected:
         out.sort();
         return out;
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace
@@ -91,23 +89,29 @@ TEST(PerformanceCardInput, RingListsAndNumbers)
 
 TEST_F(PerformanceCards, RegistriesDistancesAndShareSelectTheFlights)
 {
+    // A ring left without flights is named before the others print.
+    const QString no0701 = "Der er ingen placeringer at udskrive for ringnummer 123-25-0701.";
     const struct {
         const char* name;
         Udskriftsjob request;
         QStringList expected;
+        QString named;
     } cases[] = {
-        {"every registry", card("DSP"),
-         {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}},
-        {"no federation", card(" SP"), {"0711:Skjult:1"}},
-        {"no private", card("DS "), {"0701:Hamborg:40", "0711:Bremen:3"}},
-        {"federation from 500 km", card("DSP", "", "500"), {"0711:Bremen:3", "0711:Skjult:1"}},
-        {"federation from 410,5 km", card("DSP", "", "410,5"), {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}},
-        {"private from 700.5 km", card("DSP", "", "", "", "700.5"), {"0701:Hamborg:40", "0711:Bremen:3"}},
-        {"within 25 %", card("DSP", "25"), {"0711:Bremen:3"}},
+        {"every registry", card("DSP"), {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}, {}},
+        {"no federation", card(" SP"), {"0711:Skjult:1"}, no0701},
+        {"no private", card("DS "), {"0701:Hamborg:40", "0711:Bremen:3"}, {}},
+        {"federation from 500 km", card("DSP", "", "500"), {"0711:Bremen:3", "0711:Skjult:1"}, no0701},
+        {"federation from 410,5 km", card("DSP", "", "410,5"), {"0701:Hamborg:40", "0711:Bremen:3", "0711:Skjult:1"}, {}},
+        {"private from 700.5 km", card("DSP", "", "", "", "700.5"), {"0701:Hamborg:40", "0711:Bremen:3"}, {}},
+        {"within 25 %", card("DSP", "25"), {"0711:Bremen:3"}, no0701},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        if (!c.named.isEmpty())
+            ui.setNextAnswer(Answer::Ok);
         EXPECT_EQ(flights(c.request), c.expected);
+        EXPECT_EQ(ui.texts(), c.named.isEmpty() ? QStringList() : QStringList{c.named});
         EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
     }
     EXPECT_THROW(flights(card("DSP", "x")), RuntimeError);
@@ -138,6 +142,8 @@ TEST_F(PerformanceCards, FlightQueryHoldsOnlyTheCardsRings)
 TEST_F(PerformanceCards, WithoutOneSeasonYearOnlyOwnRacesOfEveryYear)
 {
     fx.db.execute("UPDATE Kapflyvninger SET SlipDato = #05/16/2025# WHERE RecordCounter = 2");
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
     EXPECT_EQ(flights(card("DSP")), QStringList({"0711:Hamborg:1", "0711:Skjult:1"}));
 }
 
@@ -145,4 +151,62 @@ TEST_F(PerformanceCards, TemplatesPrintAsTheGoldenPages)
 {
     pv::test::expectPrintsAsGolden(card("DSP"), fx, "præskort.txt");
     pv::test::expectPrintsAsGolden(card("DSP", "", "", "", "", true), fx, "udstanm.txt");
+}
+
+// The statistics lines as the federation's import stores them (ring, week and colour code as
+// texts, the loft number, the year the user gave) print their flights beside the club's private
+// races; a ring with nothing to print is named instead of giving a blank page.
+TEST_F(PerformanceCards, ImportedStatisticsPrintAndARingWithNothingIsNamed)
+{
+    fx.db.execute("DELETE FROM Statistik");
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('041-25-1002', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
+    const auto counts = [](int nrSektion, int antalSektion) {
+        return std::array<Variant, 7>{Variant(1), Variant(4), Variant(2), Variant(30), Variant(nrSektion),
+                                      Variant(antalSektion), Variant(1)};
+    };
+    const QString lines = fedimport::statisticsLine('1', {Variant("20"), Variant("88"), Variant(1187.25),
+                                                          Variant("041-25-1002"), Variant(7), counts(15, 420),
+                                                          Variant("001"), Variant(85.5)})
+                          + "\r\n"
+                          + fedimport::statisticsLine('1', {Variant("20"), Variant("91"), Variant(1020.0),
+                                                            Variant("123-25-0711"), Variant(7), counts(3, 100),
+                                                            Variant("002"), Variant::null()});
+    fedimport::storeStatisticsFile(fx.db, lines, 2026, true);
+    // A private race of week 22 where the pigeon was placed in the club.
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, Sliptid, Beregn) "
+                  "VALUES (22, '81 - Privat', 'Privat', 'M', '2', #2026-05-30#, #07:00#, False)");
+    fx.addEntry(5, "041-25-1002", fx.loftName(7), 2, 1, 1100, 90, 0, 9, 1);
+
+    Udskriftsjob j = card("DSP", "25");
+    j.Valg = "'041-25-1002'";
+    pv::test::expectPrintsAsGolden(j, fx, "præskort_imported.txt");
+    j.Rapporttype = "Udstillingsanmeldelse";
+    const QString show = report::dumpColumns(pv::test::renderedPages(j, fx));
+    EXPECT_TRUE(show.contains("15 af 420")) << show.toStdString();
+    EXPECT_TRUE(show.contains("85,5")) << show.toStdString();
+
+    // A ring without flights and one not in the inventory: named, and nothing printed.
+    j.Rapporttype = QString::fromUtf8("Præstationskort");
+    j.Valg = "'123-25-0703','999-25-0001'";
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-0703', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
+    const int before = int(reports.records().size());
+    try {
+        preparePrintOut(j, fx.db);
+        ADD_FAILURE() << "printed a card without flights";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.text(), "Der er ingen placeringer at udskrive for ringnummer 123-25-0703.\n"
+                            "Ringnummer 999-25-0001 findes ikke i duebestanden.");
+    }
+    EXPECT_EQ(int(reports.records().size()), before) << "no template opened";
+
+    // With a ring that has flights, that ring prints and the other is named.
+    j.Valg = "'999-25-0001','041-25-1002'";
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(flights(j), QStringList({"1002:Bremen:2", "1002:Hamborg:15"}));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, "Ringnummer 999-25-0001 findes ikke i duebestanden.");
+    EXPECT_EQ(ui.last().title, QString::fromUtf8("Præstationskort"));
 }

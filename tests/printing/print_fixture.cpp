@@ -103,6 +103,15 @@ void PrintFixture::addRaceWeek()
     tx.commit();
 }
 
+void PrintFixture::addClocks()
+{
+    for (const QString& loft : {loftName(7), loftName(12), loftName(3)})
+        db.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], "
+                   "[Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) VALUES (?, '1', ?, #2026-05-15#, #20:00#, #2026-05-16#, "
+                   "#22:00#, True, 0)",
+                   dao::dbFailOnError, dao::Parameters{Variant(loft), Variant(kWeek)});
+}
+
 void PrintFixture::addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank,
                             double speed, double points, double prize, int clubTotal, int loftPlacing)
 {

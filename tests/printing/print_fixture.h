@@ -35,6 +35,9 @@ public:
     // Sektion A 2, Gruppe A 1, Pulje and came from a timing system; 123-25-0702 Sektion B 1, Elite,
     // sport pigeon; loft 7 plays loft game S in race 88.
     void addRaceWeek();
+    // Clock 1's data of the week for lofts 7, 12 and 3, whose pigeons have arrivals, so a race
+    // marked for recalculation computes again.
+    void addClocks();
     // One entry; `placing` 0 is unplaced; `loftPlacing` is the loft's placing (SlagPlac).
     void addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank, double speed,
                   double points, double prize, int clubTotal, int loftPlacing = 0);

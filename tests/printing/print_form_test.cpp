@@ -1,4 +1,4 @@
-#include "print_fixture.h"
+#include "print_form_fixture.h"
 
 #include "core/session.h"
 #include "platform/forms/data_control.h"
@@ -40,53 +40,8 @@ using pv::test::ScriptedInteraction;
 
 namespace {
 
-class PrintForm : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
-        session().Db = fx.db;
-        session().AktuelUge = Variant(PrintFixture::kWeek);
-        udskriftsjob() = Udskriftsjob{};
-        install(windows);
-        frame.show();
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    }
-    void TearDown() override
-    {
-        if (QWidget* old = forms::findForm("Udskrift"))
-            forms::unloadForm(old);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session().Db = dao::Database();
-        session().AktuelUge = Variant();
-        Clock::reset();
-    }
-
-    // The loaded print form after an opener, or nullptr.
-    static Udskrift* form() { return qobject_cast<Udskrift*>(forms::findForm("Udskrift")); }
-    static Udskrift* open(const PrintFormRequest& r = {})
-    {
-        openPrintForm(r);
-        return form();
-    }
-    template <typename T>
-    static T* c(const char* name)
-    {
-        T* w = form()->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static Variant currentOf(forms::DataControl* dc, const char* field)
-    {
-        return dc->hasCurrentRow() ? dc->recordset().value(QString::fromUtf8(field)) : Variant();
-    }
-
-    PrintFixture fx;
-    shell::ScopedRegistry windows;
-    forms::MdiFrame frame;
-};
+// The print form in a main window, over the fixture's race week.
+class PrintForm : public pv::test::PrintFormTest {};
 
 } // namespace
 
@@ -134,7 +89,7 @@ TEST_F(PrintForm, OpenersPresetTabsRowsAndCombos)
 TEST_F(PrintForm, AChampionshipMadeWhileTheFormIsOpenIsListedOnReturn)
 {
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");
-    frame.show();
+    frame->show();
     Udskrift* f = open(PrintFormRequest::menu());
     ASSERT_NE(f, nullptr);
     auto* grid = c<forms::DataGrid>("dbgMesterskaber");
@@ -144,10 +99,10 @@ TEST_F(PrintForm, AChampionshipMadeWhileTheFormIsOpenIsListedOnReturn)
 
     // The user goes to another window, makes a championship there, and comes back.
     auto* other = new QWidget;
-    frame.addChild(other)->show();
-    frame.activate(other);
+    frame->addChild(other)->show();
+    frame->activate(other);
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('A', 'Årets due')");
-    frame.activate(f);
+    frame->activate(f);
     QApplication::processEvents();
 
     EXPECT_EQ(grid->rowCount(), before + 1);
@@ -158,8 +113,8 @@ TEST_F(PrintForm, AChampionshipMadeWhileTheFormIsOpenIsListedOnReturn)
 
 TEST_F(PrintForm, UdskrivAndLukStandInTheSamePlaceOnEveryPage)
 {
-    frame.resize(1024, 740);
-    frame.show();
+    frame->resize(1024, 740);
+    frame->show();
     Udskrift* f = open(PrintFormRequest::menu());
     ASSERT_NE(f, nullptr);
     auto* main = c<QTabWidget>("MainTab");
@@ -348,7 +303,7 @@ TEST_F(PrintForm, MenuOpensAFreshFormEachTimeAndLukUnloadsIt)
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(form(), nullptr);
     EXPECT_FALSE(c<QCheckBox>("NoPoints")->isChecked());
-    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     c<QPushButton>("Command8")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
@@ -359,9 +314,9 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     RecordingReportService reports;
     ScriptedInteraction ui;
     open(PrintFormRequest::raceResult(2));
+    fx.addClocks();
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 3"); // fails to compute
-    ui.setNextAnswer(Answer::Ok);
     session().AktuelUge = Variant(1);
     c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true);
     c<QCheckBox>("VisAlleOverMM")->click();
@@ -374,17 +329,41 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(limit->text(), "12");
     c<QCheckBox>("NoPoints")->setChecked(true);
 
+    // A race of the week that cannot be computed: its error, and nothing printed.
     bool shown = false;
+    const auto printOnceShown = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            EXPECT_EQ(forms::busyCount(), 0);
+            box->findChild<QPushButton*>("Udskriv")->click();
+        });
+    };
+    ui.setNextAnswer(Answer::Ok);
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        shown = true;
-        EXPECT_EQ(forms::busyCount(), 0);
-        box->findChild<QPushButton*>("Udskriv")->click();
+        if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->close();
+        }
     });
     c<QPushButton>("Command7")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
+    EXPECT_EQ(forms::busyCount(), 0);
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
+                       .value(0)),
+              1);
+
+    // Mended, the week computes and prints.
+    fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '95' WHERE RecordCounter = 3");
+    printOnceShown();
+    c<QPushButton>("Command7")->click();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(ui.calls().size(), 1) << "the failed race told its error and the print went on";
+    EXPECT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(CInt(session().AktuelUge), 20);
     EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
     EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
@@ -396,7 +375,7 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(reports.last().templateName(), "kapres.rpt");
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
                        .value(0)),
-              1);
+              0);
     EXPECT_EQ(forms::busyCount(), 0);
 }
 
@@ -464,18 +443,9 @@ TEST_F(PrintForm, EntryButtonNeedsARaceAndALoft)
         c<QComboBox>("DBCombo1")->setEditText(t.loft);
         c<QCheckBox>("VisAlleSlag")->setChecked(t.all);
         ui.clear();
-        bool shown = false;
-        if (t.message) {
+        if (t.message)
             ui.setNextAnswer(Answer::Ok);
-        } else {
-            QTimer::singleShot(0, [&] {
-                auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-                ASSERT_NE(box, nullptr);
-                shown = true;
-                box->findChild<QPushButton*>("Command1")->click();
-            });
-        }
-        c<QPushButton>("Command10")->click();
+        const bool shown = print("Command10", "Command1");
         if (t.message) {
             ASSERT_EQ(ui.calls().size(), 1);
             EXPECT_EQ(ui.last().text, QString::fromUtf8(t.message));
@@ -517,12 +487,7 @@ TEST_F(PrintForm, EntryButtonFillsTheRequestForTheChosenKind)
         c<QComboBox>("cboAnmRegi")->setEditText(t.regi);
         if (t.box)
             c<QCheckBox>(t.box)->click();
-        QTimer::singleShot(0, [] {
-            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            box->findChild<QPushButton*>("Udskriv")->click();
-        });
-        c<QPushButton>("Command10")->click();
+        EXPECT_TRUE(print("Command10"));
         const Udskriftsjob& job = udskriftsjob();
         EXPECT_EQ(job.Rapporttype, t.kind);
         EXPECT_EQ(job.Valg, t.valg);
@@ -587,10 +552,7 @@ TEST_F(PrintForm, AccountsSortBoxesKeepExactlyOneTicked)
     EXPECT_FALSE(slag->isChecked());
 
     RecordingReportService reports;
-    QTimer::singleShot(0, [] {
-        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-    });
-    c<QPushButton>("btnPrint6")->click();
+    EXPECT_TRUE(print("btnPrint6"));
     EXPECT_EQ(udskriftsjob().Valg, "20");
     EXPECT_EQ(CStr(udskriftsjob().Param1.value()), "KFK");
     EXPECT_EQ(reports.last().templateName(), "regnskf1.rpt");
@@ -627,10 +589,7 @@ TEST_F(PrintForm, ClockListMovesTheRaceGridsToItsWeek)
     for (const auto& t : cases) {
         open();
         c<QComboBox>("UgeList")->setEditText(t.week);
-        QTimer::singleShot(0, [] {
-            qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-        });
-        c<QPushButton>("Command5")->click();
+        EXPECT_TRUE(print("Command5"));
         EXPECT_EQ(CInt(currentOf(form()->kapflyvningerData(), "RecordCounter")), t.race) << t.week;
         EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), t.week);
         EXPECT_EQ(reports.last().templateName(), "urliste.rpt");
@@ -642,14 +601,7 @@ TEST_F(PrintForm, DiverseButtonFillsTheRequestOfTheChosenList)
     RecordingReportService reports;
     ScriptedInteraction ui;
     open();
-    const auto printIt = [] {
-        QTimer::singleShot(0, [] {
-            auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            box->findChild<QPushButton*>("Udskriv")->click();
-        });
-        c<QPushButton>("Command17")->click();
-    };
+    const auto printIt = [] { EXPECT_TRUE(print("Command17")); };
     c<QCheckBox>("chkKapPlanSektion")->setChecked(false);
     printIt();
     EXPECT_EQ(udskriftsjob().Rapporttype, "Kapflyvningsplan");
@@ -695,10 +647,7 @@ TEST_F(PrintForm, FormsTabNeedsAFormAndTakesTheLoftCombo)
     EXPECT_FALSE(forms::IsFormLoaded("Udskrivbox"));
     c<QRadioButton>(QString::fromUtf8("optBlanketImportørReg").toUtf8().constData())->click();
     c<QComboBox>("cmbSlag3")->setEditText("12 - " + fx.loftName(12));
-    QTimer::singleShot(0, [] {
-        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-    });
-    c<QPushButton>("Command22")->click();
+    EXPECT_TRUE(print("Command22"));
     EXPECT_EQ(reports.last().templateName(), "BlanReg.rpt");
     EXPECT_EQ(reports.last().table1->rows.size(), 1);
     EXPECT_EQ(forms::busyCount(), 0);
@@ -764,10 +713,7 @@ TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
     RecordingReportService reports;
     open(PrintFormRequest::loftInventory(12));
     const auto printIt = [] {
-        QTimer::singleShot(0, [] {
-            qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-        });
-        c<QPushButton>("Command1")->click();
+        EXPECT_TRUE(print("Command1"));
     };
     c<QCheckBox>("chkVaccinationsskema")->click();
     c<QCheckBox>("optKontrolliste")->setChecked(true);
@@ -816,10 +762,7 @@ TEST_F(PrintForm, SeasonPagesShowTheirChoicesAndRefuseAMissingOne)
     RecordingReportService reports;
     c<QRadioButton>("radForeningStat")->click();
     c<QRadioButton>("radDuerMedHjemk")->click();
-    QTimer::singleShot(0, [] {
-        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-    });
-    c<QPushButton>("Command13")->click();
+    EXPECT_TRUE(print("Command13"));
     EXPECT_EQ(udskriftsjob().Sortering, 3);
     EXPECT_EQ(reports.last().templateName(), "stat.rpt");
 }
@@ -863,14 +806,17 @@ TEST_F(PrintForm, PerformanceCardPageChecksRingsAndNumbers)
 TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
 {
     RecordingReportService reports;
+    ScriptedInteraction ui;
     open();
+    // 0711 is placed first of 10 in the private race 97; 0701 is not in the inventory and is named.
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-0711', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
+    fx.db.execute("UPDATE Deltagere SET ForeningIalt = 10 WHERE KapflyvningREF = 4"); // within the 25 %
+    ui.setNextAnswer(Answer::Ok);
     c<QLineEdit>("PræsKortRingnumre")->setText("123-25-0701 , 123-25-0711");
     c<QCheckBox>("chkPræstationskortSektionsflyvninger")->setChecked(false);
     c<QLineEdit>("QVNMinAfst")->setText("1,5");
-    QTimer::singleShot(0, [] {
-        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-    });
-    c<QPushButton>("Command19")->click();
+    EXPECT_TRUE(print("Command19"));
     const Udskriftsjob& job = udskriftsjob();
     EXPECT_EQ(job.Rapporttype, QString::fromUtf8("Præstationskort"));
     EXPECT_EQ(job.Valg, "'123-25-0701','123-25-0711'");
@@ -878,6 +824,7 @@ TEST_F(PrintForm, PerformanceCardButtonFillsTheRequest)
     EXPECT_EQ(CStr(job.Param2.value()), "25");
     EXPECT_TRUE(fx.db.queryDef(QString::fromUtf8("Q_Print_Præstationskort")).sql().contains("Afstand >= 1.5"));
     EXPECT_EQ(reports.last().templateName(), QString::fromUtf8("præskort.rpt"));
+    EXPECT_EQ(ui.texts(), QStringList{"Ringnummer 123-25-0701 findes ikke i duebestanden."});
 }
 
 TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
@@ -889,11 +836,8 @@ TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
     c<QRadioButton>("radAlleDuer")->click();
     // The private race 97 is in no statistics: it is recomputed when own races are included.
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
-    QTimer::singleShot(0, [] {
-        qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())->findChild<QPushButton*>("Udskriv")->click();
-    });
     c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true);
-    c<QPushButton>("Command13")->click();
+    EXPECT_TRUE(print("Command13"));
     EXPECT_FALSE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 4",
                                            dao::RecordsetType::Snapshot)
                            .value(0)));

@@ -45,8 +45,8 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
         {"Afstandsliste", "", Variant(1), Variant(1), 0, "afstands.rpt", "Afstandsliste"},
         {"Årsregnskab", "Forening", Variant(""), {}, 0, "regnsfy.rpt", "Årsregnskab"},
         {"Statistik", "AntalDuer", {}, {}, 0, "duerprre.rpt", "Statistik"},
-        {"Præstationskort", "'123-25-0701'", Variant("DSP"), {}, 0, "præskort.rpt", "Præstationskort"},
-        {"Udstillingsanmeldelse", "'123-25-0701'", Variant("DSP"), {}, 0, "udstanm.rpt", "Udstillingsanmeldelse"},
+        {"Præstationskort", "'123-25-0711'", Variant("DSP"), {}, 0, "præskort.rpt", "Præstationskort"},
+        {"Udstillingsanmeldelse", "'123-25-0711'", Variant("DSP"), {}, 0, "udstanm.rpt", "Udstillingsanmeldelse"},
         {"Mesterskab", "1", Variant(1), Variant("DM"), 0, "mestdmt.rpt", "Mesterskab"},
         {"DM-valg", "", {}, {}, 0, "DMvalg.rpt", "DM-valg"},
         {"Mesterskabsdiplomer", "1", Variant(""), {}, 0, "mestdipl.rpt", "Mesterskabsdiplomer"},
@@ -55,6 +55,9 @@ TEST(PrintKinds, RegisteredKindsOpenTheirTemplateUnderTheirTitle)
     };
     PrintFixture fx;
     fx.addRaceWeek();
+    // The cards' pigeon, placed in the private race 97.
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-0711', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
     session().AktuelUge = Variant(PrintFixture::kWeek);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -7,15 +7,39 @@
 #include "platform/report/report_document.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_painter.h"
+#include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "printing/print_kinds.h"
 #include "tests/support/page_check.h"
+#include "tests/support/recording_report_service.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace pv::test {
+
+// The print kinds over the fixture's race week, the clock on 18 May 2026, printed to a recording
+// report service.
+class RaceWeekPrints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        fx.addRaceWeek();
+    }
+    void TearDown() override { Clock::reset(); }
+
+    // Prints through the kind's branch and gives the record.
+    const RecordingReportService::Record& print(const Udskriftsjob& j)
+    {
+        printing::preparePrintOut(j, fx.db);
+        return reports.last();
+    }
+
+    PrintFixture fx;
+    RecordingReportService reports;
+};
 
 // A print request of a kind with its main choice and first two options.
 inline Udskriftsjob printRequest(const char* kind, const QString& valg, const Variant& p1 = {}, const Variant& p2 = {})

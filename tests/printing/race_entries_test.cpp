@@ -22,15 +22,8 @@ using pv::test::RecordingReportService;
 
 namespace {
 
-class RaceEntries : public ::testing::Test {
+class RaceEntries : public pv::test::RaceWeekPrints {
 protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
-    }
-    void TearDown() override { Clock::reset(); }
-
     static Udskriftsjob job(const char* kind, const QString& valg, const QString& scope, const QString& loft,
                             bool allLofts, bool blank = false)
     {
@@ -43,14 +36,6 @@ protected:
         j.Flag = allLofts ? -1 : 0;
         return j;
     }
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace

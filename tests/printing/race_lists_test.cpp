@@ -20,24 +20,7 @@ using pv::test::printRequest;
 
 namespace {
 
-class RaceLists : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
-    }
-    void TearDown() override { Clock::reset(); }
-
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
-
-    PrintFixture fx;
-    RecordingReportService reports;
-};
+class RaceLists : public pv::test::RaceWeekPrints {};
 
 } // namespace
 

@@ -27,18 +27,17 @@ using pv::test::ScriptedInteraction;
 
 namespace {
 
-class RaceResult : public ::testing::Test {
+class RaceResult : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         session().AktuelUge = Variant(PrintFixture::kWeek);
     }
     void TearDown() override
     {
         session().AktuelUge = Variant();
-        Clock::reset();
+        RaceWeekPrints::TearDown();
     }
 
     // The request of the print button: list mode, limit, lofts without placed pigeons, NO points.
@@ -54,12 +53,6 @@ protected:
         return j;
     }
 
-    // Prints through the branch and gives the record.
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
 
     // One text per row: "race:kategori:placing:ring|slag".
     static QStringList rows(const report::ReportTable& t)
@@ -75,9 +68,6 @@ protected:
         out.sort();
         return out;
     }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace
@@ -215,29 +205,88 @@ TEST_F(RaceResult, OnlyWholeNumbersReachTheStatement)
     EXPECT_EQ(fx.db.queryDef("Q_KapflyvningResultatliste").sql(), before);
 }
 
-TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailureLetsThePrintGoOn)
+TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailedRaceStopsThePrint)
 {
+    fx.addClocks();
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
     // Race 2 cannot be computed: the club has no point rules for colour code 86.
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 2");
     ScriptedInteraction ui;
     ui.setNextAnswer(Answer::Ok);
-    recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
+    EXPECT_FALSE(recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek)));
     ASSERT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(ui.last().icon, Icon::Exclamation);
-    dao::Recordset rs = fx.db.openRecordset("SELECT RecordCounter, Beregn FROM Kapflyvninger ORDER BY RecordCounter",
-                                            dao::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext())
-        EXPECT_EQ(CBool(rs.value(1)), CInt(rs.value(0)) == 2) << "race " << CStr(rs.value(0)).toStdString();
+    const auto marked = [&] {
+        QList<int> races;
+        dao::Recordset rs = fx.db.openRecordset("SELECT RecordCounter FROM Kapflyvninger WHERE Beregn ORDER BY RecordCounter",
+                                                dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext())
+            races << CInt(rs.value(0));
+        return races;
+    };
+    EXPECT_EQ(marked(), QList<int>({2}));
     // One race only: the others keep their mark.
-    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
-    recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek));
-    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
-                       .value(0)),
-              3);
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True, Farvekode = '91' WHERE RecordCounter = 2");
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
+    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+    EXPECT_EQ(marked(), QList<int>({2}));
+    EXPECT_EQ(ui.calls().size(), 1);
 }
 
+// A race with arrivals of which the calculation could place none (every entry refused on its own)
+// tells why, naming the first refused loft, and prints nothing, whether it was computed now or
+// before.
+TEST_F(RaceResult, ARaceWithArrivalsButNoPlacedPigeonPrintsNothingAndSaysWhy)
+{
+    fx.addClocks();
+    const QString firstLoft = std::min(fx.loftName(7), fx.loftName(12)); // race 3's lofts, taken by name
+    const struct {
+        const char* name;
+        QStringList change, undo;
+        bool recompute;
+        QString reason;
+    } cases[] = {
+        {"no clock data", {"UPDATE Uroplysninger SET UgeRef = 21"}, {"UPDATE Uroplysninger SET UgeRef = 20"}, true,
+         "Der mangler uroplysninger for slag."},
+        {"no release date", {"UPDATE Kapflyvninger SET SlipDato = Null WHERE RecordCounter = 3"},
+         {"UPDATE Kapflyvninger SET SlipDato = #2026-05-16# WHERE RecordCounter = 3"}, true,
+         "Der er ikke angivet sliptid eller slipdato."},
+        {"arrivals after the control", {"UPDATE Uroplysninger SET [Kontrol tid] = #09:00#"},
+         {"UPDATE Uroplysninger SET [Kontrol tid] = #22:00#"}, true,
+         "Hjemkomst efter kontrol - For Tipes-brugere tjek om radiouret er fanget efter duestempling."},
+        {"no distance to the station", {"UPDATE Kapflyvninger SET Station = '9' WHERE RecordCounter = 3"},
+         {"UPDATE Kapflyvninger SET Station = '1' WHERE RecordCounter = 3"}, true,
+         "Ingen due har fået en hastighed; se slagets afstand til stationen."},
+        {"computed earlier with nobody placed",
+         {"UPDATE Uroplysninger SET UgeRef = 21", "UPDATE Deltagere SET Placering = 0 WHERE KapflyvningREF = 3"},
+         {"UPDATE Uroplysninger SET UgeRef = 20"}, false, "Der mangler uroplysninger for slag."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : c.change)
+            fx.db.execute(sql);
+        fx.db.execute(QString("UPDATE Kapflyvninger SET Beregn = %1").arg(c.recompute ? "True" : "False"));
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_FALSE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().text,
+                  "Kapflyvningen i uge 20 med farvekode 95 kan ikke beregnes.\nSlag " + firstLoft + ": " + c.reason);
+        for (const QString& sql : c.undo)
+            fx.db.execute(sql);
+    }
+    // With its clocks the race computes again, places its pigeons and prints.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
+    ScriptedInteraction ui;
+    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 3 AND Placering > 0",
+                                       dao::RecordsetType::Snapshot)
+                       .value(0)),
+              2);
+}
 
 TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)
 {

@@ -1,6 +1,7 @@
 #include "print_fixture.h"
 #include "print_test_support.h"
 
+#include "platform/shell/busy.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -19,12 +20,11 @@ using pv::test::columnTexts;
 
 namespace {
 
-class SeasonPrints : public ::testing::Test {
+class SeasonPrints : public pv::test::RaceWeekPrints {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        fx.addRaceWeek();
+        RaceWeekPrints::SetUp();
         fx.db.execute("UPDATE Deltagere SET Præmie = 10 WHERE [Ring nummer] = '123-25-0711'");
         // Statistics of the season: the club's lines (1), loft 7's member lines (2), the section's (9).
         const struct {
@@ -44,8 +44,6 @@ protected:
                           dao::Parameters{Variant(l.type), Variant(l.kk), Variant(l.speed), Variant(l.ring),
                                           Variant(l.loft)});
     }
-    void TearDown() override { Clock::reset(); }
-
     static Udskriftsjob accounts(const char* valg, const QString& loft, bool weeks)
     {
         Udskriftsjob j;
@@ -65,14 +63,6 @@ protected:
         j.Param2 = Variant(own);
         return j;
     }
-    const RecordingReportService::Record& print(const Udskriftsjob& j)
-    {
-        preparePrintOut(j, fx.db);
-        return reports.last();
-    }
-
-    PrintFixture fx;
-    RecordingReportService reports;
 };
 
 } // namespace
@@ -145,4 +135,27 @@ TEST_F(SeasonPrints, TemplatesPrintAsTheGoldenPages)
     };
     for (const auto& c : cases)
         pv::test::expectPrintsAsGolden(c.request, fx, c.golden);
+}
+
+TEST_F(SeasonPrints, SeasonStatisticsNeedOneReleaseYearAndStopAtAFailedOwnRace)
+{
+    const QString noYear = QString::fromUtf8("Statistikår kunne ikke udledes af slipdata.");
+    EXPECT_EQ(prepareSeasonStatistics(fx.db, false), std::nullopt);
+
+    // The private race 97 is recomputed with the own races; one that cannot be computed stops them.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    EXPECT_EQ(prepareSeasonStatistics(fx.db, true), std::nullopt);
+    EXPECT_FALSE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 4",
+                                           dao::RecordsetType::Snapshot).value(0)));
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True, Farvekode = '86' WHERE RecordCounter = 4");
+    const std::optional<QString> failed = prepareSeasonStatistics(fx.db, true);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isEmpty());
+    EXPECT_EQ(shell::busyCount(), 0);
+
+    // Releases of two years, or none, give no season.
+    fx.db.execute("UPDATE Kapflyvninger SET SlipDato = #05/10/2025# WHERE RecordCounter = 2");
+    EXPECT_TRUE(prepareSeasonStatistics(fx.db, false).value_or(QString()).startsWith(noYear));
+    fx.db.execute("UPDATE Kapflyvninger SET SlipDato = Null");
+    EXPECT_TRUE(prepareSeasonStatistics(fx.db, true).value_or(QString()).startsWith(noYear));
 }
