@@ -128,7 +128,7 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
         const RankResult& r = results[i];
         const FlyvetidOutput& flight = entries[i].flight;
         const std::array<Variant, WrittenCount> now = {ialt, flight.tid, flight.meterPrMin,
-            korrigeretHjemkomstValue(flight.korrigeretHjemkomst), r.placering, r.slagPlac, r.sportPlac, r.point,
+            korrigeretHjemkomstValue(flight), r.placering, r.slagPlac, r.sportPlac, r.point,
             r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
         changed.clear();
         values.clear();

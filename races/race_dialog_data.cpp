@@ -137,19 +137,19 @@ std::optional<TabRefusal> tabRefusal(int tab, const TabGate& gate)
     switch (tab) {
     case 1:
         if (gate.regi == QLatin1String("Qvn") && gate.lmu.isEmpty())
-            return TabRefusal{QStringLiteral("Angiv Lang, Mellem eller Land."), QStringLiteral("LMU")};
+            return TabRefusal{QStringLiteral("Angiv Lang, Mellem eller Land."), TabRefusal::Box::LMU};
         break;
     case 2:
     case 3:
         if (gate.slipdato.isEmpty())
-            return TabRefusal{QStringLiteral("Der er ikke angivet slipdato."), QStringLiteral("Slipdato")};
+            return TabRefusal{QStringLiteral("Der er ikke angivet slipdato."), TabRefusal::Box::Slipdato};
         if (gate.sliptid.isEmpty())
-            return TabRefusal{QStringLiteral("Der er ikke angivet sliptid."), QStringLiteral("SlipTid")};
+            return TabRefusal{QStringLiteral("Der er ikke angivet sliptid."), TabRefusal::Box::SlipTid};
         break;
     case 4:
         if (!gate.slagspil)
             return TabRefusal{QStringLiteral("Der er ikke angivet slagspil for denne kapflyvning."),
-                              QStringLiteral("Slagspil")};
+                              TabRefusal::Box::Slagspil};
         break;
     default:
         break;

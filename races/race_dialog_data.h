@@ -57,8 +57,9 @@ WeekSwitch findWeekSwitch(dao::Database& db, const QString& weekText, const QStr
 
 // What a tab refusal says and where it sends the focus (the dialog returns to tab 0).
 struct TabRefusal {
+    enum class Box { LMU, Slipdato, SlipTid, Slagspil }; // the box to fill in
     QString message;
-    QString focus; // objectName of the box to fill in
+    Box focus;
 };
 
 // The values of tab 0 that decide whether a tab may be opened.
@@ -71,6 +72,11 @@ struct TabGate {
 };
 
 std::optional<TabRefusal> tabRefusal(int tab, const TabGate& gate);
+
+// The record source of a loft's entries in the race (the entries and arrivals grids): race key,
+// then loft name.
+inline const char* const kLoftEntriesSource =
+    "SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] ";
 
 // Sets the fields of the race row to Null (emptied boxes are stored as Null, never as "").
 void storeNullFields(dao::Database& db, const QString& raceKey, const QStringList& fields);

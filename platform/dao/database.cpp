@@ -235,6 +235,8 @@ DatabaseImpl::DataStamp DatabaseImpl::stamp()
 DatabaseImpl::Savepoint::~Savepoint()
 {
     if (!done_ && db_.db) {
+        if (!db_.editing.empty())
+            db_.completeEdits();
         ++db_.rollbacks;
         const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
         sqlite3_exec(db_.db, sql.constData(), nullptr, nullptr, nullptr);
@@ -247,8 +249,10 @@ void DatabaseImpl::Savepoint::release()
     done_ = true;
 }
 
-void DatabaseImpl::beforeCheckedUpdate(bool batch)
+void DatabaseImpl::beforeCheckedUpdate(bool batch, const RecordsetImpl* writer)
 {
+    if (!editing.empty())
+        completeEdits(writer);
     // Switching expires the connection's prepared statements, so only a run of updates pays it.
     constexpr int kRunBeforeSwitching = 8;
     if (triggersOff || (++checkedRun < kRunBeforeSwitching && !batch))
@@ -260,6 +264,8 @@ void DatabaseImpl::beforeCheckedUpdate(bool batch)
 
 void DatabaseImpl::beforeUncheckedWrite()
 {
+    if (!editing.empty())
+        completeEdits();
     checkedRun = 0;
     if (!triggersOff)
         return;
@@ -305,6 +311,8 @@ void DatabaseImpl::rollback()
     handle();
     if (transactionLevel == 0)
         throw DaoError::of(jet::NoTransaction);
+    if (!editing.empty())
+        completeEdits();
     ++rollbacks;
     // Reloading the definitions costs far more than most rollbacks: only when one of them is undone.
     const bool definitionsUndone = size_t(transactionLevel) > levelStarts.size()

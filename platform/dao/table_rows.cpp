@@ -155,7 +155,7 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
                                                             .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
     }
     Statement& st = *slot;
-    st.reset();
+    sqlite3_reset(st.get()); // every parameter is bound again
     d_->changes.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldData& f = *d_->fields[size_t(fields[i])];

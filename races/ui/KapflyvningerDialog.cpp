@@ -5,7 +5,6 @@
 #include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
-#include "platform/forms/data_list.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/tab_widget.h"
@@ -15,100 +14,30 @@
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
-#include "platform/value/format.h"
 #include "races/race_dialog_data.h"
 #include "races/race_header.h"
-#include "races/release.h"
 #include "races/race_texts.h"
+#include "races/release.h"
 #include "races/ui/KapflyvningerList.h"
+#include "races/ui/RaceArrivalsTab.h"
+#include "races/ui/RaceClocksTab.h"
+#include "races/ui/RaceEntriesTab.h"
+#include "races/ui/RaceHeaderTab.h"
+#include "races/ui/RaceLoftGameTab.h"
+#include "races/ui/RaceMiscTab.h"
+#include "races/ui/RacePrizesTab.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pv::races {
-
-namespace {
-
-const QString kName = QStringLiteral("KapflyvningerDialog");
-
-enum Tab { General = 0, Entries = 1, Clocks = 2, Arrivals = 3, LoftGame = 4, Prizes = 5, Misc = 6 };
-
-QString text(const Variant& v)
-{
-    return v.isNull() || v.isEmpty() ? QString() : CStr(v);
-}
-
-Message fejl(const QString& text)
-{
-    Message m;
-    m.text = text;
-    m.title = QStringLiteral("Fejl");
-    m.icon = Icon::Exclamation;
-    return m;
-}
-
-
-// Gives the focus back to a box after a refusal that has already been told.
-void keepFocus(QWidget* box)
-{
-    QTimer::singleShot(0, box, [box] { box->setFocus(); });
-}
-
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    return box;
-}
-
-QComboBox* comboBox(QWidget* parent, const char* name)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-    box->setObjectName(QString::fromUtf8(name));
-    return box;
-}
-
-// Binds a box of the race row and adds it to a form with its caption.
-template <typename Box>
-Box* boundRow(forms::DataControl* source, QFormLayout* form, Box* box, const char* caption, const char* field)
-{
-    source->bind(box, QString::fromUtf8(field));
-    form->addRow(QString::fromUtf8(caption), box);
-    return box;
-}
-
-// The loft name of a loft box's text.
-Variant loftNameOf(const QComboBox* box)
-{
-    return Variant(GetSlag(box->currentText()));
-}
-
-} // namespace
 
 bool raceShownInDialog(int raceKey)
 {
@@ -117,26 +46,16 @@ bool raceShownInDialog(int raceKey)
 
 KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(kName);
+    setObjectName(QStringLiteral("KapflyvningerDialog"));
     buildWindow();
-    connectEntriesTab();
-    connectClocksTab();
-    connectArrivalsTab();
-    connectGameTabs();
-    for (QWidget* list : std::initializer_list<QWidget*>{DBList2, DBList4, DBList5})
-        list->installEventFilter(this);
     // The serial box handles Enter itself; the grids do anyway.
-    forms::EnterAsTab(this, {TastLnr});
-    for (QWidget* box : std::initializer_list<QWidget*>{Combo0, Farvekode, DBCombo2, LMU, Slipdato, SlipTid, IndlevDato,
-                                                        StipLoesladelsesdato, Text3, GebyrSlag, Text4, Text5, GratisDuer})
+    forms::EnterAsTab(this, {entries_->TastLnr});
+    for (QWidget* box : std::initializer_list<QWidget*>{header_->Combo0, header_->Farvekode, header_->DBCombo2})
         box->installEventFilter(this);
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
-    forms::SetLeaveCheck(Combo0, [this] { return weekLeft(); });
-    forms::SetLeaveCheck(Farvekode, [this] { return colourCodeLeft(); });
-    forms::SetLeaveCheck(DBCombo2, [this] { return stationLeft(); });
-    for (QLineEdit* box : {Slipdato, IndlevDato, StipLoesladelsesdato})
-        forms::SetLeaveCheck(box, [this, box] { return dateLeft(box); });
-    forms::SetLeaveCheck(SlipTid, [this] { return timeLeft(); });
+    forms::SetLeaveCheck(header_->Combo0, [this] { return weekLeft(); });
+    forms::SetLeaveCheck(header_->Farvekode, [this] { return colourCodeLeft(); });
+    forms::SetLeaveCheck(header_->DBCombo2, [this] { return stationLeft(); });
     load();
 }
 
@@ -148,122 +67,25 @@ KapflyvningerDialog::~KapflyvningerDialog()
 
 void KapflyvningerDialog::buildWindow()
 {
-    auto data = [this](const char* name) {
-        auto* control = new forms::DataControl(this, QString::fromUtf8(name));
-        return control;
-    };
-    R_Kapflyvning = data("R_Kapflyvning");
-    R1_deltagere = data("R1_deltagere");
-    R2_Slag = data("R2_Slag");
-    R_Uroplysninger = data("R_Uroplysninger");
-    R3_deltagere = data("R3_deltagere");
-    Slag_Slagspil = data("Slag_Slagspil");
-    Slag_SlagspilDeltagere = data("Slag_SlagspilDeltagere");
-    KPramie = data("KPramie");
-    SPramie = data("SPramie");
-
+    R_Kapflyvning = new forms::DataControl(this, QStringLiteral("R_Kapflyvning"));
     SSTab1 = new forms::TabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    header_ = new RaceHeaderTab(*this, R_Kapflyvning);
+    entries_ = new RaceEntriesTab(*this);
+    clocks_ = new RaceClocksTab(*this);
+    arrivals_ = new RaceArrivalsTab(*this);
+    loftGame_ = new RaceLoftGameTab(*this);
+    prizes_ = new RacePrizesTab;
+    misc_ = new RaceMiscTab(*this, R_Kapflyvning);
+    SSTab1->addTab(header_, QStringLiteral("Generelle Informationer"));
+    SSTab1->addTab(entries_, QStringLiteral("Anmeldelse af duer"));
+    SSTab1->addTab(clocks_, QStringLiteral("Uroplysninger"));
+    SSTab1->addTab(arrivals_, QStringLiteral("Hjemk. og plac."));
+    SSTab1->addTab(loftGame_, QStringLiteral("Slagspil"));
+    SSTab1->addTab(prizes_, QStringLiteral("Præmier"));
+    SSTab1->addTab(misc_, QStringLiteral("Diverse"));
 
-    // Tab 0: the race header, the release and the games.
-    auto* general = new QWidget;
-    {
-        auto* race = new QGroupBox(QStringLiteral("Kapflyvning "), general);
-        auto* form = new QFormLayout(race);
-        Combo0 = comboBox(race, "Combo0");
-        form->addRow(QStringLiteral("Uge:"), Combo0);
-        Farvekode = comboBox(race, "Farvekode");
-        form->addRow(QStringLiteral("Farvekode:"), Farvekode);
-        Regi = boundRow(R_Kapflyvning, form, lineEdit(race, "Regi"), "Regi:", "Regi");
-        forms::lockBox(Regi);
-        DBCombo2 = comboBox(race, "DBCombo2");
-        form->addRow(QStringLiteral("Station:"), DBCombo2);
-        txtStation = lineEdit(race, "txtStation");
-        R_Kapflyvning->bind(txtStation, QStringLiteral("Station"));
-        txtStation->hide();
-
-        auto* release = new QGroupBox(QStringLiteral("Slip oplysninger"), general);
-        auto* releaseForm = new QFormLayout(release);
-        Slipdato = lineEdit(release, "Slipdato");
-        Slipdato->setMaxLength(10);
-        releaseForm->addRow(QStringLiteral("Dato :"), Slipdato);
-        SlipTid = boundRow(R_Kapflyvning, releaseForm, lineEdit(release, "SlipTid"), "Klokkeslæt :", "Sliptid");
-        SlipDatoDB = lineEdit(release, "SlipDatoDB");
-        R_Kapflyvning->bind(SlipDatoDB, QStringLiteral("SlipDato"));
-        SlipDatoDB->hide();
-
-        auto* games = new QGroupBox(QStringLiteral("Spil"), general);
-        auto* left = new QFormLayout;
-        auto* right = new QFormLayout;
-        Text3 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text3"), "Gebyr pr. due i øre:", "Gebyr");
-        GebyrSlag = boundRow(R_Kapflyvning, left, lineEdit(games, "GebyrSlag"), "Fast gebyr i øre:", "GebyrSlag");
-        Text4 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text4"), "Tillæg pr. due i øre:", "Tillæg_Due");
-        Text5 = boundRow(R_Kapflyvning, left, lineEdit(games, "Text5"), "Fast tillæg i øre:", "Tillæg_Fast");
-        MaxAntDuer = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDuer"), "Max. antal duer:", "MaxAntDuer");
-        MaxAntSport = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntSport"), "Max. antal sportsduer:",
-                               "MaxAntSport");
-        MaxAntMark = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntMark"), "Max. antal duemark.:", "MaxAntMark");
-        MaxAntDM = boundRow(R_Kapflyvning, left, lineEdit(games, "MaxAntDM"), "Max. antal DM-duer:", "MaxAntDM");
-        GratisDuer = boundRow(R_Kapflyvning, left, lineEdit(games, "GratisDuer"), "Antal gratis duer:", "GratisDuer");
-        for (QLineEdit* box : {MaxAntSport, MaxAntMark, MaxAntDM, GratisDuer})
-            box->setMaxLength(3);
-        LMU = boundRow(R_Kapflyvning, right, lineEdit(games, "LMU"), "L/M/U/O:", "LMU");
-        LMU->setMaxLength(1);
-        KLP = boundRow(R_Kapflyvning, right, checkBox(games, "KLP", ""), "Kl. P:", "Kl_P");
-        KLE = boundRow(R_Kapflyvning, right, checkBox(games, "KLE", ""), "Kl. E:", "Kl_E");
-        KLZ = boundRow(R_Kapflyvning, right, checkBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
-        KLR = checkBox(games, "KLR", "Kl. R:");
-        R_Kapflyvning->bind(KLR, QStringLiteral("Kl_R"));
-        KLR->hide();
-        Slagspil = checkBox(games, "Slagspil", "Slagspil");
-        R_Kapflyvning->bind(Slagspil, QStringLiteral("Slagspil_S"));
-        right->addRow(Slagspil);
-        Check4 = boundRow(R_Kapflyvning, right, checkBox(games, "Check4", ""), "Kontantpræmier:", "Kontantpræmier");
-        Check5 = boundRow(R_Kapflyvning, right, checkBox(games, "Check5", ""), "Slagpræmier:", "Slagpræmier");
-        EnKontPraemiePrSlag = checkBox(games, "EnKontPræmiePrSlag", "En kontantpræmie pr. slag");
-        R_Kapflyvning->bind(EnKontPraemiePrSlag, QStringLiteral("Kun_en_kontpræmie_pr_slag"));
-        right->addRow(EnKontPraemiePrSlag);
-        auto* gamesLayout = new QHBoxLayout(games);
-        gamesLayout->addLayout(left);
-        gamesLayout->addLayout(right);
-
-        auto* grid = new QGridLayout(general);
-        grid->addWidget(race, 0, 0);
-        grid->addWidget(release, 1, 0);
-        grid->addWidget(games, 0, 1, 2, 1);
-        grid->setRowStretch(2, 1);
-    }
-    SSTab1->addTab(general, QStringLiteral("Generelle Informationer"));
-
-    SSTab1->addTab(buildEntriesTab(), QStringLiteral("Anmeldelse af duer"));
-
-    SSTab1->addTab(buildClocksTab(), QStringLiteral("Uroplysninger"));
-
-    SSTab1->addTab(buildArrivalsTab(), QStringLiteral("Hjemk. og plac."));
-    SSTab1->addTab(buildLoftGameTab(), QStringLiteral("Slagspil"));
-    SSTab1->addTab(buildPrizesTab(), QStringLiteral("Præmier"));
-
-    // Tab 6: the race's other dates and texts, and the week's Forfald marks.
-    auto* misc = new QWidget;
-    {
-        auto* form = new QFormLayout;
-        IndlevDato = boundRow(R_Kapflyvning, form, lineEdit(misc, "IndlevDato"), "Indleveringsdato :", "IndlevDato");
-        auto* text2 = boundRow(R_Kapflyvning, form, lineEdit(misc, "Text2"), "Ærespræmier :", "Ærespræmier");
-        auto* text6 = boundRow(R_Kapflyvning, form, lineEdit(misc, "Text6"), "Kommentarer :", "Kommentarer");
-        StipLoesladelsesdato = boundRow(R_Kapflyvning, form, lineEdit(misc, "StipLøsladelsesdato"),
-                                        "Stip. løsladelsesdato :", "Stipuleret_løsladelsesdato");
-        for (QLineEdit* box : {IndlevDato, StipLoesladelsesdato})
-            box->setMaxLength(10);
-        for (QLineEdit* box : {text2, text6})
-            box->setMaxLength(255);
-        auto* layout = new QHBoxLayout(misc);
-        layout->addLayout(form, 1);
-        layout->addWidget(buildForfaldFrame(misc));
-    }
-    SSTab1->addTab(misc, QStringLiteral("Diverse"));
-
-    Command1 = new QPushButton(QStringLiteral("Luk"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = namedButton(this, "Command1", "Luk");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Command1);
@@ -275,35 +97,10 @@ void KapflyvningerDialog::buildWindow()
         c->setDatabase(session().Db);
     connect(R_Kapflyvning, &forms::DataControl::validate, this,
             [this](forms::ValidateEvent& e) { validateRace(&e); });
-    connect(R_Kapflyvning, &forms::DataControl::reposition, this, &KapflyvningerDialog::repositionRace);
+    connect(R_Kapflyvning, &forms::DataControl::reposition, header_, &RaceHeaderTab::showRelease);
     connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] { chooseTab(SSTab1->currentIndex()); });
-    connect(DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
+    connect(header_->DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
-    for (QCheckBox* box : {Check4, Check5, EnKontPraemiePrSlag}) {
-        // A click moves on; a change made by showing another race does not.
-        connect(box, &QCheckBox::clicked, this, [this, box] { moveOn(box); });
-    }
-    for (QCheckBox* box : {KLP, KLE, Slagspil}) {
-        // Every tick is checked against the stakes, also one that showing a race makes.
-        connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
-            if (state == Qt::Checked)
-                stakedBoxTicked(box);
-        });
-        connect(box, &QCheckBox::clicked, this, [this, box] {
-            if (box->checkState() != Qt::Checked)
-                moveOn(box);
-        });
-    }
-    connect(LMU, &QLineEdit::textEdited, this, &KapflyvningerDialog::raceKindEdited);
-    for (QLineEdit* box : {MaxAntDuer, MaxAntSport, MaxAntMark, MaxAntDM}) {
-        connect(box, &QLineEdit::textEdited, this, [this, box] {
-            if (box->text().size() == 3)
-                moveOn(box);
-        });
-    }
-    for (QLineEdit* box : {Slipdato, IndlevDato, StipLoesladelsesdato})
-        connect(box, &QLineEdit::textEdited, this, [this, box] { dateEdited(box); });
-    connect(SlipTid, &QLineEdit::textEdited, this, &KapflyvningerDialog::timeEdited);
     resize(780, 520);
 }
 
@@ -322,52 +119,32 @@ void KapflyvningerDialog::load()
     Session& s = session();
     DesignHeight = height();
     step([&] {
-        CurrentRecord = text(s.ValgtPost);
+        CurrentRecord = valueText(s.ValgtPost);
         CurrentWeek = s.ValgtUge;
-        CurrentFarvekode = text(s.ValgtFarvekode);
+        CurrentFarvekode = valueText(s.ValgtFarvekode);
     });
     forms::CenterForm(this);
     R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
-                                   {Variant(CurrentRecord.toInt())});
-    Slag_Slagspil->setRecordSource(QStringLiteral(
-        "SELECT Kodenr & ' - ' & Navn As Kode, Kodenr, Navn FROM Slag WHERE Not Temp ORDER BY Kodenr"));
-    Slag_SlagspilDeltagere->setRecordSource(
-        QStringLiteral("SELECT Kodenr & ' - ' & Navn As Kode, Kodenr FROM Slagspil INNER JOIN Slag ON Slagspil.SlagRef "
-                       "= Slag.Kodenr WHERE [KapRef] = ? ORDER BY Kodenr"),
-        {Variant(CurrentRecord.toInt())});
-    step([&] { DBCombo2->addItems(stationTexts(s.Db)); });
+                                   {Variant(raceKey())});
+    loftGame_->setSources();
+    step([&] { header_->DBCombo2->addItems(stationTexts(s.Db)); });
     step([&] {
         const QList<LoftItem> lofts = dialogLofts(s.Db);
-        AntalSlag = static_cast<int>(lofts.size());
-        if (AntalSlag > 11)
-            vscrlForfald->setMaximum(AntalSlag - 11);
-        else if (AntalSlag > 0)
-            vscrlForfald->hide();
-        for (const LoftItem& loft : lofts) {
-            SlagKodenr << loft.kodenr;
-            SlagNavn << loft.navn;
-            ForfaldValgt << false;
-            DB_Slag->addItem(loft.text());
-            if (loft.hasHerdNumber)
-                DBCombo1->addItem(loft.text());
-        }
-        // The first loft is shown in both boxes, with or without a herd number.
-        if (!lofts.isEmpty()) {
-            DBCombo1->setEditText(lofts.first().text());
-            DB_Slag->setEditText(lofts.first().text());
-        }
+        misc_->setLofts(lofts);
+        arrivals_->setLofts(lofts);
+        entries_->setLofts(lofts);
     });
     step([&] {
-        Combo0->clear();
-        Combo0->addItems(raceWeeks(s.Db));
+        header_->Combo0->clear();
+        header_->Combo0->addItems(raceWeeks(s.Db));
     });
     step([&] {
-        Farvekode->clear();
-        Farvekode->addItems(weekColourCodes(s.Db, CurrentWeek));
+        header_->Farvekode->clear();
+        header_->Farvekode->addItems(weekColourCodes(s.Db, CurrentWeek));
     });
-    Combo0->setEditText(text(CurrentWeek));
+    header_->Combo0->setEditText(valueText(CurrentWeek));
     step([&] { LoadForfald(); });
-    Farvekode->setEditText(CurrentFarvekode);
+    header_->Farvekode->setEditText(CurrentFarvekode);
     forms::BindDataControls(this, s.Db);
     step([&] { CheckRegi(); });
 }
@@ -398,15 +175,16 @@ void KapflyvningerDialog::changeEvent(QEvent* event)
 
 void KapflyvningerDialog::activate()
 {
-    TastetKodenr.clear();
+    shared_.TastetKodenr.clear();
     if (!Activated) {
-        DBCombo2->setEditText(stationText(session().Db, txtStation->text()));
+        header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
         writeCaption();
         CalcAntal();
         QApplication::processEvents();
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus == SSTab1 || focus == Combo0 || Combo0->isAncestorOf(focus) || !isAncestorOf(focus))
-            Slipdato->setFocus();
+        QComboBox* week = header_->Combo0;
+        if (!focus || focus == SSTab1 || focus == week || week->isAncestorOf(focus) || !isAncestorOf(focus))
+            header_->Slipdato->setFocus();
         Activated = true;
     }
     session().AktuelUge = CurrentWeek;
@@ -415,7 +193,8 @@ void KapflyvningerDialog::activate()
 
 void KapflyvningerDialog::writeCaption()
 {
-    setWindowTitle(raceCaption(Combo0->currentText(), Farvekode->currentText(), DBCombo2->currentText()));
+    setWindowTitle(raceCaption(header_->Combo0->currentText(), header_->Farvekode->currentText(),
+                               header_->DBCombo2->currentText()));
 }
 
 void KapflyvningerDialog::setCurrentRecord(int key)
@@ -423,87 +202,52 @@ void KapflyvningerDialog::setCurrentRecord(int key)
     CurrentRecord = QString::number(key);
 }
 
+int KapflyvningerDialog::weekNumber() const
+{
+    return CLng(Nz(CurrentWeek, Variant(0)));
+}
+
+RaceHeader KapflyvningerDialog::raceHeader() const
+{
+    return header_->raceHeader();
+}
+
+bool KapflyvningerDialog::isShowing(RaceTab tab) const
+{
+    return SSTab1->currentIndex() == tab;
+}
+
 // ---- Tabs ---------------------------------------------------------------------------------------
 
 void KapflyvningerDialog::chooseTab(int tab)
 {
-    if (DeltagereChanged && tab != Entries) {
+    if (entries_->entriesChanged() && tab != TabEntries) {
         // Leaving the entries with changes passes the sport-pigeon check first.
-        SSTab1->setCurrentIndex(Entries);
+        SSTab1->setCurrentIndex(TabEntries);
         if (ChkSportsduer())
             SSTab1->setCurrentIndex(tab);
         else
-            DBGrid1->setFocus();
+            entries_->DBGrid1->setFocus();
         tab = SSTab1->currentIndex();
     }
     forms::BusySection busy;
-    const QString week = Combo0->currentText();
-    const std::optional<int> number = parseWeek(week);
-    CurrentWeek = number ? Variant(*number) : Variant(week);
+    const std::optional<int> number = parseWeek(header_->Combo0->currentText());
+    CurrentWeek = number ? Variant(*number) : Variant(header_->Combo0->currentText());
 
-    const TabGate gate{Regi->text(), LMU->text(), Slipdato->text(), SlipTid->text(),
-                        Slagspil->checkState() == Qt::Checked};
-    if (const std::optional<TabRefusal> refusal = tabRefusal(tab, gate)) {
-        SSTab1->setCurrentIndex(General);
-        QWidget* focus = findChild<QWidget*>(refusal->focus);
-        if (tab != LoftGame && focus)
+    if (const std::optional<TabRefusal> refusal = tabRefusal(tab, header_->gate())) {
+        SSTab1->setCurrentIndex(TabGeneral);
+        QWidget* focus = header_->gateBox(refusal->focus);
+        if (tab != TabLoftGame)
             focus->setFocus();
         forms::SetBusy(false);
         showError(refusal->message);
         forms::SetBusy(true);
-        if (tab == LoftGame && focus && focus->isEnabled())
+        if (tab == TabLoftGame && focus->isEnabled())
             focus->setFocus();
         return;
     }
-    const Variant key(CurrentRecord.toInt());
     try {
-        switch (tab) {
-        case Entries:
-            R1_deltagere->setRecordSource(
-                QStringLiteral("SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] "),
-                {key, loftNameOf(DBCombo1)});
-            R1_deltagere->refresh();
-            UpdateDueList();
-            CheckRegi();
-            break;
-        case Clocks:
-            R2_Slag->setRecordSource(
-                QStringLiteral("SELECT *, Format(Kodenr, '000') & ' - ' & Navn As Slag FROM [Slag] Where Not Temp"));
-            R_Uroplysninger->setRecordSource(
-                QStringLiteral("SELECT DISTINCTROW Format(Kodenr, '000') & ' - ' & Navn As SlagId, Uroplysninger.* FROM "
-                               "[Uroplysninger] Inner Join Slag On Uroplysninger.Slag = Slag.Navn WHERE [UgeRef] = ? "
-                               "ORDER BY Slag.Kodenr, [Ur nr]"),
-                {CurrentWeek});
-            R2_Slag->refresh();
-            R2_Slag->fetchAll(); // the loft list's type-ahead searches every loft
-            R_Uroplysninger->refresh();
-            break;
-        case Arrivals:
-            R3_deltagere->setRecordSource(
-                QStringLiteral("SELECT * FROM [Deltagere] Where [KapflyvningREF] = ? And [SlagRef] = ? ORDER BY [Lnr] "),
-                {key, loftNameOf(DB_Slag)});
-            R3_deltagere->refresh();
-            break;
-        case LoftGame:
-            // The loft game of the race shown, also after a switch to another race.
-            Slag_SlagspilDeltagere->setRecordSource(Slag_SlagspilDeltagere->recordSource(), {key});
-            Slag_SlagspilDeltagere->refresh();
-            Slag_SlagspilDeltagere->fetchAll();
-            Slag_Slagspil->fetchAll(); // the lists' type-ahead searches every loft
-            break;
-        case Prizes:
-            KPramie->setRecordSource(QStringLiteral("SELECT *, IIF(UdbetalesIkke, '', 'X') As Udbetales FROM "
-                                                    "[KontantPræmier] Where [KapRef] = ? Order By Værdi Desc, Række"),
-                                     {key});
-            SPramie->setRecordSource(QStringLiteral("SELECT *, IIF(UdbetalesIkke, '', 'X') As Udbetales FROM "
-                                                    "[SlagPræmier] Where [KapRef] = ? Order By Værdi Desc, Række"),
-                                     {key});
-            KPramie->refresh();
-            SPramie->refresh();
-            break;
-        default:
-            break;
-        }
+        loadTab(tab);
     } catch (const RuntimeError& e) {
         // A tab whose data cannot be read says why and shows what it has.
         forms::SetBusy(false);
@@ -512,20 +256,52 @@ void KapflyvningerDialog::chooseTab(int tab)
     }
 }
 
-// ---- Record binding -----------------------------------------------------------------------------
-
-void KapflyvningerDialog::repositionRace()
+void KapflyvningerDialog::loadTab(int tab)
 {
-    const Variant slipDato = R_Kapflyvning->hasCurrentRow() ? R_Kapflyvning->recordset().value(QStringLiteral("SlipDato"))
-                                                            : Variant::null();
-    Slipdato->setText(slipDato.isNull() || slipDato.isEmpty() ? QString()
-                                                              : FormatS(slipDato, QStringLiteral("dd\\-mm\\-yy")));
-    // The release time shows as TT:MM, the form its box checks.
-    const Variant slipTid = R_Kapflyvning->hasCurrentRow() ? R_Kapflyvning->recordset().value(QStringLiteral("Sliptid"))
-                                                           : Variant::null();
-    if (!slipTid.isNull() && !slipTid.isEmpty() && slipTid.isDate())
-        SlipTid->setText(FormatS(slipTid, QStringLiteral("hh:nn")));
+    switch (tab) {
+    case TabEntries:
+        entries_->load();
+        break;
+    case TabClocks:
+        clocks_->load();
+        break;
+    case TabArrivals:
+        arrivals_->load();
+        break;
+    case TabLoftGame:
+        loftGame_->load();
+        break;
+    case TabPrizes:
+        prizes_->load(raceKey());
+        break;
+    default:
+        break;
+    }
 }
+
+void KapflyvningerDialog::CalcAntal()
+{
+    entries_->CalcAntal();
+}
+
+void KapflyvningerDialog::CheckRegi()
+{
+    const EntryLocks locks = entryLocks(session().Db, raceHeader());
+    header_->enableBoxes(locks);
+    entries_->lockColumns(locks);
+}
+
+bool KapflyvningerDialog::ChkSportsduer()
+{
+    return entries_->ChkSportsduer();
+}
+
+void KapflyvningerDialog::LoadForfald()
+{
+    misc_->LoadForfald();
+}
+
+// ---- Record binding -----------------------------------------------------------------------------
 
 void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
 {
@@ -534,12 +310,9 @@ void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
         return;
     validating_ = true;
     try {
-        if (SlipDatoDB->text() != Slipdato->text()) {
-            SlipDatoDB->setText(Slipdato->text());
-            R_Kapflyvning->bindingOf(SlipDatoDB)->setDataChanged(true);
-        }
+        header_->copyReleaseDate();
         QStringList emptied;
-        for (QLineEdit* box : {SlipDatoDB, MaxAntDuer, MaxAntSport, LMU, IndlevDato, StipLoesladelsesdato}) {
+        for (QLineEdit* box : header_->nullableBoxes() + misc_->nullableBoxes()) {
             forms::FieldBinding* binding = R_Kapflyvning->bindingOf(box);
             if (binding && binding->dataChanged() && box->text().isEmpty()) {
                 binding->setDataChanged(false);
@@ -551,7 +324,7 @@ void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
             storeNullFields(session().Db, CurrentRecord, emptied);
             R_Kapflyvning->rowChangedExternally();
             R_Kapflyvning->updateControls();
-            repositionRace();
+            header_->showRelease();
         }
     } catch (const RuntimeError& e) {
         showError(e.text());
@@ -567,7 +340,23 @@ void KapflyvningerDialog::savePendingEdits()
     R_Kapflyvning->updateRecord();
 }
 
-// ---- Header -------------------------------------------------------------------------------------
+bool KapflyvningerDialog::GemNySlipTid()
+{
+    forms::BusySection busy;
+    const bool saved = races::GemNySlipTid(session().Db, raceKey(), [this] {
+        validateRace(nullptr);
+        R_Kapflyvning->updateRecord();
+    });
+    if (saved && arrivals_->R3_deltagere->hasRecordset()) {
+        try {
+            arrivals_->R3_deltagere->refresh();
+        } catch (const RuntimeError&) {
+        }
+    }
+    return saved;
+}
+
+// ---- Switching to another race -------------------------------------------------------------------
 
 std::optional<QString> KapflyvningerDialog::saveRaceShown()
 {
@@ -584,21 +373,23 @@ void KapflyvningerDialog::InitKapflyvning()
     const int shown = SSTab1->currentIndex();
     Session& s = session();
     R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
-                                   {Variant(CurrentRecord.toInt())});
+                                   {Variant(raceKey())});
     R_Kapflyvning->refresh();
     // A race reached by a switch is marked for recalculation, as one opened from the list is.
-    markRaceForRecalculation(s.Db, CurrentRecord.toInt());
+    markRaceForRecalculation(s.Db, raceKey());
     CheckRegi();
-    DBCombo2->setEditText(stationText(s.Db, txtStation->text()));
+    header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
     CalcAntal();
     QApplication::processEvents();
-    SSTab1->setCurrentIndex(General);
+    SSTab1->setCurrentIndex(TabGeneral);
     SSTab1->setCurrentIndex(shown);
 }
 
 std::optional<Message> KapflyvningerDialog::weekLeft()
 {
-    const QString week = Combo0->currentText();
+    QComboBox* weekBox = header_->Combo0;
+    QComboBox* colourBox = header_->Farvekode;
+    const QString week = weekBox->currentText();
     if (week == OldUge) {
         writeCaption();
         return std::nullopt;
@@ -608,8 +399,8 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
     {
         forms::BusySection busy;
         refusal = saveRaceShown();
-        const WeekSwitch found = refusal ? WeekSwitch()
-                                         : findWeekSwitch(s.Db, week, Farvekode->currentText(), raceShownInDialog);
+        const WeekSwitch found =
+            refusal ? WeekSwitch() : findWeekSwitch(s.Db, week, colourBox->currentText(), raceShownInDialog);
         if (!refusal && found.outcome != WeekSwitch::Outcome::Switched)
             refusal = found.message(week);
         if (!refusal) {
@@ -617,9 +408,9 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
             s.AktuelUge = found.week;
             setCurrentRecord(found.key);
             CurrentFarvekode = found.farvekode;
-            Farvekode->clear();
-            Farvekode->addItems(found.farvekoder);
-            Farvekode->setEditText(CurrentFarvekode);
+            colourBox->clear();
+            colourBox->addItems(found.farvekoder);
+            colourBox->setEditText(CurrentFarvekode);
             OldFarvekode = CurrentFarvekode;
             try {
                 InitKapflyvning();
@@ -632,42 +423,22 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
     }
     if (refusal) {
         // The race shown stays; the box gets its week back and keeps the focus.
-        Combo0->setEditText(OldUge);
+        weekBox->setEditText(OldUge);
         return fejl(*refusal);
     }
     writeCaption();
     return std::nullopt;
 }
 
-void KapflyvningerDialog::stationChanged(const QString& station)
-{
-    const QString number = stationNumberOf(station);
-    if (txtStation->text() != number) {
-        txtStation->setText(number);
-        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(txtStation))
-            binding->setDataChanged(true);
-    }
-    writeCaption();
-}
-
-std::optional<Message> KapflyvningerDialog::stationLeft()
-{
-    if (DBCombo2->currentText() != OldStation && !GemNySlipTid()) {
-        // GemNySlipTid has said why; the box gets its station back and keeps the focus.
-        DBCombo2->setEditText(OldStation);
-        keepFocus(DBCombo2);
-    }
-    return std::nullopt;
-}
-
 std::optional<Message> KapflyvningerDialog::colourCodeLeft()
 {
-    const QString typed = Farvekode->currentText();
+    QComboBox* colourBox = header_->Farvekode;
+    const QString typed = colourBox->currentText();
     if (typed == OldFarvekode) {
         writeCaption();
         return std::nullopt;
     }
-    const QString week = Combo0->currentText();
+    const QString week = header_->Combo0->currentText();
     std::optional<QString> refusal;
     {
         forms::BusySection busy;
@@ -691,239 +462,58 @@ std::optional<Message> KapflyvningerDialog::colourCodeLeft()
     }
     if (refusal) {
         // The race shown stays; the box gets its colour code back and keeps the focus.
-        Farvekode->setEditText(OldFarvekode);
+        colourBox->setEditText(OldFarvekode);
         return fejl(*refusal);
     }
     writeCaption();
     return std::nullopt;
 }
 
-void KapflyvningerDialog::stakedBoxTicked(QCheckBox* box)
+void KapflyvningerDialog::stationChanged(const QString& station)
 {
-    const StakedBox which = box == KLP ? StakedBox::KLP : (box == KLE ? StakedBox::KLE : StakedBox::Slagspil);
-    std::optional<QString> refusal;
-    try {
-        refusal = stakeRefusal(session().Db, Regi->text(), which);
-    } catch (const RuntimeError& e) {
-        showError(e.text());
-        return;
+    QLineEdit* stored = header_->txtStation;
+    const QString number = stationNumberOf(station);
+    if (stored->text() != number) {
+        stored->setText(number);
+        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(stored))
+            binding->setDataChanged(true);
     }
-    if (!refusal) {
-        moveOn(box);
-        return;
-    }
-    // Unticking is itself a change of the box, stored with the race.
-    box->setCheckState(Qt::Unchecked);
-    if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(box))
-        binding->setDataChanged(true);
-    moveOn(box);
-    QApplication::processEvents();
-    msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
+    writeCaption();
 }
 
-void KapflyvningerDialog::raceKindEdited()
+std::optional<Message> KapflyvningerDialog::stationLeft()
 {
-    const QString kind = raceKindText(LMU->text());
-    if (kind != LMU->text())
-        LMU->setText(kind);
-    if (kind.size() == 1)
-        moveOn(LMU);
-}
-
-void KapflyvningerDialog::dateEdited(QLineEdit* box)
-{
-    if (QApplication::focusWidget() != box)
-        return;
-    const TypedText typed = dateTyping(box->text());
-    if (typed.text != box->text())
-        box->setText(typed.text);
-    if (typed.moveOn)
-        moveOn(box);
-}
-
-std::optional<Message> KapflyvningerDialog::dateLeft(QLineEdit* box)
-{
-    const std::optional<CheckedDate> checked = checkRaceDate(box->text());
-    auto refuse = [&](const QString& text) {
-        box->setText(OldDato);
-        Message m;
-        m.text = text;
-        return std::optional<Message>(m);
-    };
-    if (!checked) {
-        const char* message = box == Slipdato ? kReleaseDateMessage
-                              : box == IndlevDato ? kDeliveryDateMessage
-                                                  : kStipulatedDateMessage;
-        return refuse(QString::fromUtf8(message));
-    }
-    if (box != Slipdato) {
-        box->setText(checked->text);
-        return std::nullopt;
-    }
-    const int week = CLng(Nz(CurrentWeek, Variant(0)));
-    if (checked->date.isValid() && !inWeekWindow(checked->date, week, WeekWindow::Release))
-        return refuse(weekWindowMessage(week, WeekWindow::Release));
-    box->setText(checked->text);
-    if (checked->text != OldDato && !GemNySlipTid()) {
-        box->setText(OldDato);
+    QComboBox* box = header_->DBCombo2;
+    if (box->currentText() != OldStation && !GemNySlipTid()) {
+        // GemNySlipTid has said why; the box gets its station back and keeps the focus.
+        box->setEditText(OldStation);
         keepFocus(box);
     }
     return std::nullopt;
-}
-
-void KapflyvningerDialog::timeEdited()
-{
-    if (QApplication::focusWidget() != SlipTid)
-        return;
-    const TypedText typed = timeTyping(SlipTid->text());
-    if (typed.text != SlipTid->text())
-        SlipTid->setText(typed.text);
-    if (typed.moveOn)
-        moveOn(SlipTid);
-}
-
-std::optional<Message> KapflyvningerDialog::timeLeft()
-{
-    const std::optional<QString> checked = checkReleaseTime(SlipTid->text());
-    if (!checked) {
-        SlipTid->setText(OldSlipTid);
-        Message m;
-        m.text = QString::fromUtf8(kReleaseTimeMessage);
-        return m;
-    }
-    if (*checked != SlipTid->text()) {
-        SlipTid->setText(*checked);
-        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(SlipTid))
-            binding->setDataChanged(true);
-    }
-    if (*checked != OldSlipTid && !GemNySlipTid()) {
-        SlipTid->setText(OldSlipTid);
-        keepFocus(SlipTid);
-    }
-    return std::nullopt;
-}
-
-void KapflyvningerDialog::moveOn(QWidget* box)
-{
-    // Only the box the user works in moves on; a change made by showing a race does not.
-    if (QApplication::focusWidget() == box)
-        forms::SendKeysNumLock(QStringLiteral("{Enter}"));
-}
-
-// ---- Operations of the other tabs ---------------------------------------------------------------
-// The tabs that enter pigeons, keep clocks, take arrivals and recompute the release fill these in;
-// until then they leave the dialog as it is.
-
-bool KapflyvningerDialog::GemNySlipTid()
-{
-    forms::BusySection busy;
-    const bool saved = races::GemNySlipTid(session().Db, CurrentRecord.toInt(), [this] {
-        validateRace(nullptr);
-        R_Kapflyvning->updateRecord();
-    });
-    if (saved && R3_deltagere->hasRecordset()) {
-        try {
-            R3_deltagere->refresh();
-        } catch (const RuntimeError&) {
-        }
-    }
-    return saved;
-}
-
-QString KapflyvningerDialog::GetSlag(const QString& text)
-{
-    return races::GetSlag(text);
-}
-
-QString KapflyvningerDialog::GetSlagKode(const QString& text)
-{
-    return races::GetSlagKode(text);
-}
-
-QWidget* KapflyvningerDialog::labelOf(QWidget* field) const
-{
-    for (QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == field)
-            return label;
-    return nullptr;
 }
 
 // ---- Keys, focus and closing --------------------------------------------------------------------
 
 bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        // Escape in a loft list starts the typed loft number afresh; the list gets the key too.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-            && (watched == DBList2 || watched == DBList4 || watched == DBList5))
-            TastetKodenr.clear();
-        if (watched == TastLnr) {
-            // Enter in the serial box enters the pigeon of that serial.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                enterSerial();
-                return true;
-            }
-        }
-        if (watched == LMU) {
-            // The race kind is typed in upper case.
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString typed = key->text();
-            if (!typed.isEmpty() && typed != typed.toUpper()) {
-                QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), typed.toUpper());
-                QApplication::sendEvent(LMU, &upper);
-                return true;
-            }
-        }
-        break;
-    case QEvent::FocusIn:
-        if (watched == Combo0)
-            OldUge = Combo0->currentText();
-        else if (watched == DBCombo2)
-            OldStation = DBCombo2->currentText();
-        else if (watched == Farvekode)
-            OldFarvekode = Farvekode->currentText();
-        else if (watched == Slipdato || watched == IndlevDato || watched == StipLoesladelsesdato)
-            OldDato = static_cast<QLineEdit*>(watched)->text();
-        else if (watched == SlipTid)
-            OldSlipTid = SlipTid->text();
-        else if (watched == DBCombo1 && !ChkSportsduer())
-            DBGrid1->setFocus(); // the loft shown is reviewed before another is chosen
-        break;
-    case QEvent::FocusOut:
-        // A list dropping down or another window taking over is no leaving of the box.
-        if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            break;
-        if (watched == LMU) {
-            CheckRegi();
-        } else if (watched == DB_Slag) {
-            arrivalLoftLeft();
-        } else if (watched == DBCombo1) {
-            entryLoftLeft();
-        } else if (auto* fee = qobject_cast<QLineEdit*>(watched);
-                   fee && (fee == Text3 || fee == GebyrSlag || fee == Text4 || fee == Text5 || fee == GratisDuer)
-                   && fee->text().isEmpty()) {
-            // An empty fee is no fee.
-            fee->setText(QStringLiteral("0"));
-            if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(fee))
-                binding->setDataChanged(true);
-        }
-        break;
-    default:
-        break;
-    }
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    if (watched == header_->Combo0)
+        OldUge = header_->Combo0->currentText();
+    else if (watched == header_->DBCombo2)
+        OldStation = header_->DBCombo2->currentText();
+    else if (watched == header_->Farvekode)
+        OldFarvekode = header_->Farvekode->currentText();
     return false;
 }
 
 void KapflyvningerDialog::closeEvent(QCloseEvent* event)
 {
-    if (DeltagereChanged) {
-        SSTab1->setCurrentIndex(Entries);
+    if (entries_->entriesChanged()) {
+        SSTab1->setCurrentIndex(TabEntries);
         if (!ChkSportsduer()) {
             event->ignore();
-            DBGrid1->setFocus();
+            entries_->DBGrid1->setFocus();
             return;
         }
     }
@@ -941,7 +531,7 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     // The race list shows the race again, opened when it is closed.
     QApplication::processEvents();
     try {
-        showRaceList()->refreshOn(CurrentRecord.toInt());
+        showRaceList()->refreshOn(raceKey());
     } catch (const RuntimeError&) {
     }
 }

@@ -29,6 +29,8 @@
 namespace pv::champs {
 namespace {
 
+using test::child;
+
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
@@ -72,11 +74,6 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         }
         return dialog;
-    }
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
-    {
-        return test::child<T>(w, QString::fromUtf8(name));
     }
     Variant stored(int key, const char* field)
     {

@@ -39,12 +39,6 @@
 namespace pv::test {
 namespace {
 
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    return test::child<T>(w, QString::fromLatin1(name));
-}
-
 // ---- Main window ---------------------------------------------------------------------------
 
 struct Entry {

@@ -320,24 +320,26 @@ TEST(WeekSwitch, PrefersTheSameColourCodeElseTheFirstUnopenedRace)
 
 TEST(RaceDialogData, TabRefusals)
 {
+    using B = TabRefusal::Box;
     const struct {
         int tab;
         TabGate gate;
-        const char *message, *focus;
+        const char* message;
+        TabRefusal::Box focus;
     } cases[] = {
-        {1, {"Qvn", "", "01-06-25", "12:00", false}, "Angiv Lang, Mellem eller Land.", "LMU"},
-        {1, {"Qvn", "L", "", "", false}, nullptr, nullptr},
-        {1, {"Sektion", "", "", "", false}, nullptr, nullptr},
-        {2, {"Privat", "", "", "12:00", true}, "Der er ikke angivet slipdato.", "Slipdato"},
-        {2, {"Privat", "", "01-06-25", "", true}, "Der er ikke angivet sliptid.", "SlipTid"},
-        {3, {"Privat", "", "", "", true}, "Der er ikke angivet slipdato.", "Slipdato"},
-        {3, {"Privat", "", "01-06-25", "", true}, "Der er ikke angivet sliptid.", "SlipTid"},
-        {3, {"Privat", "", "01-06-25", "12:00", false}, nullptr, nullptr},
-        {4, {"Privat", "", "", "", false}, "Der er ikke angivet slagspil for denne kapflyvning.", "Slagspil"},
-        {4, {"Privat", "", "", "", true}, nullptr, nullptr},
-        {0, {"Qvn", "", "", "", false}, nullptr, nullptr},
-        {5, {"Qvn", "", "", "", false}, nullptr, nullptr},
-        {6, {"Qvn", "", "", "", false}, nullptr, nullptr},
+        {1, {"Qvn", "", "01-06-25", "12:00", false}, "Angiv Lang, Mellem eller Land.", B::LMU},
+        {1, {"Qvn", "L", "", "", false}, nullptr, {}},
+        {1, {"Sektion", "", "", "", false}, nullptr, {}},
+        {2, {"Privat", "", "", "12:00", true}, "Der er ikke angivet slipdato.", B::Slipdato},
+        {2, {"Privat", "", "01-06-25", "", true}, "Der er ikke angivet sliptid.", B::SlipTid},
+        {3, {"Privat", "", "", "", true}, "Der er ikke angivet slipdato.", B::Slipdato},
+        {3, {"Privat", "", "01-06-25", "", true}, "Der er ikke angivet sliptid.", B::SlipTid},
+        {3, {"Privat", "", "01-06-25", "12:00", false}, nullptr, {}},
+        {4, {"Privat", "", "", "", false}, "Der er ikke angivet slagspil for denne kapflyvning.", B::Slagspil},
+        {4, {"Privat", "", "", "", true}, nullptr, {}},
+        {0, {"Qvn", "", "", "", false}, nullptr, {}},
+        {5, {"Qvn", "", "", "", false}, nullptr, {}},
+        {6, {"Qvn", "", "", "", false}, nullptr, {}},
     };
     for (const auto& c : cases) {
         const auto r = tabRefusal(c.tab, c.gate);

@@ -11,6 +11,7 @@
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
+#include "tests/races_ui/race_dialog_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +29,11 @@ namespace pv::races {
 namespace {
 
 // A race of week 22 with its release, loft Hansen's clock 01 and two entries of Hansen.
-class RaceTabs : public ::testing::Test {
+class RaceTabs : public test::RaceDialogTest {
 protected:
     void SetUp() override
     {
-        resetSession();
-        session().Db = club.db;
+        RaceDialogTest::SetUp();
         club.addStation("12", "Kort");
         for (int nr = 1; nr <= lofts(); ++nr)
             club.addLoft(nr, nr == 1 ? QStringLiteral("Hansen") : QStringLiteral("Slag %1").arg(nr));
@@ -47,34 +47,17 @@ protected:
             test::addRow(club.db, "Deltagere",
                          {{"Ring nummer", ring}, {"KapflyvningREF", race}, {"Uge", 22}, {"SlagRef", "Hansen"},
                           {"Lnr", QString::fromUtf8(ring).right(4).toInt()}});
-        dialog = open(race);
-    }
-    void TearDown() override
-    {
-        for (KapflyvningerDialog* d : opened)
-            delete d;
-        session().Db = dao::Database();
-        resetSession();
+        open(race, 22, "81 - Privat");
     }
     virtual int lofts() const { return 2; }
-    KapflyvningerDialog* open(int key)
+    // Another race of the week in a dialog of its own; `dialog` stays the first.
+    KapflyvningerDialog* openAnother(int key)
     {
-        session().ValgtPost = Variant(key);
-        session().ValgtUge = Variant(22);
-        session().ValgtFarvekode = Variant("81 - Privat");
-        auto* d = new KapflyvningerDialog;
-        opened << d;
-        d->show();
-        QApplication::setActiveWindow(d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
-        return d;
+        KapflyvningerDialog* first = dialog;
+        KapflyvningerDialog* another = open(key, 22, "81 - Privat");
+        dialog = first;
+        return another;
     }
-    template <typename T>
-    T* child(const char* name, KapflyvningerDialog* in = nullptr)
-    {
-        return test::child<T>(in ? in : dialog, QString::fromUtf8(name));
-    }
-    void tab(int index) { child<forms::TabWidget>("SSTab1")->setCurrentIndex(index); }
     QString entry(const char* ring, const char* field)
     {
         dao::Recordset rs = club.db.openRecordset("SELECT * FROM Deltagere WHERE [Ring nummer] = ?",
@@ -83,12 +66,7 @@ protected:
         return v.isNull() ? QStringLiteral("<Null>") : CStr(v);
     }
 
-    test::ProgramFolder folder;
-    test::RaceClub club;
-    test::ScriptedInteraction ui;
     int race = 0;
-    KapflyvningerDialog* dialog = nullptr;
-    QList<KapflyvningerDialog*> opened;
 };
 
 // ---- Arrivals -------------------------------------------------------------------------------------
@@ -343,7 +321,7 @@ TEST_F(ForfaldPage, AStalePageWritesNothingWhenScrolled)
     start(15);
     club.exec("INSERT INTO Forfald (Uge, Slag) VALUES (22, 2)");
     const int other = club.addRace(22, "95 - Blå skema", Variant("12"));
-    KapflyvningerDialog* second = open(other);
+    KapflyvningerDialog* second = openAnother(other);
     EXPECT_TRUE(box(1, second)->isChecked());
     // Unticked in the first dialog, the mark is gone; the second dialog still shows it.
     QTest::mouseClick(box(1), Qt::LeftButton, {}, QPoint(5, box(1)->height() / 2));

@@ -13,6 +13,7 @@
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
+#include "tests/races_ui/race_dialog_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,12 +27,11 @@ namespace pv::races {
 namespace {
 
 // A race of week 20 with its release, lofts Hansen and Jensen, and Hansen's entry timed on clock 01.
-class ClocksTab : public ::testing::Test {
+class ClocksTab : public test::RaceDialogTest {
 protected:
     void SetUp() override
     {
-        resetSession();
-        session().Db = club.db;
+        RaceDialogTest::SetUp();
         club.addStation("123", "Padborg");
         club.addLoft(1, "Hansen");
         club.addLoft(2, "Jensen");
@@ -41,27 +41,10 @@ protected:
         test::addRow(club.db, "Deltagere",
                      {{"Ring nummer", "123-21-0456"}, {"KapflyvningREF", race}, {"Uge", 20}, {"SlagRef", "Hansen"},
                       {"Ur nr", "01"}, {"Døgn", 1}, {"Hjemkomst", Variant::date(12.0 / 24)}});
-        session().ValgtPost = Variant(race);
-        session().ValgtUge = Variant(20);
-        session().ValgtFarvekode = Variant("81 - Privat");
-        dialog = new KapflyvningerDialog;
-        dialog->show();
-        QApplication::setActiveWindow(dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        child<forms::TabWidget>("SSTab1")->setCurrentIndex(2);
+        open(race, 20, "81 - Privat");
+        tab(2);
         grid = child<forms::DataGrid>("DBGrid2");
         list = child<forms::DataList>("DBList2");
-    }
-    void TearDown() override
-    {
-        delete dialog;
-        session().Db = dao::Database();
-        resetSession();
-    }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return test::child<T>(dialog, QString::fromUtf8(name));
     }
     void doubleClickLoft(int row)
     {
@@ -83,11 +66,7 @@ protected:
         child<forms::DataControl>("R_Uroplysninger")->refresh();
     }
 
-    test::ProgramFolder folder;
-    test::RaceClub club;
-    test::ScriptedInteraction ui;
     int race = 0;
-    KapflyvningerDialog* dialog = nullptr;
     forms::DataGrid* grid = nullptr;
     forms::DataList* list = nullptr;
 };

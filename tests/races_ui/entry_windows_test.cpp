@@ -13,6 +13,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
+#include "tests/races_ui/race_dialog_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,12 +31,11 @@ namespace pv::races {
 namespace {
 
 // A private race of week 20 and loft 5 Hansen with four active pigeons.
-class EntriesTab : public ::testing::Test {
+class EntriesTab : public test::RaceDialogTest {
 protected:
     void SetUp() override
     {
-        resetSession();
-        session().Db = club.db;
+        RaceDialogTest::SetUp();
         club.exec("DELETE FROM Markering");
         club.exec("DELETE FROM Indskud");
         club.exec("INSERT INTO Indskud (Regi, A_Klasse1, B_Klasse1, KL_P, KL_E, KL_Z) VALUES ('Sektion', 5, 5, 5, 5, 5)");
@@ -54,27 +54,10 @@ protected:
             offered = rings;
             return chosen;
         }});
-        session().ValgtPost = Variant(race);
-        session().ValgtUge = Variant(20);
-        session().ValgtFarvekode = Variant("81 - Privat");
-        dialog = new KapflyvningerDialog;
-        dialog->show();
-        QApplication::setActiveWindow(dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        child<forms::TabWidget>("SSTab1")->setCurrentIndex(1);
+        open(race, 20, "81 - Privat");
+        tab(1);
         list = child<QListWidget>("DBList1");
         grid = child<forms::DataGrid>("DBGrid1");
-    }
-    void TearDown() override
-    {
-        delete dialog;
-        session().Db = dao::Database();
-        resetSession();
-    }
-    template <typename T>
-    T* child(const char* name)
-    {
-        return test::child<T>(dialog, QString::fromUtf8(name));
     }
     // Marks the fee box as typed by the user, as the bound box's own edit does.
     void typeIntoFeeBox()
@@ -96,15 +79,11 @@ protected:
         return club.count("SELECT * FROM Deltagere WHERE " + where);
     }
 
-    test::ProgramFolder folder;
-    test::RaceClub club;
-    test::ScriptedInteraction ui;
     shell::ScopedRegistry windows;
     std::vector<std::unique_ptr<test::FakeRecordWindow>> loftDialogs;
     QStringList offered;
     Variant chosen = Variant::null();
     int race = 0;
-    KapflyvningerDialog* dialog = nullptr;
     QListWidget* list = nullptr;
     forms::DataGrid* grid = nullptr;
 };
@@ -259,11 +238,8 @@ TEST_F(EntriesTab, TypingALoftNumberShowsThatLoftsPigeons)
     club.addLoft(7, "Jensen");
     club.exec("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) VALUES ('123-22-0700', 'Jensen', 'A', "
               "'X', 700)");
-    dialog = new KapflyvningerDialog;
-    dialog->show();
-    QApplication::setActiveWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    child<forms::TabWidget>("SSTab1")->setCurrentIndex(1);
+    open(race, 20, "81 - Privat");
+    tab(1);
     list = child<QListWidget>("DBList1");
     auto* loft = child<QComboBox>("DBCombo1");
     loft->setFocus();

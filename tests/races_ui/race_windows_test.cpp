@@ -35,6 +35,8 @@
 namespace pv::races {
 namespace {
 
+using test::child;
+
 class RaceWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,11 +82,6 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         }
         return dialog;
-    }
-    template <typename T>
-    static T* child(QWidget* w, const char* name)
-    {
-        return test::child<T>(w, QString::fromUtf8(name));
     }
     static void typeInto(QWidget* box, const QString& text)
     {
@@ -455,6 +452,8 @@ TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
 
 namespace pv::races {
 namespace {
+
+using test::child;
 
 // ---- Race header --------------------------------------------------------------------------------
 

@@ -26,6 +26,12 @@ T* child(const QObject* in, const QString& name)
     return found;
 }
 
+template <typename T>
+T* child(const QObject* in, const char* name)
+{
+    return child<T>(in, QString::fromUtf8(name));
+}
+
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
 inline void typeKeys(const QString& text)
 {

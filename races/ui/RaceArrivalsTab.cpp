@@ -1,0 +1,237 @@
+#include "races/ui/RaceArrivalsTab.h"
+
+#include "calculation/flight_time_db.h"
+#include "core/fejltekst.h"
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/errors.h"
+#include "printing/print_form_request.h"
+#include "races/arrivals.h"
+#include "races/race_dialog_data.h"
+#include "races/race_texts.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "races/ui/RaceClocksTab.h"
+#include "races/ui/RaceHeaderTab.h"
+#include "races/ui/Uroplysn.h"
+#include "races/ui/grid_columns.h"
+#include "races/ui/loft_box.h"
+#include "races/ui/race_tab_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::races {
+
+using namespace arrival_grid;
+
+RaceArrivalsTab::RaceArrivalsTab(KapflyvningerDialog& dialog) : dialog_(dialog)
+{
+    R3_deltagere = new forms::DataControl(this, QStringLiteral("R3_deltagere"));
+    build();
+    connectControls();
+}
+
+void RaceArrivalsTab::build()
+{
+    DB_Slag = namedComboBox(this, "DB_Slag");
+    DBGrid3 = new forms::DataGrid(this);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataSource(R3_deltagere);
+    DBGrid3->setAllowAddNew(false);
+    DBGrid3->setAllowDelete(false);
+    auto hidden = [](const char* caption, const char* field) { return gridColumn(caption, field, "", false, true); };
+    DBGrid3->setColumns({gridColumn("Ringnummer", "Ring nummer", "", true, true),
+                         gridColumn("Sportsdue", "Sportsdue", "", true, true), hidden("", "Tid"),
+                         hidden("Sektion B", "Sektion B"), hidden("Gruppe A", "Gruppe A"), hidden("Gruppe B", "Gruppe B"),
+                         hidden("Pulje", "Pulje"), hidden("Elite", "Elite"), hidden("Forening", "Forening"),
+                         gridColumn("Hjemkomst", "HjemKomst", "hh:nn:ss"), gridColumn("Døgn", "Døgn"),
+                         gridColumn("Urnr.", "Ur nr"), gridColumn("Meter / min", "Meter / min", "Fixed", true, true),
+                         hidden("Placering", "Placering"), hidden("Point", "Point"),
+                         hidden("KapflyvningREF", "KapflyvningREF"), hidden("SlagRef", "SlagRef"), hidden("", "Design"),
+                         gridColumn("Korrigeret hjemkomst", "Korrigeret hjemkomst", "hh:nn:ss", true, true),
+                         hidden("Låst", "HjemTidLåst"), hidden("Ændret", "ResManÆndret")});
+    cmdPrintRes = namedButton(this, "cmdPrintRes", "Udskriv");
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Vælg slag:"), this));
+    top->addWidget(DB_Slag, 1);
+    top->addWidget(cmdPrintRes);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid3, 1);
+}
+
+void RaceArrivalsTab::connectControls()
+{
+    connect(DB_Slag->lineEdit(), &QLineEdit::textEdited, this, [this] { loftChanged(); });
+    connect(DB_Slag, qOverload<int>(&QComboBox::activated), this, [this] { loftChanged(); });
+    DB_Slag->installEventFilter(this);
+    connect(DBGrid3, &forms::DataGrid::change, this, &RaceArrivalsTab::cellChanged);
+    connect(DBGrid3, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
+        walkOnEnter(DBGrid3, e, arrivalGridEnter, dialog_.shared().GridKeyBusy);
+    });
+    connect(DBGrid3, &forms::DataGrid::beforeColUpdate, this, &RaceArrivalsTab::checkCell);
+    connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(); });
+    connect(DBGrid3, &forms::DataGrid::beforeUpdate, this, &RaceArrivalsTab::completeRow);
+    connect(DBGrid3, &forms::DataGrid::beforeDelete, this, [](forms::CancelEvent& e) { e.cancel = true; });
+    connect(DBGrid3, &forms::DataGrid::error, this, [](forms::GridErrorEvent& e) { e.showMessage = false; });
+    connect(DBGrid3, &forms::DataGrid::lostFocus, this, [this] {
+        if (askingClock_)
+            return;
+        if (DBGrid3->dataChanged() && !DBGrid3->saveRow())
+            DBGrid3->setFocus();
+    });
+    connect(cmdPrintRes, &QPushButton::clicked, this, [this] {
+        try {
+            dialog_.savePendingEdits();
+            printing::openPrintForm(printing::PrintFormRequest::raceResult(dialog_.raceKey()));
+        } catch (const RuntimeError& e) {
+            showError(e.text());
+        }
+    });
+}
+
+void RaceArrivalsTab::setLofts(const QList<LoftItem>& lofts)
+{
+    for (const LoftItem& item : lofts)
+        DB_Slag->addItem(item.text());
+    if (!lofts.isEmpty())
+        DB_Slag->setEditText(lofts.first().text());
+}
+
+void RaceArrivalsTab::load()
+{
+    R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
+                                  {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
+    R3_deltagere->refresh();
+}
+
+void RaceArrivalsTab::loftChanged()
+{
+    completeLoftText(DB_Slag);
+    if (GetSlag(DB_Slag->currentText()).isEmpty() || !dialog_.isShowing(TabArrivals))
+        return;
+    try {
+        load();
+    } catch (const RuntimeError&) {
+    }
+}
+
+bool RaceArrivalsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DB_Slag && leavesBox(event))
+        leaveLoftBox(DB_Slag, [this] { loftChanged(); });
+    return false;
+}
+
+void RaceArrivalsTab::cellChanged()
+{
+    if (dialog_.shared().GridKeyBusy || !DBGrid3->editActive())
+        return;
+    const CellTyping typed = arrivalCellTyping(DBGrid3->col(), DBGrid3->text());
+    if (typed.replace) {
+        DBGrid3->setText(*typed.replace); // the new text is a change of its own
+        return;
+    }
+    // The key arrives after this change is done, as a typed one would.
+    sendFollowKey(typed.key, false);
+}
+
+bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
+{
+    if (clockExists(session().Db, slag, urNr, dialog_.CurrentWeek))
+        return true;
+    // A clock without its information is asked for on the spot, for the week shown.
+    Uroplysn ask(slag, urNr, dialog_.CurrentWeek, &dialog_);
+    {
+        FlagGuard asking(askingClock_);
+        ask.exec();
+    }
+    if (!session().UroplysnGemt)
+        return false;
+    dialog_.clocks().refreshClockGrid();
+    return true;
+}
+
+void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
+{
+    const int c = event.column;
+    const QString t = valueText(event.value);
+    CellCheck check{t, std::nullopt};
+    try {
+        if (c == Hjemkomst) {
+            check = checkArrival(t);
+        } else if (c == Doegn) {
+            check = checkArrivalDay(t);
+        } else if (c == Ur && !t.isEmpty()) {
+            check = checkClockNumberForm(t);
+            if (!check.refusal && !clockReady(valueText(DBGrid3->columnValue(SlagRef)), t)) {
+                event.cancel = true;
+                return;
+            }
+        } else {
+            return;
+        }
+    } catch (const RuntimeError&) {
+        check.refusal = c == Doegn ? QStringLiteral("Døgnangivelse forkert.") : QStringLiteral("Ur-nr forkert udfyldt.");
+    }
+    if (check.refusal) {
+        msgBox(*check.refusal);
+        event.cancel = true;
+        return;
+    }
+    if (check.text != t)
+        event.value = Variant(check.text);
+}
+
+std::int16_t RaceArrivalsTab::recomputeRow()
+{
+    const RaceHeaderTab& header = dialog_.header();
+    const calc::FlyvetidInput in =
+        arrivalInput(DBGrid3->columnValue(SlagRef), header.txtStation->text(), dialog_.CurrentWeek,
+                     DBGrid3->columnValue(Ur), header.Slipdato->text(), header.SlipTid->text(),
+                     DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
+    const calc::FlyvetidOutput out = calc::BeregnFlyvetid(session().Db, in);
+    DBGrid3->setColumnValue(Tid, out.tid);
+    DBGrid3->setColumnValue(Speed, out.meterPrMin);
+    DBGrid3->setColumnValue(Korrigeret, calc::korrigeretHjemkomstValue(out.korrigeretHjemkomst));
+    if (out.result == calc::flyvetid::NoRelease || out.result == calc::flyvetid::BeforeRelease)
+        QApplication::processEvents();
+    return out.result;
+}
+
+void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
+{
+    try {
+        const QString urNr = valueText(DBGrid3->columnValue(Ur));
+        if (!urNr.isEmpty()) {
+            if (!clockReady(valueText(DBGrid3->columnValue(SlagRef)), urNr)) {
+                event.cancel = true;
+                return;
+            }
+            if (recomputeRow() > 0) {
+                showError(FejlTekst());
+                DBGrid3->setFocus();
+            }
+        }
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        event.cancel = true;
+        return;
+    }
+    for (int c = 0; c < DBGrid3->columnCount(); ++c) {
+        const Variant v = DBGrid3->columnValue(c);
+        if (v.isText() && v.rawText().isEmpty())
+            DBGrid3->setColumnValue(c, Variant::null());
+    }
+    DBGrid3->setColumnValue(ResManAendret, Variant(true));
+}
+
+} // namespace pv::races

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QComboBox;
+class QPushButton;
+
+namespace pv::forms {
+class DataControl;
+class DataGrid;
+struct CancelEvent;
+struct ColUpdateEvent;
+} // namespace pv::forms
+
+namespace pv::races {
+
+class KapflyvningerDialog;
+struct LoftItem;
+
+// The race dialog's tab "Hjemk. og plac.": the loft box and the grid of the loft's entries in
+// which the arrivals are typed, each row recomputed at once, and the print of the race result.
+class RaceArrivalsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit RaceArrivalsTab(KapflyvningerDialog& dialog);
+
+    // Every loft in the loft box, the first one's text shown.
+    void setLofts(const QList<LoftItem>& lofts);
+    // Reads the entries of the loft shown; the tab was chosen.
+    void load();
+
+    QComboBox* DB_Slag = nullptr;
+    forms::DataGrid* DBGrid3 = nullptr;
+    QPushButton* cmdPrintRes = nullptr;
+    forms::DataControl* R3_deltagere = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void connectControls();
+    void loftChanged();
+    void cellChanged();
+    void checkCell(forms::ColUpdateEvent& event);
+    void completeRow(forms::CancelEvent& event);
+    std::int16_t recomputeRow();
+    // True when the loft's clock has its information in the week shown, asking for it when not.
+    bool clockReady(const QString& slag, const QString& urNr);
+
+    KapflyvningerDialog& dialog_;
+    // The clock-information dialog is open: the grid keeps its row while it waits for it.
+    bool askingClock_ = false;
+};
+
+} // namespace pv::races

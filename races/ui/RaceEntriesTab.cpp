@@ -1,0 +1,485 @@
+#include "races/ui/RaceEntriesTab.h"
+
+#include "core/session.h"
+#include "core/window_kinds.h"
+#include "lofts/ring_chooser.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/shell/registry.h"
+#include "platform/shell/windows.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+#include "printing/print_form_request.h"
+#include "races/entries.h"
+#include "races/race_dialog_data.h"
+#include "races/race_texts.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "races/ui/RaceHeaderTab.h"
+#include "races/ui/grid_columns.h"
+#include "races/ui/loft_box.h"
+#include "races/ui/race_tab_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::races {
+
+using namespace entry_grid;
+
+RaceEntriesTab::RaceEntriesTab(KapflyvningerDialog& dialog) : dialog_(dialog)
+{
+    R1_deltagere = new forms::DataControl(this, QStringLiteral("R1_deltagere"));
+    build();
+    connectControls();
+    connectGrid();
+}
+
+void RaceEntriesTab::build()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Emner "), this);
+    DBCombo1 = namedComboBox(frame, "DBCombo1");
+    DBList1 = new QListWidget(frame);
+    DBList1->setObjectName(QStringLiteral("DBList1"));
+    DBList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    chkAnmUnger = namedCheckBox(frame, "chkAnmUnger", "Vis unger");
+    chkAnmUnger->setChecked(true);
+    chkAnmGamle = namedCheckBox(frame, "chkAnmGamle", "Vis gamle");
+    chkAnmGamle->setChecked(true);
+    TastLnr = namedLineEdit(frame, "TastLnr");
+    btnTilmeld = namedButton(frame, "btnTilmeld", "Anmeld");
+    btnSlag = namedButton(frame, "btnSlag", "Vis slag");
+    cmdSletAnmeldelse = namedButton(frame, "cmdSletAnmeldelse", "Slet");
+    cmdPrintAnmeld = namedButton(frame, "cmdPrintAnmeld", "Udskriv");
+    const char* names[2][3] = {{"txtAntalIaltA", "txtAntalIaltU", "txtAntalIaltX"},
+                               {"txtAntalForSlagA", "txtAntalForSlagU", "txtAntalForSlagX"}};
+    auto* counts = new QGridLayout;
+    counts->addWidget(new QLabel(QStringLiteral("Han"), frame), 0, 1);
+    counts->addWidget(new QLabel(QStringLiteral("Hun"), frame), 0, 2);
+    counts->addWidget(new QLabel(QStringLiteral("Unger"), frame), 0, 3);
+    counts->addWidget(new QLabel(QStringLiteral("Antal duer ialt"), frame), 1, 0);
+    counts->addWidget(new QLabel(QStringLiteral("Antal duer for slag"), frame), 2, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            countBoxes[r][c] = namedLineEdit(frame, names[r][c]);
+            forms::lockBox(countBoxes[r][c]);
+            counts->addWidget(countBoxes[r][c], r + 1, c + 1);
+        }
+    auto* left = new QFormLayout;
+    left->addRow(QStringLiteral("Slag:"), DBCombo1);
+    left->addRow(QStringLiteral("Aktive duer :"), DBList1);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(chkAnmUnger);
+    filters->addWidget(chkAnmGamle);
+    left->addRow(filters);
+    left->addRow(QStringLiteral("Indtast løbenummer:"), TastLnr);
+    auto* right = new QVBoxLayout;
+    right->addLayout(counts);
+    right->addStretch();
+    auto* upper = new QHBoxLayout(frame);
+    upper->addLayout(left, 1);
+    upper->addLayout(right);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("Anmeldte duer :"), this));
+    buttons->addStretch();
+    for (QPushButton* b : {btnTilmeld, btnSlag, cmdSletAnmeldelse, cmdPrintAnmeld})
+        buttons->addWidget(b);
+
+    DBGrid1 = new forms::DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(R1_deltagere);
+    DBGrid1->setAllowAddNew(false);
+    DBGrid1->setAllowDelete(true);
+    DBGrid1->setColumns({gridColumn("Ring Nr.", "Ring nummer", "", true, true), gridColumn("Køn", "Køn", "", true, true),
+                         gridColumn("Sport", "Sportsdue"), gridColumn("Sek. A", "Sektion A"),
+                         gridColumn("Sek. B", "Sektion B"), gridColumn("Grp. A", "Gruppe A"),
+                         gridColumn("Grp. B", "Gruppe B"), gridColumn("Pulje", "Pulje"), gridColumn("Elite", "Elite"),
+                         gridColumn("Zone", "Z_spil"), gridColumn("DM", "R_spil"), gridColumn("Markering", "DueMarkering"),
+                         gridColumn("Forening", "Forening"), gridColumn("KapflyvningREF", "KapflyvningREF", "", false),
+                         gridColumn("Ændret", "RgnManÆndret", "", false)});
+    // The frame and the grid share what the window grows.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(DBGrid1, 1);
+}
+
+void RaceEntriesTab::connectControls()
+{
+    connect(DBCombo1->lineEdit(), &QLineEdit::textEdited, this, [this] { loftChanged(); });
+    connect(DBCombo1, qOverload<int>(&QComboBox::activated), this, [this] { loftChanged(); });
+    DBCombo1->installEventFilter(this);
+    TastLnr->installEventFilter(this);
+    for (QCheckBox* filter : {chkAnmUnger, chkAnmGamle})
+        connect(filter, &QCheckBox::clicked, this, [this] { UpdateDueList(); });
+    connect(btnTilmeld, &QPushButton::clicked, this, &RaceEntriesTab::enterSelected);
+    connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enterDoubleClicked(); });
+    connect(btnSlag, &QPushButton::clicked, this, &RaceEntriesTab::showLoft);
+    connect(cmdSletAnmeldelse, &QPushButton::clicked, this, [this] {
+        if (!R1_deltagere->hasCurrentRow())
+            return;
+        DBGrid1->setFocus();
+        // As the grid's own delete: the pigeon returns to the list and the counts follow.
+        DBGrid1->deleteRow();
+    });
+    connect(cmdPrintAnmeld, &QPushButton::clicked, this, &RaceEntriesTab::printEntries);
+}
+
+QString RaceEntriesTab::loft() const
+{
+    return GetSlag(DBCombo1->currentText());
+}
+
+void RaceEntriesTab::setLofts(const QList<LoftItem>& lofts)
+{
+    for (const LoftItem& item : lofts)
+        if (item.hasHerdNumber)
+            DBCombo1->addItem(item.text());
+    // The first loft is shown, with or without a herd number.
+    if (!lofts.isEmpty())
+        DBCombo1->setEditText(lofts.first().text());
+}
+
+void RaceEntriesTab::showLoftEntries()
+{
+    R1_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
+                                  {Variant(dialog_.raceKey()), Variant(loft())});
+    R1_deltagere->refresh();
+    UpdateDueList();
+}
+
+void RaceEntriesTab::load()
+{
+    showLoftEntries();
+    dialog_.CheckRegi();
+}
+
+void RaceEntriesTab::lockColumns(const EntryLocks& locks)
+{
+    const struct {
+        int column;
+        bool locked;
+    } columns[] = {{SekA, locks.sekA},   {SekB, locks.sekB},   {GrpA, locks.grpA}, {GrpB, locks.grpB},
+                   {Pulje, locks.pulje}, {Elite, locks.elite}, {Zone, locks.zone}, {Sport, locks.sport},
+                   {DM, locks.dm},       {Markering, locks.mark}};
+    for (const auto& c : columns)
+        DBGrid1->setColumnLocked(c.column, c.locked);
+}
+
+void RaceEntriesTab::CalcAntal()
+{
+    const EntryCounts c = countEntries(session().Db, dialog_.raceKey(), loft());
+    const int values[2][3] = {{c.raceA, c.raceU, c.raceX}, {c.loftA, c.loftU, c.loftX}};
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            countBoxes[r][k]->setText(QString::number(values[r][k]));
+    AntalForSlag = c.loft;
+}
+
+void RaceEntriesTab::selectRow(int row)
+{
+    if (row < 0)
+        return;
+    DBList1->setCurrentRow(row);
+    DBList1->item(row)->setSelected(true);
+}
+
+void RaceEntriesTab::UpdateDueList()
+{
+    const QString remembered = DBList1->currentItem() ? DBList1->currentItem()->text() : QString();
+    DBList1->clear();
+    const QString slag = loft();
+    if (slag.isEmpty())
+        return;
+    const QStringList rings = availablePigeons(session().Db, slag, dialog_.weekNumber(),
+                                               dialog_.header().Farvekode->currentText(), chkAnmUnger->isChecked(),
+                                               chkAnmGamle->isChecked());
+    DBList1->addItems(rings);
+    selectRow(rowAtOrAfter(rings, remembered));
+}
+
+void RaceEntriesTab::UpdDueList(const QString& rings)
+{
+    const QString remembered = DBList1->currentItem() ? DBList1->currentItem()->text() : QString();
+    for (const QString& ring : rings.split(QChar(27), Qt::SkipEmptyParts)) {
+        const QList<QListWidgetItem*> found = DBList1->findItems(ring, Qt::MatchExactly);
+        if (!found.isEmpty())
+            delete found.first();
+    }
+    DBList1->clearSelection();
+    QStringList left;
+    for (int i = 0; i < DBList1->count(); ++i)
+        left << DBList1->item(i)->text();
+    selectRow(rowAtOrAfter(left, remembered, 4));
+}
+
+void RaceEntriesTab::loftChanged()
+{
+    completeLoftText(DBCombo1);
+    try {
+        if (!loft().isEmpty() && dialog_.isShowing(TabEntries)) {
+            showLoftEntries();
+            if (DBList1->count() > 0) {
+                DBList1->clearSelection();
+                selectRow(0);
+            }
+        }
+    } catch (const RuntimeError&) {
+    }
+    try {
+        CalcAntal();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void RaceEntriesTab::storeEntries(const QStringList& rings)
+{
+    // Entered: the entries changed, the counts, the grid and the list follow.
+    DeltagereChanged = true;
+    CalcAntal();
+    R1_deltagere->refresh();
+    QString entered;
+    for (const QString& ring : rings)
+        entered += QChar(27) + ring;
+    UpdDueList(entered);
+    if (!rings.isEmpty() && R1_deltagere->findFirst(QStringLiteral("[Ring nummer] = ?"), {Variant(rings.last())}))
+        DBGrid1->setRow(DBGrid1->row());
+}
+
+std::optional<QString> RaceEntriesTab::enter(const QString& slag, const QStringList& rings)
+{
+    return enterPigeons(session().Db, {dialog_.raceKey(), dialog_.weekNumber(), dialog_.header().LMU->text()}, slag,
+                        rings);
+}
+
+void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
+{
+    std::optional<QString> refused;
+    QString error;
+    {
+        forms::BusySection busy;
+        try {
+            refused = enter(loft(), rings);
+            if (!refused)
+                storeEntries(rings);
+            QApplication::processEvents();
+        } catch (const RuntimeError& e) {
+            error = e.text();
+        }
+    }
+    if (refused) {
+        // A stale list offered a pigeon entered meanwhile: nothing of the click is stored.
+        msgBox(*refused);
+        if (readAfresh) {
+            CalcAntal();
+            UpdateDueList();
+        }
+    } else if (!error.isEmpty()) {
+        showError(error);
+    }
+}
+
+void RaceEntriesTab::enterSelected()
+{
+    if (TilmeldBusy)
+        return;
+    FlagGuard busy(TilmeldBusy);
+    QStringList rings;
+    for (int i = 0; i < DBList1->count(); ++i)
+        if (DBList1->item(i)->isSelected())
+            rings << DBList1->item(i)->text();
+    if (rings.isEmpty()) {
+        msgBox(QStringLiteral("Der er ikke valgt nogen aktive duer."));
+        return;
+    }
+    if (const std::optional<QString> refusal = limitRefusal(dialog_.header().MaxAntDuer->text(),
+                                                            static_cast<int>(AntalForSlag), static_cast<int>(rings.size()))) {
+        showError(*refusal);
+        return;
+    }
+    // The list and counts are read afresh after a refusal.
+    enterRings(rings, true);
+}
+
+void RaceEntriesTab::enterDoubleClicked()
+{
+    if (DblClickBusy)
+        return;
+    FlagGuard busy(DblClickBusy);
+    QListWidgetItem* current = DBList1->currentItem();
+    if (!current || current->text().isEmpty()) {
+        showError(QStringLiteral("Ikke flere aktive duer."));
+        return;
+    }
+    if (const std::optional<QString> refusal =
+            limitRefusal(dialog_.header().MaxAntDuer->text(), static_cast<int>(AntalForSlag), 1)) {
+        showError(*refusal);
+        return;
+    }
+    enterRings({current->text()}, false);
+}
+
+void RaceEntriesTab::enterSerial()
+{
+    const QString serial = TastLnr->text();
+    if (serial.size() != 4) {
+        focusNextChild();
+        return;
+    }
+    const RaceHeaderTab& header = dialog_.header();
+    if (const std::optional<QString> refusal =
+            limitRefusal(header.MaxAntDuer->text(), static_cast<int>(AntalForSlag), 1)) {
+        showError(*refusal);
+        return;
+    }
+    Session& s = session();
+    QList<SerialCandidate> candidates;
+    try {
+        forms::BusySection busy;
+        candidates = serialCandidates(s.Db, loft(), serial, dialog_.weekNumber(), header.Regi->text(),
+                                      header.Farvekode->currentText());
+    } catch (const RuntimeError& e) {
+        // A failed search is no "no candidate": it says why and keeps the text.
+        showError(e.text());
+        return;
+    }
+    if (candidates.isEmpty()) {
+        msgBox(QStringLiteral("Løbenummer %1 er allerede afsendt eller er ikke oprettet").arg(serial), Buttons::OkOnly,
+               Icon::Exclamation, QStringLiteral("Ringnummer ikke oprettet"));
+        return;
+    }
+    SerialCandidate chosen = candidates.first();
+    if (candidates.size() > 1) {
+        QStringList rings;
+        for (const SerialCandidate& c : candidates)
+            rings << c.ring;
+        const Variant answer = shell::registry().host<lofts::RingNumberChooser>().choose(rings);
+        if (answer.isNull() || answer.isEmpty())
+            return;
+        const qsizetype at = rings.indexOf(CStr(answer));
+        if (at < 0) {
+            showError(QStringLiteral("Fejl ved databasesøgning."));
+            return;
+        }
+        chosen = candidates[at];
+    }
+    std::optional<QString> refused;
+    QString error;
+    {
+        forms::BusySection busy;
+        try {
+            if (enteredInRace(s.Db, dialog_.raceKey(), chosen.ring)) {
+                refused = QStringLiteral("Ringnummer %1 er allerede afsendt.").arg(serial);
+            } else if (const std::optional<QString> duplicate = enter(chosen.slag, {chosen.ring})) {
+                error = *duplicate;
+            } else {
+                storeEntries({chosen.ring});
+                TastLnr->clear();
+            }
+        } catch (const RuntimeError& e) {
+            error = e.text();
+        }
+    }
+    if (refused)
+        msgBox(*refused, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Ringnummer er tilmeldt"));
+    else if (!error.isEmpty())
+        showError(error); // the text stays for correction
+}
+
+void RaceEntriesTab::showLoft()
+{
+    const QString text = DBCombo1->currentText();
+    const int kodenr = GetSlagKode(text).toInt();
+    if (kodenr <= 0)
+        return;
+    if (shell::RecordWindow* open = shell::findRecordWindow(kinds::SlagDialog, kodenr)) {
+        open->bringToFront();
+        return;
+    }
+    shell::RecordRequest request;
+    request.kind = kinds::SlagDialog;
+    request.key = kodenr;
+    request.name = GetSlag(text);
+    request.caption = QStringLiteral("Slag %1 (%2)").arg(kodenr).arg(GetSlag(text));
+    try {
+        shell::registry().openRecordWindow(request);
+        UpdateDueList();
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    }
+}
+
+void RaceEntriesTab::printEntries()
+{
+    try {
+        dialog_.savePendingEdits();
+        const QString text = DBCombo1->currentText();
+        printing::openPrintForm(printing::PrintFormRequest::raceEntries(dialog_.raceKey(),
+                                                                        Variant(GetSlagKode(text).toInt()), GetSlag(text)));
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+    }
+}
+
+bool RaceEntriesTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == TastLnr) {
+        // Enter in the serial box enters the pigeon of that serial.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterSerial();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == DBCombo1) {
+        // The loft shown is reviewed before another is chosen.
+        if (!ChkSportsduer())
+            DBGrid1->setFocus();
+    } else if (watched == DBCombo1 && leavesBox(event)) {
+        leaveLoftBox(DBCombo1, [this] { loftChanged(); });
+    }
+    return false;
+}
+
+bool RaceEntriesTab::ChkSportsduer()
+{
+    if (!DeltagereChanged)
+        return true;
+    DeltagereChanged = false;
+    Session& s = session();
+    try {
+        const SportReview review = reviewSport(s.Db, dialog_.raceKey(), loft(), dialog_.raceHeader());
+        if (!review.ask)
+            return true;
+        const Answer answer = msgBox(review.question(), review.offerMarking ? Buttons::YesNoCancel : Buttons::OkCancel,
+                                     Icon::None, QStringLiteral("Sportsduer"));
+        if (answer == Answer::Cancel) {
+            DeltagereChanged = true;
+            return false;
+        }
+        if (answer != Answer::Yes)
+            return true;
+        forms::BusySection busy;
+        markAllSport(s.Db, dialog_.raceKey(), loft());
+        R1_deltagere->refresh();
+        return true;
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        DeltagereChanged = true;
+        return false;
+    }
+}
+
+} // namespace pv::races

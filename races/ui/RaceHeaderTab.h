@@ -1,0 +1,93 @@
+#pragma once
+
+#include "races/entries.h"
+#include "races/race_dialog_data.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace pv {
+struct Message;
+}
+
+namespace pv::forms {
+class DataControl;
+}
+
+namespace pv::races {
+
+class KapflyvningerDialog;
+struct EntryLocks;
+
+// The race dialog's tab "Generelle Informationer": week, colour code, registry and station; the
+// release date and time; the frame "Spil" with fees, limits, classes, prizes and games. Its
+// boxes are bound to the race row; the dialog handles the week, colour-code and station switches.
+class RaceHeaderTab : public QWidget {
+    Q_OBJECT
+public:
+    RaceHeaderTab(KapflyvningerDialog& dialog, forms::DataControl* race);
+
+    // The header values the entries rules read.
+    RaceHeader raceHeader() const;
+    // The values that decide whether a tab may open.
+    TabGate gate() const;
+    QWidget* gateBox(TabRefusal::Box box) const;
+    // Shows the release date and time of the race row (after it was read).
+    void showRelease();
+    // Copies the release date into its hidden bound box, marking the field changed when it differs.
+    void copyReleaseDate();
+    // The bound boxes whose emptied text is stored as Null.
+    QList<QLineEdit*> nullableBoxes() const;
+    // Enables the header's boxes by the registry's locks.
+    void enableBoxes(const EntryLocks& locks);
+
+    QComboBox* Combo0 = nullptr;
+    QComboBox* Farvekode = nullptr;
+    QLineEdit* Regi = nullptr;
+    QComboBox* DBCombo2 = nullptr;
+    QLineEdit* txtStation = nullptr;
+    QLineEdit* Slipdato = nullptr;
+    QLineEdit* SlipDatoDB = nullptr;
+    QLineEdit* SlipTid = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* GebyrSlag = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* MaxAntDuer = nullptr;
+    QLineEdit* MaxAntSport = nullptr;
+    QLineEdit* MaxAntMark = nullptr;
+    QLineEdit* MaxAntDM = nullptr;
+    QLineEdit* GratisDuer = nullptr;
+    QLineEdit* LMU = nullptr;
+    QCheckBox* KLP = nullptr;
+    QCheckBox* KLE = nullptr;
+    QCheckBox* KLZ = nullptr;
+    QCheckBox* KLR = nullptr;
+    QCheckBox* Slagspil = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QCheckBox* Check5 = nullptr;
+    QCheckBox* EnKontPraemiePrSlag = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build(forms::DataControl* race);
+    void connectBoxes();
+    void stakedBoxTicked(QCheckBox* box);
+    void raceKindEdited();
+    std::optional<Message> releaseDateLeft();
+    std::optional<Message> releaseTimeLeft();
+    void markChanged(QWidget* box);
+
+    KapflyvningerDialog& dialog_;
+    forms::DataControl* race_ = nullptr;
+    QString OldSlipTid;
+};
+
+} // namespace pv::races

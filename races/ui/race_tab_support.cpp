@@ -1,0 +1,162 @@
+#include "races/ui/race_tab_support.h"
+
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/data_list.h"
+#include "platform/forms/events.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/value/conversions.h"
+#include "platform/value/errors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pv::races {
+
+QLineEdit* namedLineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QComboBox* namedComboBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QCheckBox* namedCheckBox(QWidget* parent, const char* name, const char* caption)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    return box;
+}
+
+QPushButton* namedButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    return button;
+}
+
+QString valueText(const Variant& v)
+{
+    return v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty()) ? QString() : CStr(v);
+}
+
+Message fejl(const QString& text)
+{
+    Message m;
+    m.text = text;
+    m.title = QStringLiteral("Fejl");
+    m.icon = Icon::Exclamation;
+    return m;
+}
+
+void moveOn(QWidget* box)
+{
+    if (QApplication::focusWidget() == box)
+        forms::SendKeysNumLock(QStringLiteral("{Enter}"));
+}
+
+void keepFocus(QWidget* box)
+{
+    QTimer::singleShot(0, box, [box] { box->setFocus(); });
+}
+
+void followTyping(QLineEdit* box, TypedText (*rule)(const QString&))
+{
+    if (QApplication::focusWidget() != box)
+        return;
+    const TypedText typed = rule(box->text());
+    if (typed.text != box->text())
+        box->setText(typed.text);
+    if (typed.moveOn)
+        moveOn(box);
+}
+
+void sendFollowKey(FollowKey key, bool keepNumLock)
+{
+    if (key == FollowKey::None)
+        return;
+    const QString keys = key == FollowKey::Enter ? QStringLiteral("{Enter}") : QStringLiteral("{Down}");
+    if (keepNumLock)
+        forms::SendKeysNumLock(keys);
+    else
+        forms::SendKeys(keys);
+}
+
+bool leavesBox(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+std::optional<Message> refusalMessage(const std::optional<QString>& refusal)
+{
+    if (!refusal)
+        return std::nullopt;
+    Message m;
+    m.text = *refusal;
+    return m;
+}
+
+std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave)
+{
+    box->setText(leave.text);
+    return refusalMessage(leave.refusal);
+}
+
+void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, GridStep (*rule)(int), bool& gridKeyBusy)
+{
+    if ((event.key != Qt::Key_Return && event.key != Qt::Key_Enter)
+        || (event.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    event.key = 0;
+    FlagGuard busy(gridKeyBusy);
+    try {
+        const GridStep step = rule(grid->col());
+        if (!step.saveRow) {
+            grid->setCol(step.column);
+        } else if (grid->saveRow()) {
+            grid->setCol(step.column);
+            forms::SendKeysNumLock(QStringLiteral("{Down}"));
+        }
+        QApplication::processEvents();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event)
+{
+    const std::optional<QString> digits = typedLoftNumber(typed, event.character);
+    if (!digits)
+        return;
+    const bool escape = event.character == QChar(27);
+    typed = *digits;
+    if (escape)
+        return;
+    event.character = QChar();
+    forms::DataControl* rows = list->rowSource();
+    if (!rows || !rows->hasRecordset())
+        return;
+    dao::Recordset& rs = rows->recordset();
+    rs.findFirst(QStringLiteral("Kodenr = ?"), {Variant(typed.toInt())});
+    if (!rs.noMatch())
+        list->setBoundText(rs.value(list->boundColumn()));
+}
+
+} // namespace pv::races
