@@ -231,8 +231,10 @@ void KapflyvningerDialog::chooseTab(int tab)
         tab = SSTab1->currentIndex();
     }
     forms::BusySection busy;
-    const std::optional<int> number = parseWeek(header_->Combo0->currentText());
-    CurrentWeek = number ? Variant(*number) : Variant(header_->Combo0->currentText());
+    // A week box still being typed in (left for another window and back) is no week yet: the
+    // race shown keeps its own until the box is left and checked.
+    if (const std::optional<int> number = parseWeek(header_->Combo0->currentText()))
+        CurrentWeek = Variant(*number);
 
     if (const std::optional<TabRefusal> refusal = tabRefusal(tab, header_->gate())) {
         SSTab1->setCurrentIndex(TabGeneral);
@@ -496,7 +498,7 @@ std::optional<Message> KapflyvningerDialog::stationLeft()
 
 bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::FocusIn)
+    if (!entersBox(event))
         return false;
     if (watched == header_->Combo0)
         OldUge = header_->Combo0->currentText();
