@@ -3,6 +3,7 @@
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
 #include "races/clocks.h"
+#include "races/race_dialog_data.h"
 #include "races/release.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@ CellTyping follow(const TypedText& typed, const QString& text, FollowKey key)
 }
 
 } // namespace
+
+int raceWeekNumber(const Variant& week)
+{
+    if (week.isText())
+        return parseWeek(week.rawText().trimmed()).value_or(0);
+    if (!week.isNumber())
+        return 0;
+    return static_cast<int>(week.numberValue());
+}
 
 // ---- Entries -------------------------------------------------------------------------------------
 

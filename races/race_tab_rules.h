@@ -16,6 +16,11 @@ namespace pv::races {
 // The tabs of the race dialog, in order.
 enum RaceTab { TabGeneral = 0, TabEntries, TabClocks, TabArrivals, TabLoftGame, TabPrizes, TabMisc };
 
+// The week of the race shown as a number: the opener's week or the week box's text after a tab
+// choice. A text that is no week number (typed into the week box) is no week, 0: nothing of a
+// week is found for it, and no handler fails on it.
+int raceWeekNumber(const Variant& week);
+
 // What a grid does with Enter: go on to `column` of the row, or write the row and go down to
 // `column` of the next.
 struct GridStep {

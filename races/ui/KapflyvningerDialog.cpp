@@ -204,7 +204,7 @@ void KapflyvningerDialog::setCurrentRecord(int key)
 
 int KapflyvningerDialog::weekNumber() const
 {
-    return CLng(Nz(CurrentWeek, Variant(0)));
+    return raceWeekNumber(CurrentWeek);
 }
 
 RaceHeader KapflyvningerDialog::raceHeader() const
@@ -231,8 +231,10 @@ void KapflyvningerDialog::chooseTab(int tab)
         tab = SSTab1->currentIndex();
     }
     forms::BusySection busy;
-    const std::optional<int> number = parseWeek(header_->Combo0->currentText());
-    CurrentWeek = number ? Variant(*number) : Variant(header_->Combo0->currentText());
+    // The week shown follows the week box; a text there that is no week (refused when the box is
+    // left) leaves it as it was, so the week's clocks, dates and marks stay those of the race.
+    if (const std::optional<int> number = parseWeek(header_->Combo0->currentText()))
+        CurrentWeek = Variant(*number);
 
     if (const std::optional<TabRefusal> refusal = tabRefusal(tab, header_->gate())) {
         SSTab1->setCurrentIndex(TabGeneral);

@@ -9,6 +9,20 @@
 namespace pv::races {
 namespace {
 
+TEST(RaceTabRules, TheWeekShownIsANumberOrNoWeek)
+{
+    const struct {
+        Variant week;
+        int number;
+    } cases[] = {
+        {Variant(20), 20},    {Variant("20"), 20}, {Variant("05"), 5}, {Variant(" 7 "), 7},
+        {Variant("QPP"), 0},  {Variant(""), 0},    {Variant("54"), 0}, {Variant::null(), 0},
+        {Variant(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raceWeekNumber(c.week), c.number) << c.week.rawText().toStdString();
+}
+
 TEST(RaceTabRules, EnterInEachGridGoesToItsNextColumnOrWritesTheRow)
 {
     const struct {
