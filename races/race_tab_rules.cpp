@@ -64,6 +64,27 @@ CellTyping entryCellTyping(int column, const QString& text)
     return {std::nullopt, FollowKey::Down};
 }
 
+std::optional<MarkRefusal> markQuotaRefusal(int column, std::optional<int> limit, int othersMarked)
+{
+    using namespace entry_grid;
+    struct Texts {
+        const char *missing, *tooMany, *tooManyTitle;
+    };
+    static const Texts sport{"Der er ikke udfyldt antal sportsduer under 'Indskud, præmier og markeringer'",
+                             "Der er registreret for mange sportsduer", "Fejl: for mange sportsduer markeret"};
+    static const Texts dm{"Der er ikke udfyldt antal DM-duer under 'Indskud, præmier og markeringer'",
+                          "Der er registreret for mange DM-duer.", "Fejl: for mange DM-duer markeret"};
+    static const Texts marking{"", "Der er registreret for mange duermarkeringer", "Fejl: for mange duemarkeringer"};
+    const Texts* texts = column == Sport ? &sport : column == DM ? &dm : column == Markering ? &marking : nullptr;
+    if (!texts)
+        return std::nullopt;
+    if (!limit)
+        return MarkRefusal{QString::fromUtf8(texts->missing), QStringLiteral("Manglende indtastning"), true};
+    if (othersMarked >= *limit)
+        return MarkRefusal{QString::fromUtf8(texts->tooMany), QString::fromUtf8(texts->tooManyTitle), false};
+    return std::nullopt;
+}
+
 std::optional<StakeNeed> entryStakeNeed(int column, const QString& text)
 {
     using namespace entry_grid;

@@ -75,6 +75,15 @@ struct StakeNeed {
     bool presence;   // true: the field must be set; false: set and not 0
     QString message; // said when the stake is missing (title "Manglende værdi")
 };
+// The refusal of a mark in Sport, DM or Markering, from the race's limit of such pigeons per loft
+// (nothing: not filled in) and the loft's other pigeons marked so. Nothing for other columns.
+struct MarkRefusal {
+    QString message;
+    QString title;
+    bool exclamation = false;
+};
+std::optional<MarkRefusal> markQuotaRefusal(int column, std::optional<int> limit, int othersMarked);
+
 std::optional<StakeNeed> entryStakeNeed(int column, const QString& text);
 bool stakeMissing(const StakeNeed& need, const Variant& stake);
 // The row of Indskud whose stakes a race's cells are checked against.

@@ -133,6 +133,39 @@ TEST(RaceTabRules, StoredCellsNameTheStakeTheyNeed)
     EXPECT_EQ(stakeRegistry("Privat"), "Sektion") << "a private race uses the section's stakes";
 }
 
+TEST(RaceTabRules, MarksStayWithinTheRacesQuotaPerLoft)
+{
+    using namespace entry_grid;
+    const struct {
+        int column;
+        std::optional<int> limit;
+        int others;
+        const char* message; // nullptr: accepted
+        const char* title;
+        bool exclamation;
+    } cases[] = {
+        {Sport, std::nullopt, 0, "Der er ikke udfyldt antal sportsduer under 'Indskud, præmier og markeringer'",
+         "Manglende indtastning", true},
+        {Sport, 2, 1, nullptr, nullptr, false},
+        {Sport, 2, 2, "Der er registreret for mange sportsduer", "Fejl: for mange sportsduer markeret", false},
+        {DM, std::nullopt, 0, "Der er ikke udfyldt antal DM-duer under 'Indskud, præmier og markeringer'",
+         "Manglende indtastning", true},
+        {DM, 0, 0, "Der er registreret for mange DM-duer.", "Fejl: for mange DM-duer markeret", false},
+        {Markering, 3, 3, "Der er registreret for mange duermarkeringer", "Fejl: for mange duemarkeringer", false},
+        {Markering, 3, 2, nullptr, nullptr, false},
+        {Pulje, std::nullopt, 9, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MarkRefusal> r = markQuotaRefusal(c.column, c.limit, c.others);
+        ASSERT_EQ(r.has_value(), c.message != nullptr) << c.column << " with " << c.others;
+        if (r) {
+            EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+            EXPECT_EQ(r->title, QString::fromUtf8(c.title));
+            EXPECT_EQ(r->exclamation, c.exclamation) << c.message;
+        }
+    }
+}
+
 TEST(RaceTabRules, ListsShowTheRememberedRowOrTheNextOrTheLast)
 {
     const QStringList rings{"005-21-0001", "005-21-0003", "005-22-0002"};
