@@ -71,6 +71,7 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
     std::int64_t shown = roundLong(a);
     shown = shown < 0 ? 0 : (shown >= 86400 ? 86399 : shown);
     out.korrigeretHjemkomst = formatSeconds(shown);
+    out.korrigeretSecond = int(shown);
 
     double night = 0;
     if (const auto n = lookups.night(in.uge)) {

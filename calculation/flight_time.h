@@ -79,6 +79,7 @@ struct FlyvetidOutput {
     Variant tid = Variant::null();                  // "hh:mm:ss", hours may pass 24, or Null
     Variant meterPrMin = Variant::integer(0);       // Double, integer 0, or Null (empty distance)
     Variant korrigeretHjemkomst = Variant::null();  // "hh:mm:ss" within the day, or Null
+    int korrigeretSecond = -1;                      // the same in seconds after midnight, or -1
     std::int16_t result = flyvetid::Computed;
     // On result 0: the run-time error's text, for the caller to show under the title "Fejl".
     QString runtimeError;

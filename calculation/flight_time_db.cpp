@@ -154,6 +154,12 @@ Variant korrigeretHjemkomstValue(const Variant& text)
     return Variant::date(detail::secs(text) / 86400.0);
 }
 
+Variant korrigeretHjemkomstValue(const FlyvetidOutput& out)
+{
+    return out.korrigeretSecond >= 0 ? Variant::date(out.korrigeretSecond / 86400.0)
+                                     : korrigeretHjemkomstValue(out.korrigeretHjemkomst);
+}
+
 void storeFlyvetid(dao::Recordset& entry, const FlyvetidOutput& out)
 {
     entry.setValue(QStringLiteral("Tid"), out.tid);

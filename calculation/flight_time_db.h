@@ -91,5 +91,7 @@ void storeFlyvetid(dao::Recordset& entry, const FlyvetidOutput& out);
 
 // The corrected arrival text as the date/time field keeps it; Null stays Null.
 Variant korrigeretHjemkomstValue(const Variant& text);
+// The same for an entry as BeregnFlyvetid left it (not changed since), without reading its text.
+Variant korrigeretHjemkomstValue(const FlyvetidOutput& out);
 
 } // namespace pv::calc

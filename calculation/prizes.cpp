@@ -48,25 +48,34 @@ PrizeAllocator::LoftKey PrizeAllocator::keyOf(const Variant& slagRef)
 
 Prize PrizeAllocator::allocate(const Variant& slagRef)
 {
-    const LoftKey loft = keyOf(slagRef);
+    const auto [it, added] = numbers_.try_emplace(keyOf(slagRef), numbers_.size());
+    return allocateForLoft(it->second);
+}
+
+Prize PrizeAllocator::allocateForLoft(std::size_t loft)
+{
+    if (loft >= hadCashChance_.size()) {
+        hadCashChance_.resize(loft + 1, 0);
+        hadLoftChance_.resize(loft + 1, 0);
+    }
     double cash = 0;
-    if (!kunEnKontpraemiePrSlag_ || !hadCashChance_.contains(loft))
+    if (!kunEnKontpraemiePrSlag_ || !hadCashChance_[loft])
         cash = cash_.take();
     if (kunEnKontpraemiePrSlag_)
-        hadCashChance_.insert(loft);
+        hadCashChance_[loft] = 1;
 
     Prize prize;
     if (cash > 0) {
         prize.praemie = cash;
         prize.antPraemier = 1;
     }
-    if (!hadLoftChance_.contains(loft)) {
+    if (!hadLoftChance_[loft]) {
         const double value = loft_.take();
         if (value > 0) {
             prize.praemie += value;
             prize.antPraemier += 1;
         }
-        hadLoftChance_.insert(loft);
+        hadLoftChance_[loft] = 1;
     }
     return prize;
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <set>
+#include <map>
 #include <vector>
 
 namespace pv::calc {
@@ -31,6 +31,9 @@ public:
 
     // The prize of the next ranked bird of the loft named slagRef.
     Prize allocate(const Variant& slagRef);
+    // The same for a loft known by a number of the caller's (lofts named exactly alike share
+    // one); one allocation uses either names or numbers.
+    Prize allocateForLoft(std::size_t loft);
 
 private:
     struct Lines {
@@ -42,12 +45,13 @@ private:
     // Loft names compared exactly; Null is a loft of its own.
     using LoftKey = std::pair<bool, QString>;
     static LoftKey keyOf(const Variant& slagRef);
+    std::map<LoftKey, std::size_t> numbers_;
 
     Lines cash_;
     Lines loft_;
     bool kunEnKontpraemiePrSlag_;
-    std::set<LoftKey> hadCashChance_;
-    std::set<LoftKey> hadLoftChance_;
+    std::vector<char> hadCashChance_; // by loft number
+    std::vector<char> hadLoftChance_;
 };
 
 } // namespace pv::calc

@@ -3,8 +3,11 @@
 #include "calculation/value_helpers.h"
 #include "platform/text/danish_order.h"
 
-#include <algorithm>
 #include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 namespace pv::calc {
 namespace {
@@ -27,23 +30,32 @@ SortText sortText(const Variant& v)
     return {false, v.isText() ? v.rawText() : QString::number(v.numberValue(), 'g', 17)};
 }
 
-int compareText(const SortText& a, const SortText& b)
+// Each entry's loft as a number, names compared exactly and Null a loft of its own; `first`
+// gets the first entry of each loft.
+std::vector<std::size_t> exactLofts(const std::vector<RankEntry>& entries, std::vector<std::size_t>& first)
 {
-    if (a.null || b.null)
-        return a.null == b.null ? 0 : (a.null ? -1 : 1);
-    return text::compareDanish(a.text, b.text);
-}
-
-SortText right4(const SortText& s)
-{
-    return s.null ? s : SortText{false, s.text.right(4)};
-}
-
-// Loft names compared exactly, Null a loft of its own.
-QString loftKey(const Variant& v)
-{
-    const SortText s = sortText(v);
-    return s.null ? QStringLiteral("\x01null") : QLatin1Char('=') + s.text;
+    std::vector<std::size_t> ids(entries.size());
+    QHash<QString, std::size_t> named;
+    std::size_t nullLoft = entries.size(); // none yet
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Variant& v = entries[i].slagRef;
+        std::size_t* id = nullptr;
+        if (v.isNull() || v.isEmpty()) {
+            id = &nullLoft;
+        } else {
+            const QString name = v.isText() ? v.rawText() : QString::number(v.numberValue(), 'g', 17);
+            auto it = named.find(name);
+            if (it == named.end())
+                it = named.insert(name, entries.size());
+            id = &it.value();
+        }
+        if (*id == entries.size()) {
+            *id = first.size();
+            first.push_back(i);
+        }
+        ids[i] = *id;
+    }
+    return ids;
 }
 
 } // namespace
@@ -57,26 +69,41 @@ bool isRanked(const Variant& speed)
 
 std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
 {
+    // The rings' texts are weighed once, into one buffer, so the sort compares numbers.
     struct Key {
         std::size_t index;
         double speed;
-        SortText serial;
-        SortText ring;
+        bool null;
+        std::uint32_t at, size; // the ring's weights in `weights`
     };
+    std::vector<std::uint32_t> weights;
     std::vector<Key> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (!isRanked(entries[i].speed))
             continue;
-        SortText ring = sortText(entries[i].ringNummer);
-        keys.push_back({i, speedOf(entries[i].speed), right4(ring), ring});
+        const SortText ring = sortText(entries[i].ringNummer);
+        Key k{i, speedOf(entries[i].speed), ring.null, std::uint32_t(weights.size()), std::uint32_t(ring.text.size())};
+        for (const QChar c : ring.text)
+            weights.push_back(text::danishWeight(c));
+        keys.push_back(k);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    const auto compare = [&](const Key& a, const Key& b, std::uint32_t tail) {
+        if (a.null || b.null)
+            return a.null == b.null ? 0 : (a.null ? -1 : 1);
+        const std::uint32_t na = std::min(a.size, tail), nb = std::min(b.size, tail);
+        const std::uint32_t* pa = weights.data() + a.at + (a.size - na);
+        const std::uint32_t* pb = weights.data() + b.at + (b.size - nb);
+        const auto c = std::lexicographical_compare_three_way(pa, pa + na, pb, pb + nb);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    constexpr std::uint32_t kSerial = 4; // the ring's last four characters
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.speed != b.speed)
             return a.speed > b.speed;
-        if (const int c = compareText(a.serial, b.serial))
+        if (const int c = compare(a, b, kSerial))
             return c < 0;
-        return compareText(a.ring, b.ring) < 0;
+        return compare(a, b, UINT32_MAX) < 0;
     });
     std::vector<std::size_t> order;
     order.reserve(keys.size());
@@ -90,6 +117,8 @@ std::vector<RankResult> rankRace(
 {
     std::vector<RankResult> results(entries.size());
     const std::vector<std::size_t> order = rankingOrder(entries);
+    std::vector<std::size_t> firstOfLoft;
+    const std::vector<std::size_t> exact = exactLofts(entries, firstOfLoft);
     const double mestPoint = rules.mestPoint.isNull() || rules.mestPoint.isEmpty() ? 1000.0 : detail::number(rules.mestPoint);
     const bool placPoint = detail::isTrue(rules.anvendPlacPoint);
 
@@ -99,22 +128,22 @@ std::vector<RankResult> rankRace(
         const double winner = speedOf(entries[order.front()].speed);
         std::int32_t p = 1, s = 1, placing = 0, sportPlacing = 0;
         double previous = 0;
-        QHash<QString, std::int32_t> loftOrder;
+        std::vector<std::int32_t> loftOrder(firstOfLoft.size(), 0); // 0: not placed yet
+        std::int32_t loftsPlaced = 0;
         for (std::size_t i : order) {
             const RankEntry& e = entries[i];
             RankResult& r = results[i];
-            const Prize prize = prizes.allocate(e.slagRef);
+            const Prize prize = prizes.allocateForLoft(exact[i]);
             const double speed = speedOf(e.speed);
             if (speed != previous) {
                 previous = speed;
                 placing = p;
                 sportPlacing = s;
             }
-            const QString loft = loftKey(e.slagRef);
-            auto found = loftOrder.constFind(loft);
-            if (found == loftOrder.constEnd())
-                found = loftOrder.insert(loft, static_cast<std::int32_t>(loftOrder.size()) + 1);
-            r.slagPlac = found.value();
+            std::int32_t& loftPlace = loftOrder[exact[i]];
+            if (loftPlace == 0)
+                loftPlace = ++loftsPlaced;
+            r.slagPlac = loftPlace;
             r.placering = placing;
             if (e.sportsdue.isText() && e.sportsdue.rawText() == QLatin1String("X")) {
                 r.sportPlac = sportPlacing;
@@ -137,31 +166,37 @@ std::vector<RankResult> rankRace(
             double previous = 0;
         };
         // The run of a loft is what the database groups together: names in its text order.
-        std::vector<std::pair<SortText, Loft>> lofts;
-        std::vector<std::size_t> loftOf(entries.size());
-        QHash<QString, std::size_t> exact;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const QString key = loftKey(entries[i].slagRef);
-            auto it = exact.constFind(key);
-            if (it == exact.constEnd()) {
-                const SortText name = sortText(entries[i].slagRef);
-                std::size_t at = lofts.size();
-                for (std::size_t j = 0; j < lofts.size(); ++j)
-                    if (compareText(lofts[j].first, name) == 0) {
-                        at = j;
-                        break;
-                    }
-                if (at == lofts.size())
-                    lofts.push_back({name, Loft{}});
-                it = exact.insert(key, at);
+        // Names equal in that order weigh the same, character by character; Null is a run
+        // of its own.
+        std::vector<Loft> lofts;
+        std::vector<std::size_t> runOf(firstOfLoft.size());
+        std::map<std::u32string, std::size_t> runs;
+        std::size_t nullRun = firstOfLoft.size(); // none yet
+        for (std::size_t x = 0; x < firstOfLoft.size(); ++x) {
+            const SortText name = sortText(entries[firstOfLoft[x]].slagRef);
+            std::size_t* run = &nullRun;
+            if (!name.null) {
+                std::u32string weights;
+                weights.reserve(std::size_t(name.text.size()));
+                for (const QChar c : name.text)
+                    weights.push_back(char32_t(text::danishWeight(c)));
+                run = &runs.try_emplace(std::move(weights), firstOfLoft.size()).first->second;
             }
-            loftOf[i] = it.value();
-            ++lofts[it.value()].second.count;
+            if (*run == firstOfLoft.size()) {
+                *run = lofts.size();
+                lofts.push_back(Loft{});
+            }
+            runOf[x] = *run;
+        }
+        std::vector<std::size_t> loftOf(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            loftOf[i] = runOf[exact[i]];
+            ++lofts[loftOf[i]].count;
         }
         for (std::size_t i = 0; i < entries.size(); ++i)
-            results[i].slagIalt = lofts[loftOf[i]].second.count;
+            results[i].slagIalt = lofts[loftOf[i]].count;
         for (std::size_t i : order) {
-            Loft& loft = lofts[loftOf[i]].second;
+            Loft& loft = lofts[loftOf[i]];
             const double speed = speedOf(entries[i].speed);
             ++loft.q;
             if (speed != loft.previous) {

@@ -33,12 +33,12 @@ double number(const Variant& v)
 
 int secs(const Variant& v)
 {
-    return splitSerial(CDate(v).rawDouble()).secondOfDay;
+    return serialSecondOfDay(CDate(v).rawDouble());
 }
 
 std::int64_t dayNumber(const Variant& v)
 {
-    return splitSerial(CDate(v).rawDouble()).dayNumber;
+    return serialDayNumber(CDate(v).rawDouble());
 }
 
 std::int32_t roundLong(double v)

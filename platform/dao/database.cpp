@@ -235,6 +235,8 @@ DatabaseImpl::DataStamp DatabaseImpl::stamp()
 DatabaseImpl::Savepoint::~Savepoint()
 {
     if (!done_ && db_.db) {
+        if (!db_.editing.empty())
+            db_.completeEdits();
         ++db_.rollbacks;
         const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
         sqlite3_exec(db_.db, sql.constData(), nullptr, nullptr, nullptr);
@@ -247,8 +249,10 @@ void DatabaseImpl::Savepoint::release()
     done_ = true;
 }
 
-void DatabaseImpl::beforeCheckedUpdate(bool batch)
+void DatabaseImpl::beforeCheckedUpdate(bool batch, const RecordsetImpl* writer)
 {
+    if (!editing.empty())
+        completeEdits(writer);
     // Switching expires the connection's prepared statements, so only a run of updates pays it.
     constexpr int kRunBeforeSwitching = 8;
     if (triggersOff || (++checkedRun < kRunBeforeSwitching && !batch))
@@ -260,6 +264,8 @@ void DatabaseImpl::beforeCheckedUpdate(bool batch)
 
 void DatabaseImpl::beforeUncheckedWrite()
 {
+    if (!editing.empty())
+        completeEdits();
     checkedRun = 0;
     if (!triggersOff)
         return;
@@ -284,6 +290,8 @@ DatabaseImpl::LevelStart DatabaseImpl::definitionState()
 void DatabaseImpl::beginTrans()
 {
     handle();
+    if (transactionLevel == 0)
+        startedTransaction = sqlite3_get_autocommit(db) != 0;
     exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(transactionLevel + 1));
     levelStarts.resize(size_t(transactionLevel));
     levelStarts.push_back(definitionState());
@@ -305,11 +313,18 @@ void DatabaseImpl::rollback()
     handle();
     if (transactionLevel == 0)
         throw DaoError::of(jet::NoTransaction);
+    if (!editing.empty())
+        completeEdits();
     ++rollbacks;
     // Reloading the definitions costs far more than most rollbacks: only when one of them is undone.
     const bool definitionsUndone = size_t(transactionLevel) > levelStarts.size()
                                    || levelStarts[size_t(transactionLevel) - 1] != definitionState();
-    exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
+    // The outermost level that began the file's transaction ends it: undoing it and releasing it
+    // would commit an empty transaction, which writes the undone pages back and syncs the file.
+    if (transactionLevel == 1 && startedTransaction)
+        exec(QStringLiteral("ROLLBACK"));
+    else
+        exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
     --transactionLevel;
     levelStarts.resize(size_t(transactionLevel));
     if (definitionsUndone)

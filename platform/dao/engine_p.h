@@ -23,6 +23,7 @@
 namespace pv::dao {
 
 class DatabaseImpl;
+class RecordsetImpl;
 
 // Names are matched without regard to case (Danish letters included).
 inline QString foldName(const QString& name) { return name.toCaseFolded(); }
@@ -288,6 +289,9 @@ public:
         bool built = false;
         std::vector<FieldCheck> checks;
         std::map<const FieldData*, std::vector<const FieldCheck*>> byField;
+        // The same by the fields' places in the table, looked up first.
+        std::vector<const FieldData*> fieldAt;
+        std::vector<std::vector<const FieldCheck*>> byOrdinal;
     };
     const TableChecks& checksOf(const TableDefData& table);
     bool breaks(const FieldCheck& check, const Variant& value);
@@ -297,8 +301,12 @@ public:
     // triggers are switched off: SQLite then builds no old and new row and no statement journal
     // for each update. Any other write, and the raw handle, switch them on again first. A batch
     // writer (TableRows) switches them off at its first update.
-    void beforeCheckedUpdate(bool batch = false);
+    void beforeCheckedUpdate(bool batch = false, const RecordsetImpl* writer = nullptr);
     void beforeUncheckedWrite();
+    // Recordsets being edited read the rest of their copy of the row before the connection
+    // writes or rolls back (the writer's own edit excepted), so an edit keeps the row as it was.
+    std::vector<RecordsetImpl*> editing;
+    void completeEdits(const RecordsetImpl* writer = nullptr) noexcept;
     int checkedRun = 0;
     bool triggersOff = false;
     std::map<const TableDefData*, TableChecks> tableChecks;
@@ -309,6 +317,7 @@ public:
     bool readOnly = false;
     bool registered = false; // counted among the files open in this process
     int transactionLevel = 0;
+    bool startedTransaction = false; // the outermost level began the file's transaction
     int savepointCounter = 0;
     long long recordsAffected = 0;
     int passOver = 0; // rows breaking a rule are passed over while set

@@ -1,6 +1,6 @@
 // Recordsets: table (keys of one table, in the order of an index), dynaset (keys of a query's rows
-// in each base table; values read from the base rows when a row becomes current) and snapshot
-// (a copy of the values).
+// in each base table; values read from the base rows when they are asked for) and snapshot (a
+// copy of the values).
 
 #include "platform/dao/recordset_impl.h"
 
@@ -113,6 +113,7 @@ void RecordsetImpl::addNew()
         if (clockDefault[i])
             buffer[i] = evaluateDefault(fieldDefs[i]->defaultValue, *fieldDefs[i], db->handle());
     changed.assign(columns.size(), 0);
+    leaveEdit();
     mode = Mode::Add;
 }
 
@@ -121,9 +122,11 @@ void RecordsetImpl::edit()
     check();
     if (!canUpdate)
         throw DaoError::of(jet::ReadOnly);
-    buffer = currentValues();
+    refreshCurrent(); // 3167 for a row deleted meanwhile
+    // The copy holds the changed values; the others are the row's, read when asked for.
+    buffer.resize(columns.size());
     changed.assign(columns.size(), 0);
-    mode = Mode::Edit;
+    beginEdit();
 }
 
 void RecordsetImpl::update()
@@ -141,7 +144,6 @@ void RecordsetImpl::update()
     int touched = 0;
     for (const auto& b : bySource)
         touched += b.empty() ? 0 : 1;
-    const bool wasFresh = baseFresh();
     std::unique_ptr<DatabaseImpl::Savepoint> sp;
     if (touched > 1 || (mode == Mode::Add && touched == 0))
         sp = std::make_unique<DatabaseImpl::Savepoint>(*db);
@@ -160,11 +162,6 @@ void RecordsetImpl::update()
             if (storedSlot[i] >= 0)
                 stored.push_back(Variant::null());
         deleted.push_back(0);
-        if (!baseCached.empty()) {
-            baseCached.push_back(0); // its defaults and counter are the table's to give
-            baseValues.resize(baseValues.size() + columns.size());
-        }
-        keepBaseFresh(wasFresh, -1, false);
         if (rowOfKeyBuilt && K > 0)
             rowOfKey.insert(newKeys[0], rows);
         lastModified = rows;
@@ -195,12 +192,12 @@ void RecordsetImpl::update()
             for (int c : bySource[k]) {
                 const Variant& v = buffer[size_t(c)];
                 st.bind(n++, v);
-                if (size_t(c) >= current.size() || !sameStored(current[size_t(c)], v))
+                if (!sameStored(editedFrom(c), v))
                     checkChanges.emplace_back(fieldDefs[size_t(c)].get(), v);
             }
             sqlite3_bind_int64(st.get(), n, key);
             db->checkUpdate(*sources[k].table, checkChanges);
-            db->beforeCheckedUpdate();
+            db->beforeCheckedUpdate(false, this);
             const CheckedWrite checked(*db);
             st.step();
             if (sqlite3_changes(db->handle()) == 0)
@@ -208,14 +205,17 @@ void RecordsetImpl::update()
         }
         if (sp)
             sp->release();
-        keepBaseFresh(wasFresh, pos, true);
-        current = buffer;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (changed[i]) {
+                current[i] = buffer[i];
+                known[i] = 1;
+            }
         currentRow = pos;
         currentChanges = sqlite3_total_changes64(db->handle());
         currentRollbacks = db->rollbacks;
         lastModified = pos;
     }
-    mode = Mode::None;
+    leaveEdit();
 }
 
 std::int64_t RecordsetImpl::insertRow(size_t sourceIndex, const std::vector<int>& cols)
@@ -258,12 +258,10 @@ void RecordsetImpl::remove()
     const size_t K = sources.size();
     const std::int64_t key = keys[size_t(pos) * K];
     if (key != kNoKey) {
-        const bool wasFresh = baseFresh();
         Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
         sqlite3_bind_int64(st.get(), 1, key);
         db->beforeUncheckedWrite();
         st.step();
-        keepBaseFresh(wasFresh, -1, false);
     }
     deleted[size_t(pos)] = 1;
     ++deletedCount;
@@ -411,6 +409,7 @@ void RecordsetImpl::seek(const QString& op, const QList<Variant>& keyValues)
     moveToKey(st.int64(0));
     // The row found is the current one: its values came with it.
     current.resize(columns.size());
+    known.assign(columns.size(), 1);
     for (size_t c = 0; c < columns.size(); ++c)
         current[c] = st.typed(int(c) + 1, columns[c].type);
     currentRow = pos;
@@ -513,8 +512,10 @@ void Recordset::close()
         return;
     d_->open = false;
     d_->statements.clear();
-    for (auto& s : d_->sources)
+    for (auto& s : d_->sources) {
         s.fetch.reset();
+        s.fetchWanted.reset();
+    }
 }
 bool Recordset::updatable() const { return impl().canUpdate; }
 

@@ -21,7 +21,11 @@ public:
         std::shared_ptr<TableDefData> table;
         QString alias;
         std::vector<int> columns; // recordset columns read from this table
-        std::unique_ptr<Statement> fetch;
+        std::unique_ptr<Statement> fetch; // all of them, by row id
+        // The columns asked for so far, read together when a row becomes current: a walk that
+        // reads a few fields of each row reads only those.
+        std::vector<int> wanted;
+        std::unique_ptr<Statement> fetchWanted;
     };
     std::shared_ptr<DatabaseImpl> db;
     RecordsetType type = RecordsetType::Dynaset;
@@ -40,28 +44,22 @@ public:
     QHash<QString, int> nameIndex;  // folded names
     QHash<QString, int> exactIndex; // names as written, the common case
 
-    // Rows.
+    // Rows: the opening read takes the row keys of the stored tables and the values that have
+    // none (computed columns, a snapshot's); the stored values are read when asked for.
     std::vector<std::int64_t> keys; // rows × sources
     std::vector<Variant> stored;    // rows × storedCount
     std::vector<char> deleted;
-    // A dynaset's values of its stored tables as its opening read gave them (rows × columns),
-    // used while the connection has changed no data but through this recordset's own writes,
-    // which are kept in them: a row then needs no reading again.
-    std::vector<Variant> baseValues;
-    std::vector<char> baseCached; // per row
-    DatabaseImpl::DataStamp baseStamp;
-    bool baseFresh() { return !baseCached.empty() && db->stamp() == baseStamp; }
-    // After a write of its own, when the values were fresh before it: keeps them fresh.
-    void keepBaseFresh(bool wasFresh, long row, bool valuesKnown);
     long rows = 0;
     long deletedCount = 0;
     long pos = -1;
     QHash<std::int64_t, long> rowOfKey; // table type, built on first use
     bool rowOfKeyBuilt = false;
 
-    // Current row, and the connection's change count when it was read: a change made since
-    // (through this recordset, another one or Execute) makes it read again.
+    // Current row's values read so far (`known`), and the connection's change count when they
+    // were read: a change made since (through this recordset, another one or Execute) makes
+    // them read again.
     std::vector<Variant> current;
+    std::vector<char> known;
     long currentRow = -1;
     std::int64_t currentChanges = -1;
     std::int64_t currentRollbacks = -1;
@@ -109,10 +107,26 @@ public:
 
     void requireCurrent() const;
 
-    // Reads a row's values; false when one of its base rows is gone.
+    // Reads all of a row's values; false when one of its base rows is gone.
     bool readRow(long r, std::vector<Variant>& out);
-    const std::vector<Variant>& currentValues();
-    void leaveEdit() { mode = Mode::None; }
+    // The current row's value of column i, read when first asked for; 3167 when its row is gone.
+    const Variant& currentValue(int i);
+    // Reads the current row again if the connection changed data since it was read; 3167 when
+    // one of its base rows is gone.
+    void refreshCurrent();
+    // Reads the wanted columns of source k for the current row (after adding `column` to them);
+    // false when its row is gone.
+    bool fetchWanted(size_t k, int column);
+    QString fetchSql(const Source& s, const std::vector<int>& cols) const;
+    [[noreturn]] void currentGone();
+    std::vector<char> isWanted; // per column
+    // While editing: the value a column had when the edit began.
+    const Variant& editedFrom(int i);
+    // Reads what the edit's copy of the row lacks, before the connection writes (see editing).
+    void completeEditCopy();
+    void beginEdit();
+    void leaveEdit();
+    ~RecordsetImpl();
 
     long nextLive(long from, int step) const;
     void moveTo(long r);

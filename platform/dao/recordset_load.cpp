@@ -1,5 +1,7 @@
 #include "platform/dao/recordset_impl.h"
 
+#include <algorithm>
+
 namespace pv::dao {
 
 long RecordsetImpl::rowOfBookmark(Bookmark b) const
@@ -21,14 +23,9 @@ void RecordsetImpl::requireCurrent() const
 bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
 {
     out.resize(columns.size());
-    const bool cached = size_t(r) < baseCached.size() && baseCached[size_t(r)] && baseFresh();
     for (size_t i = 0; i < columns.size(); ++i)
         if (storedSlot[i] >= 0)
             out[i] = stored[size_t(r) * size_t(storedCount) + size_t(storedSlot[i])];
-        else if (cached)
-            out[i] = baseValues[size_t(r) * columns.size() + i];
-    if (cached)
-        return true;
     const size_t K = sources.size();
     for (size_t k = 0; k < K; ++k) {
         Source& s = sources[k];
@@ -40,13 +37,8 @@ bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
                 out[size_t(c)] = Variant::null();
             continue;
         }
-        if (!s.fetch) {
-            QStringList cols;
-            for (int c : s.columns)
-                cols << quoteId(fieldDefs[size_t(c)]->name);
-            s.fetch = std::make_unique<Statement>(
-                db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QStringLiteral(", ")), quoteId(s.table->name)));
-        }
+        if (!s.fetch)
+            s.fetch = std::make_unique<Statement>(db->handle(), fetchSql(s, s.columns));
         Statement& f = *s.fetch;
         f.reset();
         sqlite3_bind_int64(f.get(), 1, key);
@@ -61,22 +53,140 @@ bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
     return true;
 }
 
-const std::vector<Variant>& RecordsetImpl::currentValues()
+QString RecordsetImpl::fetchSql(const Source& s, const std::vector<int>& cols) const
+{
+    QStringList names;
+    for (int c : cols)
+        names << quoteId(fieldDefs[size_t(c)]->name);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+        .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")), quoteId(s.table->name));
+}
+
+bool RecordsetImpl::fetchWanted(size_t k, int column)
+{
+    Source& s = sources[k];
+    if (column >= 0 && !isWanted[size_t(column)]) {
+        isWanted[size_t(column)] = 1;
+        s.wanted.push_back(column);
+        s.fetchWanted.reset();
+    }
+    if (!s.fetchWanted)
+        s.fetchWanted = std::make_unique<Statement>(db->handle(), fetchSql(s, s.wanted));
+    Statement& f = *s.fetchWanted;
+    f.reset();
+    sqlite3_bind_int64(f.get(), 1, keys[size_t(pos) * sources.size() + k]);
+    if (!f.step())
+        return false;
+    for (size_t j = 0; j < s.wanted.size(); ++j) {
+        const size_t c = size_t(s.wanted[j]);
+        current[c] = f.typed(int(j), fieldDefs[c]->type);
+        known[c] = 1;
+    }
+    sqlite3_reset(f.get());
+    return true;
+}
+
+void RecordsetImpl::currentGone()
+{
+    deleted[size_t(pos)] = 1;
+    ++deletedCount;
+    currentRow = -1;
+    throw DaoError::of(jet::RecordDeleted);
+}
+
+void RecordsetImpl::refreshCurrent()
 {
     requireCurrent();
     const std::int64_t changes = sources.empty() ? 0 : sqlite3_total_changes64(db->handle());
-    if (currentRow != pos || changes != currentChanges || db->rollbacks != currentRollbacks) {
-        currentChanges = changes;
-        currentRollbacks = db->rollbacks;
-        if (!readRow(pos, current)) {
-            deleted[size_t(pos)] = 1;
-            ++deletedCount;
-            currentRow = -1;
-            throw DaoError::of(jet::RecordDeleted);
+    if (currentRow == pos && changes == currentChanges && db->rollbacks == currentRollbacks)
+        return;
+    current.resize(columns.size());
+    known.assign(columns.size(), 0);
+    currentRow = -1;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (storedSlot[i] >= 0) {
+            current[i] = stored[size_t(pos) * size_t(storedCount) + size_t(storedSlot[i])];
+            known[i] = 1;
         }
-        currentRow = pos;
+    // Every base row is read (its wanted columns, or only whether it is there), so a row
+    // deleted meanwhile is reported as soon as the row is used.
+    const size_t K = sources.size();
+    for (size_t k = 0; k < K; ++k) {
+        const Source& s = sources[k];
+        if (s.columns.empty())
+            continue;
+        if (keys[size_t(pos) * K + k] == kNoKey) {
+            for (int c : s.columns) {
+                current[size_t(c)] = Variant::null();
+                known[size_t(c)] = 1;
+            }
+        } else if (!fetchWanted(k, -1)) {
+            currentGone();
+        }
     }
-    return current;
+    currentRow = pos;
+    currentChanges = changes;
+    currentRollbacks = db->rollbacks;
+}
+
+const Variant& RecordsetImpl::currentValue(int i)
+{
+    const int k = columnSource[size_t(i)];
+    if (k >= 0 && !isWanted[size_t(i)]) {
+        isWanted[size_t(i)] = 1;
+        sources[size_t(k)].wanted.push_back(i);
+        sources[size_t(k)].fetchWanted.reset();
+    }
+    refreshCurrent();
+    if (!known[size_t(i)] && !fetchWanted(size_t(k), i)) // first asked for on a row read before
+        currentGone();
+    return current[size_t(i)];
+}
+
+const Variant& RecordsetImpl::editedFrom(int i)
+{
+    // The row as it was when the edit began: values not yet read are read now, which gives the
+    // same while the connection has written nothing (completeEditCopy runs before it does).
+    if (!known[size_t(i)] && !fetchWanted(size_t(columnSource[size_t(i)]), i))
+        throw DaoError::of(jet::RecordDeleted);
+    return current[size_t(i)];
+}
+
+void RecordsetImpl::completeEditCopy()
+{
+    const size_t K = sources.size();
+    for (size_t k = 0; k < K; ++k) {
+        Source& s = sources[k];
+        if (std::all_of(s.columns.begin(), s.columns.end(), [&](int c) { return known[size_t(c)] != 0; }))
+            continue;
+        if (!s.fetch)
+            s.fetch = std::make_unique<Statement>(db->handle(), fetchSql(s, s.columns));
+        Statement& f = *s.fetch;
+        f.reset();
+        sqlite3_bind_int64(f.get(), 1, keys[size_t(pos) * K + k]);
+        if (!f.step())
+            continue; // gone: the update says so
+        for (size_t j = 0; j < s.columns.size(); ++j) {
+            const size_t c = size_t(s.columns[j]);
+            if (!known[c]) {
+                current[c] = f.typed(int(j), fieldDefs[c]->type);
+                known[c] = 1;
+            }
+        }
+        sqlite3_reset(f.get());
+    }
+}
+
+void DatabaseImpl::completeEdits(const RecordsetImpl* writer) noexcept
+{
+    for (RecordsetImpl* r : editing)
+        if (r != writer) {
+            try {
+                r->completeEditCopy();
+            } catch (...) {
+                // What cannot be read now is read when asked for.
+            }
+        }
 }
 
 long RecordsetImpl::nextLive(long from, int step) const
@@ -95,31 +205,39 @@ void RecordsetImpl::moveTo(long r)
 
 Variant RecordsetImpl::get(int i)
 {
-    if (mode != Mode::None) {
-        if (mode == Mode::Add && buffer[size_t(i)].isNull() && fieldDefs[size_t(i)] &&
-            (fieldDefs[size_t(i)]->attributes & dbAutoIncrField) && columnSource[size_t(i)] >= 0) {
+    if (mode == Mode::Add) {
+        if (buffer[size_t(i)].isNull() && fieldDefs[size_t(i)] && (fieldDefs[size_t(i)]->attributes & dbAutoIncrField) &&
+            columnSource[size_t(i)] >= 0) {
             // The new counter value is there as soon as the row is begun.
             buffer[size_t(i)] = Variant::longValue(std::int32_t(nextCounter(*sources[size_t(columnSource[size_t(i)])].table)));
             changed[size_t(i)] = 1;
         }
         return buffer[size_t(i)];
     }
-    return currentValues()[size_t(i)];
+    if (mode == Mode::Edit)
+        return changed[size_t(i)] ? buffer[size_t(i)] : editedFrom(i);
+    return currentValue(i);
 }
 
-void RecordsetImpl::keepBaseFresh(bool wasFresh, long row, bool valuesKnown)
+void RecordsetImpl::beginEdit()
 {
-    // Over a join one stored row stands in several rows of the recordset: read them again.
-    if (!wasFresh || sources.size() != 1)
-        return;
-    baseStamp = db->stamp();
-    if (row < 0 || size_t(row) >= baseCached.size())
-        return;
-    baseCached[size_t(row)] = valuesKnown ? 1 : 0;
-    if (valuesKnown)
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (storedSlot[i] < 0)
-                baseValues[size_t(row) * columns.size() + i] = buffer[i];
+    mode = Mode::Edit;
+    auto& editing = db->editing;
+    if (std::find(editing.begin(), editing.end(), this) == editing.end())
+        editing.push_back(this);
+}
+
+void RecordsetImpl::leaveEdit()
+{
+    if (mode == Mode::Edit)
+        std::erase(db->editing, this);
+    mode = Mode::None;
+}
+
+RecordsetImpl::~RecordsetImpl()
+{
+    if (db)
+        std::erase(db->editing, this);
 }
 
 } // namespace pv::dao

@@ -59,7 +59,7 @@ void RecordsetImpl::openQuery()
     QList<TranslatedStatement::KeyedTable> keyed;
     if (auto td = db->findTable(jetSql)) {
         sql = QStringLiteral("SELECT * FROM ") + quoteId(td->name);
-        keyedSql = QStringLiteral("SELECT rowid, * FROM ") + quoteId(td->name);
+        keyedSql = QStringLiteral("SELECT rowid AS jet_key0, * FROM ") + quoteId(td->name);
         keyed.append({td->name, td->name});
     } else {
         QString text = jetSql;
@@ -104,7 +104,7 @@ void RecordsetImpl::openQuery()
                 c.sourceField = def ? def->name : QString();
             }
             for (int k = 0; k < K; ++k)
-                if (sameName(sources[size_t(k)].table->name, tname))
+                if (sources[size_t(k)].table->name == tname || sameName(sources[size_t(k)].table->name, tname))
                     source = k;
         }
         if (!def)
@@ -137,37 +137,25 @@ void RecordsetImpl::openQuery()
         if (columnSource[i] < 0)
             storedSlot[i] = storedCount++;
     canUpdate = type == RecordsetType::Dynaset && !sources.empty();
-    // Read the rows: keys, and the values that have no base row.
+    // Read the rows: keys, and the values that have no base row. The base rows' values are
+    // read when asked for; when every column has one, only the keys are read, so SQLite sorts
+    // and hands over nothing else (an outer select without an order of its own keeps the
+    // inner one's).
     const int keyCount = int(sources.size());
-    const bool keepBase = keyCount > 0;
+    if (keyCount > 0 && storedCount == 0) {
+        QStringList keyColumns;
+        for (int k = 0; k < keyCount; ++k)
+            keyColumns << QStringLiteral("jet_key%1").arg(k);
+        Statement keysOnly(db->handle(), QStringLiteral("SELECT %1 FROM (%2)").arg(keyColumns.join(QStringLiteral(", ")), run));
+        db->bindParameters(keysOnly.get(), t, params);
+        st = std::move(keysOnly);
+    }
     while (st.step()) {
         for (int k = 0; k < keyCount; ++k)
             keys.push_back(st.isNull(k) ? kNoKey : st.int64(k));
-        for (size_t i = 0; i < columns.size(); ++i) {
+        for (size_t i = 0; i < columns.size(); ++i)
             if (storedSlot[i] >= 0)
                 stored.push_back(knownType[i] ? st.typed(int(i) + K, columns[i].type) : st.raw(int(i) + K));
-            else if (keepBase)
-                baseValues.push_back(st.typed(int(i) + K, fieldDefs[i]->type));
-        }
-    }
-    if (keepBase) {
-        // Values by column; a row whose key is missing in one source is read as before.
-        std::vector<Variant> byColumn;
-        const size_t perRow = columns.size() - size_t(storedCount);
-        const long count = long(keys.size() / size_t(keyCount));
-        byColumn.resize(size_t(count) * columns.size());
-        baseCached.assign(size_t(count), 1);
-        for (long r = 0; r < count; ++r) {
-            size_t j = 0;
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (storedSlot[i] < 0)
-                    byColumn[size_t(r) * columns.size() + i] = std::move(baseValues[size_t(r) * perRow + j++]);
-            for (int k = 0; k < keyCount; ++k)
-                if (keys[size_t(r) * size_t(keyCount) + size_t(k)] == kNoKey)
-                    baseCached[size_t(r)] = 0;
-        }
-        baseValues = std::move(byColumn);
-        baseStamp = db->stamp();
     }
     rows = keyCount ? long(keys.size() / size_t(keyCount)) : (storedCount ? long(stored.size() / size_t(storedCount)) : 0);
     if (keyCount == 0 && storedCount == 0) {
@@ -204,8 +192,6 @@ void RecordsetImpl::reopen()
     storedCount = 0;
     keys.clear();
     stored.clear();
-    baseValues.clear();
-    baseCached.clear();
     statements.clear();
     insertStatements.clear();
     updateStatements.clear();
@@ -217,10 +203,11 @@ void RecordsetImpl::reopen()
     else
         openQuery();
     buildNames();
+    isWanted.assign(columns.size(), 0);
     ++generation;
     lastModified = -1;
     currentRow = -1;
-    mode = Mode::None;
+    leaveEdit();
     pos = rows > 0 ? 0 : -1;
 }
 

@@ -53,6 +53,10 @@ QString bareField(const QString& indexField)
 
 std::shared_ptr<FieldData> TableDefData::findField(const QString& name) const
 {
+    // Names are mostly given as stored: those are found without folding every name.
+    for (const auto& f : fields)
+        if (f->name == name)
+            return f;
     const QString key = foldName(name);
     for (const auto& f : fields)
         if (foldName(f->name) == key)
@@ -232,6 +236,9 @@ std::shared_ptr<TableDefData> DatabaseImpl::findTable(const QString& name) const
     QString key = name;
     if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
         key = key.mid(1, key.size() - 2);
+    for (const auto& t : tables)
+        if (t->name == key)
+            return t;
     key = foldName(key);
     for (const auto& t : tables)
         if (foldName(t->name) == key)

@@ -106,7 +106,8 @@ public:
         startPage(true);
 
         const int levels = t_.groups.size();
-        QList<QList<int>> open(levels); // rows of each open group
+        QList<QList<int>>& open = open_; // rows of each open group
+        open.resize(levels);
         Scope inner;                    // the innermost open group
         int rowInGroup = 0;
         for (int i = 0; i < order.size(); ++i) {
@@ -122,11 +123,15 @@ public:
                     }
             }
             if (i > 0)
-                for (int g = levels - 1; g >= changed; --g)
+                for (int g = levels - 1; g >= changed; --g) {
+                    headed_ = g + 1;
                     groupFooter(g, open[g]);
+                }
+            headed_ = changed;
             for (int g = changed; g < levels; ++g) {
                 open[g] = groupRows(order, i, g);
                 groupHeader(g, open[g]);
+                headed_ = g + 1;
                 inner = Scope{1, open[g]};
                 rowInGroup = 0;
             }
@@ -137,8 +142,11 @@ public:
             sublist(order[i]);
         }
         if (!order.isEmpty())
-            for (int g = levels - 1; g >= 0; --g)
+            for (int g = levels - 1; g >= 0; --g) {
+                headed_ = g + 1;
                 groupFooter(g, open[g]);
+            }
+        headed_ = 0;
         if (t_.reportFooter)
             place(*t_.reportFooter, Ctx{order.isEmpty() ? -1 : order.last(), secondRowFor(-1), &all, 0});
         finish();
@@ -363,6 +371,15 @@ private:
         if (t_.pageHeader) {
             put(*t_.pageHeader, Ctx{firstRow, secondRowFor(firstRow), &all, 0}, t_.margins.left(), y_);
             y_ += t_.pageHeader->height;
+        }
+        // A group running onto this page heads it again when its header says so.
+        for (int g = 0; !first && g < headed_; ++g) {
+            const std::optional<Band>& h = t_.groups[g].header;
+            if (!h || !h->repeat || g == fixedLevel_)
+                continue;
+            Scope s{1, open_[g]};
+            put(*h, Ctx{open_[g].first(), secondRowFor(open_[g].first()), &s, 0}, t_.margins.left(), y_);
+            y_ += h->height;
         }
         bodyTop_ = y_;
     }
@@ -721,6 +738,8 @@ private:
     QHash<const Piece*, QList<Ref>> plusRefs_;
     QHash<const Piece*, QList<Ref>> exprRefs_;
     int fixedLevel_ = -1;    // the group whose detail fills pages of fixed lines, or -1
+    QList<QList<int>> open_; // the rows of each open group, outermost first
+    int headed_ = 0;         // the open groups whose header is printed (a new page repeats them)
     QList<int> fixedRows_;   // that group's open rows
     int fixedCount_ = 0;     // its detail lines so far
     int join1_ = -1;

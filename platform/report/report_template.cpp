@@ -267,6 +267,10 @@ private:
             band_->lines = int(number(value, key));
             if (band_->lines < 1 || band_->lines != number(value, key))
                 fail(QStringLiteral("lines skal være et helt tal større end 0"));
+        } else if (key == QLatin1String("repeat") && band_->kind == BandKind::GroupHeader) {
+            band_->repeat = value == QLatin1String("yes");
+            if (!band_->repeat && value != QLatin1String("no"))
+                fail(QStringLiteral("repeat skal være yes eller no"));
         } else if (key == QLatin1String("shrink")) {
             band_->shrink = value == QLatin1String("yes");
             if (!band_->shrink && value != QLatin1String("no"))

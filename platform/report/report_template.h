@@ -88,6 +88,7 @@ struct Band {
     bool newPageAfter = false;
     int lines = 0;             // group header: the group's detail fills pages of exactly this many lines
     bool shrink = false;       // the strips of items left out by their condition close up
+    bool repeat = false;       // group header: printed again at the top of each page the group runs onto
     QList<Item> items;
     int line = 0;
 };

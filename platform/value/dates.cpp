@@ -6,6 +6,7 @@
 #include "platform/value/region.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -103,9 +104,12 @@ std::int64_t dayNumberOf(QDate d)
     return d.toJulianDay() - kBaseJulianDay;
 }
 
-DateParts splitSerial(double serial)
+namespace {
+
+// Whole days and the second of the day, the time rounded to the second (23:59:59.6 is the next
+// day's midnight).
+std::pair<std::int64_t, int> dayAndSecond(double serial)
 {
-    DateParts p;
     const double whole = std::trunc(serial);
     std::int64_t day = std::int64_t(whole);
     std::int64_t secs = std::llround(std::fabs(serial - whole) * 86400.0);
@@ -113,15 +117,31 @@ DateParts splitSerial(double serial)
         secs -= 86400;
         ++day;
     }
+    return {day, int(secs)};
+}
+
+} // namespace
+
+std::int64_t serialDayNumber(double serial)
+{
+    return dayAndSecond(serial).first;
+}
+
+int serialSecondOfDay(double serial)
+{
+    return dayAndSecond(serial).second;
+}
+
+DateParts splitSerial(double serial)
+{
+    DateParts p;
+    const auto [day, secs] = dayAndSecond(serial);
     p.dayNumber = day;
-    p.secondOfDay = int(secs);
-    const QDate d = QDate::fromJulianDay(day + kBaseJulianDay);
-    p.year = d.year();
-    p.month = d.month();
-    p.day = d.day();
-    p.hour = int(secs / 3600);
-    p.minute = int(secs / 60 % 60);
-    p.second = int(secs % 60);
+    p.secondOfDay = secs;
+    QDate::fromJulianDay(day + kBaseJulianDay).getDate(&p.year, &p.month, &p.day);
+    p.hour = secs / 3600;
+    p.minute = secs / 60 % 60;
+    p.second = secs % 60;
     return p;
 }
 

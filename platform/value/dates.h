@@ -35,6 +35,9 @@ struct DateParts {
 };
 
 DateParts splitSerial(double serial);
+// splitSerial's dayNumber and secondOfDay, without the calendar date.
+std::int64_t serialDayNumber(double serial);
+int serialSecondOfDay(double serial);
 double serialFromParts(std::int64_t dayNumber, int secondOfDay);
 double serialFromDate(QDate d);
 double serialFromDateTime(const QDateTime& dt);

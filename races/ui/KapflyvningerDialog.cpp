@@ -231,8 +231,8 @@ void KapflyvningerDialog::chooseTab(int tab)
         tab = SSTab1->currentIndex();
     }
     forms::BusySection busy;
-    // The week shown follows the week box; a text there that is no week (refused when the box is
-    // left) leaves it as it was, so the week's clocks, dates and marks stay those of the race.
+    // A week box still being typed in (left for another window and back) is no week yet: the
+    // race shown keeps its own until the box is left and checked.
     if (const std::optional<int> number = parseWeek(header_->Combo0->currentText()))
         CurrentWeek = Variant(*number);
 
@@ -498,7 +498,7 @@ std::optional<Message> KapflyvningerDialog::stationLeft()
 
 bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::FocusIn)
+    if (!entersBox(event))
         return false;
     if (watched == header_->Combo0)
         OldUge = header_->Combo0->currentText();

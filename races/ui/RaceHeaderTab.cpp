@@ -306,6 +306,8 @@ bool RaceHeaderTab::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusIn:
+        if (!entersBox(event))
+            break;
         if (watched == Slipdato)
             dialog_.shared().OldDato = Slipdato->text();
         else if (watched == SlipTid)

@@ -142,7 +142,7 @@ std::optional<Message> RaceMiscTab::dateLeft(QLineEdit* box, RaceDate which)
 
 bool RaceMiscTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == IndlevDato || watched == StipLoesladelsesdato))
+    if (entersBox(event) && (watched == IndlevDato || watched == StipLoesladelsesdato))
         dialog_.shared().OldDato = static_cast<QLineEdit*>(watched)->text();
     return false;
 }

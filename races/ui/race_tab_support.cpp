@@ -97,12 +97,26 @@ void sendFollowKey(FollowKey key, bool keepNumLock)
         forms::SendKeys(keys);
 }
 
-bool leavesBox(const QEvent* event)
+namespace {
+
+bool movesFocus(const QEvent* event, QEvent::Type type)
 {
-    if (event->type() != QEvent::FocusOut)
+    if (event->type() != type)
         return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+bool leavesBox(const QEvent* event)
+{
+    return movesFocus(event, QEvent::FocusOut);
+}
+
+bool entersBox(const QEvent* event)
+{
+    return movesFocus(event, QEvent::FocusIn);
 }
 
 std::optional<Message> refusalMessage(const std::optional<QString>& refusal)

@@ -60,6 +60,9 @@ void sendFollowKey(FollowKey key, bool keepNumLock);
 // A focus-out event that really leaves the box: not a list dropping down, not another window
 // taking over.
 bool leavesBox(const QEvent* event);
+// A focus-in event that really enters the box: not the focus coming back from a list or another
+// window, after which what was typed before still counts as changed when the box is left.
+bool entersBox(const QEvent* event);
 
 // A refusal of a box as a message without a title.
 std::optional<Message> refusalMessage(const std::optional<QString>& refusal);

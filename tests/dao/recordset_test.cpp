@@ -289,6 +289,32 @@ TEST_F(Recordsets, ADynasetReadsARowAgainAfterChangesItDidNotMake)
     other.close();
 }
 
+TEST_F(Recordsets, ValuesAreReadWhenAskedForYetAnEditKeepsTheRowAsItBegan)
+{
+    Recordset rs = db.openRecordset("SELECT Deltagere.*, Slag.Adresse FROM Deltagere INNER JOIN Slag "
+                                    "ON Deltagere.SlagRef = Slag.Kodenr ORDER BY Deltagere.ID");
+    EXPECT_EQ(rs.value("Uge").numberValue(), 20);
+    db.execute("UPDATE Deltagere SET Navn = 'ny' WHERE ID = 1");
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "ny");
+
+    // A write after the edit began does not show through the edit, nor is it overwritten.
+    rs.edit();
+    db.execute("UPDATE Deltagere SET [Ring nummer] = 'X' WHERE ID = 1");
+    EXPECT_EQ(rs.value("Ring nummer").rawText(), "DK-22-0003");
+    rs.setValue("Uge", 22);
+    rs.update();
+    EXPECT_EQ(recordsetRows(db, "SELECT Uge, [Ring nummer] FROM Deltagere WHERE ID = 1"), "22|X");
+
+    // A base row deleted meanwhile, in either table, makes the row deleted at its first use.
+    rs.moveNext();
+    db.execute("DELETE FROM Slag WHERE Kodenr = 1");
+    EXPECT_EQ(errorOf([&] { rs.value("Uge"); }), 3167);
+    rs.moveNext();
+    db.execute("DELETE FROM Deltagere WHERE ID = 3");
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), 3167);
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 {
     db.beginTrans();

@@ -1,6 +1,7 @@
 #include "print_fixture.h"
 #include "print_test_support.h"
 
+#include "platform/shell/busy.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -134,4 +135,27 @@ TEST_F(SeasonPrints, TemplatesPrintAsTheGoldenPages)
     };
     for (const auto& c : cases)
         pv::test::expectPrintsAsGolden(c.request, fx, c.golden);
+}
+
+TEST_F(SeasonPrints, SeasonStatisticsNeedOneReleaseYearAndStopAtAFailedOwnRace)
+{
+    const QString noYear = QString::fromUtf8("Statistikår kunne ikke udledes af slipdata.");
+    EXPECT_EQ(prepareSeasonStatistics(fx.db, false), std::nullopt);
+
+    // The private race 97 is recomputed with the own races; one that cannot be computed stops them.
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    EXPECT_EQ(prepareSeasonStatistics(fx.db, true), std::nullopt);
+    EXPECT_FALSE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 4",
+                                           dao::RecordsetType::Snapshot).value(0)));
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True, Farvekode = '86' WHERE RecordCounter = 4");
+    const std::optional<QString> failed = prepareSeasonStatistics(fx.db, true);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isEmpty());
+    EXPECT_EQ(shell::busyCount(), 0);
+
+    // Releases of two years, or none, give no season.
+    fx.db.execute("UPDATE Kapflyvninger SET SlipDato = #05/10/2025# WHERE RecordCounter = 2");
+    EXPECT_TRUE(prepareSeasonStatistics(fx.db, false).value_or(QString()).startsWith(noYear));
+    fx.db.execute("UPDATE Kapflyvninger SET SlipDato = Null");
+    EXPECT_TRUE(prepareSeasonStatistics(fx.db, true).value_or(QString()).startsWith(noYear));
 }

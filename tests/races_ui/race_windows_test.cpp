@@ -688,6 +688,32 @@ TEST_F(ReleaseBoxes, ARefusedTextIsRestoredAndKeepsTheFocus)
     EXPECT_EQ(tid(), "04:00:00");
 }
 
+TEST_F(ReleaseBoxes, ABoxLeftForAnotherWindowIsCheckedWhenLeftAfterTheReturn)
+{
+    // A week typed, another window used and the race window taken again: the typed week is still
+    // checked when the box is left, and the release date is checked against the race's week.
+    auto* week = child<QComboBox>(dialog, "Combo0");
+    week->setFocus();
+    week->lineEdit()->selectAll();
+    QTest::keyClicks(week, "l");
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(dialog);
+    ASSERT_EQ(test::focusedName(), "Combo0");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(slipdato, Qt::LeftButton);
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Fejl ved søgning efter ny kapflyvning.")});
+    EXPECT_EQ(week->currentText(), "22");
+
+    QTest::mouseClick(slipdato, Qt::LeftButton);
+    ASSERT_EQ(test::focusedName(), "Slipdato");
+    slipdato->setText(QStringLiteral("05-06-25"));
+    ui.setNextAnswer(Answer::Ok);
+    leave(slipdato);
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Dato skal ligge indenfor uge 22 eller senest onsdag i efterfølgende uge."));
+}
+
 TEST_F(ReleaseBoxes, AChangedStationRecomputesTheRace)
 {
     auto* station = child<QComboBox>(dialog, "DBCombo2");

@@ -28,6 +28,7 @@
 #include "tests/support/random_input.h"
 #include "tests/support/system_fakes.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -36,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,14 +260,16 @@ protected:
             result << RandomWindow{
                 r.dialog,
                 [this, r, key] {
+                    // As a person does: the list from its menu entry, a double-click on its row.
                     appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
                     shell::ListWindow* list = shell::findListWindow(r.list);
                     *key = list ? list->currentKey() : std::nullopt;
-                    if (*key) {
-                        shell::RecordRequest request;
-                        request.kind = r.dialog;
-                        request.key = *key;
-                        shell::registry().openRecordWindow(request);
+                    auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
+                    if (*key && view) {
+                        const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex()
+                                                                               : view->model()->index(0, 0);
+                        view->scrollTo(row);
+                        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
                     }
                 },
                 [r, key]() -> QWidget* {

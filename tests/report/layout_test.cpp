@@ -436,6 +436,44 @@ TEST(ReportLayout, ShrinkingBandClosesTheStripsOfItemsLeftOut)
     EXPECT_THROW(parseTemplate("[page-footer]\nheight = 5\nshrink = yes\n", "p.rpt"), RuntimeError);
 }
 
+// A group that runs onto the next page heads it again with its own and its outer groups' headers
+// that say `repeat`; a group that starts on the new page is headed once, and a header without
+// `repeat` is not printed again.
+TEST(ReportLayout, RepeatedGroupHeadersHeadEveryPageTheGroupRunsOnto)
+{
+    const ReportTable t = table({"Race", "Loft", "Nr"}, {{1, "A", 1}, {1, "A", 2}, {1, "A", 3}, {1, "B", 4}, {1, "B", 5}});
+    const char* const tpl = "[report]\npaper = 100 x 30\nmargins = 0 0 0 0\nsort = Nr\n"
+                            "[page-header]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Liste\"\n"
+                            "[group-header Race]\nrepeat = yes\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Race {Race}\"\n"
+                            "[group-header Loft]\nrepeat = %1\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Loft {Loft}\"\n"
+                            "[detail]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"{Nr}\"\n"
+                            "[group-footer Loft]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"I alt {Loft}\"\n";
+    EXPECT_EQ(dumpWithColumns(QString(tpl).arg("yes"), t).toStdString(), "--- Side 1 ---\n"
+                                                                         "0.0: <0.0 Liste\n"
+                                                                         "5.0: <0.0 Race 1\n"
+                                                                         "10.0: <0.0 Loft A\n"
+                                                                         "15.0: <0.0 1\n"
+                                                                         "20.0: <0.0 2\n"
+                                                                         "25.0: <0.0 3\n"
+                                                                         "--- Side 2 ---\n"
+                                                                         "0.0: <0.0 Liste\n"
+                                                                         "5.0: <0.0 Race 1\n"
+                                                                         "10.0: <0.0 Loft A\n"
+                                                                         "15.0: <0.0 I alt A\n"
+                                                                         "20.0: <0.0 Loft B\n"
+                                                                         "25.0: <0.0 4\n"
+                                                                         "--- Side 3 ---\n"
+                                                                         "0.0: <0.0 Liste\n"
+                                                                         "5.0: <0.0 Race 1\n"
+                                                                         "10.0: <0.0 Loft B\n"
+                                                                         "15.0: <0.0 5\n"
+                                                                         "20.0: <0.0 I alt B\n");
+    const QString once = dumpWithColumns(QString(tpl).arg("no"), t);
+    EXPECT_EQ(once.count("Loft A"), 1) << once.toStdString();
+    EXPECT_EQ(once.count("Race 1"), once.count("--- Side")) << once.toStdString();
+    EXPECT_THROW(parseTemplate("[detail]\nheight = 5\nrepeat = yes\n", "p.rpt"), RuntimeError);
+}
+
 TEST(ReportLayout, CentredAndRightAlignedTextsAreTrimmed)
 {
     // The federation stores names padded with blanks; left-aligned text keeps what the field holds.

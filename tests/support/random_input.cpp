@@ -291,6 +291,12 @@ void RandomInput::step(int generation)
 
 void RandomInput::sendEvent(QWidget* target)
 {
+    // A person clicks a window that lost the activation (a closed message or menu leaves none
+    // active) before typing into it; offscreen, nothing else would give it back.
+    if (QWidget* window = target->window(); window->isVisible() && !window->isActiveWindow()) {
+        note(QStringLiteral("#%1 activate %2").arg(sent_).arg(where(window)));
+        QApplication::setActiveWindow(window);
+    }
     const int kind = below(100);
     if (kind < 15) {
         QList<QWidget*> candidates;
