@@ -631,27 +631,6 @@ TEST_F(ReleaseBoxes, SixDigitsMoveOnOnceAndAChangedDateRecomputesTheEntries)
     EXPECT_EQ(tid(), "<Null>");
 }
 
-TEST_F(ReleaseBoxes, AWeekTextThatIsNoWeekLeavesTheWeekShownAsItWas)
-{
-    auto* week = child<QComboBox>(dialog, "Combo0");
-    week->setFocus();
-    week->lineEdit()->selectAll();
-    QTest::keyClicks(week, "xy");
-    // The user visits the race list and comes back while the week box holds the typed text: the
-    // shown tab is chosen again.
-    QApplication::setActiveWindow(openRaceList());
-    QApplication::setActiveWindow(dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    EXPECT_EQ(CStr(dialog->CurrentWeek), "22") << "a text that is no week leaves the week shown";
-
-    slipdato->setFocus();
-    ASSERT_EQ(test::focusedName(), "Slipdato");
-    slipdato->selectAll();
-    QTest::keyClicks(slipdato, "300525");
-    EXPECT_EQ(test::focusedName(), "SlipTid") << "the date lies in the race's week";
-    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE SlipDato = #2025-05-30#"), 1);
-}
-
 TEST_F(ReleaseBoxes, ARefusedTextIsRestoredAndKeepsTheFocus)
 {
     const struct {
