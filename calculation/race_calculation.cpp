@@ -50,12 +50,16 @@ constexpr std::array<const char*, 13> kWritten = {"ForeningIalt", "Tid", "Meter 
     "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
 constexpr std::size_t WrittenCount = kWritten.size();
 
+// What the writing pass needs of an entry. Its old values of the written fields are kept
+// apart, only those that are not Null (an imported entry has none), so the list stays small.
 struct Entry {
     std::int64_t row;
-    Variant ring;
-    std::array<Variant, WrittenCount> old;
-    FlyvetidOutput flight;
+    std::uint16_t oldSet = 0; // bit f: written field f held a value, the next of `oldValues`
+    Variant tid;
+    Variant meterPrMin;
+    Variant korrigeretHjemkomst;
 };
+static_assert(WrittenCount <= 16);
 
 // The entry fields the calculation reads, then those it writes, in the order of kWritten.
 enum Read { SlagRef, Uge, UrNr, Doegn, Hjemkomst, Ring, Sportsdue, FirstWritten };
@@ -82,6 +86,7 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     TableLookups tables(db);
     RememberingLookups lookups(tables);
     std::vector<Entry> entries;
+    std::vector<Variant> oldValues;
     std::vector<RankEntry> ranking;
     const auto count = std::size_t(rows.count(text("KapflyvningREF"), Variant(key)));
     entries.reserve(count);
@@ -93,14 +98,20 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
         in.urNr = rows.value(UrNr);
         in.doegn = rows.value(Doegn);
         in.hjemkomst = rows.value(Hjemkomst);
-        Entry e{rows.rowId(), rows.value(Ring), {}, BeregnFlyvetid(lookups, in)};
-        for (std::size_t f = 0; f < WrittenCount; ++f)
-            e.old[f] = rows.value(FirstWritten + int(f));
-        if (e.flight.result == flyvetid::RuntimeError)
-            outcome.entryErrors << e.flight.runtimeError;
+        FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
+        Entry e{rows.rowId(), 0, std::move(flight.tid), std::move(flight.meterPrMin), korrigeretHjemkomstValue(flight)};
+        for (std::size_t f = 0; f < WrittenCount; ++f) {
+            Variant old = rows.value(FirstWritten + int(f));
+            if (old.isNull())
+                continue;
+            e.oldSet |= std::uint16_t(1u << f);
+            oldValues.push_back(std::move(old));
+        }
+        if (flight.result == flyvetid::RuntimeError)
+            outcome.entryErrors << flight.runtimeError;
         // The speed as the Double field keeps it, since equal speeds are compared as stored.
-        const Variant speed = e.flight.meterPrMin.isNull() ? Variant::null() : Variant(e.flight.meterPrMin.numberValue());
-        ranking.push_back(RankEntry{in.slagRef, e.ring, speed, rows.value(Sportsdue)});
+        const Variant speed = e.meterPrMin.isNull() ? Variant::null() : Variant(e.meterPrMin.numberValue());
+        ranking.push_back(RankEntry{in.slagRef, rows.value(Ring), speed, rows.value(Sportsdue)});
         entries.push_back(std::move(e));
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
@@ -124,16 +135,18 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     // Each entry is written once, by its row, with the fields whose value changed.
     std::vector<int> changed;
     std::vector<Variant> values;
+    std::size_t nextOld = 0;
+    const Variant null = Variant::null();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
-        const FlyvetidOutput& flight = entries[i].flight;
-        const std::array<Variant, WrittenCount> now = {ialt, flight.tid, flight.meterPrMin,
-            korrigeretHjemkomstValue(flight), r.placering, r.slagPlac, r.sportPlac, r.point,
-            r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
+        const Entry& e = entries[i];
+        const std::array<Variant, WrittenCount> now = {ialt, e.tid, e.meterPrMin, e.korrigeretHjemkomst, r.placering,
+            r.slagPlac, r.sportPlac, r.point, r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
         changed.clear();
         values.clear();
         for (std::size_t f = 0; f < WrittenCount; ++f) {
-            if (dao::sameStored(entries[i].old[f], now[f]))
+            const Variant& old = (e.oldSet >> f) & 1u ? oldValues[nextOld++] : null;
+            if (dao::sameStored(old, now[f]))
                 continue;
             changed.push_back(FirstWritten + int(f));
             values.push_back(now[f]);

@@ -3,9 +3,10 @@
 // copy of the same file without triggers. Each iteration runs the layer and the floor in turn;
 // the counters give each side's min and median and their ratios.
 //
-// - walk and edit: a dynaset over 10,000 entries in ring order, every row's speed read and
-//   written back changed; the floor reads the same rows in the same order and updates each by
-//   row id.
+// - walk and edit: a dynaset over the entries of 1, 4 or 16 races (1,250, 5,000 and 20,000
+//   entries) in ring order, every row's speed read and written back changed; the floor reads the
+//   same rows in the same order and updates each by row id. The time per entry shows the cost
+//   stays linear.
 // - append: 10,000 new entries through a table-type recordset; the floor inserts them.
 // - seek: 10,000 Seeks on the primary key (race, ring); the floor selects by the same key.
 // Every iteration's writes are rolled back on both sides, so each starts from the same rows.
@@ -29,8 +30,8 @@ using namespace pv;
 
 namespace {
 
-constexpr int kRaces = 10;
-constexpr int kPerRace = 1000; // 10,000 entries
+constexpr int kRaces = 16;
+constexpr int kPerRace = 1250; // 20,000 entries
 constexpr int kAppend = 10000;
 constexpr int kSeeks = 10000;
 
@@ -113,11 +114,14 @@ Club& club()
 void BM_WalkAndEdit(benchmark::State& state)
 {
     Club& c = club();
+    const int races = int(state.range(0));
+    const QString where = QStringLiteral(" WHERE KapflyvningREF <= %1").arg(races);
+    const QByteArray plainSql = ("SELECT rowid, * FROM Deltagere" + where + " ORDER BY \"Ring nummer\", KapflyvningREF").toUtf8();
     bench::SideBySide times("layer", "sqlite");
     for (auto _ : state) {
         const double layer = bench::SideBySide::timeMs([&] {
             dao::Transaction tx(c.db);
-            dao::Recordset rs = c.db.openRecordset("SELECT * FROM Deltagere ORDER BY [Ring nummer], KapflyvningREF");
+            dao::Recordset rs = c.db.openRecordset("SELECT * FROM Deltagere" + where + " ORDER BY [Ring nummer], KapflyvningREF");
             for (; !rs.eof(); rs.moveNext()) {
                 const double speed = rs.value("Meter / min").numberValue();
                 rs.edit();
@@ -127,7 +131,7 @@ void BM_WalkAndEdit(benchmark::State& state)
         });
         const double plain = bench::SideBySide::timeMs([&] {
             exec(c.plain, "BEGIN");
-            sqlite3_stmt* sel = prepare(c.plain, "SELECT rowid, * FROM Deltagere ORDER BY \"Ring nummer\", KapflyvningREF");
+            sqlite3_stmt* sel = prepare(c.plain, plainSql.constData());
             sqlite3_stmt* upd = prepare(c.plain, "UPDATE Deltagere SET \"Meter / min\" = ?1 WHERE rowid = ?2");
             const int speedColumn = [&] {
                 for (int i = 0; i < sqlite3_column_count(sel); ++i)
@@ -147,8 +151,10 @@ void BM_WalkAndEdit(benchmark::State& state)
         times.add(layer, plain);
     }
     times.report(state);
+    state.counters["entries"] = races * kPerRace;
+    state.counters["layer_min_us_per_entry"] = 1000 * times.workMin() / (races * kPerRace);
 }
-BENCHMARK(BM_WalkAndEdit)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WalkAndEdit)->ArgName("races")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_Append(benchmark::State& state)
 {

@@ -290,6 +290,8 @@ DatabaseImpl::LevelStart DatabaseImpl::definitionState()
 void DatabaseImpl::beginTrans()
 {
     handle();
+    if (transactionLevel == 0)
+        startedTransaction = sqlite3_get_autocommit(db) != 0;
     exec(QStringLiteral("SAVEPOINT jet_trans_%1").arg(transactionLevel + 1));
     levelStarts.resize(size_t(transactionLevel));
     levelStarts.push_back(definitionState());
@@ -317,7 +319,12 @@ void DatabaseImpl::rollback()
     // Reloading the definitions costs far more than most rollbacks: only when one of them is undone.
     const bool definitionsUndone = size_t(transactionLevel) > levelStarts.size()
                                    || levelStarts[size_t(transactionLevel) - 1] != definitionState();
-    exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
+    // The outermost level that began the file's transaction ends it: undoing it and releasing it
+    // would commit an empty transaction, which writes the undone pages back and syncs the file.
+    if (transactionLevel == 1 && startedTransaction)
+        exec(QStringLiteral("ROLLBACK"));
+    else
+        exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1").arg(transactionLevel));
     --transactionLevel;
     levelStarts.resize(size_t(transactionLevel));
     if (definitionsUndone)

@@ -289,6 +289,9 @@ public:
         bool built = false;
         std::vector<FieldCheck> checks;
         std::map<const FieldData*, std::vector<const FieldCheck*>> byField;
+        // The same by the fields' places in the table, looked up first.
+        std::vector<const FieldData*> fieldAt;
+        std::vector<std::vector<const FieldCheck*>> byOrdinal;
     };
     const TableChecks& checksOf(const TableDefData& table);
     bool breaks(const FieldCheck& check, const Variant& value);
@@ -314,6 +317,7 @@ public:
     bool readOnly = false;
     bool registered = false; // counted among the files open in this process
     int transactionLevel = 0;
+    bool startedTransaction = false; // the outermost level began the file's transaction
     int savepointCounter = 0;
     long long recordsAffected = 0;
     int passOver = 0; // rows breaking a rule are passed over while set

@@ -254,10 +254,16 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
     for (const auto& [field, value] : changes) {
         if (first && field->ordinal > firstOrdinal)
             continue;
-        const auto it = checks.byField.find(field);
-        if (it == checks.byField.end())
-            continue;
-        for (const FieldCheck* c : it->second)
+        const std::vector<const FieldCheck*>* list = nullptr;
+        if (const auto at = size_t(field->ordinal); at < checks.fieldAt.size() && checks.fieldAt[at] == field) {
+            list = &checks.byOrdinal[at];
+        } else {
+            const auto it = checks.byField.find(field);
+            if (it == checks.byField.end())
+                continue;
+            list = &it->second;
+        }
+        for (const FieldCheck* c : *list)
             if (breaks(*c, value)) {
                 first = c;
                 firstOrdinal = field->ordinal;
@@ -275,8 +281,10 @@ const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
         slot.checks = fieldChecks(t);
         for (const FieldCheck& c : slot.checks)
             slot.byField[c.field].push_back(&c);
-        for (const auto& f : t.fields)
-            slot.byField[f.get()];
+        for (const auto& f : t.fields) {
+            slot.fieldAt.push_back(f.get());
+            slot.byOrdinal.push_back(slot.byField[f.get()]);
+        }
         slot.built = true;
     }
     return slot;

@@ -18,6 +18,9 @@ public:
     std::int64_t keptRowId = 0;
     bool atRow = false;
     std::map<std::vector<int>, std::unique_ptr<Statement>> writers;
+    // The writer used last, as a run of rows mostly changes the same fields.
+    std::vector<int> lastFields;
+    Statement* lastWriter = nullptr;
     std::map<QStringList, std::pair<std::unique_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
 
     QString columns() const
@@ -146,15 +149,19 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     DatabaseImpl& db = *d_->db;
     db.checkWritable();
     db.beforeCheckedUpdate(true); // before the statement is made, so it is made without them
-    auto& slot = d_->writers[fields];
-    if (!slot) {
-        QStringList sets;
-        for (int f : fields)
-            sets << quoteId(d_->fields.at(size_t(f))->name) + QStringLiteral("=?");
-        slot = std::make_unique<Statement>(db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                                            .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
+    if (!d_->lastWriter || fields != d_->lastFields) {
+        auto& slot = d_->writers[fields];
+        if (!slot) {
+            QStringList sets;
+            for (int f : fields)
+                sets << quoteId(d_->fields.at(size_t(f))->name) + QStringLiteral("=?");
+            slot = std::make_unique<Statement>(db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                                                .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
+        }
+        d_->lastFields = fields;
+        d_->lastWriter = slot.get();
     }
-    Statement& st = *slot;
+    Statement& st = *d_->lastWriter;
     sqlite3_reset(st.get()); // every parameter is bound again
     d_->changes.clear();
     for (size_t i = 0; i < fields.size(); ++i) {

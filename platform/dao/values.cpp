@@ -151,71 +151,79 @@ void bindVariant(sqlite3_stmt* stmt, int index, const Variant& v)
     }
 }
 
-static QString columnText(sqlite3_stmt* stmt, int col)
+// A column is read through its value, which takes the connection's lock once (each
+// sqlite3_column_* call takes it again); a connection is used by one thread at a time.
+static QString valueText(sqlite3_value* v)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)) : QString();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+static Variant rawValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return Variant::null();
+    case SQLITE_INTEGER: {
+        const std::int64_t n = sqlite3_value_int64(v);
+        if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+            return Variant::longValue(std::int32_t(n));
+        return Variant(double(n));
+    }
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_value_double(v));
+    default:
+        return Variant(valueText(v));
+    }
 }
 
 Variant readRaw(sqlite3_stmt* stmt, int col)
 {
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_NULL:
-        return Variant::null();
-    case SQLITE_INTEGER: {
-        const std::int64_t v = sqlite3_column_int64(stmt, col);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-            return Variant::longValue(std::int32_t(v));
-        return Variant(double(v));
-    }
-    case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(stmt, col));
-    default:
-        return Variant(columnText(stmt, col));
-    }
+    return rawValue(sqlite3_column_value(stmt, col));
 }
 
 Variant readTyped(sqlite3_stmt* stmt, int col, FieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, col);
+    sqlite3_value* v = sqlite3_column_value(stmt, col);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return Variant::null();
     const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
-        return Variant(columnText(stmt, col));
+        return Variant(valueText(v));
     case FieldType::Boolean:
         if (!numeric)
             break;
-        return Variant(sqlite3_column_int64(stmt, col) != 0);
+        return Variant(sqlite3_value_int64(v) != 0);
     case FieldType::Byte:
         if (storage != SQLITE_INTEGER)
             break;
-        return Variant::byte(std::uint8_t(sqlite3_column_int64(stmt, col)));
+        return Variant::byte(std::uint8_t(sqlite3_value_int64(v)));
     case FieldType::Integer:
         if (storage != SQLITE_INTEGER)
             break;
-        return Variant::integer(std::int16_t(sqlite3_column_int64(stmt, col)));
+        return Variant::integer(std::int16_t(sqlite3_value_int64(v)));
     case FieldType::Long:
         if (storage != SQLITE_INTEGER)
             break;
-        return Variant::longValue(std::int32_t(sqlite3_column_int64(stmt, col)));
+        return Variant::longValue(std::int32_t(sqlite3_value_int64(v)));
     case FieldType::Currency:
         if (!numeric)
             break;
-        return Variant::currencyUnits(std::llround(sqlite3_column_double(stmt, col) * 10000.0));
+        return Variant::currencyUnits(std::llround(sqlite3_value_double(v) * 10000.0));
     case FieldType::Single:
     case FieldType::Double:
         if (!numeric)
             break;
-        return Variant(sqlite3_column_double(stmt, col));
+        return Variant(sqlite3_value_double(v));
     case FieldType::Date:
         if (!numeric)
             break;
-        return Variant::date(sqlite3_column_double(stmt, col));
+        return Variant::date(sqlite3_value_double(v));
     }
-    return readRaw(stmt, col);
+    return rawValue(v);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "platform/dao/transaction.h"
 #include "tests/dao/dao_fixture.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -66,6 +68,27 @@ TEST_F(Transactions, NestedInnerUndoneAloneOrWithTheOuter)
     }
     EXPECT_EQ(kodenumre(), "1;3");
     EXPECT_EQ(db.transactionLevel(), 0);
+}
+
+TEST_F(Transactions, UndoingTheOutermostLevelLeavesAnOuterTransactionOfTheFileAlone)
+{
+    // A transaction begun on the file by other means is not the layer's to end.
+    sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    add(1);
+    {
+        Transaction tx(db);
+        add(2);
+    }
+    EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 0);
+    EXPECT_EQ(kodenumre(), "1");
+    sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    // One the layer began ends with its outermost level.
+    {
+        Transaction tx(db);
+        add(3);
+    }
+    EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0);
+    EXPECT_EQ(kodenumre(), "1");
 }
 
 TEST_F(Transactions, TheErrorThatEndedTheScopeIsTheOneSeen)

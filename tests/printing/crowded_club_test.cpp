@@ -44,7 +44,7 @@ protected:
                 fx.addEntry(1, ring, loft, placing, i, 1999.999 - placing, 1000 - placing, placing < 20 ? 1234.5 : 0,
                             167, 0);
                 fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES (?, ?, ?)"),
-                              dao::dbFailOnError, dao::Parameters{Variant(ring), Variant(loft), Variant(i % 2 ? "H" : "U")});
+                              dao::dbFailOnError, dao::Parameters{Variant(ring), Variant(loft), Variant(i % 2 ? "A" : "U")});
             }
         }
         // Two pigeons' section results of the season, for the performance cards.

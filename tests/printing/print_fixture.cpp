@@ -119,9 +119,10 @@ void PrintFixture::addEntry(int race, const QString& ring, const QString& loft, 
     db.execute(QString::fromUtf8(
                    "INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Sportsdue, [Ur nr], Døgn, "
                    "Hjemkomst, [Korrigeret hjemkomst], Tid, [Meter / min], Placering, SlagPlac, Slagnr, Slagialt, Point, "
-                   "Præmie, ForeningIalt, Forening) VALUES (?, ?, ?, ?, 'H', Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?, ?, ?, 'X')"),
+                   "Præmie, ForeningIalt, Forening) VALUES (?, ?, ?, ?, ?, Null, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?, ?, ?, 'X')"),
                dao::dbFailOnError,
                dao::Parameters{Variant(ring), Variant(race), Variant(kWeek), Variant(loft),
+                               Variant(ring.right(1).toInt() % 2 ? "A" : "U"), // cocks on odd rings, hens on even
                                placed ? Variant("1") : Variant::null(), placed ? Variant(1) : Variant::null(),
                                placed ? Variant::date(TimeSerial(11, 0, placing * 7)) : Variant::null(),
                                placed ? Variant::date(TimeSerial(11, 0, placing * 7 + 3)) : Variant::null(),

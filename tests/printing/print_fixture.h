@@ -38,7 +38,8 @@ public:
     // Clock 1's data of the week for lofts 7, 12 and 3, whose pigeons have arrivals, so a race
     // marked for recalculation computes again.
     void addClocks();
-    // One entry; `placing` 0 is unplaced; `loftPlacing` is the loft's placing (SlagPlac).
+    // One entry; `placing` 0 is unplaced; `loftPlacing` is the loft's placing (SlagPlac). A ring ending
+    // in an odd digit is a cock ("A"), in an even one a hen ("U").
     void addEntry(int race, const QString& ring, const QString& loft, int placing, int loftRank, double speed,
                   double points, double prize, int clubTotal, int loftPlacing = 0);
     // The name of loft `kodenr` of the fixture.

@@ -58,8 +58,8 @@ TEST_F(RaceLists, AccountsByScopeAndSorting)
 TEST_F(RaceLists, AccountsCountAndChargeEachLoft)
 {
     // Race 88, loft 7: three pigeons; fixed supplement 505 øre, pigeon supplement 150 øre.
-    fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = 'A' WHERE [Ring nummer] = '123-25-0701'"));
-    fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = 'U' WHERE [Ring nummer] = '123-25-0702'"));
+    // A cock (0701), a hen (0702) and a young bird (0703), which neither column counts.
+    fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = 'X' WHERE [Ring nummer] = '123-25-0703'"));
     const auto& r = print(printRequest("Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning")));
     const report::ReportTable& t = *r.table1;
     int at = columnTexts(t, "Kodenr").indexOf("7");
