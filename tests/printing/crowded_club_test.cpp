@@ -59,6 +59,11 @@ protected:
         fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('1', 'Foreningsmesterskab', 'Point')");
         fx.db.execute("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
                       "VALUES (1, 1, 20, '88')");
+        fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('2', 'HB-mesterskab', 'HB')");
+        fx.db.execute("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
+                      "VALUES (1, 2, 20, '88')");
+        // Every loft's national-championship choice: the race.
+        fx.db.execute("INSERT INTO DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) SELECT 'DM', Kodenr, 1 FROM Slag");
         QString error;
         ASSERT_TRUE(calc::BeregnMesterskab(fx.db, Variant("1"), true, false, &error)) << error.toStdString();
         session().AktuelUge = Variant(PrintFixture::kWeek);
@@ -106,6 +111,7 @@ TEST_F(CrowdedClub, EveryKindPrintsWithoutCrowdedOrCutTexts)
         {"mestersk", Request{"Mesterskab", "1", Variant(0), Variant("Point")}},
         {"mesterst", Request{"Mesterskab", "1", Variant(1), Variant("Point")}},
         {"mestdipl", Request{"Mesterskabsdiplomer", "1", Variant("")}},
+        {"DMvalg", Request{"DM-valg", ""}},
         {"Medllist", Request{"Medlemsliste", ""}},
         {"Medllst2", Request{"Medlemsliste (detaljeret)", ""}},
         {"Labels1", Request{"LaserLabels", ""}},
