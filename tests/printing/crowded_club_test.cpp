@@ -59,9 +59,6 @@ protected:
         fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('1', 'Foreningsmesterskab', 'Point')");
         fx.db.execute("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
                       "VALUES (1, 1, 20, '88')");
-        fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('2', 'HB-mesterskab', 'HB')");
-        fx.db.execute("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
-                      "VALUES (1, 2, 20, '88')");
         // Every loft's national-championship choice: the race.
         fx.db.execute("INSERT INTO DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) SELECT 'DM', Kodenr, 1 FROM Slag");
         QString error;
