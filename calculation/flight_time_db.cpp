@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace pv::calc {
 namespace {
@@ -36,7 +37,10 @@ void appendKey(QString& key, const Variant& v)
     }
 }
 
-QString keyOf(std::initializer_list<Variant> values)
+// The keys by reference: every entry asks, and most find the last keys again.
+using Keys = std::initializer_list<std::reference_wrapper<const Variant>>;
+
+QString keyOf(Keys values)
 {
     QString key;
     key.reserve(48);
@@ -46,7 +50,7 @@ QString keyOf(std::initializer_list<Variant> values)
 }
 
 template <typename T, typename F>
-std::optional<T> remembered(RememberingLookups::Memo<T>& memo, std::initializer_list<Variant> keys, F fetch)
+std::optional<T> remembered(RememberingLookups::Memo<T>& memo, Keys keys, F fetch)
 {
     // Entries come loft by loft, so the keys asked for last are mostly asked for again.
     if (memo.lastCount == int(keys.size())

@@ -186,8 +186,12 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
         dao::Transaction tx(db);
         calculate(db, key, race, outcome);
         // A race that an open dialog shows stays marked, so it is calculated again on the next call.
-        if (!(isOpen && isOpen(key)))
-            db.execute(text("Update Kapflyvninger Set Beregn = False Where RecordCounter = ") + k, dao::dbFailOnError);
+        // Written as the entries are, by its row, checked by the layer.
+        if (!(isOpen && isOpen(key))) {
+            dao::TableRows races(db, text("Kapflyvninger"), {text("Beregn")});
+            if (races.selectFirst({text("RecordCounter")}, {Variant(key)}))
+                races.update(races.rowId(), {0}, {Variant(false)});
+        }
         tx.commit();
         outcome.ok = true;
         outcome.calculated = true;
