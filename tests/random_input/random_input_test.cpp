@@ -256,25 +256,25 @@ protected:
                        {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog},
                        {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog}};
         for (const auto& r : records) {
-            auto key = std::make_shared<std::optional<shell::RecordKey>>();
+            // The window the double-click opened, even after it went on to another record.
+            auto opened = std::make_shared<QPointer<QWidget>>();
             result << RandomWindow{
                 r.dialog,
-                [this, r, key] {
+                [this, r, opened] {
                     // As a person does: the list from its menu entry, a double-click on its row.
                     appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
                     shell::ListWindow* list = shell::findListWindow(r.list);
-                    *key = list ? list->currentKey() : std::nullopt;
+                    const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
                     auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
-                    if (*key && view) {
+                    if (key && view) {
                         const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex()
                                                                                : view->model()->index(0, 0);
                         view->scrollTo(row);
                         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+                        *opened = dynamic_cast<QWidget*>(shell::findRecordWindow(r.dialog, *key));
                     }
                 },
-                [r, key]() -> QWidget* {
-                    return *key ? dynamic_cast<QWidget*>(shell::findRecordWindow(r.dialog, **key)) : nullptr;
-                }};
+                [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
         result << RandomWindow{QStringLiteral("new race"),
                                [] {

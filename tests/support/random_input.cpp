@@ -82,6 +82,15 @@ Key pickKey(QRandomGenerator64& random)
     return {Qt::Key_Escape, Qt::NoModifier};
 }
 
+// Counts the calls on the stack of a function that may run a modal loop.
+struct Nested {
+    explicit Nested(int& count) : count(count) { ++count; }
+    ~Nested() { --count; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    int& count;
+};
+
 bool usable(const QWidget* w)
 {
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
@@ -194,11 +203,7 @@ void RandomInput::step(int generation)
     // Scheduled first: a modal loop this step opens runs the next one.
     QTimer::singleShot(0, qApp, [this, generation] { step(generation); });
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
-    ++depth_;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth_};
+    const Nested nested(depth_);
 
     if (main_ && !main_->isVisible()) {
         note(QStringLiteral("main window shown again"));
@@ -210,13 +215,15 @@ void RandomInput::step(int generation)
     if (sent_ == 0) {
         ++sent_;
         note(QStringLiteral("open %1").arg(windowName_));
-        window_->open();
+        openWindow();
         return;
     }
 
     if (sent_ < events_) {
         QWidget* target = modal;
-        if (modal && !popup)
+        // A modal window the open shows is the run's window (a command's dialog); one that other
+        // events opened is not, and its close opens nothing again.
+        if (modal && !popup && opening_)
             hadWindow_ = true;
         if (!target && window_->window) {
             target = window_->window();
@@ -225,7 +232,7 @@ void RandomInput::step(int generation)
             } else if (hadWindow_) {
                 ++sent_;
                 note(QStringLiteral("open %1 again").arg(windowName_));
-                window_->open();
+                openWindow();
                 return;
             }
         }
@@ -287,6 +294,12 @@ void RandomInput::step(int generation)
         return;
     }
     done_ = true;
+}
+
+void RandomInput::openWindow()
+{
+    const Nested nested(opening_);
+    window_->open();
 }
 
 void RandomInput::sendEvent(QWidget* target)

@@ -69,6 +69,8 @@ public:
 
 private:
     void step(int generation);
+    // Opens the run's window; a modal loop it runs sends the steps meanwhile.
+    void openWindow();
     void sendEvent(QWidget* target);
     void closeModal(QWidget* modal);
     void note(const QString& event);
@@ -91,6 +93,7 @@ private:
     int sent_ = 0;
     int generation_ = 0;
     int depth_ = 0;
+    int opening_ = 0; // inside the window's open
     int closing_ = 0;
     int refusals_ = 0;  // closing steps in a row that closed no window
     int openLeft_ = 0;
