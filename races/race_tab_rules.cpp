@@ -3,6 +3,7 @@
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
 #include "races/clocks.h"
+#include "races/race_dialog_data.h"
 #include "races/release.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@ CellTyping follow(const TypedText& typed, const QString& text, FollowKey key)
 }
 
 } // namespace
+
+int raceWeekNumber(const Variant& week)
+{
+    if (week.isText())
+        return parseWeek(week.rawText().trimmed()).value_or(0);
+    if (!week.isNumber())
+        return 0;
+    return static_cast<int>(week.numberValue());
+}
 
 // ---- Entries -------------------------------------------------------------------------------------
 
@@ -52,6 +62,27 @@ CellTyping entryCellTyping(int column, const QString& text)
     if (t.size() > 1)
         return {t.right(1), FollowKey::None};
     return {std::nullopt, FollowKey::Down};
+}
+
+std::optional<MarkRefusal> markQuotaRefusal(int column, std::optional<int> limit, int othersMarked)
+{
+    using namespace entry_grid;
+    struct Texts {
+        const char *missing, *tooMany, *tooManyTitle;
+    };
+    static const Texts sport{"Der er ikke udfyldt antal sportsduer under 'Indskud, præmier og markeringer'",
+                             "Der er registreret for mange sportsduer", "Fejl: for mange sportsduer markeret"};
+    static const Texts dm{"Der er ikke udfyldt antal DM-duer under 'Indskud, præmier og markeringer'",
+                          "Der er registreret for mange DM-duer.", "Fejl: for mange DM-duer markeret"};
+    static const Texts marking{"", "Der er registreret for mange duermarkeringer", "Fejl: for mange duemarkeringer"};
+    const Texts* texts = column == Sport ? &sport : column == DM ? &dm : column == Markering ? &marking : nullptr;
+    if (!texts)
+        return std::nullopt;
+    if (!limit)
+        return MarkRefusal{QString::fromUtf8(texts->missing), QStringLiteral("Manglende indtastning"), true};
+    if (othersMarked >= *limit)
+        return MarkRefusal{QString::fromUtf8(texts->tooMany), QString::fromUtf8(texts->tooManyTitle), false};
+    return std::nullopt;
 }
 
 std::optional<StakeNeed> entryStakeNeed(int column, const QString& text)

@@ -16,6 +16,11 @@ namespace pv::races {
 // The tabs of the race dialog, in order.
 enum RaceTab { TabGeneral = 0, TabEntries, TabClocks, TabArrivals, TabLoftGame, TabPrizes, TabMisc };
 
+// The week of the race shown as a number: the opener's week or the week box's text after a tab
+// choice. A text that is no week number (typed into the week box) is no week, 0: nothing of a
+// week is found for it, and no handler fails on it.
+int raceWeekNumber(const Variant& week);
+
 // What a grid does with Enter: go on to `column` of the row, or write the row and go down to
 // `column` of the next.
 struct GridStep {
@@ -70,6 +75,15 @@ struct StakeNeed {
     bool presence;   // true: the field must be set; false: set and not 0
     QString message; // said when the stake is missing (title "Manglende værdi")
 };
+// The refusal of a mark in Sport, DM or Markering, from the race's limit of such pigeons per loft
+// (nothing: not filled in) and the loft's other pigeons marked so. Nothing for other columns.
+struct MarkRefusal {
+    QString message;
+    QString title;
+    bool exclamation = false;
+};
+std::optional<MarkRefusal> markQuotaRefusal(int column, std::optional<int> limit, int othersMarked);
+
 std::optional<StakeNeed> entryStakeNeed(int column, const QString& text);
 bool stakeMissing(const StakeNeed& need, const Variant& stake);
 // The row of Indskud whose stakes a race's cells are checked against.

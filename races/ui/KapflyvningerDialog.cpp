@@ -204,7 +204,7 @@ void KapflyvningerDialog::setCurrentRecord(int key)
 
 int KapflyvningerDialog::weekNumber() const
 {
-    return CLng(Nz(CurrentWeek, Variant(0)));
+    return raceWeekNumber(CurrentWeek);
 }
 
 RaceHeader KapflyvningerDialog::raceHeader() const

@@ -224,6 +224,14 @@ void RaceHeaderTab::enableBoxes(const EntryLocks& locks)
         enable(w, false);
 }
 
+QLineEdit* RaceHeaderTab::feeBox(QObject* watched) const
+{
+    for (QLineEdit* fee : {Text3, GebyrSlag, Text4, Text5, GratisDuer})
+        if (watched == fee)
+            return fee;
+    return nullptr;
+}
+
 void RaceHeaderTab::markChanged(QWidget* box)
 {
     if (forms::FieldBinding* binding = race_->bindingOf(box))
@@ -318,7 +326,7 @@ bool RaceHeaderTab::eventFilter(QObject* watched, QEvent* event)
             break;
         if (watched == LMU) {
             dialog_.CheckRegi();
-        } else if (auto* fee = qobject_cast<QLineEdit*>(watched); fee && fee != Slipdato && fee != SlipTid) {
+        } else if (QLineEdit* fee = feeBox(watched)) {
             if (const std::optional<QString> text = feeLeft(fee->text())) {
                 fee->setText(*text);
                 markChanged(fee);

@@ -22,7 +22,6 @@ class DataControl;
 namespace pv::races {
 
 class KapflyvningerDialog;
-struct EntryLocks;
 
 // The race dialog's tab "Generelle Informationer": week, colour code, registry and station; the
 // release date and time; the frame "Spil" with fees, limits, classes, prizes and games. Its
@@ -84,6 +83,8 @@ private:
     std::optional<Message> releaseDateLeft();
     std::optional<Message> releaseTimeLeft();
     void markChanged(QWidget* box);
+    // The fee box (an emptied one stands for no fee) that `watched` is, or nullptr.
+    QLineEdit* feeBox(QObject* watched) const;
 
     KapflyvningerDialog& dialog_;
     forms::DataControl* race_ = nullptr;

@@ -90,37 +90,25 @@ void RaceEntriesTab::checkMarkCell(forms::ColUpdateEvent& event)
         return;
     Session& s = session();
     const RaceHeader race = dialog_.raceHeader();
-    const QString ring = valueText(DBGrid1->columnValue(Ring));
-    const int key = dialog_.raceKey();
-    auto refuse = [&](const QString& message, const QString& title, Icon icon) {
-        msgBox(message, Buttons::OkOnly, icon, title);
-        event.cancel = true;
-        event.value = Variant(QStringLiteral(" "));
-    };
+    std::optional<MarkRefusal> refusal;
     try {
-        if (c == Sport) {
-            const std::optional<int> limit = sportLimit(s.Db, race);
-            if (!limit)
-                return refuse(QStringLiteral("Der er ikke udfyldt antal sportsduer under 'Indskud, præmier og markeringer'"),
-                              QStringLiteral("Manglende indtastning"), Icon::Exclamation);
-            if (otherMarked(s.Db, key, loft(), ring, races::Mark::Sport) >= *limit)
-                return refuse(QStringLiteral("Der er registreret for mange sportsduer"),
-                              QStringLiteral("Fejl: for mange sportsduer markeret"), Icon::None);
-        } else if (c == DM) {
-            const std::optional<int> limit = dmLimit(s.Db, race);
-            if (!limit)
-                return refuse(QStringLiteral("Der er ikke udfyldt antal DM-duer under 'Indskud, præmier og markeringer'"),
-                              QStringLiteral("Manglende indtastning"), Icon::Exclamation);
-            if (otherMarked(s.Db, key, loft(), ring, races::Mark::DM) >= *limit)
-                return refuse(QStringLiteral("Der er registreret for mange DM-duer."),
-                              QStringLiteral("Fejl: for mange DM-duer markeret"), Icon::None);
-        } else if (otherMarked(s.Db, key, loft(), ring, races::Mark::Marking) >= markLimit(race)) {
-            return refuse(QStringLiteral("Der er registreret for mange duermarkeringer"),
-                          QStringLiteral("Fejl: for mange duemarkeringer"), Icon::None);
-        }
+        const std::optional<int> limit = c == Sport ? sportLimit(s.Db, race)
+                                         : c == DM  ? dmLimit(s.Db, race)
+                                                    : std::optional<int>(markLimit(race));
+        const races::Mark mark = c == Sport ? races::Mark::Sport : c == DM ? races::Mark::DM : races::Mark::Marking;
+        const int others =
+            limit ? otherMarked(s.Db, dialog_.raceKey(), loft(), valueText(DBGrid1->columnValue(Ring)), mark) : 0;
+        refusal = markQuotaRefusal(c, limit, others);
     } catch (const RuntimeError& e) {
         showError(e.text());
         event.cancel = true;
+        return;
+    }
+    if (refusal) {
+        msgBox(refusal->message, Buttons::OkOnly, refusal->exclamation ? Icon::Exclamation : Icon::None,
+               refusal->title);
+        event.cancel = true;
+        event.value = Variant(QStringLiteral(" "));
     }
 }
 

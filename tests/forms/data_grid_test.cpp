@@ -2,6 +2,7 @@
 #include "tests/forms/demo_dialog.h"
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -45,11 +46,7 @@ protected:
     }
     // Keys go where the user's keys go: to the focused widget (the grid or its cell editor).
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
-    static void type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
+    static void type(const QString& text) { test::typeKeys(text); }
 
     test::ScriptedInteraction ui;
     std::unique_ptr<DemoDialog> dialog;

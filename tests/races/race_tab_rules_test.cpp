@@ -9,6 +9,20 @@
 namespace pv::races {
 namespace {
 
+TEST(RaceTabRules, TheWeekShownIsANumberOrNoWeek)
+{
+    const struct {
+        Variant week;
+        int number;
+    } cases[] = {
+        {Variant(20), 20},    {Variant("20"), 20}, {Variant("05"), 5}, {Variant(" 7 "), 7},
+        {Variant("QPP"), 0},  {Variant(""), 0},    {Variant("54"), 0}, {Variant::null(), 0},
+        {Variant(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raceWeekNumber(c.week), c.number) << c.week.rawText().toStdString();
+}
+
 TEST(RaceTabRules, EnterInEachGridGoesToItsNextColumnOrWritesTheRow)
 {
     const struct {
@@ -117,6 +131,39 @@ TEST(RaceTabRules, StoredCellsNameTheStakeTheyNeed)
     EXPECT_FALSE(stakeMissing(presence, Variant(0))) << "E-Spil only needs to be set";
     EXPECT_EQ(stakeRegistry("Qvn"), "Qvn");
     EXPECT_EQ(stakeRegistry("Privat"), "Sektion") << "a private race uses the section's stakes";
+}
+
+TEST(RaceTabRules, MarksStayWithinTheRacesQuotaPerLoft)
+{
+    using namespace entry_grid;
+    const struct {
+        int column;
+        std::optional<int> limit;
+        int others;
+        const char* message; // nullptr: accepted
+        const char* title;
+        bool exclamation;
+    } cases[] = {
+        {Sport, std::nullopt, 0, "Der er ikke udfyldt antal sportsduer under 'Indskud, præmier og markeringer'",
+         "Manglende indtastning", true},
+        {Sport, 2, 1, nullptr, nullptr, false},
+        {Sport, 2, 2, "Der er registreret for mange sportsduer", "Fejl: for mange sportsduer markeret", false},
+        {DM, std::nullopt, 0, "Der er ikke udfyldt antal DM-duer under 'Indskud, præmier og markeringer'",
+         "Manglende indtastning", true},
+        {DM, 0, 0, "Der er registreret for mange DM-duer.", "Fejl: for mange DM-duer markeret", false},
+        {Markering, 3, 3, "Der er registreret for mange duermarkeringer", "Fejl: for mange duemarkeringer", false},
+        {Markering, 3, 2, nullptr, nullptr, false},
+        {Pulje, std::nullopt, 9, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MarkRefusal> r = markQuotaRefusal(c.column, c.limit, c.others);
+        ASSERT_EQ(r.has_value(), c.message != nullptr) << c.column << " with " << c.others;
+        if (r) {
+            EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+            EXPECT_EQ(r->title, QString::fromUtf8(c.title));
+            EXPECT_EQ(r->exclamation, c.exclamation) << c.message;
+        }
+    }
 }
 
 TEST(RaceTabRules, ListsShowTheRememberedRowOrTheNextOrTheLast)

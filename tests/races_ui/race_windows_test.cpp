@@ -405,6 +405,14 @@ TEST_F(RaceWindows, ClosingWithTheListClosedOpensItOnTheRace)
     EXPECT_EQ(openRaceList()->currentKey(), race);
 }
 
+TEST_F(RaceWindows, AnOpenedRaceTakesItsReleaseDateFirst)
+{
+    const int race = club.addRace(20, "81 - Privat");
+    KapflyvningerDialog* dialog = open(race);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::focusedName(), "Slipdato");
+}
+
 TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
 {
     const int shown = club.addRace(19, "93 - Hvid skema");
