@@ -1,6 +1,7 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
 #include "core/window_kinds.h"
+#include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
 #include <QAction>
@@ -135,6 +136,24 @@ TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
         ASSERT_NE(dialog, list) << kommando;
         expectShowsItself(dialog, dialog->objectName());
     }
+}
+
+// A click on the race in the list and one on "Rediger", as a secretary opens this week's race:
+// the release date takes the typing, not the tab row the sub-window would give it first.
+TEST_F(WindowLayout, ARaceOpenedFromTheListTakesItsReleaseDateFirst)
+{
+    open();
+    appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+    QWidget* list = activeChild();
+    ASSERT_NE(list, nullptr);
+    auto* grid = person::find<QTableView>(list, QStringLiteral("DBGrid"));
+    ASSERT_NE(grid, nullptr);
+    person::clickCell(grid, 0, 1);
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QApplication::processEvents();
+    QWidget* dialog = activeChild();
+    ASSERT_NE(dialog, list);
+    EXPECT_EQ(focusedName(), QStringLiteral("Slipdato"));
 }
 
 } // namespace
