@@ -25,7 +25,7 @@ echo "random pass: ${#windows[@]} windows, $events events each, pass seed $seed,
 start=$(date +%s)
 printf '%s\n' "${windows[@]}" | xargs -d '\n' -P "$jobs" -I{} sh -c '
   log="$1/$(printf %s "$2" | tr " /" "__").log"
-  if (cd "$3/tests" && PEL_RANDOM_WINDOWS="$2" "$4" >"$log" 2>&1); then
+  if (cd "$3/tests" && PEL_RANDOM_WINDOWS="$2" "$4" --gtest_filter=RandomInputTest.* >"$log" 2>&1); then
     grep -h "^random input: $2," "$log" || true
   else
     echo "FAILED: $2 (log $log)"; grep -h -A3 "random input:" "$log" | head -20

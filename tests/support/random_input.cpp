@@ -28,6 +28,7 @@ namespace pv::test {
 namespace {
 
 constexpr std::size_t kTrailLength = 300;
+constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
 
@@ -380,6 +381,20 @@ QString RandomInput::where(const QWidget* w) const
 void RandomInput::note(const QString& event)
 {
     const std::lock_guard lock(trailMutex_);
+    // Questions answered in a row past a few are counted, not listed: a loop of refusals would
+    // otherwise push the events that started it out of the trail.
+    if (event.startsWith(QLatin1String("  "))) {
+        if (++answersInRow_ > kAnswersListed) {
+            const std::string more = "  ... and " + std::to_string(answersInRow_ - kAnswersListed) + " more answered";
+            if (answersInRow_ == kAnswersListed + 1)
+                trail_.push_back(more);
+            else
+                trail_.back() = more;
+            return;
+        }
+    } else {
+        answersInRow_ = 0;
+    }
     trail_.push_back(event.toStdString());
     if (trail_.size() > kTrailLength)
         trail_.pop_front();

@@ -105,6 +105,7 @@ private:
     // The last events, also read by the watchdog and the crash handler.
     mutable std::mutex trailMutex_;
     std::deque<std::string> trail_;
+    int answersInRow_ = 0;
 
     std::atomic<qint64> lastBeat_{0};
     std::atomic<bool> running_{false};
