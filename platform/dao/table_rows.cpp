@@ -28,16 +28,8 @@ public:
         QStringList cols{QStringLiteral("rowid")};
         for (const auto& f : fields)
             cols << quoteId(f->name);
-        // Last, which of them are Null, so a Null needs no reading (up to 63 fields).
-        QStringList nulls;
-        for (size_t i = 0; i < fields.size() && i < 63; ++i)
-            nulls << QStringLiteral("((%1 IS NULL) << %2)").arg(quoteId(fields[i]->name)).arg(i);
-        cols << (nulls.isEmpty() ? QStringLiteral("0") : nulls.join(QStringLiteral(" | ")));
         return cols.join(QStringLiteral(", "));
     }
-    int nullsColumn() const { return int(fields.size()) + 1; }
-    mutable std::int64_t nulls = 0; // of the current row, once read
-    mutable bool nullsRead = false;
     std::vector<std::pair<const FieldData*, Variant>> changes; // kept for its capacity
 };
 
@@ -131,7 +123,6 @@ bool TableRows::next()
     if (!d_->current) // nothing read, or the one row of selectFirst
         return d_->atRow = false;
     d_->atRow = d_->current->step();
-    d_->nullsRead = false;
     return d_->atRow;
 }
 
@@ -150,13 +141,8 @@ bool TableRows::isNull(int field) const
         throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
     if (!d_->current)
         return d_->kept[size_t(field)].isNull();
-    if (field >= 63)
-        return value(field).isNull();
-    if (!d_->nullsRead) {
-        d_->nulls = d_->current->int64(d_->nullsColumn());
-        d_->nullsRead = true;
-    }
-    return (d_->nulls >> field) & 1;
+    // The column's storage class: no value is made, and the connection takes no lock per call.
+    return d_->current->isNull(field + 1);
 }
 
 Variant TableRows::value(int field) const
