@@ -101,11 +101,10 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
         FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
         Entry e{rows.rowId(), 0, std::move(flight.tid), std::move(flight.meterPrMin), korrigeretHjemkomstValue(flight)};
         for (std::size_t f = 0; f < WrittenCount; ++f) {
-            Variant old = rows.value(FirstWritten + int(f));
-            if (old.isNull())
+            if (rows.isNull(FirstWritten + int(f)))
                 continue;
             e.oldSet |= std::uint16_t(1u << f);
-            oldValues.push_back(std::move(old));
+            oldValues.push_back(rows.value(FirstWritten + int(f)));
         }
         if (flight.result == flyvetid::RuntimeError)
             outcome.entryErrors << flight.runtimeError;

@@ -144,7 +144,9 @@ void configureConnection(DatabaseImpl& impl)
 void DatabaseImpl::open(const QString& filePath, int flags)
 {
     path = filePath;
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, flags, nullptr);
+    // A connection is used by one thread at a time (the program's windows and their work), so
+    // it takes no lock of its own on each call, which reading many values would pay for.
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const DaoError e = rc == SQLITE_CANTOPEN ? DaoError::of(jet::CannotOpenFile, {filePath}) : sqliteError(db, rc);
         sqlite3_close_v2(db);

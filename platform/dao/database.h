@@ -24,7 +24,8 @@ struct OpenOptions {
 };
 
 // An open database file (an SQLite file under the program's own name, such as data.mdb).
-// Copies share one connection; close() ends it for every copy and for its recordsets.
+// Copies share one connection; close() ends it for every copy and for its recordsets. A
+// connection, its copies and its recordsets are used by one thread at a time.
 class Database {
 public:
     Database();

@@ -29,6 +29,14 @@ int RecordsetImpl::column(const QString& name) const
     QString key = name.trimmed();
     if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')) && !key.contains(QStringLiteral("].[")))
         key = key.mid(1, key.size() - 2);
+    if (!nameIndexBuilt) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const QString folded = foldName(columns[i].name);
+            if (!nameIndex.contains(folded))
+                nameIndex.insert(folded, int(i));
+        }
+        nameIndexBuilt = true;
+    }
     auto it = nameIndex.constFind(foldName(key));
     if (it != nameIndex.constEnd())
         return *it;

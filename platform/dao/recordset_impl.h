@@ -41,7 +41,8 @@ public:
     std::vector<int> storedSlot;                      // per column; -1 when read from its source
     std::vector<Source> sources;
     int storedCount = 0;
-    QHash<QString, int> nameIndex;  // folded names
+    mutable QHash<QString, int> nameIndex; // folded names, built when a name is not found as written
+    mutable bool nameIndexBuilt = false;
     QHash<QString, int> exactIndex; // names as written, the common case
 
     // Rows: the opening read takes the row keys of the stored tables and the values that have

@@ -172,14 +172,11 @@ void RecordsetImpl::openQuery()
 void RecordsetImpl::buildNames()
 {
     nameIndex.clear();
+    nameIndexBuilt = false;
     exactIndex.clear();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const QString key = foldName(columns[i].name);
-        if (!nameIndex.contains(key))
-            nameIndex.insert(key, int(i));
+    for (size_t i = 0; i < columns.size(); ++i)
         if (!exactIndex.contains(columns[i].name))
             exactIndex.insert(columns[i].name, int(i));
-    }
 }
 
 void RecordsetImpl::reopen()

@@ -28,8 +28,16 @@ public:
         QStringList cols{QStringLiteral("rowid")};
         for (const auto& f : fields)
             cols << quoteId(f->name);
+        // Last, which of them are Null, so a Null needs no reading (up to 63 fields).
+        QStringList nulls;
+        for (size_t i = 0; i < fields.size() && i < 63; ++i)
+            nulls << QStringLiteral("((%1 IS NULL) << %2)").arg(quoteId(fields[i]->name)).arg(i);
+        cols << (nulls.isEmpty() ? QStringLiteral("0") : nulls.join(QStringLiteral(" | ")));
         return cols.join(QStringLiteral(", "));
     }
+    int nullsColumn() const { return int(fields.size()) + 1; }
+    mutable std::int64_t nulls = 0; // of the current row, once read
+    mutable bool nullsRead = false;
     std::vector<std::pair<const FieldData*, Variant>> changes; // kept for its capacity
 };
 
@@ -123,6 +131,7 @@ bool TableRows::next()
     if (!d_->current) // nothing read, or the one row of selectFirst
         return d_->atRow = false;
     d_->atRow = d_->current->step();
+    d_->nullsRead = false;
     return d_->atRow;
 }
 
@@ -131,6 +140,23 @@ std::int64_t TableRows::rowId() const
     if (!d_->atRow)
         throw DaoError::of(jet::NoCurrentRecord);
     return d_->current ? d_->current->int64(0) : d_->keptRowId;
+}
+
+bool TableRows::isNull(int field) const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    if (field < 0 || size_t(field) >= d_->fields.size())
+        throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
+    if (!d_->current)
+        return d_->kept[size_t(field)].isNull();
+    if (field >= 63)
+        return value(field).isNull();
+    if (!d_->nullsRead) {
+        d_->nulls = d_->current->int64(d_->nullsColumn());
+        d_->nullsRead = true;
+    }
+    return (d_->nulls >> field) & 1;
 }
 
 Variant TableRows::value(int field) const

@@ -38,6 +38,8 @@ public:
     std::int64_t rowId() const;
     // The value of a named field (by its number in the list given) in the current row.
     Variant value(int field) const;
+    // Whether that value is Null, without reading it.
+    bool isNull(int field) const;
 
     // Writes `values` into the fields numbered `fields` of the row `rowId` (3167 when it is gone).
     void update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values);

@@ -229,10 +229,34 @@ Variant readTyped(sqlite3_stmt* stmt, int col, FieldType type)
 // ---------------------------------------------------------------------------------------------
 // Conversions on assignment
 
+// The variant type a field's values have.
+static VarType storedType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo: return VarType::Text;
+    case FieldType::Boolean: return VarType::Boolean;
+    case FieldType::Byte: return VarType::Byte;
+    case FieldType::Integer: return VarType::Integer;
+    case FieldType::Long: return VarType::Long;
+    case FieldType::Currency: return VarType::Currency;
+    case FieldType::Single:
+    case FieldType::Double: return VarType::Double;
+    case FieldType::Date: return VarType::Date;
+    }
+    return VarType::Empty;
+}
+
 Variant coerceToField(const Variant& v, const FieldData& f)
 {
     if (v.isNull() || v.isEmpty())
         return Variant::null();
+    // A value of the field's own type needs no conversion (most writes), only a text its size.
+    if (v.type() == storedType(f.type) && f.type != FieldType::Single) {
+        if (f.type == FieldType::Text && f.size > 0 && v.rawText().size() > f.size)
+            throw DaoError::of(jet::FieldTooSmall);
+        return v;
+    }
     // The runtime's own conversions (regional number and date forms); their type mismatch
     // becomes the engine's conversion error and their overflow its numeric overflow.
     try {

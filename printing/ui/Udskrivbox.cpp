@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
@@ -119,7 +120,15 @@ void Udskrivbox::showModal(dao::Database db, QWidget* parent)
 {
     // Unloading deletes the box (the window registry's unload), so it lives on the heap. Its
     // close writes the settings (closeEvent), so the registry's unload is its own.
-    forms::ShowModal(new Udskrivbox(std::move(db), parent));
+    auto* box = new Udskrivbox(std::move(db), parent);
+    QPointer<QWidget> shown;
+    box->shownReport_ = &shown;
+    forms::ShowModal(box);
+    // The main window, active again as the box closes, would bring back the window that opened
+    // the box, over the print just shown.
+    if (shown)
+        if (forms::MdiFrame* frame = forms::MdiFrame::instance())
+            frame->activate(shown);
 }
 
 bool Udskrivbox::eventFilter(QObject* watched, QEvent* event)
@@ -170,7 +179,9 @@ void Udskrivbox::printOrShow()
         else
             report->printOut();
     } else if (optionSkaerm_->isChecked()) {
-        report::showReport(report);
+        QWidget* shown = report::showReport(report);
+        if (shownReport_)
+            *shownReport_ = shown;
     }
 }
 

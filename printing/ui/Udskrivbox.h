@@ -3,6 +3,7 @@
 #include "platform/dao/database.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QRadioButton;
@@ -44,6 +45,8 @@ private:
     QRadioButton* optionPrinter_ = nullptr;
     QLineEdit* kopi_ = nullptr;
     bool unloaded_ = false;
+    // The print shown on the screen, for showModal to bring to the front once the box is gone.
+    QPointer<QWidget>* shownReport_ = nullptr;
 };
 
 } // namespace pv::printing

@@ -181,14 +181,23 @@ void KapflyvningerDialog::activate()
         writeCaption();
         CalcAntal();
         QApplication::processEvents();
-        QWidget* focus = QApplication::focusWidget();
-        QComboBox* week = header_->Combo0;
-        if (!focus || focus == SSTab1 || focus == week || week->isAncestorOf(focus) || !isAncestorOf(focus))
-            header_->Slipdato->setFocus();
+        takeReleaseDateFirst();
+        // A sub-window gives the focus to its first control (the tab row) once its activation is
+        // through, after this: the release date takes it again when that has settled.
+        QMetaObject::invokeMethod(this, [this] { takeReleaseDateFirst(); }, Qt::QueuedConnection);
         Activated = true;
     }
     session().AktuelUge = CurrentWeek;
     chooseTab(SSTab1->currentIndex());
+}
+
+void KapflyvningerDialog::takeReleaseDateFirst()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QComboBox* week = header_->Combo0;
+    if (!focus || focus == SSTab1 || focus == SSTab1->tabBar() || focus == week || week->isAncestorOf(focus)
+        || !isAncestorOf(focus))
+        header_->Slipdato->setFocus();
 }
 
 void KapflyvningerDialog::writeCaption()

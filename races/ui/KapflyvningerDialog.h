@@ -84,6 +84,7 @@ private:
     void buildWindow();
     void load();
     void activate();
+    void takeReleaseDateFirst();
     void chooseTab(int tab);
     void loadTab(int tab);
     void validateRace(forms::ValidateEvent* event);

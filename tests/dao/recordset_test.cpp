@@ -1,3 +1,4 @@
+#include "platform/dao/table_rows.h"
 #include "tests/dao/dao_fixture.h"
 
 namespace pv::dao::testing {
@@ -313,6 +314,23 @@ TEST_F(Recordsets, ValuesAreReadWhenAskedForYetAnEditKeepsTheRowAsItBegan)
     db.execute("DELETE FROM Deltagere WHERE ID = 3");
     EXPECT_EQ(errorOf([&] { rs.edit(); }), 3167);
     EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_F(Recordsets, TableRowsTellANullFromAValueAsReadingDoes)
+{
+    db.execute("UPDATE Deltagere SET Tid = #1/2/2025#, Navn = Null WHERE ID = 2");
+    TableRows rows(db, "Deltagere", {"Navn", "Tid", "Ring nummer"});
+    rows.select("Uge", 20);
+    std::string seen;
+    while (rows.next())
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_EQ(rows.isNull(f), rows.value(f).isNull()) << "row " << rows.rowId() << " field " << f;
+            seen += rows.isNull(f) ? "N" : "v";
+        }
+    EXPECT_EQ(seen, "NvvvNv"); // week 20 in ring order: ID 2, then ID 1
+    ASSERT_TRUE(rows.selectFirst({"Uge", "Ring nummer"}, {20, "DK-22-0001"}));
+    EXPECT_TRUE(rows.isNull(0));
+    EXPECT_FALSE(rows.isNull(1));
 }
 
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)

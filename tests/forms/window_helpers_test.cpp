@@ -127,6 +127,40 @@ TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
     EXPECT_TRUE(frame.children().isEmpty());
 }
 
+// The user goes from the print form to a loft list made earlier and back, then opens a print and
+// closes it: the window under it, the print form, comes back, not the next one made.
+TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
+{
+    MdiFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
+        auto* child = new QWidget;
+        child->setObjectName(QString::fromLatin1(name));
+        frame.addChild(child);
+        child->show();
+    }
+    const auto named = [&](const char* name) { return frame.findChild<QWidget*>(QString::fromLatin1(name)); };
+    frame.activate(named("SlagList"));
+    frame.activate(named("Udskrift"));
+    auto* report = new QWidget;
+    report->setObjectName("ReportForm");
+    frame.addChild(report);
+    report->show();
+    frame.activate(report);
+    ASSERT_EQ(frame.activeChild(), report);
+
+    EXPECT_TRUE(unloadForm(report));
+    QApplication::processEvents();
+    ASSERT_NE(frame.activeChild(), nullptr);
+    EXPECT_EQ(frame.activeChild()->objectName(), QStringLiteral("Udskrift"));
+    for (QWidget* w : frame.children())
+        unloadForm(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(MdiFrame, AnyMainWindowWithAnMdiAreaTakesChildren)
 {
     ASSERT_EQ(MdiFrame::instance(), nullptr);

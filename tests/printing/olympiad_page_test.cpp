@@ -5,6 +5,7 @@
 #include "printing/ui/Udskrivbox.h"
 #include "tests/support/club_database.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +52,7 @@ protected:
             cb->setEditText(QString());
         QTest::keyClicks(w, u(text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u("-");
+        return test::focusedName();
     }
     std::vector<QString> rows(const char* sql) { return c.rowTexts(u(sql)); }
 
@@ -114,22 +115,22 @@ TEST_F(OlympiadEditor, BoxesAreCheckedAndStoredAsTheyAreLeft)
 TEST_F(OlympiadEditor, DeleteAndPrint)
 {
     ui.setNextAnswer(Answer::Ok);
-    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    test::child<QPushButton>(page, "cmdPrintOL")->click();
     EXPECT_EQ(ui.last().text, u("Vælg Olympiadekategori."));
 
     c.exec(u("Insert Into OL_Resultat (Kategori, Ringnummer, Resultat) Values ('AB1', '001-20-0001', 10)"));
     type(page->combo(0), "AB1");
-    EXPECT_EQ(page->findChild<QListWidget*>(u("lstOL"))->count(), 1);
+    EXPECT_EQ(test::child<QListWidget>(page, "lstOL")->count(), 1);
 
     udskriftsjob() = Udskriftsjob{};
     bool shown = false;
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
             shown = true;
-            box->findChild<QPushButton*>(u("Command1"))->click();
+            test::child<QPushButton>(box, "Command1")->click();
         }
     });
-    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    test::child<QPushButton>(page, "cmdPrintOL")->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(udskriftsjob().Rapporttype, u("Olympiade"));
     EXPECT_EQ(udskriftsjob().Valg, u("AB1"));
@@ -152,7 +153,7 @@ TEST_F(OlympiadEditor, DeleteAndPrint)
     type(page->combo(0), "CD");
     ui.clear();
     ui.setNextAnswer(Answer::Ok);
-    page->findChild<QPushButton*>(u("cmdPrintOL"))->click();
+    test::child<QPushButton>(page, "cmdPrintOL")->click();
     EXPECT_EQ(ui.last().text, u("Beregning er ikke udført, eller ingen duer opfylder kriterier."));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), u("cmdOLberegn"));
 
@@ -194,13 +195,13 @@ TEST_F(OlympiadEditor, RowMovesAndARun)
     type(page->box(4), "2");
     type(page->combo(6), "P");
     ui.clear();
-    page->findChild<QPushButton*>(u("cmdOLberegn"))->click();
+    test::child<QPushButton>(page, "cmdOLberegn")->click();
     EXPECT_TRUE(ui.calls().isEmpty()) << ui.texts().join(u("; ")).toStdString();
-    auto* list = page->findChild<QListWidget*>(u("lstOL"));
+    auto* list = test::child<QListWidget>(page, "lstOL");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), u("001-20-0001"));
     EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat"), (std::vector<QString>{u("001-20-0001|30")}));
-    EXPECT_FALSE(page->findChild<QWidget*>(u("progress1A"))->isVisible());
+    EXPECT_FALSE(test::child<QWidget>(page, "progress1A")->isVisible());
 }
 
 } // namespace

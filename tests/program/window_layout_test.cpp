@@ -1,6 +1,8 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
 #include "core/window_kinds.h"
+#include "printing/ui/Udskrivbox.h"
+#include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
 #include <QAction>
@@ -135,6 +137,52 @@ TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
         ASSERT_NE(dialog, list) << kommando;
         expectShowsItself(dialog, dialog->objectName());
     }
+}
+
+// A click on the race in the list and one on "Rediger", as a secretary opens this week's race:
+// the release date takes the typing, not the tab row the sub-window would give it first.
+TEST_F(WindowLayout, ARaceOpenedFromTheListTakesItsReleaseDateFirst)
+{
+    open();
+    appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+    QWidget* list = activeChild();
+    ASSERT_NE(list, nullptr);
+    auto* grid = person::find<QTableView>(list, QStringLiteral("DBGrid"));
+    ASSERT_NE(grid, nullptr);
+    person::clickCell(grid, 0, 1);
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QApplication::processEvents();
+    QWidget* dialog = activeChild();
+    ASSERT_NE(dialog, list);
+    EXPECT_EQ(focusedName(), QStringLiteral("Slipdato"));
+}
+
+// The print form's "Udskriv", "Skærm" and "Udskriv" in the print box: the print comes in front of
+// the print form, also once the main window is active again after the box (a window manager
+// gives the activation back only then).
+TEST_F(WindowLayout, APrintShownOnTheScreenComesInFrontOfThePrintForm)
+{
+    open();
+    registry.runCommand(commands::Udskriv);
+    QWidget* printForm = activeChild();
+    ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
+    auto* tabs = person::find<QTabWidget>(printForm, QStringLiteral("MainTab"));
+    QWidget* raceTab = person::find(printForm, QStringLiteral("KapflTab"));
+    ASSERT_TRUE(tabs && raceTab);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(raceTab)).center());
+    QApplication::processEvents();
+    person::clickCell(person::find<QTableView>(raceTab, QStringLiteral("DBGrid")), 0, 1);
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(raceTab, QStringLiteral("Command7")));
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(appl.get());
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList());
+    ASSERT_NE(activeChild(), nullptr);
+    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
 }
 
 } // namespace
