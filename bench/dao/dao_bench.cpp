@@ -89,7 +89,10 @@ struct Club {
             tx.commit();
         }
         // The floor's copy, page for page, without triggers.
-        sqlite3_open(dir.filePath("plain.db").toUtf8().constData(), &plain);
+        // Opened as the program opens its own connection (no per-call lock), so the two sides differ
+        // only in what lies above SQLite.
+        sqlite3_open_v2(dir.filePath("plain.db").toUtf8().constData(), &plain,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_backup* copy = sqlite3_backup_init(plain, "main", db.handle(), "main");
         sqlite3_backup_step(copy, -1);
         sqlite3_backup_finish(copy);

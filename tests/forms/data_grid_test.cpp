@@ -298,6 +298,45 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     dialog.release(); // the frame deletes both
 }
 
+TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
+{
+    // Two windows of one main window, each with a changed row its check refuses and the usual
+    // handler: a grid left writes its row and, refused, takes the focus back. That focus is no move
+    // of the user's, so the other grid's row is not written then.
+    QWidget frame;
+    auto* layout = new QHBoxLayout(&frame);
+    dialog->setParent(&frame, Qt::Widget);
+    auto* other = new DemoDialog(db);
+    other->setParent(&frame, Qt::Widget);
+    layout->addWidget(dialog.get());
+    layout->addWidget(other);
+    frame.resize(900, 400);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (DataGrid* g : {other->grid, dialog->grid}) {
+        QObject::connect(g, &DataGrid::beforeUpdate, g, [](CancelEvent& e) {
+            msgBox("Rækken kan ikke gemmes.");
+            e.cancel = true;
+        });
+        QObject::connect(g, &DataGrid::error, g, [](GridErrorEvent& e) { e.showMessage = false; });
+        QObject::connect(g, &DataGrid::lostFocus, g, [g] {
+            if (g->dataChanged() && !g->saveRow())
+                g->setFocus();
+        });
+        g->setFocus(Qt::ActiveWindowFocusReason); // another window made active: no check
+        ASSERT_TRUE(g->setRow(1));
+        g->setColumnValue(1, Variant("X"));
+    }
+
+    ui.setNextAnswer(Answer::Ok);
+    other->grid->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(ui.texts(), QStringList{"Rækken kan ikke gemmes."});
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    EXPECT_TRUE(other->grid->dataChanged());
+    dialog.release(); // the frame deletes both
+}
+
 TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
 {
     // An MDI child is deleted later, inside the still visible main window: its grid's editor then
