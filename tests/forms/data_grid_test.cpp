@@ -39,6 +39,21 @@ protected:
     }
 
     DataGrid& grid() { return *dialog->grid; }
+    // The fixture's dialog and another beside it as two windows of one main window, `frame`, shown
+    // and active; the frame deletes both.
+    DemoDialog* besideAnother(QWidget& frame)
+    {
+        auto* layout = new QHBoxLayout(&frame);
+        dialog->setParent(&frame, Qt::Widget);
+        auto* other = new DemoDialog(db);
+        other->setParent(&frame, Qt::Widget);
+        layout->addWidget(dialog.get());
+        layout->addWidget(other);
+        frame.resize(900, 400);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        return other;
+    }
     void click(int row, int column)
     {
         const QRect cell = grid().visualRect(grid().model()->index(row, column));
@@ -267,15 +282,7 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     // Two windows of one main window, each with a cell edited to a value its check refuses: the
     // focus the first takes back is no move of the user's, so the second is not checked then.
     QWidget frame;
-    auto* layout = new QHBoxLayout(&frame);
-    dialog->setParent(&frame, Qt::Widget);
-    auto* other = new DemoDialog(db);
-    other->setParent(&frame, Qt::Widget);
-    layout->addWidget(dialog.get());
-    layout->addWidget(other);
-    frame.resize(900, 400);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
+    DemoDialog* other = besideAnother(frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     const auto editCell = [](DataGrid& g) {
         const QRect cell = g.visualRect(g.model()->index(1, 1));
@@ -304,15 +311,7 @@ TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
     // handler: a grid left writes its row and, refused, takes the focus back. That focus is no move
     // of the user's, so the other grid's row is not written then.
     QWidget frame;
-    auto* layout = new QHBoxLayout(&frame);
-    dialog->setParent(&frame, Qt::Widget);
-    auto* other = new DemoDialog(db);
-    other->setParent(&frame, Qt::Widget);
-    layout->addWidget(dialog.get());
-    layout->addWidget(other);
-    frame.resize(900, 400);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
+    DemoDialog* other = besideAnother(frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     for (DataGrid* g : {other->grid, dialog->grid}) {
         QObject::connect(g, &DataGrid::beforeUpdate, g, [](CancelEvent& e) {
