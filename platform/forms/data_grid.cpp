@@ -22,6 +22,10 @@ const QString kCancelledText = QStringLiteral("Handlingen blev annulleret.");
 // leaves (another grid's, refused too) is not checked then, or the two would hand the focus back
 // and forth for ever.
 bool takingFocusBack = false;
+// Set while a grid's lostFocus handler runs: a handler that writes the row and, refused, takes the
+// focus back leaves the control it moved to without the user. Another grid's pending row is not
+// written then (two refused rows would otherwise hand the focus back and forth for ever).
+bool handlingLeave = false;
 } // namespace
 
 // Makes the line editor of a cell and hands every event of it to the grid: the grid, not the
@@ -765,7 +769,7 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
         // A window that closes drops the cell edit; only a focus moving on commits it.
         if (!takingFocusBack && leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
             commitCell();
-            emit lostFocus();
+            emitLostFocus();
         }
         return false;
     default:
@@ -891,7 +895,15 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
     if (!editActive() && leavingGrid(event))
-        emit lostFocus();
+        emitLostFocus();
+}
+
+void DataGrid::emitLostFocus()
+{
+    if (handlingLeave)
+        return;
+    const QScopedValueRollback<bool> handling(handlingLeave, true);
+    emit lostFocus();
 }
 
 } // namespace pv::forms

@@ -169,6 +169,8 @@ private:
     void reportError(int number, const QString& text);
     void syncToSource();
     void applyColumnLayout();
+    // lostFocus, unless another grid's handler is taking the focus back.
+    void emitLostFocus();
     bool leavingGrid(const QFocusEvent* event) const;
     void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
     // The drop-down button's place in a cell of a button column (empty for other columns).

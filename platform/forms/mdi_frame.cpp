@@ -2,12 +2,16 @@
 
 #include "platform/forms/window_registry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +37,7 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
     // A closed window gives way to the one the user was in before it, as the window under it.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
+    qApp->installEventFilter(this);
     if (!first())
         first() = this;
 }
@@ -200,6 +205,34 @@ QList<QWidget*> MdiFrame::children() const
             out.append(sub->widget());
     }
     return out;
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // An Alt+letter that a menu and a button of the active window both carry is the button's:
+    // the user is in that window. Qt takes such a key in turns, opening the menu or only focusing
+    // the button.
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (watched == menuBar() || (button && static_cast<QShortcutEvent*>(event)->isAmbiguous())) {
+            if (QAbstractButton* own = activeChildButton(static_cast<QShortcutEvent*>(event)->key())) {
+                own->click();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QAbstractButton* MdiFrame::activeChildButton(const QKeySequence& key) const
+{
+    QWidget* child = activeChild();
+    if (!child)
+        return nullptr;
+    for (QAbstractButton* button : child->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key)
+            return button;
+    return nullptr;
 }
 
 void MdiFrame::activate(QWidget* child)

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QAbstractButton;
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -39,7 +41,12 @@ public:
     // Brings `child` to the front and gives it the focus.
     void activate(QWidget* child);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QAbstractButton* activeChildButton(const QKeySequence& key) const;
+
     QMdiArea* area_ = nullptr;
 };
 

@@ -39,6 +39,21 @@ protected:
     }
 
     DataGrid& grid() { return *dialog->grid; }
+    // The fixture's dialog and another beside it as two windows of one main window, `frame`, shown
+    // and active; the frame deletes both.
+    DemoDialog* besideAnother(QWidget& frame)
+    {
+        auto* layout = new QHBoxLayout(&frame);
+        dialog->setParent(&frame, Qt::Widget);
+        auto* other = new DemoDialog(db);
+        other->setParent(&frame, Qt::Widget);
+        layout->addWidget(dialog.get());
+        layout->addWidget(other);
+        frame.resize(900, 400);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        return other;
+    }
     void click(int row, int column)
     {
         const QRect cell = grid().visualRect(grid().model()->index(row, column));
@@ -267,15 +282,7 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     // Two windows of one main window, each with a cell edited to a value its check refuses: the
     // focus the first takes back is no move of the user's, so the second is not checked then.
     QWidget frame;
-    auto* layout = new QHBoxLayout(&frame);
-    dialog->setParent(&frame, Qt::Widget);
-    auto* other = new DemoDialog(db);
-    other->setParent(&frame, Qt::Widget);
-    layout->addWidget(dialog.get());
-    layout->addWidget(other);
-    frame.resize(900, 400);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
+    DemoDialog* other = besideAnother(frame);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     const auto editCell = [](DataGrid& g) {
         const QRect cell = g.visualRect(g.model()->index(1, 1));
@@ -295,6 +302,37 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     QTest::mouseClick(other->grid->editor(), Qt::LeftButton);
     EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
     EXPECT_EQ(QApplication::focusWidget(), grid().editor());
+    dialog.release(); // the frame deletes both
+}
+
+TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
+{
+    // Two windows of one main window, each with a changed row its check refuses and the usual
+    // handler: a grid left writes its row and, refused, takes the focus back. That focus is no move
+    // of the user's, so the other grid's row is not written then.
+    QWidget frame;
+    DemoDialog* other = besideAnother(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (DataGrid* g : {other->grid, dialog->grid}) {
+        QObject::connect(g, &DataGrid::beforeUpdate, g, [](CancelEvent& e) {
+            msgBox("Rækken kan ikke gemmes.");
+            e.cancel = true;
+        });
+        QObject::connect(g, &DataGrid::error, g, [](GridErrorEvent& e) { e.showMessage = false; });
+        QObject::connect(g, &DataGrid::lostFocus, g, [g] {
+            if (g->dataChanged() && !g->saveRow())
+                g->setFocus();
+        });
+        g->setFocus(Qt::ActiveWindowFocusReason); // another window made active: no check
+        ASSERT_TRUE(g->setRow(1));
+        g->setColumnValue(1, Variant("X"));
+    }
+
+    ui.setNextAnswer(Answer::Ok);
+    other->grid->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(ui.texts(), QStringList{"Rækken kan ikke gemmes."});
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
+    EXPECT_TRUE(other->grid->dataChanged());
     dialog.release(); // the frame deletes both
 }
 

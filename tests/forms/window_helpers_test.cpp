@@ -10,6 +10,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -158,6 +161,47 @@ TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
     EXPECT_EQ(frame.activeChild()->objectName(), QStringLiteral("Udskrift"));
     for (QWidget* w : frame.children())
         unloadForm(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The race list's "&Ny" and the main window's "Vi&nduer" share Alt+N: the key is the active
+// window's button, as the user in that window means it; a letter only the menu has opens the menu.
+TEST(MdiFrame, AnAltLetterOfTheActiveChildsButtonBeatsTheMenuWithTheSameLetter)
+{
+    MdiFrame frame;
+    QMenu* windows = frame.menuBar()->addMenu(QStringLiteral("Vi&nduer"));
+    windows->addAction(QStringLiteral("Fordel &lodret"));
+    frame.menuBar()->addMenu(QStringLiteral("&Filer"))->addAction(QStringLiteral("&Afslut"));
+    frame.resize(800, 600);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* child = new QWidget;
+    child->setObjectName("KapflyvningerList");
+    auto* grid = new QLineEdit(child);
+    auto* ny = new QPushButton(QStringLiteral("&Ny"), child);
+    (new QVBoxLayout(child))->addWidget(grid);
+    child->layout()->addWidget(ny);
+    int clicks = 0;
+    QObject::connect(ny, &QPushButton::clicked, [&] { ++clicks; });
+    frame.addChild(child);
+    child->show();
+    frame.activate(child);
+    grid->setFocus();
+
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(clicks, press);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_NE(popup, nullptr) << "Alt+F opens Filer";
+    if (popup)
+        popup->close();
+    unloadForm(child);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
