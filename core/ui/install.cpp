@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
+#include "platform/forms/focus_selection.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/ui/qt_interaction.h"
@@ -23,6 +24,7 @@ void installCore(shell::Registry& r)
     installQtInteraction();
     report::installPrinterOutput();
     forms::installBusyCursor();
+    forms::installFocusSelection();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

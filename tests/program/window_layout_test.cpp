@@ -45,11 +45,6 @@ protected:
     }
     void exec(const QString& sql) { session().Db.execute(sql); }
 
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
 
     // Saves a picture of `w` when asked to, under `name`, and one of each page of its outer tabs.
     static void shoot(QWidget* w, const QString& name)
@@ -126,15 +121,8 @@ TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
 {
     open();
     for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
-        session().Kommando = QString::fromLatin1(kommando);
-        registry.runCommand(commands::DoCommand);
-        QWidget* list = activeChild();
-        ASSERT_NE(list, nullptr);
-        session().AktivListe = list->objectName();
-        session().Kommando = QStringLiteral("ShowDialog");
-        registry.runCommand(commands::DoCommand);
-        QWidget* dialog = activeChild();
-        ASSERT_NE(dialog, list) << kommando;
+        QWidget* dialog = openRecordDialog(kommando);
+        ASSERT_NE(dialog, nullptr) << kommando;
         expectShowsItself(dialog, dialog->objectName());
     }
 }
