@@ -36,7 +36,8 @@ protected:
     ProgramEnd() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
     // In the child: the program's real end (no test trap), its own windows, its status as exit
-    // code; what it showed on the way goes to standard error, one line each, for the parent to match.
+    // code; what it showed on the way goes to standard error between two marks, for the parent
+    // to match.
     [[noreturn]] void runProgram()
     {
         static CancelledLogonWindows windows;
@@ -44,19 +45,20 @@ protected:
         Program::setEndHandler({});
         script.setNextAnswer(Answer::Ok);
         const int status = runMainWindow(s);
+        std::fprintf(stderr, "shown:\n");
         for (const QString& text : script.texts())
-            std::fprintf(stderr, "shown: %s\n", text.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fprintf(stderr, "end of shown\n");
         std::exit(status);
     }
 };
 
-// What the child's standard error must be: exactly these messages (a sanitizer's report, which
-// also goes there, breaks the match as its own exit status breaks the status's).
+// What the child's standard error must hold between its marks: exactly these messages. (A
+// sanitizer's report ends the child with a status of its own.)
 std::string shownOnly(const QStringList& texts)
 {
-    std::string pattern = "^";
+    std::string pattern = "shown:\n";
     for (const QString& text : texts) {
-        pattern += "shown: ";
         for (const char c : text.toStdString()) {
             if (std::strchr(".[]{}()\\*+?^$|", c))
                 pattern += '\\';
@@ -64,7 +66,7 @@ std::string shownOnly(const QStringList& texts)
         }
         pattern += '\n';
     }
-    return pattern + '$';
+    return pattern + "end of shown\n";
 }
 
 TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
@@ -81,7 +83,7 @@ TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
     ClubRow row;
     row.appPassword = Variant(QStringLiteral("Hemmelig"));
     createClubDatabase(dataPath(), row);
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({})) << "logon cancelled";
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kProgramEnds})) << "logon cancelled";
 }
 
 TEST_F(ProgramEnd, CancelledUpgradeEndsWithItsStatusAndNoCrash)
