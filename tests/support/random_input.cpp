@@ -436,10 +436,11 @@ void RandomInput::turnTab(QWidget* window)
             tabs.append({t, i});
     if (tabs.size() < 2)
         return;
+    // Events are counted from 1 (the open is the first step).
     const int share = qMax(1, events_ / int(tabs.size()));
-    if (sent_ % share != 1)
+    if ((sent_ - 1) % share != 0)
         return;
-    const auto [control, index] = tabs[qMin(sent_ / share, int(tabs.size()) - 1)];
+    const auto [control, index] = tabs[qMin((sent_ - 1) / share, int(tabs.size()) - 1)];
     // The pages that hold the control first, as a person clicks their way down to it.
     for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
         QWidget* stack = w->parentWidget();
