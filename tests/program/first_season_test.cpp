@@ -42,7 +42,7 @@ namespace {
 using Rows = QList<QStringList>;
 
 // The race result as printed, row by row: the speeds, corrected arrivals and points of the hand
-// arithmetic above, rounded as printed.
+// arithmetic above, rounded as printed; the arrival on the day after the release carries its date.
 const std::string kPrintedResult = R"(--- Side 1 ---
 Kapflyvningsresultat | Udskrevet 16-05-2026
 Uge 20  KFK 82 - Privat | Rendsburg
@@ -54,7 +54,7 @@ Pl. | Slag | Ringnummer | K | Hjem | Korr. | Afstand | M/min | Point | Nr | Præ
 4 | 01 - Søren Østergaard | 217-26-0002 | X | 10:26:55 | 10:26:59 | 156,413 | 1064,20 | 978,79 | 2
 5 | 02 - Hanne og Per Lund | 217-26-0013 | X | 10:44:50 | 10:44:44 | 158,733 | 963,53 | 886,20 | 3
 6 | 01 - Søren Østergaard | 217-26-0003 | X | 21:52:40 | 21:52:46 | 156,413 | 190,75 | 175,44 | 3
-7 | 02 - Hanne og Per Lund | 217-26-0014 | X | 06:12:30 | 06:12:17 | 158,733 | 175,92 | 161,80 | 4
+7 | 02 - Hanne og Per Lund | 217-26-0014 | X | 17-05 06:12:30 | 06:12:17 | 158,733 | 175,92 | 161,80 | 4
 Placerede duer: 7 | Præmier i alt: 0,00
 Side 1 af 1
 )";
