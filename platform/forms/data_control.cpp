@@ -551,6 +551,7 @@ void BindDataControls(QWidget* window, const dao::Database& database)
         try {
             control->setDatabase(database);
         } catch (const std::exception&) {
+            // A control that cannot be pointed at the file is passed over; its refresh below is still tried.
         }
         try {
             control->refresh();

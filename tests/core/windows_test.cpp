@@ -123,7 +123,7 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     appl.menuEntry("ImporterResultater")->trigger();
     appl.menuEntry("Kapflyvninger")->trigger();
     EXPECT_EQ(imports, 1);
-    EXPECT_EQ(kommando, "Show_KapflyvningList");
+    EXPECT_EQ(kommando, "Show_KapflyvningerList");
     appl.menuEntry("Indskud")->trigger();
     EXPECT_EQ(kommando, "Show_Indskud");
 }

@@ -125,7 +125,7 @@ TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
 {
     open();
-    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
         session().Kommando = QString::fromLatin1(kommando);
         registry.runCommand(commands::DoCommand);
         QWidget* list = activeChild();
