@@ -1,5 +1,6 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
+#include "core/ui/program_icon.h"
 #include "core/window_kinds.h"
 #include "printing/ui/Udskrivbox.h"
 #include "tests/program/person.h"
@@ -79,6 +80,8 @@ protected:
         ASSERT_NE(sub, nullptr);
         EXPECT_TRUE(QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).contains(sub->geometry()))
             << "the window lies inside the main window";
+        EXPECT_EQ(sub->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage())
+            << "the frame carries the program's icon";
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
             if (!tabs->isVisible())
                 continue;
