@@ -26,6 +26,7 @@ void installCore(shell::Registry& r)
     installQtInteraction();
     report::installPrinterOutput();
     forms::installBusyCursor();
+    forms::installFixedDialogFrames();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

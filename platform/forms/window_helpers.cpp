@@ -112,6 +112,34 @@ void installBusyCursor()
     });
 }
 
+namespace {
+
+class FixedDialogFrames : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            // Once the window's own show has run: some windows size themselves there.
+            if (w->isWindow() && (w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint))
+                QTimer::singleShot(0, w, [w] { w->setFixedSize(w->size()); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void installFixedDialogFrames()
+{
+    static FixedDialogFrames* filter = nullptr;
+    if (filter)
+        return;
+    filter = new FixedDialogFrames;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
 void showChildWindow(QWidget* window)
 {
     if (!addMdiChild(mainMdiArea(), window)) {
