@@ -120,9 +120,10 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            // Once the window's own show has run: some windows size themselves there.
+            // Before the window is mapped: a window manager reads the size hints once, when it
+            // decorates the frame.
             if (w->isWindow() && (w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint))
-                QTimer::singleShot(0, w, [w] { w->setFixedSize(w->size()); });
+                w->setFixedSize(w->size());
         }
         return false;
     }

@@ -152,7 +152,6 @@ TEST_F(WindowLayout, TheExchangeDialogsOpenWithFixedFrames)
 {
     open();
     auto expectFixed = [](QDialog* d) {
-        QTest::qWait(20); // the frame is fixed once the dialog's own show has run
         EXPECT_EQ(d->minimumSize(), d->size()) << d->objectName().toStdString();
         EXPECT_EQ(d->maximumSize(), d->size()) << d->objectName().toStdString();
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
