@@ -8,6 +8,7 @@
 #include "platform/system/clock.h"
 #include "printing/print_kinds.h"
 #include "printing/udskriftsjob.h"
+#include "tests/support/system_fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ class CrowdedClub : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
         // Names as wide as the federation's files carry them (17 characters), addresses and towns
         // as members have them.
         fx.db.execute(QString::fromUtf8(
@@ -35,6 +36,8 @@ protected:
             "Email = 'kirsten.soeren' & Kodenr & '@brevdue.dk'"));
         fx.db.execute(QString::fromUtf8("UPDATE Generelt SET Navn = 'Vejle Brevdueklub'"));
         fx.addRaceWeek();
+        // A station name as wide as the per-race headings of the standings must hold.
+        fx.db.execute("UPDATE Stationer SET Navn = 'Rendsburg' WHERE Stationsnr = '1'");
         dao::Transaction tx(fx.db);
         for (int nr = 1; nr <= 40; ++nr) {
             const QString loft = fx.loftName(nr);
@@ -68,7 +71,7 @@ protected:
     void TearDown() override
     {
         session().AktuelUge = Variant();
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
 
     PrintFixture fx;
