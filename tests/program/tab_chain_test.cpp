@@ -168,7 +168,7 @@ TEST_F(TabChain, EveryChildWindowAndRecordDialogTabsThroughWhatCanBeSeenInReadin
         ASSERT_NE(window, nullptr) << entry;
         walkPages(window, QString::fromLatin1(entry), !kReadingOrderLeft.contains(QString::fromLatin1(entry)));
     }
-    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
         QWidget* dialog = openRecordDialog(kommando);
         ASSERT_NE(dialog, nullptr) << kommando;
         walkPages(dialog, dialog->objectName(), !kReadingOrderLeft.contains(dialog->objectName()));
