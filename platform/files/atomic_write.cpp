@@ -1,5 +1,7 @@
 #include "platform/files/atomic_write.h"
 
+#include "platform/files/disk_full.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,8 +19,10 @@ namespace {
 bool fail(QString* error, const QString& path, int code)
 {
     if (error) {
-        *error = QStringLiteral("Filen %1 kunne ikke skrives: %2")
-                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(code)));
+        const QString native = QDir::toNativeSeparators(path);
+        *error = code == ENOSPC || code == EDQUOT
+            ? diskFullText(native)
+            : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, QString::fromLocal8Bit(std::strerror(code)));
     }
     return false;
 }

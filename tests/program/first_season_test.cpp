@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -306,6 +307,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
 
     // Filer > Eksporter til Qvn og sektion: the week's result report for the section, onto the
     // diskette (the federation's own reports go to its secretariat service only).
+    const qsizetype seasonStartFiles = QDir(diskette()).entryList(QDir::Files).size();
     person::whenModal<fedexport::UDLAES_DATA>([&](fedexport::UDLAES_DATA* d) {
         auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
         const QListWidgetItem* item = list->findItems(QStringLiteral("Resultat til sektionsklub"), Qt::MatchExactly).value(0);
@@ -319,7 +321,12 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
         person::click(person::find(d, QStringLiteral("Command2")));
     });
     person::menu(main, 'f', 'e');
-    EXPECT_EQ(ui->texts(), (QStringList{"Disketten er ikke tom. Ønskes disketten slettet?", "Kapflyvningsresultater er udlæst"}));
+    EXPECT_EQ(ui->texts(), (QStringList{QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                                          "Som diskette bruges mappen %1.\r\nJa sletter %2 i den.")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(diskette()).absoluteFilePath()),
+                                                 seasonStartFiles == 1 ? QStringLiteral("1 fil")
+                                                                       : QStringLiteral("%1 filer").arg(seasonStartFiles)),
+                                        "Kapflyvningsresultater er udlæst"}));
     ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
     QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
