@@ -253,8 +253,13 @@ QString uncomputableRaceError(dao::Database& db, const Variant& recordCounter)
     // Every arrival computed, yet no speed: the lofts lack their distance to the station.
     if (reason.isEmpty())
         reason = text("Ingen due har fået en hastighed; se slagets afstand til stationen.");
-    return text("Kapflyvningen i uge %1 med farvekode %2 kan ikke beregnes.\nSlag %3: %4")
-        .arg(CStr(uge), farvekode.isText() ? farvekode.rawText().left(2) : QString(), CStr(slag), reason);
+    return raceRefusalHeading(uge, farvekode) + text("\nSlag %1: %2").arg(CStr(slag), reason);
+}
+
+QString raceRefusalHeading(const Variant& uge, const Variant& farvekode)
+{
+    return text("Kapflyvningen i uge %1 med farvekode %2 kan ikke beregnes.")
+        .arg(CStr(uge), farvekode.isText() ? farvekode.rawText().left(2) : QString());
 }
 
 } // namespace pv::calc

@@ -41,6 +41,10 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
 // slag.", a missing release time, ...). Empty when the race has a placed pigeon or no arrival.
 QString uncomputableRaceError(dao::Database& db, const Variant& recordCounter);
 
+// The first line of that text for the race of week `uge` and colour code `farvekode` (its first two
+// characters): "Kapflyvningen i uge 20 med farvekode 88 kan ikke beregnes."
+QString raceRefusalHeading(const Variant& uge, const Variant& farvekode);
+
 // The original call: true when the result is up to date; false after an error, whose text is
 // left in error.
 bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error = nullptr);

@@ -72,6 +72,20 @@ QString vaccinationFormSource(dao::Database& db)
                        QStringLiteral("INNER JOIN (SELECT DISTINCT * FROM Q_VaccDatoer) AS Q_VaccDatoer ON"));
 }
 
+// What a vaccination form with no line says: the pigeons the options chose and, for one loft,
+// the loft.
+QString emptyVaccinationFormText(const InventorySelection& s)
+{
+    if (s.age == 3)
+        return s.allLofts ? u("Der er ingen slag at udskrive vaccinationsskema for.")
+                          : u("Slaget %1 findes ikke.").arg(s.loft);
+    QString pigeons = s.age == 1 ? u("unger") : s.age == 2 ? u("gamle duer") : u("duer");
+    if (s.controlList)
+        pigeons = u("ikke vaccinerede ") + pigeons;
+    return s.allLofts ? u("Der er ingen %1 at udskrive på vaccinationsskemaet.").arg(pigeons)
+                      : u("Slaget %1 har ingen %2 at udskrive på vaccinationsskemaet.").arg(s.loft, pigeons);
+}
+
 } // namespace
 
 QString foreignPigeonsStatement(const InventorySelection& s, const QString& clubNumber)
@@ -263,12 +277,19 @@ PrintOut printInventory(const Udskriftsjob& job, dao::Database& db)
         db.queryDef(QStringLiteral("Q_FremmedeDuer")).setSql(sql);
         return simplePrintOut(QStringLiteral("fremduer.rpt"), sql, QStringLiteral("Fremmede duer"), db);
     }
-    case 1:
+    case 1: {
         db.queryDef(QStringLiteral("Q_Vacc_AntalTomme")).setSql(vaccinationBlanksStatement(s));
         fillVaccinationLegend(db, s);
         db.queryDef(QStringLiteral("Q_VaccStam1")).setSql(vaccinationFormStatement(s));
+        // A form without a line would print a blank page: it says what it found nothing of instead.
+        const dao::Recordset lines = db.openRecordset(
+            QStringLiteral("SELECT Count(*) FROM (") + vaccinationFormSource(db) + QStringLiteral(") AS Skema"),
+            dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        if (CLng(lines.value(0)) == 0)
+            throw RuntimeError(err::InvalidProcedureCall, emptyVaccinationFormText(s));
         return simplePrintOut(QStringLiteral("vacc.rpt"), vaccinationFormSource(db), QStringLiteral("Vaccinationsskema"),
                               db);
+    }
     case 2: {
         const QString sql = voucherStatement(s.age, text(job.Param4));
         db.queryDef(QStringLiteral("Q_VaccBilag")).setSql(sql);

@@ -121,6 +121,7 @@ Outcome raceResult(const RaceResultState& s)
         r.param(2) = Field::of(Control::LastPosition);
         r.param(3) = Field::of(flagValue(s.loftsWithoutArrival));
         r.param(4) = Field::of(flagValue(s.noPoints));
+        r.param(5) = Field::of(Variant(s.leftOut));
     });
 }
 

@@ -111,6 +111,7 @@ struct RaceResultState {
     bool allOverMinimum = false; // VisAlleOverMM
     bool loftsWithoutArrival = false; // VisSlagUdenHjemk
     bool noPoints = false;      // NoPoints
+    QString leftOut;            // the week's races the recomputation left out: keys, comma-separated
 };
 Outcome raceResult(const RaceResultState& s);
 

@@ -152,8 +152,10 @@ PrintOut printRaceAccounts(const Udskriftsjob& job, dao::Database& db)
 PrintOut printClockList(const Udskriftsjob& job, dao::Database& db)
 {
     const QString week = weekText(Variant(job.Valg));
-    PrintOut out = simplePrintOut(QStringLiteral("urliste.rpt"), QStringLiteral("Select * From Generelt"),
-                          QStringLiteral("Urliste"), db);
+    // The week goes into the heading beside the club's row, so a week without clocks names it too.
+    PrintOut out = simplePrintOut(QStringLiteral("urliste.rpt"),
+                                  QStringLiteral("Select Generelt.*, ") + week + QStringLiteral(" As Uge From Generelt"),
+                                  QStringLiteral("Urliste"), db);
     out.recordset2 = db.openRecordset(QStringLiteral("Select * From Q_Urliste Where UgeRef = ") + week,
                                       dao::RecordsetType::Snapshot);
     return out;

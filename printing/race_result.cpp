@@ -60,10 +60,16 @@ QString raceResultStatement(const RaceResultSelection& s)
     const QString n = s.limit.trimmed().isEmpty()
                           ? QString()
                           : wholeNumberText(Variant(s.limit), QStringLiteral("Antal duer til udskrift"));
-    const QString raceFilter = s.wholeWeek
-                                   ? QStringLiteral("Kapflyvninger.Uge = ") + weekText(s.week)
-                                   : QStringLiteral("Deltagere.KapflyvningREF = ")
-                                         + wholeNumberText(s.raceKey, QStringLiteral("Kapflyvningen"));
+    QString raceFilter = s.wholeWeek ? QStringLiteral("Kapflyvninger.Uge = ") + weekText(s.week)
+                                     : QStringLiteral("Deltagere.KapflyvningREF = ")
+                                           + wholeNumberText(s.raceKey, QStringLiteral("Kapflyvningen"));
+    if (s.wholeWeek && !s.leftOut.isEmpty()) {
+        QStringList keys;
+        for (const QString& key : s.leftOut)
+            keys << wholeNumberText(Variant(key), QStringLiteral("Kapflyvningen"));
+        raceFilter += QStringLiteral(" And Kapflyvninger.RecordCounter Not In (") + keys.join(QStringLiteral(", "))
+                      + QLatin1Char(')');
+    }
 
     QString head = u(kHead);
     if (s.listMode == 0)
@@ -111,6 +117,9 @@ PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
     s.week = session().AktuelUge;
     s.loftsWithoutPlaced = CInt(job.Param3.value()) == 1;
     s.noPoints = CInt(job.Param4.value()) == 1;
+    const Variant leftOut = job.Param5.value();
+    if (leftOut.isText())
+        s.leftOut = leftOut.rawText().split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (s.listMode == 1) {
         dao::Recordset m = db.openRecordset(QStringLiteral("Markering"), dao::RecordsetType::Snapshot);
         if (!m.eof()) {
@@ -127,27 +136,42 @@ PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
     return out;
 }
 
-bool recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week)
+RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week)
 {
-    QList<Variant> keys;
-    if (wholeWeek) {
-        dao::Recordset rs = db.openRecordset(QStringLiteral("Select * From Kapflyvninger Where Uge = ?"),
-                                             dao::RecordsetType::Snapshot, 0, dao::Parameters{week});
-        for (; !rs.eof(); rs.moveNext())
-            keys << rs.value(QStringLiteral("Recordcounter"));
-    } else {
-        keys << raceKey;
-    }
-    bool printable = true;
-    for (const Variant& key : keys) {
-        const calc::KapflyvningOutcome outcome = calc::calculateRace(db, key);
-        const QString error = outcome.ok ? calc::uncomputableRaceError(db, key) : outcome.error;
-        if (!error.isEmpty()) {
+    RacesToPrint out;
+    if (!wholeWeek) {
+        const calc::KapflyvningOutcome outcome = calc::calculateRace(db, raceKey);
+        const QString error = outcome.ok ? calc::uncomputableRaceError(db, raceKey) : outcome.error;
+        if (!error.isEmpty())
             showError(error);
-            printable = false;
-        }
+        out.any = error.isEmpty();
+        return out;
     }
-    return printable;
+    QStringList reasons;
+    int races = 0;
+    dao::Recordset rs = db.openRecordset(QStringLiteral("Select * From Kapflyvninger Where Uge = ? Order By Farvekode"),
+                                         dao::RecordsetType::Snapshot, 0, dao::Parameters{week});
+    for (; !rs.eof(); rs.moveNext()) {
+        ++races;
+        const Variant key = rs.value(QStringLiteral("Recordcounter"));
+        const calc::KapflyvningOutcome outcome = calc::calculateRace(db, key);
+        // The calculation's own error does not name the race; the week's message must.
+        const QString error = outcome.ok ? calc::uncomputableRaceError(db, key)
+                                         : calc::raceRefusalHeading(rs.value(QStringLiteral("Uge")),
+                                                                    rs.value(QStringLiteral("Farvekode")))
+                                               + QLatin1Char('\n') + outcome.error;
+        if (error.isEmpty())
+            continue;
+        reasons << error;
+        out.leftOut << CStr(key);
+    }
+    out.any = races == 0 || out.leftOut.size() < races;
+    if (reasons.isEmpty())
+        return out;
+    if (out.any)
+        reasons << QString::fromUtf8("Ugens øvrige kapflyvninger udskrives.");
+    showError(reasons.join(QStringLiteral("\n\n")));
+    return out;
 }
 
 } // namespace pv::printing

@@ -5,6 +5,7 @@
 #include "printing/print_kinds.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pv::printing {
 
@@ -21,20 +22,30 @@ struct RaceResultSelection {
     bool noPoints = false;     // points from the placing instead of the stored ones
     Variant minSpeedL;         // mode 1: federation races of LMU "L"
     Variant minSpeedOther;     // mode 1: every other race
+    QStringList leftOut;       // whole week: keys of races left out (they could not be computed)
 };
 
 // The statement S of the result list (stored in Q_KapflyvningResultatliste). Raises RuntimeError
 // when the limit, race key or week is not a whole number.
 QString raceResultStatement(const RaceResultSelection& s);
 
-// The print box's branch: the selection from the request (Valg, Param1 to Param4) and the
-// session's current week, the minimum speeds from Markering; kapres.rpt for modes 1 and 2,
-// kapres2.rpt for mode 0.
+// The print box's branch: the selection from the request (Valg, Param1 to Param4, and in Param5
+// the races left out as keys separated by commas) and the session's current week, the minimum
+// speeds from Markering; kapres.rpt for modes 1 and 2, kapres2.rpt for mode 0.
 PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db);
 
+// What the recomputation before a print leaves to print.
+struct RacesToPrint {
+    bool any = false;     // something is to be printed
+    QStringList leftOut;  // keys of the week's races that could not be computed
+};
+
 // The recomputation of the print button: every race of `week` when `wholeWeek`, else the race
-// `raceKey`. A race whose calculation fails, or that has arrivals and no placed pigeon, shows why
-// under "Fejl" and the next goes on; false when any did, and then nothing is to be printed.
-bool recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week);
+// `raceKey`. A race whose calculation fails, or that has arrivals and no placed pigeon, cannot be
+// printed right. One race alone then shows why under "Fejl" and nothing prints. Of a week, the
+// others print without it: one message under "Fejl" names each race left out with its reason
+// ("Kapflyvningen i uge 20 med farvekode 88 kan ikke beregnes." and the reason) and says that the
+// others print; when no race of the week can be computed, it names them all and nothing prints.
+RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week);
 
 } // namespace pv::printing

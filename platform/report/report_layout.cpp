@@ -506,15 +506,12 @@ private:
             d.rect = it.rect.translated(left, top - (lift ? (*lift)[i] : 0));
             d.pen = it.pen;
             if (it.kind == Item::Kind::Text) {
-                bool anyValue = false;
-                d.text = text(it, ctx, anyValue);
+                // An empty cell stays on the page (it paints nothing), so page dumps can show it.
+                d.text = text(it, ctx);
                 // Stored texts may carry the federation's trailing blanks; centred or right-aligned
                 // they would print off their place.
                 if (it.align & (Qt::AlignRight | Qt::AlignHCenter))
                     d.text = d.text.trimmed();
-                // An empty cell stays on the page (it paints nothing), so page dumps can show it.
-                if (it.hideBlank && !anyValue)
-                    d.text.clear();
                 d.font = *it.font;
                 d.align = it.align;
                 d.wrap = it.wrap;
@@ -599,49 +596,86 @@ private:
         return tab.rows[row][r.column];
     }
 
-    // `anyValue` tells whether a field of the text had a value.
-    QString text(const Item& it, const Ctx& ctx, bool& anyValue) const
+    // The text of an item. A label belongs to the values that follow it: a literal with more
+    // than blanks after a value starts the next label, and a literal after the last value stays
+    // with it ("{MPM} m/min"). A label whose values are all empty is left out with them, so
+    // "Forening {Forening}  Sektion {Sektion}" prints "Forening 123" without a section, and a
+    // text whose values are all empty prints nothing. Values of the report itself (title, date,
+    // pages, rows, counts, sums) are never empty.
+    QString text(const Item& it, const Ctx& ctx) const
     {
-        QString out;
+        struct Segment {
+            QString text;
+            bool hasValue = false; // holds a value that may be empty
+            bool shown = false;    // one of them is not
+        };
+        QList<Segment> segments(1);
+        bool afterValue = false;
+        const auto value = [&](const QString& t, bool blankable, bool blank) {
+            Segment& s = segments.last();
+            s.text += t;
+            s.hasValue = s.hasValue || blankable;
+            s.shown = s.shown || !blankable || !blank;
+            afterValue = true;
+        };
         for (const Piece& p : it.content) {
             switch (p.kind) {
-            case Piece::Kind::Literal: out += p.text; break;
+            case Piece::Kind::Literal:
+                if (afterValue && !p.text.trimmed().isEmpty()) {
+                    segments.append(Segment());
+                    afterValue = false;
+                }
+                segments.last().text += p.text;
+                break;
             case Piece::Kind::Field: {
                 const Variant& v = fieldValue(p, ctx);
-                anyValue = anyValue || !(isBlank(v) || (v.isText() && v.rawText().trimmed().isEmpty()));
-                out += valueText(v, p.picture);
+                value(valueText(v, p.picture), true, isBlank(v) || (v.isText() && v.rawText().trimmed().isEmpty()));
                 break;
             }
             case Piece::Kind::Kroner: {
                 // An amount kept in øre, shown in kroner.
                 const Variant& v = fieldValue(p, ctx);
-                anyValue = anyValue || !isBlank(v);
-                if (!isBlank(v) && !v.isText())
-                    out += valueText(Variant(v.numberValue() / 100.0), p.picture);
+                const bool blank = isBlank(v) || v.isText();
+                value(blank ? QString() : valueText(Variant(v.numberValue() / 100.0), p.picture), true, blank);
                 break;
             }
             case Piece::Kind::Expr: {
                 const std::optional<double> v = evaluate(p, ctx.row1, ctx.row2);
-                if (v)
-                    out += valueText(Variant(*v), p.picture);
+                value(v ? valueText(Variant(*v), p.picture) : QString(), true, !v);
                 break;
             }
-            case Piece::Kind::Title: out += title_; break;
+            case Piece::Kind::Title: value(title_, false, false); break;
             case Piece::Kind::Date:
-                out += FormatDate(dateSerial_, p.picture.isEmpty() ? QStringLiteral("dd-mm-yyyy") : p.picture);
+                value(FormatDate(dateSerial_, p.picture.isEmpty() ? QStringLiteral("dd-mm-yyyy") : p.picture), false,
+                      false);
                 break;
-            case Piece::Kind::Page: out += kPageMark; break;
-            case Piece::Kind::Pages: out += kPagesMark; break;
-            case Piece::Kind::Row: out += valueText(Variant(ctx.rowNumber), p.picture); break;
+            case Piece::Kind::Page: value(kPageMark, false, false); break;
+            case Piece::Kind::Pages: value(kPagesMark, false, false); break;
+            case Piece::Kind::Row: value(valueText(Variant(ctx.rowNumber), p.picture), false, false); break;
             case Piece::Kind::Count:
-                out += valueText(Variant(ctx.scope ? int(ctx.scope->rows.size()) : 0), p.picture);
+                value(valueText(Variant(ctx.scope ? int(ctx.scope->rows.size()) : 0), p.picture), false, false);
                 break;
             case Piece::Kind::Sum:
             case Piece::Kind::Min:
-            case Piece::Kind::Max: out += valueText(aggregate(p, ctx), p.picture); break;
+            case Piece::Kind::Max: value(valueText(aggregate(p, ctx), p.picture), false, false); break;
             }
         }
-        return out;
+        // Text after the last value is its unit, not a label of nothing.
+        if (segments.size() > 1 && !afterValue) {
+            const Segment tail = segments.takeLast();
+            segments.last().text += tail.text;
+        }
+        QString out;
+        bool dropped = false;
+        for (const Segment& s : segments) {
+            if (s.hasValue && !s.shown) {
+                dropped = true;
+                continue;
+            }
+            out += s.text;
+        }
+        // The blanks that stood between a left-out label and the rest go with it.
+        return dropped ? out.trimmed() : out;
     }
 
     Variant aggregate(const Piece& p, const Ctx& ctx) const

@@ -396,7 +396,8 @@ private:
             } else if (it.kind == Item::Kind::Text && key == QLatin1String("wrap")) {
                 it.wrap = yesNo(value, key);
             } else if (it.kind == Item::Kind::Text && key == QLatin1String("hide-blank")) {
-                it.hideBlank = yesNo(value, key);
+                // Every text now leaves out its empty values; a club's older copy may still say so.
+                yesNo(value, key);
             } else if (key == QLatin1String("if")) {
                 it.condition = condition(value);
             } else if (it.kind == Item::Kind::Text && key == QLatin1String("border")) {

@@ -60,7 +60,6 @@ struct Item {
     std::optional<FontSpec> font; // overrides of the report's font, already merged
     bool wrap = false;
     bool border = false;
-    bool hideBlank = false;   // leave the text out when every field in it is empty
     double pen = 0.25;        // line width of lines, boxes and borders
     QList<Piece> content;
     std::optional<Condition> condition; // printed only when it holds

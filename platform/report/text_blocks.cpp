@@ -45,7 +45,8 @@ TextBlocks::TextBlocks(int capacity) : blocks_(qMax(1, capacity)) {}
 TextBlocks::~TextBlocks() = default;
 
 // The steps of QPainter::drawText for a left-to-right text without mnemonics or tab stops, kept
-// in step with it so that a block draws what drawText would.
+// in step with it so that a block draws what drawText would (but for a line too wide for its box,
+// see draw).
 std::unique_ptr<TextBlocks::Block> TextBlocks::layOut(const QFont& font, Qt::LayoutDirection direction,
                                                       const QRectF& rect, int flags, const QString& text)
 {
@@ -116,11 +117,13 @@ void TextBlocks::draw(QPainter& p, const QRectF& r, int flags, const QString& te
         yoff = r.height() - block->height;
     else if (flags & Qt::AlignVCenter)
         yoff = (r.height() - block->height) / 2;
+    // A line wider than its box shows its start, cut at its end, whatever its alignment ("Rendsb"
+    // rather than "endsburg" in a right-aligned heading).
     qreal xoff = 0;
     if (flags & Qt::AlignRight)
-        xoff = r.width() - block->width;
+        xoff = qMax<qreal>(0, r.width() - block->width);
     else if (flags & Qt::AlignHCenter)
-        xoff = (r.width() - block->width) / 2;
+        xoff = qMax<qreal>(0, (r.width() - block->width) / 2);
     const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, block->width, block->height));
     if (clip) {
         p.save();
@@ -132,9 +135,9 @@ void TextBlocks::draw(QPainter& p, const QRectF& r, int flags, const QString& te
         const qreal advance = line.horizontalAdvance();
         qreal x = 0;
         if (flags & Qt::AlignRight)
-            x = r.width() - advance;
+            x = qMax<qreal>(0, r.width() - advance);
         else if (flags & Qt::AlignHCenter)
-            x = (r.width() - advance) / 2;
+            x = qMax<qreal>(0, (r.width() - advance) / 2);
         line.draw(&p, QPointF(r.x() + x, r.y() + yoff));
     }
     if (clip)

@@ -82,14 +82,18 @@ void RaceResultPage::print()
     s.allOverMinimum = alleOverMM->isChecked();
     s.loftsWithoutArrival = slagUdenHjemk->isChecked();
     s.noPoints = noPoints->isChecked();
-    const form::Outcome out = form::raceResult(s);
+    form::Outcome out = form::raceResult(s);
     if (!out.refusal) {
-        // The races are computed as they print; a race that fails has told why and nothing prints.
+        // The races are computed as they print; a race that fails has told why and is left out
+        // (one race alone: nothing prints).
         shell::BusySection busy;
         try {
             session().AktuelUge = s.race->uge;
-            if (!recomputeForPrint(context_.db, s.wholeWeek, s.race->key, session().AktuelUge))
+            const RacesToPrint races = recomputeForPrint(context_.db, s.wholeWeek, s.race->key, session().AktuelUge);
+            if (!races.any)
                 return;
+            s.leftOut = races.leftOut.join(QLatin1Char(','));
+            out = form::raceResult(s);
             tab_.setWeekBoxes(session().AktuelUge);
         } catch (const std::exception& e) {
             busy.release();

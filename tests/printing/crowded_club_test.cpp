@@ -35,6 +35,8 @@ protected:
             "Email = 'kirsten.soeren' & Kodenr & '@brevdue.dk'"));
         fx.db.execute(QString::fromUtf8("UPDATE Generelt SET Navn = 'Vejle Brevdueklub'"));
         fx.addRaceWeek();
+        // A station name as wide as the per-race headings of the standings must hold.
+        fx.db.execute("UPDATE Stationer SET Navn = 'Rendsburg' WHERE Stationsnr = '1'");
         dao::Transaction tx(fx.db);
         for (int nr = 1; nr <= 40; ++nr) {
             const QString loft = fx.loftName(nr);

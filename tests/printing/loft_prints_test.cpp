@@ -118,6 +118,10 @@ TEST_F(LoftPrints, ForeignPigeonsAreThoseOfAnotherClub)
     EXPECT_EQ(rings(inventory(3, "", true, 0, Variant(1))), QStringList({"045-24-0704"})) << "no ownership check";
     EXPECT_EQ(rings(inventory(3, fx.loftName(12), false, 0)), QStringList({"046-25-1201"}));
     EXPECT_TRUE(rings(inventory(3, PrintFixture::quotedLoft(), false, 0)).isEmpty());
+    // Without a foreign pigeon the heading has no club number, and no "Forening" dangles there.
+    const QString page =
+        report::dumpColumns(pv::test::renderedPages(inventory(3, PrintFixture::quotedLoft(), false, 0), fx));
+    EXPECT_EQ(page.section('\n', 1, 1).toStdString(), "12.0: <15.0 Fremmede duer | >195.0 ∅");
     fx.db.execute("UPDATE Generelt SET Forening = Null");
     EXPECT_EQ(rings(inventory(3, "", true, 2)).size(), 5) << "every old bird's ring differs from 000";
     EXPECT_TRUE(fx.db.queryDef("Q_FremmedeDuer").sql().contains("<> '000'"));
@@ -156,13 +160,57 @@ TEST_F(LoftPrints, VaccinationFormFillsPagesOf60AndNumbersTheLegendPerLoft)
     EXPECT_EQ(print(inventory(1, "", true, 3)).table1->rows.size(), 41 * 60);
     EXPECT_EQ(print(inventory(1, fx.loftName(12), false, 3)).table1->rows.size(), 60);
     // A control list: only pigeons without vaccination, and no legend.
-    EXPECT_TRUE(print(inventory(1, PrintFixture::quotedLoft(), false, 0, Variant(1))).table1->rows.isEmpty())
-        << "loft 41's one pigeon is vaccinated";
     fx.db.execute("DELETE FROM Duebestand WHERE [Ring nummer] LIKE '123-25-7*'");
     const auto& control = print(inventory(1, fx.loftName(7), false, 0, Variant(1)));
     EXPECT_EQ(control.table1->rows.size(), 60);
     EXPECT_EQ(column(*control.table1, "Ring nummer").filter("-"), QStringList({"123-26-0703", "045-24-0704"}));
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM temp_VaccDato", dao::RecordsetType::Snapshot).value(0)), 0);
+}
+
+// A form without a pigeon line would be a blank page without a title: it names what it found
+// nothing of, under "Fejl" through the print box, and opens no template.
+TEST_F(LoftPrints, VaccinationFormWithNothingToPrintSaysSo)
+{
+    pigeon("123-26-0301", 3, "X", {}, {}, {}, {}); // loft 3: this year's pigeons only
+    const QString l3 = fx.loftName(3);
+    const struct {
+        const char* name;
+        Udskriftsjob request;
+        QString text;
+    } cases[] = {
+        {"old birds of a loft with young ones only", inventory(1, l3, false, 2),
+         QString::fromUtf8("Slaget %1 har ingen gamle duer at udskrive på vaccinationsskemaet.").arg(l3)},
+        {"control list of a loft whose pigeons are vaccinated",
+         inventory(1, PrintFixture::quotedLoft(), false, 0, Variant(1)),
+         QString::fromUtf8("Slaget %1 har ingen ikke vaccinerede duer at udskrive på vaccinationsskemaet.")
+             .arg(PrintFixture::quotedLoft())},
+        {"an empty form of a loft that is none", inventory(1, "Ingen", false, 3), "Slaget Ingen findes ikke."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto opened = reports.records().size();
+        try {
+            print(c.request);
+            ADD_FAILURE() << "printed a form without lines";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.text().toStdString(), c.text.toStdString());
+        }
+        EXPECT_EQ(reports.records().size(), opened) << "no template opened";
+    }
+    // The loft's young birds print.
+    EXPECT_EQ(column(*print(inventory(1, l3, false, 1)).table1, "Ring nummer").filter("-"), QStringList({"123-26-0301"}));
+    // A club without old birds.
+    fx.db.execute(QString::fromUtf8("DELETE FROM Duebestand WHERE Køn <> 'X'"));
+    EXPECT_THROW(
+        {
+            try {
+                print(inventory(1, "", true, 2));
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.text(), QString::fromUtf8("Der er ingen gamle duer at udskrive på vaccinationsskemaet."));
+                throw;
+            }
+        },
+        RuntimeError);
 }
 
 TEST_F(LoftPrints, VoucherCountsTheVaccinationsOfADate)

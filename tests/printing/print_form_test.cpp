@@ -1,4 +1,5 @@
 #include "print_form_fixture.h"
+#include "print_test_support.h"
 
 #include "core/session.h"
 #include "platform/forms/data_control.h"
@@ -329,7 +330,8 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
     EXPECT_EQ(limit->text(), "12");
     c<QCheckBox>("NoPoints")->setChecked(true);
 
-    // A race of the week that cannot be computed: its error, and nothing printed.
+    // A race of the week that cannot be computed: named with its reason in one message, and the
+    // week's other races print without it.
     bool shown = false;
     const auto printOnceShown = [&] {
         QTimer::singleShot(0, [&] {
@@ -341,29 +343,39 @@ TEST_F(PrintForm, RaceResultButtonRecomputesFillsTheRequestAndPrints)
         });
     };
     ui.setNextAnswer(Answer::Ok);
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget())) {
-            shown = true;
-            box->close();
-        }
-    });
+    printOnceShown();
     c<QPushButton>("Command7")->click();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(shown);
+    EXPECT_TRUE(shown);
     ASSERT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(ui.last().title, "Fejl");
-    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
+    EXPECT_TRUE(ui.last().text.startsWith("Kapflyvningen i uge 20 med farvekode 86 kan ikke beregnes.\n"))
+        << ui.last().text.toStdString();
+    EXPECT_TRUE(ui.last().text.endsWith(QString::fromUtf8("\n\nUgens øvrige kapflyvninger udskrives.")));
+    // The races the print holds, each once.
+    const auto printedRaces = [&] {
+        QStringList races = pv::test::columnTexts(*reports.last().table1, "KapflyvningREF");
+        races.removeDuplicates();
+        races.sort();
+        return races.join(' ').toStdString();
+    };
+    ASSERT_EQ(reports.records().size(), 1);
+    EXPECT_EQ(printedRaces(), "1 2 4") << "race 3 left out";
+    EXPECT_EQ(CStr(udskriftsjob().Param5.value()), "3");
     EXPECT_EQ(forms::busyCount(), 0);
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Kapflyvninger WHERE Beregn", dao::RecordsetType::Snapshot)
                        .value(0)),
               1);
 
-    // Mended, the week computes and prints.
+    // Mended, the week computes and prints whole.
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '95' WHERE RecordCounter = 3");
+    shown = false;
     printOnceShown();
     c<QPushButton>("Command7")->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(CStr(udskriftsjob().Param5.value()), "");
+    EXPECT_EQ(printedRaces(), "1 2 3 4");
     EXPECT_EQ(CInt(session().AktuelUge), 20);
     EXPECT_EQ(c<QComboBox>("UgeList")->currentText(), "20");
     EXPECT_EQ(c<QComboBox>("cboIndbUge")->currentText(), "20");
@@ -711,6 +723,9 @@ TEST_F(PrintForm, VoucherDateBoxHelpsTypingAndRefusesANonDate)
 TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
 {
     RecordingReportService reports;
+    // An old bird not vaccinated: the control list has a line to print.
+    fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-1299', ?, 'A')"),
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(12))});
     open(PrintFormRequest::loftInventory(12));
     const auto printIt = [] {
         EXPECT_TRUE(print("Command1"));

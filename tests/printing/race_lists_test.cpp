@@ -114,6 +114,11 @@ TEST_F(RaceLists, ClockListReadsTheWeeksClocksUnderTheClub)
     EXPECT_EQ(r.table1->rows.size(), 1);
     EXPECT_EQ(columnTexts(*r.table2, "Navn"), QStringList({fx.loftName(7)}));
     EXPECT_THROW(print(printRequest("Urliste", "")), RuntimeError) << "no week";
+    // The heading names the week, also a week without clocks.
+    for (const char* week : {"20", "22"}) {
+        const QString page = report::dumpColumns(pv::test::renderedPages(printRequest("Urliste", week), fx));
+        EXPECT_EQ(page.section('\n', 1, 1).section(" | ", 0, 0).toStdString(), "12.0: <15.0 Urliste uge " + std::string(week));
+    }
 }
 
 TEST_F(RaceLists, ReportAndCheckListsOfTheWeek)

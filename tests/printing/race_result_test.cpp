@@ -83,6 +83,7 @@ TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
         int lofts;
         const char* templateName;
         QStringList expected;
+        QString leftOut = {};
     } cases[] = {
         {"defaults: every placed pigeon", "1", 2, "", 0, "kapres.rpt",
          {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0702", "1:1:4:123-25-0301"}},
@@ -98,10 +99,15 @@ TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
           "1:2:999999:41 - " + q41, "2:1:1:123-25-0711", "2:1:2:123-25-1211", "3:1:1:123-25-0711",
           "3:1:2:123-25-1211", "4:1:1:123-25-0711", "4:1:2:123-25-1211"}},
         {"another race", "3", 2, "", 1, "kapres.rpt", {"3:1:1:123-25-0711", "3:1:2:123-25-1211"}},
+        {"the week without the races left out", "-1", 2, "", 1, "kapres.rpt",
+         {"1:1:1:123-25-0701", "1:1:2:123-25-1201", "1:1:3:123-25-0702", "1:1:4:123-25-0301",
+          "1:2:999999:41 - " + q41, "2:1:1:123-25-0711", "2:1:2:123-25-1211"}, "3,4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto& r = print(job(c.valg, c.mode, c.limit, c.lofts));
+        Udskriftsjob j = job(c.valg, c.mode, c.limit, c.lofts);
+        j.Param5 = Variant(c.leftOut);
+        const auto& r = print(j);
         EXPECT_EQ(r.templateName(), c.templateName);
         EXPECT_EQ(r.title, "Kapflyvningsresultat");
         ASSERT_TRUE(r.table1);
@@ -109,7 +115,7 @@ TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
         EXPECT_EQ(rows(*r.table1), c.expected);
         EXPECT_EQ(fx.db.queryDef("Q_KapflyvningResultatliste").sql(),
                   raceResultStatement({c.mode, c.limit, c.valg == "-1", Variant(c.valg), Variant(PrintFixture::kWeek),
-                                       c.lofts == 1, false, {}, {}}));
+                                       c.lofts == 1, false, {}, {}, c.leftOut.split(',', Qt::SkipEmptyParts)}));
     }
 }
 
@@ -198,6 +204,9 @@ TEST_F(RaceResult, OnlyWholeNumbersReachTheStatement)
         week.week = w;
         EXPECT_THROW(raceResultStatement(week), RuntimeError) << CStr(w).toStdString();
     }
+    week.week = Variant(20);
+    week.leftOut = QStringList{"3", "4) Or (1=1"};
+    EXPECT_THROW(raceResultStatement(week), RuntimeError);
     // A failing limit ends in the print box's error path before anything is opened or stored.
     const QString before = fx.db.queryDef("Q_KapflyvningResultatliste").sql();
     EXPECT_THROW(print(job("1", 2, "x")), RuntimeError);
@@ -205,18 +214,16 @@ TEST_F(RaceResult, OnlyWholeNumbersReachTheStatement)
     EXPECT_EQ(fx.db.queryDef("Q_KapflyvningResultatliste").sql(), before);
 }
 
-TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailedRaceStopsThePrint)
+// The week prints without the races that cannot be computed: one message names each with its
+// reason and says the others print; when none can be computed, nothing prints.
+TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndLeavesOutTheRacesThatFail)
 {
     fx.addClocks();
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
     // Race 2 cannot be computed: the club has no point rules for colour code 86.
     fx.db.execute("UPDATE Kapflyvninger SET Farvekode = '86' WHERE RecordCounter = 2");
-    ScriptedInteraction ui;
-    ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek)));
-    ASSERT_EQ(ui.calls().size(), 1);
-    EXPECT_EQ(ui.last().title, "Fejl");
-    EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+    // No race's arrivals have their clock.
+    fx.db.execute("UPDATE Uroplysninger SET [Ur nr] = '2'");
     const auto marked = [&] {
         QList<int> races;
         dao::Recordset rs = fx.db.openRecordset("SELECT RecordCounter FROM Kapflyvninger WHERE Beregn ORDER BY RecordCounter",
@@ -225,13 +232,45 @@ TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndAFailedRaceStopsThePrint)
             races << CInt(rs.value(0));
         return races;
     };
+    {
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        const RacesToPrint week = recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
+        EXPECT_FALSE(week.any) << "no race of the week computes";
+        EXPECT_EQ(week.leftOut.size(), 4);
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        EXPECT_FALSE(ui.last().text.contains(QString::fromUtf8("øvrige"))) << ui.last().text.toStdString();
+    }
+    // With the clocks back, only race 2 is left out.
+    fx.db.execute("UPDATE Uroplysninger SET [Ur nr] = '1'");
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    const RacesToPrint week = recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
+    EXPECT_TRUE(week.any);
+    EXPECT_EQ(week.leftOut, QStringList{"2"});
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().title, "Fejl");
+    const QStringList parts = ui.last().text.split("\n\n");
+    ASSERT_EQ(parts.size(), 2) << ui.last().text.toStdString();
+    EXPECT_TRUE(parts[0].startsWith("Kapflyvningen i uge 20 med farvekode 86 kan ikke beregnes.\n"))
+        << parts[0].toStdString();
+    EXPECT_GT(parts[0].split('\n').size(), 1) << "the reason follows";
+    EXPECT_EQ(parts[1], QString::fromUtf8("Ugens øvrige kapflyvninger udskrives."));
     EXPECT_EQ(marked(), QList<int>({2}));
-    // One race only: the others keep their mark.
-    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True, Farvekode = '91' WHERE RecordCounter = 2");
+    // One race only: the others keep their mark; a race that fails alone says its own error.
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
-    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
     EXPECT_EQ(marked(), QList<int>({2}));
     EXPECT_EQ(ui.calls().size(), 1);
+    ui.setNextAnswer(Answer::Ok);
+    const RacesToPrint alone = recomputeForPrint(fx.db, false, Variant(2), Variant(PrintFixture::kWeek));
+    EXPECT_FALSE(alone.any);
+    EXPECT_TRUE(alone.leftOut.isEmpty());
+    ASSERT_EQ(ui.calls().size(), 2);
+    EXPECT_EQ(ui.last().text, parts[0].section('\n', 1)) << "its error alone, as before";
 }
 
 // A race with arrivals of which the calculation could place none (every entry refused on its own)
@@ -269,7 +308,7 @@ TEST_F(RaceResult, ARaceWithArrivalsButNoPlacedPigeonPrintsNothingAndSaysWhy)
         fx.db.execute(QString("UPDATE Kapflyvninger SET Beregn = %1").arg(c.recompute ? "True" : "False"));
         ScriptedInteraction ui;
         ui.setNextAnswer(Answer::Ok);
-        EXPECT_FALSE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+        EXPECT_FALSE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
         ASSERT_EQ(ui.calls().size(), 1);
         EXPECT_EQ(ui.last().title, "Fejl");
         EXPECT_EQ(ui.last().text,
@@ -280,12 +319,32 @@ TEST_F(RaceResult, ARaceWithArrivalsButNoPlacedPigeonPrintsNothingAndSaysWhy)
     // With its clocks the race computes again, places its pigeons and prints.
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
     ScriptedInteraction ui;
-    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)));
+    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
     EXPECT_TRUE(ui.calls().isEmpty());
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 3 AND Placering > 0",
                                        dao::RecordsetType::Snapshot)
                        .value(0)),
               2);
+}
+
+// An arrival the day after the release (05:05:05 under a release at 07:00 on 16 May) shows its
+// date before the time; arrivals on the release day show the time alone.
+TEST_F(RaceResult, AnArrivalAfterTheReleaseDayShowsItsDate)
+{
+    fx.db.execute("UPDATE Deltagere SET Døgn = 2, Hjemkomst = #05:05:05# WHERE [Ring nummer] = '123-25-0701' "
+                  "AND KapflyvningREF = 1");
+    for (int mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        const QString page = report::dumpColumns(pv::test::renderedPages(job("1", mode), fx));
+        const auto line = [&](const char* ring) {
+            const QStringList lines = page.split('\n');
+            const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(ring); });
+            return at == lines.end() ? std::string() : at->toStdString();
+        };
+        EXPECT_NE(line("123-25-0701").find(" 17-05 05:05:05 |"), std::string::npos) << line("123-25-0701");
+        EXPECT_NE(line("123-25-1201").find(" 11:00:14 |"), std::string::npos) << line("123-25-1201");
+        EXPECT_EQ(line("123-25-1201").find("16-05"), std::string::npos) << "the release day shows no date";
+    }
 }
 
 TEST_F(RaceResult, TemplatesPrintAsTheGoldenPagesToPdfAndViewer)

@@ -269,13 +269,36 @@ TEST(ReportLayout, ValuesShowThroughTheirFormatPictures)
         EXPECT_EQ(valueText(c.value, QString::fromUtf8(c.picture)).toStdString(), c.text) << c.picture;
 }
 
-TEST(ReportLayout, HideBlankLeavesOutATextWhoseFieldsAreEmpty)
+// A label belongs to the values after it and is left out with them; text after the last value
+// is its unit; values of the report itself are never empty.
+TEST(ReportLayout, ALabelIsLeftOutWithItsEmptyValues)
 {
-    const ReportTable t = table({"Fax", "Tlf"}, {{Variant::null(), "12"}, {" ", Variant::null()}, {"99", "13"}});
-    const char* const tpl = "[detail]\nheight=5\n"
-                            "text x=0 y=0 w=30 h=5 hide-blank=yes \"Fax {Fax}\"\n"
-                            "text x=30 y=0 w=30 h=5 \"Tlf. {Tlf}\"\n";
-    EXPECT_EQ(dump(tpl, t).toStdString(), "--- Side 1 ---\nTlf. 12\nTlf. \nFax 99 | Tlf. 13\n");
+    const ReportTable t = table({"Nr", "Sek", "Navn", "Antal", "Tid"}, {{"123", Variant::null(), "Ørnen", 0, " "}});
+    const struct {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"Forening {Nr}  Sektion {Sek}", "Forening 123"},
+        {"Sektion {Sek}  Forening {Nr}", "Forening 123"},
+        {"Forening {Sek} {Navn}", "Forening  Ørnen"},
+        {"Sektion {Sek}", ""},
+        {"Fax {Tid}", ""},
+        {"{Sek} m/min", ""},
+        {"{Nr} m/min", "123 m/min"},
+        // Text between two values is the label of the second.
+        {"{Nr} km  Tid {Tid}", "123"},
+        {"{Sek}/{Nr}", "/123"},
+        {"Duer: {Antal}", "Duer: 0"},
+        {"Side {@page}  Sektion {Sek}", "Side 1"},
+        {"{@title} uge {Sek}", "Liste"},
+        {"Sektion:", "Sektion:"},
+    };
+    for (const auto& c : cases) {
+        const QString tpl = QStringLiteral("[detail]\nheight=5\ntext x=0 y=0 w=80 h=5 \"%1\"\n").arg(QString::fromUtf8(c.text));
+        EXPECT_EQ(dump(tpl, t).toStdString(),
+                  "--- Side 1 ---\n" + std::string(c.printed) + (*c.printed ? "\n" : ""))
+            << c.text;
+    }
 }
 
 TEST(ReportLayout, BandTallerThanThePageIsCutNotRepeatedForever)
@@ -312,11 +335,12 @@ TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
 
 TEST(ReportLayout, FixedLinesFillEachPageOfAGroupUnderItsRepeatedHeading)
 {
-    // Three lines a page; a blank line shows as "_".
+    // Three lines a page; a blank line shows as "_" (an item of its own: a label printed without
+    // its value, as on a form filled in by hand).
     const char* const tpl = "[report]\npaper = 100 x 100\nmargins = 0 0 0 0\nsort = N\n"
                             "[page-header]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Side {@page}\"\n"
                             "[group-header G]\nlines = 3\nheight = 5\ntext x=0 y=0 w=50 h=5 \"Gruppe {G}\"\n"
-                            "[detail]\nheight = 5\ntext x=0 y=0 w=10 h=5 \"_{N}\"\n"
+                            "[detail]\nheight = 5\ntext x=0 y=0 w=2 h=5 \"_\"\ntext x=2 y=0 w=8 h=5 \"{N}\"\n"
                             "[group-footer G]\nheight = 5\ntext x=0 y=0 w=50 h=5 \"{@count} linjer\"\n";
     const struct {
         int a, b; // rows of groups A and B
@@ -337,7 +361,7 @@ TEST(ReportLayout, FixedLinesFillEachPageOfAGroupUnderItsRepeatedHeading)
             t.rows << QList<Variant>{Variant("B"), Variant(10 + i)};
         QString pages = dump(tpl, t).trimmed();
         pages.replace(QRegularExpression("--- Side \\d+ ---\n"), "/").replace('\n', '|');
-        pages.replace("|/", "/");
+        pages.replace("|/", "/").replace("_ | ", "_");
         EXPECT_EQ(pages.mid(1).toStdString(), c.pages) << c.a << " " << c.b;
     }
     EXPECT_THROW(dump("[group-header G]\nlines = 0\nheight = 5\n[detail]\nheight=5\n", table({"G"}, {{1}})),
@@ -405,7 +429,7 @@ TEST(ReportLayout, ColumnDumpKeepsEachCellsPlaceAndEmptyCells)
     const char* const tpl = "[report]\npaper = 100 x 50\nmargins = 5 5 5 5\nsort = Nr\n"
                             "[detail]\nheight = 6\ntext x=0 y=0 w=10 h=5 align=right \"{Nr}\"\n"
                             "text x=15 y=0 w=30 h=5 \"{Navn}\"\n"
-                            "text x=50 y=0 w=40 h=5 align=center hide-blank=yes \"Fax {Fax}\"\n";
+                            "text x=50 y=0 w=40 h=5 align=center \"Fax {Fax}\"\n";
     EXPECT_EQ(dumpWithColumns(tpl, t).toStdString(), "--- Side 1 ---\n"
                                             "5.0: >15.0 1 | <20.0 Ane | ^75.0 ∅\n"
                                             "11.0: >15.0 2 | <20.0 ∅ | ^75.0 Fax Ane\n");

@@ -16,6 +16,7 @@ struct Case {
     QSizeF box; // in pixels
     bool bold = false;
     bool underline = false;
+    int drawnAs = 0; // the flags the painter draws it with, when not `flags`
 };
 
 QImage paper()
@@ -54,8 +55,13 @@ TEST(TextBlocks, DrawWhatThePainterDraws)
         {"bold", QStringLiteral("Forening"), single | Qt::AlignRight, {200, 24}, true},
         {"danish letters", QString::fromUtf8("Søren Østergård, Æbelø Å"), single | Qt::AlignLeft, {300, 24}},
         {"clipped", QString::fromUtf8("Kapflyvningsregnskab for hele sæsonen"), single | Qt::AlignLeft, {120, 24}},
+        // Too wide for its box, a line shows its start whatever its alignment.
         {"clipped right", QString::fromUtf8("Kapflyvningsregnskab for hele sæsonen"), single | Qt::AlignRight,
-         {120, 24}},
+         {120, 24}, false, false, single | Qt::AlignLeft},
+        {"clipped centred", QString::fromUtf8("Kapflyvningsregnskab for hele sæsonen"), single | Qt::AlignHCenter,
+         {120, 24}, false, false, single | Qt::AlignLeft},
+        {"word wider than a right-aligned box", QStringLiteral("Rendsburg"), wrap | Qt::AlignRight,
+         {60, 120}, false, false, wrap | Qt::AlignLeft},
         {"too low", QStringLiteral("Point"), single | Qt::AlignLeft, {200, 10}},
         {"wrapped", QString::fromUtf8("Søren Østergård og sønner, Kirkevej 12, Ådal"), wrap | Qt::AlignLeft,
          {160, 120}},
@@ -74,8 +80,9 @@ TEST(TextBlocks, DrawWhatThePainterDraws)
         SCOPED_TRACE(c.name);
         const QRectF box(QPointF(13.25, 7.5), c.box);
         const QRectF elsewhere(QPointF(41.75, 19.125), c.box);
-        const QImage expected = drawn(c, [&](QPainter& p) { p.drawText(box, c.flags, c.text); });
-        const QImage movedExpected = drawn(c, [&](QPainter& p) { p.drawText(elsewhere, c.flags, c.text); });
+        const int as = c.drawnAs ? c.drawnAs : c.flags;
+        const QImage expected = drawn(c, [&](QPainter& p) { p.drawText(box, as, c.text); });
+        const QImage movedExpected = drawn(c, [&](QPainter& p) { p.drawText(elsewhere, as, c.text); });
         const QImage first = drawn(c, [&](QPainter& p) { blocks.draw(p, box, c.flags, c.text); });
         const QImage again = drawn(c, [&](QPainter& p) { blocks.draw(p, elsewhere, c.flags, c.text); });
         EXPECT_NE(expected, paper()) << "nothing was drawn";

@@ -48,17 +48,22 @@ QStringList crowdedTexts(const report::Document& document, double minGapMm)
             const QFontMetricsF fm(fontOf(d.font));
             const double w = d.rect.width() * kPxPerMm;
             const double h = d.rect.height() * kPxPerMm;
+            double textWidth = 0;
             if (d.wrap) {
-                const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | d.align, d.text);
+                QString lines = d.text;
+                lines.remove(QLatin1Char('\r')); // a CR LF breaks the line once
+                const QRectF need = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | d.align, lines);
                 if (need.height() > h + 0.3 * kPxPerMm)
                     out << page + QStringLiteral("cut (too tall) ") + quoted(d.text);
-                continue;
+                // A word wider than the box is cut even when the lines are wrapped.
+                textWidth = need.width() / kPxPerMm;
+            } else {
+                textWidth = fm.horizontalAdvance(d.text) / kPxPerMm;
             }
-            const double textWidth = fm.horizontalAdvance(d.text) / kPxPerMm;
             if (textWidth > d.rect.width() + 0.05)
                 out << page + QStringLiteral("cut (too wide, %1 of %2 mm) ").arg(textWidth, 0, 'f', 1).arg(d.rect.width(), 0, 'f', 1)
                            + quoted(d.text);
-            if (fm.height() > h + 0.3 * kPxPerMm)
+            if (!d.wrap && fm.height() > h + 0.3 * kPxPerMm)
                 out << page + QStringLiteral("cut (too tall) ") + quoted(d.text);
             double left = d.rect.left();
             if (d.align & Qt::AlignRight)
