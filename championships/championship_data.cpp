@@ -103,6 +103,21 @@ const QStringList& checkFields()
     return fields;
 }
 
+ChampionshipEdits shownChampionship(const ChampionshipRow& row)
+{
+    ChampionshipEdits shownRow;
+    shownRow.kode = shown(row.value(u("Kode")));
+    shownRow.tittel = shown(row.value(u("Tittel")));
+    shownRow.type = normalisedType(shown(row.value(u("Type"))));
+    for (const QString& field : checkFields()) {
+        const Variant v = row.value(field);
+        shownRow.checks.insert(field, !v.isNull() && v.numberValue() != 0);
+    }
+    for (const QString& field : unboundFields())
+        shownRow.texts.insert(field, shown(row.value(field)));
+    return shownRow;
+}
+
 ChampionshipRow readChampionshipRow(dao::Database& db, int key)
 {
     ChampionshipRow row;
@@ -262,6 +277,24 @@ void removeLofts(dao::Database& db, int key, const QList<int>& kodenr)
 void removeAllLofts(dao::Database& db, int key)
 {
     run(db, u("DELETE FROM MesterskaberSlag WHERE Mesterskab = ?"), {Variant(key)});
+}
+
+void changeLofts(dao::Database& db, int key, const LoftChange& change)
+{
+    switch (change.move) {
+    case LoftMove::AddAll:
+        addAllLofts(db, key);
+        break;
+    case LoftMove::Add:
+        addLofts(db, key, change.lofts);
+        break;
+    case LoftMove::Remove:
+        removeLofts(db, key, change.lofts);
+        break;
+    case LoftMove::RemoveAll:
+        removeAllLofts(db, key);
+        break;
+    }
 }
 
 QStringList championshipRings(dao::Database& db, int key)

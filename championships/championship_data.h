@@ -52,6 +52,9 @@ struct ChampionshipEdits {
     QHash<QString, bool> checks;    // by field
     QHash<QString, QString> texts;  // by field of unboundFields()
 };
+// What the dialog shows of a row: its texts (Null as empty), its type made one of the types, a
+// check box ticked for a stored non-zero value.
+ChampionshipEdits shownChampionship(const ChampionshipRow& row);
 // Writes the row and, for the type "DM", deletes the championship's races, in one transaction.
 // A text that its field refuses (not a whole number, too large, too long) raises the database's
 // error and nothing is written.
@@ -81,6 +84,9 @@ void addLofts(dao::Database& db, int key, const QList<int>& kodenr);
 void addAllLofts(dao::Database& db, int key);
 void removeLofts(dao::Database& db, int key, const QList<int>& kodenr);
 void removeAllLofts(dao::Database& db, int key);
+struct LoftChange;
+// Runs a change of the lofts tab's buttons.
+void changeLofts(dao::Database& db, int key, const LoftChange& change);
 
 // Ring numbers, ordered by their four-digit serial, then whole.
 QStringList championshipRings(dao::Database& db, int key);

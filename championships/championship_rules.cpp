@@ -1,5 +1,8 @@
 #include "championships/championship_rules.h"
 
+#include "championships/championship_data.h"
+#include "platform/dao/dao_error.h"
+
 namespace pv::champs {
 
 const QStringList& championshipTypes()
@@ -120,6 +123,46 @@ RaceItem parseRaceItem(const QString& item)
     const QString rest = item.mid(dash + 3);
     const int bracket = rest.indexOf(QStringLiteral(" ("));
     return {item.left(dash), bracket < 0 ? rest : rest.left(bracket)};
+}
+
+std::optional<QString> championshipCaption(const QString& kode, const QString& tittel)
+{
+    if (kode.isEmpty() && tittel.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Mesterskab %1 - %2").arg(kode, tittel);
+}
+
+std::optional<int> rowAfterEnrolled(const QList<PossibleRace>& races, const RaceItem& enrolled)
+{
+    const int week = enrolled.uge.toInt();
+    for (int i = 0; i < races.size(); ++i)
+        if (races[i].uge > week || (races[i].uge == week && races[i].farvekode >= enrolled.farvekode))
+            return i;
+    return std::nullopt;
+}
+
+QString enrolRefusal(int errorNumber, const QString& itemText)
+{
+    if (errorNumber == dao::jet::DuplicateKey)
+        return QStringLiteral("Kapflyvningen %1 er allerede tilmeldt mesterskabet.").arg(itemText);
+    return QStringLiteral("Error in DBList1_DblClick%1").arg(errorNumber);
+}
+
+std::optional<int> rowAfterRemoval(int removedRow, int rowCount)
+{
+    if (rowCount <= 0)
+        return std::nullopt;
+    return qBound(0, removedRow, rowCount - 1);
+}
+
+LoftChange loftChange(bool add, bool all, const QStringList& selectedItems)
+{
+    LoftChange change;
+    change.move = add ? (all ? LoftMove::AddAll : LoftMove::Add) : (all ? LoftMove::RemoveAll : LoftMove::Remove);
+    if (!all)
+        for (const QString& item : selectedItems)
+            change.lofts << loftNumberOfItem(item);
+    return change;
 }
 
 } // namespace pv::champs

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <optional>
 
 // The championship dialog's rules that need no database: the types and the labels that follow
 // them, the keys of the type and sex boxes, the ring-number box, the loft lists' type-ahead and
-// the possible-races item.
+// the possible-races item, and what the race and loft commands decide from the lists.
 namespace pv::champs {
 
 // The twelve championship types, in the order of the type box's list.
@@ -47,5 +49,32 @@ struct RaceItem {
     QString farvekode;
 };
 RaceItem parseRaceItem(const QString& item);
+
+// The dialog's caption after the code or title was edited; none while both are empty (the
+// caption stays as it is).
+std::optional<QString> championshipCaption(const QString& kode, const QString& tittel);
+
+// A possible race as the list holds it: its week and colour code.
+struct PossibleRace {
+    int uge = 0;
+    QString farvekode;
+};
+// The list row that becomes current after a race was enrolled: the first race of a later week,
+// or of the same week with a colour code not before the enrolled one's; none when no race follows.
+std::optional<int> rowAfterEnrolled(const QList<PossibleRace>& races, const RaceItem& enrolled);
+// The message for an enrolment the database refused with this error number.
+QString enrolRefusal(int errorNumber, const QString& itemText);
+// The enrolled-races grid row that stands where a removed race stood: the race that followed it,
+// else the new last row; none when the grid is empty.
+std::optional<int> rowAfterRemoval(int removedRow, int rowCount);
+
+// The lofts tab's four buttons: ">>" adds every loft, ">" the chosen ones, "<" removes the chosen
+// ones, "<<" every loft. The chosen lofts are the numbers of the selected items.
+enum class LoftMove { AddAll, Add, Remove, RemoveAll };
+struct LoftChange {
+    LoftMove move = LoftMove::Add;
+    QList<int> lofts;
+};
+LoftChange loftChange(bool add, bool all, const QStringList& selectedItems);
 
 } // namespace pv::champs

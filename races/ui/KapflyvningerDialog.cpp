@@ -221,6 +221,11 @@ RaceHeader KapflyvningerDialog::raceHeader() const
     return header_->raceHeader();
 }
 
+RaceRelease KapflyvningerDialog::release() const
+{
+    return RaceRelease{header_->txtStation->text(), header_->Slipdato->text(), header_->SlipTid->text()};
+}
+
 bool KapflyvningerDialog::isShowing(RaceTab tab) const
 {
     return SSTab1->currentIndex() == tab;

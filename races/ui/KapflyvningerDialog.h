@@ -64,9 +64,10 @@ public:
     int raceKey() const { return CurrentRecord.toInt(); }
     int weekNumber() const;
     RaceHeader raceHeader() const;
+    // The station, release date and release time as the header tab shows them.
+    RaceRelease release() const;
     bool isShowing(RaceTab tab) const;
     RaceDialogState& shared() { return shared_; }
-    RaceHeaderTab& header() const { return *header_; }
     RaceClocksTab& clocks() const { return *clocks_; }
     void CalcAntal();
     void CheckRegi();

@@ -14,7 +14,6 @@
 #include "races/race_texts.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/RaceClocksTab.h"
-#include "races/ui/RaceHeaderTab.h"
 #include "races/ui/Uroplysn.h"
 #include "races/ui/grid_columns.h"
 #include "races/ui/loft_box.h"
@@ -193,10 +192,10 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
 
 std::int16_t RaceArrivalsTab::recomputeRow()
 {
-    const RaceHeaderTab& header = dialog_.header();
+    const RaceRelease release = dialog_.release();
     const calc::FlyvetidInput in =
-        arrivalInput(DBGrid3->columnValue(SlagRef), header.txtStation->text(), dialog_.CurrentWeek,
-                     DBGrid3->columnValue(Ur), header.Slipdato->text(), header.SlipTid->text(),
+        arrivalInput(DBGrid3->columnValue(SlagRef), release.station, dialog_.CurrentWeek,
+                     DBGrid3->columnValue(Ur), release.date, release.time,
                      DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
     const calc::FlyvetidOutput out = calc::BeregnFlyvetid(session().Db, in);
     DBGrid3->setColumnValue(Tid, out.tid);

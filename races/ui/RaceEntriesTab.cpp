@@ -16,7 +16,6 @@
 #include "races/race_dialog_data.h"
 #include "races/race_texts.h"
 #include "races/ui/KapflyvningerDialog.h"
-#include "races/ui/RaceHeaderTab.h"
 #include "races/ui/grid_columns.h"
 #include "races/ui/loft_box.h"
 #include "races/ui/race_tab_support.h"
@@ -205,7 +204,7 @@ void RaceEntriesTab::UpdateDueList()
     if (slag.isEmpty())
         return;
     const QStringList rings = availablePigeons(session().Db, slag, dialog_.weekNumber(),
-                                               dialog_.header().Farvekode->currentText(), chkAnmUnger->isChecked(),
+                                               dialog_.raceHeader().farvekode, chkAnmUnger->isChecked(),
                                                chkAnmGamle->isChecked());
     DBList1->addItems(rings);
     selectRow(rowAtOrAfter(rings, remembered));
@@ -261,7 +260,7 @@ void RaceEntriesTab::storeEntries(const QStringList& rings)
 
 std::optional<QString> RaceEntriesTab::enter(const QString& slag, const QStringList& rings)
 {
-    return enterPigeons(session().Db, {dialog_.raceKey(), dialog_.weekNumber(), dialog_.header().LMU->text()}, slag,
+    return enterPigeons(session().Db, {dialog_.raceKey(), dialog_.weekNumber(), dialog_.raceHeader().lmu}, slag,
                         rings);
 }
 
@@ -305,7 +304,7 @@ void RaceEntriesTab::enterSelected()
         msgBox(QStringLiteral("Der er ikke valgt nogen aktive duer."));
         return;
     }
-    if (const std::optional<QString> refusal = limitRefusal(dialog_.header().MaxAntDuer->text(),
+    if (const std::optional<QString> refusal = limitRefusal(dialog_.raceHeader().maxAntDuer,
                                                             static_cast<int>(AntalForSlag), static_cast<int>(rings.size()))) {
         showError(*refusal);
         return;
@@ -325,7 +324,7 @@ void RaceEntriesTab::enterDoubleClicked()
         return;
     }
     if (const std::optional<QString> refusal =
-            limitRefusal(dialog_.header().MaxAntDuer->text(), static_cast<int>(AntalForSlag), 1)) {
+            limitRefusal(dialog_.raceHeader().maxAntDuer, static_cast<int>(AntalForSlag), 1)) {
         showError(*refusal);
         return;
     }
@@ -339,9 +338,9 @@ void RaceEntriesTab::enterSerial()
         focusNextChild();
         return;
     }
-    const RaceHeaderTab& header = dialog_.header();
+    const RaceHeader header = dialog_.raceHeader();
     if (const std::optional<QString> refusal =
-            limitRefusal(header.MaxAntDuer->text(), static_cast<int>(AntalForSlag), 1)) {
+            limitRefusal(header.maxAntDuer, static_cast<int>(AntalForSlag), 1)) {
         showError(*refusal);
         return;
     }
@@ -349,8 +348,8 @@ void RaceEntriesTab::enterSerial()
     QList<SerialCandidate> candidates;
     try {
         forms::BusySection busy;
-        candidates = serialCandidates(s.Db, loft(), serial, dialog_.weekNumber(), header.Regi->text(),
-                                      header.Farvekode->currentText());
+        candidates = serialCandidates(s.Db, loft(), serial, dialog_.weekNumber(), header.regi,
+                                      header.farvekode);
     } catch (const RuntimeError& e) {
         // A failed search is no "no candidate": it says why and keeps the text.
         showError(e.text());

@@ -9,7 +9,6 @@
 #include "races/entries.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/RaceEntriesTab.h"
-#include "races/ui/RaceHeaderTab.h"
 #include "races/ui/race_tab_support.h"
 
 #include <QApplication>
@@ -120,7 +119,7 @@ void RaceEntriesTab::cellStored(int column)
         try {
             dao::Recordset rs = session().Db.openRecordset(
                 QStringLiteral("SELECT * FROM Indskud WHERE Regi = ?"), dao::RecordsetType::Snapshot, dao::dbReadOnly,
-                {Variant(stakeRegistry(dialog_.header().Regi->text()))});
+                {Variant(stakeRegistry(dialog_.raceHeader().regi))});
             missing = stakeMissing(*need, rs.eof() ? Variant::null() : rs.value(need->field));
         } catch (const RuntimeError&) {
         }

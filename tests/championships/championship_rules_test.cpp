@@ -1,8 +1,11 @@
 #include "championships/championship_rules.h"
 
+#include "championships/championship_data.h"
+
 #include <gtest/gtest.h>
 
 using namespace pv::champs;
+using pv::Variant;
 
 namespace {
 QString u(const char* s)
@@ -87,4 +90,91 @@ TEST(ChampionshipRaceItem, WeekAndColourCode)
     const RaceItem none = parseRaceItem(QString());
     EXPECT_EQ(none.uge, u("00"));
     EXPECT_EQ(none.farvekode, u("00"));
+}
+
+TEST(ChampionshipDialogRules, CaptionFollowsCodeAndTitleUnlessBothAreEmpty)
+{
+    EXPECT_EQ(championshipCaption(u("K1"), u("Klubmesterskab")), u("Mesterskab K1 - Klubmesterskab"));
+    EXPECT_EQ(championshipCaption(QString(), u("Titel")), u("Mesterskab  - Titel"));
+    EXPECT_EQ(championshipCaption(u("K1"), QString()), u("Mesterskab K1 - "));
+    EXPECT_FALSE(championshipCaption(QString(), QString()));
+}
+
+TEST(ChampionshipDialogRules, TheRaceAfterTheEnrolledOneBecomesCurrent)
+{
+    // The list as it is read after the enrolment: the enrolled race is gone from it.
+    const QList<PossibleRace> races{{14, u("91")}, {17, u("88")}, {17, u("95")}, {19, u("91")}};
+    struct Case {
+        const char* uge;
+        const char* farvekode;
+        std::optional<int> row;
+    };
+    const Case cases[] = {
+        {"17", "91", 2},          // same week, a later colour code
+        {"17", "95", 2},          // same week and code counts as following
+        {"17", "96", 3},          // past every code of the week: the next week
+        {"15", "99", 1},          // between weeks: the next week's first race
+        {"03", "91", 0},          // before every race
+        {"20", "91", std::nullopt}, // after every race: none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowAfterEnrolled(races, {u(c.uge), u(c.farvekode)}), c.row) << c.uge << " " << c.farvekode;
+    EXPECT_FALSE(rowAfterEnrolled({}, {u("17"), u("91")}));
+}
+
+TEST(ChampionshipDialogRules, RefusedEnrolmentsAndTheRowAfterARemoval)
+{
+    EXPECT_EQ(enrolRefusal(3022, u("17 - 91 (Hamborg)")),
+              u("Kapflyvningen 17 - 91 (Hamborg) er allerede tilmeldt mesterskabet."));
+    EXPECT_EQ(enrolRefusal(3021, u("17 - 91 (Hamborg)")), u("Error in DBList1_DblClick3021"));
+
+    EXPECT_EQ(rowAfterRemoval(2, 5), 2);  // the race that followed moved up
+    EXPECT_EQ(rowAfterRemoval(4, 4), 3);  // the last one removed: the new last
+    EXPECT_EQ(rowAfterRemoval(0, 1), 0);
+    EXPECT_FALSE(rowAfterRemoval(0, 0));  // nothing left
+}
+
+TEST(ChampionshipDialogRules, LoftButtonsTakeTheSelectedLoftsOrAll)
+{
+    const QStringList selected{u("12 - Alfa"), u("7 - "), u("103 - Gamma - Delta")};
+    struct Case {
+        bool add, all;
+        LoftMove move;
+        QList<int> lofts;
+    };
+    const Case cases[] = {{true, true, LoftMove::AddAll, {}},
+                          {true, false, LoftMove::Add, {12, 7, 103}},
+                          {false, false, LoftMove::Remove, {12, 7, 103}},
+                          {false, true, LoftMove::RemoveAll, {}}};
+    for (const Case& c : cases) {
+        const LoftChange change = loftChange(c.add, c.all, selected);
+        EXPECT_EQ(change.move, c.move) << c.add << c.all;
+        EXPECT_EQ(change.lofts, c.lofts) << c.add << c.all;
+    }
+    EXPECT_TRUE(loftChange(true, false, {}).lofts.isEmpty());
+}
+
+TEST(ChampionshipDialogRules, TheRowShownNormalisesTypeTextsAndChecks)
+{
+    ChampionshipRow row;
+    row.set(u("Kode"), Variant(u("K1")));
+    row.set(u("Tittel"), Variant::null());
+    row.set(u("Type"), Variant(u("dm")));
+    row.set(u("Kun junior duer"), Variant(-1));
+    row.set(u("Kun sportsduer"), Variant(0));
+    row.set(u("Kun_DM_Duer"), Variant::null());
+    row.set(u("Medtag duer"), Variant(5));
+    row.set(u("Køn"), Variant(u("U")));
+    const ChampionshipEdits shownRow = shownChampionship(row);
+    EXPECT_EQ(shownRow.kode, u("K1"));
+    EXPECT_EQ(shownRow.tittel, QString());
+    EXPECT_EQ(shownRow.type, u("Point")); // case counts: "dm" is no type
+    EXPECT_TRUE(shownRow.checks.value(u("Kun junior duer")));
+    EXPECT_FALSE(shownRow.checks.value(u("Kun sportsduer")));
+    EXPECT_FALSE(shownRow.checks.value(u("Kun_DM_Duer")));
+    EXPECT_EQ(shownRow.checks.size(), checkFields().size());
+    EXPECT_EQ(shownRow.texts.value(u("Medtag duer")), u("5"));
+    EXPECT_EQ(shownRow.texts.value(u("Køn")), u("U"));
+    EXPECT_EQ(shownRow.texts.value(u("TopProc")), QString());
+    EXPECT_EQ(shownRow.texts.size(), unboundFields().size());
 }

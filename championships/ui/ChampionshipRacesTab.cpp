@@ -1,0 +1,182 @@
+#include "championships/ui/ChampionshipRacesTab.h"
+
+#include "championships/championship_data.h"
+#include "championships/championship_rules.h"
+#include "championships/ui/championship_tab_support.h"
+#include "core/session.h"
+#include "platform/dao/dao_error.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/conversions.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pv::champs {
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString shown(const Variant& v)
+{
+    return v.isNull() || v.isEmpty() ? QString() : CStr(v);
+}
+
+enum ListRole { RaceKeyRole = Qt::UserRole, WeekRole, ColourRole };
+
+} // namespace
+
+ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(championship)
+{
+    lblMulige = named(new QLabel(u("Mulige kapflyvninger :"), this), "lblMulige");
+    DBList1 = named(new QListWidget(this), "DBList1");
+    connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enrolCurrentRace(); });
+    lblTilmeldte = named(new QLabel(u("Tilmeldte kapflyvninger :"), this), "lblTilmeldte");
+    DataSource3 = new forms::DataControl(this, u("DataSource3"));
+    DataSource3->setRecordsetType(dao::RecordsetType::Snapshot);
+    DataSource3->setReadOnly(true);
+    DBGrid1 = named(new forms::DataGrid(this), "DBGrid1");
+    DBGrid1->setAllowAddNew(false);
+    DBGrid1->setAllowUpdate(false);
+    DBGrid1->setAllowDelete(false); // Delete removes the race through the championship, as "Slet"
+    DBGrid1->setDataSource(DataSource3);
+    auto column = [](const char* caption, const char* field) {
+        forms::GridColumn c;
+        c.caption = u(caption);
+        c.field = u(field);
+        c.locked = true;
+        return c;
+    };
+    DBGrid1->setColumns({column("Uge", "Uge"), column("Farvekode", "Farvekode"), column("Regi", "Regi"),
+                         column("Station", "Station2"), column("SlipDato", "SlipDato"), column("Sliptid", "Sliptid")});
+    connect(DBGrid1, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
+        if (e.key == Qt::Key_Delete && !(e.modifiers & Qt::ShiftModifier)) {
+            e.key = 0;
+            removeCurrentRace();
+        }
+    });
+    cmdSlet = named(new QPushButton(u("Slet"), this), "cmdSlet");
+    connect(cmdSlet, &QPushButton::clicked, this, &ChampionshipRacesTab::removeCurrentRace);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMulige);
+    layout->addWidget(DBList1, 1);
+    auto* enrolledHead = new QHBoxLayout;
+    enrolledHead->addWidget(lblTilmeldte);
+    enrolledHead->addStretch();
+    enrolledHead->addWidget(cmdSlet);
+    layout->addLayout(enrolledHead);
+    layout->addWidget(DBGrid1, 1);
+    auto* generators = new QGridLayout;
+    const char* const captions[] = {"Generer langdistancemesterskab", "Generer mellemdistancemesterskab",
+                                    "Generer junior/begynder-mesterskab", "Generer mesterskab for alle flyvninger"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(u(captions[i]), this);
+        b->setObjectName(QStringLiteral("cmdGenerer%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { generate(i); });
+        cmdGenerer << b;
+        generators->addWidget(b, i / 2, i % 2);
+    }
+    layout->addLayout(generators);
+}
+
+void ChampionshipRacesTab::enableForType(const QString& type)
+{
+    const bool enabled = !isDmType(type);
+    for (QWidget* w : {static_cast<QWidget*>(DBList1), static_cast<QWidget*>(DBGrid1), static_cast<QWidget*>(cmdSlet),
+                       static_cast<QWidget*>(lblMulige), static_cast<QWidget*>(lblTilmeldte)})
+        w->setEnabled(enabled);
+    for (QPushButton* b : cmdGenerer)
+        b->setEnabled(enabled);
+}
+
+void ChampionshipRacesTab::load()
+{
+    fillPossibleRaces();
+    DataSource3->setDatabase(session().Db);
+    DataSource3->setRecordSource(enrolledRacesSource(championship_));
+    try {
+        DataSource3->refresh();
+    } catch (const RuntimeError& e) {
+        // A list that cannot be read says why; the tab stays open with what it shows.
+        showFejl(e.text());
+    }
+}
+
+void ChampionshipRacesTab::fillPossibleRaces()
+{
+    DBList1->clear();
+    try {
+        dao::Recordset rs = session().Db.openRecordset(possibleRacesSource(championship_),
+                                                       dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        for (; !rs.eof(); rs.moveNext()) {
+            auto* item = new QListWidgetItem(shown(rs.value(u("ID"))), DBList1);
+            item->setData(RaceKeyRole, rs.value(u("RecordCounter")).numberValue());
+            item->setData(WeekRole, rs.value(u("Uge")).numberValue());
+            item->setData(ColourRole, shown(rs.value(u("Farvekode"))));
+        }
+    } catch (const RuntimeError& e) {
+        // As the enrolled list: the failure is shown, the list keeps the races read so far.
+        showFejl(e.text());
+    }
+}
+
+void ChampionshipRacesTab::enrolCurrentRace()
+{
+    QListWidgetItem* current = DBList1->currentItem();
+    const QString itemText = current ? current->text() : QString();
+    const RaceItem race = parseRaceItem(itemText);
+    int raceKey = 0;
+    try {
+        raceKey = enrolRace(session().Db, championship_, race.uge, race.farvekode);
+    } catch (const RuntimeError& e) {
+        // A refused enrolment (the race enrolled already, or gone) is told; nothing was stored.
+        msgBox(enrolRefusal(e.number(), itemText));
+        return;
+    }
+    load();
+    QList<PossibleRace> races;
+    for (int i = 0; i < DBList1->count(); ++i)
+        races << PossibleRace{DBList1->item(i)->data(WeekRole).toInt(), DBList1->item(i)->data(ColourRole).toString()};
+    if (const std::optional<int> next = rowAfterEnrolled(races, race))
+        DBList1->setCurrentRow(*next);
+    DataSource3->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(raceKey)});
+}
+
+void ChampionshipRacesTab::generate(int button)
+{
+    runChange([&] { generateRaces(session().Db, championship_, button); });
+    load();
+}
+
+void ChampionshipRacesTab::removeCurrentRace()
+{
+    const int listRow = DBList1->currentRow();
+    const QString remembered = listRow >= 0 ? DBList1->item(listRow)->text() : QString();
+    const int gridRow = DBGrid1->row();
+    if (!runChange([&] {
+            if (!DataSource3->hasCurrentRow())
+                throw dao::DaoError(dao::jet::NoCurrentRecord, u("Der er ingen aktuel post."));
+            removeRace(session().Db, championship_,
+                       static_cast<int>(DataSource3->recordset().value(u("RecordCounter")).numberValue()));
+        }))
+        return;
+    load();
+    if (const std::optional<int> row = rowAfterRemoval(gridRow, DBGrid1->rowCount()))
+        DBGrid1->setRow(*row);
+    DBGrid1->setFocus();
+    const QList<QListWidgetItem*> again = DBList1->findItems(remembered, Qt::MatchExactly);
+    if (!again.isEmpty())
+        DBList1->setCurrentItem(again.first());
+}
+
+} // namespace pv::champs

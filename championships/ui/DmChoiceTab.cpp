@@ -1,0 +1,328 @@
+#include "championships/ui/DmChoiceTab.h"
+
+#include "championships/stakes_tab_rules.h"
+#include "championships/ui/championship_tab_support.h"
+#include "core/session.h"
+#include "platform/forms/leave_check.h"
+#include "platform/value/conversions.h"
+#include "printing/print_form_request.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace pv::champs {
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The text of a failure, for the error box.
+QString failureText(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
+        return r->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+DmChoiceTab::DmChoiceTab()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(u("Aktuelt slag :"), this));
+    dbcboDMSlag = named(new QComboBox(this), "dbcboDMSlag");
+    dbcboDMSlag->setEditable(true);
+    dbcboDMSlag->setInsertPolicy(QComboBox::NoInsert);
+    top->addWidget(dbcboDMSlag, 1);
+    layout->addLayout(top);
+
+    auto* rows = new QGridLayout;
+    for (int r = 0; r < kDmRows; ++r) {
+        auto* box = named(new QCheckBox(this), QStringLiteral("DMmark(%1)").arg(r));
+        DMmark << box;
+        rows->addWidget(box, r, 0);
+        int column = 1;
+        for (auto [list, name] : {std::pair{&DMuge, "DMuge"}, std::pair{&DMkfk, "DMkfk"}, std::pair{&DMstat, "DMstat"},
+                                  std::pair{&DMlmu, "DMlmu"}}) {
+            auto* l = named(new QLabel(this), QStringLiteral("%1(%2)").arg(u(name)).arg(r));
+            *list << l;
+            rows->addWidget(l, r, column++);
+        }
+        connect(box, &QCheckBox::toggled, this, [this, r](bool ticked) { mark(r, ticked); });
+    }
+    vscrlDM = named(new QScrollBar(this), "vscrlDM");
+    vscrlDM->setOrientation(Qt::Vertical);
+    vscrlDM->setSingleStep(1);
+    vscrlDM->setPageStep(8);
+    connect(vscrlDM, &QScrollBar::valueChanged, this, [this] { displayDmValg(); });
+    rows->addWidget(vscrlDM, 0, 5, kDmRows, 1);
+    layout->addLayout(rows);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(new QLabel(u("Antal langflyvninger :"), this), 0, 0);
+    lblDMnLang = named(new QLabel(u("0"), this), "lblDMnLang");
+    totals->addWidget(lblDMnLang, 0, 1);
+    totals->addWidget(new QLabel(u("Samlet afstand :"), this), 1, 0);
+    lblDMtotAfst = named(new QLabel(u("0"), this), "lblDMtotAfst");
+    totals->addWidget(lblDMtotAfst, 1, 1);
+    layout->addLayout(totals);
+
+    auto* buttons = new QHBoxLayout;
+    cmdDMgem = named(new QPushButton(u("Gem"), this), "cmdDMgem");
+    cmdDMannuller = named(new QPushButton(u("Annuller"), this), "cmdDMannuller");
+    cmdDMslet = named(new QPushButton(u("Nulstil"), this), "cmdDMslet");
+    cmdUdskrivDM = named(new QPushButton(u("Udskriv"), this), "cmdUdskrivDM");
+    for (QPushButton* b : {cmdDMgem, cmdDMannuller, cmdDMslet, cmdUdskrivDM})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(cmdDMgem, &QPushButton::clicked, this, &DmChoiceTab::gem);
+    connect(cmdDMannuller, &QPushButton::clicked, this, &DmChoiceTab::annuller);
+    connect(cmdDMslet, &QPushButton::clicked, this, &DmChoiceTab::nulstil);
+    connect(cmdUdskrivDM, &QPushButton::clicked, this, &DmChoiceTab::udskriv);
+
+    connect(dbcboDMSlag, &QComboBox::editTextChanged, this, &DmChoiceTab::loftTextChanged);
+    connect(dbcboDMSlag, &QComboBox::activated, this, [this] {
+        if (!udfylderDM_)
+            loadDmValg();
+    });
+    forms::SetLeaveCheck(dbcboDMSlag, [this] { return loftLeft(); });
+}
+
+void DmChoiceTab::load()
+{
+    dao::Database& db = session().Db;
+    dmLofts_ = dmLoftEntries(db);
+    dbcboDMSlag->addItems(dmLofts_);
+    dbcboDMSlag->setCurrentIndex(-1);
+    dbcboDMSlag->setEditText(QString());
+    dmRaces_ = loadDmRaces(db);
+    showDmRaceCount();
+    loadDmValg();
+    setDmEditing(false);
+}
+
+bool DmChoiceTab::editing() const
+{
+    return cmdDMgem->isEnabled();
+}
+
+QString DmChoiceTab::loftText() const
+{
+    return dbcboDMSlag->currentText();
+}
+
+bool DmChoiceTab::hasLoft() const
+{
+    return !dbcboDMSlag->currentText().isEmpty();
+}
+
+std::optional<int> DmChoiceTab::dmLoft() const
+{
+    if (!hasLoft())
+        return std::nullopt;
+    return dmLoftNumber(dbcboDMSlag->currentText());
+}
+
+void DmChoiceTab::showLoftEntry(const QString& entry)
+{
+    udfylderDM_ = true;
+    dbcboDMSlag->setEditText(entry);
+    udfylderDM_ = false;
+}
+
+void DmChoiceTab::loftTextChanged(const QString& text)
+{
+    if (udfylderDM_)
+        return;
+    const QString entry = findDmLoft(dmLofts_, text, false);
+    if (entry.isEmpty())
+        return;
+    showLoftEntry(entry);
+    loadDmValg();
+    dbcboDMSlag->setFocus();
+}
+
+std::optional<Message> DmChoiceTab::loftLeft()
+{
+    // Editing disables the combo: the focus it loses then is no choice of a loft.
+    if (!dbcboDMSlag->isEnabled())
+        return std::nullopt;
+    const DmLoftLeave leave = dmLoftLeft(dmLofts_, dbcboDMSlag->currentText());
+    if (leave.refused) {
+        Message m;
+        m.text = u("Slag er ikke defineret.");
+        m.title = u("Fejl");
+        m.icon = Icon::Exclamation;
+        return m;
+    }
+    if (!leave.entry.isEmpty())
+        showLoftEntry(leave.entry);
+    loadDmValg();
+    return std::nullopt;
+}
+
+void DmChoiceTab::showDmRaceCount()
+{
+    const DmScroll scroll = dmScroll(static_cast<int>(dmRaces_.size()));
+    vscrlDM->setVisible(scroll.shown);
+    vscrlDM->setRange(0, scroll.maximum);
+}
+
+void DmChoiceTab::loadDmValg()
+{
+    try {
+        loadDmChoice(session().Db, dmRaces_, dmLoft());
+    } catch (const RuntimeError& e) {
+        // The choice that cannot be read is told; the marks show none.
+        showError(e.text());
+    }
+    displayDmValg();
+    calcDmTotaler();
+    const DmControls controls = dmControls(false, hasLoft());
+    for (QCheckBox* box : DMmark)
+        box->setEnabled(controls.marks);
+    cmdDMslet->setEnabled(controls.nulstil);
+}
+
+// Races may have been added or deleted while the window stood in the background: the list is read
+// again, the distances and stored choice with it, and marks being edited stay on the races kept.
+void DmChoiceTab::refreshRaces()
+{
+    const bool wasEditing = editing();
+    const QList<DmRace> before = dmRaces_;
+    try {
+        dmRaces_ = loadDmRaces(session().Db);
+        loadDmChoice(session().Db, dmRaces_, dmLoft());
+    } catch (const RuntimeError& e) {
+        // The races shown stay; the user reads why they could not be read again.
+        showError(e.text());
+    }
+    if (wasEditing)
+        keepEditedMarks(dmRaces_, before);
+    showDmRaceCount();
+    displayDmValg();
+    calcDmTotaler();
+}
+
+void DmChoiceTab::displayDmValg()
+{
+    udfylderDM_ = true;
+    for (int r = 0; r < kDmRows; ++r) {
+        if (const std::optional<int> i = dmRaceOfRow(vscrlDM->value(), r, static_cast<int>(dmRaces_.size()))) {
+            const DmRace& race = dmRaces_[*i];
+            DMmark[r]->setVisible(true);
+            DMmark[r]->setChecked(race.valgt);
+            DMuge[r]->setText(QString::number(race.uge));
+            DMkfk[r]->setText(race.farvekode);
+            DMstat[r]->setText(race.stationNavn);
+            DMlmu[r]->setText(race.lmu);
+        } else {
+            DMmark[r]->setVisible(false);
+            for (QList<QLabel*>* list : {&DMuge, &DMkfk, &DMstat, &DMlmu})
+                (*list)[r]->clear();
+        }
+    }
+    udfylderDM_ = false;
+}
+
+void DmChoiceTab::calcDmTotaler()
+{
+    const QColor normal = palette().color(QPalette::ButtonText);
+    auto show = [&](QLabel* l, const QString& text, bool below) {
+        l->setText(text);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, below ? QColor(Qt::red) : normal);
+        l->setPalette(p);
+    };
+    if (!hasLoft()) {
+        show(lblDMnLang, u("0"), false);
+        show(lblDMtotAfst, u("0"), false);
+        return;
+    }
+    const DmTotals totals = calcDmTotals(dmRaces_);
+    show(lblDMnLang, QString::number(totals.longRaces), totals.tooFewLongRaces());
+    show(lblDMtotAfst, CStr(Variant(totals.distance)), totals.tooShort());
+}
+
+void DmChoiceTab::setDmEditing(bool editing)
+{
+    const DmControls controls = dmControls(editing, hasLoft());
+    dbcboDMSlag->setEnabled(controls.loftBox);
+    cmdDMgem->setEnabled(controls.gem);
+    cmdDMannuller->setEnabled(controls.annuller);
+    cmdUdskrivDM->setEnabled(controls.udskriv);
+    for (QCheckBox* box : DMmark)
+        box->setEnabled(controls.marks);
+    cmdDMslet->setEnabled(controls.nulstil);
+}
+
+void DmChoiceTab::mark(int row, bool ticked)
+{
+    if (udfylderDM_)
+        return;
+    const std::optional<int> i = dmRaceOfRow(vscrlDM->value(), row, static_cast<int>(dmRaces_.size()));
+    if (!i)
+        return;
+    dmRaces_[*i].valgt = ticked;
+    setDmEditing(true);
+    calcDmTotaler();
+}
+
+void DmChoiceTab::nulstil()
+{
+    for (DmRace& race : dmRaces_)
+        race.valgt = false;
+    displayDmValg();
+    calcDmTotaler();
+    setDmEditing(true);
+}
+
+void DmChoiceTab::annuller()
+{
+    loadDmValg();
+    setDmEditing(false);
+    dbcboDMSlag->setFocus();
+}
+
+void DmChoiceTab::gem()
+{
+    // The questions weigh the computed totals, the numbers that colour the labels.
+    if (!confirmDmMinimums(dmRaces_))
+        return;
+    try {
+        saveDmChoice(session().Db, dmLoftNumber(dbcboDMSlag->currentText()), dmRaces_);
+    } catch (const RuntimeError& e) {
+        // Nothing of the choice was stored; the marks stay to be stored again. A race deleted
+        // meanwhile is dropped from the list first.
+        showError(e.text());
+        if (e.number() == kRaceGone)
+            refreshRaces();
+        return;
+    }
+    setDmEditing(false);
+    dbcboDMSlag->setFocus();
+}
+
+void DmChoiceTab::udskriv()
+{
+    try {
+        printing::openPrintForm(printing::PrintFormRequest::dmChoices(dbcboDMSlag->currentText()));
+    } catch (const std::exception& e) {
+        // The print form that cannot open says why; the choice shown stays.
+        showError(failureText(e));
+    }
+}
+
+} // namespace pv::champs

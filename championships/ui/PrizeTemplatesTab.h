@@ -1,0 +1,36 @@
+#pragma once
+
+#include "championships/ui/SettingsTab.h"
+
+class QCheckBox;
+
+namespace pv::forms {
+class DataControl;
+}
+
+namespace pv::races {
+class PrizeGrid;
+}
+
+namespace pv::champs {
+
+// The stakes window's tab "Præmier": the cash and loft prize templates a new race copies, and the
+// setting "Uddel kun en kontantpræmie pr slag".
+class PrizeTemplatesTab : public SettingsTab {
+    Q_OBJECT
+public:
+    PrizeTemplatesTab();
+
+    // Reads both templates.
+    void load();
+    // Stores a row being edited in either grid; false when one could not be stored.
+    bool saveRows();
+
+    forms::DataControl* KPraemie = nullptr; // "KPræmie"
+    forms::DataControl* SPramie = nullptr;
+    races::PrizeGrid* DBGrid2 = nullptr; // cash prizes
+    races::PrizeGrid* DBGrid1 = nullptr; // loft prizes
+    QCheckBox* Check2 = nullptr;
+};
+
+} // namespace pv::champs
