@@ -1,88 +1,29 @@
 #include "core/app_password.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
-#include <QStringList>
+#include "platform/system/password_digest.h"
 
 namespace pv {
 
-namespace {
-constexpr int kIterations = 60000;
-constexpr int kSaltBytes = 9;  // 12 characters of base64
-constexpr int kHashBytes = 16; // 22 characters of base64 without padding
-const QLatin1String kPrefix("pbkdf2");
-
-constexpr auto kBase64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
-
-QString encode(int iterations, const QByteArray& salt, const QByteArray& hash)
-{
-    return QStringList{kPrefix, QString::number(iterations), QString::fromLatin1(salt.toBase64(kBase64)),
-                       QString::fromLatin1(hash.toBase64(kBase64))}
-        .join(QLatin1Char('$'));
-}
-
-struct Parsed {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-bool parse(const QString& stored, Parsed& out)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kPrefix)
-        return false;
-    bool ok = false;
-    out.iterations = parts[1].toInt(&ok);
-    if (!ok || out.iterations < 1 || out.iterations > 10'000'000)
-        return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), kBase64);
-    const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), kBase64);
-    if (!salt || !hash || (*salt).isEmpty() || (*hash).isEmpty())
-        return false;
-    out.salt = *salt;
-    out.hash = *hash;
-    return true;
-}
-
-// Compares without stopping at the first difference.
-bool sameBytes(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-} // namespace
-
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations, quint64(length));
+    return digest::pbkdf2Sha256(password, salt, iterations, length);
 }
 
 QString hashAppPassword(const QString& password)
 {
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    for (char& c : salt)
-        c = char(QRandomGenerator::system()->bounded(256));
-    return encode(kIterations, salt, pbkdf2Sha256(password.toUtf8(), salt, kIterations, kHashBytes));
+    return digest::hashPassword(password);
 }
 
 bool isHashedAppPassword(const QString& stored)
 {
-    Parsed p;
-    return parse(stored, p);
+    return digest::isPasswordHash(stored);
 }
 
 bool appPasswordMatches(const QString& stored, const QString& typed)
 {
-    Parsed p;
-    if (!parse(stored, p))
+    if (!digest::isPasswordHash(stored))
         return stored == typed;
-    return sameBytes(pbkdf2Sha256(typed.toUtf8(), p.salt, p.iterations, int(p.hash.size())), p.hash);
+    return digest::matchesPasswordHash(stored, typed);
 }
 
 } // namespace pv

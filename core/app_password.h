@@ -4,10 +4,10 @@
 
 namespace pv {
 
-// The user password of the club record (Generelt.appPassword) is kept as a salted PBKDF2-HMAC-
-// SHA256 hash, never in the clear: "pbkdf2$<iterations>$<salt>$<hash>" (base64 without padding),
-// 48 characters, so it fits the field's 50. A value in any other form is a clear-text password
-// from an older database, accepted once and then replaced by its hash.
+// The user password of the club record (Generelt.appPassword) is kept as the program keeps every
+// password (platform/system/password_digest.h): a salted PBKDF2-HMAC-SHA256 hash of 48 characters,
+// which fits the field's 50. A value in any other form is a clear-text password from an older
+// database, accepted once and then replaced by its hash.
 
 // A fresh hash of `password` with a random salt.
 QString hashAppPassword(const QString& password);

@@ -71,25 +71,14 @@ namespace {
 // federation's support can tell a wrong address from a server that is down.
 QString notSentDetail(const net::Endpoint& endpoint, const net::HttpReply& reply)
 {
-    const QString host = QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
-    QString what;
-    switch (reply.failure) {
-    case net::HttpFailure::Connect: what = QStringLiteral("Der kunne ikke oprettes forbindelse til %1").arg(host); break;
-    case net::HttpFailure::Send: what = QStringLiteral("Forespørgslen kunne ikke sendes til %1").arg(host); break;
-    case net::HttpFailure::Body:
-        what = QStringLiteral("Svaret fra %1 (HTTP-status %2) blev afbrudt").arg(host).arg(reply.status);
-        break;
-    default: what = QStringLiteral("%1 gav intet svar").arg(host); break;
-    }
-    if (!reply.errorDetail.isEmpty())
-        what += QStringLiteral(" (%1)").arg(reply.errorDetail);
-    return what + QLatin1Char('.');
+    const QString line = net::failureLine(reply);
+    return QStringLiteral("%1 (%2:%3).").arg(line.chopped(1), endpoint.host).arg(endpoint.port);
 }
 
 } // namespace
 
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
-                             const QByteArray& body, LongWork* work)
+                             const QByteArray& body, LongWork* work, const net::Timeouts& timeouts)
 {
     using Outcome = ServiceReply::Outcome;
     ServiceReply result;
@@ -107,7 +96,7 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
     request.headers.emplaceBack("Content-Type", "application/json;charset=UTF-8");
     request.body = body;
 
-    const net::HttpReply reply = net::httpExchange(request, net::defaultTimeouts(), work);
+    const net::HttpReply reply = net::httpExchange(request, timeouts, work);
     if (reply.failure == net::HttpFailure::InvalidRequest) {
         result.outcome = Outcome::BadRequest;
     } else if (!reply.headArrived()) {
@@ -152,6 +141,8 @@ Variant ServerKald(const QString& server, const QString& path, const QString& me
         break;
     default:
         FejlTekst() = ServiceFailureText(reply.outcome);
+        if (!reply.detail.isEmpty())
+            FejlTekst() += QStringLiteral("\r\n") + reply.detail;
     }
     return Variant::null();
 }

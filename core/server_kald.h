@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/http_client.h"
 #include "platform/value/variant.h"
 
 #include <QByteArray>
@@ -12,7 +13,8 @@ class LongWork;
 // One HTTP or HTTPS request to a web service (the secretariat service's base address is
 // settings::secretariatUrl()). server is "http://host" or "https://host" (an optional ":port" is
 // honoured), path begins with "/", body is empty or the text to wrap as the member "data" of a
-// JSON object. Returns the reply body as text, or Null with the reason left in FejlTekst(); a
+// JSON object. Returns the reply body as text, or Null with the reason left in FejlTekst() (the
+// failure's text, and on the next line what failed where the exchange can tell); a
 // successful call leaves FejlTekst() as it was. Blocks the calling thread, bounded by the
 // time-outs of net::defaultTimeouts(); given long work, yields to it and ends when the user stops
 // it (Null, FejlTekst() as after a failed call).
@@ -43,14 +45,15 @@ struct ServiceReply {
     Outcome outcome = Outcome::NotSent;
     QString reason;
     QString text;
-    QString detail; // NoServer, NotSent: one line saying what failed (the host, the status, the network error)
+    QString detail; // NoServer, NotSent: one line in Danish saying what failed and naming the host
 };
 
 // Sends body (already wrapped, or empty) with the service's header and user agent over
 // HTTP/1.0; the reply and reason phrase are read as UTF-8, or as Windows-1252 when they are not
 // valid UTF-8.
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
-                             const QByteArray& body, LongWork* work = nullptr);
+                             const QByteArray& body, LongWork* work = nullptr,
+                             const net::Timeouts& timeouts = net::defaultTimeouts());
 
 // "Fejl ved forbindelse til web-serveren." for NoServer, "Fejl ved åbning af server-kald." for
 // BadRequest, "Fejl ved udførelse af server-kald." for NotSent; empty for the other outcomes.

@@ -1,6 +1,5 @@
 #include "core/startup.h"
 
-#include "core/fejltekst.h"
 #include "core/logon_check.h"
 #include "core/season_cleanup.h"
 #include "core/server_kald.h"
@@ -189,12 +188,14 @@ bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, con
     if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000")
         || (!foreningsnr.isEmpty() && !isPathSafeClubNumber(foreningsnr)))
         return false;
-    const QString keep = FejlTekst();
-    const Variant reply = ServerKald(settings::secretariatUrl(),
-                                     QStringLiteral("/api/club-program/data-time/") + foreningsnr,
-                                     QStringLiteral("GET"), QString());
-    FejlTekst() = keep; // the check fails silently
-    return reply.isText() && reply.rawText() != storedTime;
+    // The main window waits for this check: it is given up after the start-up deadline whatever
+    // the server does, and fails silently.
+    net::Timeouts limits = net::defaultTimeouts();
+    limits.totalMs = std::min(limits.totalMs, kStartupCheckMs);
+    const ServiceReply reply = ServiceExchange(settings::secretariatUrl(),
+                                               QStringLiteral("/api/club-program/data-time/") + foreningsnr,
+                                               QStringLiteral("GET"), QByteArray(), nullptr, limits);
+    return reply.outcome == ServiceReply::Outcome::Reply && reply.text != storedTime;
 }
 
 void Start_Application()

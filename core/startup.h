@@ -81,7 +81,9 @@ ClubSettings readClubSettings(dao::Database& db);
 
 // Asks the secretariat service for the time of its latest season data, for country "DK" and a
 // club number other than "000". True when it answered with a time other than `storedTime`; any
-// failure is silent (false) and leaves FejlTekst as it was.
+// failure is silent (false) and leaves FejlTekst as it was. The start-up waits for it at most
+// kStartupCheckMs (or the shorter deadline of net::defaultTimeouts()), however the server answers.
+inline constexpr int kStartupCheckMs = 10000;
 bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime);
 
 inline const QString kDatabaseOpenError = QString::fromUtf8("Fejl ved åbning af databasen.");

@@ -4,6 +4,7 @@
 #include "core/server_kald.h"
 #include "core/settings.h"
 #include "federation_import/import_items.h"
+#include "federation_import/sectioned_file.h"
 #include "platform/dao/database.h"
 #include "platform/files/files.h"
 #include "platform/files/wildcard.h"
@@ -97,6 +98,21 @@ QString readAnsiFile(const QString& path)
 }
 
 const QString kNetFejl = QStringLiteral("Fejl ved læsning fra internettet.");
+
+// A typed club number is recorded only when the data that arrived hold that club's own record: a
+// mistyped number would otherwise stay, and no window edits it. False (after saying so) when they
+// do not; nothing is then recorded or imported.
+bool holdsTypedClub(Interaction& ui, const FetchResult& fetched)
+{
+    const QString typed = fetched.record.typedClub;
+    const QString own = clubRecordNumber(fetched.text).trimmed();
+    if (typed.isEmpty() || (!own.isEmpty() && own.rightJustified(3, QLatin1Char('0')) == typed))
+        return true;
+    showFejl(ui, QStringLiteral("Der blev ikke fundet data for foreningsnummer %1. Kontroller foreningsnummeret og "
+                                "prøv igen.")
+                     .arg(typed));
+    return false;
+}
 
 } // namespace
 
@@ -250,6 +266,8 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             }
             result.text = reply.isText() ? reply.rawText() : QString();
             result.record.dataTime = dataTime;
+            if (!holdsTypedClub(ui, result))
+                return {};
             recordFetch(db, result.record);
             return result;
         } else {
@@ -259,22 +277,21 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             net::HttpReply reply;
             if (!runWork([&] { reply = net::httpGet(base + fetchName(request, club), net::defaultTimeouts(), work); }))
                 return {};
-            if (reply.headArrived() && reply.status != 200) {
-                QString text = kNetFejl;
-                if (!reply.reason.isEmpty())
+            if (!reply.ok() || reply.status != 200) {
+                // The next line says which failure it was: a refused certificate, a time-out, a
+                // reply too large or cut off, or the server's status (and its text, as before).
+                QString text = kNetFejl + QStringLiteral("\r\n") + net::failureLine(reply);
+                if (reply.ok() && !reply.reason.isEmpty())
                     text += QStringLiteral("\r\n\r\n") + text::fromAnsi(reply.reason) + QLatin1Char('.');
                 showFejl(ui, text);
                 return {};
             }
-            if (!reply.ok()) {
-                // No connection, a refused certificate, a time-out or a body cut before its length.
-                showFejl(ui, kNetFejl);
-                return {};
-            }
             result.text = text::fromAnsi(reply.body);
         }
-        if (result.text.isEmpty())
+        if (result.text.isEmpty() && result.record.typedClub.isEmpty())
             showFejl(ui, QStringLiteral("Den læste fil er tom."));
+        if (!holdsTypedClub(ui, result))
+            return {};
         recordFetch(db, result.record);
         return result;
     } catch (const std::exception& e) {

@@ -57,20 +57,11 @@ Reconciliation Reconciliation::build(dao::Database& db)
 
 std::optional<Message> Reconciliation::check(dao::Database& db, const QString& text, const QString& typedClub)
 {
-    QString section;
-    for (int position = 1; position <= text.size();) {
-        const QString line = GetLine(text, position);
-        if (line.startsWith(QLatin1Char('['))) {
-            if (section == QStringLiteral("SLAG"))
-                break;
-            section = sectionName(line);
-            continue;
-        }
-        if (section != QStringLiteral("SLAG"))
-            continue;
+    std::optional<Message> refusal;
+    forEachFirstSlagLine(text, [&](const QString& line) {
         const auto number = spelledNumber(field(line, 1, 2));
-        if (!number)
-            continue;
+        if (refusal || !number)
+            return;
         if (*number == 99) {
             dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Forening FROM Generelt"),
                                                  dao::RecordsetType::Snapshot, dao::dbReadOnly);
@@ -80,14 +71,14 @@ std::optional<Message> Reconciliation::check(dao::Database& db, const QString& t
                 club = typedClub; // a new club's number, as the user gave it for this import
             const QString fileClub = field(line, 20, 22).toString();
             if (!club.isEmpty() && padded(fileClub) != padded(club))
-                return Message{QStringLiteral("Den læste fil indeholder forkert foreningsnummer %1. Denne database tilhører forening %2.")
-                                   .arg(fileClub, club),
-                               QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation, 1};
-            continue;
+                refusal = Message{QStringLiteral("Den læste fil indeholder forkert foreningsnummer %1. Denne database tilhører forening %2.")
+                                      .arg(fileClub, club),
+                                  QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation, 1};
+            return;
         }
         const QStringView name = field(line, 3, 19);
         if (name.isEmpty() || *number <= 0)
-            continue;
+            return;
         for (Loft& loft : lofts_) {
             if (loft.number == *number) {
                 loft.newName = trimBlanks(name).toString();
@@ -95,7 +86,9 @@ std::optional<Message> Reconciliation::check(dao::Database& db, const QString& t
                 break;
             }
         }
-    }
+    });
+    if (refusal)
+        return refusal;
 
     // The duplicate-name check: names compared exactly, upper and lower case distinct.
     QSet<QString> taken;

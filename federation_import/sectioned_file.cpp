@@ -450,6 +450,31 @@ QString sectionName(const QString& headerLine)
     return headerLine.mid(1, headerLine.size() - 2).toUpper();
 }
 
+void forEachFirstSlagLine(const QString& text, const std::function<void(const QString&)>& record)
+{
+    QString section;
+    for (int position = 1; position <= text.size();) {
+        const QString line = GetLine(text, position);
+        if (line.startsWith(QLatin1Char('['))) {
+            if (section == QStringLiteral("SLAG"))
+                return;
+            section = sectionName(line);
+        } else if (section == QStringLiteral("SLAG")) {
+            record(line);
+        }
+    }
+}
+
+QString clubRecordNumber(const QString& text)
+{
+    QString club;
+    forEachFirstSlagLine(text, [&club](const QString& line) {
+        if (club.isEmpty() && spelledNumber(field(line, 1, 2)) == 99)
+            club = field(line, 20, 22).toString();
+    });
+    return club;
+}
+
 MainPassResult storeSectionedFile(dao::Database& db, const QString& text, bool sectionData)
 {
     PassState state{db, sectionData, Variant::null(), Variant::null(), {}};

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pv::dao {
 class Database;
 }
@@ -12,6 +14,14 @@ namespace pv::fedimport {
 // The section name of a header line ("[Slag]" names SLAG): the text from the second character to
 // the next-to-last, in upper case. The last character is dropped whatever it is.
 QString sectionName(const QString& headerLine);
+
+// Calls `record` with each line of the file's first [SLAG] section (the lofts and the club's own
+// record), in order.
+void forEachFirstSlagLine(const QString& text, const std::function<void(const QString&)>& record);
+
+// The club number of the club's own record (loft 99 of the first [SLAG] section) of a season
+// start or adjustments, as the file writes it; empty when the file holds none.
+QString clubRecordNumber(const QString& text);
 
 // What the main pass leaves to tell when it completes: the loft records that the database refused
 // for a clash with local data, each as one line naming the loft and why, and the fields of loft

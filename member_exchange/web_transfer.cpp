@@ -105,13 +105,14 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
             const net::HttpReply reply = net::httpGet(url, net::defaultTimeouts(), &work);
             if (reply.failure == net::HttpFailure::Cancelled)
                 break;
+            // The Part's text, then on the next line which failure it was.
             if (!reply.headArrived()) {
                 work.setStatus(QString());
-                busy.say(ui, QStringLiteral("Fejl ved åbning af server-kald."));
+                busy.say(ui, QStringLiteral("Fejl ved åbning af server-kald.\r\n") + net::failureLine(reply));
                 return true;
             }
             if (!reply.ok() || reply.status != 200) {
-                QString text = QStringLiteral("Fejl ved læsning fra internettet.");
+                QString text = QStringLiteral("Fejl ved læsning fra internettet.\r\n") + net::failureLine(reply);
                 if (reply.ok() && !reply.reason.isEmpty())
                     text += QStringLiteral("\r\n\r\n") + QString::fromLatin1(reply.reason) + QLatin1Char('.');
                 work.setStatus(QString());
@@ -176,7 +177,8 @@ void uploadClubData(dao::Database& db, Interaction& ui, const QString& baseUrl, 
                              + (reply.reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.')));
             break;
         default:
-            busy.say(ui, ServiceFailureText(reply.outcome));
+            busy.say(ui, ServiceFailureText(reply.outcome)
+                             + (reply.detail.isEmpty() ? QString() : QStringLiteral("\r\n") + reply.detail));
             break;
         }
     } catch (const RuntimeError& e) {

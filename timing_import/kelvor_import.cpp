@@ -6,7 +6,6 @@
 #include "platform/interaction/interaction.h"
 #include "platform/system/long_work.h"
 #include "platform/text/line_reader.h"
-#include "race_data_reader/reader_program.h"
 #include "timing_import/result_wait.h"
 #include "timing_import/sources.h"
 
@@ -25,13 +24,13 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 QString readerExitMeaning(int status)
 {
     switch (status) {
-    case reader::ExitNoResult:
+    case ReaderNoResult:
         return QStringLiteral("Kelvor-enheden svarede ikke, eller dens svar var ikke helt.");
-    case reader::ExitBadCommandLine:
+    case ReaderBadCommandLine:
         return QStringLiteral("Programmet fik en forkert kommandolinje.");
-    case reader::ExitPortFailure:
+    case ReaderPortFailure:
         return QStringLiteral("Porten kunne ikke åbnes, eller forespørgslen kunne ikke sendes.");
-    case reader::ExitWriteFailure:
+    case ReaderWriteFailure:
         return QStringLiteral("Resultatfilen kunne ikke skrives.");
     default:
         return QString();

@@ -67,6 +67,17 @@ private:
 // The source of the import dialog's Kelvor choice.
 std::unique_ptr<ImportSource> makeKelvorSource(const SourceRequest& request, ImportForm& form);
 
+// The exit statuses of the race-data reader (kelvorGetracedata), a program of its own that this
+// import starts and whose code comes later in the build: the numbers are its command-line
+// contract, kept in step with its own list by a test.
+enum ReaderExit {
+    ReaderResultWritten = 0,
+    ReaderNoResult = 1,
+    ReaderBadCommandLine = 2,
+    ReaderPortFailure = 3,
+    ReaderWriteFailure = 4,
+};
+
 // The meaning of an exit status of the race-data reader, for the message when it left no file.
 QString readerExitMeaning(int status);
 

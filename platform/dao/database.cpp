@@ -3,6 +3,7 @@
 #include "platform/dao/engine_p.h"
 #include "platform/files/disk_full.h"
 #include "platform/files/files.h"
+#include "platform/system/password_digest.h"
 #include "platform/value/dates.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace pv::dao {
@@ -77,21 +77,26 @@ QString passwordFromConnect(const QString& connect)
     return {};
 }
 
-QString hashPassword(const QString& password, const QByteArray& salt)
+// The database password as earlier versions kept it: "<salt>$<hash>" in hex, the hash 20000 rounds
+// of SHA-256. Still accepted; setting a password writes the program's one hash form.
+QByteArray legacyPasswordHash(const QString& password, const QByteArray& salt)
 {
     QByteArray h = salt + password.toUtf8();
     for (int i = 0; i < 20000; ++i)
         h = QCryptographicHash::hash(h + salt, QCryptographicHash::Sha256);
-    return QString::fromLatin1(salt.toHex()) + QLatin1Char('$') + QString::fromLatin1(h.toHex());
+    return h;
 }
 
 bool passwordMatches(const QString& stored, const QString& given)
 {
+    if (digest::isPasswordHash(stored))
+        return digest::matchesPasswordHash(stored, given);
     const qsizetype sep = stored.indexOf(QLatin1Char('$'));
     if (sep < 0)
         return false;
     const QByteArray salt = QByteArray::fromHex(stored.left(sep).toLatin1());
-    return hashPassword(given, salt) == stored;
+    const QByteArray hash = QByteArray::fromHex(stored.mid(sep + 1).toLatin1());
+    return digest::sameBytes(legacyPasswordHash(given, salt), hash);
 }
 
 QString storedPassword(sqlite3* db)
@@ -677,10 +682,8 @@ void Database::newPassword(const QString& oldPassword, const QString& newPasswor
         impl.exec(QStringLiteral("DELETE FROM MSysProperties WHERE Name='Password'"));
         return;
     }
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     Statement st(impl.handle(), QStringLiteral("INSERT OR REPLACE INTO MSysProperties(Name, Value) VALUES ('Password', ?)"));
-    st.bind(1, Variant(hashPassword(newPassword, salt)));
+    st.bind(1, Variant(digest::hashPassword(newPassword)));
     st.step();
 }
 

@@ -14,8 +14,8 @@ namespace pv::files {
 bool matchesWildcard(const QString& name, const QString& pattern);
 
 // The names (without folder) of the plain files in `folder` that match `pattern`, in name order
-// without regard to case. Folders and hidden files (names starting with ".", such as the aside
-// files of writeFileAtomic) are never listed. A missing folder gives no names.
+// without regard to case. Folders and hidden files (names starting with ".") are never listed. A
+// missing folder gives no names.
 QStringList findFiles(const QString& folder, const QString& pattern);
 
 } // namespace pv::files

@@ -1,5 +1,7 @@
 #include "platform/net/curl_easy.h"
 
+#include "platform/net/http_client.h"
+
 #include <QFile>
 
 #include <mutex>
@@ -59,6 +61,9 @@ CurlEasy::CurlEasy()
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle_, CURLOPT_PROXY, "");
+    // No transfer takes a download announced above the program's ceiling; the HTTP client also
+    // counts what arrives, for replies that announce no length.
+    curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxReplyBytes));
     {
         const std::lock_guard guard(authoritiesLock());
         if (!extraAuthorities().isEmpty())

@@ -12,8 +12,9 @@ namespace pv::net {
 QByteArray setExtraAuthorities(const QByteArray& pem);
 
 // One libcurl transfer handle, with libcurl set up for the process, the peer's certificate and
-// host name verified against the program's trusted authorities, no signals and no proxy from the
-// environment. Null (ok() false) when libcurl could not make one.
+// host name verified against the program's trusted authorities, no signals, no proxy from the
+// environment and no download announced above net::kMaxReplyBytes. Null (ok() false) when
+// libcurl could not make one.
 class CurlEasy {
 public:
     CurlEasy();

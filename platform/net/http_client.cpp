@@ -131,9 +131,10 @@ bool isHeaderValue(const QByteArray& text)
     return true;
 }
 
-HttpReply failed(HttpFailure failure, const QString& detail, HttpReply reply = {})
+HttpReply failed(HttpFailure failure, const QString& detail, HttpReply reply = {}, HttpCause cause = HttpCause::None)
 {
     reply.failure = failure;
+    reply.cause = cause;
     reply.errorDetail = detail;
     return reply;
 }
@@ -161,9 +162,32 @@ QString validationError(const HttpRequest& request)
 // What one exchange gathers from libcurl's callbacks.
 struct Transfer {
     HttpReply reply;
+    qint64 ceiling = kMaxReplyBytes;
+    qint64 received = 0;     // head and body bytes so far
+    bool tooLarge = false;   // the reply passed (or announced more than) the ceiling: stopped
     bool headDone = false;   // a final reply head has been read whole
     QElapsedTimer idle;      // since the peer last did something
 };
+
+// Counts what arrived against the ceiling; false (and the transfer stopped) once it is passed.
+bool withinCeiling(Transfer& t, size_t n)
+{
+    t.received += qint64(n);
+    t.tooLarge = t.tooLarge || t.received > t.ceiling;
+    return !t.tooLarge;
+}
+
+// An announced length above the ceiling (also one too long to be a number) is refused before the
+// body is read.
+bool announcesTooMuch(const QByteArray& value, qint64 ceiling)
+{
+    const QByteArray digits = value.trimmed();
+    bool ok = false;
+    const qint64 length = digits.toLongLong(&ok);
+    if (ok)
+        return length > ceiling;
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // A reply head arrives line by line: the status line starts it (an interim 1xx head is followed
 // by another), an empty line ends it.
@@ -172,6 +196,8 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     t->idle.restart();
+    if (!withinCeiling(*t, n))
+        return 0;
     QByteArray line(data, qsizetype(n));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -189,7 +215,14 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user)
     } else if (line.isEmpty()) {
         t->headDone = t->reply.status != 0;
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        t->reply.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (t->reply.status != 0 && name.compare("Content-Length", Qt::CaseInsensitive) == 0
+            && announcesTooMuch(value, t->ceiling)) {
+            t->tooLarge = true;
+            return 0;
+        }
+        t->reply.headers.append({name, value});
     }
     return n;
 }
@@ -198,6 +231,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     t->idle.restart();
+    if (!withinCeiling(*t, size * count))
+        return 0;
     t->reply.body.append(data, qsizetype(size * count));
     return size * count;
 }
@@ -209,6 +244,38 @@ bool connected(CURL* curl, bool secure)
     curl_off_t at = 0;
     curl_easy_getinfo(curl, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &at);
     return at > 0;
+}
+
+HttpCause causeOf(CURLcode code, bool headArrived)
+{
+    switch (code) {
+    case CURLE_OK:
+        return HttpCause::None;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return HttpCause::Certificate;
+    case CURLE_URL_MALFORMAT:
+        return HttpCause::None; // an invalid request, said as such
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        return HttpCause::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpCause::Idle;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpCause::TooLarge;
+    case CURLE_SEND_ERROR:
+        return headArrived ? HttpCause::CutOff : HttpCause::NotSent;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return HttpCause::Unreadable;
+    default:
+        return HttpCause::CutOff;
+    }
 }
 
 HttpFailure failureOf(CURLcode code, bool headArrived)
@@ -299,6 +366,7 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
         return failed(HttpFailure::Connect, QStringLiteral("libcurl could not start a transfer"));
     CURL* curl = easy.get();
     Transfer t;
+    t.ceiling = timeouts.maxReplyBytes;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList(request), curl_slist_free_all);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -323,6 +391,7 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connectMs));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(timeouts.maxReplyBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
     const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
@@ -332,7 +401,9 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
     // Without long work the exchange waits in slices of its own; with it, in slices of at most
     // 50 ms with a yield between them, ending early when the user asks the work to stop.
     bool peerStarted = false;
-    enum class Stop { Finished, Cancelled, TimedOut } stop = Stop::Finished;
+    enum class Stop { Finished, Cancelled, TimedOut, PastDeadline } stop = Stop::Finished;
+    QElapsedTimer whole;
+    whole.start();
     curl_off_t sent = 0;
     for (int running = 1;;) {
         curl_multi_perform(multi.get(), &running);
@@ -352,7 +423,12 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
             stop = Stop::TimedOut;
             break;
         }
-        const int left = peerStarted ? timeouts.readMs - int(t.idle.elapsed()) : timeouts.connectMs;
+        if (whole.elapsed() >= timeouts.totalMs) {
+            stop = Stop::PastDeadline;
+            break;
+        }
+        const int left = std::min(peerStarted ? timeouts.readMs - int(t.idle.elapsed()) : timeouts.connectMs,
+                                  timeouts.totalMs - int(whole.elapsed()));
         curl_multi_poll(multi.get(), nullptr, 0, std::clamp(left, 1, work ? 50 : 200), nullptr);
         if (work) {
             work->yield();
@@ -371,23 +447,63 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
     curl_multi_remove_handle(multi.get(), curl);
 
     HttpReply reply = std::move(t.reply);
+    const HttpFailure unfinished = reply.headArrived() ? HttpFailure::Body : HttpFailure::NoReply;
     switch (stop) {
     case Stop::Cancelled:
-        return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply);
+        return failed(HttpFailure::Cancelled, QStringLiteral("cancelled"), reply, HttpCause::Cancelled);
     case Stop::TimedOut:
-        return failed(reply.headArrived() ? HttpFailure::Body : HttpFailure::NoReply,
+        reply.waitedMs = timeouts.readMs;
+        return failed(unfinished,
                       reply.headArrived() ? QStringLiteral("read timed out inside the body")
                                           : QStringLiteral("read timed out before the reply head"),
-                      reply);
+                      reply, HttpCause::Idle);
+    case Stop::PastDeadline:
+        reply.waitedMs = timeouts.totalMs;
+        return failed(unfinished, QStringLiteral("the exchange passed its deadline"), reply, HttpCause::Deadline);
     case Stop::Finished:
         break;
     }
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        reply.body.clear();
+        reply.body.squeeze();
+        return failed(unfinished, QStringLiteral("the reply is larger than %1 bytes").arg(timeouts.maxReplyBytes),
+                      reply, HttpCause::TooLarge);
+    }
     if (code == CURLE_OK && !t.headDone)
-        return failed(HttpFailure::NoReply, QStringLiteral("no reply head"), reply);
-    if (code != CURLE_OK)
+        return failed(HttpFailure::NoReply, QStringLiteral("no reply head"), reply, HttpCause::CutOff);
+    if (code != CURLE_OK) {
+        const HttpCause cause = causeOf(code, reply.headArrived());
+        if (cause == HttpCause::Idle)
+            reply.waitedMs = timeouts.connectMs;
         return failed(failureOf(code, reply.headArrived()),
-                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)), reply);
+                      QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)), reply, cause);
+    }
     return reply;
+}
+
+QString failureLine(const HttpReply& reply)
+{
+    const int whole = (reply.waitedMs + 999) / 1000;
+    const QString seconds = whole == 1 ? QStringLiteral("1 sekund") : QStringLiteral("%1 sekunder").arg(whole);
+    switch (reply.cause) {
+    case HttpCause::Certificate: return QStringLiteral("Serverens certifikat blev afvist.");
+    case HttpCause::NoConnection: return QStringLiteral("Der kunne ikke oprettes forbindelse til serveren.");
+    case HttpCause::NotSent: return QStringLiteral("Forespørgslen kunne ikke sendes til serveren.");
+    case HttpCause::Idle: return QStringLiteral("Serveren svarede ikke inden for %1.").arg(seconds);
+    case HttpCause::Deadline: return QStringLiteral("Serverens svar var ikke modtaget helt inden for %1.").arg(seconds);
+    case HttpCause::TooLarge: return QStringLiteral("Serverens svar var for stort.");
+    case HttpCause::CutOff: return QStringLiteral("Forbindelsen til serveren blev afbrudt.");
+    case HttpCause::Unreadable: return QStringLiteral("Serverens svar kunne ikke læses.");
+    case HttpCause::Cancelled: return QStringLiteral("Hentningen blev afbrudt.");
+    case HttpCause::None: break;
+    }
+    if (reply.failure == HttpFailure::InvalidRequest)
+        return QStringLiteral("Adressen kan ikke bruges.");
+    if (!reply.ok())
+        return QStringLiteral("Forbindelsen til serveren blev afbrudt.");
+    if (reply.status != 200)
+        return QStringLiteral("Serveren svarede med HTTP-status %1.").arg(reply.status);
+    return {};
 }
 
 HttpReply httpGet(const QString& url, const Timeouts& timeouts, LongWork* work)

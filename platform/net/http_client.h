@@ -13,11 +13,22 @@ class LongWork;
 
 namespace pv::net {
 
-// Waits of one exchange. Each wait for the peer (connect with TLS handshake, each write, each
-// read) is bounded, so a silent server ends the call instead of hanging the program.
+// The largest reply (head and body) any exchange takes: 64 MiB. The largest real file the program
+// fetches, a section's statistics of a season, is a few megabytes; a club's season start is well
+// under one. A reply is held whole in memory and then decoded to text (twice its size), so this
+// bounds what one misbehaving server can make the program hold to a few hundred megabytes.
+inline constexpr qint64 kMaxReplyBytes = qint64(64) << 20;
+
+// The bounds of one exchange. Each wait for the peer (connect with TLS handshake, each write, each
+// read) is bounded, so a silent server ends the call instead of hanging the program; the whole
+// exchange is bounded too, so a server that trickles a byte now and then cannot hold it forever;
+// and a reply larger than maxReplyBytes is refused (an announced length at once, an unannounced
+// or chunked body as soon as it passes the ceiling).
 struct Timeouts {
     int connectMs = 15000;
     int readMs = 30000;
+    int totalMs = 120000; // two minutes: the largest real file takes seconds even on a slow line
+    qint64 maxReplyBytes = kMaxReplyBytes;
 };
 
 // The time-outs every client of the program uses unless it passes its own; tests shorten them.
@@ -61,8 +72,24 @@ enum class HttpFailure {
     Cancelled,      // the user stopped the long work the exchange was given
 };
 
+// What ended a failed exchange, as far as the user can act on it.
+enum class HttpCause {
+    None,
+    Certificate,  // the server's certificate was refused
+    NoConnection, // no connection could be made (name lookup, refused, TLS handshake)
+    NotSent,      // the request could not be written
+    Idle,         // the peer stayed silent for the connect or read time-out (waitedMs)
+    Deadline,     // the exchange as a whole took longer than its deadline (waitedMs)
+    TooLarge,     // the reply announced or reached more than the ceiling (the body is dropped)
+    CutOff,       // the connection ended before the reply was whole
+    Unreadable,   // what came back is no HTTP reply
+    Cancelled,
+};
+
 struct HttpReply {
     HttpFailure failure = HttpFailure::None;
+    HttpCause cause = HttpCause::None;
+    int waitedMs = 0;     // Idle, Deadline: the wait that ran out
     QString errorDetail;  // what went wrong, in English, for logs and tests
     int status = 0;       // set once the final reply's status line has arrived (also with failure Body)
     QByteArray reason;    // the reason phrase, possibly empty
@@ -81,6 +108,10 @@ struct HttpReply {
 // so the window keeps painting, and ends with HttpFailure::Cancelled when the user stops it.
 HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts(),
                        LongWork* work = nullptr);
+
+// One line in Danish saying why an exchange brought no usable reply: its cause, or for a whole
+// reply its HTTP status when that is not 200. Empty for a reply with status 200.
+QString failureLine(const HttpReply& reply);
 
 // A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces
 // and letters outside ASCII in it are percent-encoded), HTTP/1.1, following

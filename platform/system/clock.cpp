@@ -1,24 +1,11 @@
 #include "platform/system/clock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 namespace pv {
 
 namespace {
-struct ClockState {
-    bool fixed = false;
-    QDateTime fixedNow;
-    std::int64_t fixedTicks = 0;
-};
-
-ClockState& state()
-{
-    static ClockState s;
-    return s;
-}
-
 QElapsedTimer& monotonic()
 {
     static QElapsedTimer timer = [] {
@@ -30,14 +17,20 @@ QElapsedTimer& monotonic()
 }
 } // namespace
 
+Clock::Source*& Clock::source()
+{
+    static Source* set = nullptr;
+    return set;
+}
+
 std::int64_t Clock::ticks()
 {
-    return state().fixed ? state().fixedTicks : monotonic().elapsed();
+    return source() ? source()->ticks() : monotonic().elapsed();
 }
 
 QDateTime Clock::now()
 {
-    return state().fixed ? state().fixedNow : QDateTime::currentDateTime();
+    return source() ? source()->now() : QDateTime::currentDateTime();
 }
 
 QDate Clock::today()
@@ -47,33 +40,11 @@ QDate Clock::today()
 
 void Clock::sleepMs(int ms)
 {
-    if (state().fixed) {
-        advanceMs(ms);
+    if (source()) {
+        source()->sleepMs(ms);
         return;
     }
     QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void Clock::setFixed(const QDateTime& now)
-{
-    state().fixed = true;
-    state().fixedNow = now;
-}
-
-void Clock::advanceMs(std::int64_t ms)
-{
-    state().fixedTicks += ms;
-    state().fixedNow = state().fixedNow.addMSecs(ms);
-}
-
-void Clock::reset()
-{
-    state() = ClockState{};
-}
-
-bool Clock::isFixed()
-{
-    return state().fixed;
 }
 
 } // namespace pv

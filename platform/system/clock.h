@@ -4,12 +4,16 @@
 #include <QDateTime>
 
 #include <cstdint>
-#include <functional>
 
 namespace pv {
 
-// The one clock of the program: tick count and today's date. Tests set it so waits and
-// date-dependent rules run without sleeping or depending on the day the suite runs.
+namespace test {
+class TestClock;
+}
+
+// The one clock of the program: tick count and today's date. Tests put a fixed clock in its place
+// (tests/support/system_fakes.h) so waits and date-dependent rules run without sleeping or
+// depending on the day the suite runs.
 class Clock {
 public:
     // Milliseconds since an arbitrary start, 64-bit so it never wraps.
@@ -21,11 +25,19 @@ public:
     // here instead of sleeping.
     static void sleepMs(int ms);
 
-    // Test hooks: a fixed "now" that only moves when advanced (or on sleepMs).
-    static void setFixed(const QDateTime& now);
-    static void advanceMs(std::int64_t ms);
-    static void reset();
-    static bool isFixed();
+    // Where the time comes from: the system, unless a test set another source.
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual std::int64_t ticks() = 0;
+        virtual QDateTime now() = 0;
+        virtual void sleepMs(int ms) = 0;
+    };
+
+private:
+    // The seam of the tests' clock: only test::TestClock sets a source; null is the system's.
+    friend class test::TestClock;
+    static Source*& source();
 };
 
 } // namespace pv

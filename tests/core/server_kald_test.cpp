@@ -130,17 +130,31 @@ TEST_F(ServerKaldTest, RefusedStatusLeavesItsReason)
     }
 }
 
-TEST_F(ServerKaldTest, TransportFailuresLeaveTheSendText)
+// The send text, then on the next line what failed, naming the host.
+TEST_F(ServerKaldTest, TransportFailuresLeaveTheSendTextAndWhatFailed)
 {
+    net::defaultTimeouts() = {2000, 300, 800, 64 * 1024};
     FakeReply silent;
     silent.silent = true;
     FakeReply cut = FakeReply::ok("2026-04-01 12:00");
     cut.cutAfter = 5;
-    for (const FakeReply& reply : {silent, cut}) {
+    FakeReply trickle = FakeReply::ok(QByteArray(40, '2')); // two seconds in all
+    trickle.trickleMs = 50;
+    trickle.contentLength = false;
+    FakeReply huge = FakeReply::ok("2");
+    huge.announcedLength = "99999999999";
+    const QString host = QStringLiteral(" (127.0.0.1:%1).").arg(server.port());
+    const std::pair<FakeReply, QString> cases[] = {
+        {silent, QStringLiteral("Serveren svarede ikke inden for 1 sekund") + host},
+        {cut, QStringLiteral("Forbindelsen til serveren blev afbrudt") + host},
+        {trickle, QStringLiteral("Serverens svar var ikke modtaget helt inden for 1 sekund") + host},
+        {huge, QStringLiteral("Serverens svar var for stort") + host},
+    };
+    for (const auto& [reply, line] : cases) {
         server.enqueue(reply);
         FejlTekst().clear();
         EXPECT_TRUE(get().isNull());
-        EXPECT_EQ(FejlTekst(), kUdfoerelse);
+        EXPECT_EQ(FejlTekst(), kUdfoerelse + QStringLiteral("\r\n") + line);
     }
 }
 
@@ -148,11 +162,14 @@ TEST_F(ServerKaldTest, RefusedConnectionLeavesTheSendText)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    const quint16 port = probe.serverPort();
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port);
     probe.close();
 
     EXPECT_TRUE(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
-    EXPECT_EQ(FejlTekst(), kUdfoerelse);
+    EXPECT_EQ(FejlTekst(), kUdfoerelse
+                               + QStringLiteral("\r\nDer kunne ikke oprettes forbindelse til serveren (127.0.0.1:%1).")
+                                     .arg(port));
 }
 
 TEST_F(ServerKaldTest, HttpsVerifiesTheCertificate)
@@ -163,7 +180,8 @@ TEST_F(ServerKaldTest, HttpsVerifiesTheCertificate)
     const QString address = QStringLiteral("https://127.0.0.1:%1").arg(secure.port());
 
     EXPECT_TRUE(ServerKald(address, QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
-    EXPECT_EQ(FejlTekst(), kUdfoerelse);
+    EXPECT_EQ(FejlTekst(),
+              kUdfoerelse + QStringLiteral("\r\nServerens certifikat blev afvist (127.0.0.1:%1).").arg(secure.port()));
 
     FejlTekst().clear();
     test::TrustTestAuthority trust;
@@ -175,7 +193,7 @@ TEST_F(ServerKaldTest, HttpsVerifiesTheCertificate)
 TEST_F(ServerKaldTest, UnusableServerOrRequestFailsBeforeSending)
 {
     EXPECT_TRUE(ServerKald(QStringLiteral("http://"), QStringLiteral("/"), QStringLiteral("GET"), QString()).isNull());
-    EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved forbindelse til web-serveren."));
+    EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved forbindelse til web-serveren.\r\nAdressen \"http://\" angiver ingen server."));
 
     EXPECT_TRUE(ServerKald(server.baseUrl(), QStringLiteral("/a\r\nX: y"), QStringLiteral("GET"), QString()).isNull());
     EXPECT_EQ(FejlTekst(), QStringLiteral("Fejl ved åbning af server-kald."));

@@ -3,6 +3,7 @@
 #include "core/app_password.h"
 #include "core/fejltekst.h"
 #include "core/startup.h"
+#include "platform/net/http_client.h"
 #include "platform/system/clock.h"
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
@@ -10,8 +11,10 @@
 #include "schema/club_file_swap.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/system_fakes.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 
@@ -272,6 +275,26 @@ TEST_F(StartApplication, UnreachableServiceIsSilentAndKeepsFejlTekst)
     FejlTekst().clear();
 }
 
+// A secretariat that trickles its reply (a byte every 50 ms keeps the idle time-out from running
+// out) holds the main window back no longer than the deadline, and the check stays silent.
+TEST_F(StartApplication, TricklingServiceHoldsTheStartNoLongerThanTheDeadline)
+{
+    createClubDatabase(dataPath(), ClubRow{true, "123"});
+    writeConfig("DK", server.baseUrl());
+    FakeReply trickle = FakeReply::ok(QByteArray(60, '2')); // three seconds in all
+    trickle.trickleMs = 50;
+    server.enqueue(trickle);
+    const net::Timeouts saved = net::defaultTimeouts();
+    net::defaultTimeouts() = {2000, 300, 800};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(start(), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(script.calls().isEmpty());
+    EXPECT_EQ(server.lastRequest().target, "/api/club-program/data-time/123");
+    net::defaultTimeouts() = saved;
+}
+
 TEST_F(StartApplication, MissingSettingsRowIsReportedAndCheckUsesEmptyClubNumber)
 {
     createClubDatabase(dataPath(), ClubRow{false});
@@ -300,7 +323,7 @@ TEST_F(StartApplication, SlowStartNeedsNoExtraWait)
 {
     createClubDatabase(dataPath(), ClubRow{true, "000", Variant::null(), Variant(hashAppPassword("abc"))});
     ui.answerLogon = [](Session&) {
-        Clock::advanceMs(7000); // the upgrade and logon took longer than the splash minimum
+        pv::test::TestClock::advanceMs(7000); // the upgrade and logon took longer than the splash minimum
         return true;
     };
     const std::int64_t before = Clock::ticks();

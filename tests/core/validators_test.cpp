@@ -2,6 +2,7 @@
 #include "core/validators.h"
 #include "platform/system/clock.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/system_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ namespace {
 // The rules that depend on the current year are checked as of a day in 2025.
 class Validators : public ::testing::Test {
 protected:
-    void SetUp() override { Clock::setFixed(QDateTime(QDate(2025, 6, 15), QTime(12, 0))); }
-    void TearDown() override { Clock::reset(); }
+    void SetUp() override { pv::test::TestClock::setFixed(QDateTime(QDate(2025, 6, 15), QTime(12, 0))); }
+    void TearDown() override { pv::test::TestClock::reset(); }
 };
 
 const QString kFormat = QStringLiteral("Ringnummer skal være i formatet FFF-ÅÅ-NNNN.");

@@ -46,6 +46,57 @@ TEST_F(Files, PasswordDecidesWhetherTheFileOpens)
     ws.openDatabase(path("data.mdb"), false, false, ";PWD=noget").close();
 }
 
+// The stored password, read past the layer as another program would.
+QString storedPassword(const QString& file)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT Value FROM MSysProperties WHERE Name='Password'", -1, &st, nullptr);
+    QString value;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return value;
+}
+
+void storePassword(const QString& file, const char* value)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray sql = QByteArray("UPDATE MSysProperties SET Value = '") + value + "' WHERE Name = 'Password'";
+    sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+// A password is kept as the program keeps every password; one stored the earlier way (salted,
+// iterated SHA-256 in hex) still opens the file and is rewritten the new way when next set.
+TEST_F(Files, PasswordIsKeptAsAHashAndTheEarlierFormStillOpens)
+{
+    protect("qorvandel");
+    const QString fresh = storedPassword(path("data.mdb"));
+    EXPECT_TRUE(fresh.startsWith(QStringLiteral("pbkdf2$"))) << fresh.toStdString();
+    EXPECT_FALSE(fresh.contains(QStringLiteral("qorvandel")));
+
+    storePassword(path("data.mdb"), "00112233445566778899aabbccddeeff$"
+                                    "5c79f72d848b9124ea1b9393a0d5236e838c2d79e88c4864ae895d68f76c35b0");
+    for (const auto& [connect, opens] : {std::pair{";PWD=qorvandel", true}, {";PWD=Qorvandel", false},
+                                         {";PWD=qorvande", false}, {"", false}}) {
+        SCOPED_TRACE(connect);
+        const int error = errorOf([&, connect = connect] { ws.openDatabase(path("data.mdb"), false, false, connect).close(); });
+        EXPECT_EQ(error, opens ? 0 : 3031);
+    }
+
+    Database ex = ws.openDatabase(path("data.mdb"), true, false, ";PWD=qorvandel");
+    EXPECT_EQ(errorOf([&] { ex.newPassword("forkert", "ny"); }), 3031);
+    ex.newPassword("qorvandel", "ny");
+    ex.close();
+    EXPECT_TRUE(storedPassword(path("data.mdb")).startsWith(QStringLiteral("pbkdf2$")));
+    EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb"), false, false, ";PWD=qorvandel"); }), 3031);
+    ws.openDatabase(path("data.mdb"), false, false, ";PWD=ny").close();
+}
+
 TEST_F(Files, ExclusiveOpenKeepsOthersOut)
 {
     EXPECT_EQ(errorOf([&] { ws.openDatabase(path("data.mdb"), OpenOptions{true, false, {}}); }), 3045);

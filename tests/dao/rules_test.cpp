@@ -2,6 +2,7 @@
 
 #include "platform/dao/transaction.h"
 #include "platform/system/clock.h"
+#include "tests/support/system_fakes.h"
 
 #include <sqlite3.h>
 
@@ -286,7 +287,7 @@ TEST_F(Rules, RuleFormsJudgeAnEditAsTheyJudgeAStatement)
 
 TEST_F(Rules, DefaultsFillNewRowsThroughRecordsetsAndSql)
 {
-    pv::Clock::setFixed(QDateTime(QDate(2025, 5, 13), QTime(10, 30)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2025, 5, 13), QTime(10, 30)));
     TableDef t = db.tableDef("Kapflyvninger");
     Field oprettet = t.createField("Oprettet", FieldType::Date);
     oprettet.setDefaultValue("=Date()");
@@ -307,7 +308,7 @@ TEST_F(Rules, DefaultsFillNewRowsThroughRecordsetsAndSql)
         EXPECT_EQ(check.value("Oprettet").numberValue(), 45790);
         EXPECT_EQ(check.value("Klasse").rawText(), "A1");
     }
-    pv::Clock::reset();
+    pv::test::TestClock::reset();
 }
 
 TEST_F(Rules, UniqueIndexComparesTextWithoutRegardToCase)

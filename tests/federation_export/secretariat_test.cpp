@@ -40,19 +40,16 @@ TEST_F(Secretariat, OutcomesByReply)
         {"204", FakeReply::error(204, "No Content"),
          QStringLiteral("Fejl ved dataoverførsel på internettet.\r\n\r\nNo Content."), "Fejl", Icon::Exclamation},
         // What failed follows on the next line, naming the host ("{host}").
-        {"stall", stall, QStringLiteral("Fejl ved udførelse af server-kald.\r\n{host} gav intet svar ("), "Fejl", Icon::Exclamation},
-        {"cut-off reply", cut, QStringLiteral("Fejl ved udførelse af server-kald.\r\nSvaret fra {host} (HTTP-status 200) blev afbrudt ("),
+        {"stall", stall, QStringLiteral("Fejl ved udførelse af server-kald.\r\nServeren svarede ikke inden for 1 sekund ({host})."),
+         "Fejl", Icon::Exclamation},
+        {"cut-off reply", cut, QStringLiteral("Fejl ved udførelse af server-kald.\r\nForbindelsen til serveren blev afbrudt ({host})."),
          "Fejl", Icon::Exclamation},
     };
     for (const Case& c : cases) {
         FakeWebServer server;
         server.enqueue(c.reply);
         const fedexport::UploadOutcome o = SendTilSekretariat(server.baseUrl(), QStringLiteral("/api/x"), QStringLiteral("L1|"));
-        if (c.text.contains(QStringLiteral("{host}")))
-            EXPECT_TRUE(o.text.startsWith(QString(c.text).replace(QStringLiteral("{host}"), server.baseUrl().mid(7))))
-                << c.name << ": " << o.text.toStdString();
-        else
-            EXPECT_EQ(o.text, c.text) << c.name;
+        EXPECT_EQ(o.text, QString(c.text).replace(QStringLiteral("{host}"), server.baseUrl().mid(7))) << c.name;
         EXPECT_EQ(o.title, c.title) << c.name;
         EXPECT_EQ(o.icon, c.icon) << c.name;
     }
@@ -63,9 +60,8 @@ TEST_F(Secretariat, OutcomesByReply)
     const quint16 port = closed.serverPort();
     closed.close();
     const auto o = SendTilSekretariat(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("/api/x"), {});
-    EXPECT_TRUE(o.text.startsWith(QStringLiteral("Fejl ved udførelse af server-kald.\r\n"
-                                                 "Der kunne ikke oprettes forbindelse til 127.0.0.1:%1 (").arg(port)))
-        << o.text.toStdString();
+    EXPECT_EQ(o.text, QStringLiteral("Fejl ved udførelse af server-kald.\r\n"
+                                     "Der kunne ikke oprettes forbindelse til serveren (127.0.0.1:%1).").arg(port));
     // An address that names no server says so.
     EXPECT_EQ(SendTilSekretariat(QStringLiteral("https://"), QStringLiteral("/api/x"), {}).text,
               QStringLiteral("Fejl ved forbindelse til web-serveren.\r\nAdressen \"https://\" angiver ingen server."));

@@ -15,6 +15,12 @@ using test::FakeWebServer;
 
 const QString kFejl = QStringLiteral("Fejl");
 
+// A season start's first lines: the [SLAG] section with the club's own record (loft 99).
+QString seasonStartOf(const char* club)
+{
+    return QStringLiteral("[SLAG]\r\n99Brevdueklubben   %1\r\n01Slag en\r\n").arg(QLatin1String(club));
+}
+
 TEST(FetchNames, ClubSevenAndYear2024)
 {
     struct Case {
@@ -182,14 +188,14 @@ TEST_F(GetDataTest, UnknownClubIsAskedForTheFederationDataFromEverySource)
     setClub(QString());
     // A new club's season start from a diskette or a folder: the number is asked, the file read.
     const QString folder = disk.filePath(QStringLiteral("folder"));
-    writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"), folder);
-    writeFile(QStringLiteral("KAR012.DAT"), QStringLiteral("[SLAG]"));
+    writeFile(QStringLiteral("KAR012.DAT"), seasonStartOf("012"), folder);
+    writeFile(QStringLiteral("KAR012.DAT"), seasonStartOf("012"));
     for (const auto& [item, source] : {std::pair{kSaesonstart, Source::Path}, {kJusteringer, Source::Diskette}}) {
         setClub(QString());
         ui.clear();
         ui.setNextInput(QStringLiteral("12"));
         const FetchResult r = fetch(item, source, QString(), folder);
-        EXPECT_EQ(r.text, QStringLiteral("[SLAG]"));
+        EXPECT_EQ(r.text, seasonStartOf("012"));
         EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
         EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012"))) << "recorded at the fetch";
         EXPECT_EQ(ui.texts().first().left(34), QStringLiteral("Dette er første gang, sæsonstart e"));
@@ -228,7 +234,7 @@ protected:
     GetDataWebTest()
     {
         saved_ = net::defaultTimeouts();
-        net::defaultTimeouts() = {2000, 300};
+        net::defaultTimeouts() = {2000, 300, 1500, 64 * 1024};
         writeConfig(server.baseUrl());
         FejlTekst().clear();
     }
@@ -259,6 +265,15 @@ TEST_F(GetDataWebTest, SectionDownloads)
     cut.cutAfter = 1000;
     FakeReply stall;
     stall.silent = true;
+    FakeReply trickle = FakeReply::ok(QByteArray(60, 'S')); // three seconds in all
+    trickle.trickleMs = 50;
+    trickle.contentLength = false;
+    FakeReply endless = FakeReply::ok(QByteArray(4096, 'S'));
+    endless.endless = true;
+    endless.chunked = true;
+    FakeReply huge = FakeReply::ok("S");
+    huge.announcedLength = "99999999999";
+    const QString fejl = QStringLiteral("Fejl ved læsning fra internettet.\r\n");
 
     struct Case {
         const char* name;
@@ -269,10 +284,14 @@ TEST_F(GetDataWebTest, SectionDownloads)
         {"over 2048 bytes in chunks", inChunks, text::fromAnsi(big), {}},
         {"Windows-1252 letters", FakeReply::ok("SEK \xC6r\xF8 \xC5"), QStringLiteral("SEK Ærø Å"), {}},
         {"empty", FakeReply::ok(""), {}, "Den læste fil er tom."},
-        {"404 with reason", FakeReply::error(404, "Not Found"), {}, "Fejl ved læsning fra internettet.\r\n\r\nNot Found."},
-        {"404 without reason", FakeReply::error(404, ""), {}, "Fejl ved læsning fra internettet."},
-        {"cut before its length", cut, {}, "Fejl ved læsning fra internettet."},
-        {"stall until the time-out", stall, {}, "Fejl ved læsning fra internettet."},
+        {"404 with reason", FakeReply::error(404, "Not Found"), {},
+         fejl + "Serveren svarede med HTTP-status 404.\r\n\r\nNot Found."},
+        {"404 without reason", FakeReply::error(404, ""), {}, fejl + "Serveren svarede med HTTP-status 404."},
+        {"cut before its length", cut, {}, fejl + "Forbindelsen til serveren blev afbrudt."},
+        {"stall until the time-out", stall, {}, fejl + "Serveren svarede ikke inden for 1 sekund."},
+        {"trickle past the deadline", trickle, {}, fejl + "Serverens svar var ikke modtaget helt inden for 2 sekunder."},
+        {"chunks without end", endless, {}, fejl + "Serverens svar var for stort."},
+        {"announces 93 GiB", huge, {}, fejl + "Serverens svar var for stort."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,12 +401,68 @@ TEST_F(GetDataWebTest, TypedClubNumberAndDataTimeAreRecordedAtTheFetch)
     setClub(QString());
     ui.setNextInput(QStringLiteral("12"));
     server.enqueue(FakeReply::ok("20240301120000"));
-    server.enqueue(FakeReply::ok("[SLAG]"));
+    server.enqueue(FakeReply::ok(seasonStartOf("012").toLatin1()));
     const FetchResult r = fetch(kSaesonstart, Source::Url, server.baseUrl());
     EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
     EXPECT_EQ(server.lastRequest().target, QByteArray("/api/club-program/get-data/012"));
     EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012")));
     EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).identical(Variant("20240301120000")));
+}
+
+// A typed club number is recorded only when what arrived holds that club's own record: an empty
+// reply or file, or another club's file, records nothing (not even the data time) and says that
+// nothing was found for the number, by every route.
+TEST_F(GetDataWebTest, TypedClubNumberIsRecordedOnlyWithItsOwnRecord)
+{
+    const QString folder = disk.filePath(QStringLiteral("folder"));
+    const QString notFound =
+        QStringLiteral("Der blev ikke fundet data for foreningsnummer 012. Kontroller foreningsnummeret og prøv igen.");
+    struct Route {
+        const char* name;
+        Source source;
+        QString land;
+    } routes[] = {
+        {"secretariat", Source::Url, "DK"},
+        {"download", Source::Url, "SE"},
+        {"folder", Source::Path, "DK"},
+        {"diskette", Source::Diskette, "DK"},
+    };
+    const struct {
+        const char* name;
+        QString content;
+        bool recorded;
+    } contents[] = {
+        {"empty", QString(), false},
+        {"another club's file", seasonStartOf("217"), false},
+        {"no club record", QStringLiteral("[SLAG]\r\n01Slag en\r\n"), false},
+        {"its own file", seasonStartOf("012"), true},
+    };
+    for (const Route& route : routes) {
+        for (const auto& content : contents) {
+            SCOPED_TRACE(std::string(route.name) + ", " + content.name);
+            setClub(QString());
+            club.exec(QStringLiteral("UPDATE Generelt SET DataImporteret = Null"));
+            ui.clear();
+            ui.setNextInput(QStringLiteral("12"));
+            if (!content.recorded)
+                ui.setNextAnswer(Answer::Ok);
+            writeFile(QStringLiteral("KAR012.DAT"), content.content, folder);
+            writeFile(QStringLiteral("KAR012.DAT"), content.content);
+            if (route.source == Source::Url) {
+                if (route.land == QStringLiteral("DK"))
+                    server.enqueue(FakeReply::ok("20240301120000"));
+                server.enqueue(FakeReply::ok(content.content.toLatin1()));
+            }
+
+            const FetchResult r = fetch(kSaesonstart, route.source, server.baseUrl(), folder, route.land);
+            EXPECT_EQ(r.text, content.recorded ? content.content : QString());
+            EXPECT_EQ(ui.texts().mid(1), content.recorded ? QStringList() : QStringList{notFound});
+            EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(content.recorded ? Variant("012") : Variant::null()));
+            if (!content.recorded) {
+                EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+            }
+        }
+    }
 }
 
 } // namespace

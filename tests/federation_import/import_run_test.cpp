@@ -171,19 +171,19 @@ TEST_F(RunTest, NewClubGivesItsNumberAtTheDisketteSeasonStart)
 {
     club.exec("DELETE FROM Slag");
     setClub(QString());
-    // The number typed belongs to another club than the file's: refused, nothing of the file
-    // stored; the typed number was recorded when the file was fetched.
+    // The number typed belongs to another club than the file's: nothing found for it, nothing of
+    // the file stored and the number not recorded.
     ui.setNextAnswer(Answer::Yes);
     ui.setNextInput(QStringLiteral("8"));
     ui.setNextAnswer(Answer::Ok);
     const Rows loftsBefore = lofts();
     EXPECT_EQ(run(kSaesonstart, {"[SLAG]", clubLine("007"), loftLine(4, "Delta")}), RunEnd::Stopped);
-    EXPECT_EQ(ui.last().text, QStringLiteral("Den læste fil indeholder forkert foreningsnummer 007. Denne database tilhører forening 008."));
-    EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("008")));
+    EXPECT_EQ(ui.last().text,
+              QStringLiteral("Der blev ikke fundet data for foreningsnummer 008. Kontroller foreningsnummeret og prøv igen."));
+    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
     EXPECT_EQ(lofts(), loftsBefore);
 
-    // Set right again, the number is asked at the next season start.
-    setClub(QString());
+    // The number is asked again at the next season start.
     ui.clear();
     ui.setNextAnswer(Answer::Yes);
     ui.setNextInput(QStringLiteral("7"));

@@ -11,6 +11,7 @@
 #include "tests/federation_import/import_fixture.h"
 #include "tests/support/fake_web_server.h"
 #include "platform/net/http_client.h"
+#include "tests/support/system_fakes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,7 +206,7 @@ TEST_F(DialogTest, OkWithoutAnItemRunsTheAdjustmentsAndCloses)
 TEST_F(DialogTest, StatisticsFromTheListToImportenErFaerdig)
 {
     session().Land = QStringLiteral("SE");
-    Clock::setFixed(QDateTime(QDate(2024, 11, 1), QTime(12, 0)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2024, 11, 1), QTime(12, 0)));
     writeFile(QStringLiteral("STATIS24.007"), QStringLiteral("1") + "20" + "91" + "0123,45" + "123245678" + "007" + "00001" + "00010"
                                                   + "00012" + "00003" + "00004" + "00005" + "00006" + "001" + "\r\n");
     INDLAES_DATA d;
@@ -213,7 +214,7 @@ TEST_F(DialogTest, StatisticsFromTheListToImportenErFaerdig)
     ui.setNextInput(QStringLiteral("24"));
     ui.setNextAnswer(Answer::Ok);
     click(d, "Indlaes");
-    Clock::reset();
+    pv::test::TestClock::reset();
     EXPECT_EQ(ui.calls().first().defaultText, QStringLiteral("2024"));
     EXPECT_EQ(ui.texts().last(), kImportenErFaerdig);
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -234,34 +235,42 @@ TEST_F(DialogTest, EmptyFetchLeavesTheChoicesAsTheyWere)
     EXPECT_TRUE(child<QRadioButton>(d, "optDiskette")->isChecked());
 }
 
+// A server that stays silent, and one that trickles a byte now and then (which keeps the idle
+// time-out from running out): "&Annuller" stops either download at once.
 TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
 {
-    test::FakeWebServer server;
     test::FakeReply stall;
     stall.silent = true;
-    server.setDefaultReply(stall);
+    test::FakeReply trickle = test::FakeReply::ok("S");
+    trickle.contentLength = false;
+    trickle.endless = true;
+    trickle.trickleMs = 50;
     const net::Timeouts saved = net::defaultTimeouts();
-    net::defaultTimeouts() = {2000, 20000};
-    settings::setSektionUrl(server.baseUrl());
-    INDLAES_DATA d;
-    click(d, "optURL");
-    choose(d, kSektionsdata);
-    QTimer::singleShot(200, &d, [&] {
-        EXPECT_TRUE(d.running());
+    net::defaultTimeouts() = {2000, 20000, 60000};
+    for (const test::FakeReply& reply : {stall, trickle}) {
+        test::FakeWebServer server;
+        server.setDefaultReply(reply);
+        settings::setSektionUrl(server.baseUrl());
+        INDLAES_DATA d;
+        click(d, "optURL");
+        choose(d, kSektionsdata);
+        QTimer::singleShot(200, &d, [&] {
+            EXPECT_TRUE(d.running());
+            click(d, "Command1");
+        });
+        QElapsedTimer clock;
+        clock.start();
+        click(d, "Indlaes");
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(ui.calls().isEmpty());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.running());
+        EXPECT_EQ(forms::busyCount(), 0);
+        EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
+        // With no run going on, "&Annuller" closes the dialog.
         click(d, "Command1");
-    });
-    QElapsedTimer clock;
-    clock.start();
-    click(d, "Indlaes");
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(ui.calls().isEmpty());
-    EXPECT_NE(d.result(), QDialog::Accepted);
-    EXPECT_FALSE(d.running());
-    EXPECT_EQ(forms::busyCount(), 0);
-    EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
-    // With no run going on, "&Annuller" closes the dialog.
-    click(d, "Command1");
-    EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
     net::defaultTimeouts() = saved;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "platform/value/dates.h"
+#include "tests/support/system_fakes.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         LoftsUiTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2025, 3, 15), QTime(12, 0)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2025, 3, 15), QTime(12, 0)));
         addLoft(3, "Nord");
         add("123-24-0001", "A", Variant::null(), Variant::null(), Variant::null());
         add("123-24-0002", "U", dateVariant(QDate(2025, 1, 5)), dateVariant(QDate(2025, 3, 1)), Variant("X"));
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        Clock::reset();
+        pv::test::TestClock::reset();
         LoftsUiTest::TearDown();
     }
     void add(const char* ring, const char* kon, const Variant& d1, const Variant& d2, const Variant& aktiv)

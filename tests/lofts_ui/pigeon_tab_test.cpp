@@ -7,6 +7,7 @@
 #include "platform/forms/tab_widget.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
+#include "tests/support/system_fakes.h"
 
 #include <sqlite3.h>
 
@@ -18,14 +19,14 @@ protected:
     void SetUp() override
     {
         LoftsUiTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2025, 5, 10), QTime(12, 0)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2025, 5, 10), QTime(12, 0)));
         club.exec("UPDATE Generelt SET Forening = '123'");
         addLoft(3, "Nord");
         addLoft(7, "Syd");
     }
     void TearDown() override
     {
-        Clock::reset();
+        pv::test::TestClock::reset();
         LoftsUiTest::TearDown();
     }
     void addPigeon(const char* ring, const char* slag, const char* kon, const Variant& aktiv = Variant::null())

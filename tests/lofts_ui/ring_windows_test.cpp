@@ -7,6 +7,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
+#include "tests/support/system_fakes.h"
 
 #include <QListWidget>
 #include <QTimer>
@@ -19,13 +20,13 @@ protected:
     void SetUp() override
     {
         LoftsUiTest::SetUp();
-        Clock::setFixed(QDateTime(QDate(2025, 11, 10), QTime(12, 0)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2025, 11, 10), QTime(12, 0)));
         addLoft(3, "Nordlys");
         addLoft(7, "Syd");
     }
     void TearDown() override
     {
-        Clock::reset();
+        pv::test::TestClock::reset();
         LoftsUiTest::TearDown();
     }
     void addSeries(const char* slag, const char* aar, const Variant& fra, const Variant& til)
@@ -85,7 +86,7 @@ TEST_F(RingWindows, ChoosingTheEntryAgainBringsTheWindowForward)
     RingList* first = openRings();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Fodringserier 2026"));
-    Clock::setFixed(QDateTime(QDate(2025, 9, 30), QTime(12, 0)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2025, 9, 30), QTime(12, 0)));
     menu("mnuRinge");
     EXPECT_EQ(window<RingList>("RingList"), first);
     EXPECT_EQ(session().AktivListe, QStringLiteral("RingList"));

@@ -118,9 +118,12 @@ TEST_F(WebTransfer, FailuresStopTheRunAtTheirLoft)
         FakeReply second;
         QString message;
     } cases[] = {
-        {"cut before its length", cut, QStringLiteral("Fejl ved læsning fra internettet.")},
-        {"refused", FakeReply::error(404, "Not Found"), QStringLiteral("Fejl ved læsning fra internettet.\r\n\r\nNot Found.")},
-        {"stalled until the time-out", stall, QStringLiteral("Fejl ved åbning af server-kald.")},
+        {"cut before its length", cut,
+         QStringLiteral("Fejl ved læsning fra internettet.\r\nForbindelsen til serveren blev afbrudt.")},
+        {"refused", FakeReply::error(404, "Not Found"),
+         QStringLiteral("Fejl ved læsning fra internettet.\r\nServeren svarede med HTTP-status 404.\r\n\r\nNot Found.")},
+        {"stalled until the time-out", stall,
+         QStringLiteral("Fejl ved åbning af server-kald.\r\nServeren svarede ikke inden for 1 sekund.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +227,8 @@ TEST_F(WebTransfer, UploadRefusalsAndChecks)
         {"no lofts", QStringLiteral("7 - Ukendt"), QString(), {}, QStringLiteral("Ingen data fundet."), 1},
         {"club unknown", QString(), QString(), [this] { m.setClub(Variant::null()); }, QStringLiteral("Forening ukendt."), 1},
         {"no server there", QString(), QStringLiteral("http://127.0.0.1:1"), [this] { m.setClub(QStringLiteral("7")); },
-         QStringLiteral("Fejl ved udførelse af server-kald."), 1},
+         QStringLiteral("Fejl ved udførelse af server-kald.\r\n"
+                        "Der kunne ikke oprettes forbindelse til serveren (127.0.0.1:1)."), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

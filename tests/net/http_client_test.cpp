@@ -155,6 +155,7 @@ TEST_F(HttpExchange, BrokenRepliesFail)
         FakeReply reply;
         HttpFailure failure;
         bool headArrived;
+        QString line; // what the user is told
     };
     FakeReply cut = FakeReply::ok("0123456789");
     cut.cutAfter = 4;
@@ -174,13 +175,14 @@ TEST_F(HttpExchange, BrokenRepliesFail)
     badLength.raw = "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\n";
 
     const Case cases[] = {
-        {"cut off before its length", cut, HttpFailure::Body, true},
-        {"stalls inside the body", stalled, HttpFailure::Body, true},
-        {"stalls without a length", stalledUnannounced, HttpFailure::Body, true},
-        {"chunk cut off", badChunk, HttpFailure::Body, true},
-        {"no status line", garbage, HttpFailure::NoReply, false},
-        {"never answers", silent, HttpFailure::NoReply, false},
-        {"negative length", badLength, HttpFailure::Body, true},
+        {"cut off before its length", cut, HttpFailure::Body, true, "Forbindelsen til serveren blev afbrudt."},
+        {"stalls inside the body", stalled, HttpFailure::Body, true, "Serveren svarede ikke inden for 1 sekund."},
+        {"stalls without a length", stalledUnannounced, HttpFailure::Body, true,
+         "Serveren svarede ikke inden for 1 sekund."},
+        {"chunk cut off", badChunk, HttpFailure::Body, true, "Forbindelsen til serveren blev afbrudt."},
+        {"no status line", garbage, HttpFailure::NoReply, false, "Serverens svar kunne ikke læses."},
+        {"never answers", silent, HttpFailure::NoReply, false, "Serveren svarede ikke inden for 1 sekund."},
+        {"negative length", badLength, HttpFailure::Body, true, "Serverens svar kunne ikke læses."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +190,67 @@ TEST_F(HttpExchange, BrokenRepliesFail)
         const HttpReply reply = exchange(requestTo("/"));
         EXPECT_EQ(reply.failure, c.failure) << reply.errorDetail.toStdString();
         EXPECT_EQ(reply.headArrived(), c.headArrived);
+        EXPECT_EQ(failureLine(reply), c.line) << reply.errorDetail.toStdString();
     }
+}
+
+// A reply past the size ceiling is refused (an announced length at once, a body once it passes
+// the ceiling), and a server that trickles is given up at the deadline however often it sends.
+TEST_F(HttpExchange, RepliesPastTheirBoundsAreRefused)
+{
+    const Timeouts bounds{2000, 300, 800, 64 * 1024};
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        HttpCause cause;
+        QString line;
+    };
+    FakeReply huge = FakeReply::ok("x");
+    huge.announcedLength = "99999999999";
+    huge.keepOpen = true; // the refusal must not wait for the rest
+    FakeReply overCeiling = FakeReply::ok("x");
+    overCeiling.announcedLength = QByteArray::number(bounds.maxReplyBytes + 1);
+    overCeiling.keepOpen = true;
+    FakeReply endlessChunks = FakeReply::ok(QByteArray(4096, 'c'));
+    endlessChunks.chunked = true;
+    endlessChunks.endless = true;
+    FakeReply endlessUntilClose = FakeReply::ok(QByteArray(4096, 'u'));
+    endlessUntilClose.contentLength = false;
+    endlessUntilClose.endless = true;
+    FakeReply trickle = FakeReply::ok(QByteArray(40, 't')); // two seconds in all
+    trickle.contentLength = false;
+    trickle.trickleMs = 50;
+    FakeReply trickledChunks = trickle;
+    trickledChunks.chunked = true;
+    const Case cases[] = {
+        {"announces 93 GiB", huge, HttpCause::TooLarge, "Serverens svar var for stort."},
+        {"announces one byte over", overCeiling, HttpCause::TooLarge, "Serverens svar var for stort."},
+        {"chunks without end", endlessChunks, HttpCause::TooLarge, "Serverens svar var for stort."},
+        {"a body without end", endlessUntilClose, HttpCause::TooLarge, "Serverens svar var for stort."},
+        {"trickles", trickle, HttpCause::Deadline, "Serverens svar var ikke modtaget helt inden for 1 sekund."},
+        {"trickles chunks", trickledChunks, HttpCause::Deadline,
+         "Serverens svar var ikke modtaget helt inden for 1 sekund."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(c.reply);
+        QElapsedTimer clock;
+        clock.start();
+        const HttpReply reply = httpExchange(requestTo("/"), bounds);
+        EXPECT_LT(clock.elapsed(), bounds.totalMs + 500);
+        EXPECT_FALSE(reply.ok());
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.cause, c.cause) << reply.errorDetail.toStdString();
+        EXPECT_EQ(failureLine(reply), c.line);
+        EXPECT_LE(reply.body.size(), bounds.maxReplyBytes);
+    }
+
+    // Up to the ceiling, head included, a reply is whole.
+    const QByteArray body(bounds.maxReplyBytes - 1024, 'b');
+    server.enqueue(FakeReply::ok(body));
+    const HttpReply whole = httpExchange(requestTo("/"), bounds);
+    ASSERT_TRUE(whole.ok()) << whole.errorDetail.toStdString();
+    EXPECT_EQ(whole.body, body);
 }
 
 TEST_F(HttpExchange, ReplyWithinTheReadTimeOutArrives)
@@ -296,6 +358,27 @@ TEST(HttpUnderLongWork, StalledReplyYieldsAndEndsWhenStopped)
     reply = httpGet(url, Timeouts{2000, 300}, &patient);
     EXPECT_EQ(reply.failure, HttpFailure::NoReply);
     EXPECT_GT(patient.yields(), 1);
+}
+
+// A server that trickles keeps the idle time-out from running out; the user can still stop the
+// fetch while it waits, long before the deadline.
+TEST(HttpUnderLongWork, TricklingReplyEndsWhenStopped)
+{
+    test::FakeWebServer server;
+    test::FakeReply trickle = test::FakeReply::ok("t");
+    trickle.contentLength = false;
+    trickle.endless = true;
+    trickle.trickleMs = 20;
+    server.setDefaultReply(trickle);
+
+    test::ScriptedLongWork work;
+    work.cancelAtYield(20);
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/KAR007.DAT"), Timeouts{2000, 300, 60000}, &work);
+    EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 } // namespace

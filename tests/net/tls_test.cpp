@@ -51,6 +51,7 @@ TEST(Tls, FaultyCertificatesAreRefused)
             trust.emplace();
         const HttpReply reply = getOver(server);
         EXPECT_EQ(reply.failure, HttpFailure::Connect) << reply.errorDetail.toStdString();
+        EXPECT_EQ(failureLine(reply), QStringLiteral("Serverens certifikat blev afvist."));
         EXPECT_TRUE(server.requests().isEmpty());
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/system/clock.h"
 #include "printing/print_kinds.h"
 #include "printing/udskriftsjob.h"
+#include "tests/support/system_fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ class CrowdedClub : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
         // Names as wide as the federation's files carry them (17 characters), addresses and towns
         // as members have them.
         fx.db.execute(QString::fromUtf8(
@@ -70,7 +71,7 @@ protected:
     void TearDown() override
     {
         session().AktuelUge = Variant();
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
 
     PrintFixture fx;

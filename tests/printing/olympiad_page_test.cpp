@@ -6,6 +6,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
+#include "tests/support/system_fakes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,7 @@ class OlympiadEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
         page = new OlympiadPage(c.db);
         page->combo(6)->addItems({u("100 points"), u("Plac.koefficient")});
         page->show();
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         delete page;
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
     // Types into a control and leaves it with Tab; the control that has the focus afterwards.
     QString type(QWidget* w, const char* text)

@@ -16,6 +16,7 @@
 #include "printing/print_kinds.h"
 #include "printing/udskriftsjob.h"
 #include "tests/support/recording_report_service.h"
+#include "tests/support/system_fakes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,13 +49,13 @@ class PrintBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
         udskriftsjob() = Udskriftsjob{};
     }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
 
     // A loaded print box; it deletes itself when it unloads.
@@ -311,7 +312,7 @@ TEST_F(PrintBox, MemberCommandFillsTheRequestAndShowsThePrintBoxModally)
 
 TEST(PrintBoxEmptyClub, ListOfNoLoftsIsOnePageWithItsHeadings)
 {
-    Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 30)));
     pv::test::PrintFixture empty(0);
     Udskriftsjob job;
     job.Rapporttype = "Medlemsliste";
@@ -319,5 +320,5 @@ TEST(PrintBoxEmptyClub, ListOfNoLoftsIsOnePageWithItsHeadings)
     ASSERT_EQ(d.pages.size(), 1);
     EXPECT_TRUE(report::dumpText(d).contains("Antal medlemmer: 0\nUdskrevet 14-05-2026 | Side 1 af 1\n"))
         << report::dumpText(d).toStdString();
-    Clock::reset();
+    pv::test::TestClock::reset();
 }

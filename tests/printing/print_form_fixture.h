@@ -14,6 +14,7 @@
 #include "printing/ui/Udskrift.h"
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/install.h"
+#include "tests/support/system_fakes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
 
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
         fx.addRaceWeek();
         session().Db = fx.db;
         session().AktuelUge = Variant(PrintFixture::kWeek);
@@ -56,7 +57,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         session().Db = dao::Database();
         session().AktuelUge = Variant();
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
 
     // The loaded print form, or nullptr.

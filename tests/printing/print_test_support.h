@@ -12,6 +12,7 @@
 #include "printing/print_kinds.h"
 #include "tests/support/page_check.h"
 #include "tests/support/recording_report_service.h"
+#include "tests/support/system_fakes.h"
 
 #include <QFile>
 
@@ -25,10 +26,10 @@ class RaceWeekPrints : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
+        pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
         fx.addRaceWeek();
     }
-    void TearDown() override { Clock::reset(); }
+    void TearDown() override { pv::test::TestClock::reset(); }
 
     // Prints through the kind's branch and gives the record.
     const RecordingReportService::Record& print(const Udskriftsjob& j)

@@ -8,6 +8,7 @@
 #include "platform/value/errors.h"
 #include "tests/support/club_fixture.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/system_fakes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,10 +44,10 @@ class MemberReport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Clock::setFixed(QDateTime(kPrintDate, QTime(10, 0)));
+        pv::test::TestClock::setFixed(QDateTime(kPrintDate, QTime(10, 0)));
         installPrinterOutput();
     }
-    void TearDown() override { Clock::reset(); }
+    void TearDown() override { pv::test::TestClock::reset(); }
 
     std::shared_ptr<Report> open(const QString& name, const QString& title)
     {

@@ -33,20 +33,78 @@ int RecordedRequest::headerCount(const QByteArray& name) const
 
 namespace {
 
-QByteArray replyBytes(const FakeReply& reply)
+bool streams(const FakeReply& reply)
 {
-    if (!reply.raw.isEmpty())
-        return reply.raw;
-    QByteArray out = "HTTP/1.0 " + QByteArray::number(reply.status);
+    return reply.endless || reply.trickleMs > 0;
+}
+
+QByteArray headBytes(const FakeReply& reply)
+{
+    QByteArray out = (reply.chunked ? "HTTP/1.1 " : "HTTP/1.0 ") + QByteArray::number(reply.status);
     out += reply.reason.isEmpty() ? QByteArray() : ' ' + reply.reason;
     out += "\r\n";
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    if (reply.contentLength)
+    if (reply.chunked)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (!reply.announcedLength.isEmpty())
+        out += "Content-Length: " + reply.announcedLength + "\r\n";
+    else if (reply.contentLength)
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "\r\n";
-    out += reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
-    return out;
+    return out + "\r\n";
+}
+
+QByteArray chunk(const QByteArray& data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+QByteArray replyBytes(const FakeReply& reply)
+{
+    if (!reply.raw.isEmpty())
+        return reply.raw;
+    QByteArray out = headBytes(reply);
+    if (streams(reply))
+        return out;
+    const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
+    if (!reply.chunked)
+        return out + body;
+    return out + (body.isEmpty() ? QByteArray() : chunk(body)) + (reply.cutAfter >= 0 ? "" : "0\r\n\r\n");
+}
+
+// After the head: the body byte by byte on a timer, or again and again as fast as the client
+// reads, until the body ends (trickling once) or the client leaves.
+void stream(QTcpSocket* socket, const FakeReply& reply)
+{
+    if (reply.body.isEmpty())
+        return;
+    if (reply.trickleMs > 0) {
+        auto* timer = new QTimer(socket);
+        auto at = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, reply, timer, at] {
+            if (*at == reply.body.size()) {
+                if (!reply.endless) {
+                    timer->stop();
+                    if (reply.chunked)
+                        socket->write("0\r\n\r\n");
+                    socket->disconnectFromHost();
+                    return;
+                }
+                *at = 0;
+            }
+            const QByteArray one = reply.body.mid((*at)++, 1);
+            socket->write(reply.chunked ? chunk(one) : one);
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
+    const QByteArray piece = reply.chunked ? chunk(reply.body) : reply.body;
+    const auto more = [socket, piece] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(piece);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 // Parses a complete head; false while it is incomplete.
@@ -164,7 +222,9 @@ private:
             if (!guarded)
                 return;
             guarded->write(replyBytes(reply));
-            if (!reply.keepOpen)
+            if (reply.raw.isEmpty() && streams(reply))
+                stream(guarded, reply);
+            else if (!reply.keepOpen)
                 guarded->disconnectFromHost(); // flushes what was written, then closes
         };
         if (reply.delayMs > 0)

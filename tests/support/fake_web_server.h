@@ -25,6 +25,11 @@ struct FakeReply {
     qsizetype cutAfter = -1;   // send only this many body bytes, then close (length still announced)
     bool keepOpen = false;     // after sending, keep the connection open instead of closing it
     QByteArray raw;            // when not empty, sent as it is instead of the above
+    // Misbehaving servers. The head is sent at once, then:
+    QByteArray announcedLength; // when not empty, the Content-Length sent instead of the body's size
+    bool chunked = false;       // the body goes in chunks ("Transfer-Encoding: chunked", no length)
+    bool endless = false;       // the body is sent again and again until the client leaves
+    int trickleMs = 0;          // the body goes one byte at a time, one every this many ms
 
     static FakeReply ok(const QByteArray& body) { FakeReply r; r.body = body; return r; }
     static FakeReply error(int status, const QByteArray& reason)

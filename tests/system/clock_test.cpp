@@ -25,7 +25,7 @@ TEST(Clock, RealTicksAreMonotonic)
     const auto a = Clock::ticks();
     Clock::sleepMs(2);
     EXPECT_GE(Clock::ticks(), a + 1);
-    EXPECT_FALSE(Clock::isFixed());
+    EXPECT_FALSE(pv::test::TestClock::isFixed());
 }
 
 TEST(Program, EndGoesThroughTheInstalledHandler)

@@ -2,6 +2,7 @@
 // result file), the result file's lines, remote strike, and one reading through the real reader
 // and a simulated club unit.
 
+#include "race_data_reader/reader_program.h"
 #include "tests/race_data_reader/reader_fixtures.h"
 #include "tests/support/fake_program.h"
 #include "tests/support/kelvor_simulator.h"
@@ -15,6 +16,12 @@ using namespace pv;
 using namespace pv::timing;
 using pv::timing::test::clockLine;
 using pv::timing::test::pigeonLine;
+
+// The import's list of the reader's exit statuses is the reader's own.
+static_assert(int(ReaderResultWritten) == reader::ExitResultWritten && int(ReaderNoResult) == reader::ExitNoResult
+              && int(ReaderBadCommandLine) == reader::ExitBadCommandLine
+              && int(ReaderPortFailure) == reader::ExitPortFailure
+              && int(ReaderWriteFailure) == reader::ExitWriteFailure);
 
 namespace {
 

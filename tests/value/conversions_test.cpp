@@ -1,6 +1,7 @@
 #include "platform/value/conversions.h"
 
 #include "value_test_support.h"
+#include "tests/support/system_fakes.h"
 
 #include <cmath>
 
@@ -180,7 +181,7 @@ TEST_F(ConversionTest, CurrencyAndBoolean)
 
 TEST_F(ConversionTest, CDateReadsTheRegionsDates)
 {
-    Clock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
     struct Case {
         const char* text;
         Variant expected;

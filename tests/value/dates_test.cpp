@@ -1,6 +1,7 @@
 #include "platform/value/dates.h"
 
 #include "value_test_support.h"
+#include "tests/support/system_fakes.h"
 
 namespace pv {
 namespace {
@@ -171,12 +172,12 @@ TEST_F(DateTest, DateDiffCountsBoundariesCrossed)
 
 TEST_F(DateTest, TodayAndNowComeFromTheClock)
 {
-    Clock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(23, 59, 58, 500)));
+    pv::test::TestClock::setFixed(QDateTime(QDate(2025, 6, 1), QTime(23, 59, 58, 500)));
     EXPECT_DOUBLE_EQ(Date().rawDouble(), serial(2025, 6, 1));
     EXPECT_DOUBLE_EQ(Now().rawDouble(), serial(2025, 6, 1, 23, 59, 58));
     EXPECT_DOUBLE_EQ(Time().rawDouble(), serial(1899, 12, 30, 23, 59, 58));
     EXPECT_DOUBLE_EQ(Timer(), 86398.5);
-    Clock::advanceMs(2000);
+    pv::test::TestClock::advanceMs(2000);
     EXPECT_DOUBLE_EQ(Date().rawDouble(), serial(2025, 6, 2));
     EXPECT_EQ(MonthName(3), "marts");
     EXPECT_EQ(WeekdayName(1, true), QString::fromUtf8("sø"));

@@ -5,6 +5,7 @@
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
 #include "platform/value/variant.h"
+#include "tests/support/system_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     void TearDown() override
     {
         setCurrentRegion(u"DK");
-        Clock::reset();
+        pv::test::TestClock::reset();
     }
 };
 
