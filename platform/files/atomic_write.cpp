@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,9 +18,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& contents, QString* e
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
     if (!ok) {
         if (error) {
-            // Qt reports a write that found the disk full (ENOSPC) as a resource error.
+            // A write cut short by a full disk leaves Qt's error unset: the space left tells.
             const QString native = QDir::toNativeSeparators(path);
-            *error = file.error() == QFileDevice::ResourceError
+            const qint64 left = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable();
+            *error = left >= 0 && left < contents.size()
                 ? diskFullText(native)
                 : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, file.errorString());
         }
