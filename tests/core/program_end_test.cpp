@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <sqlite3.h>
 
@@ -32,30 +35,55 @@ class ProgramEnd : public StartupTest {
 protected:
     ProgramEnd() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
-    // In the child: the program's real end (no test trap), its own windows, its status as exit code.
+    // In the child: the program's real end (no test trap), its own windows, its status as exit
+    // code; what it showed on the way goes to standard error between two marks, for the parent
+    // to match.
     [[noreturn]] void runProgram()
     {
         static CancelledLogonWindows windows;
         setSessionUi(&windows);
         Program::setEndHandler({});
         script.setNextAnswer(Answer::Ok);
-        std::exit(runMainWindow(s));
+        const int status = runMainWindow(s);
+        std::fprintf(stderr, "shown:\n");
+        for (const QString& text : script.texts())
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fprintf(stderr, "end of shown\n");
+        std::exit(status);
     }
 };
+
+// What the child's standard error must hold between its marks: exactly these messages. (A
+// sanitizer's report ends the child with a status of its own.)
+std::string shownOnly(const QStringList& texts)
+{
+    std::string pattern = "shown:\n";
+    for (const QString& text : texts) {
+        for (const char c : text.toStdString()) {
+            if (std::strchr(".[]{}()\\*+?^$|", c))
+                pattern += '\\';
+            pattern += c;
+        }
+        pattern += '\n';
+    }
+    return pattern + "end of shown\n";
+}
 
 TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
 {
     writeConfig("SE");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "no data.mdb";
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kDatabaseOpenError}))
+        << "no data.mdb";
 
     folder.write("data.mdb", "not a database at all");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "damaged data.mdb";
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kDatabaseOpenError}))
+        << "damaged data.mdb";
 
     QFile::remove(dataPath());
     ClubRow row;
     row.appPassword = Variant(QStringLiteral("Hemmelig"));
     createClubDatabase(dataPath(), row);
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), "") << "logon cancelled";
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kProgramEnds})) << "logon cancelled";
 }
 
 TEST_F(ProgramEnd, CancelledUpgradeEndsWithItsStatusAndNoCrash)
@@ -76,12 +104,13 @@ TEST_F(ProgramEnd, CancelledUpgradeEndsWithItsStatusAndNoCrash)
     script.setNextAnswer(Answer::Cancel);
     EXPECT_EQ(start(), schema::kUpgradeCancelledExitCode);
     ASSERT_EQ(script.calls().size(), 1);
-    EXPECT_TRUE(script.last().text.startsWith(schema::kUpgradeQuestion)) << script.last().text.toStdString();
+    const QString upgradeQuestion = script.last().text;
+    EXPECT_TRUE(upgradeQuestion.startsWith(schema::kUpgradeQuestion)) << upgradeQuestion.toStdString();
     closeSessionDatabase(s);
     script.clear();
 
     EXPECT_EXIT((script.setNextAnswer(Answer::Cancel), runProgram()),
-                ::testing::ExitedWithCode(schema::kUpgradeCancelledExitCode), "");
+                ::testing::ExitedWithCode(schema::kUpgradeCancelledExitCode), shownOnly({upgradeQuestion}));
 }
 
 TEST_F(ProgramEnd, AfslutEndsWithZero)
@@ -97,7 +126,7 @@ TEST_F(ProgramEnd, AfslutEndsWithZero)
             }
         QTimer::singleShot(10, chooseAfslut);
     };
-    EXPECT_EXIT((QTimer::singleShot(0, chooseAfslut), runProgram()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT((QTimer::singleShot(0, chooseAfslut), runProgram()), ::testing::ExitedWithCode(0), shownOnly({}));
 }
 
 } // namespace

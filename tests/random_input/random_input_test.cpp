@@ -10,12 +10,14 @@
 //   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
 // tools/random_pass.sh runs the long pass.
 #include "app/program/install_all.h"
+#include "backup/week_backup.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/Appl.h"
 #include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
+#include "platform/dao/dialect.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/window_registry.h"
 #include "platform/report/report_engine.h"
@@ -23,9 +25,11 @@
 #include "platform/shell/windows.h"
 #include "platform/value/dates.h"
 #include "tests/support/club_database.h"
+#include "tests/support/club_file_check.h"
 #include "tests/support/club_fixture.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/random_input.h"
+#include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
 
 #include <QAbstractItemView>
@@ -39,6 +43,9 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +209,7 @@ protected:
         {
             dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
             fillClub(db);
+            offerValidFiles(db);
             db.close();
         }
 
@@ -211,6 +219,8 @@ protected:
         appl = std::make_unique<Appl>(session());
         input = std::make_unique<RandomInput>(appl.get(), sandbox);
         input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
+        // Whatever the windows wrote must be what a window could write.
+        input->afterRun = [this] { return checkClubFile(folder.filePath(QStringLiteral("data.mdb"))); };
         appl->load();
         appl->show();
         QApplication::processEvents();
@@ -227,7 +237,41 @@ protected:
         setSessionUi(nullptr);
     }
 
-    // Each menu entry of the main window, then each record dialog from its list.
+    // What the importers and restores are offered besides refusals: the example season start
+    // (as this club's), the section and federation files the exports write, a week backup.
+    void offerValidFiles(dao::Database& db)
+    {
+        QFile example(QStringLiteral(PEL_SOURCE_DIR "/examples/KAR217.DAT"));
+        EXPECT_TRUE(example.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = example.readAll().split('\n');
+        for (QByteArray& line : lines)
+            if (line.startsWith("99")) {
+                line.replace(19, 3, "123"); // the club record's number
+                break;
+            }
+        for (const char* where : {"sandkasse", "diskA"})
+            folder.write(QStringLiteral("%1/KAR123.DAT").arg(QLatin1String(where)), lines.join('\n'));
+        const QDir golden(QStringLiteral(PEL_SOURCE_DIR "/tests/federation_export/golden"));
+        for (const QString& name : golden.entryList(QDir::Files))
+            QFile::copy(golden.filePath(name), QDir(sandbox).filePath(name));
+        ScriptedInteraction quiet;
+        quiet.setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(backup::weekBackup(db, quiet, sandbox, QString::number(kWeek)));
+    }
+
+    // The menu entry of the main window whose object name is `name`.
+    QAction* entryNamed(const QString& name)
+    {
+        for (QAction* a : appl->menuBar()->findChildren<QAction*>())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    }
+
+    // Each menu entry of the main window, then each record dialog from its list. An entry that
+    // shows no window of its own (the window arrangements, the printer set-up, the program's
+    // end) runs again with lists and a race open behind it, so that it acts on windows and the
+    // events reach them.
     QList<RandomWindow> windows()
     {
         QList<RandomWindow> result;
@@ -240,10 +284,25 @@ protected:
                     QStringLiteral("menu %1").arg(entry->objectName()),
                     [this, entry, opened] {
                         const QList<QMdiSubWindow*> before = appl->mdiArea()->subWindowList();
+                        const int questions = input->questionsAnswered();
+                        bool modal = false;
+                        QTimer probe;
+                        QObject::connect(&probe, &QTimer::timeout, [&] { modal = modal || QApplication::activeModalWidget(); });
+                        probe.start(0);
                         entry->trigger();
+                        probe.stop();
                         for (QMdiSubWindow* w : appl->mdiArea()->subWindowList())
                             if (!before.contains(w))
                                 *opened = w->widget();
+                        if (*opened || modal || input->questionsAnswered() != questions)
+                            return;
+                        if (!appl->isVisible())
+                            appl->show();
+                        for (const char* list : {"Slag", "Kapflyvninger"})
+                            if (QAction* a = entryNamed(QString::fromUtf8(list)); a && a != entry)
+                                a->trigger();
+                        openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+                        entry->trigger();
                     },
                     [opened] { return opened->data(); }};
             }
@@ -261,18 +320,8 @@ protected:
             result << RandomWindow{
                 r.dialog,
                 [this, r, opened] {
-                    // As a person does: the list from its menu entry, a double-click on its row.
                     appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
-                    shell::ListWindow* list = shell::findListWindow(r.list);
-                    const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
-                    auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
-                    if (key && view) {
-                        const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex()
-                                                                               : view->model()->index(0, 0);
-                        view->scrollTo(row);
-                        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
-                        *opened = dynamic_cast<QWidget*>(shell::findRecordWindow(r.dialog, *key));
-                    }
+                    *opened = openRecord(r.list, r.dialog);
                 },
                 [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
@@ -285,6 +334,20 @@ protected:
                                },
                                {}};
         return result;
+    }
+
+    // As a person does: a double-click on the current row of the open list; the record's window.
+    QWidget* openRecord(const QString& listName, const QString& dialog)
+    {
+        shell::ListWindow* list = shell::findListWindow(listName);
+        const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
+        auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
+        if (!key || !view)
+            return nullptr;
+        const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
+        view->scrollTo(row);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+        return dynamic_cast<QWidget*>(shell::findRecordWindow(dialog, *key));
     }
 
     ProgramFolder folder;
@@ -328,6 +391,52 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
     }
     std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
                 static_cast<unsigned long long>(passSeed), timer.elapsed() / 1000.0);
+}
+
+// The check after each run: a club as the windows leave it is sound; a row no window writes is
+// named, however it got there.
+TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)
+{
+    const struct {
+        const char* name;
+        const char* sql; // written past the rule triggers
+        const char* found;
+    } cases[] = {
+        {"sound", "", nullptr},
+        {"a week outside its rule", "UPDATE Kapflyvninger SET Uge = 60 WHERE RecordCounter = 2",
+         "a row of Kapflyvninger breaks its table's rules: jet`"},
+        {"an entry of a race that is gone", "DELETE FROM Kapflyvninger WHERE RecordCounter = 3",
+         "Deltagere.KapflyvningREF = '3' names no row of Kapflyvninger"},
+        {"an entry of a loft that is gone", "UPDATE Deltagere SET SlagRef = 'Ingen' WHERE KapflyvningREF = 1",
+         "Deltagere.SlagRef = 'Ingen' names no row of Slag"},
+        {"a championship's race of a championship that is gone", "DELETE FROM Mesterskaber",
+         "Mesterskabsdeltagere.MesterskabsREF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.mdb"));
+        ASSERT_TRUE(QFile::copy(emptyClubDatabaseFile(), path));
+        {
+            dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path);
+            fillClub(db);
+            db.close();
+        }
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        dao::prepareOutsideConnection(raw);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        EXPECT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+
+        const QStringList found = checkClubFile(path);
+        if (!c.found) {
+            EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_TRUE(found.join(u'\n').contains(QString::fromUtf8(c.found))) << found.join(u'\n').toStdString();
+    }
 }
 
 // The program shows an error an event handler let out and goes on; the pass counts it a failure.

@@ -9,8 +9,13 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QEventLoop>
+#include <QAbstractButton>
 #include <QKeySequence>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +36,11 @@ constexpr std::size_t kTrailLength = 300;
 constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
+// Ways out tried on the run's window before the rest is closed by force; refusals in a row past
+// this many (a window that keeps asking) end the trying without a failure.
+constexpr int kWayAttempts = 8;
+// Marks the windows open before a run: they are not the run's.
+constexpr char kBeforeRun[] = "randomInputBeforeRun";
 
 RandomInput* current = nullptr;
 std::atomic<bool> inSignal{false};
@@ -95,6 +105,38 @@ struct Nested {
 bool usable(const QWidget* w)
 {
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
+}
+
+// A click on the close box of a child window's frame, where the style draws it: the press
+// takes the focus from the box being typed in, as a person's click does. A message shown on the
+// press takes the release, as the box on the screen would (`questions` counts those answered).
+void clickCloseBox(QMdiSubWindow* frame, const int& questions)
+{
+    if (frame->isMaximized() || frame->isMinimized()) {
+        frame->close();
+        return;
+    }
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = frame->windowFlags();
+    option.titleBarState = frame->windowState();
+    option.state |= QStyle::State_Active;
+    option.titleBarState |= QStyle::State_Active;
+    option.text = frame->windowTitle();
+    const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+    option.rect = QRect(border, border, frame->width() - 2 * border, height);
+    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame);
+    QPointer<QMdiSubWindow> alive(frame);
+    // The frame acts on the control the pointer is over, known from its moves.
+    QMouseEvent move(QEvent::MouseMove, QPointF(box.center()), frame->mapToGlobal(QPointF(box.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &move);
+    const int asked = questions;
+    QTest::mousePress(frame, Qt::LeftButton, {}, box.center());
+    if (alive && questions == asked)
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, box.center());
 }
 
 } // namespace
@@ -168,6 +210,14 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     hadWindow_ = false;
     done_ = false;
     failures_.clear();
+    way_ = -1;
+    wayRefusals_ = 0;
+    refused_ = false;
+    leaving_ = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->setProperty(kBeforeRun, true);
+    for (QWidget* w : forms::loadedForms())
+        w->setProperty(kBeforeRun, true);
     answerFirst = false;
     {
         const std::lock_guard lock(trailMutex_);
@@ -188,6 +238,9 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     quitter.start(5);
     loop.exec();
     running_ = false;
+    if (afterRun)
+        for (const QString& found : afterRun())
+            fail(found);
     if (qEnvironmentVariableIsSet("PEL_RANDOM_VERBOSE"))
         std::fprintf(stderr, "---- %s, seed %llu\n%s\n", qPrintable(windowName_), static_cast<unsigned long long>(seed_),
                      qPrintable(trail()));
@@ -237,21 +290,22 @@ void RandomInput::step(int generation)
                 return;
             }
         }
-        if (!target)
+        // Windows the run opened from its own (a record's dialog, a print viewer) get their share.
+        if (target && !popup)
+            turnTab(target);
+        if (!modal) {
+            QList<QWidget*> others = runWindows();
+            others.removeAll(target);
+            if (!others.isEmpty() && (!target || below(3) == 0))
+                target = others[below(int(others.size()))];
+        }
+        if (!target) {
             target = QApplication::activeWindow() ? QApplication::activeWindow() : main_.data();
+            if (target)
+                turnTab(target);
+        }
         if (!target)
             return;
-        // Each tab of the window gets its share of the events.
-        if (!modal) {
-            if (auto* tabs = target->findChild<QTabWidget*>(); tabs && tabs->count() > 1) {
-                const int share = qMax(1, events_ / tabs->count());
-                if (sent_ % share == 1 && tabs->isEnabled()) {
-                    const int index = qMin(sent_ / share, tabs->count() - 1);
-                    note(QStringLiteral("#%1 tab \"%2\"").arg(sent_).arg(tabs->tabText(index)));
-                    tabs->setCurrentIndex(index);
-                }
-            }
-        }
         ++sent_;
         sendEvent(target);
         return;
@@ -273,6 +327,8 @@ void RandomInput::step(int generation)
             QTest::keyClick(w, Qt::Key_Escape);
         return;
     }
+    if (tryWayOut())
+        return;
     QList<QWidget*> open;
     for (QWidget* w : forms::loadedForms())
         if (w != main_)
@@ -288,6 +344,12 @@ void RandomInput::step(int generation)
             forms::unloadForm(w);
         return;
     }
+    // Windows of the run that are no forms (a print viewer) go too.
+    for (QWidget* w : runWindows())
+        if (!forms::loadedForms().contains(w)) {
+            note(QStringLiteral("close %1").arg(where(w)));
+            w->close();
+        }
     if (!cleaned_) {
         // Deleted windows go before the next run starts.
         cleaned_ = true;
@@ -329,8 +391,10 @@ void RandomInput::sendEvent(QWidget* target)
                  .arg(twice ? QStringLiteral("double-click") : QStringLiteral("click"), where(child))
                  .arg(pos.x())
                  .arg(pos.y()));
+        // A message shown on the press takes the release, as the box on the screen would.
+        const int asked = questions_;
         QTest::mousePress(child, Qt::LeftButton, {}, pos);
-        if (child)
+        if (child && questions_ == asked)
             QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
         if (twice && child) {
             QTest::mouseDClick(child, Qt::LeftButton, {}, pos);
@@ -346,6 +410,108 @@ void RandomInput::sendEvent(QWidget* target)
     QTest::keyPress(receiver, Qt::Key(key.key), key.modifiers);
     if (receiver)
         QTest::keyRelease(receiver, Qt::Key(key.key), key.modifiers);
+}
+
+QList<QWidget*> RandomInput::runWindows() const
+{
+    QList<QWidget*> found;
+    const auto add = [&](QWidget* w) {
+        if (w && w != main_ && usable(w) && !w->property(kBeforeRun).toBool() && !found.contains(w))
+            found << w;
+    };
+    for (QWidget* w : forms::loadedForms())
+        add(w);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            add(w);
+    return found;
+}
+
+void RandomInput::turnTab(QWidget* window)
+{
+    // Every tab of every tab control of the window, nested ones included, gets its share.
+    QList<QPair<QTabWidget*, int>> tabs;
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            tabs.append({t, i});
+    if (tabs.size() < 2)
+        return;
+    // Events are counted from 1 (the open is the first step).
+    const int share = qMax(1, events_ / int(tabs.size()));
+    if ((sent_ - 1) % share != 0)
+        return;
+    const auto [control, index] = tabs[qMin((sent_ - 1) / share, int(tabs.size()) - 1)];
+    // The pages that hold the control first, as a person clicks their way down to it.
+    for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* outer = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        const int page = outer ? outer->indexOf(w) : -1;
+        if (page >= 0 && outer->isEnabled() && outer->isTabEnabled(page))
+            outer->setCurrentIndex(page);
+    }
+    if (!control->isEnabled() || !control->isTabEnabled(index) || !control->isVisible())
+        return;
+    note(QStringLiteral("#%1 tab \"%2\" of %3").arg(sent_).arg(control->tabText(index), where(control)));
+    control->setCurrentIndex(index);
+}
+
+bool RandomInput::tryWayOut()
+{
+    // The ways out in the order tried after a refusal: the frame's close box, Esc (a dialog's),
+    // the program's end, "Luk".
+    static const char* const ways[] = {"close box", "Esc", "the program's end", "\"Luk\""};
+    constexpr int kWays = int(std::size(ways));
+    if (way_ < 0) {
+        leaving_ = window_->window ? window_->window() : nullptr;
+        // The first way is the run's own pick; a refusal starts again with the close box.
+        way_ = leaving_ ? below(kWays) : kWays;
+        wayRefusals_ = 0;
+    }
+    if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
+        return false;
+    QWidget* window = leaving_;
+    QAbstractButton* luk = nullptr;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (usable(b) && b->text().remove(u'&') == QLatin1String("Luk"))
+            luk = b;
+    const int way = way_;
+    const bool applies = way == 1 ? qobject_cast<QDialog*>(window) != nullptr : way == 3 ? luk != nullptr : true;
+    if (!applies) {
+        ++way_;
+        return true;
+    }
+    const int asked = questions_;
+    note(QStringLiteral("way out: %1 of %2%3").arg(QLatin1String(ways[way]), where(window),
+                                                  refused_ ? QStringLiteral(" after a refusal") : QString()));
+    if (way == 0) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            clickCloseBox(frame, questions_);
+        else
+            window->close();
+    } else if (way == 1) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+    } else if (way == 2) {
+        if (main_)
+            main_->close();
+    } else {
+        QTest::mouseClick(luk, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    if (!leaving_ || !leaving_->isVisible()) {
+        way_ = kWays;
+        return true;
+    }
+    if (questions_ > asked) {
+        // Refused with a message: every way must still work, the close box first.
+        refused_ = true;
+        way_ = ++wayRefusals_ < kWayAttempts ? 0 : kWays;
+        return true;
+    }
+    fail(QStringLiteral("the window %1 does not close by %2%3")
+             .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString()));
+    way_ = kWays;
+    return true;
 }
 
 void RandomInput::closeModal(QWidget* modal)
@@ -450,6 +616,7 @@ Answer RandomInput::message(const Message& m)
 {
     const QList<Answer> offered = buttonsOf(m.buttons);
     const Answer answer = answerFirst ? offered.first() : offered[below(int(offered.size()))];
+    ++questions_;
     note(QStringLiteral("  message \"%1\" -> button %2").arg(m.text.left(120)).arg(int(answer)));
     return answer;
 }

@@ -41,10 +41,16 @@ public:
     RandomInput(const RandomInput&) = delete;
     RandomInput& operator=(const RandomInput&) = delete;
 
-    // Sends `events` random events to the window with the generator seeded by `seed`, then closes
-    // what is left open. Returns the failures found, each with the seed and the events that led
-    // to it; empty when the run was clean.
+    // Sends `events` random events to the window with the generator seeded by `seed`, then takes
+    // each way out of the run's window (its close box, "Luk", Esc where it is a dialog, the
+    // program's end) and closes what is left open. Returns the failures found, each with the
+    // seed and the events that led to it; empty when the run was clean.
     QStringList run(const RandomWindow& window, quint64 seed, int events);
+
+    // Called after each run with its failures so far, to add what a check of the data finds.
+    std::function<QStringList()> afterRun;
+    // The questions answered during the runs so far (a refusal shows one).
+    int questionsAnswered() const { return questions_; }
 
     // An event handler let an exception out (called by the application's notify).
     static void reportEscape(const QString& what);
@@ -73,6 +79,12 @@ private:
     void openWindow();
     void sendEvent(QWidget* target);
     void closeModal(QWidget* modal);
+    // The windows the run opened (record windows, print viewers, dialogs that are not modal).
+    QList<QWidget*> runWindows() const;
+    // Shows the next tab of the run's window when its share of the events is sent.
+    void turnTab(QWidget* window);
+    // One way out of the run's window; true while ways are left to try.
+    bool tryWayOut();
     void note(const QString& event);
     void fail(const QString& what);
     QString trail() const;
@@ -101,6 +113,12 @@ private:
     bool hadWindow_ = false;
     bool done_ = true;
     QStringList failures_;
+    int questions_ = 0;
+    // The ways out: the next to try, the refusals seen on the way, the run's window itself.
+    int way_ = 0;
+    int wayRefusals_ = 0;
+    bool refused_ = false;
+    QPointer<QWidget> leaving_;
 
     // The last events, also read by the watchdog and the crash handler.
     mutable std::mutex trailMutex_;
