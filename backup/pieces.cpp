@@ -85,6 +85,7 @@ void removeQuietly(Medium& medium, const QString& path)
     try {
         medium.remove(path);
     } catch (const RuntimeError&) {
+        // A piece or marker that cannot be deleted is passed over: the run goes on without it.
     }
 }
 
@@ -168,6 +169,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
                 stopped = stopAsked(work);
             }
         } catch (const RuntimeError&) {
+            // A piece that cannot be read back failed: the user is asked whether to try again.
             failed = true;
         }
         if (stopped) {
@@ -236,6 +238,7 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWo
                 if (!medium.list(folder, QFileInfo(path).fileName()).isEmpty())
                     size = medium.size(path);
             } catch (const RuntimeError&) {
+                // A listing that fails counts as no piece found: the user is asked for another diskette.
             }
         }
         if (!size) {

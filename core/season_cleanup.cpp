@@ -14,6 +14,7 @@ bool anyRow(dao::Database& db, const QString& sql)
         dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
         return !rs.eof();
     } catch (const RuntimeError&) {
+        // A test that fails finds nothing: the start-up passes over it and goes on.
         return false;
     }
 }

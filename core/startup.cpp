@@ -67,6 +67,7 @@ void passOver(Step&& step)
     try {
         step();
     } catch (const RuntimeError&) {
+        // The start-up's pass-over mode: a failing step is passed over and the next one runs.
     }
 }
 
@@ -161,6 +162,8 @@ bool openClubDatabase(Session& s, QString* warning)
                 s.DbPassword = password;
             return true;
         } catch (const RuntimeError&) {
+            // A file that does not open with this password is opened with the next; when none opens, the
+            // caller ends the program with its message.
         }
     }
     return false;

@@ -38,6 +38,8 @@ bool tryReopen(const MaintenanceContext& c)
             c.reopenDatabase();
         return true;
     } catch (const std::exception&) {
+        // Whether the session's file opened again is the answer: the callers put the old file back or tell
+        // the failure.
         return false;
     }
 }

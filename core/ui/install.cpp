@@ -3,6 +3,7 @@
 #include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/program_icon.h"
 #include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
 #include "platform/forms/mdi_frame.h"
@@ -12,6 +13,7 @@
 #include "platform/shell/registry.h"
 #include "schema/maintenance_commands.h"
 
+#include <QApplication>
 #include <QMdiArea>
 
 namespace pv {
@@ -20,9 +22,11 @@ void installCore(shell::Registry& r)
 {
     static WindowStartupUi startupWindows;
     setSessionUi(&startupWindows);
+    QApplication::setWindowIcon(programIcon());
     installQtInteraction();
     report::installPrinterOutput();
     forms::installBusyCursor();
+    forms::installFixedDialogFrames();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

@@ -220,6 +220,7 @@ void DatabaseImpl::close()
     // recordsets go.
     schemaVersion_.reset();
     dataVersion_.reset();
+    shortStatements.clear();
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
         sqlite3_reset(s);
     sqlite3_close_v2(db);

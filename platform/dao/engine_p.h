@@ -337,6 +337,13 @@ public:
     mutable std::vector<std::shared_ptr<QueryDefData>> queries;
     QHash<QString, TranslatedStatement> translations;
     TranslatedStatement uncached; // the last translation that depends on the data
+
+    // A statement that is bound, stepped and reset within one call (a write by row, the read of
+    // one row), kept by its text while the schema stands: short jobs run one after another (a
+    // race's calculation after another's) prepare each statement once. Never one that is left
+    // between calls with rows still to read.
+    std::shared_ptr<Statement> shortStatement(const QString& sql);
+    QHash<QString, std::shared_ptr<Statement>> shortStatements;
 };
 
 // Marks the statements run while it lives as updates the layer has checked itself.
