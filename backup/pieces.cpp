@@ -1,5 +1,6 @@
 #include "backup/pieces.h"
 
+#include "core/diskette_question.h"
 #include "core/settings.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
@@ -126,8 +127,11 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
                     ui.message(Message{refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
                     return PiecesOutcome::Stopped;
                 }
-                const Answer a = ui.message(Message{QStringLiteral("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(drive),
-                                                    QStringLiteral("Advarsel"), Buttons::YesNoCancel, Icon::Question});
+                const Answer a = ui.message(Message{
+                    settings::diskEmptyingQuestion(
+                        QString::fromUtf8("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(drive), folder,
+                        names.size()),
+                    QStringLiteral("Advarsel"), Buttons::YesNoCancel, Icon::Question});
                 if (a == Answer::Yes) {
                     for (const QString& name : names)
                         medium.remove(inFolder(folder, name));

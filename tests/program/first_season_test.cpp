@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -473,6 +474,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
 
     // 9. The weekly report: Filer > Eksporter til Qvn og sektion, "Resultat til sektionsklub", the
     // week, "Diskette", "Udlæs": the season start still on the diskette goes after "Ja".
+    const qsizetype seasonStartFiles = QDir(diskette()).entryList(QDir::Files).size();
     person::whenModal<fedexport::UDLAES_DATA>([&](fedexport::UDLAES_DATA* d) {
         auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
         const QListWidgetItem* item = list->findItems(QStringLiteral("Resultat til sektionsklub"), Qt::MatchExactly).value(0);
@@ -486,7 +488,12 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
         person::click(person::find(d, QStringLiteral("Command2")));
     });
     person::menu(main, 'f', 'e');
-    EXPECT_EQ(ui->texts(), (QStringList{"Disketten er ikke tom. Ønskes disketten slettet?", "Kapflyvningsresultater er udlæst"}));
+    EXPECT_EQ(ui->texts(), (QStringList{QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                                          "Som diskette bruges mappen %1.\r\nJa sletter %2 i den.")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(diskette()).absoluteFilePath()),
+                                                 seasonStartFiles == 1 ? QStringLiteral("1 fil")
+                                                                       : QStringLiteral("%1 filer").arg(seasonStartFiles)),
+                                        "Kapflyvningsresultater er udlæst"}));
     ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
     QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
