@@ -1,5 +1,6 @@
 #include "backup/pieces.h"
 
+#include "core/diskette_question.h"
 #include "core/settings.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
@@ -84,6 +85,7 @@ void removeQuietly(Medium& medium, const QString& path)
     try {
         medium.remove(path);
     } catch (const RuntimeError&) {
+        // A piece or marker that cannot be deleted is passed over: the run goes on without it.
     }
 }
 
@@ -125,8 +127,11 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
                     ui.message(Message{refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
                     return PiecesOutcome::Stopped;
                 }
-                const Answer a = ui.message(Message{QStringLiteral("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(drive),
-                                                    QStringLiteral("Advarsel"), Buttons::YesNoCancel, Icon::Question});
+                const Answer a = ui.message(Message{
+                    settings::diskEmptyingQuestion(
+                        QString::fromUtf8("Drev %1 er ikke tomt. Ønskes alle filer på drev %1 slettet?").arg(drive), folder,
+                        names.size()),
+                    QStringLiteral("Advarsel"), Buttons::YesNoCancel, Icon::Question});
                 if (a == Answer::Yes) {
                     for (const QString& name : names)
                         medium.remove(inFolder(folder, name));
@@ -164,6 +169,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
                 stopped = stopAsked(work);
             }
         } catch (const RuntimeError&) {
+            // A piece that cannot be read back failed: the user is asked whether to try again.
             failed = true;
         }
         if (stopped) {
@@ -232,6 +238,7 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWo
                 if (!medium.list(folder, QFileInfo(path).fileName()).isEmpty())
                     size = medium.size(path);
             } catch (const RuntimeError&) {
+                // A listing that fails counts as no piece found: the user is asked for another diskette.
             }
         }
         if (!size) {

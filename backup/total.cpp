@@ -96,6 +96,8 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
                 replaced = true;
                 return replacement;
             } catch (const RuntimeError&) {
+                // A file that does not open with this password is opened with the next; when none opens, the
+                // restore fails below.
             }
         }
         showError(kReadFailed);

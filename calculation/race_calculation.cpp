@@ -29,10 +29,10 @@ Variant field(const dao::Recordset& rs, const char* name)
     return rs.value(text(name));
 }
 
-std::vector<PrizeLine> prizeLines(dao::Database& db, const QString& sql)
+std::vector<PrizeLine> prizeLines(dao::Database& db, const QString& sql, std::int32_t key)
 {
     std::vector<PrizeLine> lines;
-    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, dao::Parameters{Variant(key)});
     for (; !rs.eof(); rs.moveNext())
         lines.push_back(PrizeLine{rs.value(text("Antal")), detail::number(rs.value(text("Værdi"))),
             detail::isTrue(rs.value(text("UdbetalesIkke")))});
@@ -75,8 +75,6 @@ QStringList entryFields()
 
 void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, KapflyvningOutcome& outcome)
 {
-    const QString k = QString::number(key);
-
     // Pass 1: every entry's flying time and speed, from the fields the calculation uses.
     dao::TableRows rows(db, text("Deltagere"), entryFields());
     rows.select(text("KapflyvningREF"), Variant(key));
@@ -122,9 +120,10 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     const auto rule = [&](const char* prefix) { return field(markering, (text(prefix) + kk).toUtf8().constData()); };
     const PointRules rules{rule("MestPoint"), rule("SE_PointPrSlag"), rule("SE_PointStep"), field(markering, "Anvend_Plac_Point")};
     const bool slagpraemier = detail::isTrue(field(race, "Slagpræmier"));
+    // The key is bound, so each text is translated once for every race.
     const auto lines = [&](const char* table) {
-        return prizeLines(db, text("Select * From ") + text(table) + text(" Where KapRef = ") + k
-                + text(" And [Værdi] > 0 Order By [Værdi] Desc"));
+        return prizeLines(db, text("Select * From ") + text(table) + text(" Where KapRef = ? And [Værdi] > 0 Order By [Værdi] Desc"),
+            key);
     };
     PrizeAllocator prizes(lines("KontantPræmier"), slagpraemier ? lines("SlagPræmier") : std::vector<PrizeLine>{},
         detail::isTrue(field(race, "Kun_en_kontpræmie_pr_slag")), slagpraemier);
@@ -174,9 +173,8 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
     KapflyvningOutcome outcome;
     try {
         const std::int32_t key = detail::roundLong(detail::number(recordCounter));
-        const QString k = QString::number(key);
-        dao::Recordset race = db.openRecordset(
-            text("Select * From Kapflyvninger Where RecordCounter = ") + k, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        dao::Recordset race = db.openRecordset(text("Select * From Kapflyvninger Where RecordCounter = ?"),
+            dao::RecordsetType::Snapshot, dao::dbReadOnly, dao::Parameters{Variant(key)});
         if (!notOff(field(race, "Beregn"))) {
             outcome.ok = true;
             return outcome;

@@ -98,9 +98,24 @@ function(pel_test name)
 endfunction()
 
 # pel_benchmark(<name> <source> [DEPS <targets>...])
+# A Google Benchmark executable with the shared main() (bench/bench_main.cpp): a QApplication when
+# its libraries reach Qt Widgets, else a QGuiApplication. CTest runs it once as a smoke run
+# (PEL_BENCH_SMOKE: small data, one iteration), so a benchmark that crashes or whose two sides
+# disagree fails the tests; its figures are taken by running it by hand.
 function(pel_benchmark name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${source})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  set(main bench_main)
+  foreach(dep IN LISTS ARG_DEPS)
+    pel_transitive_links(${dep} reached)
+    if(dep STREQUAL "Qt6::Widgets" OR "Qt6::Widgets" IN_LIST reached)
+      set(main bench_main_ui)
+    endif()
+  endforeach()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${main} ${ARG_DEPS} benchmark::benchmark)
+  add_test(NAME ${name}_smoke COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_tests_properties(${name}_smoke PROPERTIES LABELS bench
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;PEL_BENCH_SMOKE=1" TIMEOUT 300)
 endfunction()

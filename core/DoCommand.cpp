@@ -23,6 +23,15 @@ shell::Registry& windows()
     return shell::registry();
 }
 
+// The list kind a show command names, or nullptr.
+const QString* shownList(const QString& kommando)
+{
+    for (const QString& kind : kinds::listWindows)
+        if (kommando == commands::dispatch::showList(kind))
+            return &kind;
+    return nullptr;
+}
+
 // The current row's key of the active list, when that list is open and stands on a row.
 std::optional<shell::RecordKey> activeKey(const QString& listKind)
 {
@@ -211,19 +220,9 @@ void DoCommand()
 {
     Session& s = session();
     const QString kommando = s.Kommando;
-    if (kommando == QLatin1String("Start_Application")) {
+    if (kommando == commands::dispatch::StartApplication) {
         Start_Application(s, sessionUi());
-    } else if (kommando == QLatin1String("Show_KapflyvningList")) {
-        windows().showList(kinds::KapflyvningerList);
-    } else if (kommando == QLatin1String("Show_Stationer")) {
-        windows().showList(kinds::Stationer);
-    } else if (kommando == QLatin1String("Show_SlagList")) {
-        windows().showList(kinds::SlagList);
-    } else if (kommando == QLatin1String("Show_MesterskaberList")) {
-        windows().showList(kinds::MesterskaberList);
-    } else if (kommando == QLatin1String("Show_Indskud")) {
-        windows().showList(kinds::Indskud);
-    } else if (kommando == QLatin1String("ShowDialog")) {
+    } else if (kommando == commands::dispatch::ShowDialog) {
         const std::optional<shell::RecordKey> key = activeKey(s.AktivListe);
         if (s.AktivListe == kinds::KapflyvningerList) {
             if (key)
@@ -234,17 +233,21 @@ void DoCommand()
         } else if (s.AktivListe == kinds::MesterskaberList) {
             showChampionshipDialog(key);
         }
-    } else if (kommando == QLatin1String("NewDialog")) {
+    } else if (kommando == commands::dispatch::NewDialog) {
         if (s.AktivListe == kinds::KapflyvningerList)
             newRace();
         else if (s.AktivListe == kinds::SlagList)
             newLoft();
         else if (s.AktivListe == kinds::MesterskaberList)
             newChampionship();
-    } else if (kommando == QLatin1String("Delete")) {
+    } else if (kommando == commands::dispatch::Delete) {
         deleteRecord(s.AktivListe);
-    } else if (kommando == QLatin1String("ApplEnd")) {
+    } else if (kommando == commands::dispatch::ApplEnd) {
         Program::end(0);
+    } else if (const QString* list = shownList(kommando)) {
+        windows().showList(*list);
+    } else {
+        throw shell::NotInstalled(QStringLiteral("dispatcher command \"%1\"").arg(kommando));
     }
 }
 

@@ -60,6 +60,7 @@ Variant GetKapflyvningsAar(dao::Database& db)
             return Variant::null();
         return first;
     } catch (const RuntimeError&) {
+        // Any failure of the read gives Null: no season year.
         return Variant::null();
     }
 }

@@ -19,6 +19,7 @@ std::optional<QString> storedPassword(dao::Database& db)
     try {
         value = rs.value(QStringLiteral("appPassword"));
     } catch (const RuntimeError&) {
+        // A club file without the field has no password set.
         return std::nullopt;
     }
     if (value.isNull() || value.isEmpty())

@@ -14,16 +14,19 @@ bool anyRow(dao::Database& db, const QString& sql)
         dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
         return !rs.eof();
     } catch (const RuntimeError&) {
+        // A test that fails finds nothing: the start-up passes over it and goes on.
         return false;
     }
 }
 
-void runUpdate(dao::Database& db, const QString& sql)
+void runUpdate(dao::Database& db, const QString& sql, const std::function<void(const QString&)>& failed)
 {
     try {
         db.execute(sql, dao::dbFailOnError);
-    } catch (const RuntimeError&) {
-        // passed over: the statement changed no row
+    } catch (const RuntimeError& e) {
+        // The statement changed no row; the user is told, so an OK is never taken for done.
+        if (failed)
+            failed(e.text());
     }
 }
 
@@ -58,7 +61,8 @@ QString cleanupYoungBirdsText(const QDate& today)
 }
 
 CleanupOutcome runSeasonCleanup(dao::Database& db, const QDate& today,
-                                const std::function<bool(const QString&)>& confirm)
+                                const std::function<bool(const QString&)>& confirm,
+                                const std::function<void(const QString&)>& failed)
 {
     // The cut-off as a Jet date literal, month first whatever the region.
     const QString cutoff = seasonCutoff(today).toString(QStringLiteral("MM'/'dd'/'yyyy"));
@@ -68,13 +72,13 @@ CleanupOutcome runSeasonCleanup(dao::Database& db, const QDate& today,
         if (!confirm(cleanupVaccinationText()))
             return CleanupOutcome::Refused;
         runUpdate(db, QStringLiteral("Update Duebestand Set Aktiv = Null, VaccDato1 = Null, VaccKontrollant1 = Null, "
-                                     "VaccDato2 = Null, VaccKontrollant2 = Null"));
+                                     "VaccDato2 = Null, VaccKontrollant2 = Null"), failed);
     } else if (anyRow(db, QStringLiteral("Select * From Duebestand Where Aktiv = 'X' And IsNull(VaccDato1) "
                                          "And IsNull(VaccDato2)"))) {
         if (!confirm(cleanupInactiveText()))
             return CleanupOutcome::Refused;
         runUpdate(db, QStringLiteral("Update Duebestand Set Aktiv = Null Where Aktiv = 'X' And IsNull(VaccDato1) "
-                                     "And IsNull(VaccDato2)"));
+                                     "And IsNull(VaccDato2)"), failed);
     }
 
     if (today.month() <= 8
@@ -83,7 +87,7 @@ CleanupOutcome runSeasonCleanup(dao::Database& db, const QDate& today,
         if (!confirm(cleanupYoungBirdsText(today)))
             return CleanupOutcome::Refused;
         runUpdate(db, QString::fromUtf8("Update DueBestand Set Køn = 'X' Where Mid([Ring nummer], 5, 2) = "
-                                        "Format(Date(), 'yy')"));
+                                        "Format(Date(), 'yy')"), failed);
     }
     return CleanupOutcome::Done;
 }

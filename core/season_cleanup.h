@@ -27,8 +27,9 @@ enum class CleanupOutcome { Done, Refused };
 
 // Asks each question whose test finds a row through `confirm` (true: OK, false: Cancel) and runs
 // its update at once. A refusal stops at once; updates confirmed earlier stay done. A failing
-// test or update is passed over.
+// test finds nothing; a failing update changes nothing and its error goes to `failed`.
 CleanupOutcome runSeasonCleanup(dao::Database& db, const QDate& today,
-                                const std::function<bool(const QString& question)>& confirm);
+                                const std::function<bool(const QString& question)>& confirm,
+                                const std::function<void(const QString& error)>& failed = {});
 
 } // namespace pv

@@ -12,6 +12,8 @@
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
 #include "platform/value/value_functions.h"
+#include "platform/dao/damaged_file.h"
+#include "schema/club_file_check.h"
 #include "schema/club_files.h"
 
 #include <QCoreApplication>
@@ -65,6 +67,7 @@ void passOver(Step&& step)
     try {
         step();
     } catch (const RuntimeError&) {
+        // The start-up's pass-over mode: a failing step is passed over and the next one runs.
     }
 }
 
@@ -118,23 +121,49 @@ QString findOpstartPicture(const QString& folder)
     return found.isEmpty() ? QString() : QDir(folder).filePath(found.first());
 }
 
-bool openClubDatabase(Session& s)
+namespace {
+
+// The session's open of the club file: read-only when it cannot or must not be written, every
+// write then refused with the reason; the reason, or "".
+QString openSessionDatabase(Session& s, dao::Workspace& ws, const QString& connect, bool damaged)
+{
+    const QString dataPath = s.dataMdbPath();
+    QStringList reasons;
+    if (damaged)
+        reasons << schema::damagedClubFileText(dataPath);
+    if (!schema::canWriteClubFile(dataPath))
+        reasons << schema::readOnlyClubFileText(dataPath);
+    const QString reason = reasons.join(QStringLiteral("\r\n\r\n"));
+    dao::setReadOnlyReason(dataPath, reason);
+    s.Db = ws.openDatabase(dataPath, dao::OpenOptions{false, !reason.isEmpty(), connect});
+    return reason;
+}
+
+} // namespace
+
+bool openClubDatabase(Session& s, QString* warning)
 {
     dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
     for (const QString& password : {QString(), settings::databasePassword()}) {
         const QString connect = password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
         try {
-            // Read first: a file that is no club database (another program's) is left untouched.
+            // Read first: a file that is no club database (another program's) is left untouched,
+            // and a damaged one is found before anything writes to it.
             dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
             const bool club = schema::isClubDatabase(probe);
+            const bool damaged = club && !schema::passesQuickCheck(probe);
             probe.close();
             if (!club)
                 return false;
-            s.Db = ws.openDatabase(s.dataMdbPath(), false, false, connect);
+            const QString reason = openSessionDatabase(s, ws, connect, damaged);
+            if (warning)
+                *warning = reason;
             if (!password.isEmpty())
                 s.DbPassword = password;
             return true;
         } catch (const RuntimeError&) {
+            // A file that does not open with this password is opened with the next; when none opens, the
+            // caller ends the program with its message.
         }
     }
     return false;
@@ -204,22 +233,32 @@ void Start_Application(Session& s, StartupUi& ui)
 
     // 9-10: the club database.
     s.Ws = &dao::Workspace::defaultWorkspace();
-    if (!openClubDatabase(s)) {
+    schema::settleStoppedReplacement(s.AppPath);
+    QString warning;
+    if (!openClubDatabase(s, &warning)) {
         msgBox(kDatabaseOpenError, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
         endProgram();
     }
+    if (!warning.isEmpty())
+        msgBox(warning, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
 
     // 11: schema upgrade with the logon.
     UpdateSplash(s.StartTick);
     OpdaterSessionDatabase(s);
     UpdateSplash(s.StartTick);
 
-    // 12: season clean-up; Cancel ends the program.
-    const CleanupOutcome cleanup = runSeasonCleanup(s.Db, Clock::today(), [](const QString& question) {
-        return msgBox(question, Buttons::OkCancel, Icon::Critical, QStringLiteral("Info")) == Answer::Ok;
-    });
-    if (cleanup == CleanupOutcome::Refused)
-        endProgram();
+    // 12: season clean-up; Cancel ends the program. A club file that is not written to asks
+    // nothing it could not do.
+    if (warning.isEmpty()) {
+        const CleanupOutcome cleanup = runSeasonCleanup(
+            s.Db, Clock::today(),
+            [](const QString& question) {
+                return msgBox(question, Buttons::OkCancel, Icon::Critical, QStringLiteral("Info")) == Answer::Ok;
+            },
+            [](const QString& error) { msgBox(error, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl")); });
+        if (cleanup == CleanupOutcome::Refused)
+            endProgram();
+    }
 
     // 13: the shared recordsets.
     openSharedRecordsets(s, [&] { UpdateSplash(s.StartTick); });
@@ -263,7 +302,7 @@ void ReopenDatabase(Session& s)
     dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
     closeSessionDatabase(s);
     const QString connect = s.DbPassword.isEmpty() ? QString() : QStringLiteral(";PWD=") + s.DbPassword;
-    s.Db = ws.openDatabase(s.dataMdbPath(), false, false, connect);
+    openSessionDatabase(s, ws, connect, false);
     OpdaterSessionDatabase(s);
     openSharedRecordsets(s);
 }

@@ -65,8 +65,10 @@ QString findOpstartPicture(const QString& folder);
 
 // Opens the session's data.mdb shared: without a password, else with the built-in one (then
 // DbPassword holds it). False when neither opens, and when the file is no club database of any
-// version (it is then left as it was).
-bool openClubDatabase(Session& s);
+// version (it is then left as it was). A club file that fails the quick check, or that this
+// process cannot write, is opened read-only, every write refused with the reason, and the reason
+// goes to `warning` (else it is emptied).
+bool openClubDatabase(Session& s, QString* warning = nullptr);
 
 // The club's settings row.
 struct ClubSettings {

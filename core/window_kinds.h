@@ -31,6 +31,24 @@ namespace pv::commands {
 // Commands run by name (shell::Registry::runCommand).
 inline const QString DoCommand = QStringLiteral("DoCommand"); // the dispatcher, on the session's Kommando
 
+// The dispatcher's commands: what the main window's "Vis" entries and the list windows' buttons
+// put in the session's Kommando before they run DoCommand. Any other text is a fault of the
+// program's make-up, and the dispatcher raises it.
+namespace dispatch {
+inline const QString StartApplication = QStringLiteral("Start_Application");
+inline const QString ShowDialog = QStringLiteral("ShowDialog"); // the active list's record
+inline const QString NewDialog = QStringLiteral("NewDialog");   // a new record of the active list's kind
+inline const QString Delete = QStringLiteral("Delete");         // the active list's record
+inline const QString ApplEnd = QStringLiteral("ApplEnd");
+
+// Shows the list window of a kind of kinds::listWindows (an open one comes forward): the command
+// is named by the kind it shows.
+inline QString showList(const QString& listKind)
+{
+    return QStringLiteral("Show_") + listKind;
+}
+} // namespace dispatch
+
 // The main window's entries that run an installed command, named as the entries are; an entry
 // whose command is missing stays disabled.
 inline const QString Udskriv = QStringLiteral("Udskriv");

@@ -2,6 +2,7 @@
 
 #include "core/server_kald.h"
 #include "core/session.h"
+#include "core/diskette_question.h"
 #include "core/settings.h"
 #include "federation_export/secretariat_upload.h"
 #include "platform/dao/dao_error.h"
@@ -28,10 +29,9 @@ constexpr int kPermissionDenied = 75;
 
 // The first ordinary file in the root of the diskette folder: hidden files (dot files here),
 // system files and folders are not seen.
-QString firstDisketteFile(const QString& folder)
+QStringList disketteFiles(const QString& folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    return names.isEmpty() ? QString() : QDir(folder).filePath(names.first());
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString withSeparator(const QString& folder)
@@ -153,18 +153,21 @@ void ExportRun::prepareDiskette()
     // Asked once; then the diskette is emptied file by file until nothing ordinary is left.
     for (bool asked = false;; asked = true) {
         QString folder;
-        QString found;
+        QStringList names;
         retrying([&] {
             folder = settings::diskFolder();
             files::requireDriveReady(folder);
-            found = firstDisketteFile(folder);
+            names = disketteFiles(folder);
         });
-        if (found.isEmpty())
+        if (names.isEmpty())
             return;
+        const QString found = QDir(folder).filePath(names.first());
         if (!asked) {
             if (const QString refusal = settings::diskEmptyingRefusal(folder); !refusal.isEmpty())
                 refuse(refusal, QStringLiteral("Fejl"));
-            askOrStop(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"), 1);
+            askOrStop(settings::diskEmptyingQuestion(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"),
+                                                     folder, names.size()),
+                      QStringLiteral("Advarsel"), 1);
         }
         if (!QFile::remove(found))
             throw RuntimeError(kPermissionDenied, QString::fromUtf8("Filen kunne ikke slettes: ") + QFileInfo(found).fileName());

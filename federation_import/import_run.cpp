@@ -7,6 +7,7 @@
 #include "federation_import/statistics_file.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "platform/files/disk_full.h"
 #include "platform/files/files.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
@@ -166,6 +167,9 @@ RunEnd runImport(dao::Database& db, Interaction& ui, const FetchRequest& choiceI
         const auto* runtime = dynamic_cast<const RuntimeError*>(&e);
         if (runtime && runtime->number() == 53)
             say(ui, QStringLiteral("Filen findes ikke på disketten!"), QStringLiteral("Filen mangler"));
+        else if (runtime && files::isDiskFull(runtime->number()))
+            // The diskette is only read: the full disk is the one named.
+            say(ui, runtime->text(), QStringLiteral("Fejl"), Icon::Exclamation);
         else
             say(ui, kDisketteFejl + QStringLiteral("\r\n\r\n") + QString::fromStdString(e.what()));
     }

@@ -7,6 +7,7 @@
 #include "federation_import/record_layout.h"
 #include "platform/dao/database.h"
 #include "platform/dao/dao_error.h"
+#include "platform/files/disk_full.h"
 
 #include <map>
 #include <memory>
@@ -504,6 +505,8 @@ MainPassResult storeSectionedFile(dao::Database& db, const QString& text, bool s
                 reader->record(state, RecordReader(line, QStringLiteral("Linje %1, [%2]").arg(lineNumber).arg(section)));
             }
         } catch (const dao::DaoError& e) {
+            if (files::isDiskFull(e.number()))
+                throw; // the club file's disk, not the line
             const QString where = section.isEmpty() || !reader ? QStringLiteral("Linje %1").arg(lineNumber)
                                                                : QStringLiteral("Linje %1, [%2]").arg(lineNumber).arg(section);
             throw MalformedLine(where, e.text());

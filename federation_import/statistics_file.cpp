@@ -4,6 +4,7 @@
 #include "federation_import/field_rules.h"
 #include "federation_import/record_layout.h"
 #include "platform/dao/database.h"
+#include "platform/files/disk_full.h"
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
 
@@ -134,6 +135,8 @@ void storeStatisticsFile(dao::Database& db, const QString& text, int year, bool 
             rs.update();
         } catch (const dao::DaoError& e) {
             rs.cancelUpdate();
+            if (files::isDiskFull(e.number()))
+                throw; // the club file's disk, not the line
             throw MalformedLine(QStringLiteral("Linje %1").arg(lineNumber), e.text());
         } catch (...) {
             rs.cancelUpdate();

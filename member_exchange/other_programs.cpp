@@ -1,6 +1,7 @@
 #include "member_exchange/other_programs.h"
 
 #include "core/helpers.h"
+#include "core/diskette_question.h"
 #include "core/settings.h"
 #include "core/window_kinds.h"
 #include "member_exchange/slag_data.h"
@@ -101,8 +102,9 @@ bool emptyDiskette(Interaction& ui, const QString& folder)
         return true;
     if (const QString refusal = settings::diskEmptyingRefusal(disk.path()); !refusal.isEmpty())
         throw RuntimeError(75, refusal);
-    if (ui.message(Message{QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"), QStringLiteral("Advarsel"),
-                           Buttons::YesNo, Icon::Question})
+    if (ui.message(Message{settings::diskEmptyingQuestion(QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?"),
+                                                          disk.path(), names.size()),
+                           QStringLiteral("Advarsel"), Buttons::YesNo, Icon::Question})
         != Answer::Yes)
         return false;
     for (const QString& name : names)

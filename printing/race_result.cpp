@@ -6,54 +6,9 @@
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
+#include "schema/race_result_query.h"
 
 namespace pv::printing {
-
-namespace {
-
-const char* const kHead =
-    "SELECT DISTINCTROW 1 As Kategori, Deltagere.Placering, Deltagere.[Ring nummer], Deltagere.Køn, "
-    "Deltagere.Sportsdue, Deltagere.KapflyvningREF, Kapflyvninger.Uge, Kapflyvninger.Farvekode, AntalSlag, "
-    "Deltagere.HjemKomst, Format([HjemKomst],'hh\\:nn\\:ss') AS [Hjem kl], Deltagere.[Korrigeret hjemkomst], "
-    "Format([Korrigeret hjemkomst],'hh\\:nn\\:ss') AS [Korr hjem kl], Deltagere.Døgn, Deltagere.[Ur nr], "
-    "cLng(Deltagere.[Meter / min]*100)/100 AS [Meter / min], ";
-
-const char* const kNoPoints = "IIF(100 - 300 * (Placering - 1) / ForeningIalt < 0, 0, 100 - 300 * (Placering - 1) "
-                              "/ ForeningIalt) AS Point , ";
-
-const char* const kColumns =
-    "Format(Kodenr, '00') & ' - ' & Deltagere.SlagRef As Slag, Deltagere.Design, Deltagere.Tid, "
-    "Kapflyvninger.SlipDato, Kapflyvninger.Sliptid, Stationer.Navn, Deltagere.Slagnr, Deltagere.Slagialt, "
-    "Deltagere.Præmie, [Q_Kapflyvninger (Antal duer)].Antal, Deltagere.Forening, Afstandsliste.Afstand, "
-    "Kapflyvninger.Ærespræmier, Kapflyvninger.Kommentarer ";
-
-const char* const kFrom =
-    "FROM Slag INNER JOIN (((Stationer INNER JOIN ((Kapflyvninger Inner Join Q_KapflAntalSlag ON "
-    "Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) INNER JOIN Deltagere ON "
-    "Kapflyvninger.RecordCounter = Deltagere.KapflyvningREF) ON Stationer.Stationsnr = Kapflyvninger.Station) "
-    "INNER JOIN [Q_Kapflyvninger (Antal duer)] ON Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
-    "duer)].KapflyvningRef) INNER JOIN Afstandsliste ON Stationer.Stationsnr = Afstandsliste.Stationsnr) ON "
-    "(Deltagere.SlagRef = Slag.Navn) AND (Slag.Kodenr = Afstandsliste.SlagRef) ";
-
-const char* const kLoftsHead =
-    " Union Select Distinct 2 As Kategori, 999999 As Placering, Null As [Ring nummer], Null As Køn, Null As "
-    "Sportsdue, Deltagere.KapflyvningREF, Kapflyvninger.Uge, Kapflyvninger.Farvekode, AntalSlag, CVDate(Null) As "
-    "Hjemkomst, Null As [Hjem kl], CVDate(Null) As [Korrigeret hjemkomst], Null As [Korr hjem kl], 0 As Døgn, Null "
-    "As [Ur nr], 0 As [Meter / min], 0 As Point, Format(Kodenr, '00') & ' - ' & Slag.Navn As Slag, Null As Design, "
-    "Null As Tid, Slipdato, Sliptid, Stationer.Navn, Slagnr, SlagIalt, Præmie, [Q_Kapflyvninger (Antal "
-    "duer)].Antal, Forening, Afstand, Kapflyvninger.Ærespræmier, Kapflyvninger.Kommentarer ";
-
-const char* const kLoftsFrom =
-    "From ((((Deltagere Inner Join Slag On Deltagere.SlagRef = Slag.Navn) Inner Join (Kapflyvninger Inner Join "
-    "Q_KapflAntalSlag ON Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) On Deltagere.KapflyvningREF "
-    "= Kapflyvninger.RecordCounter) Inner Join Stationer On Kapflyvninger.Station = Stationer.Stationsnr) Inner "
-    "Join Afstandsliste On Stationer.Stationsnr = Afstandsliste.Stationsnr And Slag.Kodenr = Afstandsliste.Slagref) "
-    "Inner Join [Q_Kapflyvninger (Antal duer)] On Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
-    "duer)].KapflyvningRef ";
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 QString raceResultStatement(const RaceResultSelection& s)
 {
@@ -71,16 +26,14 @@ QString raceResultStatement(const RaceResultSelection& s)
                       + QLatin1Char(')');
     }
 
-    QString head = u(kHead);
-    if (s.listMode == 0)
-        head.replace(QStringLiteral("Deltagere.Placering,"), QStringLiteral("Deltagere.SlagPlac As Placering,"));
-    QString sql = head + (s.noPoints ? u(kNoPoints) : QStringLiteral("Deltagere.Point, ")) + u(kColumns) + u(kFrom)
-                  + QStringLiteral("Where Deltagere.Placering > 0 ") + QStringLiteral("And ") + raceFilter;
-
+    schema::RaceResultQuery q;
+    q.loftPlacing = s.listMode == 0;
+    q.pointsFromPlacing = s.noPoints;
+    q.pigeonFilter = QStringLiteral(" And ") + raceFilter;
     if (s.listMode == 2) {
         if (!n.isEmpty())
-            sql += QStringLiteral(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or Deltagere.Placering <= ") + n
-                   + QLatin1Char(')');
+            q.pigeonFilter += QStringLiteral(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or Deltagere.Placering <= ")
+                              + n + QLatin1Char(')');
     } else if (s.listMode == 1) {
         const QString speed = QStringLiteral("Deltagere.[Meter / Min] >= IIf(Left(Kapflyvninger.Farvekode, 2) < '95' "
                                              "AND Left(Kapflyvninger.Farvekode, 2) >= '88' AND Kapflyvninger.LMU = "
@@ -88,22 +41,18 @@ QString raceResultStatement(const RaceResultSelection& s)
                               + decimalPointText(s.minSpeedL) + QStringLiteral(", ")
                               + decimalPointText(s.minSpeedOther) + QLatin1Char(')');
         if (n.isEmpty())
-            sql += u(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or ") + speed + QLatin1Char(')');
+            q.pigeonFilter += QStringLiteral(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or ") + speed + QLatin1Char(')');
         else
-            sql += u(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or (Deltagere.Placering <= ") + n
-                   + QStringLiteral(" And ") + speed + QStringLiteral("))");
+            q.pigeonFilter += QStringLiteral(" And (Deltagere.Slagnr = 1 Or Deltagere.Præmie > 0 Or (Deltagere.Placering <= ")
+                              + n + QStringLiteral(" And ") + speed + QStringLiteral("))");
     } else {
-        sql += QStringLiteral(" And Deltagere.Slagnr = 1");
+        q.pigeonFilter += QStringLiteral(" And Deltagere.Slagnr = 1");
     }
-
-    sql += u(kLoftsHead) + u(kLoftsFrom);
     if (s.loftsWithoutPlaced)
-        sql += QStringLiteral("Where ") + raceFilter
-               + QStringLiteral(" And Placering = 0 And Not (Deltagere.KapflyvningREF & '|' & Slag.Navn) In (Select "
-                                "KapflyvningRef & '|' & SlagRef From Deltagere Where Placering>0)");
-    else
-        sql += QStringLiteral("Where False");
-    return sql;
+        q.loftFilter = raceFilter
+                       + QStringLiteral(" And Placering = 0 And Not (Deltagere.KapflyvningREF & '|' & Slag.Navn) In (Select "
+                                        "KapflyvningRef & '|' & SlagRef From Deltagere Where Placering>0)");
+    return schema::raceResultQuery(q);
 }
 
 PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)

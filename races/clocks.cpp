@@ -261,6 +261,7 @@ bool recomputeClock(dao::Database& db, int week, const QString& slag, const QStr
         db.execute(QStringLiteral("UPDATE Kapflyvninger SET Beregn = True WHERE Uge = ?"), dao::dbFailOnError,
                    {Variant(week)});
     } catch (const RuntimeError&) {
+        // A failing step sets the failure mark and the run goes on; the mark is reported at the end.
         failed = true;
     }
     const bool done = recomputeEntries(

@@ -38,6 +38,8 @@ bool recomputeEntries(dao::Database& db, const QString& select, const dao::Param
                 calc::storeFlyvetid(table, out);
                 table.update();
             } catch (const RuntimeError&) {
+                // An entry that cannot be written sets the failure mark and the next entry goes on; the
+                // caller reports the mark.
                 if (table.editing())
                     table.cancelUpdate();
                 failed = true;
@@ -46,6 +48,7 @@ bool recomputeEntries(dao::Database& db, const QString& select, const dao::Param
         }
         transaction.commit();
     } catch (const RuntimeError&) {
+        // Entries that cannot be read set the failure mark; the caller reports it.
         failed = true;
     }
     return !failed;

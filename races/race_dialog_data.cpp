@@ -106,6 +106,7 @@ WeekSwitch findWeekSwitch(dao::Database& db, const QString& weekText, const QStr
              !rs.eof(); rs.moveNext())
             races << Race{CLng(rs.value(QStringLiteral("RecordCounter"))), text(rs.value(QStringLiteral("Farvekode")))};
     } catch (const RuntimeError&) {
+        // A week whose races cannot be read is the SearchFailed outcome, whose message the dialog shows.
         return result;
     }
     const Race* chosen = nullptr;

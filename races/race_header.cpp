@@ -39,6 +39,7 @@ ColourCodeSwitch findColourCodeSwitch(dao::Database& db, const QString& weekText
         result.week = rs.value(QStringLiteral("Uge"));
         result.farvekode = CStr(rs.value(QStringLiteral("Farvekode")));
     } catch (const RuntimeError&) {
+        // A search that fails is the SearchFailed outcome, whose message the dialog shows.
         return result;
     }
     result.outcome = isShown(result.key) ? ColourCodeSwitch::Outcome::AlreadyOpen : ColourCodeSwitch::Outcome::Switched;

@@ -137,7 +137,8 @@ QString weekWindowMessage(int week, WeekWindow window)
     return {};
 }
 
-bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& saveRace)
+bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& saveRace,
+                  const std::function<void()>& refreshArrivals)
 {
     try {
         saveRace();
@@ -162,6 +163,13 @@ bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& s
             }
         });
     failed = failed || !done;
+    if (refreshArrivals) {
+        try {
+            refreshArrivals();
+        } catch (const RuntimeError&) {
+            failed = true; // a failing step sets the failure mark, reported below
+        }
+    }
     if (failed)
         showError(QStringLiteral("Fejl ved opdatering af hjemkomsttider."));
     return true;

@@ -56,7 +56,9 @@ QString weekWindowMessage(int week, WeekWindow window);
 // entry is touched and "Fejl ved opdatering af kapflyvning." has been shown. An arrival before
 // the release asks whether to show more of them; a failing entry keeps its values, the run goes
 // on and ends with "Fejl ved opdatering af hjemkomsttider.". The questions and messages go
-// through the interaction service.
-bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& saveRace);
+// through the interaction service. `refreshArrivals`, when given, reads the arrivals grid again
+// after the recomputation, a step of the run like the others.
+bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& saveRace,
+                  const std::function<void()>& refreshArrivals = {});
 
 } // namespace pv::races

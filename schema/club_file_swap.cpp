@@ -22,9 +22,6 @@ namespace pv::schema {
 
 namespace {
 
-// The old file's name while the new one is tried.
-const QString kAsideFile = QStringLiteral("tempgammel.mdb");
-
 // Path/file access error of the runtime.
 constexpr int kFileAccessError = 75;
 
@@ -119,13 +116,24 @@ std::optional<QString> whyNotAlone(const QString& dataPath, const QString& passw
     return std::nullopt;
 }
 
-void removeStaleWorkingFiles(const QString& programFolder)
+QStringList staleWorkingFiles(const QString& programFolder)
 {
     static const QStringList names{QStringLiteral("TEMP.MDB"), kAsideFile, QStringLiteral("tempdata.mdb"),
                                    QStringLiteral("tempreparer.mdb")};
+    QStringList found;
     for (const QString& name : names)
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            removeLeftover(files::resolve(programFolder, name + QLatin1String(suffix)));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            const QString path = files::resolve(programFolder, name + QLatin1String(suffix));
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                found << path;
+        }
+    return found;
+}
+
+void removeStaleWorkingFiles(const QString& programFolder)
+{
+    for (const QString& path : staleWorkingFiles(programFolder))
+        removeLeftover(path);
 }
 
 QString passwordConnect(const QString& password)
@@ -147,7 +155,8 @@ ClubFileReplacement::ClubFileReplacement(const QString& dataPath, const QString&
 }
 
 ClubFileReplacement::ClubFileReplacement(ClubFileReplacement&& other) noexcept
-    : dataPath_(std::move(other.dataPath_)), asidePath_(std::exchange(other.asidePath_, QString()))
+    : dataPath_(std::move(other.dataPath_)), asidePath_(std::exchange(other.asidePath_, QString())),
+      keptName_(std::move(other.keptName_))
 {
 }
 
@@ -155,6 +164,7 @@ ClubFileReplacement& ClubFileReplacement::operator=(ClubFileReplacement&& other)
 {
     dataPath_ = std::move(other.dataPath_);
     asidePath_ = std::exchange(other.asidePath_, QString());
+    keptName_ = std::move(other.keptName_);
     return *this;
 }
 
@@ -169,7 +179,7 @@ QString ClubFileReplacement::keep()
 {
     if (!pending())
         return {};
-    QString kept = files::resolve(QFileInfo(dataPath_).path(), kOldDataFile);
+    QString kept = files::resolve(QFileInfo(dataPath_).path(), keptName_);
     if (!renameOver(asidePath_, kept))
         kept = asidePath_;
     asidePath_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,9 +46,10 @@ public:
 
     // The new file is in use: the old one is deleted.
     void discard();
-    // The new file is in use, and the old one stays in the folder as kOldDataFile (replacing an
-    // older one of that name). Returns the path it lies at.
+    // The new file is in use, and the old one stays in the folder as kOldDataFile, or the name
+    // given to keepAs (replacing an older one of that name). Returns the path it lies at.
     QString keep();
+    void keepAs(const QString& name) { keptName_ = name; }
     // Puts the old file back in the place of the new one, in one rename. False, with the reason
     // in `error`, when it could not.
     bool restore(QString* error = nullptr);
@@ -55,6 +57,7 @@ public:
 private:
     QString dataPath_;
     QString asidePath_;
+    QString keptName_ = kOldDataFile;
 };
 
 // Puts the finished file `candidate` in the place of the club database `dataPath`: checks that
@@ -78,6 +81,13 @@ dao::Database takeClubFileAlone(const QString& dataPath, const QString& password
 // Why the club database cannot be replaced now (kClubFileInUse, kClubFileReadOnly), or nothing;
 // other faults are left to the work that follows.
 std::optional<QString> whyNotAlone(const QString& dataPath, const QString& password);
+
+// The old club file's name while the new one is tried; it stays only when a run was stopped.
+inline const QString kAsideFile = QStringLiteral("tempgammel.mdb");
+
+// The working files (with their journals) a stopped repair, rebuild or restore left in
+// `programFolder`: the paths of those that exist.
+QStringList staleWorkingFiles(const QString& programFolder);
 
 // Deletes the working files a stopped repair or rebuild may have left in `programFolder` (with
 // their journals); never data.mdb nor the kept old file.

@@ -153,6 +153,7 @@ bool isClubDatabase(dao::Database& db)
     try {
         return !db.openRecordset(QStringLiteral("Select ID From Generelt"), dao::RecordsetType::Snapshot).eof();
     } catch (const RuntimeError&) {
+        // A file whose settings table cannot be read is no club database.
         return false;
     }
 }

@@ -38,6 +38,8 @@ bool tryReopen(const MaintenanceContext& c)
             c.reopenDatabase();
         return true;
     } catch (const std::exception&) {
+        // Whether the session's file opened again is the answer: the callers put the old file back or tell
+        // the failure.
         return false;
     }
 }
@@ -85,12 +87,18 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
 
 void runRepairCommand(const MaintenanceContext& context)
 {
-    runWithClosedDatabase(context, kRepairRefused, kRepairFailed, [&](bool&) {
+    dao::RepairReport report;
+    const bool reopened = runWithClosedDatabase(context, kRepairRefused, kRepairFailed, [&](bool& keepOld) {
         RepairOutcome outcome = repairClubDatabase(context.programFolder, context.dbPassword, context.checkpoint);
         if (!outcome.ok)
-            showError(kRepairFailed);
+            showError(kRepairFailed + QStringLiteral("\r\n\r\n") + outcome.errorText);
+        report = outcome.report;
+        keepOld = outcome.ok && report.damaged;
         return std::move(outcome.replacement);
     });
+    if (reopened && report.damaged)
+        msgBox(damagedRepairText(files::resolve(context.programFolder, QStringLiteral("data.mdb")), report),
+               Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Info"));
 }
 
 void runRebuildCommand(const MaintenanceContext& context)

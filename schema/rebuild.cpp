@@ -45,6 +45,7 @@ QString valueText(const Variant& v)
     try {
         return CStr(v);
     } catch (const RuntimeError&) {
+        // A value without a text form is listed as empty beside the error that kept its row out.
         return {};
     }
 }
@@ -157,6 +158,7 @@ void closeQuietly(dao::Database& db)
         if (db.isOpen())
             db.close(); // an open transaction is rolled back with it
     } catch (const RuntimeError&) {
+        // Closing after the work: what went wrong is already in the outcome.
     }
 }
 

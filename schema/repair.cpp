@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/value/errors.h"
+#include "platform/files/disk_full.h"
 #include "platform/files/files.h"
 
 #include <QDir>
@@ -18,7 +19,33 @@ void reach(const Checkpoint& checkpoint, const QString& stage)
         checkpoint(stage);
 }
 
+// The engine's `text` about a copy of the club file naming the club file `dataPath` instead.
+QString clubFileNamed(QString text, const QString& dataPath, const QStringList& copies)
+{
+    for (const QString& path : copies) {
+        text.replace(path, dataPath);
+        text.replace(QDir::cleanPath(path), dataPath);
+    }
+    return text;
+}
+
 } // namespace
+
+QString damagedRepairText(const QString& dataPath, const dao::RepairReport& report)
+{
+    const QString kept = QDir::toNativeSeparators(QDir(QFileInfo(dataPath).path()).filePath(kDamagedDataFile));
+    QString text = QString::fromUtf8("Databasen '%1' var beskadiget og er repareret. "
+                                     "Den beskadigede fil er gemt som '%2'.\r\n\r\n")
+                       .arg(QDir::toNativeSeparators(dataPath), kept);
+    if (report.lost.empty())
+        return text + QString::fromUtf8("Alle rækker kunne læses.");
+    text += QString::fromUtf8("Rækker, der ikke kunne læses:");
+    for (const dao::RepairReport::Table& table : report.lost)
+        text += QStringLiteral("\r\n%1: %2").arg(table.name, table.countKnown ? QString::number(table.unreadable)
+                                                       : table.unreadable > 0 ? QStringLiteral("mindst %1").arg(table.unreadable)
+                                                                              : QStringLiteral("et ukendt antal"));
+    return text;
+}
 
 RepairOutcome repairClubDatabase(const QString& programFolder, const QString& dbPassword, const Checkpoint& checkpoint)
 {
@@ -35,15 +62,19 @@ RepairOutcome repairClubDatabase(const QString& programFolder, const QString& db
             throw RuntimeError(75, QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(QFileInfo(dataPath).fileName()));
         QFile::setPermissions(workPath, QFile::permissions(workPath) | QFileDevice::WriteOwner);
         reach(checkpoint, QStringLiteral("copied"));
-        ws.repairDatabase(workPath);
+        outcome.report = dao::repairDamagedFile(workPath);
         reach(checkpoint, QStringLiteral("repaired"));
         ws.compactDatabase(workPath, copyPath, passwordConnect(dbPassword));
         reach(checkpoint, QStringLiteral("compacted"));
         removeLeftover(workPath);
         outcome.replacement = replaceClubDatabase(copyPath, dataPath, dbPassword, checkpoint);
+        if (outcome.report.damaged)
+            outcome.replacement.keepAs(kDamagedDataFile);
         outcome.ok = true;
     } catch (const RuntimeError& e) {
-        outcome.errorText = e.text();
+        // The working files lie beside the club file: the user is told about the club file.
+        outcome.errorText = files::isDiskFull(e.number()) ? files::diskFullText(QDir::toNativeSeparators(dataPath))
+                                                          : clubFileNamed(e.text(), dataPath, {workPath, copyPath});
     } catch (const std::exception& e) {
         outcome.errorText = QString::fromLocal8Bit(e.what());
     }

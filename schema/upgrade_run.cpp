@@ -289,6 +289,7 @@ std::optional<int> UpgradeRun::readVersion()
             return 0;
         return static_cast<int>(std::lround(v.numberValue()));
     } catch (const RuntimeError&) {
+        // A version that cannot be read takes the missing-version path.
         attempt([&] { settings_.close(); });
         return std::nullopt;
     }

@@ -6,9 +6,10 @@ set -euo pipefail
 # ca-certificates: the web-service client verifies the federation's TLS certificate against them.
 # libcurl4-openssl-dev: mail by SMTP with STARTTLS and AUTH comes from a well-kept library, not a
 # protocol of our own.
+# python3: the check of the catch blocks (tools/check_catches.py), run as a test.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-serialport-dev qt6-translations-l10n
           libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
-          ca-certificates libcurl4-openssl-dev)
+          ca-certificates libcurl4-openssl-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do

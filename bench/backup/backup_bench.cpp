@@ -1,5 +1,6 @@
 // The week backup and restore of a week of 2,000 entries in 20 races (goal: under 1 s each), and the
 // total backup and restore of a 50 MB club database into a folder on the fixed disk (goal: under 5 s each).
+#include "bench/bench_main.h"
 #include "backup/total.h"
 #include "backup/week_backup.h"
 #include "schema/club_file_swap.h"
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -86,7 +88,7 @@ void BM_WeekRestore(benchmark::State& state)
     for (auto _ : state) {
         backup::WeekRestore restore;
         if (!restore.run(club.db, ui, out.path(), QStringLiteral("7")))
-            state.SkipWithError("restore failed");
+            pv::bench::fail(state, "restore failed");
     }
 }
 BENCHMARK(BM_WeekRestore)->Unit(benchmark::kMillisecond);
@@ -107,12 +109,13 @@ struct BigClub {
         QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
         db = dao::Workspace::defaultWorkspace().openDatabase(data);
         char* error = nullptr;
-        sqlite3_exec(db.handle(),
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 260000) "
-                     "INSERT INTO Deltagere (\"Ring nummer\", KapflyvningREF, Uge, SlagRef, Tid, Design) "
-                     "SELECT printf('012-24-%04d', i % 10000), i / 10000, 7, printf('Slag nummer %d med et langt navn', i % 500), "
-                     "'01:02:03', 'Standard' FROM n",
-                     nullptr, nullptr, &error);
+        const std::string fill =
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            + std::to_string(pv::bench::scaled(260000, 2600)) + ") "
+            "INSERT INTO Deltagere (\"Ring nummer\", KapflyvningREF, Uge, SlagRef, Tid, Design) "
+            "SELECT printf('012-24-%04d', i % 10000), i / 10000, 7, printf('Slag nummer %d med et langt navn', i % 500), "
+            "'01:02:03', 'Standard' FROM n";
+        sqlite3_exec(db.handle(), fill.c_str(), nullptr, nullptr, &error);
         if (error) {
             fprintf(stderr, "%s\n", error);
             sqlite3_free(error);
@@ -139,7 +142,7 @@ void BM_TotalBackup(benchmark::State& state)
         backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\"));
     state.counters["MB"] = double(QFileInfo(club.data).size()) / 1e6;
 }
-BENCHMARK(BM_TotalBackup)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TotalBackup)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void BM_TotalRestore(benchmark::State& state)
 {
@@ -151,17 +154,9 @@ void BM_TotalRestore(benchmark::State& state)
     backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\"));
     for (auto _ : state)
         if (!backup::totalRestore(club.c, backup::diskMedium(), work, out.path()))
-            state.SkipWithError("restore failed");
+            pv::bench::fail(state, "restore failed");
 }
-BENCHMARK(BM_TotalRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TotalRestore)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,12 +1,12 @@
 // The olympiad's best-match search: one pigeon with 40 fitting flights, 10 to choose and three
 // overlapping sub-categories; a run of 2,000 candidates of 15 flights each over the club database;
 // and beside them the plain exhaustive search on a pigeon small enough for it to finish.
+#include "bench/bench_main.h"
 #include "calculation/olympiad.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 #include "tests/support/olympiad_oracle.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ void BM_FindBestMatch(benchmark::State& state) { search(state, false); }
 void BM_ExhaustiveReference(benchmark::State& state) { search(state, true); }
 
 BENCHMARK(BM_FindBestMatch)->Args({40, 10, 0})->Args({40, 10, 1})->Args({14, 6, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExhaustiveReference)->Args({14, 6, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExhaustiveReference)->Args({14, 6, 0})->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(1));
 
 void BM_Run2000Candidates(benchmark::State& state)
 {
@@ -76,7 +76,7 @@ void BM_Run2000Candidates(benchmark::State& state)
     {
         dao::Transaction tx(db);
         std::mt19937 random(11);
-        for (int l = 1; l <= 100; ++l) {
+        for (int l = 1; l <= pv::bench::scaled(100, 5); ++l) {
             const QString name = QStringLiteral("Slag %1").arg(l);
             db.execute("Insert Into Slag (Kodenr, Navn, Temp) Values (?, ?, True)", dao::dbFailOnError,
                        {Variant::integer(std::int16_t(l)), Variant(name)});
@@ -121,15 +121,6 @@ void BM_Run2000Candidates(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Run2000Candidates)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Run2000Candidates)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(1));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

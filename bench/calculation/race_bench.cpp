@@ -11,6 +11,7 @@
 // the calculation's own work. Both run in turn each iteration; at the end the two files' entries
 // are checked equal. The counters give each time, the time per entry (the cost stays linear) and
 // the ratio to the floor; repetitions give their median and min.
+#include "bench/bench_main.h"
 #include "calculation/race_calculation.h"
 #include "platform/dao/collation.h"
 #include "platform/dao/table_rows.h"
@@ -18,7 +19,6 @@
 #include "schema/club_files.h"
 #include "bench/side_by_side.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,12 +37,17 @@ using namespace pv;
 constexpr double kReleaseDay = 46174;
 // Races 1 to 3: 1,250, 5,000 and 20,000 entries, 25 per loft; races 4 to 33: the season, 30 races
 // of 2,000 entries, 10 per loft.
+// A smoke run makes a fiftieth of each race and two races of the season.
 constexpr int kSeasonFirst = 4;
-constexpr int kSeasonRaces = 30;
-constexpr int kLastRace = kSeasonFirst + kSeasonRaces - 1;
-constexpr int kMaxLofts = 800;
-int entries(int race) { return race == 1 ? 1250 : race == 2 ? 5000 : race == 3 ? 20000 : 2000; }
-int lofts(int race) { return race < kSeasonFirst ? entries(race) / 25 : 200; }
+const int kSeasonRaces = bench::scaled(30, 2);
+const int kLastRace = kSeasonFirst + kSeasonRaces - 1;
+const int kMaxLofts = bench::scaled(800, 16);
+int entries(int race)
+{
+    const int full = race == 1 ? 1250 : race == 2 ? 5000 : race == 3 ? 20000 : 2000;
+    return bench::scaled(full, full / 50);
+}
+int lofts(int race) { return race < kSeasonFirst ? entries(race) / 25 : bench::scaled(200, 4); }
 
 // The entry fields the calculation writes.
 const char* const kWritten[] = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst", "Placering", "SlagPlac",
@@ -456,7 +461,7 @@ void runRaces(benchmark::State& state, int first, int count)
             for (int race = first; race < first + count; ++race) {
                 const auto outcome = calc::calculateRace(c.db, race, {});
                 if (!outcome.calculated)
-                    state.SkipWithError(outcome.error.toStdString().c_str());
+                    pv::bench::fail(state, outcome.error.toStdString());
             }
         });
         const double plain = times.timeMs([&] {
@@ -466,7 +471,7 @@ void runRaces(benchmark::State& state, int first, int count)
         times.add(layer, plain);
     }
     if (!c.sameEndState(first, count))
-        state.SkipWithError("the floor's end state differs from the calculation's");
+        pv::bench::fail(state, "the floor's end state differs from the calculation's");
     int total = 0;
     for (int race = first; race < first + count; ++race)
         total += entries(race);
@@ -478,18 +483,7 @@ void runRaces(benchmark::State& state, int first, int count)
 void BM_Race(benchmark::State& state) { runRaces(state, int(state.range(0)), 1); }
 void BM_Season30x2000(benchmark::State& state) { runRaces(state, kSeasonFirst, kSeasonRaces); }
 
-BENCHMARK(BM_Race)->ArgName("race")->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_Season30x2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Race)->ArgName("race")->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(15));
+BENCHMARK(BM_Season30x2000)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(5));
 
 } // namespace
-
-// The calculation shows the busy pointer, which needs the application object.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,14 +2,16 @@
 // and 60,000 entries (10 per loft and race), the races already calculated, beside one plain read
 // of the rows its selection gives (the least any standings calculation must do); the same for the
 // national championship, every loft choosing every race; and a "Due/point" ace championship of
-// the same races (2,000 rings of 30 flights, three rings kept per loft).
+// the same races (2,000 rings of 30 flights, three rings kept per loft). The plain reads run in
+// SQLite itself, on the same file, the selection's text translated once beforehand.
+#include "bench/bench_main.h"
+#include "bench/plain_sqlite.h"
 #include "calculation/ace_pigeon.h"
 #include "calculation/club_championship.h"
 #include "calculation/national_championship.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,9 +20,9 @@ namespace {
 
 using namespace pv;
 
-constexpr int kLofts = 200;
-constexpr int kRaces = 30;
-constexpr int kPerLoft = 10;
+const int kLofts = bench::scaled(200, 4);
+const int kRaces = bench::scaled(30, 3);
+const int kPerLoft = bench::scaled(10, 3);
 
 struct Season {
     Season()
@@ -82,7 +84,7 @@ void BM_PointChampionship(benchmark::State& state)
     for (auto _ : state) {
         const calc::StandingsOutcome out = calc::beregnMesterskab(s.db, int(s.key), state.range(0) != 0, false);
         if (!out.ok)
-            state.SkipWithError(out.error.toStdString().c_str());
+            pv::bench::fail(state, out.error.toStdString());
     }
 }
 
@@ -92,7 +94,7 @@ void BM_NationalChampionship(benchmark::State& state)
     for (auto _ : state) {
         const calc::StandingsOutcome out = calc::beregnDM(s.db, int(s.key), state.range(0) != 0, false);
         if (!out.ok)
-            state.SkipWithError(out.error.toStdString().c_str());
+            pv::bench::fail(state, out.error.toStdString());
     }
 }
 
@@ -102,58 +104,60 @@ void BM_AcePigeon(benchmark::State& state)
     for (auto _ : state) {
         const calc::StandingsOutcome out = calc::beregnEsdue(s.db, int(s.aceKey), state.range(0) != 0, false);
         if (!out.ok)
-            state.SkipWithError(out.error.toStdString().c_str());
+            pv::bench::fail(state, out.error.toStdString());
     }
 }
 
-void BM_PlainReadOfTheSelection(benchmark::State& state)
+// The floor of a standings run: the rows its selection gives, read in plain SQLite on the same
+// file, the selection translated once beforehand; `sumColumn` is summed so every row is read.
+void plainRead(benchmark::State& state, const QString& jetSql, const dao::Parameters& parameters, int sumColumn)
+{
+    Season& s = season();
+    const bench::PlainDatabase plain(s.db);
+    sqlite3_stmt* st = plain.prepareJet(jetSql, parameters);
+    long rows = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_double(st, sumColumn);
+            ++rows;
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    // The layer reads as many rows of the same selection.
+    long layerRows = 0;
+    for (dao::Recordset rs = s.db.openRecordset(jetSql, dao::RecordsetType::Snapshot, dao::dbReadOnly, parameters);
+         !rs.eof(); rs.moveNext())
+        ++layerRows;
+    if (rows == 0 || rows != layerRows)
+        pv::bench::fail(state, "plain SQLite and the layer read different rows of the selection");
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SqliteReadOfTheSelection(benchmark::State& state)
 {
     Season& s = season();
     dao::Recordset row = s.db.openRecordset("Select * From Mesterskaber", dao::RecordsetType::Snapshot);
     const calc::Mesterskabsudvalg udvalg =
         calc::BygMesterskabsudvalg(s.db, calc::FieldRow::read(row), int(s.key), QString());
-    for (auto _ : state) {
-        dao::Recordset rs = s.db.openRecordset(udvalg.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, udvalg.parameters);
-        double sum = 0;
-        long n = 0;
-        for (; !rs.eof(); rs.moveNext(), ++n)
-            sum += rs.value(3).numberValue();
-        benchmark::DoNotOptimize(sum);
-        state.counters["rows"] = double(n);
-    }
+    plainRead(state, udvalg.sql, udvalg.parameters, 3);
 }
 
 BENCHMARK(BM_PointChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-void BM_PlainReadOfTheDmLoftRaces(benchmark::State& state)
+void BM_SqliteReadOfTheDmLoftRaces(benchmark::State& state)
 {
     Season& s = season();
     dao::Recordset row = s.db.openRecordset("Select * From Mesterskaber", dao::RecordsetType::Snapshot);
     const calc::DmSelection sel = calc::dmSelection(s.db, calc::FieldRow::read(row), int(s.key));
-    for (auto _ : state) {
-        dao::Recordset rs = s.db.openRecordset(sel.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, sel.parameters);
-        double sum = 0;
-        long n = 0;
-        for (; !rs.eof(); rs.moveNext(), ++n)
-            sum += rs.value(2).numberValue();
-        benchmark::DoNotOptimize(sum);
-        state.counters["rows"] = double(n);
-    }
+    plainRead(state, sel.sql, sel.parameters, 2);
 }
 
 BENCHMARK(BM_AcePigeon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadOfTheDmLoftRaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadOfTheDmLoftRaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NationalChampionship)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadOfTheSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadOfTheSelection)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The standings show the busy pointer, which needs the application object.
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,11 +1,11 @@
 // How long copying a championship of 100 races, 1,000 rings and 200 lofts takes, and generating a
 // championship's races over 300 races. Goal: each under 200 ms.
+#include "bench/bench_main.h"
 #include "championships/championship_data.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +54,9 @@ Club& club()
     return c;
 }
 
+// Closed before the application object goes.
+const pv::bench::AfterRun closeClub([] { club().db.close(); });
+
 void BM_CopyChampionship(benchmark::State& state)
 {
     Club& c = club();
@@ -78,13 +81,3 @@ void BM_GenerateOver300Races(benchmark::State& state)
 BENCHMARK(BM_GenerateOver300Races)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    club().db.close();
-    return 0;
-}

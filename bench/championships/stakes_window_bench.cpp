@@ -1,6 +1,7 @@
 // How long opening the stakes window takes on a club of 200 lofts and 300 federation races, and
 // loading one loft's distances and stored national-championship choice. Goals: under 300 ms and
 // under 30 ms.
+#include "bench/bench_main.h"
 #include "championships/stakes.h"
 #include "championships/ui/Indskud.h"
 #include "core/session.h"
@@ -8,7 +9,6 @@
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -60,6 +60,9 @@ Club& club()
     return c;
 }
 
+// Closed before the application object goes.
+const pv::bench::AfterRun closeClub([] { club().db.close(); });
+
 void BM_OpenStakesWindow(benchmark::State& state)
 {
     session().Db = club().db;
@@ -83,15 +86,3 @@ void BM_LoadOneLoftsChoice(benchmark::State& state)
 BENCHMARK(BM_LoadOneLoftsChoice)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    club().db.close();
-    return 0;
-}

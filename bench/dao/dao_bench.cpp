@@ -10,13 +10,13 @@
 // - append: 10,000 new entries through a table-type recordset; the floor inserts them.
 // - seek: 10,000 Seeks on the primary key (race, ring); the floor selects by the same key.
 // Every iteration's writes are rolled back on both sides, so each starts from the same rows.
+#include "bench/bench_main.h"
 #include "bench/side_by_side.h"
 #include "platform/dao/collation.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,9 +31,9 @@ using namespace pv;
 namespace {
 
 constexpr int kRaces = 16;
-constexpr int kPerRace = 1250; // 20,000 entries
-constexpr int kAppend = 10000;
-constexpr int kSeeks = 10000;
+const int kPerRace = bench::scaled(1250, 25); // 20,000 entries
+const int kAppend = bench::scaled(10000, 100);
+const int kSeeks = bench::scaled(10000, 100);
 
 QString ring(int n) { return QStringLiteral("%1-25-%2").arg(n % 500 + 100, 3).arg(n, 4, 10, QLatin1Char('0')); }
 
@@ -114,58 +114,91 @@ Club& club()
     return c;
 }
 
+// Built before the clocks run.
+const pv::bench::BeforeRun buildClub([] { club(); });
+
+// The rows and the sum of their speeds, read on `db` inside its open transaction: both sides' end
+// state before they roll back.
+struct Digest {
+    sqlite3_int64 rows = 0;
+    double speeds = 0;
+    bool operator==(const Digest&) const = default;
+};
+
+Digest digest(sqlite3* db, const char* where)
+{
+    sqlite3_stmt* st = prepare(db, (std::string("SELECT count(*), total(\"Meter / min\") FROM Deltagere ") + where).c_str());
+    Digest d;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        d.rows = sqlite3_column_int64(st, 0);
+        d.speeds = sqlite3_column_double(st, 1);
+    }
+    sqlite3_finalize(st);
+    return d;
+}
+
 void BM_WalkAndEdit(benchmark::State& state)
 {
     Club& c = club();
     const int races = int(state.range(0));
     const QString where = QStringLiteral(" WHERE KapflyvningREF <= %1").arg(races);
-    const QByteArray plainSql = ("SELECT rowid, * FROM Deltagere" + where + " ORDER BY \"Ring nummer\", KapflyvningREF").toUtf8();
+    const QByteArray whereUtf8 = where.toUtf8();
+    // The floor reads what the work needs of each row, its row id and its speed, and nothing else.
+    const QByteArray plainSql =
+        ("SELECT rowid, \"Meter / min\" FROM Deltagere" + where + " ORDER BY \"Ring nummer\", KapflyvningREF").toUtf8();
+    Digest before = digest(c.plain, whereUtf8.constData());
+    Digest expected{before.rows, before.speeds + double(before.rows)};
     bench::SideBySide times("layer", "sqlite");
     for (auto _ : state) {
-        const double layer = bench::SideBySide::timeMs([&] {
-            dao::Transaction tx(c.db);
-            dao::Recordset rs = c.db.openRecordset("SELECT * FROM Deltagere" + where + " ORDER BY [Ring nummer], KapflyvningREF");
-            for (; !rs.eof(); rs.moveNext()) {
-                const double speed = rs.value("Meter / min").numberValue();
-                rs.edit();
-                rs.setValue("Meter / min", speed + 1.0);
-                rs.update();
-            }
-        });
-        const double plain = bench::SideBySide::timeMs([&] {
-            exec(c.plain, "BEGIN");
+        Digest layerEnd, plainEnd;
+        double layer = 0, plain = 0;
+        {
+            dao::Transaction tx(c.db); // rolled back when it goes
+            layer = bench::SideBySide::timeMs([&] {
+                dao::Recordset rs = c.db.openRecordset("SELECT * FROM Deltagere" + where + " ORDER BY [Ring nummer], KapflyvningREF");
+                for (; !rs.eof(); rs.moveNext()) {
+                    const double speed = rs.value("Meter / min").numberValue();
+                    rs.edit();
+                    rs.setValue("Meter / min", speed + 1.0);
+                    rs.update();
+                }
+            });
+            layerEnd = digest(c.db.handle(), whereUtf8.constData());
+        }
+        exec(c.plain, "BEGIN");
+        plain = bench::SideBySide::timeMs([&] {
             sqlite3_stmt* sel = prepare(c.plain, plainSql.constData());
             sqlite3_stmt* upd = prepare(c.plain, "UPDATE Deltagere SET \"Meter / min\" = ?1 WHERE rowid = ?2");
-            const int speedColumn = [&] {
-                for (int i = 0; i < sqlite3_column_count(sel); ++i)
-                    if (std::string(sqlite3_column_name(sel, i)) == "Meter / min")
-                        return i;
-                throw std::runtime_error("no speed column");
-            }();
             while (sqlite3_step(sel) == SQLITE_ROW) {
-                sqlite3_bind_double(upd, 1, sqlite3_column_double(sel, speedColumn) + 1.0);
+                sqlite3_bind_double(upd, 1, sqlite3_column_double(sel, 1) + 1.0);
                 sqlite3_bind_int64(upd, 2, sqlite3_column_int64(sel, 0));
                 stepDone(upd);
             }
             sqlite3_finalize(sel);
             sqlite3_finalize(upd);
-            exec(c.plain, "ROLLBACK");
         });
+        plainEnd = digest(c.plain, whereUtf8.constData());
+        exec(c.plain, "ROLLBACK");
+        if (!(layerEnd == expected) || !(plainEnd == expected))
+            pv::bench::fail(state, "the two sides did not leave every speed one higher");
         times.add(layer, plain);
     }
     times.report(state);
-    state.counters["entries"] = races * kPerRace;
-    state.counters["layer_min_us_per_entry"] = 1000 * times.workMin() / (races * kPerRace);
+    state.counters["entries"] = double(before.rows);
+    state.counters["layer_min_us_per_entry"] = 1000 * times.workMin() / double(before.rows);
 }
-BENCHMARK(BM_WalkAndEdit)->ArgName("races")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WalkAndEdit)->ArgName("races")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(15));
 
 void BM_Append(benchmark::State& state)
 {
     Club& c = club();
     bench::SideBySide times("layer", "sqlite");
     for (auto _ : state) {
-        const double layer = bench::SideBySide::timeMs([&] {
-            dao::Transaction tx(c.db);
+        Digest layerEnd, plainEnd;
+        double layer = 0;
+        {
+            dao::Transaction tx(c.db); // rolled back when it goes
+            layer = bench::SideBySide::timeMs([&] {
             dao::Recordset rs = c.db.openRecordset("Deltagere", dao::RecordsetType::Table);
             for (int n = 0; n < kAppend; ++n) {
                 rs.addNew();
@@ -176,9 +209,11 @@ void BM_Append(benchmark::State& state)
                 rs.setValue("Meter / min", 1000.0 + n % 500);
                 rs.update();
             }
-        });
+            });
+            layerEnd = digest(c.db.handle(), "WHERE KapflyvningREF = 100");
+        }
+        exec(c.plain, "BEGIN");
         const double plain = bench::SideBySide::timeMs([&] {
-            exec(c.plain, "BEGIN");
             sqlite3_stmt* ins = prepare(c.plain, "INSERT INTO Deltagere (KapflyvningREF, \"Ring nummer\", Uge, SlagRef, "
                                                  "\"Meter / min\") VALUES (100, ?1, 20, ?2, ?3)");
             for (int n = 0; n < kAppend; ++n) {
@@ -190,13 +225,16 @@ void BM_Append(benchmark::State& state)
                 stepDone(ins);
             }
             sqlite3_finalize(ins);
-            exec(c.plain, "ROLLBACK");
         });
+        plainEnd = digest(c.plain, "WHERE KapflyvningREF = 100");
+        exec(c.plain, "ROLLBACK");
+        if (plainEnd.rows != kAppend || !(layerEnd == plainEnd))
+            pv::bench::fail(state, "the two sides did not append the same rows");
         times.add(layer, plain);
     }
     times.report(state);
 }
-BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(15));
 
 void BM_Seek(benchmark::State& state)
 {
@@ -220,17 +258,14 @@ void BM_Seek(benchmark::State& state)
             }
         });
         const double plain = bench::SideBySide::timeMs([&] {
-            sqlite3_stmt* st = prepare(c.plain, "SELECT * FROM Deltagere WHERE KapflyvningREF = ?1 AND \"Ring nummer\" = ?2 "
-                                                "ORDER BY KapflyvningREF, \"Ring nummer\" LIMIT 1");
-            int speedColumn = -1;
-            for (int i = 0; i < sqlite3_column_count(st); ++i)
-                if (std::string(sqlite3_column_name(st, i)) == "Meter / min")
-                    speedColumn = i;
+            // The field the work reads, by the key it seeks.
+            sqlite3_stmt* st = prepare(c.plain, "SELECT \"Meter / min\" FROM Deltagere WHERE KapflyvningREF = ?1 "
+                                                "AND \"Ring nummer\" = ?2 ORDER BY KapflyvningREF, \"Ring nummer\" LIMIT 1");
             for (int t : targets) {
                 const QByteArray r = ring(t % kPerRace).toUtf8();
                 sqlite3_bind_int(st, 1, t / kPerRace + 1);
                 sqlite3_bind_text(st, 2, r.constData(), int(r.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_double(st, speedColumn) > 0)
+                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_double(st, 0) > 0)
                     ++plainFound;
                 sqlite3_reset(st);
             }
@@ -239,19 +274,9 @@ void BM_Seek(benchmark::State& state)
         times.add(layer, plain);
     }
     if (found != kSeeks || plainFound != kSeeks)
-        state.SkipWithError("a seek found no row");
+        pv::bench::fail(state, "a seek found no row");
     times.report(state);
 }
-BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(15));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    club(); // built before the clocks run
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,8 @@
 // keeps), and running a translated race-result query on 10,000 entries beside the same query
 // written by hand for SQLite.
 
+#include "bench/bench_main.h"
+#include "bench/plain_sqlite.h"
 #include "platform/dao/dialect.h"
 
 #include <sqlite3.h>
@@ -16,57 +18,7 @@
 
 namespace {
 
-// A catalog read once from SQLite's own table descriptions (declared types are the engine's
-// names), held in memory as the engine holds its definitions.
-class SqliteCatalog : public pv::dao::Catalog {
-public:
-    explicit SqliteCatalog(sqlite3* db)
-    {
-        static const QHash<QString, int> dao = {{"LONG", 4}, {"INTEGER", 3}, {"DOUBLE", 7}, {"DATETIME", 8},
-                                                {"TEXT", 10}, {"BOOLEAN", 1}};
-        for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", 0)) {
-            const QString info = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t);
-            const QStringList names = rows(db, info, 1), types = rows(db, info, 2);
-            Table& table = tables_[t.toCaseFolded()];
-            table.name = t;
-            for (int i = 0; i < names.size(); ++i)
-                table.fields << qMakePair(names[i], dao.value(types[i].section(u' ', 0, 0).toUpper()));
-        }
-    }
-    QString tableName(const QString& name) const override { return tables_.value(name.toCaseFolded()).name; }
-    bool queryDef(const QString&, QString*, QString*) const override { return false; }
-    QStringList fieldNames(const QString& table) const override
-    {
-        QStringList names;
-        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
-            names << f.first;
-        return names;
-    }
-    int fieldType(const QString& table, const QString& field) const override
-    {
-        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
-            if (f.first.compare(field, Qt::CaseInsensitive) == 0)
-                return f.second;
-        return 0;
-    }
-
-private:
-    struct Table {
-        QString name;
-        QList<QPair<QString, int>> fields;
-    };
-    static QStringList rows(sqlite3* db, const QString& sql, int col)
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-        QStringList out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    QHash<QString, Table> tables_;
-};
+using pv::bench::SqliteCatalog;
 
 void exec(sqlite3* db, const char* sql)
 {
@@ -202,6 +154,8 @@ void BM_RunTranslated(benchmark::State& state)
     int rows = 0;
     for (auto _ : state)
         rows = club().run(sql);
+    if (rows == 0 || rows != club().run(state.range(0) ? kResultSqlite : kPointsSqlite))
+        pv::bench::fail(state, "the translated and the hand-written query give different rows");
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_RunTranslated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -217,5 +171,3 @@ void BM_RunHandWritten(benchmark::State& state)
 BENCHMARK(BM_RunHandWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // and the section file of a week of 5,000 entries, recalculation included, each written under 1 s;
 // the pigeon register of 20,000 pigeons under 1 s. Each run is rolled back,
 // so every iteration starts from the same club.
+#include "bench/bench_main.h"
 #include "federation_export/export_run.h"
 #include "federation_export/register_exports.h"
 #include "federation_export/section_export.h"
@@ -13,7 +14,6 @@
 #include "platform/value/dates.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,10 +22,10 @@ namespace {
 
 using namespace pv;
 
-constexpr int kLofts = 200;
-constexpr int kEntriesPerLoft = 25;
+const int kLofts = pv::bench::scaled(200, 5);
+const int kEntriesPerLoft = pv::bench::scaled(25, 3);
 constexpr int kWeek = 25;
-constexpr int kPigeonsPerLoft = 100;
+const int kPigeonsPerLoft = pv::bench::scaled(100, 5);
 
 QString loftName(int k) { return QStringLiteral("Slag %1").arg(k); }
 Variant dateOf(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
@@ -98,6 +98,9 @@ dao::Database& club()
     return db;
 }
 
+// Built before the clocks run.
+const pv::bench::BeforeRun buildClub([] { club(); });
+
 void BM_WeeklyReport(benchmark::State& state)
 {
     fedexport::ExportRequest request;
@@ -157,13 +160,3 @@ void BM_PigeonRegister(benchmark::State& state)
 BENCHMARK(BM_PigeonRegister)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    club(); // built before the clocks run
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

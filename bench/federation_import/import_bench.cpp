@@ -2,6 +2,7 @@
 // 12,000 distances, 30 races) stored under 1 s; the reconciliation of that club with 20,000
 // pigeons, 20 lofts renamed and 10 deleted, main pass included, under 1 s; a statistics file of
 // 60,000 lines under 2 s. Each run is rolled back, so every iteration starts from the same club.
+#include "bench/bench_main.h"
 #include "federation_import/reconciliation.h"
 #include "federation_import/sectioned_file.h"
 #include "federation_import/statistics_file.h"
@@ -9,7 +10,6 @@
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ using namespace pv;
 constexpr int kLofts = 200;
 constexpr int kStations = 60;
 constexpr int kRaces = 30;
-constexpr int kPigeons = 20000;
+const int kPigeons = pv::bench::scaled(20000, 500);
 
 QString pad(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }
 QString num(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
@@ -78,6 +78,9 @@ dao::Database& club()
     return db;
 }
 
+// Built before the clocks run.
+const pv::bench::BeforeRun buildClub([] { club(); });
+
 void BM_SeasonFile(benchmark::State& state)
 {
     const QString text = seasonFile(0, 0);
@@ -108,7 +111,7 @@ BENCHMARK(BM_Reconciliation)->Unit(benchmark::kMillisecond);
 void BM_StatisticsFile(benchmark::State& state)
 {
     QStringList lines;
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < pv::bench::scaled(60000, 600); ++i)
         lines << QStringLiteral("1") + num(14 + i % 27, 2) + "91" + "1234,56" + QStringLiteral("123%1").arg(i, 6, 10, QLatin1Char('0'))
                      + num(i % 99 + 1, 3) + "00001" + "00010" + "00012" + "00003" + "00004" + "00005" + "00006" + "001"
                      + "00012,50000" + "00015";
@@ -121,13 +124,3 @@ void BM_StatisticsFile(benchmark::State& state)
 BENCHMARK(BM_StatisticsFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    club(); // built before the clocks run
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

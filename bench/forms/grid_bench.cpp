@@ -1,18 +1,19 @@
 // How long a bound grid over a 20,000-row pigeon list takes to show its first page: opening the
 // record source, reading the first rows and painting the grid. Goal: under 100 ms.
+#include "bench/bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
 #include "platform/forms/data_grid.h"
 #include "platform/dao/transaction.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kPigeons = 20000;
+// More than the grid reads for its first page, also in a smoke run.
+const int kPigeons = pv::bench::scaled(20000, 5000);
 
 pv::dao::Database makePigeons(const QString& path)
 {
@@ -62,10 +63,10 @@ void GridFirstPage(benchmark::State& state)
         const QImage page = grid.grab().toImage(); // paints the first page
         benchmark::DoNotOptimize(page.constBits());
         if (grid.rowCount() >= kPigeons)
-            state.SkipWithError("every row was read up front");
+            pv::bench::fail(state, "every row was read up front");
     }
 }
-BENCHMARK(GridFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(GridFirstPage)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(10));
 
 void GridMoveToLastRow(benchmark::State& state)
 {
@@ -80,16 +81,6 @@ void GridMoveToLastRow(benchmark::State& state)
         grid.setRow(kPigeons - 1);
     }
 }
-BENCHMARK(GridMoveToLastRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GridMoveToLastRow)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

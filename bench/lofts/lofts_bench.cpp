@@ -3,6 +3,7 @@
 // under 200 ms; "Opret Duer" for 200 series of 100 rings under 2 s; the pigeon tab of the large
 // loft shows its first page and counters under 100 ms; the ring range 1 to 9999 under 2 s; header
 // stamping and "Slet ikke vaccinerede" over the large loft under 300 ms each.
+#include "bench/bench_main.h"
 #include "core/session.h"
 #include "lofts/loft_changes.h"
 #include "lofts/pigeon_checks.h"
@@ -14,17 +15,18 @@
 #include "platform/dao/transaction.h"
 #include "schema/club_files.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kLofts = 200;
-constexpr int kPigeons = 20000;
-constexpr int kBigLoftPigeons = 500;
-constexpr int kBigLoftEntries = 3000;
+const int kLofts = pv::bench::scaled(200, 10);
+const int kPigeons = pv::bench::scaled(20000, 500);
+const int kBigLoftPigeons = pv::bench::scaled(500, 20);
+const int kBigLoftEntries = pv::bench::scaled(3000, 50);
 
 QString ring(int i)
 {
@@ -75,7 +77,7 @@ void LoftDialogOpens(benchmark::State& state)
         benchmark::DoNotOptimize(shown.constBits());
     }
 }
-BENCHMARK(LoftDialogOpens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LoftDialogOpens)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(10));
 
 void RenameLargeLoft(benchmark::State& state)
 {
@@ -87,7 +89,7 @@ void RenameLargeLoft(benchmark::State& state)
         back = !back;
     }
 }
-BENCHMARK(RenameLargeLoft)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RenameLargeLoft)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::pairedIterations(10));
 
 void PigeonTabShows(benchmark::State& state)
 {
@@ -105,7 +107,7 @@ void PigeonTabShows(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(PigeonTabShows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PigeonTabShows)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(10));
 
 void RingRange(benchmark::State& state)
 {
@@ -115,12 +117,12 @@ void RingRange(benchmark::State& state)
                                                      [](const QString&, const QString&) { return true; });
         state.PauseTiming();
         if (added != 9999)
-            state.SkipWithError("not every ring of the range was made");
+            pv::bench::fail(state, "not every ring of the range was made");
         db.execute("DELETE FROM Duebestand WHERE Left([Ring nummer], 3) = '200'", pv::dao::dbFailOnError);
         state.ResumeTiming();
     }
 }
-BENCHMARK(RingRange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RingRange)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void HeaderStamping(benchmark::State& state)
 {
@@ -132,7 +134,7 @@ void HeaderStamping(benchmark::State& state)
         clear = !clear;
     }
 }
-BENCHMARK(HeaderStamping)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(HeaderStamping)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::pairedIterations(6));
 
 void DeleteNotVaccinated(benchmark::State& state)
 {
@@ -147,13 +149,14 @@ void DeleteNotVaccinated(benchmark::State& state)
                        {pv::Variant(race)});
         });
         state.PauseTiming();
-        if (found.entered.size() != kBigLoftPigeons)
-            state.SkipWithError("the loft's pigeons were not all found entered");
+        const bool allFound = int(found.entered.size()) == kBigLoftPigeons;
         keep.rollback();
         state.ResumeTiming();
+        if (!allFound)
+            pv::bench::fail(state, "the loft's pigeons were not all found entered");
     }
 }
-BENCHMARK(DeleteNotVaccinated)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DeleteNotVaccinated)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void CreatePigeonsFromSeries(benchmark::State& state)
 {
@@ -171,23 +174,15 @@ void CreatePigeonsFromSeries(benchmark::State& state)
     for (auto _ : state) {
         const int added = pv::lofts::createPigeonsFromSeries(db, "26", "100");
         state.PauseTiming();
-        if (added != 99 * 100)
-            state.SkipWithError("not every ring became a pigeon");
         db.execute("DELETE FROM Duebestand WHERE Mid([Ring nummer], 5, 2) = '26'", pv::dao::dbFailOnError);
         state.ResumeTiming();
+        if (added != std::min(kLofts, 99) * 100)
+            pv::bench::fail(state, "not every ring became a pigeon");
     }
 }
-BENCHMARK(CreatePigeonsFromSeries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CreatePigeonsFromSeries)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
+
+// The session lets go of the club before the application object goes.
+const pv::bench::AfterRun closeSession([] { pv::session().Db = pv::dao::Database(); });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pv::session().Db = pv::dao::Database();
-    return 0;
-}

@@ -1,6 +1,8 @@
 // The member-program exchange on clubs of its own. Goals: an entry text of 1,000 pigeon records in
 // 30 races booked under 0.5 s; the web loft-data text of each of the 200 lofts of a big club under
-// 2 s in all; 200 lofts of 50 entries each fetched from a local web server and booked under 5 s. Each run is rolled back, so every iteration starts from the same club.
+// 2 s in all; 200 lofts of 50 entries each fetched from a local web server and booked under 5 s.
+// Each run is rolled back, so every iteration starts from the same club.
+#include "bench/bench_main.h"
 #include "member_exchange/entry_import.h"
 #include "member_exchange/slag_data.h"
 #include "member_exchange/web_transfer.h"
@@ -12,7 +14,6 @@
 #include "platform/interaction/interaction.h"
 #include "schema/club_files.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +27,8 @@ using namespace pv;
 
 constexpr int kRaces = 30;
 constexpr int kPigeons = 1000;
+// The big club's lofts; a smoke run makes a few.
+const int kLofts = pv::bench::scaled(200, 10);
 
 QString ring(int i) { return QStringLiteral("012-24-%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
 
@@ -153,7 +156,7 @@ void BM_RefusedLines(benchmark::State& state)
         members::ImportAnmeldelser(db, ui, text, false);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (ui.refused != kPigeons)
-            state.SkipWithError("not every line was refused");
+            pv::bench::fail(state, "not every line was refused");
         return ms;
     };
     double after = 0, before = 0;
@@ -166,7 +169,7 @@ void BM_RefusedLines(benchmark::State& state)
     state.counters["refused_before_ms"] = before / n;
     state.counters["ratio"] = after / before;
 }
-BENCHMARK(BM_RefusedLines)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
+BENCHMARK(BM_RefusedLines)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3))->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->DisplayAggregatesOnly();
 
@@ -183,7 +186,7 @@ dao::Database& bigClub()
             d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato) VALUES (?, '91', 'Qvn', ?, #2025-06-01#)",
                       dao::dbFailOnError,
                       {Variant(14 + r), Variant(QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')))});
-        for (int k = 1; k <= 200; ++k) {
+        for (int k = 1; k <= kLofts; ++k) {
             const QString loft = QStringLiteral("Slag %1").arg(k);
             d.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (?, ?)", dao::dbFailOnError, {Variant(k), Variant(loft)});
             for (int s = 1; s <= 60; ++s)
@@ -211,7 +214,7 @@ void BM_WebTextOfEveryLoft(benchmark::State& state)
 {
     FirstButton ui;
     for (auto _ : state) {
-        for (int k = 1; k <= 200; ++k)
+        for (int k = 1; k <= kLofts; ++k)
             benchmark::DoNotOptimize(members::ExportSlagdata(bigClub(), ui, QStringLiteral("Slag %1").arg(k), false, QStringLiteral("web")));
     }
 }
@@ -225,7 +228,7 @@ dao::Database& webClub()
         for (int r = 1; r <= 5; ++r)
             d.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, MaxAntSport) VALUES (20, ?, 'Privat', 100)",
                       dao::dbFailOnError, {Variant(QStringLiteral("0%1").arg(r))});
-        for (int k = 1; k <= 200; ++k) {
+        for (int k = 1; k <= kLofts; ++k) {
             const QString loft = QStringLiteral("Slag %1").arg(k);
             d.execute("INSERT INTO Slag (Kodenr, Navn, CHR) VALUES (?, ?, ?)", dao::dbFailOnError,
                       {Variant(k), Variant(loft), Variant(QStringLiteral("DK%1").arg(k))});
@@ -237,10 +240,18 @@ dao::Database& webClub()
     return db;
 }
 
+// Built before the clocks run.
+const pv::bench::BeforeRun buildClubs([] {
+    club();
+    bigClub();
+    webClub();
+    refusingClub();
+});
+
 void BM_FetchEntriesOfEveryLoft(benchmark::State& state)
 {
     QList<test::FakeReply> replies;
-    for (int k = 1; k <= 200; ++k) {
+    for (int k = 1; k <= kLofts; ++k) {
         QStringList lines{QStringLiteral("0%1").arg(k, 3) + QStringLiteral("007")};
         for (int p = 0; p < 50; ++p)
             lines << (QStringLiteral("1200%1").arg(p / 10 + 1) + QStringLiteral("%1-24-%2").arg(100 + k).arg(p + 1, 4, 10, QLatin1Char('0')))
@@ -256,23 +267,10 @@ void BM_FetchEntriesOfEveryLoft(benchmark::State& state)
         dao::Transaction tx(webClub()); // rolled back at the end of the iteration
         members::fetchEntries(webClub(), ui, work, server.baseUrl(), QStringLiteral("20"), QString());
         state.counters["entries"] = double(webClub().openRecordset("SELECT Count(*) FROM Deltagere").value(0).numberValue());
-        if (state.counters["entries"] < 10000)
-            state.SkipWithError(ui.last.toStdString().c_str());
+        if (state.counters["entries"] < kLofts * 50)
+            pv::bench::fail(state, ui.last.toStdString());
     }
 }
 BENCHMARK(BM_FetchEntriesOfEveryLoft)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    club(); // built before the clocks run
-    bigClub();
-    webClub();
-    refusingClub();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,7 @@
 #include "big_club.h"
 
+#include "bench/bench_main.h"
+
 #include "platform/dao/transaction.h"
 #include "platform/value/dates.h"
 #include "schema/club_files.h"
@@ -7,10 +9,20 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace pv::bench {
 
-dao::Database buildBigClub(const QString& folder, const BigClub& size)
+dao::Database buildBigClub(const QString& folder, const BigClub& fullSize)
 {
+    // A smoke run makes a small club of the same shape.
+    BigClub size = fullSize;
+    if (smoke()) {
+        size.lofts = std::max(2, size.lofts / 40);
+        size.entries = std::max(10, size.entries / 100);
+        size.pigeons /= 100;
+        size.statistics /= 100;
+    }
     for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
         QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder + QLatin1Char('/') + name);
     const QString path = folder + QStringLiteral("/data.mdb");

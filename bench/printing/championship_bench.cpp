@@ -1,6 +1,7 @@
 // The championship print-outs of a big club. Goals: the race diplomas of a 30-race season of
 // 2,000 entries with a count of 100 (3,000 pages) to PDF under 10 s; the standings of 200 lofts
 // over 30 races with per-race points (three pages of 14 races) to PDF under 1 s.
+#include "bench/bench_main.h"
 #include "big_club.h"
 
 #include "platform/dao/transaction.h"
@@ -84,7 +85,7 @@ void SeasonRaceDiplomasToPdf(benchmark::State& state)
     j.Param2 = Variant(0);
     toPdf(state, j, "kapfdipl.pdf");
 }
-BENCHMARK(SeasonRaceDiplomasToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SeasonRaceDiplomasToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(1));
 
 void StandingsCrosstabToPdf(benchmark::State& state)
 {
@@ -95,6 +96,6 @@ void StandingsCrosstabToPdf(benchmark::State& state)
     j.Param2 = Variant(QStringLiteral("Point"));
     toPdf(state, j, "mesterst.pdf");
 }
-BENCHMARK(StandingsCrosstabToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StandingsCrosstabToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 } // namespace

@@ -1,13 +1,16 @@
 // The print-outs of a big club: four races of 2,000 entries from 200 lofts in one week.
-// Goals: the week's race result to PDF under 3 s (about 200 pages: four races of 3,600 entries), one race under 1 s, and the
-// result statement within ten times a plain SELECT of the same entries; the week's entry list,
+// Goals: the week's race result to PDF under 3 s (about 200 pages: four races of 3,600 entries),
+// one race under 1 s, and the result statement within ten times a plain SQLite select of the same
+// entries on the same file; the week's entry list,
 // correction form and participant list: rows under 1 s, PDF under 3 s each; the week's accounts,
 // and the clocking list and club winners of a 30-race season, to PDF under 2 s each; with 20,000
 // pigeons in 200 lofts and 40 stations, the inventory and vaccination form of all lofts: rows
 // under 1 s and PDF under 5 s each, the distance matrix filled under 0.5 s; with 30 races and
 // 100,000 statistics lines, the season's accounts per loft, the club statistics and a ten-pigeon
 // performance card to PDF under 2 s each (the card's rows under 0.5 s).
+#include "bench/bench_main.h"
 #include "big_club.h"
+#include "bench/plain_sqlite.h"
 
 #include "core/session.h"
 #include "platform/report/report_painter.h"
@@ -17,10 +20,11 @@
 #include "printing/print_kinds.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace pv;
 
@@ -107,7 +111,7 @@ void RaceResultToPdf(benchmark::State& state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(RaceResultToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RaceResultToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void RaceResultStatementRows(benchmark::State& state)
 {
@@ -117,7 +121,7 @@ void RaceResultStatementRows(benchmark::State& state)
         printing::preparePrintOut(job, c.db);
     }
 }
-BENCHMARK(RaceResultStatementRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RaceResultStatementRows)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 Udskriftsjob entryRequest(const char* kind)
 {
@@ -141,7 +145,7 @@ void EntryListRows(benchmark::State& state)
         printing::preparePrintOut(job, c.db);
     state.SetLabel(kEntryKinds[state.range(0)]);
 }
-BENCHMARK(EntryListRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(EntryListRows)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void EntryListToPdf(benchmark::State& state)
 {
@@ -157,7 +161,7 @@ void EntryListToPdf(benchmark::State& state)
     state.counters["pages"] = pages;
     state.SetLabel(kEntryKinds[state.range(0)]);
 }
-BENCHMARK(EntryListToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(EntryListToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void ToPdf(benchmark::State& state, dao::Database& db, const QString& folder, const Udskriftsjob& job)
 {
@@ -181,7 +185,7 @@ void WeekAccountsToPdf(benchmark::State& state)
     j.Param2 = Variant(QStringLiteral("Uge"));
     ToPdf(state, c.db, c.dir.path(), j);
 }
-BENCHMARK(WeekAccountsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(WeekAccountsToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void SeasonClockingListToPdf(benchmark::State& state)
 {
@@ -193,7 +197,7 @@ void SeasonClockingListToPdf(benchmark::State& state)
     j.Param2 = Variant(QString());
     ToPdf(state, s.db, s.dir.path(), j);
 }
-BENCHMARK(SeasonClockingListToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SeasonClockingListToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void SeasonClubWinnersToPdf(benchmark::State& state)
 {
@@ -205,7 +209,7 @@ void SeasonClubWinnersToPdf(benchmark::State& state)
     j.Param1 = Variant(0);
     ToPdf(state, s.db, s.dir.path(), j);
 }
-BENCHMARK(SeasonClubWinnersToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SeasonClubWinnersToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void SeasonAccountsPerLoftToPdf(benchmark::State& state)
 {
@@ -217,7 +221,7 @@ void SeasonAccountsPerLoftToPdf(benchmark::State& state)
     j.Param1 = Variant(QString());
     ToPdf(state, s.db, s.dir.path(), j);
 }
-BENCHMARK(SeasonAccountsPerLoftToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SeasonAccountsPerLoftToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 Udskriftsjob clubStatistics()
 {
@@ -236,7 +240,7 @@ void SeasonClubStatisticsToPdf(benchmark::State& state)
     Program::setAppPath(s.dir.path());
     ToPdf(state, s.db, s.dir.path(), clubStatistics());
 }
-BENCHMARK(SeasonClubStatisticsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SeasonClubStatisticsToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 // The club statistics in its three steps: 0 the statement's rows, 1 the layout, 2 the PDF.
 void SeasonClubStatisticsSteps(benchmark::State& state)
@@ -257,7 +261,7 @@ void SeasonClubStatisticsSteps(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "rows" : state.range(0) == 1 ? "layout" : "pdf");
 }
-BENCHMARK(SeasonClubStatisticsSteps)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SeasonClubStatisticsSteps)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 Udskriftsjob tenPigeonCard()
 {
@@ -280,7 +284,7 @@ void TenPigeonCardRows(benchmark::State& state)
     for (auto _ : state)
         printing::preparePrintOut(j, s.db);
 }
-BENCHMARK(TenPigeonCardRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TenPigeonCardRows)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void TenPigeonCardToPdf(benchmark::State& state)
 {
@@ -288,7 +292,7 @@ void TenPigeonCardToPdf(benchmark::State& state)
     Program::setAppPath(s.dir.path());
     ToPdf(state, s.db, s.dir.path(), tenPigeonCard());
 }
-BENCHMARK(TenPigeonCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TenPigeonCardToPdf)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 // 20,000 pigeons in 200 lofts, 40 stations.
 struct Inventory {
@@ -323,7 +327,7 @@ void InventoryRows(benchmark::State& state)
         printing::preparePrintOut(job, inv.db);
     state.SetLabel(state.range(0) ? "Vaccinationsskema" : "Duebestand");
 }
-BENCHMARK(InventoryRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(InventoryRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void InventoryToPdf(benchmark::State& state)
 {
@@ -332,7 +336,7 @@ void InventoryToPdf(benchmark::State& state)
     ToPdf(state, inv.db, inv.dir.path(), inventoryRequest(int(state.range(0))));
     state.SetLabel(state.range(0) ? "Vaccinationsskema" : "Duebestand");
 }
-BENCHMARK(InventoryToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(InventoryToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void DistanceMatrixFill(benchmark::State& state)
 {
@@ -340,33 +344,42 @@ void DistanceMatrixFill(benchmark::State& state)
     for (auto _ : state)
         printing::fillDistanceMatrix(inv.db);
 }
-BENCHMARK(DistanceMatrixFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DistanceMatrixFill)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
-void PlainSelectOfTheWeek(benchmark::State& state)
+// The floor of the result statement: a plain SQLite select of the same entries on the same file,
+// every column of every row read.
+void SqliteSelectOfTheWeek(benchmark::State& state)
 {
     Club& c = club();
+    const QString sql = QStringLiteral("SELECT * FROM Deltagere WHERE Uge = 18 AND Placering > 0");
+    const bench::PlainDatabase plain(c.db);
+    sqlite3_stmt* st = plain.prepareJet(sql);
+    int rows = 0;
     for (auto _ : state) {
-        dao::Recordset rs = c.db.openRecordset(QStringLiteral("SELECT * FROM Deltagere WHERE Uge = 18 AND Placering > 0"),
-                                               dao::RecordsetType::Snapshot);
-        int n = 0;
-        for (; !rs.eof(); rs.moveNext())
-            ++n;
-        benchmark::DoNotOptimize(n);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int col = 0; col < sqlite3_column_count(st); ++col)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, col));
+            ++rows;
+        }
+        sqlite3_reset(st);
     }
+    sqlite3_finalize(st);
+    int layerRows = 0;
+    for (dao::Recordset rs = c.db.openRecordset(sql, dao::RecordsetType::Snapshot); !rs.eof(); rs.moveNext())
+        ++layerRows;
+    if (rows == 0 || rows != layerRows)
+        pv::bench::fail(state, "plain SQLite and the layer read different entries of the week");
+    state.counters["rows"] = rows;
 }
-BENCHMARK(PlainSelectOfTheWeek)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSelectOfTheWeek)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
+
+// The print kinds, installed as the program installs them, for the whole run.
+std::optional<shell::ScopedRegistry> registry;
+const pv::bench::BeforeRun installPrintKinds([] {
+    registry.emplace();
+    printing::installPrintKinds(*registry);
+});
+const pv::bench::AfterRun uninstallPrintKinds([] { registry.reset(); });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    shell::ScopedRegistry registry;
-    printing::installPrintKinds(registry);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

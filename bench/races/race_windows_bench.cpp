@@ -5,6 +5,7 @@
 // 2,000 entries. Goal: each under 300 ms. And one arrival row's recomputation and save in a race of
 // 2,000 entries. Goal: under 20 ms. And the list of a loft's 500 pigeons with its counts in a
 // season of 60,000 entries (under 100 ms), and entering 100 pigeons at once (under 300 ms).
+#include "bench/bench_main.h"
 #include "core/session.h"
 #include "platform/system/program.h"
 #include "platform/dao/database.h"
@@ -27,9 +28,10 @@
 
 namespace {
 
+// A smoke run keeps the 30 races (the benchmarks name races and weeks), with few entries.
 constexpr int kRaces = 30;
-constexpr int kEntries = 2000;
-constexpr int kLofts = 200;
+const int kEntries = pv::bench::scaled(2000, 40);
+const int kLofts = pv::bench::scaled(200, 5);
 
 pv::dao::Database makeClub(const QString& folder)
 {
@@ -108,7 +110,7 @@ void RaceListWithCounters(benchmark::State& state)
     for (auto _ : state) {
         pv::races::KapflyvningerList list;
         if (list.currentKey() != 13)
-            state.SkipWithError("the list does not stand on week 20");
+            pv::bench::fail(state, "the list does not stand on week 20");
     }
 }
 BENCHMARK(RaceListWithCounters)->Unit(benchmark::kMillisecond);
@@ -133,12 +135,12 @@ void ReleaseRecomputation(benchmark::State& state)
     pv::dao::Database& db = club().db;
     for (auto _ : state) {
         if (!pv::races::GemNySlipTid(db, 15, [] {}))
-            state.SkipWithError("the race was not saved");
+            pv::bench::fail(state, "the race was not saved");
     }
     pv::dao::Recordset rs = db.openRecordset("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 15 AND Tid Is Not Null",
                                              pv::dao::RecordsetType::Snapshot);
     if (rs.value(0).numberValue() != kEntries)
-        state.SkipWithError("not every entry was computed");
+        pv::bench::fail(state, "not every entry was computed");
 }
 BENCHMARK(ReleaseRecomputation)->Unit(benchmark::kMillisecond);
 
@@ -159,7 +161,7 @@ void ClockRowRecomputation(benchmark::State& state)
     pv::dao::Database& db = club().db;
     for (auto _ : state) {
         if (!pv::races::recomputeClock(db, 14, "Slag 7", "01"))
-            state.SkipWithError("the recomputation failed");
+            pv::bench::fail(state, "the recomputation failed");
     }
 }
 BENCHMARK(ClockRowRecomputation)->Unit(benchmark::kMillisecond);
@@ -176,7 +178,7 @@ void ArrivalRowSave(benchmark::State& state)
     dialog.findChild<pv::forms::TabWidget*>("SSTab1")->setCurrentIndex(3);
     auto* grid = dialog.findChild<pv::forms::DataGrid*>("DBGrid3");
     if (!grid || grid->rowCount() == 0) {
-        state.SkipWithError("the arrivals grid shows no entry");
+        pv::bench::fail(state, "the arrivals grid shows no entry");
         return;
     }
     int second = 0;
@@ -186,7 +188,7 @@ void ArrivalRowSave(benchmark::State& state)
         grid->setText(QStringLiteral("11:00:%1").arg(second++ % 60, 2, 10, QLatin1Char('0')));
         grid->commitCell();
         if (!grid->saveRow())
-            state.SkipWithError("the row was not saved");
+            pv::bench::fail(state, "the row was not saved");
     }
 }
 BENCHMARK(ArrivalRowSave)->Unit(benchmark::kMillisecond);
@@ -198,7 +200,7 @@ void PigeonListWithCounts(benchmark::State& state)
         const QStringList rings = pv::races::availablePigeons(db, "Slag 1", 21, "81 - Privat", true, true);
         const pv::races::EntryCounts counts = pv::races::countEntries(db, 15, "Slag 1");
         if (rings.size() != 500 || counts.loft == 0)
-            state.SkipWithError("unexpected list or counts");
+            pv::bench::fail(state, "unexpected list or counts");
     }
 }
 BENCHMARK(PigeonListWithCounts)->Unit(benchmark::kMillisecond);
@@ -214,18 +216,9 @@ void EnterHundredPigeons(benchmark::State& state)
         db.execute("DELETE FROM Deltagere WHERE KapflyvningREF = 30", pv::dao::dbFailOnError);
         state.ResumeTiming();
         if (pv::races::enterPigeons(db, {30, 28, "L"}, "Slag 1", rings))
-            state.SkipWithError("refused");
+            pv::bench::fail(state, "refused");
     }
 }
 BENCHMARK(EnterHundredPigeons)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,12 +1,12 @@
 // Renders a member list of about 200 pages to PDF with the program's own template.
 // Target: under 2 s for the whole list (layout and PDF).
+#include "bench/bench_main.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_painter.h"
 #include "platform/report/report_template.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ void MemberListToPdf(benchmark::State& state)
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(MemberListToPdf)->Arg(9800)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MemberListToPdf)->Arg(pv::bench::scaled(9800, 100))->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void MemberListLayoutOnly(benchmark::State& state)
 {
@@ -50,17 +50,6 @@ void MemberListLayoutOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(layoutReport(tpl, rows, nullptr, QStringLiteral("Medlemsliste"), QDate(2026, 5, 14)));
 }
-BENCHMARK(MemberListLayoutOnly)->Arg(9800)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemberListLayoutOnly)->Arg(pv::bench::scaled(9800, 100))->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 // Rebuilding and repairing a club database of 200 lofts, 20,000 pigeons and 30 races of 2,000
 // entries (target for the rebuild: under 10 s).
+#include "bench/bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "schema/club_files.h"
@@ -7,7 +8,6 @@
 #include "schema/repair.h"
 #include "platform/dao/transaction.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,10 +19,10 @@ namespace {
 
 using namespace pv;
 
-constexpr int kLofts = 200;
-constexpr int kPigeonsPerLoft = 100;
-constexpr int kRaces = 30;
-constexpr int kEntriesPerLoft = 10; // per race: 2,000 entries
+const int kLofts = pv::bench::scaled(200, 5);
+const int kPigeonsPerLoft = pv::bench::scaled(100, 5);
+const int kRaces = pv::bench::scaled(30, 2);
+const int kEntriesPerLoft = pv::bench::scaled(10, 2); // per race: 2,000 entries
 constexpr double kFirstRelease = 46174;
 
 QString ring(int loft, int bird)
@@ -97,19 +97,22 @@ Club& club()
     return c;
 }
 
+// Built before the clocks run.
+const pv::bench::BeforeRun buildClub([] { club(); });
+
 void BM_Rebuild(benchmark::State& state)
 {
     Club& c = club();
     for (auto _ : state) {
         schema::RebuildOutcome outcome = schema::GenopbygDatabase(c.dir.path(), {});
         if (outcome.status != schema::RebuildOutcome::Status::Done) {
-            state.SkipWithError(outcome.errorText.toStdString().c_str());
+            pv::bench::fail(state, outcome.errorText.toStdString());
             break;
         }
         outcome.replacement.discard();
     }
 }
-BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_Repair(benchmark::State& state)
 {
@@ -117,22 +120,12 @@ void BM_Repair(benchmark::State& state)
     for (auto _ : state) {
         schema::RepairOutcome outcome = schema::repairClubDatabase(c.dir.path(), {});
         if (!outcome.ok) {
-            state.SkipWithError(outcome.errorText.toStdString().c_str());
+            pv::bench::fail(state, outcome.errorText.toStdString());
             break;
         }
         outcome.replacement.discard();
     }
 }
-BENCHMARK(BM_Repair)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Repair)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    club();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

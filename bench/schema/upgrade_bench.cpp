@@ -1,10 +1,10 @@
 // The whole upgrade of a club database from version 0, with a season's races and entries that
-// steps 4 and 5 go through one row at a time.
+// steps 4 and 5 go through one row at a time, on the fixed disk (not in memory).
 
+#include "bench/bench_main.h"
 #include "platform/dao/database.h"
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
-#include "tests/support/memory_folder.h"
 #include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ void BM_UpgradeFromVersion0(benchmark::State& state)
     const int entries = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir(pv::test::memoryFolderTemplate(QStringLiteral("bench_schema")));
+        QTemporaryDir dir; // on the disk a club file lies on, where a commit waits for the disk
         const QString path = dir.filePath("data.mdb");
         pv::schema::createBaseDatabase(path);
         pv::dao::Database db = pv::dao::Workspace::defaultWorkspace().openDatabase(path);
@@ -56,8 +56,6 @@ void BM_UpgradeFromVersion0(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * entries);
 }
-BENCHMARK(BM_UpgradeFromVersion0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UpgradeFromVersion0)->Arg(pv::bench::scaled(1000, 100))->Arg(pv::bench::scaled(10000, 200))->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(1));
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 // 5,000 pigeon records) booked under 1.5 s; the serial dialogue of 5,200 frames with a simulated
 // unit on a pseudo-terminal under 3 s.
 // Each run is rolled back afterwards, so every iteration starts from the same club.
+#include "bench/bench_main.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
@@ -24,7 +25,6 @@
 
 #include <QFile>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,8 @@ struct Club {
         const QString path = dir.filePath(QStringLiteral("data.mdb"));
         schema::createCurrentDatabase(path);
         db = dao::Workspace::defaultWorkspace().openDatabase(path);
-        lines = test::buildTimingWeek(db);
+        // A smoke run makes a small week.
+        lines = test::buildTimingWeek(db, {18, pv::bench::scaled(200, 5), pv::bench::scaled(5000, 100)});
         setInteraction(&quiet);
         Program::setAppPath(dir.path());
         // The transfer program: a script that leaves the week's result file.
@@ -114,18 +115,31 @@ private:
     KelvorLines kelvor_;
 };
 
-void importWeek(ImportKind kind, const QList<QByteArray>& lines)
+// A run of the week in the club, as its window sets it up; no window hosts it, so nothing cancels it.
+RunSetup weekRun(ImportKind kind)
 {
-    ImportForm form;
-    form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
-    LinesSource source(lines);
     RunSetup setup;
     setup.db = club().db;
     setup.kind = kind;
     setup.week = QStringLiteral("18");
     setup.appPath = club().dir.path() + QStringLiteral("/");
     setup.work = &unhostedWork();
-    if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+    return setup;
+}
+
+// The import form as the window leaves it at the start of a run.
+ImportForm weekForm()
+{
+    ImportForm form;
+    form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+    return form;
+}
+
+void importWeek(ImportKind kind, const QList<QByteArray>& lines)
+{
+    ImportForm form = weekForm();
+    LinesSource source(lines);
+    if (ImportRun(form, source, weekRun(kind)).run() != RunEnd::Completed)
         throw std::runtime_error("the import did not complete");
 }
 
@@ -144,7 +158,7 @@ void BM_EntriesImport(benchmark::State& state)
         importWeek(ImportKind::Entries, club().lines.entryLines);
     }
 }
-BENCHMARK(BM_EntriesImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EntriesImport)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_ResultsImport(benchmark::State& state)
 {
@@ -156,50 +170,38 @@ void BM_ResultsImport(benchmark::State& state)
         }
     });
 }
-BENCHMARK(BM_ResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResultsImport)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_KelvorResultsImport(benchmark::State& state)
 {
     withEntries([&] {
         for (auto _ : state) {
             dao::Transaction tx(club().db);
-            ImportForm form;
-            form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+            ImportForm form = weekForm();
             KelvorSource::Options o;
             o.programFolder = club().dir.path() + QStringLiteral("/");
             KelvorSource source(o);
-            RunSetup setup;
-            setup.db = club().db;
-            setup.kind = ImportKind::Results;
-            setup.week = QStringLiteral("18");
-            setup.appPath = o.programFolder;
-            if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+            if (ImportRun(form, source, weekRun(ImportKind::Results)).run() != RunEnd::Completed)
                 throw std::runtime_error("the Kelvor import did not complete");
         }
     });
 }
-BENCHMARK(BM_KelvorResultsImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KelvorResultsImport)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_TipesEntriesImport(benchmark::State& state)
 {
     for (auto _ : state) {
         dao::Transaction tx(club().db);
-        ImportForm form;
-        form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
+        ImportForm form = weekForm();
         TipesSource::Options o;
         o.exchangeFolder = club().dir.filePath(QStringLiteral("TIPES"));
         o.program = QStringLiteral("TIPESDK.EXE");
         TipesSource source(o);
-        RunSetup setup;
-        setup.db = club().db;
-        setup.kind = ImportKind::Entries;
-        setup.week = QStringLiteral("18");
-        setup.appPath = club().dir.path() + QStringLiteral("/");
-        if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+        if (ImportRun(form, source, weekRun(ImportKind::Entries)).run() != RunEnd::Completed)
             throw std::runtime_error("the Tipes import did not complete");
     }
 }
-BENCHMARK(BM_TipesEntriesImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TipesEntriesImport)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_UnikonRecords(benchmark::State& state)
 {
@@ -223,18 +225,13 @@ void BM_UnikonRecords(benchmark::State& state)
                 Booking book(ImportRun& run, const QByteArray& r) override { return records.book(run, r); }
             } source;
             source.lines = club().lines.unikonRecords;
-            ImportForm form;
-            form.ImportTid = QDateTime(QDate(2026, 5, 4), QTime(18, 0));
-            RunSetup setup;
-            setup.db = club().db;
-            setup.kind = ImportKind::Results;
-            setup.week = QStringLiteral("18");
-            if (ImportRun(form, source, setup).run() != RunEnd::Completed)
+            ImportForm form = weekForm();
+            if (ImportRun(form, source, weekRun(ImportKind::Results)).run() != RunEnd::Completed)
                 throw std::runtime_error("the Unikon records were not booked");
         }
     });
 }
-BENCHMARK(BM_UnikonRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnikonRecords)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 void BM_UnikonDialogue(benchmark::State& state)
 {
@@ -250,7 +247,7 @@ void BM_UnikonDialogue(benchmark::State& state)
             throw std::runtime_error("not every frame was read");
     }
 }
-BENCHMARK(BM_UnikonDialogue)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_UnikonDialogue)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));
 
 void BM_FinalPass(benchmark::State& state)
 {
@@ -261,25 +258,13 @@ void BM_FinalPass(benchmark::State& state)
             dao::Transaction tx(club().db);
             ImportForm form;
             LinesSource source({});
-            RunSetup setup;
-            setup.db = club().db;
-            setup.kind = ImportKind::Results;
-            setup.week = QStringLiteral("18");
-            ImportRun run(form, source, setup);
+            ImportRun run(form, source, weekRun(ImportKind::Results));
             for (int k = 1; k <= 200; ++k)
                 run.state().UrSlagFilter << QString::fromUtf8("Søren Østergård %1").arg(k);
             run.OpdaterHastigheder();
         }
     });
 }
-BENCHMARK(BM_FinalPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FinalPass)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

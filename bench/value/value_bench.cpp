@@ -1,3 +1,4 @@
+#include "bench/bench_main.h"
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
 
@@ -53,5 +54,3 @@ void CDblNumber(benchmark::State& state)
 BENCHMARK(CDblNumber);
 
 } // namespace
-
-BENCHMARK_MAIN();

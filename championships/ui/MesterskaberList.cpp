@@ -91,15 +91,15 @@ MesterskaberList::MesterskaberList(QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addWidget(status);
 
-    connect(cmdNew, &QPushButton::clicked, this, [this] { issue(QStringLiteral("NewDialog")); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { issue(QStringLiteral("Delete")); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { issue(commands::dispatch::NewDialog); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { issue(commands::dispatch::ShowDialog); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { issue(commands::dispatch::Delete); });
     connect(cmdKopier, &QPushButton::clicked, this, [this] { copyCurrent(); });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(commands::dispatch::ShowDialog); });
     connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
         if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
             e.key = 0;
-            issue(QStringLiteral("ShowDialog"));
+            issue(commands::dispatch::ShowDialog);
         }
     });
     new forms::ActivationWatch(this, [this] { announce(); });

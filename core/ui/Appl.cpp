@@ -131,16 +131,16 @@ void Appl::buildMenus()
 
     QMenu* vis = menuBar()->addMenu(QStringLiteral("&Vis"));
     vis->setObjectName(QStringLiteral("Vis"));
-    addEntry(vis, "Slag", QStringLiteral("&Slag"), [this] { showList("Show_SlagList", true); })
+    addEntry(vis, "Slag", QStringLiteral("&Slag"), [this] { showList(kinds::SlagList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addEntry(vis, "Kapflyvninger", QStringLiteral("&Kapflyvninger"), [this] { showList("Show_KapflyvningList", true); })
+    addEntry(vis, "Kapflyvninger", QStringLiteral("&Kapflyvninger"), [this] { showList(kinds::KapflyvningerList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    addEntry(vis, "Mesterskaber", QStringLiteral("&Mesterskaber"), [this] { showList("Show_MesterskaberList", true); })
+    addEntry(vis, "Mesterskaber", QStringLiteral("&Mesterskaber"), [this] { showList(kinds::MesterskaberList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    addEntry(vis, "mnuStationer", QStringLiteral("S&tationer"), [this] { showList("Show_Stationer", true); });
+    addEntry(vis, "mnuStationer", QStringLiteral("S&tationer"), [this] { showList(kinds::Stationer, true); });
     addEntry(vis, "mnuRinge", QStringLiteral("&Ringserier"), [this] { showRingList(); });
     addEntry(vis, "Indskud", QString::fromUtf8("&Indskud, præmier og markeringer"),
-             [this] { showList("Show_Indskud", false); })
+             [this] { showList(kinds::Indskud, false); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
     windowMenu_ = menuBar()->addMenu(QStringLiteral("Vi&nduer"));
@@ -194,14 +194,14 @@ void Appl::runExternal(const QString& entry)
         shell::registry().runCommand(entry);
 }
 
-void Appl::showList(const char* kommando, bool busy)
+void Appl::showList(const QString& listKind, bool busy)
 {
     if (!shell::registry().hasCommand(commands::DoCommand))
         return;
     std::optional<forms::BusySection> section;
     if (busy)
         section.emplace();
-    session_.Kommando = QString::fromLatin1(kommando);
+    session_.Kommando = commands::dispatch::showList(listKind);
     shell::registry().runCommand(commands::DoCommand);
 }
 
@@ -301,7 +301,7 @@ bool Appl::eventFilter(QObject* watched, QEvent* event)
 void Appl::load()
 {
     const forms::BusySection busy;
-    session_.Kommando = QStringLiteral("Start_Application");
+    session_.Kommando = commands::dispatch::StartApplication;
     // Start-up is the dispatcher's first command; a frame on a session of its own (tests) or
     // without a dispatcher runs it directly.
     if (shell::registry().hasCommand(commands::DoCommand) && &session_ == &session())

@@ -60,7 +60,7 @@ private:
     // An entry that runs the installed command of its name (commands::menuCommands).
     QAction* addCommandEntry(QMenu* menu, const QString& command, const QString& caption);
     void runExternal(const QString& entry);
-    void showList(const char* kommando, bool busy);
+    void showList(const QString& listKind, bool busy);
     void showRingList();
     void updateWindowList();
     void paintBackground();

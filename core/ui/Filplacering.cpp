@@ -1,5 +1,6 @@
 #include "core/ui/Filplacering.h"
 
+#include "core/settings.h"
 #include "core/ui/dialog_parts.h"
 #include "platform/forms/modal.h"
 #include "platform/forms/window_registry.h"
@@ -16,6 +17,8 @@
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace pv {
 
@@ -110,6 +113,17 @@ Filplacering::Filplacering(QWidget* parent)
     Folder->setHeaderHidden(true);
     Folder->setItemDelegate(new OpenFolderDelegate(&path_, model_, Folder));
     connect(Folder, &QTreeView::doubleClicked, this, &Filplacering::folderActivated);
+    // The tree reads folders in the background: the open folder is brought into view again as
+    // each folder on its way is read.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (isBelow(path_, cleanFolder(loaded)))
+            revealOpenFolder();
+    });
+    // The answer stays in sight whatever the tree shows.
+    lblSti = new QLabel(this);
+    lblSti->setObjectName(QStringLiteral("lblSti"));
+    lblSti->setTextFormat(Qt::PlainText);
+    lblSti->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // a long path is shortened, not widening the dialog
 
     cmdOK = okButton(this, "cmdOK");
     cmdCancel = cancelButton(this, "cmdCancel");
@@ -118,7 +132,8 @@ Filplacering::Filplacering(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Drev:"), this), 0, 0);
     layout->addWidget(Drev, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Folder:"), this), 1, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Folder:"), this), 1, 0);
+    layout->addWidget(lblSti, 1, 1, 1, 2);
     layout->addWidget(Folder, 2, 0, 3, 2);
     layout->addWidget(cmdOK, 3, 2);
     layout->addWidget(cmdCancel, 4, 2, Qt::AlignTop);
@@ -142,9 +157,11 @@ QStringList Filplacering::drives() const
 
 void Filplacering::setPath(const QString& folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    // The boxes hold folders as the program keeps them: "A:\" is the diskette's stand-in folder.
+    const QString local = folder.isEmpty() ? folder : settings::localPath(folder);
+    if (local.isEmpty() || !QFileInfo(local).isDir())
         return;
-    openFolder(cleanFolder(folder));
+    openFolder(cleanFolder(local));
 }
 
 void Filplacering::chooseDrive(const QString& root)
@@ -166,9 +183,34 @@ void Filplacering::openFolder(const QString& folder)
     if (index.isValid()) {
         Folder->setCurrentIndex(index);
         Folder->expand(index);
-        Folder->scrollTo(index);
     }
+    revealOpenFolder();
+    showPath();
+}
+
+void Filplacering::revealOpenFolder()
+{
+    const QModelIndex index = model_->index(path_);
+    if (!index.isValid())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        Folder->expand(up);
+    Folder->scrollTo(index, QAbstractItemView::PositionAtCenter);
     Folder->viewport()->update();
+}
+
+void Filplacering::showPath()
+{
+    const QString shown = QDir::toNativeSeparators(path_);
+    lblSti->setToolTip(shown);
+    lblSti->setText(lblSti->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(lblSti->width(), 120)));
+}
+
+void Filplacering::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    showPath();
+    revealOpenFolder();
 }
 
 void Filplacering::folderActivated(const QModelIndex& index)
@@ -188,7 +230,12 @@ std::optional<QString> Filplacering::choose(const QString& folder, QWidget* pare
 {
     auto* dialog = new Filplacering(parent);
     dialog->setPath(folder);
-    return forms::ShowModalAndRead(dialog, [](Filplacering& d) { return d.path(); });
+    const QString start = dialog->path();
+    const std::optional<QString> chosen = forms::ShowModalAndRead(dialog, [](Filplacering& d) { return d.path(); });
+    // OK on the folder the box named gives the box's own text back ("A:\" stays "A:\").
+    if (chosen && *chosen == start && !folder.isEmpty() && cleanFolder(settings::localPath(folder)) == start)
+        return folder;
+    return chosen;
 }
 
 } // namespace pv

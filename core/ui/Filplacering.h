@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QFileSystemModel;
 class QModelIndex;
 class QPushButton;
@@ -26,7 +27,8 @@ public:
 
     // The open folder.
     QString path() const { return path_; }
-    // Opens `folder`; a folder that does not exist leaves the tree on the current folder.
+    // Opens `folder` (a folder as the boxes hold it: "A:\" is the diskette's stand-in); a folder
+    // that does not exist leaves the tree on the current folder.
     void setPath(const QString& folder);
 
     // The drive list: root folders of the mounted file systems.
@@ -37,20 +39,27 @@ public:
     void chooseDrive(const QString& root);
 
     // The callers' "Gennemse": starts on `folder`, returns the chosen folder or nothing when
-    // cancelled.
+    // cancelled. OK on the folder it started on gives `folder` back as it was written.
     static std::optional<QString> choose(const QString& folder, QWidget* parent = nullptr);
 
     // Cancel unloads the dialog (OK only hides it, so a caller can read the answer and then
     // unload it itself).
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void openFolder(const QString& folder);
+    // Expands the way to the open folder and scrolls it into the middle of the tree.
+    void revealOpenFolder();
+    void showPath();
     void folderActivated(const QModelIndex& index);
 
     QComboBox* Drev = nullptr;
     QTreeView* Folder = nullptr;
     QFileSystemModel* model_ = nullptr;
+    QLabel* lblSti = nullptr; // the open folder's path: the answer OK gives
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QString path_;

@@ -3,8 +3,10 @@
 #include "core/DoCommand.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "core/ui/program_icon.h"
 #include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
+#include "platform/forms/focus_selection.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/ui/qt_interaction.h"
@@ -12,6 +14,7 @@
 #include "platform/shell/registry.h"
 #include "schema/maintenance_commands.h"
 
+#include <QApplication>
 #include <QMdiArea>
 
 namespace pv {
@@ -20,9 +23,12 @@ void installCore(shell::Registry& r)
 {
     static WindowStartupUi startupWindows;
     setSessionUi(&startupWindows);
+    QApplication::setWindowIcon(programIcon());
     installQtInteraction();
     report::installPrinterOutput();
     forms::installBusyCursor();
+    forms::installFocusSelection();
+    forms::installFixedDialogFrames();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

@@ -2,6 +2,7 @@
 
 #include "core/DoCommand.h"
 #include "core/session.h"
+#include "core/window_kinds.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
 #include "platform/value/errors.h"
@@ -15,7 +16,7 @@ void issueListCommand(const QString& listName, const QString& kommando)
     Session& s = session();
     s.AktivListe = listName;
     std::optional<shell::BusySection> busy;
-    if (kommando == QLatin1String("Delete"))
+    if (kommando == commands::dispatch::Delete)
         busy.emplace();
     try {
         s.Kommando = kommando;

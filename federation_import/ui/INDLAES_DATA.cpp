@@ -46,7 +46,7 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
 {
     setObjectName(QStringLiteral("INDLAES_DATA"));
     setWindowTitle(QStringLiteral("Indlæs data"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(named(new QLabel(QStringLiteral("Vælg data der skal indlæses:")), "Label2"));
     List1 = named(new QListWidget, "List1");

@@ -138,6 +138,7 @@ void CheckTab::filterClicked(QCheckBox* box, QCheckBox* partner, bool checked)
             partner->setChecked(false);
         reload();
     } catch (const RuntimeError&) {
+        // Any error puts the box back as it was, without a message of its own.
         box->setChecked(!checked);
     }
 }

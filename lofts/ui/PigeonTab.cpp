@@ -413,6 +413,7 @@ void PigeonTab::newPigeon()
             grid_->setText(prefix);
         skriverPrefix_ = false;
     } catch (const RuntimeError&) {
+        // "&Ny" ignores errors in any step: the grid stays as far as it got.
         skriverPrefix_ = false;
     }
 }

@@ -296,6 +296,7 @@ void SlagDialog::tabClicked(int previousTab)
         if (now == Pigeons)
             pigeons_->grid()->setFocus();
     } catch (const RuntimeError&) {
+        // Any error selects the tab that was left again, without a message of its own.
         tabReentry_ = true;
         tabs_->setCurrentIndex(previousTab);
         tabReentry_ = false;
@@ -493,6 +494,7 @@ void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const st
         try {
             unloadSteps();
         } catch (const RuntimeError&) {
+            // The unload steps pass over their own errors, as at closing.
         }
         return;
     }
@@ -503,6 +505,7 @@ void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const st
         try {
             unloadSteps();
         } catch (const RuntimeError&) {
+            // The unload steps pass over their own errors, as at closing.
         }
     }
 }

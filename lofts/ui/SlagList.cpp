@@ -77,17 +77,17 @@ SlagList::SlagList(QWidget* parent)
     layout->addWidget(picStatus);
     resize(640, 400);
 
-    connect(cmdNew_, &QPushButton::clicked, this, [this] { issue(QStringLiteral("NewDialog")); });
-    connect(cmdEdit_, &QPushButton::clicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(cmdNew_, &QPushButton::clicked, this, [this] { issue(commands::dispatch::NewDialog); });
+    connect(cmdEdit_, &QPushButton::clicked, this, [this] { issue(commands::dispatch::ShowDialog); });
     connect(cmdDelete_, &QPushButton::clicked, this, [this] {
         forms::BusySection busy;
-        issue(QStringLiteral("Delete"));
+        issue(commands::dispatch::Delete);
     });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(commands::dispatch::ShowDialog); });
     connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
         if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
             e.key = 0;
-            issue(QStringLiteral("ShowDialog"));
+            issue(commands::dispatch::ShowDialog);
         }
     });
     connect(source_, &forms::DataControl::reposition, this, &SlagList::repositioned);

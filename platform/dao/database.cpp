@@ -1,6 +1,7 @@
 #include "platform/dao/database.h"
 
 #include "platform/dao/engine_p.h"
+#include "platform/files/disk_full.h"
 #include "platform/files/files.h"
 #include "platform/system/password_digest.h"
 #include "platform/value/dates.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
@@ -34,6 +36,13 @@ QString fileKey(const QString& path)
     const QFileInfo fi(path);
     const QString canonical = fi.canonicalFilePath();
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// The refusals of writes to files opened read-only, by file (setReadOnlyReason).
+QHash<QString, QString>& readOnlyReasons()
+{
+    static QHash<QString, QString> reasons;
+    return reasons;
 }
 
 void passOverFunction(sqlite3_context* ctx, int, sqlite3_value**)
@@ -136,6 +145,28 @@ void prepareOutsideConnection(sqlite3* h)
     sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
 }
 
+namespace {
+
+// A file in WAL mode with no log beside it is read as it lies: a read-only connection would
+// otherwise leave an empty log and a shared-memory file next to a file it only looked at.
+bool readsWalFileAsIs(const QString& path, int flags)
+{
+    if (!(flags & SQLITE_OPEN_READONLY) || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2;
+}
+
+QByteArray immutableUri(const QString& path)
+{
+    return "file:" + QFileInfo(path).absoluteFilePath().toUtf8().toPercentEncoding("/") + "?immutable=1";
+}
+
+} // namespace
+
 void configureConnection(DatabaseImpl& impl)
 {
     sqlite3* h = impl.db;
@@ -151,7 +182,10 @@ void DatabaseImpl::open(const QString& filePath, int flags)
     path = filePath;
     // A connection is used by one thread at a time (the program's windows and their work), so
     // it takes no lock of its own on each call, which reading many values would pay for.
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray name = readsWalFileAsIs(filePath, flags) ? immutableUri(filePath) : filePath.toUtf8();
+    if (name.startsWith("file:"))
+        flags |= SQLITE_OPEN_URI;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const DaoError e = rc == SQLITE_CANTOPEN ? DaoError::of(jet::CannotOpenFile, {filePath}) : sqliteError(db, rc);
         sqlite3_close_v2(db);
@@ -186,6 +220,7 @@ void DatabaseImpl::close()
     // recordsets go.
     schemaVersion_.reset();
     dataVersion_.reset();
+    shortStatements.clear();
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
         sqlite3_reset(s);
     sqlite3_close_v2(db);
@@ -200,11 +235,27 @@ void DatabaseImpl::close()
         openFiles().erase(it);
 }
 
+DaoError DatabaseImpl::readOnlyError() const
+{
+    QMutexLocker lock(&openFilesMutex);
+    const QString reason = readOnlyReasons().value(fileKey(path));
+    return reason.isEmpty() ? DaoError::of(jet::ReadOnly) : DaoError(jet::ReadOnly, reason);
+}
+
+void setReadOnlyReason(const QString& path, const QString& reason)
+{
+    QMutexLocker lock(&openFilesMutex);
+    if (reason.isEmpty())
+        readOnlyReasons().remove(fileKey(path));
+    else
+        readOnlyReasons().insert(fileKey(path), reason);
+}
+
 void DatabaseImpl::checkWritable() const
 {
     handle();
     if (readOnly)
-        throw DaoError::of(jet::ReadOnly);
+        throw readOnlyError();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -744,39 +795,47 @@ void Workspace::compactDatabase(const QString& source, const QString& target, co
 
 void Workspace::repairDatabase(const QString& requested)
 {
+    repairDamagedFile(requested);
+}
+
+RepairReport repairDamagedFile(const QString& requested)
+{
     const QString path = files::resolve({}, requested);
     if (!QFileInfo(path).isFile())
         throw DaoError::of(jet::CannotOpenFile, {requested});
     auto check = [](const QString& file) {
         DatabaseImpl impl;
         impl.open(file, SQLITE_OPEN_READWRITE);
-        Statement st(impl.handle(), QStringLiteral("PRAGMA integrity_check"));
-        const bool ok = st.step() && st.text(0) == QLatin1String("ok");
-        st = Statement();
+        bool ok = false;
+        try {
+            Statement st(impl.handle(), QStringLiteral("PRAGMA integrity_check"));
+            ok = st.step() && st.text(0) == QLatin1String("ok");
+        } catch (const DaoError&) {
+            // a check the engine cannot finish: damaged
+        }
         impl.close();
         return ok;
     };
     if (check(path))
-        return;
+        return {};
     // Write a fresh copy aside and put it in place only when it checks out.
+    RepairReport report;
+    report.damaged = true;
     const QString copy = path + QStringLiteral(".repair");
     QFile::remove(copy);
     try {
-        DatabaseImpl impl;
-        impl.open(path, SQLITE_OPEN_READWRITE);
-        Statement vacuum(impl.handle(), QStringLiteral("VACUUM INTO ?"));
-        vacuum.bind(1, Variant(copy));
-        vacuum.step();
-        vacuum = Statement();
-        impl.close();
+        report.lost = salvageDatabase(path, copy);
         if (!check(copy))
             throw DaoError::of(jet::UnrecognizedFormat, {requested});
-    } catch (const DaoError&) {
+    } catch (const DaoError& e) {
         QFile::remove(copy);
+        if (files::isDiskFull(e.number()))
+            throw;
         throw DaoError::of(jet::UnrecognizedFormat, {requested});
     }
     QFile::remove(path);
     QFile::rename(copy, path);
+    return report;
 }
 
 void Workspace::beginTrans()

@@ -3,6 +3,7 @@
 // Internal to the database engine layer: the open connection and the definition data.
 
 #include "platform/dao/dao_error.h"
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/dao_types.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/sql_quoting.h"
@@ -127,6 +128,10 @@ Variant coerceToField(const Variant& value, const FieldData& field);
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.
 DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
+
+// Writes into the new file `target` the definitions of `source` and every row of it the engine can
+// read; the tables that lost rows. 3343 when the definitions cannot be read.
+std::vector<RepairReport::Table> salvageDatabase(const QString& source, const QString& target);
 
 // Validation rules and defaults in the dialect's expression form, as SQLite expressions; 3075 for a
 // form they cannot take. The rule is a condition on the field of the row named `row` (NEW in a
@@ -315,6 +320,9 @@ public:
     QString path;
     bool exclusive = false;
     bool readOnly = false;
+    // A write's refusal on a read-only open: the file's reason (setReadOnlyReason) or the
+    // engine's general text.
+    DaoError readOnlyError() const;
     bool registered = false; // counted among the files open in this process
     int transactionLevel = 0;
     bool startedTransaction = false; // the outermost level began the file's transaction
@@ -329,6 +337,13 @@ public:
     mutable std::vector<std::shared_ptr<QueryDefData>> queries;
     QHash<QString, TranslatedStatement> translations;
     TranslatedStatement uncached; // the last translation that depends on the data
+
+    // A statement that is bound, stepped and reset within one call (a write by row, the read of
+    // one row), kept by its text while the schema stands: short jobs run one after another (a
+    // race's calculation after another's) prepare each statement once. Never one that is left
+    // between calls with rows still to read.
+    std::shared_ptr<Statement> shortStatement(const QString& sql);
+    QHash<QString, std::shared_ptr<Statement>> shortStatements;
 };
 
 // Marks the statements run while it lives as updates the layer has checked itself.

@@ -23,6 +23,7 @@ public:
         try {
             rule->root_ = rule->node(*jet::parseRule(field.validationRule, field.name), field.name);
         } catch (const std::exception&) {
+            // A rule the parser does not read is left to its SQL translation, which checks it.
             return nullptr;
         }
         return rule->root_ ? rule : nullptr;

@@ -105,7 +105,7 @@ void RecordsetImpl::addNew()
 {
     check();
     if (!canUpdate)
-        throw DaoError::of(jet::ReadOnly);
+        throw db->readOnly ? db->readOnlyError() : DaoError::of(jet::ReadOnly);
     if (newRow.size() != columns.size()) {
         // The defaults of a new row, worked out once; those computed (the clock) each time.
         newRow.assign(columns.size(), Variant::null());
@@ -129,7 +129,7 @@ void RecordsetImpl::edit()
 {
     check();
     if (!canUpdate)
-        throw DaoError::of(jet::ReadOnly);
+        throw db->readOnly ? db->readOnlyError() : DaoError::of(jet::ReadOnly);
     refreshCurrent(); // 3167 for a row deleted meanwhile
     // The copy holds the changed values; the others are the row's, read when asked for.
     buffer.resize(columns.size());
@@ -261,7 +261,7 @@ void RecordsetImpl::remove()
 {
     requireCurrent();
     if (!canUpdate)
-        throw DaoError::of(jet::ReadOnly);
+        throw db->readOnly ? db->readOnlyError() : DaoError::of(jet::ReadOnly);
     leaveEdit();
     const size_t K = sources.size();
     const std::int64_t key = keys[size_t(pos) * K];

@@ -68,6 +68,8 @@ Variant evaluateDefault(const QString& expression, const FieldData& field, sqlit
     try {
         return coerceToField(st.raw(0), field);
     } catch (const DaoError&) {
+        // A default the field cannot hold leaves the new row's field Null: adding a row never fails on its
+        // defaults.
         return Variant::null();
     }
 }

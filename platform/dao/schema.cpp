@@ -95,13 +95,26 @@ void DatabaseImpl::invalidateSchema()
     tableChecks.clear();
     schemaLoaded = false;
     translations.clear();
+    shortStatements.clear();
+}
+
+std::shared_ptr<Statement> DatabaseImpl::shortStatement(const QString& sql)
+{
+    auto it = shortStatements.constFind(sql);
+    if (it != shortStatements.constEnd())
+        return *it;
+    if (shortStatements.size() > 500)
+        shortStatements.clear();
+    return *shortStatements.insert(sql, std::make_shared<Statement>(handle(), sql));
 }
 
 void DatabaseImpl::refreshIfChanged()
 {
-    Statement st(handle(), QStringLiteral("PRAGMA data_version"));
-    st.step();
-    const std::int64_t version = st.int64(0);
+    const std::shared_ptr<Statement> st = shortStatement(QStringLiteral("PRAGMA data_version"));
+    st->reset();
+    st->step();
+    const std::int64_t version = st->int64(0);
+    st->reset();
     if (dataVersion >= 0 && version != dataVersion)
         invalidateSchema();
     dataVersion = version;

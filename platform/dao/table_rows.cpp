@@ -17,11 +17,13 @@ public:
     std::vector<Variant> kept;     // the row selectFirst found
     std::int64_t keptRowId = 0;
     bool atRow = false;
-    std::map<std::vector<int>, std::unique_ptr<Statement>> writers;
+    // Writers and seekers are the connection's short statements, shared with other walks of the
+    // table that write the same fields or seek by the same keys.
+    std::map<std::vector<int>, std::shared_ptr<Statement>> writers;
     // The writer used last, as a run of rows mostly changes the same fields.
     std::vector<int> lastFields;
     Statement* lastWriter = nullptr;
-    std::map<QStringList, std::pair<std::unique_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
+    std::map<QStringList, std::pair<std::shared_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
 
     QString columns() const
     {
@@ -73,10 +75,14 @@ std::int64_t TableRows::count(const QString& field, const Variant& value)
     auto where = d_->table->findField(field);
     if (!where)
         throw DaoError::of(jet::ItemNotFound, {field});
-    Statement st(d_->db->handle(), QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
-    st.bind(1, coerceToField(value, *where));
-    st.step();
-    return st.int64(0);
+    const std::shared_ptr<Statement> st = d_->db->shortStatement(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
+    st->reset();
+    st->bind(1, coerceToField(value, *where));
+    st->step();
+    const std::int64_t n = st->int64(0);
+    st->reset();
+    return n;
 }
 
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
@@ -92,10 +98,9 @@ bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& val
             where << quoteId(f->name) + QStringLiteral(" = ?") + QString::number(where.size() + 1);
             order << quoteId(f->name);
         }
-        seeker = std::make_unique<Statement>(
-            d_->db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid LIMIT 1")
-                                  .arg(d_->columns(), quoteId(d_->table->name), where.join(QStringLiteral(" AND ")),
-                                       order.join(QStringLiteral(", "))));
+        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid LIMIT 1")
+                                            .arg(d_->columns(), quoteId(d_->table->name), where.join(QStringLiteral(" AND ")),
+                                                 order.join(QStringLiteral(", "))));
     }
     Statement& st = *seeker;
     st.reset();
@@ -167,8 +172,8 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
             QStringList sets;
             for (int f : fields)
                 sets << quoteId(d_->fields.at(size_t(f))->name) + QStringLiteral("=?");
-            slot = std::make_unique<Statement>(db.handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                                                .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
+            slot = db.shortStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                         .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
         }
         d_->lastFields = fields;
         d_->lastWriter = slot.get();

@@ -3,6 +3,7 @@
 
 #include "platform/dao/engine_p.h"
 
+#include "platform/files/disk_full.h"
 #include "platform/value/conversions.h"
 
 #include <cmath>
@@ -295,7 +296,7 @@ Variant coerceToField(const Variant& v, const FieldData& f)
 // ---------------------------------------------------------------------------------------------
 // Errors
 
-DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl*)
+DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -321,7 +322,9 @@ DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl*)
     case SQLITE_LOCKED:
         return DaoError::of(jet::FileInUse, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
     case SQLITE_READONLY:
-        return DaoError::of(jet::ReadOnly);
+        return impl ? impl->readOnlyError() : DaoError::of(jet::ReadOnly);
+    case SQLITE_FULL:
+        return DaoError(files::EngineDiskFull, files::diskFullText(db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return DaoError::of(jet::UnrecognizedFormat, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});

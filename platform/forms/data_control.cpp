@@ -30,11 +30,7 @@ FieldBinding::FieldBinding(DataControl& control, QWidget* widget, const QString&
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
         QObject::connect(box, &QLineEdit::textEdited, &control, [this] { changed_ = true; });
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        QObject::connect(check, &QCheckBox::clicked, &control, [this, check] {
-            // The grey state shows Null only; a click makes the box a plain yes or no.
-            check->setTristate(false);
-            changed_ = true;
-        });
+        QObject::connect(check, &QCheckBox::clicked, &control, [this] { changed_ = true; });
     }
 }
 
@@ -48,10 +44,7 @@ void FieldBinding::writeInto(dao::Recordset& recordset)
     if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
         recordset.setValue(index, typedValue(box->text(), recordset.columnInfo(index).type));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
-        if (check->checkState() == Qt::PartiallyChecked)
-            recordset.setValue(index, Variant::null());
-        else
-            recordset.setValue(index, Variant(check->checkState() == Qt::Checked));
+        recordset.setValue(index, Variant(check->isChecked()));
     }
 }
 
@@ -72,12 +65,10 @@ void FieldBinding::showRow()
     if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
         box->setText(cellText(value));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
-        if (value.isNull() || value.isEmpty()) {
-            check->setCheckState(Qt::PartiallyChecked);
-        } else {
-            check->setTristate(false);
-            check->setChecked(value.numberValue() != 0);
-        }
+        // An empty field shows unticked: a grey third state read as "on" to the users. It stays
+        // empty in the row until the box is clicked (only changed bindings are written).
+        check->setTristate(false);
+        check->setChecked(!value.isNull() && !value.isEmpty() && value.numberValue() != 0);
     }
 }
 
@@ -551,6 +542,7 @@ void BindDataControls(QWidget* window, const dao::Database& database)
         try {
             control->setDatabase(database);
         } catch (const std::exception&) {
+            // A control that cannot be pointed at the file is passed over; its refresh below is still tried.
         }
         try {
             control->refresh();

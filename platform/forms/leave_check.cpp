@@ -70,30 +70,49 @@ private:
         if (box_) {
             box_->setFocus(Qt::OtherFocusReason);
             // A click moved the focus: the press that did it is still on its way to the control.
-            if (reason == Qt::MouseFocusReason)
+            if (reason == Qt::MouseFocusReason) {
                 clicked_ = next;
+                pressDropped_ = false;
+            }
         }
     }
 
-    // Drops the click whose focus move was refused, so the control it was aimed at does not act.
+    // Drops the click whose focus move was refused, so the control it was aimed at does not act:
+    // the press on its way and its release. The release may never come (it went while the
+    // refusal's message box was up): a second press on the control is then a new click, which
+    // goes through, or the control (a frame's close box among them) would stay deaf to one click.
     bool swallowClick(QObject* watched, QEvent::Type type)
     {
         if (!clicked_ || !watched->isWidgetType())
             return false;
         if (!within(static_cast<QWidget*>(watched), clicked_)) {
             if (type == QEvent::MouseButtonPress)
-                clicked_.clear();
+                forgetClick();
             return false;
         }
-        if (type == QEvent::MouseButtonRelease)
-            clicked_.clear();
+        if (type == QEvent::MouseButtonRelease) {
+            forgetClick();
+            return true;
+        }
+        if (pressDropped_) {
+            forgetClick();
+            return false;
+        }
+        pressDropped_ = true;
         return true;
+    }
+
+    void forgetClick()
+    {
+        clicked_.clear();
+        pressDropped_ = false;
     }
 
     QPointer<QWidget> box_;
     LeaveCheck check_;
     QList<QPointer<QWidget>> freePassage_;
     QPointer<QWidget> clicked_;
+    bool pressDropped_ = false;
 };
 
 } // namespace

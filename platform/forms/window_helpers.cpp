@@ -112,6 +112,35 @@ void installBusyCursor()
     });
 }
 
+namespace {
+
+class FixedDialogFrames : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            // Before the window is mapped: a window manager reads the size hints once, when it
+            // decorates the frame.
+            if (w->isWindow() && (w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint))
+                w->setFixedSize(w->size());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void installFixedDialogFrames()
+{
+    static FixedDialogFrames* filter = nullptr;
+    if (filter)
+        return;
+    filter = new FixedDialogFrames;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
 void showChildWindow(QWidget* window)
 {
     if (!addMdiChild(mainMdiArea(), window)) {

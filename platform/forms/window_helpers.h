@@ -21,6 +21,11 @@ inline int busyCount() { return shell::busyCount(); }
 using shell::BusySection;
 void installBusyCursor();
 
+// A top-level window with a fixed dialog frame (Qt::MSWindowsFixedSizeDialogHint) is held at the
+// size it shows with, so a window manager offers no resize handle along its edge and no maximise
+// button. Installed once for the program (the core's install).
+void installFixedDialogFrames();
+
 // Shows `window` as a child of the main window (or on its own when there is none) and makes it a
 // loaded window.
 void showChildWindow(QWidget* window);

@@ -216,6 +216,7 @@ bool IsNumeric(const Variant& v)
         try {
             return parseRegionalNumber(v.rawText()).has_value();
         } catch (const RuntimeError&) {
+            // IsNumeric answers and never fails: a text the regional number rules reject is no number.
             return false;
         }
     default:

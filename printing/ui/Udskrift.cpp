@@ -84,6 +84,7 @@ void Udskrift::load()
         try {
             step();
         } catch (const std::exception&) {
+            // From step 7 of the load on, errors are passed over and the load goes on.
         }
     };
     passOver([this] { saveOpenDialogEdits(); });
@@ -115,6 +116,8 @@ void Udskrift::saveOpenDialogEdits()
         try {
             w->savePendingEdits();
         } catch (const std::exception&) {
+            // From step 7 of the load on, errors are passed over: a dialog whose edits cannot be saved leaves
+            // the others to be saved.
         }
     }
 }

@@ -231,6 +231,7 @@ void ClockListPage::print()
     try {
         tab_.moveRacesToWeek();
     } catch (const std::exception&) {
+        // Every step of this print goes on after an error in it: the race grids keep what they show.
     }
     busy.release();
     showPrintBox();

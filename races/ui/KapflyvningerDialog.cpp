@@ -113,6 +113,7 @@ void KapflyvningerDialog::load()
         try {
             work();
         } catch (const RuntimeError&) {
+            // The load passes over every error: a failed step leaves its boxes and lists as they were.
         }
     };
     forms::BusySection busy;
@@ -359,17 +360,16 @@ void KapflyvningerDialog::savePendingEdits()
 bool KapflyvningerDialog::GemNySlipTid()
 {
     forms::BusySection busy;
-    const bool saved = races::GemNySlipTid(session().Db, raceKey(), [this] {
-        validateRace(nullptr);
-        R_Kapflyvning->updateRecord();
-    });
-    if (saved && arrivals_->R3_deltagere->hasRecordset()) {
-        try {
-            arrivals_->R3_deltagere->refresh();
-        } catch (const RuntimeError&) {
-        }
-    }
-    return saved;
+    return races::GemNySlipTid(
+        session().Db, raceKey(),
+        [this] {
+            validateRace(nullptr);
+            R_Kapflyvning->updateRecord();
+        },
+        [this] {
+            if (arrivals_->R3_deltagere->hasRecordset())
+                arrivals_->R3_deltagere->refresh();
+        });
 }
 
 // ---- Switching to another race -------------------------------------------------------------------
@@ -549,6 +549,7 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     try {
         showRaceList()->refreshOn(raceKey());
     } catch (const RuntimeError&) {
+        // The unload passes over every error: the list keeps the rows it shows.
     }
 }
 

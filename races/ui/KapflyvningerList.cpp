@@ -85,14 +85,14 @@ KapflyvningerList::KapflyvningerList(QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addWidget(status);
 
-    connect(cmdNew, &QPushButton::clicked, this, [this] { issue(QStringLiteral("NewDialog")); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { issue(QStringLiteral("Delete")); });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(QStringLiteral("ShowDialog")); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { issue(commands::dispatch::NewDialog); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { issue(commands::dispatch::ShowDialog); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { issue(commands::dispatch::Delete); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(commands::dispatch::ShowDialog); });
     connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
         if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
             e.key = 0;
-            issue(QStringLiteral("ShowDialog"));
+            issue(commands::dispatch::ShowDialog);
         }
     });
     connect(visTaellere_, &QCheckBox::clicked, this, [this] { switchCounters(); });
@@ -121,12 +121,9 @@ void KapflyvningerList::load()
 
 void KapflyvningerList::refreshOn(int key)
 {
-    try {
-        source_->refresh();
-        if (key > 0)
-            source_->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(key)});
-    } catch (const RuntimeError&) {
-    }
+    source_->refresh();
+    if (key > 0)
+        source_->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(key)});
 }
 
 void KapflyvningerList::switchCounters()

@@ -24,7 +24,8 @@ public:
 
     // Reads the counter setting, rebuilds the list and stands on the current week's first race.
     void load();
-    // Re-reads the rows and stands on the race of `key` (for the race dialogs and the new race).
+    // Re-reads the rows and stands on the race of `key` (for the race dialogs and the new race);
+    // raises the database's error.
     void refreshOn(int key);
 
     forms::DataControl* dataSource() const { return source_; }

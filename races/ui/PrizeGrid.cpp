@@ -73,6 +73,7 @@ void PrizeGrid::onKeyDown(forms::KeyDownEvent& event)
         setCol(Antal);
         forms::SendKeysNumLock(QStringLiteral("{Down}"));
     } catch (const RuntimeError&) {
+        // An error during these moves ends the key without a message.
     }
 }
 

@@ -120,6 +120,7 @@ void RaceArrivalsTab::loftChanged()
     try {
         load();
     } catch (const RuntimeError&) {
+        // Every failing step of a loft choice is skipped silently.
     }
 }
 

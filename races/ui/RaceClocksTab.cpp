@@ -147,11 +147,8 @@ void RaceClocksTab::refreshClockGrid()
 {
     if (R_Uroplysninger->recordSource().isEmpty())
         return;
-    try {
-        R_Uroplysninger->setRecordSource(R_Uroplysninger->recordSource(), {dialog_.CurrentWeek});
-        R_Uroplysninger->refresh();
-    } catch (const RuntimeError&) {
-    }
+    R_Uroplysninger->setRecordSource(R_Uroplysninger->recordSource(), {dialog_.CurrentWeek});
+    R_Uroplysninger->refresh();
 }
 
 std::optional<Message> RaceClocksTab::defaultBoxLeft(QLineEdit* b)

@@ -34,7 +34,8 @@ public:
 
     // Reads the lofts and the clocks of the week shown; the tab was chosen.
     void load();
-    // Reads the clocks of the week shown again, when the tab has read them before.
+    // Reads the clocks of the week shown again, when the tab has read them before; raises the
+    // database's error.
     void refreshClockGrid();
 
     forms::DataList* DBList2 = nullptr;

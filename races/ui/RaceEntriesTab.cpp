@@ -237,10 +237,12 @@ void RaceEntriesTab::loftChanged()
             }
         }
     } catch (const RuntimeError&) {
+        // The loft box skips its errors and always ends with a recount.
     }
     try {
         CalcAntal();
     } catch (const RuntimeError&) {
+        // The loft box skips its errors and always ends with a recount.
     }
 }
 

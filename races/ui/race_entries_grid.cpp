@@ -121,7 +121,9 @@ void RaceEntriesTab::cellStored(int column)
                 QStringLiteral("SELECT * FROM Indskud WHERE Regi = ?"), dao::RecordsetType::Snapshot, dao::dbReadOnly,
                 {Variant(stakeRegistry(dialog_.raceHeader().regi))});
             missing = stakeMissing(*need, rs.eof() ? Variant::null() : rs.value(need->field));
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& e) {
+            // The stakes cannot be read: said, and the cell is stored as typed.
+            showError(e.text());
         }
     }
     if (missing) {

@@ -151,6 +151,7 @@ void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, GridStep (*r
         }
         QApplication::processEvents();
     } catch (const RuntimeError&) {
+        // Any error ends the key silently, the grid walk flag cleared.
     }
 }
 

@@ -105,7 +105,8 @@ TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)
     ui.setNextAnswer(Answer::Ok);  // diskette 3
     ui.setNextAnswer(Answer::Ok);  // done
     EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("a:\\"), QStringLiteral("/disk"), data), PiecesOutcome::Done);
-    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Drev a: er ikke tomt. Ønskes alle filer på drev a: slettet?"),
+    EXPECT_EQ(ui.texts(), (QStringList{QString::fromUtf8("Drev a: er ikke tomt. Ønskes alle filer på drev a: slettet?\r\n\r\n"
+                                                         "Som diskette bruges mappen /disk.\r\nJa sletter 1 fil i den."),
                                        QStringLiteral("Indsæt ny diskette."), QStringLiteral("Indsæt ny diskette."),
                                        QStringLiteral("Backup-kopiering færdig.")}));
     EXPECT_EQ(ui.calls().at(1).title, QStringLiteral("Diskette 2"));

@@ -219,7 +219,9 @@ TEST_F(Total, DriveBIsNotReadyUntilItHasAFolder)
     ui.clear();
     ui.setNextAnswer(Answer::Yes);
     save(drive, QStringLiteral("b:\\"));
-    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Drev b: er ikke tomt. Ønskes alle filer på drev b: slettet?"),
+    EXPECT_EQ(ui.texts(), (QStringList{QString::fromUtf8("Drev b: er ikke tomt. Ønskes alle filer på drev b: slettet?\r\n\r\n"
+                                                         "Som diskette bruges mappen %1.\r\nJa sletter 1 fil i den.")
+                                           .arg(drive.mountedAt),
                                        QStringLiteral("Backup-kopiering færdig.")}));
     EXPECT_EQ(drive.diskette(0).keys(), QStringList{"BKUP0307.001"});
     addRace(8);

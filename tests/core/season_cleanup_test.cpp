@@ -1,6 +1,7 @@
 #include "tests/core/club_fixture.h"
 
 #include "core/season_cleanup.h"
+#include "platform/dao/damaged_file.h"
 #include "platform/value/value_functions.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,24 @@ TEST_F(StartupCleanup, CancelEndsStartupBeforeTheRecordsets)
     EXPECT_EQ(script.last().icon, Icon::Critical);
     EXPECT_EQ(script.last().title, "Info");
     EXPECT_FALSE(s.RsSlag.isOpen());
+}
+
+// An update that fails after an "OK" is told, never passed over as if done.
+TEST_F(SeasonCleanup, FailedUpdateIsToldWithItsReason)
+{
+    addPigeons(db, {{"123-24-0001", "A", "X", dateValue(2024, 10, 31)}});
+    db.close();
+    dao::setReadOnlyReason(folder.filePath("data.mdb"), "Kan ikke skrives.");
+    db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath("data.mdb"), dao::OpenOptions{false, true, {}});
+    FixedClock clock(QDateTime(QDate(2025, 10, 31), QTime(9, 0)));
+    QStringList failures;
+    EXPECT_EQ(runSeasonCleanup(
+                  db, QDate(2025, 10, 31), [](const QString&) { return true; },
+                  [&](const QString& error) { failures << error; }),
+              CleanupOutcome::Done);
+    EXPECT_EQ(failures, QStringList{"Kan ikke skrives."});
+    EXPECT_FALSE(field("123-24-0001", "VaccDato1").isNull());
+    dao::setReadOnlyReason(folder.filePath("data.mdb"), {});
 }
 
 } // namespace

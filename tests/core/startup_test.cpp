@@ -7,6 +7,9 @@
 #include "platform/system/clock.h"
 #include "schema/club_files.h"
 #include "schema/upgrade.h"
+#include "schema/club_file_check.h"
+#include "schema/club_file_swap.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/system_fakes.h"
 
@@ -156,6 +159,14 @@ TEST_F(StartApplication, OnlyAClubDatabaseOfAnyVersionIsOpened)
              sqlite3_close(db);
          },
          true},
+        {"a foreign file in WAL mode",
+         [](const QString& path) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE Kunder (Navn TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         true},
         {"a version-0 club database", [](const QString& path) { schema::createBaseDatabase(path); }, false},
         {"the shipped empty database", [](const QString& path) { createClubDatabase(path); }, false},
     };
@@ -174,6 +185,8 @@ TEST_F(StartApplication, OnlyAClubDatabaseOfAnyVersionIsOpened)
             EXPECT_EQ(script.last().text, kDatabaseOpenError);
             EXPECT_FALSE(fresh.Db.isOpen());
             EXPECT_EQ(fileHash(dataPath()), before);
+            // Looking at a file changes nothing beside it either.
+            EXPECT_EQ(QDir(folder.path()).entryList({"data.mdb*"}, QDir::Files), QStringList{"data.mdb"});
         } else {
             EXPECT_EQ(end, std::nullopt);
             EXPECT_TRUE(script.calls().isEmpty());
@@ -316,6 +329,130 @@ TEST_F(StartApplication, SlowStartNeedsNoExtraWait)
     const std::int64_t before = Clock::ticks();
     EXPECT_EQ(start(), std::nullopt);
     EXPECT_LT(Clock::ticks() - before, 7000 + 100);
+}
+
+// A damaged club file is named at start, before anything writes to it, and nothing is written
+// until it is repaired: every write is refused with the same words.
+TEST_F(StartApplication, DamagedClubFileIsNamedBeforeAnythingWritesToIt)
+{
+    createClubDatabase(dataPath());
+    addParticipants(dataPath(), 400);
+    damageTablePage(dataPath(), "Deltagere");
+    writeConfig("SE");
+    const QByteArray before = fileHash(dataPath());
+    script.setNextAnswer(Answer::Ok);
+    ASSERT_EQ(start(), std::nullopt);
+
+    const QString text = schema::damagedClubFileText(dataPath());
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dataPath())));
+    ASSERT_EQ(script.calls().size(), 1);
+    EXPECT_EQ(script.last().text, text);
+    EXPECT_EQ(script.last().title, "Fejl");
+    try {
+        s.Db.execute("UPDATE Generelt SET Forening = '9'", dao::dbFailOnError);
+        ADD_FAILURE() << "the write went through";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.text(), text);
+    }
+    closeSessionDatabase(s);
+    EXPECT_EQ(fileHash(dataPath()), before);
+}
+
+// A club file in a folder mounted read-only: start says so, naming it, asks no clean-up question
+// whose "OK" could do nothing, and every write is refused with that message.
+TEST_F(StartApplication, ReadOnlyClubFileIsNamedAndEveryWriteRefused)
+{
+    createClubDatabase(dataPath());
+    {
+        dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(dataPath());
+        addPigeons(db, {{"123-24-0001", "A", "X", dateValue(2024, 3, 1)}});
+        db.close();
+    }
+    writeConfig("SE");
+    const MountedFolder view = MountedFolder::readOnlyView(folder.path());
+    if (!view.mounted())
+        GTEST_SKIP() << view.why().toStdString();
+    Program::setAppPath(view.path());
+    const QString data = view.filePath("data.mdb");
+    const QByteArray before = fileHash(data);
+    script.setNextAnswer(Answer::Ok);
+    const std::optional<int> end = start();
+    Program::setAppPath(folder.path());
+    ASSERT_EQ(end, std::nullopt);
+
+    const QString text = schema::readOnlyClubFileText(data);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(data)));
+    ASSERT_EQ(script.calls().size(), 1);
+    EXPECT_EQ(script.last().text, text);
+    for (const char* sql : {"UPDATE Generelt SET Forening = '9'", "DELETE FROM Duebestand"}) {
+        try {
+            s.Db.execute(sql, dao::dbFailOnError);
+            ADD_FAILURE() << sql << " went through";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.text(), text) << sql;
+        }
+    }
+    dao::Recordset rs = s.Db.openRecordset("Duebestand", dao::RecordsetType::Dynaset);
+    try {
+        rs.edit();
+        ADD_FAILURE() << "an edit began";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.text(), text);
+    }
+    rs.close();
+    closeSessionDatabase(s);
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// A total restore killed after the old club file was set aside: the next start finishes it
+// (the club file is sound) or undoes it (the new one is not, the old one is), and leaves no
+// working file.
+TEST_F(StartApplication, StartSettlesAReplacementThatWasStopped)
+{
+    writeConfig("SE");
+    const QString aside = folder.filePath(schema::kAsideFile);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString forening; // the club file start opens
+    };
+    const QList<Case> cases{
+        {"killed after the swap",
+         [&] {
+             createClubDatabase(dataPath(), ClubRow{true, "111"});
+             createClubDatabase(folder.filePath("tempdata.mdb"), ClubRow{true, "222"});
+             schema::ClubFileReplacement stopped =
+                 schema::replaceClubDatabase(folder.filePath("tempdata.mdb"), dataPath(), {});
+             ASSERT_TRUE(QFile::exists(aside)); // neither discarded nor put back: the kill
+         },
+         "222"},
+        {"killed between setting aside and the swap",
+         [&] {
+             createClubDatabase(dataPath(), ClubRow{true, "111"});
+             ASSERT_TRUE(QFile::link(dataPath(), aside) || QFile::copy(dataPath(), aside));
+             createClubDatabase(folder.filePath("tempdata.mdb"), ClubRow{true, "222"});
+         },
+         "111"},
+        {"killed after a swap whose file did not open",
+         [&] {
+             createClubDatabase(aside, ClubRow{true, "111"});
+             folder.write("data.mdb", "SQLite format 3" + QByteArray(5000, '\x7f'));
+         },
+         "111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(folder.path()).entryList({"*.mdb*"}, QDir::Files))
+            QFile::remove(folder.filePath(name));
+        c.make();
+        Session fresh;
+        ASSERT_EQ(ProgramEndTrap::endCodeOf([&] { Start_Application(fresh, ui); }), std::nullopt);
+        EXPECT_EQ(fresh.Foreningsnr, c.forening);
+        EXPECT_TRUE(script.calls().isEmpty());
+        closeSessionDatabase(fresh);
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.mdb*"}, QDir::Files), QStringList{"data.mdb"});
+        script.clear();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/core/club_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/window_testing.h"
 
 #include "core/ui/Appl.h"
@@ -123,7 +124,7 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     appl.menuEntry("ImporterResultater")->trigger();
     appl.menuEntry("Kapflyvninger")->trigger();
     EXPECT_EQ(imports, 1);
-    EXPECT_EQ(kommando, "Show_KapflyvningList");
+    EXPECT_EQ(kommando, "Show_KapflyvningerList");
     appl.menuEntry("Indskud")->trigger();
     EXPECT_EQ(kommando, "Show_Indskud");
 }
@@ -501,6 +502,41 @@ TEST_F(FolderPicker, OkKeepsItLoadedAndCancelUnloadsIt)
     picker->show();
     picker->reject(); // Esc, "Annuller" and the close box
     EXPECT_FALSE(forms::IsFormLoaded("Filplacering"));
+}
+
+// "Gennemse" beside a box holding "A:\\": the picker opens on the diskette's stand-in folder, shows
+// it as the open folder in view (among many folders above it), names it where OK's answer is
+// read, and OK after a folder was only highlighted gives the box's own text back.
+TEST_F(FolderPicker, OpensOnTheBoxsDisketteFolderInViewAndOkReturnsIt)
+{
+    test::ProgramFolder program;
+    for (int i = 0; i < 40; ++i)
+        QDir(program.path()).mkpath(QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QString disk = QDir(program.path()).absoluteFilePath(QStringLiteral("Diskette A"));
+    QDir().mkpath(disk);
+
+    bool inView = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<Filplacering*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        auto* tree = child<QTreeView>(picker, "Folder");
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        inView = QTest::qWaitFor([&] {
+            const QRect row = tree->visualRect(model->index(disk));
+            return row.isValid() && tree->viewport()->rect().contains(row);
+        });
+        shown = child<QLabel>(picker, "lblSti")->toolTip();
+        const QRect other = tree->visualRect(model->index(QDir(program.path()).absoluteFilePath("A39")));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, other.center()); // only highlighted
+        QTest::keyClick(tree, Qt::Key_Return);
+    });
+    EXPECT_EQ(Filplacering::choose(QStringLiteral("A:\\")), QStringLiteral("A:\\"));
+    EXPECT_TRUE(inView) << "the open folder is in view";
+    EXPECT_EQ(shown, QDir::toNativeSeparators(disk));
+
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    EXPECT_EQ(Filplacering::choose(sub("a/b")), sub("a/b"));
 }
 
 TEST(DriveOf, LongestMountRootHoldingTheFolder)

@@ -1,5 +1,9 @@
 #include "tests/dao/dao_fixture.h"
 
+#include "platform/dao/collation.h"
+#include "platform/files/disk_full.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -163,6 +167,54 @@ TEST_F(Files, WorkspaceTransactionsCoverItsDatabases)
     db.execute("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'A')");
     Workspace::defaultWorkspace().commitTrans();
     EXPECT_EQ(db.openRecordset("Slag").recordCount(), 1);
+}
+
+// A write that finds the disk full (here the file's page limit, which SQLite reports as a full
+// disk) is refused in Danish naming the file, and what was written before stays whole.
+TEST_F(Files, FullDiskIsToldInDanishAndTheFileStaysWhole)
+{
+    TableDef fyld = db.createTableDef("Fyld");
+    fyld.appendField(fyld.createField("Tekst", FieldType::Memo));
+    db.appendTableDef(fyld);
+    db.execute("INSERT INTO Fyld (Tekst) VALUES ('kort')", dbFailOnError);
+    sqlite3_exec(db.handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); // no page more
+    try {
+        db.execute("INSERT INTO Fyld (Tekst) VALUES (?)", dbFailOnError, {Variant(QString(20000, 'x'))});
+        ADD_FAILURE() << "the file grew";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3026);
+        EXPECT_TRUE(files::isDiskFull(e.number()));
+        EXPECT_EQ(e.text(), files::diskFullText(QFileInfo(path("data.mdb")).absoluteFilePath()));
+    }
+    db.close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path("data.mdb")).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    registerJetCollation(raw);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT (SELECT group_concat(Tekst) FROM Fyld), (SELECT integrity_check FROM pragma_integrity_check)",
+                       -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "kort");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
+
+// Looking at a file in WAL mode read-only leaves nothing beside it.
+TEST_F(Files, ReadOnlyOpenOfAWalFileLeavesNothingBesideIt)
+{
+    db.close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path("wal.mdb")).constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE Kunder (Navn TEXT); INSERT INTO Kunder VALUES ('Hansen')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_EQ(QDir(dir.path()).entryList({"wal.mdb*"}, QDir::Files), QStringList{"wal.mdb"});
+    Database ro = ws.openDatabase(path("wal.mdb"), OpenOptions{false, true, {}});
+    EXPECT_EQ(ro.openRecordset("SELECT Navn FROM Kunder", RecordsetType::Snapshot).value(0).rawText(), "Hansen");
+    ro.close();
+    EXPECT_EQ(QDir(dir.path()).entryList({"wal.mdb*"}, QDir::Files), QStringList{"wal.mdb"});
 }
 
 } // namespace

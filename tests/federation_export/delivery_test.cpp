@@ -8,6 +8,7 @@
 #include "platform/mail/mail_send.h"
 #include "tests/support/test_certificates.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -112,7 +113,9 @@ TEST_F(Delivery, DisketteEmptyingAnsweredNoWritesNothing)
     EXPECT_TRUE(QFileInfo::exists(disk + QStringLiteral("/GAMMEL.TXT")));
     ASSERT_EQ(user.calls().size(), 1);
     const auto q = user.last();
-    EXPECT_EQ(q.text, QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"));
+    EXPECT_EQ(q.text, QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                        "Som diskette bruges mappen %1.\r\nJa sletter 1 fil i den.")
+                          .arg(QDir::toNativeSeparators(QFileInfo(disk).absoluteFilePath())));
     EXPECT_EQ(q.title, QStringLiteral("Advarsel"));
     EXPECT_EQ(q.buttons, Buttons::YesNo);
     EXPECT_EQ(q.icon, Icon::Question);
@@ -127,7 +130,9 @@ TEST_F(Delivery, DisketteEmptyingAskedOnceDeletesEveryFile)
     user.setNextAnswer(Answer::Ok);
     deliver(request(Medium::Diskette));
     EXPECT_EQ(QDir(disk).entryList(QDir::Files), QStringList{QStringLiteral("RINGE042.TXT")});
-    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"),
+    EXPECT_EQ(user.texts(), (QStringList{QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                                           "Som diskette bruges mappen %1.\r\nJa sletter 3 filer i den.")
+                                             .arg(QDir::toNativeSeparators(QFileInfo(disk).absoluteFilePath())),
                                          QStringLiteral("Ringserier er udlæst")}));
 }
 

@@ -3,7 +3,12 @@
 #include "federation_import/field_rules.h"
 #include "federation_import/import_items.h"
 #include "federation_import/import_run.h"
+#include "platform/files/disk_full.h"
 #include "tests/federation_import/import_fixture.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace pv::fedimport {
 namespace {
@@ -126,6 +131,24 @@ TEST_F(StatisticsTest, CancelAtThePromptChangesNothing)
     EXPECT_EQ(test::wholeDatabase(club.db), before);
     EXPECT_EQ(busy, 0);
     EXPECT_EQ(ui.calls().size(), 1);
+}
+
+// A club file whose disk is full (its page limit, as SQLite reports a full disk): the import says
+// that disk is full, blames no diskette it only read, and keeps the file as it was.
+TEST_F(StatisticsTest, FullDiskNamesTheClubFileNotTheDiskette)
+{
+    run(kStatistikQvn, kShort62 + "\r\n");
+    const auto before = test::wholeDatabase(club.db);
+    sqlite3_exec(club.db.handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); // no page more
+    QString many;
+    for (int i = 0; i < 400; ++i)
+        many += kShort62 + "\r\n";
+    ui.clear();
+    EXPECT_EQ(run(kStatistikQvn, many), RunEnd::Stopped);
+    EXPECT_EQ(ui.last().text, files::diskFullText(QFileInfo(club.path()).absoluteFilePath()));
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(test::wholeDatabase(club.db), before);
+    EXPECT_EQ(busy, 0);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "platform/files/atomic_write.h"
+#include "platform/files/disk_full.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -76,6 +79,25 @@ TEST(AtomicWrite, AWriteStoppedHalfWayLeavesTheOldFileByteForByteAndNoOtherFile)
     }
     EXPECT_TRUE(error.contains("data.txt")) << error.toStdString();
     EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(everyEntry(dir.path()), QStringList{"data.txt"});
+}
+
+// A real full disk (a small tmpfs; skipped where the machine cannot mount one): the error says
+// in Danish that the file's disk is full, and the old file stays.
+TEST(AtomicWrite, FullDiskIsToldAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("pelvarik-test", mountPoint.constData(), "tmpfs", 0, "size=262144") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPoint.constData(),
+                                                                      [](const char* at) { ::umount2(at, MNT_DETACH); });
+    const QString path = dir.filePath("data.txt");
+    ASSERT_TRUE(writeFileAtomic(path, "old"));
+    QString error;
+    EXPECT_FALSE(writeFileAtomic(path, QByteArray(1 << 20, 'x'), &error));
+    EXPECT_EQ(error, diskFullText(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(everyEntry(dir.path()), QStringList{"data.txt"});
 }
 

@@ -100,6 +100,40 @@ TEST_F(DataControlTest, BoundBoxesAreWrittenWhenTheRowIsLeftAndByUpdateRecordWit
     EXPECT_EQ(ds.editMode(), 0);
 }
 
+// An empty (Null) field shows unticked, never the grey third state; the field stays Null when the
+// row is written for another box, and becomes a plain yes or no once the box is clicked.
+TEST_F(DataControlTest, ACheckBoxOnAnEmptyFieldShowsUntickedAndKeepsItEmptyUntilClicked)
+{
+    makeTable("Flag", {{"Nr", dao::FieldType::Long, 0}, {"Navn", dao::FieldType::Text, 30}, {"Aktiv", dao::FieldType::Boolean, 0}},
+              "Nr", QString());
+    db.execute("INSERT INTO Flag (Nr, Navn) VALUES (1, 'a')");
+    db.execute("INSERT INTO Flag (Nr, Navn, Aktiv) VALUES (2, 'b', True)");
+    DataControl flags;
+    flags.setDatabase(db);
+    flags.setRecordSource("SELECT * FROM Flag ORDER BY Nr");
+    QLineEdit navn;
+    QCheckBox aktiv;
+    flags.bind(&navn, "Navn");
+    flags.bind(&aktiv, "Aktiv");
+    flags.refresh();
+    EXPECT_EQ(aktiv.checkState(), Qt::Unchecked);
+    EXPECT_FALSE(aktiv.isTristate());
+
+    typeInto(navn, "c");
+    ASSERT_TRUE(flags.moveNext());
+    EXPECT_EQ(stored("SELECT Aktiv FROM Flag WHERE Nr = 1"), "Null") << "an untouched box writes nothing";
+    EXPECT_EQ(stored("SELECT Navn FROM Flag WHERE Nr = 1"), "c");
+    EXPECT_EQ(aktiv.checkState(), Qt::Checked);
+
+    ASSERT_TRUE(flags.movePrevious());
+    aktiv.click();
+    aktiv.click();
+    EXPECT_EQ(aktiv.checkState(), Qt::Unchecked) << "two clicks pass through no third state";
+    ASSERT_TRUE(flags.moveNext());
+    EXPECT_EQ(lookup("SELECT Aktiv FROM Flag WHERE Nr = 1").isNull(), false) << "a clicked box writes no or yes";
+    EXPECT_EQ(lookup("SELECT Aktiv FROM Flag WHERE Nr = 1").numberValue(), 0);
+}
+
 TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
 {
     QLineEdit navn;

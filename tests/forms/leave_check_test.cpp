@@ -70,6 +70,22 @@ TEST_F(LeaveCheckTest, ARefusedLeaveKeepsTheFocusAndShowsItsMessageOnce)
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 
+// A person lets go of the refused click while its message box is up, so its release never comes
+// back: the next click on the same control acts all the same (a frame's close box stayed deaf).
+TEST_F(LeaveCheckTest, AClickWhoseReleaseWentToTheMessageBoxLeavesTheNextClickWhole)
+{
+    QTest::keyClicks(dialog.txtFirst, "x");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mousePress(dialog.cmdOK, Qt::LeftButton);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+    EXPECT_EQ(dialog.okClicks, 0);
+
+    dialog.txtFirst->setText("12");
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.okClicks, 1);
+}
+
 TEST_F(LeaveCheckTest, CancelClosesWithoutTheCheck)
 {
     QTest::keyClicks(dialog.txtFirst, "x");

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,28 @@ TEST(QtInteraction, EscapeGivesCancelWhereThereIsOne)
     QtInteraction qt;
     whenShown<QMessageBox>([](QMessageBox* box) { box->reject(); });
     EXPECT_EQ(qt.message({"Fortsæt?", "Info", Buttons::YesNoCancel, Icon::Question, 1}), Answer::Cancel);
+}
+
+// A short message does not cut its title: the box is as wide as the title in bold with room for
+// the frame's icon and close box.
+TEST(QtInteraction, AMessageBoxIsAtLeastAsWideAsItsTitle)
+{
+    QtInteraction qt;
+    for (const char* title : {"", "Fejl ved indlæsning af resultater fra Qvn"}) {
+        int width = 0, needed = 0;
+        QString seenTitle;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            seenTitle = box->windowTitle();
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(seenTitle) + 2 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            width = box->width();
+            box->accept();
+        });
+        qt.message({"OK", QString::fromUtf8(title), Buttons::OkOnly, Icon::None, 1});
+        EXPECT_FALSE(seenTitle.isEmpty());
+        EXPECT_GE(width, needed) << seenTitle.toStdString();
+    }
 }
 
 TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)

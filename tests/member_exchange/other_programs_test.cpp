@@ -174,15 +174,20 @@ TEST_F(OtherPrograms, ExportChecksAndQuestions)
     EXPECT_EQ(busy.mid(busy.size() - 2), (QList<bool>{true, false}));
 }
 
+// The diskette is a folder the user named in CONFIG.INI, holding a letter and a PDF of theirs:
+// the question says which folder and how many files "Ja" deletes.
 TEST_F(OtherPrograms, DisketteMustBeEmptied)
 {
-    QFile stray(QDir(disk.path()).filePath(QStringLiteral("GAMMEL.TXT")));
-    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
-    stray.close();
+    for (const char* name : {"Brev til klubben.odt", "Kvittering.pdf"}) {
+        QFile own(QDir(disk.path()).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    }
     ui.setNextAnswer(Answer::No);
     exportForOtherProgram(m.club.db, ui, OtherProgram::DueBest, QStringLiteral("7 - Hansen"), QStringLiteral("a:"), hooks);
-    EXPECT_EQ(ui.last().text, QStringLiteral("Disketten er ikke tom. Ønskes disketten slettet?"));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"GAMMEL.TXT"});
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                                "Som diskette bruges mappen %1.\r\nJa sletter 2 filer i den.")
+                                  .arg(QDir::toNativeSeparators(disk.path())));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), (QStringList{"Brev til klubben.odt", "Kvittering.pdf"}));
     ui.setNextAnswer(Answer::Yes);
     exportForOtherProgram(m.club.db, ui, OtherProgram::DueBest, QStringLiteral("7 - Hansen"), QStringLiteral("a:"), hooks);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{"DUER007.TXT"});

@@ -5,6 +5,7 @@
 #include "platform/forms/mdi_frame.h"
 #include "platform/report/ui/ReportForm.h"
 #include "platform/report/report_document.h"
+#include "platform/report/recordset_rows.h"
 #include "platform/report/report_painter.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
@@ -117,6 +118,35 @@ TEST_F(RaceResult, ListModesLimitAndLoftsWithoutPlacedPigeons)
                   raceResultStatement({c.mode, c.limit, c.valg == "-1", Variant(c.valg), Variant(PrintFixture::kWeek),
                                        c.lofts == 1, false, {}, {}, c.leftOut.split(',', Qt::SkipEmptyParts)}));
     }
+}
+
+TEST_F(RaceResult, TheSavedQueryAndThePrintReadTheSameColumnsAndRows)
+{
+    // Until the first print rewrites it, the saved query holds every placed pigeon, as the print
+    // of a whole week with the default choices does.
+    const auto table = [](report::RowSource&& source) {
+        const report::ReportTable t = report::ReportTable::readAll(source);
+        QStringList rows;
+        for (const auto& row : t.rows) {
+            QStringList values;
+            for (const Variant& v : row)
+                values << (v.isNull() ? QStringLiteral("Null") : CStr(v));
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        return std::pair{t.columns, rows};
+    };
+    const auto saved = table(report::RecordsetRows(fx.db.openRecordset(
+        "SELECT * FROM Q_KapflyvningResultatliste WHERE Uge = ?", dao::RecordsetType::Snapshot, dao::dbReadOnly,
+        {Variant(PrintFixture::kWeek)})));
+    const auto& printed = print(job("-1", 2));
+    report::ReportTable copy = *printed.table1;
+    const auto fromPrint = table(report::TableRowSource(copy));
+    EXPECT_EQ(fromPrint.first, saved.first);
+    EXPECT_EQ(fromPrint.second, saved.second);
+    EXPECT_EQ(saved.second.size(), 10);
+    // A loft row has the pigeon rows' columns.
+    EXPECT_EQ(print(job("-1", 2, "", 1)).table1->columns, saved.first);
 }
 
 TEST_F(RaceResult, KindTwoRowsHaveNoPigeonAndZeroSpeedAndPoints)

@@ -7,8 +7,11 @@
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
 #include "platform/shell/registry.h"
+#include "platform/report/report_document.h"
+#include "platform/report/ui/ReportForm.h"
 #include "printing/ui/Udskrivbox.h"
 #include "races/ui/NyKapfl.h"
+#include "tests/federation_export/golden.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 #include "tests/support/program_folder.h"
@@ -19,6 +22,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -37,6 +41,24 @@ namespace pv::test {
 namespace {
 
 using Rows = QList<QStringList>;
+
+// The race result as printed, row by row: the speeds, corrected arrivals and points of the hand
+// arithmetic above, rounded as printed; the arrival on the day after the release carries its date.
+const std::string kPrintedResult = R"(--- Side 1 ---
+Kapflyvningsresultat | Udskrevet 16-05-2026
+Uge 20  KFK 82 - Privat | Rendsburg
+Sluppet 16-05-2026 kl. 08:00 | Duer: 7  Slag: 2
+Pl. | Slag | Ringnummer | K | Hjem | Korr. | Afstand | M/min | Point | Nr | Præmie
+1 | 02 - Hanne og Per Lund | 217-26-0011 | X | 10:26:05 | 10:26:00 | 158,733 | 1087,26 | 1000,00 | 1
+2 | 02 - Hanne og Per Lund | 217-26-0012 | X | 10:27:20 | 10:27:15 | 158,733 | 1078,03 | 991,51 | 2
+3 | 01 - Søren Østergaard | 217-26-0001 | X | 10:25:10 | 10:25:14 | 156,413 | 1077,03 | 990,58 | 1
+4 | 01 - Søren Østergaard | 217-26-0002 | X | 10:26:55 | 10:26:59 | 156,413 | 1064,20 | 978,79 | 2
+5 | 02 - Hanne og Per Lund | 217-26-0013 | X | 10:44:50 | 10:44:44 | 158,733 | 963,53 | 886,20 | 3
+6 | 01 - Søren Østergaard | 217-26-0003 | X | 21:52:40 | 21:52:46 | 156,413 | 190,75 | 175,44 | 3
+7 | 02 - Hanne og Per Lund | 217-26-0014 | X | 17-05 06:12:30 | 06:12:17 | 158,733 | 175,92 | 161,80 | 4
+Placerede duer: 7 | Præmier i alt: 0,00
+Side 1 af 1
+)";
 
 // The program folder as the build lays it out, with the empty club database, and a diskette
 // folder holding the federation's season start.
@@ -69,13 +91,6 @@ protected:
             out << row;
         }
         return out;
-    }
-
-    // The active child window of the main window.
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
     }
 
     // Shows the tab of that caption by a click on it.
@@ -132,19 +147,53 @@ TEST_F(FirstSeason, EveryMenuEntryIsEnabledOnTheShippedDatabase)
     EXPECT_GT(entries, 20); // the menus were there to look at
 }
 
+// The README's "A first season", step by step and key for key where it names keys, on a race
+// whose numbers were worked out by hand below: two clocks that deviate, a pigeon home after the
+// night began and one home the next morning.
+//
+// The figures the hand arithmetic starts from (from examples/KAR217.DAT and the steps):
+//   release from Rendsburg (102) on Saturday 16-05-26 at 08:00:00, S = 28800 s into day 1;
+//   distances to Rendsburg: loft 001 156413 m, loft 002 158733 m;
+//   night of week 20: from minute 1300 (21:40:00 = 78000 s) to minute 290 (04:50:00 = 17400 s),
+//   430 minutes long, so each day after the first counts 86400 - 25800 = 60600 s;
+//   every clock set on Friday 15-05-26 at 20:00:00 and controlled on Sunday 17-05-26 at 20:00:00,
+//   172800 s later; loft 001's clock then showed 19:59:48 (12 s slow: it gains 12/172800 = 1/14400
+//   s per s), loft 002's showed 20:00:18 (18 s fast: -18/172800 = -1/9600 s per s); the others
+//   showed the right time.
+// For an arrival shown at h seconds into day d of a clock started 1 day before the release:
+//   seconds since the clock's start  T = d * 86400 + h - 72000,
+//   corrected arrival               A = h + rate * T (shown rounded to the second),
+//   A after 78000 s counts as 78000 s, A before 17400 s as 17400 s,
+//   flying time                     F = (d - 1) * 60600 + A - 28800 s,
+//   speed                           metres * 60 / F metres per minute.
+//
+//  ring  loft shown     d  T       rate * T    A             shown     F            speed
+//  0001  001  10:25:10  1   51910  +3.604861   37513.604861  10:25:14   8713.604861  156413*60/8713.604861 = 1077.026116
+//  0002  001  10:26:55  1   52015  +3.612153   37618.612153  10:26:59   8818.612153  156413*60/8818.612153 = 1064.201468
+//  0003  001  21:52:40  1   93160  +6.469444   78766.469444  21:52:46  49200 (A counts 78000: after the night began)
+//                                                                                    156413*60/49200       =  190.747561
+//  0011  002  10:26:05  1   51965  -5.413021   37559.586979  10:26:00   8759.586979  158733*60/8759.586979 = 1087.263592
+//  0012  002  10:27:20  1   52040  -5.420833   37634.579167  10:27:15   8834.579167  158733*60/8834.579167 = 1078.034372
+//  0013  002  10:44:50  1   53090  -5.530208   38684.469792  10:44:44   9884.469792  158733*60/9884.469792 =  963.529678
+//  0014  002  06:12:30  2  123150 -12.828125   22337.171875  06:12:17  60600 + 22337.171875 - 28800 = 54137.171875
+//                                                                                    158733*60/54137.171875 = 175.923117
+// Placings follow the speeds: 0011, 0012, 0001, 0002, 0013, 0003, 0014. Points are the speed as a
+// share of the winner's 1087.263592 times the top score for colour 82, 1000.
 TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
 {
     start();
     Appl* main = appl.get();
 
-    // Filer > Importer fra Qvn...: the season start from the diskette, the club number typed.
+    // Set-up 3. Filer > Importer fra Qvn...: "Diskette m. sæsonstart", "Import fra diskette
+    // (drev A)" again, "OK"; "Ja" to the warning, the club number and "OK".
     person::whenModal<fedimport::INDLAES_DATA>([&](fedimport::INDLAES_DATA* d) {
         auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
         const QListWidgetItem* item = list->findItems(QString::fromUtf8("Diskette m. sæsonstart"), Qt::MatchExactly).value(0);
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        // In Denmark the federation's items switch to the internet; the file is on the diskette.
-        person::click(person::find<QRadioButton>(d, QStringLiteral("optDiskette")));
+        auto* disk = person::find<QRadioButton>(d, QStringLiteral("optDiskette"));
+        EXPECT_FALSE(disk->isChecked()); // in Denmark the federation's items switch to the internet
+        person::click(disk);
         ui->setNextAnswer(Answer::Yes);
         ui->setNextInput(QStringLiteral("217"));
         ui->setNextAnswer(Answer::Ok);
@@ -157,9 +206,15 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Stationer"), Rows{{"6"}});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Afstandsliste"), Rows{{"72"}});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Kapflyvninger"), Rows{{"7"}});
+    // The figures the hand arithmetic above starts from.
+    EXPECT_EQ(rows("SELECT Slag.Kodenr, Afstand FROM Afstandsliste INNER JOIN Slag ON Slag.Kodenr = Afstandsliste.SlagRef "
+                   "WHERE Stationsnr = '102' AND Slag.Kodenr <= 2 ORDER BY Slag.Kodenr"),
+              (Rows{{"1", "156.413"}, {"2", "158.733"}}));
+    EXPECT_EQ(rows("SELECT Start, Slut, Total FROM Nattid WHERE Uge = 20"), (Rows{{"1300", "290", "430"}}));
+    EXPECT_EQ(rows("SELECT Hastighed_Andre, MestPoint82 FROM Markering"), (Rows{{"400", "1000"}}));
     ui->clear();
 
-    // Vis > Slag: this year's rings of two lofts, vaccinated and active.
+    // 1. Pigeons: Vis > Slag, Enter on a loft; this year's rings, vaccinated and active.
     person::menu(main, 'v', 's');
     ASSERT_EQ(activeChild()->objectName(), QStringLiteral("SlagList"));
     registerPigeons(QStringLiteral("0001"), QStringLiteral("0006"));
@@ -171,18 +226,24 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
               (Rows{{"Søren Østergaard", "6", "217-26-0001", "6"}, {"Hanne og Per Lund", "6", "217-26-0011", "6"}}));
     EXPECT_EQ(ui->texts(), QStringList());
 
-    // Vis > Kapflyvninger, "&Ny": a private race of week 20 from Padborg, released at 8.
+    // 2. The race: Vis > Kapflyvninger, "Ny"; the week (two digits go on to the colour code by
+    // themselves), the colour code (on to "Opret" by itself) and Enter, by keys alone.
     person::menu(main, 'v', 'k');
     QWidget* raceList = activeChild();
     ASSERT_EQ(raceList->objectName(), QStringLiteral("KapflyvningerList"));
     person::whenModal<races::NyKapfl>([&](races::NyKapfl* d) {
-        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("82"));
-        person::click(person::find(d, QStringLiteral("cmdOpret")));
+        EXPECT_EQ(focusedName(), QStringLiteral("Uge"));
+        person::typeKeys(QStringLiteral("20"));
+        EXPECT_EQ(focusedName(), QStringLiteral("Farvekode"));
+        person::typeKeys(QStringLiteral("82"));
+        EXPECT_EQ(person::find<QComboBox>(d, QStringLiteral("Farvekode"))->currentText(), QStringLiteral("82 - Privat"));
+        EXPECT_EQ(focusedName(), QStringLiteral("cmdOpret"));
+        person::key(Qt::Key_Return);
     });
     person::click(person::find(raceList, QStringLiteral("cmdNew")));
     QWidget* race = activeChild();
     ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
+    // On "Generelle Informationer" the station, the release date and time.
     person::type(person::find(race, QStringLiteral("DBCombo2")), QString());
     person::key(Qt::Key_Down);
     person::type(person::find(race, QStringLiteral("Slipdato")), QStringLiteral("160526"));
@@ -192,10 +253,15 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') FROM Kapflyvninger "
                    "WHERE Uge = 20 AND Farvekode = '82 - Privat'"),
               (Rows{{"Privat", "102", "16-05-2026", "08:00"}}));
+    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM KontantPræmier), (SELECT COUNT(*) FROM SlagPræmier)"), (Rows{{"0", "0"}}));
 
-    // Entries: loft 1 by serial in the serial box, loft 2 by choosing in its list and "Anmeld".
+    // 3. Entries: the loft box has the focus as the tab opens, and "001" typed is loft 1; serials
+    // typed with Enter. The second loft typed over the box's text, its pigeons chosen in the list.
     showTab(race, QStringLiteral("Anmeldelse af duer"));
-    person::type(person::find(race, QStringLiteral("DBCombo1")), QStringLiteral("001"));
+    ASSERT_EQ(focusedName(), QStringLiteral("DBCombo1"));
+    person::typeKeys(QStringLiteral("001"));
+    EXPECT_EQ(person::find<QComboBox>(race, QStringLiteral("DBCombo1"))->currentText(),
+              QString::fromUtf8("001 - Søren Østergaard"));
     for (const QString& serial : {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003")}) {
         person::type(person::find(race, QStringLiteral("TastLnr")), serial);
         person::key(Qt::Key_Return);
@@ -214,32 +280,52 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
               (Rows{{"Søren Østergaard", "3", "217-26-0001", "217-26-0003"},
                     {"Hanne og Per Lund", "4", "217-26-0011", "217-26-0014"}}));
 
-    // Clocks: every loft's clock 01 set on Friday evening and checked on Saturday evening.
+    // 4. Clocks: set on Friday evening, controlled on Sunday evening; two clocks' own readings at
+    // the control typed in "Udviser" (six digits complete the time and write the row).
     showTab(race, QStringLiteral("Uroplysninger"));
     person::type(person::find(race, QStringLiteral("Startdato")), QStringLiteral("150526"));
     person::type(person::find(race, QStringLiteral("Starttid")), QStringLiteral("200000"));
-    person::type(person::find(race, QStringLiteral("Kontroldato")), QStringLiteral("160526"));
+    person::type(person::find(race, QStringLiteral("Kontroldato")), QStringLiteral("170526"));
     person::type(person::find(race, QStringLiteral("Kontroltid")), QStringLiteral("200000"));
     person::click(person::find(race, QStringLiteral("cmdOpretUre")));
+    auto* clocks = person::find<QTableView>(race, QStringLiteral("DBGrid2"));
+    const int udviser = 7;
+    const QString shown[] = {QStringLiteral("195948"), QStringLiteral("200018")};
+    for (int loft = 0; loft < 2; ++loft) {
+        person::clickCell(clocks, loft, udviser);
+        person::typeKeys(shown[loft]);
+    }
     EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ur nr]), Format(MIN([Start dato]), 'dd-mm-yyyy') FROM Uroplysninger WHERE UgeRef = 20"),
-              (Rows{{"12", "01", "15-05-2026"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ur nr]), Format(MIN([Start dato]), 'dd-mm-yyyy'), Format(MAX([Kontrol dato]), 'dd-mm-yyyy') "
+                   "FROM Uroplysninger WHERE UgeRef = 20"),
+              (Rows{{"12", "01", "15-05-2026", "17-05-2026"}}));
+    EXPECT_EQ(rows("SELECT Slag, Format(Udvisen, 'hh:nn:ss'), Fejlgang_OK, [Fejlgang/sek] * 172800 FROM Uroplysninger "
+                   "WHERE UgeRef = 20 AND Slag IN ('Søren Østergaard', 'Hanne og Per Lund') ORDER BY Udvisen"),
+              (Rows{{"Søren Østergaard", "19:59:48", "-1", "12"}, {"Hanne og Per Lund", "20:00:18", "-1", "-18"}}));
 
-    // Arrivals: the time the clock showed, row by row (day 1 and clock 01 stand already).
+    // 5. Arrivals as the clocks showed them, six digits each and the cursor goes down; the pigeon
+    // home on the next morning gets 2 in "Døgn" first.
     showTab(race, QStringLiteral("Hjemk. og plac."));
-    const QStringList arrivals[] = {{"102510", "102655", "103140"}, {"102605", "102720", "104005", "110230"}};
+    const int hjemkomst = 9;
+    const int doegn = 10;
+    const QStringList arrivals[] = {{"102510", "102655", "215240"}, {"102605", "102720", "104450"}};
     for (int loft = 0; loft < 2; ++loft) {
         person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("00%1").arg(loft + 1));
         auto* grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
-        ASSERT_EQ(grid->model()->rowCount(), arrivals[loft].size());
-        // Six digits complete a time and the cursor goes down by itself.
-        person::clickCell(grid, 0, 9);
+        ASSERT_EQ(grid->model()->rowCount(), loft == 0 ? 3 : 4);
+        person::clickCell(grid, 0, hjemkomst);
         for (const QString& arrival : arrivals[loft])
             person::typeKeys(arrival);
+        if (loft == 1) {
+            person::clickCell(grid, 3, doegn);
+            person::typeKeys(QStringLiteral("2"));
+            person::clickCell(grid, 3, hjemkomst);
+            person::typeKeys(QStringLiteral("061230"));
+        }
     }
     EXPECT_EQ(ui->texts(), QStringList());
 
-    // "Udskriv" on the tab: the print form on the race result, shown on the screen and saved as PDF.
+    // 6. The result: "Udskriv" on the tab, "Udskriv", "Skærm" and "Udskriv"; saved as PDF.
     person::click(person::find(race, QStringLiteral("cmdPrintRes")));
     QWidget* printForm = activeChild();
     ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
@@ -248,8 +334,8 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
         person::click(person::find(box, QStringLiteral("Udskriv")));
     });
     person::click(person::find(printForm, QStringLiteral("Command7")));
-    QWidget* viewer = activeChild();
-    ASSERT_EQ(viewer->objectName(), QStringLiteral("ReportForm"));
+    auto* viewer = qobject_cast<report::ReportForm*>(activeChild());
+    ASSERT_NE(viewer, nullptr);
     const QString pdf = folder.filePath(QStringLiteral("kapflyvning.pdf"));
     ui->setNextPath(pdf);
     person::click(person::find(viewer, QStringLiteral("cmdGemPdf")));
@@ -257,18 +343,99 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     QFile written(pdf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5) == "%PDF-");
-    EXPECT_EQ(rows("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss'), Døgn, [Ur nr], [Meter / min] > 800 "
-                   "FROM Deltagere ORDER BY [Ring nummer]"),
-              (Rows{{"217-26-0001", "10:25:10", "1", "01", "-1"}, {"217-26-0002", "10:26:55", "1", "01", "-1"},
-                    {"217-26-0003", "10:31:40", "1", "01", "-1"}, {"217-26-0011", "10:26:05", "1", "01", "-1"},
-                    {"217-26-0012", "10:27:20", "1", "01", "-1"}, {"217-26-0013", "10:40:05", "1", "01", "-1"},
-                    {"217-26-0014", "11:02:30", "1", "01", "-1"}}));
-    // The result was computed for the print: the placings follow the speeds.
-    EXPECT_EQ(rows("SELECT [Ring nummer], Placering FROM Deltagere ORDER BY [Meter / min] DESC"),
-              (Rows{{"217-26-0011", "1"}, {"217-26-0001", "2"}, {"217-26-0012", "3"}, {"217-26-0002", "4"},
-                    {"217-26-0003", "5"}, {"217-26-0013", "6"}, {"217-26-0014", "7"}}));
 
-    // Filer > Gem backup: the week saved into a folder of its own.
+    // The race as computed for the print, against the hand arithmetic at the top.
+    const struct {
+        const char* ring;
+        const char* arrival; // as typed, with its day
+        const char* corrected;
+        const char* time;
+        double speed;
+        int placing;
+        double points; // speed * 1000 / 1087.263592
+        int loftPlacing, inLoft;
+    } expected[] = {
+        {"217-26-0011", "10:26:05 1", "10:26:00", "02:26:00", 1087.263592, 1, 1000.0, 1, 1},
+        {"217-26-0012", "10:27:20 1", "10:27:15", "02:27:15", 1078.034372, 2, 991.511516, 1, 2},
+        {"217-26-0001", "10:25:10 1", "10:25:14", "02:25:14", 1077.026116, 3, 990.584182, 2, 1},
+        {"217-26-0002", "10:26:55 1", "10:26:59", "02:26:59", 1064.201468, 4, 978.788839, 2, 2},
+        {"217-26-0013", "10:44:50 1", "10:44:44", "02:44:44", 963.529678, 5, 886.196950, 1, 3},
+        {"217-26-0003", "21:52:40 1", "21:52:46", "13:40:00", 190.747561, 6, 175.438194, 2, 3},
+        {"217-26-0014", "06:12:30 2", "06:12:17", "15:02:17", 175.923117, 7, 161.803557, 1, 4},
+    };
+    const Rows computed = rows("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss') & ' ' & Døgn, Format([Korrigeret hjemkomst], 'hh:nn:ss'), Tid, "
+                               "[Meter / min], Placering, Point, Præmie, AntPræmier, SlagPlac, Slagnr, ForeningIalt "
+                               "FROM Deltagere ORDER BY Placering");
+    ASSERT_EQ(computed.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const auto& e = expected[i];
+        const QStringList& r = computed[i];
+        SCOPED_TRACE(e.ring);
+        EXPECT_EQ(r.mid(0, 4), (QStringList{e.ring, e.arrival, e.corrected, e.time}));
+        EXPECT_NEAR(r[4].toDouble(), e.speed, 0.0005);
+        EXPECT_EQ(r[5].toInt(), e.placing);
+        EXPECT_NEAR(r[6].toDouble(), e.points, 0.0005);
+        EXPECT_EQ(r.mid(7), (QStringList{"0", "0", QString::number(e.loftPlacing), QString::number(e.inLoft), "7"}))
+            << "no prizes in a private race without prize lines";
+    }
+
+    // The printed result as a person reads it.
+    QStringList printed = report::dumpText(viewer->document()).split(QLatin1Char('\n'));
+    for (QString& line : printed)
+        line = line.trimmed(); // blanks a reader cannot see
+    EXPECT_EQ(printed.join(QLatin1Char('\n')).toStdString(), kPrintedResult);
+
+    // 7. Standings: Vis > Mesterskaber, "Ny": code, title, the first type ("Point"); the week's
+    // race double-clicked; every loft; "Luk". Filer > Udskriv, "Mesterskaber/Statistik",
+    // "Mestersk.res.", the championship and "Udskriv".
+    person::menu(main, 'v', 'm');
+    person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
+    QWidget* champ = activeChild();
+    ASSERT_EQ(champ->objectName(), QStringLiteral("MesterskaberDialog"));
+    person::type(person::find(champ, QStringLiteral("Text1")), QStringLiteral("KM"));
+    person::type(person::find(champ, QStringLiteral("Text2")), QStringLiteral("Klubmesterskab"));
+    person::type(person::find(champ, QStringLiteral("Mesterskabstype")), QString());
+    person::key(Qt::Key_Down);
+    showTab(champ, QStringLiteral("Tildeling af kapflyvninger"));
+    auto* races = person::find<QListWidget>(champ, QStringLiteral("DBList1"));
+    const QList<QListWidgetItem*> ours = races->findItems(QStringLiteral("20 - 82 - Privat"), Qt::MatchStartsWith);
+    ASSERT_EQ(ours.size(), 1);
+    const QPoint at = races->visualItemRect(ours.first()).center();
+    QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(races->viewport(), Qt::LeftButton, {}, at);
+    showTab(champ, QStringLiteral("Deltagende slag"));
+    person::click(person::find(champ, QString::fromUtf8("cmdVælgAlle")));
+    person::click(person::find(champ, QStringLiteral("Command1")));
+    EXPECT_EQ(rows("SELECT Kode, Tittel, Type, (SELECT COUNT(*) FROM MesterskaberSlag), (SELECT COUNT(*) FROM Mesterskabsdeltagere) "
+                   "FROM Mesterskaber"),
+              (Rows{{"KM", "Klubmesterskab", "Point", "12", "1"}}));
+
+    ui->clear();
+    person::menu(main, 'f', 'u');
+    QWidget* standingsForm = activeChild();
+    ASSERT_EQ(standingsForm->objectName(), QStringLiteral("Udskrift"));
+    showTab(standingsForm, QStringLiteral("Mesterskaber/Statistik"));
+    showTab(standingsForm, QStringLiteral("Mestersk.res."));
+    person::clickCell(person::find<QTableView>(standingsForm, QStringLiteral("dbgMesterskaber")), 0, 0);
+    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(standingsForm, QStringLiteral("btnPrintMesterskab")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
+    // The standings of type "Point": each loft's race points, without the pigeons below the
+    // club's minimum speed for races outside colours 88-94 (400 m/min from the season start, so
+    // 0003 and 0014 are left out):
+    //   002: 1000 + 991.511516 + 886.196950 = 2877.708466, shown "2.878"
+    //   001: 990.584182 + 978.788839       = 1969.373021, shown "1.969"
+    QStringList standings;
+    for (const QStringList& r : rows("SELECT Placering, Slag, Points FROM Mesterskabsresultat ORDER BY Placering"))
+        standings << r.join(QLatin1Char(' '));
+    EXPECT_EQ(standings, (QStringList{"1 02 - Hanne og Per Lund 2.878", QString::fromUtf8("2 01 - Søren Østergaard 1.969")}));
+
+    // 8. Backup: Filer > Gem backup, the week typed over "Total", the folder's path typed in
+    // "Filplacering", "Gem backup".
     const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
     QDir().mkpath(backupFolder);
     const auto weekIn = [&](backup::Backup* d, const char* button) {
@@ -285,7 +452,8 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(ui->texts(), QStringList{"Backup-kopiering færdig."});
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{"BACKUP20.MDB"});
 
-    // A mistake after the backup, then Filer > Læs backup puts the week back.
+    // A mistake after the backup, then Filer > Læs backup puts the week back: no message; the
+    // race shows its entries again.
     // The race window stands open behind the others, third in the Vinduer menu's list.
     person::menu(main, 'n', '3');
     ASSERT_EQ(activeChild(), race);
@@ -304,8 +472,9 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ring nummer]), SUM(IIf(HjemKomst Is Null, 0, 1)) FROM Deltagere"),
               (Rows{{"7", "217-26-0001", "7"}}));
 
-    // Filer > Eksporter til Qvn og sektion: the week's result report for the section, onto the
-    // diskette (the federation's own reports go to its secretariat service only).
+    // 9. The weekly report: Filer > Eksporter til Qvn og sektion, "Resultat til sektionsklub", the
+    // week, "Diskette", "Udlæs": the season start still on the diskette goes after "Ja".
+    const qsizetype seasonStartFiles = QDir(diskette()).entryList(QDir::Files).size();
     person::whenModal<fedexport::UDLAES_DATA>([&](fedexport::UDLAES_DATA* d) {
         auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
         const QListWidgetItem* item = list->findItems(QStringLiteral("Resultat til sektionsklub"), Qt::MatchExactly).value(0);
@@ -313,69 +482,25 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
         person::click(person::find<QRadioButton>(d, QStringLiteral("optDiskette")));
-        ui->setNextAnswer(Answer::Yes); // the season start on it may go
+        ui->setNextAnswer(Answer::Yes);
         ui->setNextAnswer(Answer::Ok);
         person::click(person::find(d, QStringLiteral("Udlaes")));
         person::click(person::find(d, QStringLiteral("Command2")));
     });
     person::menu(main, 'f', 'e');
-    EXPECT_EQ(ui->texts(), (QStringList{"Disketten er ikke tom. Ønskes disketten slettet?", "Kapflyvningsresultater er udlæst"}));
+    EXPECT_EQ(ui->texts(), (QStringList{QString::fromUtf8("Disketten er ikke tom. Ønskes disketten slettet?\r\n\r\n"
+                                                          "Som diskette bruges mappen %1.\r\nJa sletter %2 i den.")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(diskette()).absoluteFilePath()),
+                                                 seasonStartFiles == 1 ? QStringLiteral("1 fil")
+                                                                       : QStringLiteral("%1 filer").arg(seasonStartFiles)),
+                                        "Kapflyvningsresultater er udlæst"}));
     ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
     QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = report.readAll().split('\n');
-    EXPECT_TRUE(lines.value(1).startsWith("18216052608:00:00102")) << lines.value(1).toStdString();
-    QStringList entries;
-    for (const QByteArray& line : lines)
-        if (line.startsWith("28"))
-            entries << QString::fromLatin1(line.mid(6, 9) + " " + line.mid(23, 6));
-    EXPECT_EQ(entries, (QStringList{"217260001 102510", "217260002 102655", "217260003 103140", "217260011 102605",
-                                    "217260012 102720", "217260013 104005", "217260014 110230"}));
-
-    // Vis > Mesterskaber, "Ny": a club championship over the week's race for every loft.
-    person::menu(main, 'v', 'm');
-    person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
-    QWidget* champ = activeChild();
-    ASSERT_EQ(champ->objectName(), QStringLiteral("MesterskaberDialog"));
-    person::type(person::find(champ, QStringLiteral("Text1")), QStringLiteral("KM"));
-    person::type(person::find(champ, QStringLiteral("Text2")), QStringLiteral("Klubmesterskab"));
-    person::type(person::find(champ, QStringLiteral("Mesterskabstype")), QString());
-    person::key(Qt::Key_Down);
-    showTab(champ, QStringLiteral("Tildeling af kapflyvninger"));
-    auto* races = person::find<QListWidget>(champ, QStringLiteral("DBList1"));
-    const QList<QListWidgetItem*> ours = races->findItems(QStringLiteral("20 - 82 - Privat"), Qt::MatchStartsWith);
-    ASSERT_EQ(ours.size(), 1);
-    const QPoint at = races->visualItemRect(ours.first()).center();
-    QTest::mouseClick(races->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(races->viewport(), Qt::LeftButton, {}, at);
-
-    showTab(champ, QStringLiteral("Deltagende slag"));
-    person::click(person::find(champ, QString::fromUtf8("cmdVælgAlle")));
-    person::click(person::find(champ, QStringLiteral("Command1")));
-    EXPECT_EQ(rows("SELECT Kode, Tittel, (SELECT COUNT(*) FROM MesterskaberSlag), (SELECT COUNT(*) FROM Mesterskabsdeltagere) "
-                   "FROM Mesterskaber"),
-              (Rows{{"KM", "Klubmesterskab", "12", "1"}}));
-
-    // Filer > Udskriv, "Mestersk.res.": the club standings on the screen.
-    ui->clear();
-    person::menu(main, 'f', 'u');
-    QWidget* standingsForm = activeChild();
-    ASSERT_EQ(standingsForm->objectName(), QStringLiteral("Udskrift"));
-    showTab(standingsForm, QStringLiteral("Mesterskaber/Statistik"));
-    showTab(standingsForm, QStringLiteral("Mestersk.res."));
-    person::clickCell(person::find<QTableView>(standingsForm, QStringLiteral("dbgMesterskaber")), 0, 0);
-    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
-        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
-        person::click(person::find(box, QStringLiteral("Udskriv")));
-    });
-    person::click(person::find(standingsForm, QStringLiteral("btnPrintMesterskab")));
-    EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
-    // The standings were computed for the print: loft 2's pigeons flew faster.
-    QStringList standings;
-    for (const QStringList& r : rows("SELECT * FROM Mesterskabsresultat"))
-        standings << r.value(2) + " " + r.value(7) + " " + r.value(5);
-    EXPECT_EQ(standings, (QStringList{"1 02 - Hanne og Per Lund 3.705", "2 01 - Søren Østergaard 2.921"}));
+    // The file's entry records carry the same hand-worked figures: arrival, corrected arrival,
+    // day and speed ("01077,03" for 1077.026116), blank speeds for 0003 and 0014 (under the
+    // club's minimum of 400 m/min), the distances in metres (0156413, 0158733).
+    expectGolden(report.readAll(), QStringLiteral("first_season_SEK21701.U20"));
 }
 
 } // namespace

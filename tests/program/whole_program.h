@@ -3,6 +3,7 @@
 #include "app/program/install_all.h"
 #include "core/session.h"
 #include "core/ui/Appl.h"
+#include "core/window_kinds.h"
 #include "platform/shell/registry.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,29 @@ protected:
         appl->show();
         appl->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+    }
+
+    // The active child window of the main window.
+    QWidget* activeChild() const
+    {
+        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    // The list of `listCommand` ("Show_SlagList", ...), then the record dialog on its current row,
+    // as its "Rediger" opens it; nullptr when no new window came up.
+    QWidget* openRecordDialog(const char* listCommand)
+    {
+        session().Kommando = QString::fromLatin1(listCommand);
+        registry.runCommand(commands::DoCommand);
+        QWidget* list = activeChild();
+        if (!list)
+            return nullptr;
+        session().AktivListe = list->objectName();
+        session().Kommando = QStringLiteral("ShowDialog");
+        registry.runCommand(commands::DoCommand);
+        QWidget* dialog = activeChild();
+        return dialog == list ? nullptr : dialog;
     }
 
     ProgramFolder folder;

@@ -1,7 +1,11 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
+#include "core/ui/program_icon.h"
 #include "core/window_kinds.h"
+#include "federation_export/ui/UDLAES_DATA.h"
+#include "federation_import/ui/INDLAES_DATA.h"
 #include "printing/ui/Udskrivbox.h"
+#include "timing_import/ui/IMPORT_RESULTATER.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
@@ -45,11 +49,6 @@ protected:
     }
     void exec(const QString& sql) { session().Db.execute(sql); }
 
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
 
     // Saves a picture of `w` when asked to, under `name`, and one of each page of its outer tabs.
     static void shoot(QWidget* w, const QString& name)
@@ -79,6 +78,8 @@ protected:
         ASSERT_NE(sub, nullptr);
         EXPECT_TRUE(QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).contains(sub->geometry()))
             << "the window lies inside the main window";
+        EXPECT_EQ(sub->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage())
+            << "the frame carries the program's icon";
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
             if (!tabs->isVisible())
                 continue;
@@ -125,18 +126,32 @@ TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
 {
     open();
-    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
-        session().Kommando = QString::fromLatin1(kommando);
-        registry.runCommand(commands::DoCommand);
-        QWidget* list = activeChild();
-        ASSERT_NE(list, nullptr);
-        session().AktivListe = list->objectName();
-        session().Kommando = QStringLiteral("ShowDialog");
-        registry.runCommand(commands::DoCommand);
-        QWidget* dialog = activeChild();
-        ASSERT_NE(dialog, list) << kommando;
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
+        QWidget* dialog = openRecordDialog(kommando);
+        ASSERT_NE(dialog, nullptr) << kommando;
         expectShowsItself(dialog, dialog->objectName());
     }
+}
+
+// The exchange dialogs have fixed frames: held at their opening size, so a window manager draws
+// no resize handle along their bottom edge and offers no maximise button; no minimise or
+// maximise hint either.
+TEST_F(WindowLayout, TheExchangeDialogsOpenWithFixedFrames)
+{
+    open();
+    auto expectFixed = [](QDialog* d) {
+        EXPECT_EQ(d->minimumSize(), d->size()) << d->objectName().toStdString();
+        EXPECT_EQ(d->maximumSize(), d->size()) << d->objectName().toStdString();
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        d->reject();
+    };
+    person::whenModal<fedimport::INDLAES_DATA>(expectFixed);
+    person::menu(appl.get(), 'f', 'i');
+    person::whenModal<fedexport::UDLAES_DATA>(expectFixed);
+    person::menu(appl.get(), 'f', 'e');
+    person::whenModal<timing::IMPORT_RESULTATER>(expectFixed);
+    person::menu(appl.get(), 'f', 'd');
+    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 // A click on the race in the list and one on "Rediger", as a secretary opens this week's race:

@@ -217,6 +217,21 @@ TEST_F(Recomputation, ARaceThatCannotBeSavedTouchesNoEntry)
     EXPECT_EQ(field("123-21-0456", "Tid"), "<Null>");
 }
 
+TEST_F(Recomputation, AnArrivalsGridThatCannotBeReadAgainIsReported)
+{
+    int refreshed = 0;
+    EXPECT_TRUE(GemNySlipTid(club.db, race, [] {}, [&] { ++refreshed; }));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(ui.calls().isEmpty());
+
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_TRUE(GemNySlipTid(club.db, race, [] {}, [] { throw RuntimeError(3021, QStringLiteral("ingen post")); }));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, "Fejl ved opdatering af hjemkomsttider.");
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(field("123-21-0456", "Tid"), "05:00:00") << "the entries are stored all the same";
+}
+
 TEST_F(Recomputation, AnEntryWithoutClockStoresWhatTheCalculationGives)
 {
     EXPECT_TRUE(run());

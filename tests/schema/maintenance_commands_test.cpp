@@ -5,6 +5,9 @@
 #include "schema/club_file_swap.h"
 #include "schema/maintenance_commands.h"
 #include "schema/rebuild.h"
+#include "platform/files/disk_full.h"
+#include "schema/repair.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <QDir>
@@ -115,7 +118,7 @@ TEST(MaintenanceCommands, FailedRepairStillReopensTheDatabase)
     ui.setNextAnswer(Answer::Ok);
     runRepairCommand(s.context(ui));
     ASSERT_EQ(ui.calls().size(), 1);
-    EXPECT_EQ(ui.last().text, kRepairFailed);
+    EXPECT_EQ(ui.last().text, kRepairFailed + "\r\n\r\nFilen 'tempdata.mdb' kunne ikke slettes.");
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 1"}));
     EXPECT_TRUE(s.db.isOpen());
@@ -338,6 +341,81 @@ TEST(MaintenanceCommands, StaleWorkingFilesGoBeforeTheNextRun)
         s.db.close();
         EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb", kOldDataFile}));
     }
+}
+
+// A club file with a damaged page of Deltagere: the repair keeps every row it can read, keeps
+// the damaged file beside the repaired one, and counts what it lost, naming only the club file.
+TEST(MaintenanceCommands, RepairOfADamagedFileKeepsWhatCanBeReadAndTheOriginal)
+{
+    FakeSession s;
+    s.db.close();
+    pv::test::addParticipants(s.folder.dataPath(), 400);
+    const TableRows before = s.folder.rows();
+    const int lost = pv::test::damageTablePage(s.folder.dataPath(), "Deltagere");
+    ASSERT_GT(lost, 0);
+    const QByteArray damaged = s.folder.dataBytes();
+    s.open();
+
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    runRepairCommand(s.context(ui));
+
+    const QString data = QDir::toNativeSeparators(QDir(s.folder.path()).filePath("data.mdb"));
+    const QString kept = QDir::toNativeSeparators(QDir(s.folder.path()).filePath(kDamagedDataFile));
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, QString::fromUtf8("Databasen '%1' var beskadiget og er repareret. Den beskadigede fil er "
+                                                "gemt som '%2'.\r\n\r\nRækker, der ikke kunne læses:\r\nDeltagere: %3")
+                                  .arg(data, kept)
+                                  .arg(lost));
+    EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 0"}));
+    s.db.close();
+    EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb", kDamagedDataFile}));
+    QFile original(s.folder.file(kDamagedDataFile));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), damaged);
+
+    TableRows after = s.folder.rows();
+    const QStringList participants = after.take("deltagere");
+    TableRows others = before;
+    const QStringList allParticipants = others.take("deltagere");
+    expectSameRows(after, others);
+    EXPECT_EQ(participants.size(), allParticipants.size() - lost);
+    for (const QString& row : participants)
+        EXPECT_TRUE(allParticipants.contains(row)) << row.toStdString();
+}
+
+// A disk too small for the repair's copies: the repair says the club file's disk is full, in
+// Danish, and the club file stays as it was.
+TEST(MaintenanceCommands, RepairOnAFullDiskNamesTheClubFileAndKeepsIt)
+{
+    FakeSession s;
+    s.db.close();
+    const qint64 size = QFileInfo(s.folder.dataPath()).size();
+    pv::test::MountedFolder disk = pv::test::MountedFolder::smallDisk(size * 5 / 2 + 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    // The club file grows on that disk until it fills more than a third of it.
+    ASSERT_TRUE(QFile::copy(s.folder.dataPath(), disk.filePath("data.mdb")));
+    pv::test::addParticipants(disk.filePath("data.mdb"), 2000);
+    const QByteArray before = [&] {
+        QFile f(disk.filePath("data.mdb"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(before.size(), size);
+
+    ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    MaintenanceContext c = s.context(ui);
+    c.programFolder = disk.path() + "/";
+    c.reopenDatabase = [] {};
+    runRepairCommand(c);
+
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_EQ(ui.last().text, kRepairFailed + "\r\n\r\n" + files::diskFullText(disk.filePath("data.mdb")));
+    QFile after(disk.filePath("data.mdb"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
 }
 
 } // namespace

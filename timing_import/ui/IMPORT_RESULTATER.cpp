@@ -40,7 +40,7 @@ IMPORT_RESULTATER::IMPORT_RESULTATER(QWidget* parent)
 {
     setObjectName(QStringLiteral("IMPORT_RESULTATER"));
     setWindowTitle(QStringLiteral("Importer resultater"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
 
     ElSystem = named(new QGroupBox(QStringLiteral("System")), QStringLiteral("ElSystem"));
     auto* systems = new QVBoxLayout(ElSystem);

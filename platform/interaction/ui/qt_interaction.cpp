@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +29,22 @@ QString titleOr(const QString& title)
         return title;
     const QString app = QCoreApplication::applicationName();
     return app.isEmpty() ? QStringLiteral("Pelvarik") : app;
+}
+
+// Holds `box` at least as wide as its title with the frame's icon and buttons beside it, so a
+// short message does not cut its title. The title bar's font is the window manager's: its bold
+// is taken as the wider guess.
+void widenToTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(box.windowTitle())
+        + 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 QMessageBox::Icon qtIcon(Icon icon)
@@ -118,6 +137,7 @@ Answer QtInteraction::message(const Message& message)
         box.setEscapeButton(buttons.at(cancel));
     else if (answers.size() == 1)
         box.setEscapeButton(buttons.first());
+    widenToTitle(box);
 
     box.exec();
     const qsizetype clicked = buttons.indexOf(box.clickedButton());

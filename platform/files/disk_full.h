@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace pv::files {
+
+// A write that failed for want of space: the runtime's "disk full" (61) and the database
+// engine's (3026), both raised with the Danish text that names the file whose disk is full.
+inline constexpr int DiskFull = 61;
+inline constexpr int EngineDiskFull = 3026;
+QString diskFullText(const QString& path);
+bool isDiskFull(int errorNumber);
+
+} // namespace pv::files

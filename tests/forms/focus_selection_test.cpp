@@ -1,0 +1,87 @@
+#include "platform/forms/focus_selection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace pv::forms {
+namespace {
+
+// A window with a box on a first tab page and, on the second, a loft box, a plain box and a grid.
+struct TwoPages {
+    TwoPages()
+    {
+        installFocusSelection();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tabs);
+        auto* first = new QWidget;
+        (new QVBoxLayout(first))->addWidget(start);
+        auto* second = new QWidget;
+        auto* l = new QVBoxLayout(second);
+        loft->setEditable(true);
+        loft->addItems({"001 - Søren Østergaard", "002 - Hanne og Per Lund"});
+        box->setText("0001");
+        grid->setRowCount(1);
+        grid->setColumnCount(1);
+        grid->setItem(0, 0, new QTableWidgetItem("10:25:10"));
+        l->addWidget(loft);
+        l->addWidget(box);
+        l->addWidget(grid);
+        tabs->addTab(first, "Generelt");
+        tabs->addTab(second, "Anmeldelse");
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        start->setFocus();
+    }
+    QWidget window;
+    QTabWidget* tabs = new QTabWidget;
+    QLineEdit* start = new QLineEdit;
+    QComboBox* loft = new QComboBox;
+    QLineEdit* box = new QLineEdit;
+    QTableWidget* grid = new QTableWidget;
+};
+
+// The page that opens gives its first box the focus: typing replaces what it shows.
+TEST(FocusSelection, ABoxGivenTheFocusByItsWindowTakesTypingInPlaceOfItsText)
+{
+    TwoPages w;
+    w.tabs->setCurrentIndex(1);
+    ASSERT_EQ(QApplication::focusWidget(), w.loft);
+    QTest::keyClicks(w.loft, "001");
+    EXPECT_EQ(w.loft->currentText(), QString("001 - Søren Østergaard")); // completed from its list
+
+    w.box->setFocus();
+    QTest::keyClicks(w.box, "0002");
+    EXPECT_EQ(w.box->text(), QString("0002"));
+}
+
+// A click places the cursor where it lands, and a box read-only or in a grid is left alone.
+TEST(FocusSelection, AClickAndTheGridsOwnEditorsKeepTheirCursor)
+{
+    TwoPages w;
+    w.tabs->setCurrentIndex(1);
+    QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->width() - 4, w.box->height() / 2));
+    QTest::keyClicks(w.box, "9");
+    EXPECT_EQ(w.box->text(), QString("00019"));
+
+    w.box->setReadOnly(true);
+    w.start->setFocus();
+    w.box->setFocus();
+    EXPECT_FALSE(w.box->hasSelectedText());
+
+    auto* editor = new QLineEdit(w.grid->viewport());
+    editor->setText("10:25");
+    editor->setCursorPosition(5);
+    editor->setFocus();
+    EXPECT_FALSE(editor->hasSelectedText());
+}
+
+} // namespace
+} // namespace pv::forms

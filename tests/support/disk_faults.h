@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace pv::test {
+
+// Faults of the disk a club file lies on, made for real where the machine allows it.
+
+// Adds `count` participants (race 1, week 20) to Deltagere of the closed club file `path`, so
+// the table spans several pages.
+void addParticipants(const QString& path, int count);
+
+// Flips 8 bytes of the page header of one leaf page of `table` in the closed file `path`, past
+// its first leaf: SQLite then finds that page damaged and cannot read its rows. Returns the rows
+// that page held. The table must span more than one leaf page.
+int damageTablePage(const QString& path, const QString& table);
+
+// A folder on a file system of its own: a small tmpfs of `bytes` (a full disk at hand), or a
+// read-only view of another folder. Mounting needs root with the right to mount; where that is
+// missing, mounted() is false and `why()` says so, and the test skips.
+class MountedFolder {
+public:
+    static MountedFolder smallDisk(qint64 bytes);
+    static MountedFolder readOnlyView(const QString& folder);
+    MountedFolder(MountedFolder&& other) noexcept;
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
+    MountedFolder& operator=(MountedFolder&&) = delete;
+    ~MountedFolder();
+
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path() const { return dir_->path(); }
+    QString filePath(const QString& name) const { return dir_->filePath(name); }
+
+private:
+    MountedFolder();
+    std::unique_ptr<QTemporaryDir> dir_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+} // namespace pv::test
