@@ -38,6 +38,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -391,6 +392,32 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
     }
     std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
                 static_cast<unsigned long long>(passSeed), timer.elapsed() / 1000.0);
+}
+
+// A refused close (a release time that is no time) leaves every way out of the race window
+// working: the pass's ways out find a window that stays without a word.
+TEST_F(RandomInputTest, AfterARefusedCloseEveryWayOutStillCloses)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow race{
+        QStringLiteral("race with a release time of 14"),
+        [this, opened] {
+            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+            auto* time = *opened ? (*opened)->findChild<QLineEdit*>(QStringLiteral("SlipTid")) : nullptr;
+            ASSERT_NE(time, nullptr);
+            time->setFocus();
+            time->selectAll();
+            QTest::keyClicks(time, QStringLiteral("14"));
+        },
+        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        const int before = input->questionsAnswered();
+        for (const QString& failure : input->run(race, seed, 0))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+    }
 }
 
 // The check after each run: a club as the windows leave it is sound; a row no window writes is
