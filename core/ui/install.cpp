@@ -6,6 +6,7 @@
 #include "core/ui/program_icon.h"
 #include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
+#include "platform/forms/activation_hand_back.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
@@ -29,6 +30,7 @@ void installCore(shell::Registry& r)
     forms::installBusyCursor();
     forms::installFocusSelection();
     forms::installFixedDialogFrames();
+    forms::installActivationHandBack();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

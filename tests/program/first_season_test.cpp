@@ -201,6 +201,8 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     });
     person::menu(main, 'f', 'i');
     ASSERT_EQ(ui->texts().last(), QString::fromUtf8("Importen er færdig"));
+    // The closed dialog hands the keyboard back to the main window: no click is needed.
+    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 1000));
     EXPECT_EQ(rows("SELECT Forening FROM Generelt"), Rows{{"217"}});
     EXPECT_EQ(rows("SELECT COUNT(*), COUNT(CHR) FROM Slag"), (Rows{{"12", "12"}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Stationer"), Rows{{"6"}});
