@@ -385,37 +385,43 @@ TEST(MaintenanceCommands, RepairOfADamagedFileKeepsWhatCanBeReadAndTheOriginal)
 }
 
 // A disk too small for the repair's copies: the repair says the club file's disk is full, in
-// Danish, and the club file stays as it was.
+// Danish, and the club file stays as it was; whether the first copy fails (QFile gives no reason
+// for it) or the compaction.
 TEST(MaintenanceCommands, RepairOnAFullDiskNamesTheClubFileAndKeepsIt)
 {
     FakeSession s;
     s.db.close();
     const qint64 size = QFileInfo(s.folder.dataPath()).size();
-    pv::test::MountedFolder disk = pv::test::MountedFolder::smallDisk(size * 5 / 2 + 256 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why().toStdString();
-    // The club file grows on that disk until it fills more than a third of it.
-    ASSERT_TRUE(QFile::copy(s.folder.dataPath(), disk.filePath("data.mdb")));
-    pv::test::addParticipants(disk.filePath("data.mdb"), 2000);
-    const QByteArray before = [&] {
-        QFile f(disk.filePath("data.mdb"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    ASSERT_GT(before.size(), size);
+    for (const auto& [room, name] : {std::pair{3, "no room for the copy"}, std::pair{5, "no room to compact"}}) {
+        SCOPED_TRACE(name);
+        pv::test::MountedFolder disk = pv::test::MountedFolder::smallDisk(size * room / 2 + 256 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        // The club file grows on that disk until it fills more than a third of it (the half, with
+        // no room for its copy).
+        ASSERT_TRUE(QFile::copy(s.folder.dataPath(), disk.filePath("data.mdb")));
+        pv::test::addParticipants(disk.filePath("data.mdb"), 2000);
+        const QByteArray before = [&] {
+            QFile f(disk.filePath("data.mdb"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_GT(before.size(), size);
 
-    ScriptedInteraction ui;
-    ui.setNextAnswer(Answer::Ok);
-    MaintenanceContext c = s.context(ui);
-    c.programFolder = disk.path() + "/";
-    c.reopenDatabase = [] {};
-    runRepairCommand(c);
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        MaintenanceContext c = s.context(ui);
+        c.programFolder = disk.path() + "/";
+        c.reopenDatabase = [] {};
+        runRepairCommand(c);
 
-    ASSERT_EQ(ui.calls().size(), 1);
-    EXPECT_EQ(ui.last().text, kRepairFailed + "\r\n\r\n" + files::diskFullText(disk.filePath("data.mdb")));
-    QFile after(disk.filePath("data.mdb"));
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text.toStdString(),
+                  (kRepairFailed + "\r\n\r\n" + files::diskFullText(disk.filePath("data.mdb"))).toStdString());
+        QFile after(disk.filePath("data.mdb"));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
+    }
 }
 
 } // namespace
