@@ -47,6 +47,8 @@ bool RacePage::writeForRace(const std::optional<form::RaceRow>& race, const form
 
 RaceResultPage::RaceResultPage(RaceTab& tab) : RacePage(tab)
 {
+    // Made in the order Tab takes them: the race grid, then the boxes beside it.
+    auto* races = raceGrid(this, "DBGrid", context_.kapflyvninger);
     helUge = check(this, "chkVisAlleKapflyvninger3", "Udskriv alle ugens kapflyvninger");
     alleBeregnede = check(this, "VisAlleBeregnede", "Udskriv alle beregnede duer", true);
     alleOverMM = check(this, "VisAlleOverMM", "Udskriv alle duer over min. fart");
@@ -55,7 +57,7 @@ RaceResultPage::RaceResultPage(RaceTab& tab) : RacePage(tab)
     noPoints = check(this, "NoPoints", "NO points");
     auto* r = new QGridLayout(this);
     r->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
-    r->addWidget(raceGrid(this, "DBGrid", context_.kapflyvninger), 0, 0, 8, 1);
+    r->addWidget(races, 0, 0, 8, 1);
     r->addWidget(helUge, 0, 1);
     r->addWidget(alleBeregnede, 1, 1);
     r->addWidget(alleOverMM, 2, 1);
@@ -108,6 +110,7 @@ void RaceResultPage::print()
 
 RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
 {
+    auto* races = raceGrid(this, "KapAnm_DBGrid", context_.kapflyvninger);
     slag = combo(this, "DBCombo1");
     helUge = check(this, "chkVisAlleKapflyvninger", "Udskriv alle ugens kapflyvninger");
     alleSlag = check(this, "VisAlleSlag", "Udskriv for alle slag");
@@ -117,7 +120,7 @@ RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
     deltListe = check(this, "chkDeltListe", "Udskriv deltagerliste");
     auto* n = new QGridLayout(this);
     n->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
-    n->addWidget(raceGrid(this, "KapAnm_DBGrid", context_.kapflyvninger), 0, 0, 9, 1);
+    n->addWidget(races, 0, 0, 9, 1);
     n->addLayout(row({label(this, "Label3", "Slag:"), slag}), 0, 1);
     n->addWidget(helUge, 1, 1);
     n->addWidget(alleSlag, 2, 1);
@@ -168,6 +171,7 @@ void RaceEntriesPage::print()
 
 ClubAccountsPage::ClubAccountsPage(RaceTab& tab) : RacePage(tab)
 {
+    auto* races = raceGrid(this, "DBGrid6", context_.kapflyvninger);
     helUge = check(this, "chkVisAlleKapflyvninger2", "Udskriv alle ugens kapflyvninger");
     sorterKFK = check(this, "chkSorterKFK", "Sorter efter KFK", true);
     sorterKFK->setEnabled(false);
@@ -176,7 +180,7 @@ ClubAccountsPage::ClubAccountsPage(RaceTab& tab) : RacePage(tab)
     regi = combo(this, "cboRegnskRegi", registries());
     auto* g = new QGridLayout(this);
     g->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
-    g->addWidget(raceGrid(this, "DBGrid6", context_.kapflyvninger), 0, 0, 6, 1);
+    g->addWidget(races, 0, 0, 6, 1);
     g->addWidget(helUge, 0, 1);
     g->addWidget(sorterKFK, 1, 1);
     g->addWidget(sorterSlag, 2, 1);
