@@ -26,7 +26,9 @@ bool olFits(const OLFlyvning& f, const OLDelkategori& d)
         return false;
     if (!atLeast(f.antalSektion, d.antDuer) || !atLeast(f.slagSektion, d.antSlag))
         return false;
-    if (f.nrSektion.isNull() || f.antalSektion.isNull() || num(f.antalSektion) == 0)
+    // A placing counts only within a field: a corrupt imported row (no field, a placing of 0) fits
+    // nothing, so it can neither divide by zero nor score better than any real flight.
+    if (f.nrSektion.isNull() || f.antalSektion.isNull() || !(num(f.antalSektion) > 0) || !(num(f.nrSektion) > 0))
         return false;
     return 100 * num(f.nrSektion) / num(f.antalSektion) <= d.praemKoef;
 }
@@ -45,10 +47,12 @@ double olScore(const OLFlyvning& f, const OLDelkategori& d, const OLSettings& s)
     const double antal = num(f.antalSektion), nr = num(f.nrSektion);
     if (s.hundredPoints) {
         const double p = std::floor(antal * d.praemKoef / 100);
-        return 100 * (p + 1 - nr) / p;
+        // A field too small for one prize place earns no points (only a placing below 1 fits it).
+        return p >= 1 ? 100 * (p + 1 - nr) / p : 0;
     }
-    const double divisor = s.maxDeltDuer && *s.maxDeltDuer <= antal ? *s.maxDeltDuer : antal;
-    return 1000 * nr / divisor;
+    // A cap of 0 is refused before the search; should one reach it, the field is the divisor.
+    const bool capped = s.maxDeltDuer && *s.maxDeltDuer > 0 && *s.maxDeltDuer <= antal;
+    return 1000 * nr / (capped ? *s.maxDeltDuer : antal);
 }
 
 namespace {

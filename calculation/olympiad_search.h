@@ -40,7 +40,7 @@ using OLPasser = std::vector<std::vector<bool>>;
 // Whether a flight fits a sub-category: every condition it gives holds; a Null column fails.
 bool olFits(const OLFlyvning& f, const OLDelkategori& d);
 OLPasser olFitTable(const std::vector<OLFlyvning>& flights, const std::vector<OLDelkategori>& subs);
-// A flight's score in a sub-category.
+// The score of a flight that fits the sub-category; finite for every such flight.
 double olScore(const OLFlyvning& f, const OLDelkategori& d, const OLSettings& s);
 
 // The search: fills every flight's answer and returns the best total, 0 when no choice meets

@@ -200,8 +200,7 @@ RebuildOutcome GenopbygDatabase(const QString& programFolder, const QString& dbP
         if (!QFile::exists(templatePath))
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {templatePath});
         removeStaleWorkingFiles(folder.path());
-        if (!QFile::copy(templatePath, workPath))
-            throw RuntimeError(75, QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(QFileInfo(templatePath).fileName()));
+        files::copyFile(templatePath, workPath);
         QFile::setPermissions(workPath, QFile::permissions(workPath) | QFileDevice::WriteOwner);
         reach(checkpoint, QStringLiteral("template copied"));
 

@@ -58,8 +58,7 @@ RepairOutcome repairClubDatabase(const QString& programFolder, const QString& db
         if (!QFile::exists(dataPath))
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {dataPath});
         removeStaleWorkingFiles(programFolder);
-        if (!QFile::copy(dataPath, workPath))
-            throw RuntimeError(75, QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(QFileInfo(dataPath).fileName()));
+        files::copyFile(dataPath, workPath);
         QFile::setPermissions(workPath, QFile::permissions(workPath) | QFileDevice::WriteOwner);
         reach(checkpoint, QStringLiteral("copied"));
         outcome.report = dao::repairDamagedFile(workPath);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,10 +17,8 @@ bool writeFileAtomic(const QString& path, const QByteArray& contents, QString* e
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
     if (!ok) {
         if (error) {
-            // A write cut short by a full disk leaves Qt's error unset: the space left tells.
             const QString native = QDir::toNativeSeparators(path);
-            const qint64 left = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable();
-            *error = left >= 0 && left < contents.size()
+            *error = lacksRoomFor(path, contents.size())
                 ? diskFullText(native)
                 : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, file.errorString());
         }

@@ -10,5 +10,8 @@ inline constexpr int DiskFull = 61;
 inline constexpr int EngineDiskFull = 3026;
 QString diskFullText(const QString& path);
 bool isDiskFull(int errorNumber);
+// Whether the disk that holds (or would hold) `path` has less room left than `bytes`: a write
+// cut short by a full disk leaves Qt's own error unset or vague, and this tells it.
+bool lacksRoomFor(const QString& path, qint64 bytes);
 
 } // namespace pv::files

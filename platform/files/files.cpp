@@ -1,10 +1,12 @@
 #include "platform/files/files.h"
 
+#include "platform/files/disk_full.h"
 #include "platform/files/run_program.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -88,6 +90,19 @@ void requireDriveReady(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw RuntimeError(DiskNotReady, diskNotReadyText());
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (source.copy(to))
+        return;
+    if (lacksRoomFor(to, source.size()))
+        throw RuntimeError(DiskFull, diskFullText(QDir::toNativeSeparators(to)));
+    const QString name = QFileInfo(from).fileName();
+    const QString why = source.errorString();
+    throw RuntimeError(75, why.isEmpty() ? QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(name)
+                                         : QStringLiteral("Filen '%1' kunne ikke kopieres: %2").arg(name, why));
 }
 
 QString documentsFolder()

@@ -38,6 +38,11 @@ QString diskNotReadyText();
 // Throws pv::RuntimeError(DiskNotReady) when `folder` is not an existing folder.
 void requireDriveReady(const QString& folder);
 
+// Copies the file `from` to `to`, which must not exist yet. A copy that fails raises
+// pv::RuntimeError: DiskFull with diskFullText(to) when the disk of `to` has less room than the
+// file, else 75 "Filen '<name of from>' kunne ikke kopieres: <the file error's text>".
+void copyFile(const QString& from, const QString& to);
+
 // The user's documents folder, without a trailing separator.
 QString documentsFolder();
 

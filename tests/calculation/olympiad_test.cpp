@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace pv::calc {
@@ -203,6 +204,56 @@ TEST(OlympiadSearch, SameAnswerAsTheExhaustiveSearch)
         for (std::size_t f = 0; f < flights.size(); ++f)
             ASSERT_EQ(flights[f].bedsteResultat, reference[f].bedsteResultat) << "round " << round;
     }
+}
+
+TEST(OlympiadSearch, ImportedRowsWithoutAFieldOrPlacingScoreNothing)
+{
+    // Imported statistics may hold a placing of 0 or a field of 0 or less, and a stored category a cap
+    // of 0: no such row may put an infinite or undefined score into a standing.
+    const OLSettings hundred{1, true, std::nullopt, std::nullopt}, capZero{1, false, 0, std::nullopt},
+        coef{1, false, std::nullopt, std::nullopt};
+    const struct {
+        const char* name;
+        Variant nr, antal;
+        double praemKoef;
+        OLSettings settings;
+        bool fits;
+        double score;
+    } cases[] = {
+        {"placing 0 in a field without prize places", 0, 5, 10, hundred, false, 0},
+        {"placing 0 under a cap of 0", 0, 5, 100, capZero, false, 0},
+        {"a cap of 0 is no cap", 3, 400, 100, capZero, true, 7.5},
+        {"a negative field", 1, -10, 0, hundred, false, 0},
+        {"a negative field cannot beat a real one", 1, -10, 100, coef, false, 0},
+        {"a field of 0", 0, 0, 100, coef, false, 0},
+        {"a placing below 1 in a field without prize places", 0.5, 5, 10, hundred, true, 0},
+        {"a real flight", 10, 40, 25, hundred, true, 10},
+    };
+    std::vector<OLFlyvning> flights;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OLFlyvning f = flight(0, 0);
+        f.nrSektion = c.nr;
+        f.antalSektion = c.antal;
+        const OLDelkategori d = sub(1, c.praemKoef);
+        ASSERT_EQ(olFits(f, d), c.fits);
+        if (!c.fits)
+            continue;
+        const double score = olScore(f, d, c.settings);
+        EXPECT_TRUE(std::isfinite(score));
+        EXPECT_DOUBLE_EQ(score, c.score);
+    }
+    // The search over a pigeon with such rows chooses the real flight.
+    for (const auto& c : cases) {
+        OLFlyvning f = flight(0, 0);
+        f.nrSektion = c.nr;
+        f.antalSektion = c.antal;
+        flights.push_back(f);
+    }
+    const std::vector<OLDelkategori> subs = {sub(1, 10)};
+    const double total = FindBestMatch(flights, subs, olFitTable(flights, subs), capZero);
+    EXPECT_DOUBLE_EQ(total, 1000 * 3 / 400.0);
+    EXPECT_EQ(flights[2].bedsteDelkategori, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

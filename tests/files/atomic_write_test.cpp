@@ -1,5 +1,7 @@
 #include "platform/files/atomic_write.h"
 #include "platform/files/disk_full.h"
+#include "platform/files/files.h"
+#include "platform/value/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,14 +86,35 @@ TEST(AtomicWrite, AWriteStoppedHalfWayLeavesTheOldFileByteForByteAndNoOtherFile)
 
 // A real full disk (a small tmpfs; skipped where the machine cannot mount one): the error says
 // in Danish that the file's disk is full, and the old file stays.
+// A folder on a tmpfs of 256 KiB, where the machine lets the test mount one.
+class SmallDisk {
+public:
+    SmallDisk() : mountPoint_(QFile::encodeName(dir_.path()))
+    {
+        mounted_ = ::mount("pelvarik-test", mountPoint_.constData(), "tmpfs", 0, "size=262144") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(mountPoint_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray mountPoint_;
+    bool mounted_ = false;
+};
+
 TEST(AtomicWrite, FullDiskIsToldAndKeepsTheOldFile)
 {
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("pelvarik-test", mountPoint.constData(), "tmpfs", 0, "size=262144") != 0)
+    SmallDisk dir;
+    if (!dir.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here";
-    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPoint.constData(),
-                                                                      [](const char* at) { ::umount2(at, MNT_DETACH); });
     const QString path = dir.filePath("data.txt");
     ASSERT_TRUE(writeFileAtomic(path, "old"));
     QString error;
@@ -115,6 +138,50 @@ TEST(AtomicWrite, FailuresLeaveNoStrayFile)
     // Nothing can be written aside: the folder is missing.
     EXPECT_FALSE(writeFileAtomic(dir.filePath("missing/file.txt"), "x"));
     EXPECT_EQ(everyEntry(dir.path()), QStringList{"taken"});
+}
+
+// A copy that fails says why: the full disk in Danish when the target's disk has less room than
+// the file, else the file error's own text; no part of the copy stays behind.
+TEST(CopyFile, AFailedCopySaysWhy)
+{
+    QTemporaryDir source;
+    const QString from = source.filePath("data.mdb");
+    const QByteArray bytes(1 << 20, 'x');
+    ASSERT_TRUE(writeFileAtomic(from, bytes));
+
+    QTemporaryDir plain;
+    copyFile(from, plain.filePath("copy.mdb"));
+    EXPECT_EQ(readFile(plain.filePath("copy.mdb")), bytes);
+
+    const auto failure = [&](const QString& to) {
+        try {
+            copyFile(from, to);
+        } catch (const RuntimeError& e) {
+            EXPECT_FALSE(QFile::exists(to));
+            return std::make_pair(e.number(), e.text());
+        }
+        ADD_FAILURE() << "copied to " << to.toStdString();
+        return std::make_pair(0, QString());
+    };
+    const QString prefix = "Filen 'data.mdb' kunne ikke kopieres: ";
+    {
+        const auto [number, text] = failure(plain.filePath("missing/copy.mdb"));
+        EXPECT_EQ(number, 75);
+        EXPECT_TRUE(text.startsWith(prefix) && text.size() > prefix.size()) << text.toStdString();
+    }
+    {
+        FileSizeLimit limit(4096); // a file system that takes no more: not a full disk
+        const auto [number, text] = failure(plain.filePath("cut.mdb"));
+        EXPECT_EQ(number, 75);
+        EXPECT_TRUE(text.startsWith(prefix) && text.size() > prefix.size()) << text.toStdString();
+    }
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const auto [number, text] = failure(disk.filePath("copy.mdb"));
+    EXPECT_EQ(number, DiskFull);
+    EXPECT_EQ(text.toStdString(), diskFullText(QDir::toNativeSeparators(disk.filePath("copy.mdb"))).toStdString());
+    EXPECT_TRUE(everyEntry(disk.path()).isEmpty());
 }
 
 } // namespace

@@ -243,12 +243,14 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     person::click(person::find(raceList, QStringLiteral("cmdNew")));
     QWidget* race = activeChild();
     ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
-    // On "Generelle Informationer" the station, the release date and time.
+    // On "Generelle Informationer" the station; the release date typed in "Dato" goes on to
+    // "Klokkeslæt" by itself, where the time is typed.
     person::type(person::find(race, QStringLiteral("DBCombo2")), QString());
     person::key(Qt::Key_Down);
     person::type(person::find(race, QStringLiteral("Slipdato")), QStringLiteral("160526"));
-    person::type(person::find(race, QStringLiteral("SlipTid")), QStringLiteral("0800"));
-    person::key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("SlipTid"));
+    person::typeKeys(QStringLiteral("0800"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Text3"));
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') FROM Kapflyvninger "
                    "WHERE Uge = 20 AND Farvekode = '82 - Privat'"),

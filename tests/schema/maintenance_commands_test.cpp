@@ -9,6 +9,7 @@
 #include "schema/repair.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/system_fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,6 +289,55 @@ TEST(MaintenanceCommands, RefusedWhileAnotherCopyHasTheClubFileOpen)
     }
 }
 
+// Whenever the session's file does not open again the person is told so, with the reason, or the
+// program ends where the caller cannot go on without it; nothing is reported as done.
+TEST(MaintenanceCommands, AFileThatDoesNotOpenAgainIsTold)
+{
+    const QString notReopened = kReopenFailed + "\r\n\r\nFilen blev ikke fundet.";
+    const struct {
+        const char* name;
+        bool inUse;       // another connection holds the file: the work is refused
+        int failReopens;
+        QString endProgramText;
+        QStringList texts;
+    } cases[] = {
+        {"refused, reopened", true, 0, {}, {kClubFileInUse}},
+        {"refused, not reopened", true, 1, {}, {kClubFileInUse, notReopened}},
+        {"refused, not reopened, the caller ends", true, 1, "Slut.", {kClubFileInUse, "Slut."}},
+        {"worked, the file not reopened", false, 1, {}, {kRepairFailed, notReopened}},
+        {"worked, the file not reopened, the caller ends", false, 1, "Slut.", {kRepairFailed, "Slut."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSession s;
+        std::optional<dao::Database> holder;
+        if (c.inUse)
+            holder = dao::Workspace::defaultWorkspace().openDatabase(
+                s.folder.dataPath(), dao::OpenOptions{false, false, passwordConnect(s.folder.password())});
+        s.failReopens = c.failReopens;
+        ScriptedInteraction ui;
+        for (int i = 0; i < c.texts.size(); ++i)
+            ui.setNextAnswer(Answer::Ok);
+        pv::test::ProgramEndTrap trap;
+        bool worked = false, ended = false, reported = false;
+        try {
+            reported = runWithClosedDatabase(s.context(ui), kRepairRefused, kRepairFailed, [&](bool&) {
+                worked = true;
+                return ClubFileReplacement();
+            }, FrameOptions{c.endProgramText, {}});
+        } catch (const pv::test::ProgramEnded&) {
+            ended = true;
+        }
+        EXPECT_FALSE(reported);
+        EXPECT_EQ(worked, !c.inUse);
+        EXPECT_EQ(ended, !c.endProgramText.isEmpty());
+        EXPECT_EQ(ui.texts().join(" | ").toStdString(), c.texts.join(" | ").toStdString());
+        EXPECT_EQ(s.db.isOpen(), c.failReopens == 0);
+        if (holder)
+            holder->close();
+    }
+}
+
 TEST(MaintenanceCommands, ReadOnlyClubFileIsRefusedAndKeepsItsPermissions)
 {
     for (auto command : {runRepairCommand, runRebuildCommand}) {
@@ -385,37 +435,43 @@ TEST(MaintenanceCommands, RepairOfADamagedFileKeepsWhatCanBeReadAndTheOriginal)
 }
 
 // A disk too small for the repair's copies: the repair says the club file's disk is full, in
-// Danish, and the club file stays as it was.
+// Danish, and the club file stays as it was; whether the first copy fails (QFile gives no reason
+// for it) or the compaction.
 TEST(MaintenanceCommands, RepairOnAFullDiskNamesTheClubFileAndKeepsIt)
 {
     FakeSession s;
     s.db.close();
     const qint64 size = QFileInfo(s.folder.dataPath()).size();
-    pv::test::MountedFolder disk = pv::test::MountedFolder::smallDisk(size * 5 / 2 + 256 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why().toStdString();
-    // The club file grows on that disk until it fills more than a third of it.
-    ASSERT_TRUE(QFile::copy(s.folder.dataPath(), disk.filePath("data.mdb")));
-    pv::test::addParticipants(disk.filePath("data.mdb"), 2000);
-    const QByteArray before = [&] {
-        QFile f(disk.filePath("data.mdb"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    ASSERT_GT(before.size(), size);
+    for (const auto& [room, name] : {std::pair{3, "no room for the copy"}, std::pair{5, "no room to compact"}}) {
+        SCOPED_TRACE(name);
+        pv::test::MountedFolder disk = pv::test::MountedFolder::smallDisk(size * room / 2 + 256 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        // The club file grows on that disk until it fills more than a third of it (the half, with
+        // no room for its copy).
+        ASSERT_TRUE(QFile::copy(s.folder.dataPath(), disk.filePath("data.mdb")));
+        pv::test::addParticipants(disk.filePath("data.mdb"), 2000);
+        const QByteArray before = [&] {
+            QFile f(disk.filePath("data.mdb"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_GT(before.size(), size);
 
-    ScriptedInteraction ui;
-    ui.setNextAnswer(Answer::Ok);
-    MaintenanceContext c = s.context(ui);
-    c.programFolder = disk.path() + "/";
-    c.reopenDatabase = [] {};
-    runRepairCommand(c);
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        MaintenanceContext c = s.context(ui);
+        c.programFolder = disk.path() + "/";
+        c.reopenDatabase = [] {};
+        runRepairCommand(c);
 
-    ASSERT_EQ(ui.calls().size(), 1);
-    EXPECT_EQ(ui.last().text, kRepairFailed + "\r\n\r\n" + files::diskFullText(disk.filePath("data.mdb")));
-    QFile after(disk.filePath("data.mdb"));
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
+        ASSERT_EQ(ui.calls().size(), 1);
+        EXPECT_EQ(ui.last().text.toStdString(),
+                  (kRepairFailed + "\r\n\r\n" + files::diskFullText(disk.filePath("data.mdb"))).toStdString());
+        QFile after(disk.filePath("data.mdb"));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
+    }
 }
 
 } // namespace
