@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
-#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -90,21 +89,6 @@ public:
 
 
     enum class Way { CloseBox, Luk, ProgramEnd };
-
-    // Clicks the tab of `window` captioned `caption`.
-    static void showTab(QWidget* window, const QString& caption)
-    {
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabText(i) == caption) {
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-                    ASSERT_EQ(tabs->currentIndex(), i) << caption.toStdString();
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no tab " << caption.toStdString();
-    }
 
     // A click on the close box in the frame of the child window `w`. The pointer comes from the
     // middle of the title bar: a frame knows its button under the pointer only from a move, and
@@ -273,7 +257,7 @@ const Refusal kRefusals[] = {
          QWidget* race = t.fromMenu('v', 'k');
          person::click(person::find(race, QStringLiteral("cmdEdit")));
          race = t.activeChild();
-         WaysOut::showTab(race, QStringLiteral("Anmeldelse af duer"));
+         person::showTab(race, QStringLiteral("Anmeldelse af duer"));
          auto* pigeons = person::find<QListWidget>(race, QStringLiteral("DBList1"));
          const QPoint at = pigeons->visualItemRect(pigeons->item(0)).center();
          QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, at);
@@ -290,7 +274,7 @@ const Refusal kRefusals[] = {
     {"the stakes window's DM loft box",
      [](RefusalThenWayOut& t) -> QWidget* {
          QWidget* stakes = t.fromMenu('v', 'i');
-         WaysOut::showTab(stakes, QStringLiteral("DM"));
+         person::showTab(stakes, QStringLiteral("DM"));
          person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("sen"));
          t.ui->setNextAnswer(Answer::Ok);
          person::key(Qt::Key_Tab);
@@ -300,7 +284,7 @@ const Refusal kRefusals[] = {
     {"the stakes window's unsaved DM marks",
      [](RefusalThenWayOut& t) -> QWidget* {
          QWidget* stakes = t.fromMenu('v', 'i');
-         WaysOut::showTab(stakes, QStringLiteral("DM"));
+         person::showTab(stakes, QStringLiteral("DM"));
          person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("01"));
          auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(0)"));
          QTest::mouseClick(mark, Qt::LeftButton, {}, QPoint(mark->height() / 2, mark->height() / 2)); // on its square
@@ -314,7 +298,7 @@ const Refusal kRefusals[] = {
     {"the print form's vaccination date",
      [](RefusalThenWayOut& t) -> QWidget* {
          QWidget* form = t.fromMenu('f', 'u');
-         WaysOut::showTab(form, QStringLiteral("Duebestand"));
+         person::showTab(form, QStringLiteral("Duebestand"));
          person::click(person::find(form, QStringLiteral("chkVaccSamleBilag")));
          person::type(person::find(form, QStringLiteral("VaccBilagDato")), QStringLiteral("3213"));
          t.ui->setNextAnswer(Answer::Ok);
