@@ -56,6 +56,7 @@ RaceResultPage::RaceResultPage(RaceTab& tab) : RacePage(tab)
     slagUdenHjemk = check(this, "VisSlagUdenHjemk", "Vis slag uden beregnede duer");
     noPoints = check(this, "NoPoints", "NO points");
     auto* r = new QGridLayout(this);
+    r->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
     r->addWidget(races, 0, 0, 8, 1);
     r->addWidget(helUge, 0, 1);
     r->addWidget(alleBeregnede, 1, 1);
@@ -118,6 +119,7 @@ RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
     tomtKorrSkema = check(this, "TomtKorrSkema", "Tomt");
     deltListe = check(this, "chkDeltListe", "Udskriv deltagerliste");
     auto* n = new QGridLayout(this);
+    n->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
     n->addWidget(races, 0, 0, 9, 1);
     n->addLayout(row({label(this, "Label3", "Slag:"), slag}), 0, 1);
     n->addWidget(helUge, 1, 1);
@@ -177,6 +179,7 @@ ClubAccountsPage::ClubAccountsPage(RaceTab& tab) : RacePage(tab)
     sorterSlag->setEnabled(false);
     regi = combo(this, "cboRegnskRegi", registries());
     auto* g = new QGridLayout(this);
+    g->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
     g->addWidget(races, 0, 0, 6, 1);
     g->addWidget(helUge, 0, 1);
     g->addWidget(sorterKFK, 1, 1);
