@@ -25,74 +25,11 @@
 
 namespace pv::bench {
 
-// A catalog read once from SQLite's own table descriptions (declared types are the engine's
-// names), held in memory as the engine holds its definitions.
-class SqliteCatalog : public dao::Catalog {
+// A catalog held in memory, as the engine holds its definitions: the tables with their fields'
+// names and type numbers, and the saved queries. The catalogs below fill it once, before anything
+// is timed.
+class HeldCatalog : public dao::Catalog {
 public:
-    explicit SqliteCatalog(sqlite3* db)
-    {
-        static const QHash<QString, int> dao = {{"LONG", 4}, {"INTEGER", 3}, {"DOUBLE", 7}, {"DATETIME", 8},
-                                                {"TEXT", 10}, {"BOOLEAN", 1}};
-        for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", 0)) {
-            const QString info = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t);
-            const QStringList names = rows(db, info, 1), types = rows(db, info, 2);
-            Table& table = tables_[t.toCaseFolded()];
-            table.name = t;
-            for (int i = 0; i < names.size(); ++i)
-                table.fields << qMakePair(names[i], dao.value(types[i].section(u' ', 0, 0).toUpper()));
-        }
-    }
-    QString tableName(const QString& name) const override { return tables_.value(name.toCaseFolded()).name; }
-    bool queryDef(const QString&, QString*, QString*) const override { return false; }
-    QStringList fieldNames(const QString& table) const override
-    {
-        QStringList names;
-        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
-            names << f.first;
-        return names;
-    }
-    int fieldType(const QString& table, const QString& field) const override
-    {
-        for (const auto& f : tables_.value(table.toCaseFolded()).fields)
-            if (f.first.compare(field, Qt::CaseInsensitive) == 0)
-                return f.second;
-        return 0;
-    }
-
-private:
-    struct Table {
-        QString name;
-        QList<QPair<QString, int>> fields;
-    };
-    static QStringList rows(sqlite3* db, const QString& sql, int col)
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-        QStringList out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    QHash<QString, Table> tables_;
-};
-
-// A club file's catalog as the program defines it (tables, field types, saved queries), read once
-// through the layer before anything is timed, then held in memory.
-class DefinitionsCatalog : public dao::Catalog {
-public:
-    explicit DefinitionsCatalog(const dao::Database& db)
-    {
-        for (const QString& name : db.tableDefNames()) {
-            const dao::TableDef t = db.tableDef(name);
-            Table& table = tables_[name.toCaseFolded()];
-            table.name = t.name();
-            for (int i = 0; i < t.fieldCount(); ++i)
-                table.fields << qMakePair(t.field(i).name(), int(t.field(i).type()));
-        }
-        for (const QString& name : db.queryDefNames())
-            queries_[name.toCaseFolded()] = qMakePair(name, db.queryDef(name).sql());
-    }
     QString tableName(const QString& name) const override { return tables_.value(name.toCaseFolded()).name; }
     bool queryDef(const QString& name, QString* storedName, QString* jetSql) const override
     {
@@ -118,13 +55,69 @@ public:
         return 0;
     }
 
-private:
+protected:
     struct Table {
         QString name;
         QList<QPair<QString, int>> fields;
     };
+    Table& addTable(const QString& name)
+    {
+        Table& table = tables_[name.toCaseFolded()];
+        table.name = name;
+        return table;
+    }
+    void addQuery(const QString& name, const QString& jetSql) { queries_[name.toCaseFolded()] = qMakePair(name, jetSql); }
+
+private:
     QHash<QString, Table> tables_;
     QHash<QString, QPair<QString, QString>> queries_;
+};
+
+// A catalog read from SQLite's own table descriptions (declared types are the engine's names);
+// it has no saved queries.
+class SqliteCatalog : public HeldCatalog {
+public:
+    explicit SqliteCatalog(sqlite3* db)
+    {
+        static const QHash<QString, int> dao = {{"LONG", 4}, {"INTEGER", 3}, {"DOUBLE", 7}, {"DATETIME", 8},
+                                                {"TEXT", 10}, {"BOOLEAN", 1}};
+        for (const QString& t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'", 0)) {
+            const QString info = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t);
+            const QStringList names = rows(db, info, 1), types = rows(db, info, 2);
+            Table& table = addTable(t);
+            for (int i = 0; i < names.size(); ++i)
+                table.fields << qMakePair(names[i], dao.value(types[i].section(u' ', 0, 0).toUpper()));
+        }
+    }
+
+private:
+    static QStringList rows(sqlite3* db, const QString& sql, int col)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        QStringList out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)));
+        sqlite3_finalize(st);
+        return out;
+    }
+};
+
+// A club file's catalog as the program defines it (tables, field types, saved queries), read
+// through the layer.
+class DefinitionsCatalog : public HeldCatalog {
+public:
+    explicit DefinitionsCatalog(const dao::Database& db)
+    {
+        for (const QString& name : db.tableDefNames()) {
+            const dao::TableDef t = db.tableDef(name);
+            Table& table = addTable(t.name());
+            for (int i = 0; i < t.fieldCount(); ++i)
+                table.fields << qMakePair(t.field(i).name(), int(t.field(i).type()));
+        }
+        for (const QString& name : db.queryDefNames())
+            addQuery(name, db.queryDef(name).sql());
+    }
 };
 
 inline void exec(sqlite3* db, const QString& sql)

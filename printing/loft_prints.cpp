@@ -72,6 +72,9 @@ QString vaccinationFormSource(dao::Database& db)
                        QStringLiteral("INNER JOIN (SELECT DISTINCT * FROM Q_VaccDatoer) AS Q_VaccDatoer ON"));
 }
 
+// The pigeons an age option chooses, as the messages name them.
+QString pigeonsOfAge(int age) { return age == 1 ? u("unger") : age == 2 ? u("gamle duer") : u("duer"); }
+
 // What a vaccination form with no line says: the pigeons the options chose and, for one loft,
 // the loft.
 QString emptyVaccinationFormText(const InventorySelection& s)
@@ -79,11 +82,43 @@ QString emptyVaccinationFormText(const InventorySelection& s)
     if (s.age == 3)
         return s.allLofts ? u("Der er ingen slag at udskrive vaccinationsskema for.")
                           : u("Slaget %1 findes ikke.").arg(s.loft);
-    QString pigeons = s.age == 1 ? u("unger") : s.age == 2 ? u("gamle duer") : u("duer");
+    QString pigeons = pigeonsOfAge(s.age);
     if (s.controlList)
         pigeons = u("ikke vaccinerede ") + pigeons;
     return s.allLofts ? u("Der er ingen %1 at udskrive på vaccinationsskemaet.").arg(pigeons)
                       : u("Slaget %1 har ingen %2 at udskrive på vaccinationsskemaet.").arg(s.loft, pigeons);
+}
+
+// What a collective voucher with no loft says: the pigeons the options chose and the date.
+QString emptyVoucherText(int age, const QString& date)
+{
+    if (age == 3)
+        return u("Der er ingen slag at udskrive samlebilag for.");
+    if (date.trimmed().isEmpty())
+        return u("Der er ingen vaccinerede %1 at udskrive på samlebilaget.").arg(pigeonsOfAge(age));
+    return u("Der er ingen %1 vaccineret den %2 at udskrive på samlebilaget.")
+        .arg(pigeonsOfAge(age), CStr(Format(CDate(Variant(date)), QStringLiteral("dd-mm-yyyy"))));
+}
+
+// What a list of foreign pigeons with no line says.
+QString emptyForeignPigeonsText(const InventorySelection& s)
+{
+    QString pigeons = u("fremmede ") + pigeonsOfAge(s.age);
+    if (s.controlList)
+        pigeons += u(" uden ejerkontrol");
+    return s.allLofts ? u("Der er ingen %1 at udskrive.").arg(pigeons)
+                      : u("Slaget %1 har ingen %2 at udskrive.").arg(s.loft, pigeons);
+}
+
+// A print-out without a line would be a page of headings alone: it says what it found nothing of
+// instead (under "Fejl" through the print box), and opens no template.
+void requireLines(dao::Database& db, const QString& source, const QString& nothingText)
+{
+    const dao::Recordset lines =
+        db.openRecordset(QStringLiteral("SELECT Count(*) FROM (") + source + QStringLiteral(") AS Udskrift"),
+                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    if (CLng(lines.value(0)) == 0)
+        throw RuntimeError(err::InvalidProcedureCall, nothingText);
 }
 
 } // namespace
@@ -275,24 +310,21 @@ PrintOut printInventory(const Udskriftsjob& job, dao::Database& db)
         const Variant nr = club.eof() ? Variant() : club.value(QStringLiteral("Forening"));
         const QString sql = foreignPigeonsStatement(s, nr.isNull() || nr.isEmpty() ? QString() : CStr(nr));
         db.queryDef(QStringLiteral("Q_FremmedeDuer")).setSql(sql);
+        requireLines(db, sql, emptyForeignPigeonsText(s));
         return simplePrintOut(QStringLiteral("fremduer.rpt"), sql, QStringLiteral("Fremmede duer"), db);
     }
     case 1: {
         db.queryDef(QStringLiteral("Q_Vacc_AntalTomme")).setSql(vaccinationBlanksStatement(s));
         fillVaccinationLegend(db, s);
         db.queryDef(QStringLiteral("Q_VaccStam1")).setSql(vaccinationFormStatement(s));
-        // A form without a line would print a blank page: it says what it found nothing of instead.
-        const dao::Recordset lines = db.openRecordset(
-            QStringLiteral("SELECT Count(*) FROM (") + vaccinationFormSource(db) + QStringLiteral(") AS Skema"),
-            dao::RecordsetType::Snapshot, dao::dbReadOnly);
-        if (CLng(lines.value(0)) == 0)
-            throw RuntimeError(err::InvalidProcedureCall, emptyVaccinationFormText(s));
+        requireLines(db, vaccinationFormSource(db), emptyVaccinationFormText(s));
         return simplePrintOut(QStringLiteral("vacc.rpt"), vaccinationFormSource(db), QStringLiteral("Vaccinationsskema"),
                               db);
     }
     case 2: {
         const QString sql = voucherStatement(s.age, text(job.Param4));
         db.queryDef(QStringLiteral("Q_VaccBilag")).setSql(sql);
+        requireLines(db, sql, emptyVoucherText(s.age, text(job.Param4)));
         return simplePrintOut(QStringLiteral("vaccsaml.rpt"), sql, QStringLiteral("Vaccinationsskema"), db);
     }
     case 4:

@@ -8,6 +8,7 @@
 #include "schema/repair.h"
 
 #include <exception>
+#include <optional>
 
 namespace pv::schema {
 
@@ -31,17 +32,29 @@ void closeDatabase(const MaintenanceContext& c)
     }
 }
 
-bool tryReopen(const MaintenanceContext& c)
+// Opens the session's file again; the error's text when it does not open.
+std::optional<QString> reopenFailure(const MaintenanceContext& c)
 {
     try {
         if (c.reopenDatabase)
             c.reopenDatabase();
-        return true;
-    } catch (const std::exception&) {
-        // Whether the session's file opened again is the answer: the callers put the old file back or tell
-        // the failure.
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        // The caller puts the old file back or tells the person that the session has no database.
+        return QString::fromUtf8(e.what());
     }
+}
+
+// The session's file is not open again: the person is told; a caller that cannot go on without it
+// ends the program.
+void tellNotReopened(const FrameOptions& options, const QString& reason)
+{
+    if (!options.endProgramText.isEmpty()) {
+        showError(options.endProgramText);
+        Program::end(1);
+        return;
+    }
+    showError(reason.isEmpty() ? kReopenFailed : kReopenFailed + QStringLiteral("\r\n\r\n") + reason);
 }
 
 } // namespace
@@ -55,14 +68,17 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
     closeDatabase(c);
     // Never swap a file that another copy of the program (or another program) has open.
     if (const auto why = whyNotAlone(files::resolve(c.programFolder, QStringLiteral("data.mdb")), c.dbPassword)) {
-        tryReopen(c);
+        const std::optional<QString> notReopened = reopenFailure(c);
         busy.release();
         showError(*why);
+        if (notReopened)
+            tellNotReopened(options, *notReopened);
         return false;
     }
     bool keepOld = false;
     ClubFileReplacement replacement = work(keepOld);
-    if (tryReopen(c)) {
+    std::optional<QString> notReopened = reopenFailure(c);
+    if (!notReopened) {
         if (keepOld)
             replacement.keep();
         else
@@ -70,18 +86,15 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
         return true;
     }
     // The new file does not open for the session: the old one goes back in its place.
-    bool reopened = false;
     if (replacement.pending() && replacement.restore()) {
         if (options.beforePutBack)
             options.beforePutBack();
-        reopened = tryReopen(c);
+        notReopened = reopenFailure(c);
     }
     busy.release();
     showError(failure);
-    if (!reopened && !options.endProgramText.isEmpty()) {
-        showError(options.endProgramText);
-        Program::end(1);
-    }
+    if (notReopened)
+        tellNotReopened(options, *notReopened);
     return false;
 }
 

@@ -12,6 +12,10 @@ inline const QString kRepairRefused = QString::fromUtf8("Luk alle vinduer før r
 inline const QString kRebuildRefused = QString::fromUtf8("Luk alle vinduer før opgradering af databasen.");
 inline const QString kRepairFailed = QString::fromUtf8("Fejl ved reparation af database.");
 inline const QString kRebuildFailed = QString::fromUtf8("Fejl ved opgradering af database.");
+// The session's club file did not open again after a command closed it; the error's text follows.
+inline const QString kReopenFailed =
+    QString::fromUtf8("Databasen kunne ikke åbnes igen, og programmet har nu ingen åben database. "
+                      "Afslut programmet, og start det igen.");
 
 // What the menu commands "&Reparer" and "&Opgrader" need of the session and the main window.
 struct MaintenanceContext {
@@ -38,8 +42,9 @@ struct MaintenanceHost {
 // The frame of every command that replaces the club database: refused with `refusal` while a
 // child window is open; otherwise busy, the session database closed around `work`, reopened on
 // its result. When that does not open, the old file is put back (after `beforePutBack`) and
-// reopened, and `failure` is shown; when `endProgramText` is given and the old file does not open
-// either, the program ends with that text. `work` shows its own messages and returns the
+// reopened, and `failure` is shown. Refused too, after the file is reopened, while another
+// program has the file open. Whenever the session's file does not open again, the program ends
+// with `endProgramText` when it is given, else kReopenFailed and the error's text are shown. `work` shows its own messages and returns the
 // replacement it made, with `keepOld` set when the old file is to stay in the folder. True when
 // the session database opened on the work's result.
 struct FrameOptions {

@@ -45,8 +45,8 @@ ChampionshipGeneralTab::ChampionshipGeneralTab()
 
     auto* criteria = new QGroupBox(u("Deltager kriterier "), this);
     auto* grid = new QGridLayout(criteria);
-    // Made in the order of their fields (Check5 is on the counting tab); shown as the user knows
-    // them: Check1, Check6, Check7, Check2, Check3, Check4.
+    // Made in the order they are shown and Tab takes them, the loft classes first (Check5 is on
+    // the counting tab).
     const QStringList& fields = checkFields();
     auto check = [&](const char* name, const char* caption, int field) {
         auto* box = named(new QCheckBox(u(caption), criteria), name);
@@ -54,11 +54,11 @@ ChampionshipGeneralTab::ChampionshipGeneralTab()
         return box;
     };
     Check1 = check("Check1", "Kun juniorer:", 0);
+    Check6 = check("Check6", "Kun pensionister:", 5);
+    Check7 = check("Check7", "Kun begyndere:", 6);
     Check2 = check("Check2", "Kun sportsduer:", 1);
     Check3 = check("Check3", "Udelad sportsduer:", 2);
     Check4 = check("Check4", "Kun DM-duer:", 3);
-    Check6 = check("Check6", "Kun pensionister:", 5);
-    Check7 = check("Check7", "Kun begyndere:", 6);
     for (QCheckBox* box : {Check1, Check2, Check3, Check4}) // these move on after a click
         connect(box, &QCheckBox::clicked, this, [this] { focusNextChild(); });
     int row = 0;

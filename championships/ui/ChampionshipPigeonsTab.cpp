@@ -35,10 +35,11 @@ ChampionshipPigeonsTab::ChampionshipPigeonsTab(int championship) : championship_
         if (dashed != text)
             txtRingnr->setText(dashed);
     });
+    // Made in the order Tab takes them: the entry row, then the list and the buttons beside it.
     cmdAddRingnr = named(new QPushButton(u("Tilføj"), this), "cmdAddRingnr");
+    lstDeltagendeDuer = named(new QListWidget(this), "lstDeltagendeDuer");
     cmdDelRingnr = named(new QPushButton(u("Slet"), this), "cmdDelRingnr");
     cmdClearRingnr = named(new QPushButton(u("Slet alle"), this), "cmdClearRingnr");
-    lstDeltagendeDuer = named(new QListWidget(this), "lstDeltagendeDuer");
     lstDeltagendeDuer->setSelectionMode(QAbstractItemView::MultiSelection);
     lstDeltagendeDuer->installEventFilter(this);
     connect(cmdAddRingnr, &QPushButton::clicked, this, &ChampionshipPigeonsTab::addRingNumber);

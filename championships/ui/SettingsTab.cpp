@@ -198,12 +198,7 @@ MaxPointsTab::MaxPointsTab()
         layout->addLayout(g);
         g->setAlignment(Qt::AlignTop);
     }
-    int next[2] = {1, 1};
-    for (int cc : pointColourCodes()) {
-        // 88 to 96 on the left; 81 to 85, 97 and 98 on the right; 99 is kept hidden.
-        const int side = cc >= 88 && cc <= 96 ? 0 : 1;
-        QGridLayout* g = groups[side];
-        const int r = next[side]++;
+    auto addRow = [this](QGridLayout* g, int r, int cc) {
         auto* l = new QLabel(QString::number(cc), this);
         ColourRow row;
         row.colourCode = cc;
@@ -228,6 +223,15 @@ MaxPointsTab::MaxPointsTab()
                                static_cast<QWidget*>(pigeons), static_cast<QWidget*>(step)})
                 w->hide();
         rows << row;
+    };
+    // 88 to 96 on the left; 81 to 85, 97 and 98 on the right; 99 is kept hidden. The rows are made
+    // block by block, so Tab goes down the left block before the right one.
+    auto onLeft = [](int cc) { return cc >= 88 && cc <= 96; };
+    for (const bool left : {true, false}) {
+        int r = 1;
+        for (int cc : pointColourCodes())
+            if (onLeft(cc) == left)
+                addRow(groups[left ? 0 : 1], r++, cc);
     }
 }
 

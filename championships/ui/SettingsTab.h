@@ -93,7 +93,7 @@ public:
         QLineEdit* SE_PointPrSlag = nullptr;
         QLineEdit* SE_PointStep = nullptr;
     };
-    QList<ColourRow> rows; // in the order of pointColourCodes()
+    QList<ColourRow> rows; // as shown: the left block, then the right one
 };
 
 } // namespace pv::champs

@@ -1,6 +1,6 @@
 #include "lofts/ui/SlagList.h"
 
-#include "core/DoCommand.h"
+#include "core/ui/list_command.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "lofts/loft_register.h"
@@ -9,9 +9,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
-#include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
-#include "platform/value/errors.h"
 #include "platform/value/operators.h"
 
 #include <QCloseEvent>
@@ -79,10 +77,7 @@ SlagList::SlagList(QWidget* parent)
 
     connect(cmdNew_, &QPushButton::clicked, this, [this] { issue(commands::dispatch::NewDialog); });
     connect(cmdEdit_, &QPushButton::clicked, this, [this] { issue(commands::dispatch::ShowDialog); });
-    connect(cmdDelete_, &QPushButton::clicked, this, [this] {
-        forms::BusySection busy;
-        issue(commands::dispatch::Delete);
-    });
+    connect(cmdDelete_, &QPushButton::clicked, this, [this] { issue(commands::dispatch::Delete); });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { issue(commands::dispatch::ShowDialog); });
     connect(grid_, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
         if (e.key == Qt::Key_Return || e.key == Qt::Key_Enter) {
@@ -109,13 +104,7 @@ void SlagList::closeEvent(QCloseEvent* event)
 
 void SlagList::issue(const QString& kommando)
 {
-    session().AktivListe = objectName();
-    try {
-        session().Kommando = kommando;
-        DoCommand();
-    } catch (const RuntimeError& e) {
-        showError(e.text());
-    }
+    issueListCommand(kinds::SlagList, kommando);
 }
 
 void SlagList::repositioned()

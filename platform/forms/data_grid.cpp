@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace pv::forms {
 
 namespace {
@@ -98,6 +100,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDele
     // A header click would select the column and move the cursor past the row's events.
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (headerPressed_)
+            personSized_.insert(column);
+    });
 }
 
 DataGrid::~DataGrid()
@@ -124,7 +130,18 @@ void DataGrid::setDataSource(DataControl* source)
         model_->setColumns(columns_);
     setModel(model_);
     delete old;
-    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnLayout);
+    // Rows read again keep the widths the columns have (a person's own among them).
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        const QList<GridColumn>& cols = columns();
+        for (int i = 0; i < cols.size(); ++i)
+            setColumnHidden(i, !cols[i].visible);
+        rowsFitted_ = false;
+        fitColumns();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!rowsFitted_)
+            fitColumns();
+    });
     source->attach(this);
     applyColumnLayout();
     syncToSource();
@@ -155,6 +172,30 @@ void DataGrid::applyColumnLayout()
         setColumnHidden(i, !cols[i].visible);
         if (cols[i].width >= 0)
             setColumnWidth(i, cols[i].width);
+    }
+    personSized_.clear();
+    fitColumns();
+}
+
+void DataGrid::fitColumns()
+{
+    if (!model_)
+        return;
+    widenColumns(this, personSized_);
+    if (model_->storedRows() > 0)
+        rowsFitted_ = true;
+}
+
+void widenColumns(QTableView* grid, const QSet<int>& kept)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || kept.contains(c))
+            continue;
+        const int cells = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c);
+        const int wanted = std::max(header->sectionSizeHint(c), std::min(kWidestFittedColumn, cells));
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
     }
 }
 
@@ -864,8 +905,25 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
     emitMouseUp(event, viewport(), false);
 }
 
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        fitColumns();
+    }
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == horizontalHeader()->viewport()) {
+        // A column sized while a button is down on the header (a drag of its edge, a
+        // double-click on it) is sized by the person.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            headerPressed_ = true;
+        if (event->type() == QEvent::MouseButtonRelease)
+            headerPressed_ = false;
+    }
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
         emitMouseUp(static_cast<QMouseEvent*>(event), horizontalHeader()->viewport(), true);
     return QTableView::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include "platform/forms/recordset_model.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 
 #include <QLineEdit>
@@ -12,6 +13,14 @@
 namespace pv::forms {
 
 class CellDelegate;
+
+// Widest a column grows to show the texts of its cells.
+inline constexpr int kWidestFittedColumn = 320;
+
+// Widens each shown column of `grid` that cuts its caption, or the text of a cell (up to
+// kWidestFittedColumn), on whatever tab page the grid lies; never narrows a column. The columns
+// in `kept` stay as they are.
+void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
 // The bound grid: a QTableView over a data control's rows, edited in place.
 //
@@ -42,6 +51,10 @@ class CellDelegate;
 // Every key is handled once. While a cell is edited its keys are the editor's, also when the grid
 // itself has the focus (the editor takes it back); a key neither the grid nor the editor uses, and
 // Alt with a letter, goes on to the window.
+//
+// Columns open at their set widths, widened where they would cut a caption or a cell's text: when
+// the grid is first shown, when its rows are read again and when its first rows arrive. A column
+// a person has sized by its header keeps that width.
 //
 // Enter (when keyDown did not consume it) walks the row: to the next shown column up to the
 // walk's last column; from there the row is written and the cursor goes to the walk's first
@@ -144,6 +157,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -169,6 +183,8 @@ private:
     void reportError(int number, const QString& text);
     void syncToSource();
     void applyColumnLayout();
+    // The columns widened to their captions and cells, except those a person has sized.
+    void fitColumns();
     // lostFocus, unless another grid's handler is taking the focus back.
     void emitLostFocus();
     bool leavingGrid(const QFocusEvent* event) const;
@@ -192,6 +208,10 @@ private:
     int walkLast_ = -1;
     bool moving_ = false;
     bool committing_ = false;
+    bool shown_ = false;
+    bool rowsFitted_ = false;     // a fit has seen rows since the rows were last read
+    bool headerPressed_ = false;  // a mouse button is down on the header: sizing is the person's
+    QSet<int> personSized_;
 };
 
 } // namespace pv::forms

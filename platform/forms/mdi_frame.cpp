@@ -1,5 +1,6 @@
 #include "platform/forms/mdi_frame.h"
 
+#include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
 
 #include <QAbstractButton>
@@ -68,25 +69,6 @@ QMdiArea* mainMdiArea()
 }
 
 namespace {
-
-// Widest a column grows to show its cells when a window opens.
-constexpr int kWidestFittedColumn = 320;
-
-// Widens the columns of `grid` whose caption (or, for a grid showing rows, whose cells) they cut.
-void widenColumns(QTableView* grid)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
-        int wanted = header->sectionSizeHint(c);
-        if (grid->isVisible())
-            wanted = std::max(wanted, std::min(kWidestFittedColumn,
-                                               static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c)));
-        if (header->sectionSize(c) < wanted)
-            header->resizeSection(c, wanted);
-    }
-}
 
 // The size `window` needs to show every column of its grids and every tab of its tab controls,
 // on whatever tab page they lie: asked of the window's layout with the grids held at their full

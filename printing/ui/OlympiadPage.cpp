@@ -56,7 +56,6 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
         b->setObjectName(u(name));
         return b;
     };
-    luk_ = makeButton("cmdCancelOL", "&Luk");
     grid->addWidget(label(0, "Kategori"), 0, 0);
     code_ = makeCombo(0, true);
     grid->addWidget(code_, 0, 1);
@@ -112,6 +111,7 @@ OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
     grid->addWidget(progressA_, r++, 0, 1, 3);
     beregn_ = makeButton("cmdOLberegn", "Beregn");
     auto* print = makeButton("cmdPrintOL", "&Udskriv");
+    luk_ = makeButton("cmdCancelOL", "&Luk");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(); // "&Udskriv" and "&Luk" where every page of the print form has them
     buttons->addWidget(beregn_);

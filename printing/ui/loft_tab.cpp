@@ -39,22 +39,23 @@ QString currentLoftName(const PrintFormContext& context)
 
 InventoryPage::InventoryPage(PrintFormContext& context, QWidget* parent) : PrintPage(context, parent)
 {
+    // Made in the order Tab takes them: the loft grid, then the boxes beside it from the top.
     slagList = grid(this, "SlagList", context.slag, loftColumns());
+    visAlleSlag = check(this, "VisAlleSlagIBestand", "Udskriv alle slag");
+    fremmede = check(this, "chkFremmedeDuer", "Udskriv fremmede duer");
+    vaccinationsskema = check(this, "chkVaccinationsskema", "Udskriv vaccinationsskema");
+    samleBilag = check(this, "chkVaccSamleBilag", "Udskriv samlebilag for dato:");
+    bilagDato = box(this, "VaccBilagDato");
+    bilagDato->setEnabled(false);
+    ringserier = check(this, "chkRingserier", "Udskriv fodringserier");
     visAlle = option(this, "optVisAlle", "Udskriv alle duer", true);
     visUnger = option(this, "optVisUnger", "Udskriv unger");
     visGamle = option(this, "optVisGamle", "Udskriv gamle");
     tomtSkema = option(this, "optTomtSkema", "Udskriv tomt skema");
     tomtSkema->setEnabled(false);
     auto* frame4 = frame(this, "Frame4", "", {visAlle, visUnger, visGamle, tomtSkema});
-    bilagDato = box(this, "VaccBilagDato");
-    bilagDato->setEnabled(false);
     kontrolliste = check(this, "optKontrolliste", "Udskriv kontrolliste (ikke vaccinerede duer)");
     kontrolliste->setEnabled(false);
-    visAlleSlag = check(this, "VisAlleSlagIBestand", "Udskriv alle slag");
-    fremmede = check(this, "chkFremmedeDuer", "Udskriv fremmede duer");
-    vaccinationsskema = check(this, "chkVaccinationsskema", "Udskriv vaccinationsskema");
-    samleBilag = check(this, "chkVaccSamleBilag", "Udskriv samlebilag for dato:");
-    ringserier = check(this, "chkRingserier", "Udskriv fodringserier");
     auto* d = new QGridLayout(this);
     d->addWidget(slagList, 0, 0, 9, 1);
     d->addWidget(visAlleSlag, 0, 1);

@@ -47,6 +47,8 @@ bool RacePage::writeForRace(const std::optional<form::RaceRow>& race, const form
 
 RaceResultPage::RaceResultPage(RaceTab& tab) : RacePage(tab)
 {
+    // Made in the order Tab takes them: the race grid, then the boxes beside it.
+    auto* races = raceGrid(this, "DBGrid", context_.kapflyvninger);
     helUge = check(this, "chkVisAlleKapflyvninger3", "Udskriv alle ugens kapflyvninger");
     alleBeregnede = check(this, "VisAlleBeregnede", "Udskriv alle beregnede duer", true);
     alleOverMM = check(this, "VisAlleOverMM", "Udskriv alle duer over min. fart");
@@ -54,7 +56,8 @@ RaceResultPage::RaceResultPage(RaceTab& tab) : RacePage(tab)
     slagUdenHjemk = check(this, "VisSlagUdenHjemk", "Vis slag uden beregnede duer");
     noPoints = check(this, "NoPoints", "NO points");
     auto* r = new QGridLayout(this);
-    r->addWidget(raceGrid(this, "DBGrid", context_.kapflyvninger), 0, 0, 8, 1);
+    r->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
+    r->addWidget(races, 0, 0, 8, 1);
     r->addWidget(helUge, 0, 1);
     r->addWidget(alleBeregnede, 1, 1);
     r->addWidget(alleOverMM, 2, 1);
@@ -107,6 +110,7 @@ void RaceResultPage::print()
 
 RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
 {
+    auto* races = raceGrid(this, "KapAnm_DBGrid", context_.kapflyvninger);
     slag = combo(this, "DBCombo1");
     helUge = check(this, "chkVisAlleKapflyvninger", "Udskriv alle ugens kapflyvninger");
     alleSlag = check(this, "VisAlleSlag", "Udskriv for alle slag");
@@ -115,7 +119,8 @@ RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
     tomtKorrSkema = check(this, "TomtKorrSkema", "Tomt");
     deltListe = check(this, "chkDeltListe", "Udskriv deltagerliste");
     auto* n = new QGridLayout(this);
-    n->addWidget(raceGrid(this, "KapAnm_DBGrid", context_.kapflyvninger), 0, 0, 9, 1);
+    n->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
+    n->addWidget(races, 0, 0, 9, 1);
     n->addLayout(row({label(this, "Label3", "Slag:"), slag}), 0, 1);
     n->addWidget(helUge, 1, 1);
     n->addWidget(alleSlag, 2, 1);
@@ -166,6 +171,7 @@ void RaceEntriesPage::print()
 
 ClubAccountsPage::ClubAccountsPage(RaceTab& tab) : RacePage(tab)
 {
+    auto* races = raceGrid(this, "DBGrid6", context_.kapflyvninger);
     helUge = check(this, "chkVisAlleKapflyvninger2", "Udskriv alle ugens kapflyvninger");
     sorterKFK = check(this, "chkSorterKFK", "Sorter efter KFK", true);
     sorterKFK->setEnabled(false);
@@ -173,7 +179,8 @@ ClubAccountsPage::ClubAccountsPage(RaceTab& tab) : RacePage(tab)
     sorterSlag->setEnabled(false);
     regi = combo(this, "cboRegnskRegi", registries());
     auto* g = new QGridLayout(this);
-    g->addWidget(raceGrid(this, "DBGrid6", context_.kapflyvninger), 0, 0, 6, 1);
+    g->setColumnStretch(0, 1); // the race grid takes the width the page has to spare
+    g->addWidget(races, 0, 0, 6, 1);
     g->addWidget(helUge, 0, 1);
     g->addWidget(sorterKFK, 1, 1);
     g->addWidget(sorterSlag, 2, 1);

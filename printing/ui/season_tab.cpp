@@ -191,11 +191,12 @@ PerformanceCardPage::PerformanceCardPage(PrintFormContext& context, QWidget* par
     udstilling = option(this, "optUdstillingsanmeldelse", "Udstillingsanmeldelse");
     auto* frame6 = frame(this, "Frame6", "", {praestationskort, udstilling});
     ringnumre = box(this, "PræsKortRingnumre");
+    // Each kind of race with its distance beside it: Tab takes them row by row.
     qvn = check(this, "chkPræstationskortQVNflyvninger", "QVN-flyvninger", true);
-    sektion = check(this, "chkPræstationskortSektionsflyvninger", "Sektionsflyvninger", true);
-    privat = check(this, "chkPræstationskortPrivatflyvninger", "Private flyvninger", true);
     qvnMinAfst = box(this, "QVNMinAfst");
+    sektion = check(this, "chkPræstationskortSektionsflyvninger", "Sektionsflyvninger", true);
     sekMinAfst = box(this, "SekMinAfst");
+    privat = check(this, "chkPræstationskortPrivatflyvninger", "Private flyvninger", true);
     privMinAfst = box(this, "PrivMinAfst");
     proc = box(this, "PræsKortProc");
     auto* k = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 
 namespace pv::forms {
@@ -440,6 +441,54 @@ TEST_F(FormsTest, TheFirstRowOfAnEmptyTableIsAddedThroughTheNewRecordRow)
     EXPECT_TRUE(grid.saveRow());
     EXPECT_EQ(stored("SELECT Ring FROM Duer"), "222-24-0001");
     EXPECT_EQ(grid.rowCount(), 2);
+}
+
+// Columns widen to show the texts of their cells as the rows arrive and as they are read again,
+// up to the widest fitted width, never narrower than set; a column a person sized by dragging its
+// header's edge keeps that width.
+TEST_F(FormsTest, ColumnsWidenToTheirCellsAndKeepTheWidthAPersonGivesThem)
+{
+    addSlag(1, "Hanne og Per Lund");
+    DataControl ds(nullptr, "R_Slag");
+    ds.setDatabase(db);
+    ds.setRecordSource("SELECT * FROM Slag ORDER BY Kodenr");
+    DataGrid grid;
+    grid.setAllowUpdate(false);
+    grid.setDataSource(&ds);
+    auto column = [](const char* field, int width) {
+        GridColumn c;
+        c.caption = c.field = QString::fromLatin1(field);
+        c.width = width;
+        return c;
+    };
+    grid.setColumns({column("Kodenr", 200), column("Navn", 40)});
+    grid.resize(700, 200);
+    grid.show();
+    QHeaderView* header = grid.horizontalHeader();
+    const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    auto whole = [&](const QString& text) { return grid.fontMetrics().horizontalAdvance(text) + margins; };
+    ASSERT_EQ(header->sectionSize(1), 40) << "no rows yet";
+
+    ds.refresh();
+    EXPECT_EQ(header->sectionSize(0), 200) << "a column is never narrower than set";
+    EXPECT_GE(header->sectionSize(1), whole("Hanne og Per Lund")) << "the first rows arrived";
+    addSlag(2, QString::fromUtf8("Søren Østergaard Christensen"));
+    ds.refresh();
+    EXPECT_GE(header->sectionSize(1), whole(QString::fromUtf8("Søren Østergaard Christensen")));
+    addSlag(3, QString(30, QLatin1Char('W')));
+    ds.refresh();
+    EXPECT_EQ(header->sectionSize(1), kWidestFittedColumn);
+
+    // The person drags the edge of "Navn" 150 pixels to the left; reading the rows again keeps it.
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge - 150, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 150, y));
+    ASSERT_EQ(header->sectionSize(1), kWidestFittedColumn - 150);
+    ds.refresh();
+    EXPECT_EQ(header->sectionSize(1), kWidestFittedColumn - 150);
+    EXPECT_EQ(header->sectionSize(0), 200);
 }
 
 TEST_F(FormsTest, GridModelPassesTheModelTesterWhileRowsAreFetchedAddedAndRemoved)

@@ -27,13 +27,19 @@ public:
 
         grid = new DataGrid(this);
         grid->setObjectName("DBGrid1");
-        GridColumn ring{"Ring nummer", "Ring", 110, Qt::AlignLeft | Qt::AlignVCenter, {}};
-        GridColumn koen{"Køn", "Koen", 40, Qt::AlignLeft | Qt::AlignVCenter, {}};
-        GridColumn lnr{"Lnr", "Lnr", 50, Qt::AlignRight | Qt::AlignVCenter, {}};
+        const auto column = [](const char* caption, const char* field, int width) {
+            GridColumn c;
+            c.caption = QString::fromUtf8(caption);
+            c.field = QString::fromUtf8(field);
+            c.width = width;
+            return c;
+        };
+        GridColumn lnr = column("Lnr", "Lnr", 50);
+        lnr.alignment = Qt::AlignRight | Qt::AlignVCenter;
         lnr.locked = true;
-        GridColumn slagNr{"SlagNr", "SlagNr", -1, Qt::AlignLeft | Qt::AlignVCenter, {}};
+        GridColumn slagNr = column("SlagNr", "SlagNr", -1);
         slagNr.visible = false;
-        grid->setColumns({ring, koen, lnr, slagNr});
+        grid->setColumns({column("Ring nummer", "Ring", 110), column("Køn", "Koen", 40), lnr, slagNr});
         grid->setAllowAddNew(true);
         grid->setAllowDelete(true);
         grid->setDataSource(duer);

@@ -5,6 +5,7 @@
 #include "tests/support/window_testing.h"
 
 #include "platform/forms/data_control.h"
+#include "platform/shell/busy.h"
 #include "platform/forms/window_registry.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/value/conversions.h"
@@ -63,6 +64,10 @@ TEST_F(Windows, DeletingALoftLeavesTheListOnTheNextOne)
     click(list, "cmdDelete");
     EXPECT_EQ(list->currentKey().value_or(-1), 9);
     EXPECT_EQ(club.count("SELECT * FROM Slag"), 2);
+    // As every list's "Delete", the busy pointer shows over the whole command, the question too.
+    ASSERT_EQ(ui.calls().size(), 1);
+    EXPECT_TRUE(ui.last().busy);
+    EXPECT_EQ(shell::busyCount(), 0);
 }
 
 TEST_F(Windows, DeleteButtonOnlyForLoftsMadeHere)

@@ -46,10 +46,14 @@ protected:
                 const QString ring = QStringLiteral("123-25-%1%2").arg(nr, 2, 10, QChar('0')).arg(i + 50);
                 fx.addEntry(1, ring, loft, placing, i, 1999.999 - placing, 1000 - placing, placing < 20 ? 1234.5 : 0,
                             167, 0);
-                fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES (?, ?, ?)"),
+                fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, VaccDato1) "
+                                                "VALUES (?, ?, ?, #03/01/2026#)"),
                               dao::dbFailOnError, dao::Parameters{Variant(ring), Variant(loft), Variant(i % 2 ? "A" : "U")});
             }
         }
+        // A pigeon of another club, for the list of foreign pigeons.
+        fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('045-24-0704', ?, 'A')"),
+                      dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
         // Two pigeons' section results of the season, for the performance cards.
         for (const char* ring : {"123-25-0751", "123-25-0752"})
             for (const auto& [kk, placing] : {std::pair{"88", 1234}, {"91", 17}})

@@ -117,11 +117,6 @@ TEST_F(LoftPrints, ForeignPigeonsAreThoseOfAnotherClub)
     EXPECT_EQ(fx.db.queryDef("Q_FremmedeDuer").sql(), foreignPigeonsStatement({"", true, 0, false}, "123"));
     EXPECT_EQ(rings(inventory(3, "", true, 0, Variant(1))), QStringList({"045-24-0704"})) << "no ownership check";
     EXPECT_EQ(rings(inventory(3, fx.loftName(12), false, 0)), QStringList({"046-25-1201"}));
-    EXPECT_TRUE(rings(inventory(3, PrintFixture::quotedLoft(), false, 0)).isEmpty());
-    // Without a foreign pigeon the heading has no club number, and no "Forening" dangles there.
-    const QString page =
-        report::dumpColumns(pv::test::renderedPages(inventory(3, PrintFixture::quotedLoft(), false, 0), fx));
-    EXPECT_EQ(page.section('\n', 1, 1).toStdString(), "12.0: <15.0 Fremmede duer | >195.0 ∅");
     fx.db.execute("UPDATE Generelt SET Forening = Null");
     EXPECT_EQ(rings(inventory(3, "", true, 2)).size(), 5) << "every old bird's ring differs from 000";
     EXPECT_TRUE(fx.db.queryDef("Q_FremmedeDuer").sql().contains("<> '000'"));
@@ -167,9 +162,10 @@ TEST_F(LoftPrints, VaccinationFormFillsPagesOf60AndNumbersTheLegendPerLoft)
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM temp_VaccDato", dao::RecordsetType::Snapshot).value(0)), 0);
 }
 
-// A form without a pigeon line would be a blank page without a title: it names what it found
-// nothing of, under "Fejl" through the print box, and opens no template.
-TEST_F(LoftPrints, VaccinationFormWithNothingToPrintSaysSo)
+// A vaccination form, collective voucher or list of foreign pigeons without a line would be a
+// page of headings alone (or a blank one): it names what it found nothing of, under "Fejl"
+// through the print box, and opens no template.
+TEST_F(LoftPrints, InventoryPrintsWithNothingToPrintSaySo)
 {
     pigeon("123-26-0301", 3, "X", {}, {}, {}, {}); // loft 3: this year's pigeons only
     const QString l3 = fx.loftName(3);
@@ -185,13 +181,23 @@ TEST_F(LoftPrints, VaccinationFormWithNothingToPrintSaysSo)
          QString::fromUtf8("Slaget %1 har ingen ikke vaccinerede duer at udskrive på vaccinationsskemaet.")
              .arg(PrintFixture::quotedLoft())},
         {"an empty form of a loft that is none", inventory(1, "Ingen", false, 3), "Slaget Ingen findes ikke."},
+        {"a voucher of a date without vaccinations", inventory(2, "", true, 0, Variant("07-06-24")),
+         QString::fromUtf8("Der er ingen duer vaccineret den 07-06-2024 at udskrive på samlebilaget.")},
+        {"a voucher of young birds, none vaccinated", inventory(2, "", true, 1, Variant("")),
+         QString::fromUtf8("Der er ingen vaccinerede unger at udskrive på samlebilaget.")},
+        {"foreign pigeons of a loft without any", inventory(3, PrintFixture::quotedLoft(), false, 0),
+         QString::fromUtf8("Slaget %1 har ingen fremmede duer at udskrive.").arg(PrintFixture::quotedLoft())},
+        {"foreign young birds", inventory(3, "", true, 1),
+         QString::fromUtf8("Der er ingen fremmede unger at udskrive.")},
+        {"foreign pigeons of a loft, all checked", inventory(3, fx.loftName(12), false, 0, Variant(1)),
+         QString::fromUtf8("Slaget %1 har ingen fremmede duer uden ejerkontrol at udskrive.").arg(fx.loftName(12))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto opened = reports.records().size();
         try {
             print(c.request);
-            ADD_FAILURE() << "printed a form without lines";
+            ADD_FAILURE() << "printed a page without lines";
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.text().toStdString(), c.text.toStdString());
         }

@@ -94,19 +94,7 @@ protected:
     }
 
     // Shows the tab of that caption by a click on it.
-    static void showTab(QWidget* window, const QString& caption)
-    {
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabText(i) == caption) {
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-                    ASSERT_EQ(tabs->currentIndex(), i) << caption.toStdString();
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no tab " << caption.toStdString();
-    }
+    static void showTab(QWidget* window, const QString& caption) { person::showTab(window, caption); }
 
     // Loft dialog of the current loft of the loft list (Enter): rings from `first` to `last`
     // made on the pigeon tab, then all of them stamped vaccinated and active by a Ctrl-click on
@@ -245,12 +233,14 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     person::click(person::find(raceList, QStringLiteral("cmdNew")));
     QWidget* race = activeChild();
     ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
-    // On "Generelle Informationer" the station, the release date and time.
+    // On "Generelle Informationer" the station; the release date typed in "Dato" goes on to
+    // "Klokkeslæt" by itself, where the time is typed.
     person::type(person::find(race, QStringLiteral("DBCombo2")), QString());
     person::key(Qt::Key_Down);
     person::type(person::find(race, QStringLiteral("Slipdato")), QStringLiteral("160526"));
-    person::type(person::find(race, QStringLiteral("SlipTid")), QStringLiteral("0800"));
-    person::key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("SlipTid"));
+    person::typeKeys(QStringLiteral("0800"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Text3"));
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') FROM Kapflyvninger "
                    "WHERE Uge = 20 AND Farvekode = '82 - Privat'"),

@@ -1,6 +1,7 @@
 // Tab through every dialog as a person does: each stop is a control the person can see and use, on
-// the page shown, and the stops come in reading order (down a column, or on to a column to the
-// right; never back up and to the left until the chain starts over).
+// the page shown (every page, pages within pages too), and the stops come in reading order (down a
+// column, or on to a column to the right; never back up and to the left until the chain starts
+// over). Where a layout makes that check too loose, a window's chain is given stop by stop.
 #include "backup/ui/Backup.h"
 #include "core/window_kinds.h"
 #include "platform/value/dates.h"
@@ -53,7 +54,7 @@ public:
     // The stops of the Tab chain of `window` from the control that has the focus, by the Tab key,
     // until the chain comes back to where it started. A grid takes Tab for its cells: the walk goes
     // on from the control after it, as a click there would. Each stop is checked.
-    static QStringList walk(QWidget* window, const QString& where, bool readingOrder = true)
+    static QStringList walk(QWidget* window, const QString& where)
     {
         SCOPED_TRACE(where.toStdString());
         QApplication::processEvents();
@@ -88,7 +89,7 @@ public:
             const QString stop = name(now);
             EXPECT_TRUE(now->isEnabled()) << stop.toStdString() << " cannot be used";
             EXPECT_FALSE(now->visibleRegion().isEmpty()) << stop.toStdString() << " cannot be seen";
-            EXPECT_TRUE(!readingOrder || inReadingOrder(window, previous, now))
+            EXPECT_TRUE(inReadingOrder(window, previous, now))
                 << stop.toStdString() << " comes up and to the left of " << name(previous).toStdString();
             stops << stop;
             previous = now;
@@ -125,39 +126,62 @@ public:
         return b.top() >= a.top() - 4 || b.left() >= a.right() - 4 || b.left() > a.left() + 4;
     }
 
-    // Each page of each tab widget of `window`, shown by a click on its tab, walked from the control
-    // the page gives the focus to.
-    static void walkPages(QWidget* window, const QString& where, bool readingOrder = true)
+    // The tab widgets in `under` that lie in no other tab widget of `under`.
+    static QList<QTabWidget*> outerTabs(QWidget* under)
+    {
+        QList<QTabWidget*> outer;
+        for (QTabWidget* tabs : under->findChildren<QTabWidget*>()) {
+            QWidget* p = tabs->parentWidget();
+            while (p != under && !qobject_cast<QTabWidget*>(p))
+                p = p->parentWidget();
+            if (p == under)
+                outer << tabs;
+        }
+        return outer;
+    }
+
+    // Each page of `tabs` (a page with tabs of its own, each of its pages), shown by a click on its
+    // tab, walked from the control the page gives the focus to. False when no page opens.
+    static bool walkTabs(QWidget* window, QTabWidget* tabs, const QString& where)
     {
         bool paged = false;
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible())
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
                 continue;
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (!tabs->isTabEnabled(i))
-                    continue;
-                tabs->setCurrentIndex(i);
-                QApplication::processEvents();
-                if (tabs->currentIndex() != i)
-                    continue; // a page that refuses to open without its data
-                paged = true;
-                QWidget* page = tabs->widget(i);
-                if (!page->isAncestorOf(QApplication::focusWidget()))
-                    if (QWidget* stop = nextStop(window, tabs->tabBar()); stop && page->isAncestorOf(stop))
-                        stop->setFocus(Qt::TabFocusReason);
-                walk(window, where + QStringLiteral(" / ") + tabs->tabText(i), readingOrder);
-            }
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            if (tabs->currentIndex() != i)
+                continue; // a page that refuses to open without its data
+            paged = true;
+            QWidget* page = tabs->widget(i);
+            const QString there = where + QStringLiteral(" / ") + tabs->tabText(i);
+            if (auto* inner = qobject_cast<QTabWidget*>(page); inner && walkTabs(window, inner, there))
+                continue;
+            if (walkPages(window, page, there))
+                continue;
+            if (!page->isAncestorOf(QApplication::focusWidget()))
+                if (QWidget* stop = nextStop(window, tabs->tabBar()); stop && page->isAncestorOf(stop))
+                    stop->setFocus(Qt::TabFocusReason);
+            walk(window, there);
         }
-        if (!paged)
-            walk(window, where, readingOrder);
+        return paged;
+    }
+
+    // The pages of every tab widget in `under`; false when there are none.
+    static bool walkPages(QWidget* window, QWidget* under, const QString& where)
+    {
+        bool paged = false;
+        for (QTabWidget* tabs : outerTabs(under))
+            paged = walkTabs(window, tabs, where) || paged;
+        return paged;
+    }
+
+    static void walkPages(QWidget* window, const QString& where)
+    {
+        if (!walkPages(window, window, where))
+            walk(window, where);
     }
 };
-
-// Windows whose chains still leave reading order somewhere (each stop is still one a person can
-// see and use): the stakes window ("Max.point": MestPoint(88) after SE_PointStep(85)), the print
-// form (its "Slag", "Kapflyvninger" and "Olympiade" pages) and the championship dialog (Check6 after
-// Check4, lstDeltagendeDuer after cmdClearRingnr).
-const QStringList kReadingOrderLeft{QStringLiteral("Indskud"), QStringLiteral("Udskriv"), QStringLiteral("MesterskaberDialog")};
 
 TEST_F(TabChain, EveryChildWindowAndRecordDialogTabsThroughWhatCanBeSeenInReadingOrder)
 {
@@ -166,12 +190,12 @@ TEST_F(TabChain, EveryChildWindowAndRecordDialogTabsThroughWhatCanBeSeenInReadin
         appl->menuEntry(QString::fromLatin1(entry))->trigger();
         QWidget* window = activeChild();
         ASSERT_NE(window, nullptr) << entry;
-        walkPages(window, QString::fromLatin1(entry), !kReadingOrderLeft.contains(QString::fromLatin1(entry)));
+        walkPages(window, QString::fromLatin1(entry));
     }
     for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
         QWidget* dialog = openRecordDialog(kommando);
         ASSERT_NE(dialog, nullptr) << kommando;
-        walkPages(dialog, dialog->objectName(), !kReadingOrderLeft.contains(dialog->objectName()));
+        walkPages(dialog, dialog->objectName());
     }
 }
 
@@ -218,6 +242,52 @@ TEST_F(TabChain, TheNewRaceDialogTakesWeekColourCodeAndCreateInTurn)
     });
     person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
     EXPECT_EQ(chain, (QStringList{"Uge", "Farvekode", "cmdOpret", "cmdAnnuller"}));
+}
+
+// The race window opens on the release date. Tab goes on to the time, then down the fees and
+// limits and the boxes beside them. A whole date typed goes on to the time by itself, and a whole
+// time to the fees, so a person who types them needs no Tab.
+TEST_F(TabChain, TheRaceWindowTakesReleaseDateTimeAndFeesInTurn)
+{
+    open();
+    QWidget* race = openRecordDialog("Show_KapflyvningerList");
+    ASSERT_NE(race, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(name(QApplication::focusWidget()), QStringLiteral("Slipdato"));
+    EXPECT_EQ(walk(race, QStringLiteral("KapflyvningerDialog")),
+              (QStringList{"Slipdato", "SlipTid", "Text3", "GebyrSlag", "Text4", "Text5", "MaxAntDuer", "MaxAntSport",
+                           "GratisDuer", "LMU", "KLP", "KLE", "KLZ", "Slagspil", "Check4", "Check5",
+                           "EnKontPræmiePrSlag", "Command1", "qt_tabwidget_tabbar", "Combo0", "Farvekode", "DBCombo2"}));
+    ASSERT_EQ(name(QApplication::focusWidget()), QStringLiteral("Slipdato"));
+    typeKeys(QStringLiteral("160526"));
+    EXPECT_EQ(name(QApplication::focusWidget()), QStringLiteral("SlipTid"));
+    typeKeys(QStringLiteral("0800"));
+    EXPECT_EQ(name(QApplication::focusWidget()), QStringLiteral("Text3"));
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// The print form's "Præst.kort": each kind of race, then the distance on its row.
+TEST_F(TabChain, ThePerformanceCardTakesEachRaceKindWithItsDistance)
+{
+    open();
+    appl->menuEntry(QStringLiteral("Udskriv"))->trigger();
+    QWidget* form = activeChild();
+    ASSERT_NE(form, nullptr);
+    QTabWidget* shown = nullptr;
+    for (const char* page : {"Mesterskaber/Statistik", "Præst.kort"})
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isVisible() && tabs->tabText(i) == QString::fromUtf8(page)) {
+                    tabs->setCurrentIndex(i);
+                    shown = tabs;
+                }
+    ASSERT_NE(shown, nullptr);
+    QApplication::processEvents();
+    nextStop(form, shown->tabBar())->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(form, QStringLiteral("Præst.kort")),
+              (QStringList{"optPræstationskort", "PræsKortRingnumre", "chkPræstationskortQVNflyvninger", "QVNMinAfst",
+                           "chkPræstationskortSektionsflyvninger", "SekMinAfst", "chkPræstationskortPrivatflyvninger",
+                           "PrivMinAfst", "PræsKortProc", "Command19", "Command20", "qt_tabwidget_tabbar"}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -108,7 +109,135 @@ protected:
         }
         shoot(window, name);
     }
+
+    // No column of `grid` cuts the text of one of its cells: each is at least as wide as its
+    // widest text in the grid's font, with the margins a cell draws its text within; and where
+    // the main window has room, every column is in view.
+    void expectCellsWhole(QTableView* grid)
+    {
+        ASSERT_NE(grid, nullptr);
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_TRUE(grid->isVisible());
+        const QAbstractItemModel* model = grid->model();
+        ASSERT_GT(model->rowCount(), 0) << "the grid shows rows";
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            QString widest;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString text = model->data(model->index(r, c)).toString();
+                if (grid->fontMetrics().horizontalAdvance(text) > grid->fontMetrics().horizontalAdvance(widest))
+                    widest = text;
+            }
+            EXPECT_GE(header->sectionSize(c), grid->fontMetrics().horizontalAdvance(widest) + margins)
+                << "\"" << widest.toStdString() << "\" whole in column "
+                << model->headerData(c, Qt::Horizontal).toString().toStdString();
+        }
+        if (frameOf(grid)->width() < appl->mdiArea()->viewport()->width()) {
+            EXPECT_LE(header->length(), grid->viewport()->width()) << "every column in view";
+        }
+    }
+
+    // Shows the tab of that caption of `tabs` by a click on it.
+    static void chooseTab(QTabWidget* tabs, const QString& caption)
+    {
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                QApplication::processEvents();
+                ASSERT_EQ(tabs->currentIndex(), i) << caption.toStdString();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tab " << caption.toStdString();
+    }
+
+    // Every tab of the window's outer tab control chosen in turn: every grid it shows with
+    // rows shows its cells whole. Returns the names of the grids checked.
+    QStringList expectEveryTabsCellsWhole(QWidget* window)
+    {
+        QStringList checked;
+        auto* tabs = person::find<QTabWidget>(window, QStringLiteral("SSTab1"));
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            chooseTab(tabs, tabs->tabText(i));
+            for (QTableView* grid : tabs->widget(i)->findChildren<QTableView*>()) {
+                if (grid->isVisible() && grid->model()->rowCount() > 0) {
+                    expectCellsWhole(grid);
+                    checked << grid->objectName();
+                }
+            }
+        }
+        return checked;
+    }
+
+    // The frame around a child window; its size is the window's opening size until a person
+    // changes it.
+    static QSize frameSize(QWidget* window) { return window->parentWidget()->size(); }
+    // The frame around the child window holding `w`.
+    static QMdiSubWindow* frameOf(QWidget* w)
+    {
+        for (; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                return sub;
+        return nullptr;
+    }
 };
+
+// Grids that lie on a tab page a person chooses later, or are filled as it is chosen, show their
+// cells whole as the page comes up, with texts as long as clubs have ("91 - Orange skema",
+// "102 - Rendsburg", long loft and station names); the window keeps the size it opened with.
+TEST_F(WindowLayout, GridsOnLaterTabsShowTheirCellsWhole)
+{
+    open();
+    exec(QStringLiteral("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('102', 'Rendsburg', False)"));
+    exec(QStringLiteral("UPDATE Kapflyvninger SET SlipDato = #2026-05-16#, Sliptid = #08:00:00#, Slagspil_S = True"));
+    exec(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, Sliptid) VALUES "
+                           "(20, '91 - Orange skema', 'QVN', '102', #2026-05-16#, #08:00:00#)"));
+    exec(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, Sliptid) VALUES "
+                           "(20, '95 - Blå skema', 'Sektion', '102', #2026-05-16#, #08:30:00#)"));
+    exec(QString::fromUtf8("INSERT INTO Mesterskabsdeltagere (Recordcounter, MesterskabsREF, Uge, Farvekode) "
+                           "SELECT RecordCounter, (SELECT Max(Recordcounter) FROM Mesterskaber), Uge, Farvekode "
+                           "FROM Kapflyvninger WHERE Station = '102'"));
+    exec(QString::fromUtf8("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef) SELECT Navn, '1', 20 FROM Slag"));
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv) "
+                           "SELECT Format(Kodenr, '217-26-0000'), Navn, 'H', 'X' FROM Slag"));
+    exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn) "
+                           "SELECT [Ring nummer], (SELECT RecordCounter FROM Kapflyvninger WHERE Farvekode = '81 - Privat'), "
+                           "20, SlagRef, 'H' FROM Duebestand"));
+
+    registry.runCommand(commands::Udskriv);
+    QWidget* printForm = activeChild();
+    ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
+    const QSize printFormOpened = frameSize(printForm);
+    chooseTab(person::find<QTabWidget>(printForm, QStringLiteral("MainTab")), QStringLiteral("Kapflyvninger"));
+    auto* raceTabs = person::find<QTabWidget>(printForm, QStringLiteral("KapflTab"));
+    const std::pair<const char*, const char*> raceGrids[] = {
+        {"Kapflyvn.res.", "DBGrid"}, {"Kapflyvningsanm.", "KapAnm_DBGrid"}, {"Foren. kap.regns.", "DBGrid6"}};
+    for (const auto& [tab, grid] : raceGrids) {
+        chooseTab(raceTabs, QString::fromUtf8(tab));
+        expectCellsWhole(person::find<QTableView>(printForm, QString::fromLatin1(grid)));
+    }
+    EXPECT_EQ(frameSize(printForm), printFormOpened);
+
+    // The championship's races, the race window's clocks, entries and arrivals, the loft's
+    // pigeons and distances: each grid as its tab is chosen.
+    const std::pair<const char*, QStringList> windows[] = {
+        {"Show_MesterskaberList", {"DBGrid1"}},
+        {"Show_KapflyvningerList", {"DBGrid1", "DBGrid2", "DBGrid3"}},
+        {"Show_SlagList", {"DBGrid2", "dbgVac", "DBGrid1"}}};
+    for (const auto& [kommando, grids] : windows) {
+        QWidget* window = openRecordDialog(kommando);
+        ASSERT_NE(window, nullptr) << kommando;
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QSize opened = frameSize(window);
+        EXPECT_EQ(expectEveryTabsCellsWhole(window), grids);
+        EXPECT_EQ(frameSize(window), opened);
+    }
+    EXPECT_EQ(ui->texts(), QStringList());
+}
 
 TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 {

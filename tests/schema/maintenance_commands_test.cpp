@@ -9,6 +9,7 @@
 #include "schema/repair.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/system_fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,6 +286,55 @@ TEST(MaintenanceCommands, RefusedWhileAnotherCopyHasTheClubFileOpen)
             EXPECT_EQ(s.folder.dataBytes(), before);
             EXPECT_EQ(s.folder.files(), QStringList({"TOM.MDB", "data.mdb"}));
         }
+    }
+}
+
+// Whenever the session's file does not open again the person is told so, with the reason, or the
+// program ends where the caller cannot go on without it; nothing is reported as done.
+TEST(MaintenanceCommands, AFileThatDoesNotOpenAgainIsTold)
+{
+    const QString notReopened = kReopenFailed + "\r\n\r\nFilen blev ikke fundet.";
+    const struct {
+        const char* name;
+        bool inUse;       // another connection holds the file: the work is refused
+        int failReopens;
+        QString endProgramText;
+        QStringList texts;
+    } cases[] = {
+        {"refused, reopened", true, 0, {}, {kClubFileInUse}},
+        {"refused, not reopened", true, 1, {}, {kClubFileInUse, notReopened}},
+        {"refused, not reopened, the caller ends", true, 1, "Slut.", {kClubFileInUse, "Slut."}},
+        {"worked, the file not reopened", false, 1, {}, {kRepairFailed, notReopened}},
+        {"worked, the file not reopened, the caller ends", false, 1, "Slut.", {kRepairFailed, "Slut."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSession s;
+        std::optional<dao::Database> holder;
+        if (c.inUse)
+            holder = dao::Workspace::defaultWorkspace().openDatabase(
+                s.folder.dataPath(), dao::OpenOptions{false, false, passwordConnect(s.folder.password())});
+        s.failReopens = c.failReopens;
+        ScriptedInteraction ui;
+        for (int i = 0; i < c.texts.size(); ++i)
+            ui.setNextAnswer(Answer::Ok);
+        pv::test::ProgramEndTrap trap;
+        bool worked = false, ended = false, reported = false;
+        try {
+            reported = runWithClosedDatabase(s.context(ui), kRepairRefused, kRepairFailed, [&](bool&) {
+                worked = true;
+                return ClubFileReplacement();
+            }, FrameOptions{c.endProgramText, {}});
+        } catch (const pv::test::ProgramEnded&) {
+            ended = true;
+        }
+        EXPECT_FALSE(reported);
+        EXPECT_EQ(worked, !c.inUse);
+        EXPECT_EQ(ended, !c.endProgramText.isEmpty());
+        EXPECT_EQ(ui.texts().join(" | ").toStdString(), c.texts.join(" | ").toStdString());
+        EXPECT_EQ(s.db.isOpen(), c.failReopens == 0);
+        if (holder)
+            holder->close();
     }
 }
 

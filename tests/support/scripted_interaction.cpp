@@ -1,5 +1,7 @@
 #include "tests/support/scripted_interaction.h"
 
+#include "platform/shell/busy.h"
+
 #include <gtest/gtest.h>
 
 namespace pv::test {
@@ -27,6 +29,7 @@ ScriptedInteraction::Call callOf(ScriptedInteraction::Kind kind)
 {
     ScriptedInteraction::Call call;
     call.kind = kind;
+    call.busy = shell::busyCount() > 0;
     return call;
 }
 

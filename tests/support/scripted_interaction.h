@@ -31,6 +31,7 @@ public:
         QString folder;      // pickers' start folder
         QString fileName;
         QString filter;
+        bool busy = false;   // the busy pointer showed when it was asked
     };
 
     ScriptedInteraction();
