@@ -97,7 +97,12 @@ DmChoiceTab::DmChoiceTab()
         if (!udfylderDM_)
             loadDmValg();
     });
-    forms::SetLeaveCheck(dbcboDMSlag, [this] { return loftLeft(); });
+}
+
+void DmChoiceTab::checkLoftBox(QWidget* close)
+{
+    // Nothing of the box is stored when the window closes: its close passes an unknown loft.
+    forms::SetLeaveCheck(dbcboDMSlag, [this] { return loftLeft(); }, {close});
 }
 
 void DmChoiceTab::load()

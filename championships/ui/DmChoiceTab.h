@@ -25,6 +25,8 @@ class DmChoiceTab : public QWidget {
 public:
     DmChoiceTab();
 
+    // Puts the loft box's check on it; `close` is the window's close button.
+    void checkLoftBox(QWidget* close);
     // Reads the lofts and races and shows the choice of no loft.
     void load();
     // Reads the races again (added or deleted while the window stood in the background); marks

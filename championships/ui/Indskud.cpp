@@ -53,6 +53,7 @@ Indskud::Indskud(QWidget* parent) : QWidget(parent)
     luk_ = new QPushButton(u("&Luk"), this);
     luk_->setObjectName(u("Command1"));
     connect(luk_, &QPushButton::clicked, this, [this] { forms::unloadForm(this); });
+    dm_->checkLoftBox(luk_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     auto* bottom = new QHBoxLayout;

@@ -1,7 +1,9 @@
 #include "platform/forms/leave_check.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,8 @@ protected:
             if (watched == box_)
                 focusLeft(static_cast<QFocusEvent*>(event)->reason());
             return false;
+        case QEvent::Close:
+            return watched == form() && closeRefused(static_cast<QCloseEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
@@ -48,6 +52,18 @@ protected:
     }
 
 private:
+    // The window the box is part of: its child window in the main window's frame, or its own.
+    QWidget* form() const
+    {
+        QWidget* w = box_;
+        while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            w = w->parentWidget();
+        return w;
+    }
+
+    // The window closes without its boxes' checks: its close buttons are free passages.
+    bool closesFreely() const { return !freePassage_.isEmpty(); }
+
     void focusLeft(Qt::FocusReason reason)
     {
         if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
@@ -59,22 +75,42 @@ private:
             if (within(next, free))
                 return;
         }
+        // A click on the window's frame (its close box) moves the focus to the frame.
+        if (closesFreely() && next == form()->parentWidget())
+            return;
+        if (const std::optional<Message> refusal = runCheck(); refusal && reason == Qt::MouseFocusReason) {
+            // A click moved the focus: the press that did it is still on its way to the control.
+            clicked_ = next;
+            pressDropped_ = false;
+        }
+    }
+
+    // A close that moves no focus (the program's end, the keyboard) checks the box the user is in,
+    // as a click on the frame's close box does: a half-typed box is not stored unchecked.
+    bool closeRefused(QCloseEvent* event)
+    {
+        if (checking || closesFreely() || !within(box_->window()->focusWidget(), box_))
+            return false;
+        if (!runCheck())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+    // Runs the check; a refusal is shown and the focus is kept in the box.
+    std::optional<Message> runCheck()
+    {
         checking = true;
         struct Done {
             ~Done() { checking = false; }
         } done;
-        const std::optional<Message> refusal = check_();
+        std::optional<Message> refusal = check_();
         if (!refusal)
-            return;
+            return refusal;
         interaction().message(*refusal);
-        if (box_) {
+        if (box_)
             box_->setFocus(Qt::OtherFocusReason);
-            // A click moved the focus: the press that did it is still on its way to the control.
-            if (reason == Qt::MouseFocusReason) {
-                clicked_ = next;
-                pressDropped_ = false;
-            }
-        }
+        return refusal;
     }
 
     // Drops the click whose focus move was refused, so the control it was aimed at does not act:

@@ -23,6 +23,10 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 // cancel and close buttons) or leaves the window (another window, the check's own message box, a
 // drop-down list). While one check runs no other does, so two refusing boxes never send the focus
 // back and forth.
+// Closing the window is one more way of leaving the box. With `freePassage` given the window
+// closes freely, as by its close buttons: its frame's close box and the program's end included.
+// Without, a close while the box has the focus runs the check first, however the close came (the
+// frame's close box, the program's end, the keyboard), and a refusal keeps the window open.
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
 
 } // namespace pv::forms

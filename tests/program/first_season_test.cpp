@@ -94,19 +94,7 @@ protected:
     }
 
     // Shows the tab of that caption by a click on it.
-    static void showTab(QWidget* window, const QString& caption)
-    {
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (tabs->tabText(i) == caption) {
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-                    ASSERT_EQ(tabs->currentIndex(), i) << caption.toStdString();
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no tab " << caption.toStdString();
-    }
+    static void showTab(QWidget* window, const QString& caption) { person::showTab(window, caption); }
 
     // Loft dialog of the current loft of the loft list (Enter): rings from `first` to `last`
     // made on the pigeon tab, then all of them stamped vaccinated and active by a Ctrl-click on

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -69,6 +71,21 @@ inline void type(QWidget* box, const QString& text)
 }
 
 using test::typeKeys;
+
+// Clicks the tab of `window` captioned `caption`.
+inline void showTab(QWidget* window, const QString& caption)
+{
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == caption) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                ASSERT_EQ(tabs->currentIndex(), i) << caption.toStdString();
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no tab " << caption.toStdString();
+}
 
 // Clicks the cell of a table view.
 inline void clickCell(QAbstractItemView* view, int row, int column, Qt::KeyboardModifiers modifiers = {})

@@ -1,13 +1,15 @@
 // A refusal, then each way out: after a box refused to be left (its message box up while the
-// person lets go of the mouse), the window still closes by its frame's close box, by "Luk" and at
-// the program's end.
+// person lets go of the mouse) or a close check refused the close, the window still closes by its
+// frame's close box, by "Luk" and at the program's end.
 #include "core/session.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -17,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pv::test {
 namespace {
 
 class WaysOut : public WholeProgram {
-protected:
+public:
     WaysOut()
     {
         folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
@@ -43,7 +47,6 @@ protected:
         QWidget* list = activeChild();
         if (!list)
             return nullptr;
-        person::clickCell(person::find<QTableView>(list, QStringLiteral("DBGrid")), 0, 1);
         person::click(person::find(list, QStringLiteral("cmdEdit")));
         QApplication::processEvents();
         QWidget* race = activeChild();
@@ -87,6 +90,34 @@ protected:
 
     enum class Way { CloseBox, Luk, ProgramEnd };
 
+    // A click on the close box in the frame of the child window `w`. The pointer comes from the
+    // middle of the title bar: a frame knows its button under the pointer only from a move, and
+    // the pointer may still stand where an earlier window's close box was.
+    static void clickCloseBox(QWidget* w)
+    {
+        QTest::mouseMove(w);
+        QTest::mouseMove(w->parentWidget(), closeBox(w));
+        QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
+    }
+
+    // Takes `way` out of `window`, whose "Luk" is `luk`.
+    void leave(QWidget* window, QWidget* luk, Way way)
+    {
+        switch (way) {
+        case Way::CloseBox:
+            clickCloseBox(window);
+            break;
+        case Way::Luk:
+            person::click(luk);
+            break;
+        case Way::ProgramEnd:
+            EXPECT_TRUE(appl->close());
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
     // The race window's release time refuses "14" as the way out is clicked; the refusal's box is
     // answered, and the same way out then closes the window.
     void refuseThenLeave(Way way)
@@ -107,20 +138,7 @@ protected:
         ASSERT_FALSE(race.isNull()) << "the refused click closed nothing";
         ui->clear();
 
-        switch (way) {
-        case Way::CloseBox:
-            QTest::mouseMove(race->parentWidget(), closeBox(race));
-            QTest::mouseClick(race->parentWidget(), Qt::LeftButton, {}, closeBox(race));
-            break;
-        case Way::Luk:
-            person::click(luk);
-            break;
-        case Way::ProgramEnd:
-            EXPECT_TRUE(appl->close());
-            break;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+        leave(race, luk, way);
         EXPECT_TRUE(race.isNull()) << "the race window closed";
         EXPECT_EQ(ui->texts(), QStringList());
     }
@@ -129,6 +147,36 @@ protected:
 TEST_F(WaysOut, TheRaceWindowsCloseBoxAfterARefusedReleaseTime) { refuseThenLeave(Way::CloseBox); }
 TEST_F(WaysOut, TheRaceWindowsLukAfterARefusedReleaseTime) { refuseThenLeave(Way::Luk); }
 TEST_F(WaysOut, TheProgramsEndAfterARefusedReleaseTime) { refuseThenLeave(Way::ProgramEnd); }
+
+// The program's end with "14" typed over the release time, no click in between: the box's own
+// check refuses the end as the close box's click does, and nothing half-typed is stored (no
+// conversion error); the next end closes the window without a word.
+TEST_F(WaysOut, TheProgramsEndChecksAHalfTypedReleaseTimeFirst)
+{
+    start();
+    QPointer<QWidget> race = openRace();
+    ASSERT_NE(race, nullptr);
+    auto* sliptid = person::find<QLineEdit>(race, QStringLiteral("SlipTid"));
+    ASSERT_NE(sliptid, nullptr);
+    person::type(sliptid, QStringLiteral("14"));
+    ui->setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(appl->close());
+    EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8("Indtast sliptid på formen TTMM")});
+    ASSERT_FALSE(race.isNull()) << "the refused end closed nothing";
+    EXPECT_EQ(sliptid->text(), QStringLiteral("14:00"));
+    EXPECT_EQ(QApplication::focusWidget(), sliptid);
+    ui->clear();
+
+    EXPECT_TRUE(appl->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(race.isNull());
+    EXPECT_EQ(ui->texts(), QStringList()) << "nothing asked after the window closed";
+    dao::Recordset rs = session().Db.openRecordset(QStringLiteral("SELECT Format(SlipTid, 'hh:nn') FROM Kapflyvninger"),
+                                                   dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.value(0).rawText(), QStringLiteral("14:00"));
+}
 
 // The race window opened on a race whose game and prize fields are empty, as a new race's are:
 // each of their boxes shows unticked, none the grey third state; a click ticks it, and "Luk"
@@ -156,6 +204,151 @@ TEST_F(WaysOut, EmptyGameAndPrizeFieldsShowUntickedBoxes)
     EXPECT_TRUE(rs.value(1).isNull()) << "an untouched box leaves its field empty";
     EXPECT_TRUE(rs.value(2).isNull());
 }
+
+
+// The other windows whose checks can refuse: how a person gets the refusal, what it says, and what
+// each way out then asks before the window closes (answered as given).
+struct Refusal {
+    const char* name;
+    // Opens the window from the main window and brings about the refusal; returns the window.
+    std::function<QWidget*(class RefusalThenWayOut&)> refuse;
+    QStringList refused;   // the messages of the refusal
+    QStringList askedOnce; // what a way out asks afterwards, answered by `answer`
+    Answer answer = Answer::Ok;
+    const char* luk; // the window's close button, found from the window's focus
+};
+
+class RefusalThenWayOut : public WaysOut, public ::testing::WithParamInterface<std::tuple<int, WaysOut::Way>> {
+public:
+    using WholeProgram::appl;
+    using WholeProgram::ui;
+    // Two lofts whose names hold "sen", a federation long race each can fly, a private race of the
+    // week with a sport-pigeon quota of 2, and pigeons of the first loft to enter.
+    void club()
+    {
+        exec("UPDATE Generelt SET Forening = '217'");
+        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (1, 'Jens Hansen', False, '12345678')"));
+        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (2, 'Karl Jensen', False, '87654321')"));
+        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (2, '001', 212.5)");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, SlipTid) "
+             "VALUES (20, '81 - Privat', 'Privat', 'O', '001', #2026-05-16#, #14:00:00#)");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station) VALUES (21, '91', 'Qvn', 'L', '001')");
+        exec("UPDATE Kapflyvninger SET MaxAntSport = 2");
+        for (int n = 1; n <= 3; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv, Lnr) "
+                                   "VALUES ('217-26-000%1', 'Jens Hansen', 'A', 'X', %1)")
+                     .arg(n));
+    }
+
+    // The window of a main-window entry: Alt, the menu's letter and the entry's.
+    QWidget* fromMenu(char menu, char entry)
+    {
+        person::menu(appl.get(), menu, entry);
+        QApplication::processEvents();
+        return activeChild();
+    }
+};
+
+const Refusal kRefusals[] = {
+    {"the race window's sport-pigeon check",
+     [](RefusalThenWayOut& t) -> QWidget* {
+         QWidget* race = t.fromMenu('v', 'k');
+         person::click(person::find(race, QStringLiteral("cmdEdit")));
+         race = t.activeChild();
+         person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+         auto* pigeons = person::find<QListWidget>(race, QStringLiteral("DBList1"));
+         const QPoint at = pigeons->visualItemRect(pigeons->item(0)).center();
+         QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(pigeons->viewport(), Qt::LeftButton, {}, at);
+         t.ui->setNextAnswer(Answer::Cancel);
+         WaysOut::clickCloseBox(race);
+         return race;
+     },
+     {QString::fromUtf8("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 2. Skal alle duer automatisk "
+                        "markeres som sportsduer.")},
+     {QString::fromUtf8("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 2. Skal alle duer automatisk "
+                        "markeres som sportsduer.")},
+     Answer::No, "Command1"},
+    {"the stakes window's DM loft box",
+     [](RefusalThenWayOut& t) -> QWidget* {
+         QWidget* stakes = t.fromMenu('v', 'i');
+         person::showTab(stakes, QStringLiteral("DM"));
+         person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("sen"));
+         t.ui->setNextAnswer(Answer::Ok);
+         person::key(Qt::Key_Tab);
+         return stakes;
+     },
+     {QStringLiteral("Slag er ikke defineret.")}, {}, Answer::Ok, "Command1"},
+    {"the stakes window's unsaved DM marks",
+     [](RefusalThenWayOut& t) -> QWidget* {
+         QWidget* stakes = t.fromMenu('v', 'i');
+         person::showTab(stakes, QStringLiteral("DM"));
+         person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("01"));
+         auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(0)"));
+         QTest::mouseClick(mark, Qt::LeftButton, {}, QPoint(mark->height() / 2, mark->height() / 2)); // on its square
+         t.ui->setNextAnswer(Answer::Cancel);
+         WaysOut::clickCloseBox(stakes);
+         return stakes;
+     },
+     {QString::fromUtf8("DM-markeringer for slag 01 - Jens Hansen er ikke gemt. Ønsker du at gemme markeringerne?")},
+     {QString::fromUtf8("DM-markeringer for slag 01 - Jens Hansen er ikke gemt. Ønsker du at gemme markeringerne?")},
+     Answer::No, "Command1"},
+    {"the print form's vaccination date",
+     [](RefusalThenWayOut& t) -> QWidget* {
+         QWidget* form = t.fromMenu('f', 'u');
+         person::showTab(form, QStringLiteral("Duebestand"));
+         person::click(person::find(form, QStringLiteral("chkVaccSamleBilag")));
+         person::type(person::find(form, QStringLiteral("VaccBilagDato")), QStringLiteral("3213"));
+         t.ui->setNextAnswer(Answer::Ok);
+         person::key(Qt::Key_Tab);
+         return form;
+     },
+     {QString::fromUtf8("Angiv dato i formatet DD-MM-ÅÅ.")}, {}, Answer::Ok, "Command2"},
+};
+
+// The refusal is answered; then the way out closes the window, after asking again only what the
+// window's close check asks of unsaved work.
+TEST_P(RefusalThenWayOut, ClosesTheWindow)
+{
+    const auto& [index, way] = GetParam();
+    const Refusal& c = kRefusals[index];
+    SCOPED_TRACE(c.name);
+    start();
+    club();
+    QPointer<QWidget> window = c.refuse(*this);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(ui->texts(), c.refused);
+    ASSERT_FALSE(window.isNull()) << "the refusal closed nothing";
+    ASSERT_TRUE(window->isVisible());
+    // The close button of the page the person is on.
+    QWidget* page = QApplication::focusWidget();
+    while (page && !page->findChild<QWidget*>(QString::fromUtf8(c.luk)))
+        page = page->parentWidget();
+    QWidget* luk = page ? page->findChild<QWidget*>(QString::fromUtf8(c.luk)) : nullptr;
+    ASSERT_NE(luk, nullptr);
+    ui->clear();
+
+    for (int i = 0; i < c.askedOnce.size(); ++i)
+        ui->setNextAnswer(c.answer);
+    leave(window, luk, way);
+    EXPECT_TRUE(window.isNull()) << "the window closed";
+    EXPECT_EQ(ui->texts(), c.askedOnce);
+}
+
+std::string caseName(const ::testing::TestParamInfo<RefusalThenWayOut::ParamType>& info)
+{
+    static const char* const windows[] = {"RaceSportCheck", "StakesDmLoftBox", "StakesUnsavedDmMarks", "PrintFormDate"};
+    static const char* const ways[] = {"CloseBox", "Luk", "ProgramEnd"};
+    return std::string(windows[std::get<0>(info.param)]) + "_" + ways[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindowAndWay, RefusalThenWayOut,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRefusals))),
+                                            ::testing::Values(WaysOut::Way::CloseBox, WaysOut::Way::Luk,
+                                                              WaysOut::Way::ProgramEnd)),
+                         caseName);
 
 } // namespace
 } // namespace pv::test
