@@ -202,9 +202,9 @@ private:
             const int defaultTable = isSublistBand(b->kind) ? 2 : 1;
             for (const Item& it : b->items) {
                 if (it.condition)
-                    refs_.insert(&it.condition->field,
-                                 ref(it.condition->field.text,
-                                     it.condition->field.table ? it.condition->field.table : defaultTable, it.line));
+                    for (const Piece* p : {&it.condition->field, it.condition->against ? &*it.condition->against : nullptr})
+                        if (p)
+                            refs_.insert(p, ref(p->text, p->table ? p->table : defaultTable, it.line));
                 for (const Piece& p : it.content) {
                     for (const QString& f : p.exprFields)
                         exprRefs_[&p] << ref(f, defaultTable, it.line);
@@ -568,7 +568,9 @@ private:
         bool numeric = false;
         const double wanted = c.value.toDouble(&numeric);
         int cmp = 0;
-        if (isBlank(v))
+        if (c.against)
+            cmp = compareValues(v, fieldValue(*c.against, ctx));
+        else if (isBlank(v))
             cmp = c.value.isEmpty() ? 0 : -1;
         else if (numeric && !v.isText())
             cmp = v.numberValue() < wanted ? -1 : (v.numberValue() > wanted ? 1 : 0);

@@ -621,6 +621,14 @@ private:
             fail(QStringLiteral("if skal have formen felt, !felt eller felt=værdi (også <>, <, <=, >, >=)"));
         c.field.kind = Piece::Kind::Field;
         fieldRef(field.trimmed(), c.field);
+        if (c.value.startsWith(QLatin1Char('{')) && c.value.endsWith(QLatin1Char('}'))) {
+            Piece other;
+            other.kind = Piece::Kind::Field;
+            fieldRef(c.value.mid(1, c.value.size() - 2).trimmed(), other);
+            if (other.text.isEmpty())
+                fail(QStringLiteral("if kan sammenligne med et andet felt skrevet {felt}"));
+            c.against = other;
+        }
         return c;
     }
 

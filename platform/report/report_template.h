@@ -50,6 +50,8 @@ struct Condition {
     Piece field;   // a Field piece: its name and table
     Op op = Op::NotBlank;
     QString value; // compared as a number when both sides are numbers, else as text
+    // A value written "{Field}": the field of the same row, compared as the sort compares.
+    std::optional<Piece> against;
 };
 
 struct Item {

@@ -51,6 +51,8 @@ protected:
                               dao::dbFailOnError, dao::Parameters{Variant(ring), Variant(loft), Variant(i % 2 ? "A" : "U")});
             }
         }
+        // The race's winners home the day after the release: their date shows before the time.
+        fx.db.execute(QString::fromUtf8("UPDATE Deltagere SET Døgn = 2 WHERE KapflyvningREF = 1 AND Placering <= 2"));
         // A pigeon of another club, for the list of foreign pigeons.
         fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('045-24-0704', ?, 'A')"),
                       dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});

@@ -180,6 +180,26 @@ TEST_F(RaceLists, ClubWinnersByPlacingOrSportPlacing)
     EXPECT_THROW(print(printRequest("Foreningsvindere", "1)")), RuntimeError);
 }
 
+// A club winner home the day after the release (05:05:05) shows that date before the time, as the
+// race result does; a winner home on the release day shows the time alone.
+TEST_F(RaceLists, ClubWinnersShowTheDateOfAnArrivalAfterTheReleaseDay)
+{
+    fx.db.execute("UPDATE Deltagere SET Døgn = 2, Hjemkomst = #05:05:05# WHERE [Ring nummer] = '123-25-0701' "
+                  "AND KapflyvningREF = 1");
+    for (const char* n : {"1", "2"}) {
+        SCOPED_TRACE(n);
+        const QStringList lines =
+            report::dumpColumns(pv::test::renderedPages(printRequest("Foreningsvindere", n, Variant(0)), fx)).split('\n');
+        const auto line = [&](const char* ring) {
+            const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(ring); });
+            return at == lines.end() ? std::string() : at->toStdString();
+        };
+        EXPECT_NE(line("123-25-0701").find(" 17-05 05:05:05 |"), std::string::npos) << line("123-25-0701");
+        EXPECT_NE(line("123-25-0711").find(" 11:00:07 |"), std::string::npos) << line("123-25-0711");
+        EXPECT_EQ(line("123-25-0711").find("-05 "), std::string::npos) << "the release day shows no date";
+    }
+}
+
 TEST_F(RaceLists, TemplatesPrintAsTheGoldenPages)
 {
     fx.db.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Fejlgang/sek]) "

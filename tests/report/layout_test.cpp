@@ -311,7 +311,7 @@ TEST(ReportLayout, BandTallerThanThePageIsCutNotRepeatedForever)
 
 TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
 {
-    const ReportTable t = table({"K", "Navn"}, {{1, "Åse"}, {2, Variant::null()}, {10, "bo"}});
+    const ReportTable t = table({"K", "Navn", "M"}, {{1, "Åse", 0}, {2, Variant::null(), 2}, {10, "bo", Variant::null()}});
     const struct {
         const char* condition;
         const char* printed; // rows whose K shows, in order
@@ -319,6 +319,8 @@ TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
         {"K=2", "2"},         {"K<>2", "1 10"},   {"K<2", "1"},        {"K<=2", "1 2"},
         {"K>2", "10"},        {"K>=2", "2 10"},   {"Navn", "1 10"},    {"!Navn", "2"},
         {"Navn=åse", "1"},    {"Navn>b", "1 10"}, {"Navn<>Bo", "1 2"}, {"K=10", "10"},
+        // Against another field of the row; an empty one comes first.
+        {"K>{M}", "1 10"},    {"K<={M}", "2"},    {"K={M}", "2"},      {"M<{K}", "1 10"},
     };
     for (const auto& c : cases) {
         const QString tpl = QStringLiteral("[report]\nsort = K\n[detail]\nheight=5\n"
@@ -331,6 +333,8 @@ TEST(ReportLayout, ConditionalItemsPrintOnlyWhenTheirFieldMeetsTheCondition)
     // A condition on a missing field is reported, and so is one without a field.
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if=Mangler \"x\"\n", t), RuntimeError);
     EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if==2 \"x\"\n", t), RuntimeError);
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if=K>{Mangler} \"x\"\n", t), RuntimeError);
+    EXPECT_THROW(dump("[detail]\nheight=5\ntext x=0 y=0 w=3 h=5 if=K>{} \"x\"\n", t), RuntimeError);
 }
 
 TEST(ReportLayout, FixedLinesFillEachPageOfAGroupUnderItsRepeatedHeading)
