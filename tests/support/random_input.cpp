@@ -226,7 +226,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
 
     QEventLoop loop;
     const int generation = ++generation_;
-    QTimer::singleShot(0, qApp, [this, generation] { step(generation); });
+    QTimer::singleShot(0, &steps_, [this, generation] { step(generation); });
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
     running_ = true;
     // The last step quits the loop; modal loops opened on the way run inside it.
@@ -255,7 +255,7 @@ void RandomInput::step(int generation)
     if (done_ || generation != generation_)
         return;
     // Scheduled first: a modal loop this step opens runs the next one.
-    QTimer::singleShot(0, qApp, [this, generation] { step(generation); });
+    QTimer::singleShot(0, &steps_, [this, generation] { step(generation); });
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
     const Nested nested(depth_);
 

@@ -2,6 +2,7 @@
 
 #include "platform/interaction/interaction.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QRandomGenerator64>
 #include <QString>
@@ -92,6 +93,8 @@ private:
     QString where(const QWidget* w) const;
     void watch();
 
+    // The context of the scheduled steps: a step still queued when this goes is dropped with it.
+    QObject steps_;
     QPointer<QWidget> main_;
     QString sandbox_;
     Interaction* previous_ = nullptr;
