@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -133,6 +135,33 @@ TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)
 
     whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
     EXPECT_EQ(qt.input({"Foreningsnummer:", "", ""}), std::nullopt);
+}
+
+// The club number's question is one long sentence: the box stays on the screen and shows it whole.
+TEST(QtInteraction, AnInputBoxWrapsALongPromptAndStaysOnTheScreen)
+{
+    QtInteraction qt;
+    const QString prompt = QStringLiteral(
+        "Dette er første gang, sæsonstart eller justeringer indlæses. Foreningsnummeret er derfor ikke "
+        "registreret i databasen. Angiv dit foreningsnummer (tre cifre) og klik OK.");
+    int width = 0, screenWidth = 0, labelHeight = 0, neededHeight = 0;
+    whenShown<QInputDialog>([&](QInputDialog* d) {
+        width = d->frameGeometry().width();
+        screenWidth = d->screen()->availableGeometry().width();
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (label->text() != prompt)
+                continue;
+            labelHeight = label->height();
+            neededHeight = label->heightForWidth(label->width());
+            if (neededHeight < 0)
+                neededHeight = label->sizeHint().height();
+        }
+        d->reject();
+    });
+    EXPECT_EQ(qt.input({prompt, "Foreningsnummer", ""}), std::nullopt);
+    EXPECT_GT(labelHeight, 0) << "the prompt is shown";
+    EXPECT_LE(width, screenWidth);
+    EXPECT_GE(labelHeight, neededHeight) << "the prompt's lines are all shown";
 }
 
 } // namespace

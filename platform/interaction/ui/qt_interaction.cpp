@@ -6,6 +6,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -151,6 +152,9 @@ std::optional<QString> QtInteraction::input(const InputRequest& request)
     QInputDialog dialog(parentWindow());
     dialog.setWindowTitle(titleOr(request.title));
     dialog.setLabelText(request.prompt);
+    // A long prompt wraps as a message box's text does; on one line the box outgrows the screen.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setWordWrap(true);
     dialog.setTextValue(request.defaultText);
     dialog.setTextEchoMode(request.hidden ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(buttonText(Answer::Ok));
