@@ -83,5 +83,38 @@ TEST(FocusSelection, AClickAndTheGridsOwnEditorsKeepTheirCursor)
     EXPECT_FALSE(editor->hasSelectedText());
 }
 
+
+// A window opening hands its first box the focus: the week typed replaces "Total". When the
+// window gets the activation back later, the cursor the person left stays as it was.
+TEST(FocusSelection, AWindowOpeningSelectsItsFirstBoxAndComingBackKeepsTheCursor)
+{
+    installFocusSelection();
+    QWidget dialog;
+    auto* week = new QComboBox;
+    week->setEditable(true);
+    week->addItems({"Total", "20"});
+    auto* folder = new QLineEdit("A:\\");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(week);
+    layout->addWidget(folder);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), week);
+    QTest::keyClicks(week, "20");
+    EXPECT_EQ(week->currentText(), QString("20"));
+
+    week->lineEdit()->setCursorPosition(1);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), week);
+    EXPECT_FALSE(week->lineEdit()->hasSelectedText());
+    EXPECT_EQ(week->lineEdit()->cursorPosition(), 1);
+}
+
 } // namespace
 } // namespace pv::forms

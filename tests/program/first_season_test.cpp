@@ -300,6 +300,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     showTab(race, QStringLiteral("Hjemk. og plac."));
     const int hjemkomst = 9;
     const int doegn = 10;
+    const int speed = 12;
     const QStringList arrivals[] = {{"102510", "102655", "215240"}, {"102605", "102720", "104450"}};
     for (int loft = 0; loft < 2; ++loft) {
         person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("00%1").arg(loft + 1));
@@ -314,6 +315,10 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
             person::clickCell(grid, 3, hjemkomst);
             person::typeKeys(QStringLiteral("061230"));
         }
+        // On the loft's last pigeon the cursor cannot go down: Enter stores the time.
+        person::key(Qt::Key_Return);
+        const int last = grid->model()->rowCount() - 1;
+        EXPECT_EQ(grid->model()->index(last, speed).data().toString(), loft == 0 ? QStringLiteral("190,75") : QStringLiteral("175,92"));
     }
     EXPECT_EQ(ui->texts(), QStringList());
 
@@ -430,8 +435,11 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     // "Filplacering", "Gem backup".
     const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
     QDir().mkpath(backupFolder);
+    // The week box has the cursor as the dialog opens, "Total" selected: the week is typed over it.
     const auto weekIn = [&](backup::Backup* d, const char* button) {
-        person::type(person::find(d, QStringLiteral("Uge")), QStringLiteral("20"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() == QStringLiteral("Uge"); }, 1000)) << focusedName().toStdString();
+        person::typeKeys(QStringLiteral("20"));
+        EXPECT_EQ(person::find<QComboBox>(d, QStringLiteral("Uge"))->currentText(), QStringLiteral("20"));
         person::type(person::find(d, QStringLiteral("txtDestination")), backupFolder);
         person::click(person::find(d, QString::fromUtf8(button)));
     };
