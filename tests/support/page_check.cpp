@@ -10,6 +10,7 @@ namespace pv::test {
 namespace {
 
 constexpr double kPxPerMm = 20; // fine enough that rounding the font's pixel size hardly matters
+constexpr double kScreenPxPerMm = 96 / 25.4; // the report viewer at 100 % on a 96 dpi screen
 
 struct Drawn {
     const report::DocItem* item;
@@ -17,11 +18,11 @@ struct Drawn {
     double right;
 };
 
-QFont fontOf(const report::FontSpec& f)
+QFont fontOf(const report::FontSpec& f, double pxPerMm = kPxPerMm)
 {
     // As the report painter makes it: sized in device pixels.
     QFont q(f.family);
-    q.setPixelSize(qMax(1, qRound(f.size * 25.4 / 72.0 * kPxPerMm)));
+    q.setPixelSize(qMax(1, qRound(f.size * 25.4 / 72.0 * pxPerMm)));
     q.setBold(f.bold);
     q.setItalic(f.italic);
     q.setUnderline(f.underline);
@@ -59,6 +60,10 @@ QStringList crowdedTexts(const report::Document& document, double minGapMm)
                 textWidth = need.width() / kPxPerMm;
             } else {
                 textWidth = fm.horizontalAdvance(d.text) / kPxPerMm;
+                // The viewer at 100 % rounds the font to whole screen pixels, which can make a
+                // text wider than the page says.
+                const QFontMetricsF screen(fontOf(d.font, kScreenPxPerMm));
+                textWidth = std::max(textWidth, screen.horizontalAdvance(d.text) / kScreenPxPerMm);
             }
             if (textWidth > d.rect.width() + 0.05)
                 out << page + QStringLiteral("cut (too wide, %1 of %2 mm) ").arg(textWidth, 0, 'f', 1).arg(d.rect.width(), 0, 'f', 1)
