@@ -1,6 +1,7 @@
 #include "core/record_commands.h"
 
 #include "core/helpers.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
@@ -84,8 +85,15 @@ int createNewChampionship(dao::Database& db)
 
 void markRaceForRecalculation(dao::Database& db, int raceKey)
 {
-    db.execute(QStringLiteral("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = ?"),
-               dao::dbFailOnError, {Variant(raceKey)});
+    try {
+        db.execute(QStringLiteral("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = ?"),
+                   dao::dbFailOnError, {Variant(raceKey)});
+    } catch (const RuntimeError& e) {
+        // A club file opened read-only changes no race, so none needs its result computed again:
+        // the race opens to be looked at.
+        if (!dao::isReadOnlyRefusal(e))
+            throw;
+    }
 }
 
 std::optional<QString> loftDeletionRefusal(dao::Database& db, int kodenr, const QString& navn)

@@ -30,7 +30,7 @@ NewLoft createNewLoft(dao::Database& db);
 // returns its Recordcounter.
 int createNewChampionship(dao::Database& db);
 
-// Opening a race from its list marks it for recalculation.
+// Opening a race from its list marks it for recalculation (not in a club file opened read-only).
 void markRaceForRecalculation(dao::Database& db, int raceKey);
 
 // The reason a loft may not be deleted, as the message to show, or nothing when it may.

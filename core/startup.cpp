@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -169,6 +170,14 @@ bool openClubDatabase(Session& s, QString* warning)
     return false;
 }
 
+QString databaseOpenErrorText(const QString& dataPath)
+{
+    const QString file = QDir::toNativeSeparators(dataPath);
+    return kDatabaseOpenError + QStringLiteral("\r\n")
+        + (QFileInfo::exists(dataPath) ? QString::fromUtf8("Filen '%1' er beskadiget eller er ikke en klubdatabase.").arg(file)
+                                       : QString::fromUtf8("Filen '%1' findes ikke.").arg(file));
+}
+
 ClubSettings readClubSettings(dao::Database& db)
 {
     ClubSettings result;
@@ -236,7 +245,7 @@ void Start_Application(Session& s, StartupUi& ui)
     schema::settleStoppedReplacement(s.AppPath);
     QString warning;
     if (!openClubDatabase(s, &warning)) {
-        msgBox(kDatabaseOpenError, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
+        msgBox(databaseOpenErrorText(s.dataMdbPath()), Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
         endProgram();
     }
     if (!warning.isEmpty())

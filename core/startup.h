@@ -87,6 +87,9 @@ inline constexpr int kStartupCheckMs = 10000;
 bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime);
 
 inline const QString kDatabaseOpenError = QString::fromUtf8("Fejl ved åbning af databasen.");
+// Start-up's message when the club file `dataPath` does not open: kDatabaseOpenError, then the
+// file and why (missing, or damaged or no club file).
+QString databaseOpenErrorText(const QString& dataPath);
 inline const QString kInitError = QString::fromUtf8("Fejl i initialisering af data");
 inline const QString kNewDataText = QString::fromUtf8(
     "Nye kapflyvnings- og foreningsdata er tilgængelige. Importer sæsonstart eller justeringer fra Qvn.");

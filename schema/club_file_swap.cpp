@@ -7,6 +7,7 @@
 #include "platform/value/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/open_files.h"
+#include "schema/club_file_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,8 +87,11 @@ void checkOpens(const QString& path, const QString& password)
 
 dao::Database takeClubFileAlone(const QString& dataPath, const QString& password)
 {
-    if (QFileInfo::exists(dataPath) && !(QFile::permissions(dataPath) & QFileDevice::WriteOwner))
-        throw RuntimeError(kFileAccessError, kClubFileReadOnly);
+    // The engine would open a file it cannot write read-only without a word, and the work fail
+    // later on a working file's name; the person gets start-up's words for it instead.
+    if (QFileInfo::exists(dataPath)
+        && (!(QFile::permissions(dataPath) & QFileDevice::WriteOwner) || !canWriteClubFile(dataPath)))
+        throw RuntimeError(kFileAccessError, readOnlyClubFileText(dataPath));
     dao::Database db;
     try {
         db = dao::Workspace::defaultWorkspace().openDatabase(dataPath,
@@ -110,7 +114,7 @@ std::optional<QString> whyNotAlone(const QString& dataPath, const QString& passw
     try {
         takeClubFileAlone(dataPath, password).close();
     } catch (const RuntimeError& e) {
-        if (e.text() == kClubFileInUse || e.text() == kClubFileReadOnly)
+        if (e.text() == kClubFileInUse || e.text() == readOnlyClubFileText(dataPath))
             return e.text();
     }
     return std::nullopt;

@@ -15,8 +15,6 @@ namespace pv::schema {
 
 inline const QString kClubFileInUse = QString::fromUtf8(
     "Databasen er åben i en anden kopi af programmet eller i et andet program. Luk den, og prøv igen.");
-inline const QString kClubFileReadOnly =
-    QString::fromUtf8("Databasen er skrivebeskyttet. Fjern skrivebeskyttelsen, og prøv igen.");
 
 // The name the old club database is kept under when a rebuild could not carry every value over.
 inline const QString kOldDataFile = QStringLiteral("data_gammel.mdb");
@@ -74,12 +72,12 @@ ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString&
 // The club database `dataPath` taken for this process alone: opened exclusively (so no connection
 // of this process and no lock of another has it) and held open by no other process. While the
 // returned database stays open, no other copy of the program can read or write the file. Raises
-// RuntimeError with kClubFileInUse when someone else has it, kClubFileReadOnly when it is
-// write-protected, the engine's error when it does not open.
+// RuntimeError with kClubFileInUse when someone else has it, start-up's readOnlyClubFileText when
+// it, its folder or its disk is write-protected, the engine's error when it does not open.
 dao::Database takeClubFileAlone(const QString& dataPath, const QString& password);
 
-// Why the club database cannot be replaced now (kClubFileInUse, kClubFileReadOnly), or nothing;
-// other faults are left to the work that follows.
+// Why the club database cannot be replaced now (kClubFileInUse, readOnlyClubFileText), or
+// nothing; other faults are left to the work that follows.
 std::optional<QString> whyNotAlone(const QString& dataPath, const QString& password);
 
 // The old club file's name while the new one is tried; it stays only when a run was stopped.

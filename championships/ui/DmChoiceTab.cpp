@@ -4,6 +4,7 @@
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/value/conversions.h"
 #include "printing/print_form_request.h"
 
@@ -309,6 +310,11 @@ void DmChoiceTab::gem()
     try {
         saveDmChoice(session().Db, dmLoftNumber(dbcboDMSlag->currentText()), dmRaces_);
     } catch (const RuntimeError& e) {
+        if (forms::tellReadOnlyRefusal(this, e)) {
+            // A read-only file stores nothing: the stored choice shows again.
+            annuller();
+            return;
+        }
         // Nothing of the choice was stored; the marks stay to be stored again. A race deleted
         // meanwhile is dropped from the list first.
         showError(e.text());

@@ -10,6 +10,7 @@
 #include "core/window_kinds.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -123,6 +124,9 @@ bool Indskud::saveSettingsShowingError()
     try {
         saveSettings(session().Db, texts, checks);
     } catch (const RuntimeError& e) {
+        // A read-only file stores nothing: the window closes without them.
+        if (forms::tellReadOnlyRefusal(this, e))
+            return true;
         // The settings stay in their boxes and the window open, to be mended and closed again.
         showError(e.text());
         return false;

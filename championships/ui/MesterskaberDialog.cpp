@@ -12,6 +12,7 @@
 #include "core/window_kinds.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -124,6 +125,15 @@ bool MesterskaberDialog::saveShowingError()
         savePendingEdits();
         return true;
     } catch (const RuntimeError& e) {
+        if (forms::tellReadOnlyRefusal(this, e)) {
+            // A read-only file stores nothing: the row shows as stored, and the window goes on.
+            try {
+                loadRow();
+            } catch (const RuntimeError&) {
+                // A row that cannot be read again leaves the boxes as typed; nothing is stored.
+            }
+            return true;
+        }
         // A text its field refuses is told and kept, to be mended where it was typed.
         showFejl(e.text());
         return false;
@@ -197,11 +207,14 @@ bool MesterskaberDialog::tryClose()
 
 void MesterskaberDialog::print()
 {
+    // The row that cannot be saved is told and its edits stay; on a read-only file the row prints
+    // as stored.
+    if (!saveShowingError())
+        return;
     try {
-        savePendingEdits();
         printing::openPrintForm(printing::PrintFormRequest::championship(key_));
     } catch (const RuntimeError& e) {
-        // The row that cannot be saved, or a print form that cannot open, is told; the edits stay.
+        // A print form that cannot open is told.
         showFejl(e.text());
     } catch (const std::logic_error& e) {
         // The print form refuses a request it cannot serve: told the same way.

@@ -4,6 +4,7 @@
 #include "championships/stakes_tab_rules.h"
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 
 #include <QGridLayout>
@@ -137,6 +138,9 @@ bool StakesTab::leaveSection()
     try {
         saveSectionStakes(session().Db, texts);
     } catch (const RuntimeError& e) {
+        // A read-only file stores nothing: the section is left as stored.
+        if (forms::tellReadOnlyRefusal(this, e))
+            return true;
         // The stakes stay in their boxes, to be mended before the user leaves them.
         showError(e.text());
         return false;

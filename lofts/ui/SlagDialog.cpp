@@ -13,6 +13,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -488,6 +489,11 @@ void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const st
         saveGeneral();
         change();
     } catch (const RuntimeError& e) {
+        if (forms::tellReadOnlyRefusal(this, e)) {
+            // A read-only file takes no new number or name: the box shows the loft's own again.
+            box->setText(box == kodenr_ ? Format(double(CLng(currentRecord_)), QStringLiteral("000")) : slagnavn_);
+            return;
+        }
         // Nothing changed: the typed text and the focus stay for correction.
         box->setFocus();
         showError(e.text());
@@ -538,10 +544,13 @@ void SlagDialog::closeEvent(QCloseEvent* event)
         savePendingEdits();
         forms::CloseDataControls(this);
     } catch (const RuntimeError& e) {
-        // The edits stay for correction; the window stays open.
-        showError(e.text());
-        event->ignore();
-        return;
+        if (!forms::tellReadOnlyRefusal(this, e)) {
+            // The edits stay for correction; the window stays open.
+            showError(e.text());
+            event->ignore();
+            return;
+        }
+        forms::DiscardDataControls(this); // a read-only file stores nothing: the edits go
     }
     try {
         unloadSteps();

@@ -6,6 +6,7 @@
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
@@ -99,7 +100,8 @@ void Stationer::setHidden(bool hidden)
     } catch (const RuntimeError& e) {
         if (source_->recordset().editing())
             source_->recordset().cancelUpdate();
-        showError(e.text());
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
 }
 

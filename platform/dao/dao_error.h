@@ -66,4 +66,11 @@ public:
     }
 };
 
+// A write refused because the file or the recordset is read-only (a club file opened read-only
+// refuses every write so): no retry could store it.
+inline bool isReadOnlyRefusal(const RuntimeError& e)
+{
+    return e.number() == jet::ReadOnly;
+}
+
 } // namespace pv::dao

@@ -196,6 +196,17 @@ void DataControl::close(DataAction action)
     emit rowsReset();
 }
 
+void DataControl::discard()
+{
+    dropPending();
+    if (recordset_.isOpen() && recordset_.editing())
+        recordset_.cancelUpdate();
+    emit rowsAboutToBeReset();
+    recordset_ = dao::Recordset();
+    resetRows();
+    emit rowsReset();
+}
+
 bool DataControl::runValidate(DataAction action)
 {
     if (!hasRecordset())
@@ -269,20 +280,27 @@ void DataControl::writePending(BoundControl* only)
             throw dao::DaoError(kCancelledByBoundControl,
                                 QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
     }
-    if (adding) {
-        recordset_.addNew();
-    } else {
-        if (!hasCurrentRow())
-            throw dao::DaoError::of(dao::jet::NoCurrentRecord);
-        if (!recordset_.editing())
-            recordset_.edit();
-    }
+    if (!adding && !hasCurrentRow())
+        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dao::Bookmark written = 0;
     try {
+        if (adding)
+            recordset_.addNew();
+        else if (!recordset_.editing())
+            recordset_.edit();
         for (BoundControl* c : pending)
             c->writeInto(recordset_);
         recordset_.update();
         written = adding ? recordset_.lastModified() : recordset_.bookmark();
+    } catch (const RuntimeError& e) {
+        if (recordset_.editing())
+            recordset_.cancelUpdate();
+        // No retry could store the changes of a read-only file: they go, and the controls show
+        // the row as stored, so that nothing holds the window for them.
+        if (dao::isReadOnlyRefusal(e))
+            for (BoundControl* c : pending)
+                c->showRow();
+        throw;
     } catch (...) {
         if (recordset_.editing())
             recordset_.cancelUpdate();
@@ -556,6 +574,12 @@ void CloseDataControls(QWidget* window)
 {
     for (DataControl* control : window->findChildren<DataControl*>())
         control->close(DataAction::Unload);
+}
+
+void DiscardDataControls(QWidget* window)
+{
+    for (DataControl* control : window->findChildren<DataControl*>())
+        control->discard();
 }
 
 } // namespace pv::forms

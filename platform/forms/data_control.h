@@ -100,6 +100,9 @@ public:
     // Validates (action Close, or Unload when the window goes) and closes the recordset; a
     // validate handler that cancels keeps it open.
     void close(DataAction action = DataAction::Close);
+    // Closes the recordset without validate, dropping the pending changes (a window that closes
+    // on a read-only file, whose writes are all refused).
+    void discard();
 
     bool hasRecordset() const { return recordset_.isOpen(); }
     // The recordset for the dialog's own reading and writing. After changing rows through it
@@ -222,5 +225,7 @@ void BindDataControls(QWidget* window, const dao::Database& database);
 // Unload (so pending edits are written) and closes its recordset. Raises the first control's
 // dao::DaoError when a pending row cannot be written; that control stays open.
 void CloseDataControls(QWidget* window);
+// Discards every data control of `window`: nothing pending is written, nothing validated.
+void DiscardDataControls(QWidget* window);
 
 } // namespace pv::forms

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
@@ -311,7 +312,7 @@ bool DataGrid::moveTo(int r, int column)
                 return false;
         } catch (const RuntimeError& e) {
             moving_ = false;
-            if (e.number() != kCancelledByBoundControl)
+            if (e.number() != kCancelledByBoundControl && !tellReadOnlyRefusal(this, e))
                 reportError(e.number(), e.text());
             return false;
         }
@@ -549,6 +550,9 @@ bool DataGrid::saveRow()
     try {
         source_->updateRecord();
     } catch (const RuntimeError& e) {
+        // A read-only file's refusal dropped the row's changes: nothing is left to hold.
+        if (tellReadOnlyRefusal(this, e))
+            return true;
         if (e.number() != kCancelledByBoundControl)
             reportError(e.number(), e.text());
         return false;

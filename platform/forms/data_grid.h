@@ -124,7 +124,8 @@ public:
     // Abandons the pending edits of the current row (a new row is dropped).
     void cancelRowEdit();
     // Commits the cell and writes the row through the data control; false when refused or
-    // failed (reported through error).
+    // failed (reported through error) and the row's edits stay. A read-only file's refusal,
+    // told once per window, drops them: true.
     bool saveRow();
     // The grid's delete of the current row; false when refused or failed.
     bool deleteRow();

@@ -7,6 +7,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/teardown.h"
 #include "platform/forms/window_helpers.h"
@@ -536,10 +537,13 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     try {
         forms::CloseDataControls(this);
     } catch (const RuntimeError& e) {
-        // The race's pending edits could not be written: the dialog stays open with them.
-        showError(e.text());
-        event->ignore();
-        return;
+        if (!forms::tellReadOnlyRefusal(this, e)) {
+            // The race's pending edits could not be written: the dialog stays open with them.
+            showError(e.text());
+            event->ignore();
+            return;
+        }
+        forms::DiscardDataControls(this); // a read-only file stores nothing: the edits go
     }
     event->accept();
     QWidget::closeEvent(event);

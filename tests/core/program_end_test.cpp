@@ -72,11 +72,11 @@ std::string shownOnly(const QStringList& texts)
 TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
 {
     writeConfig("SE");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kDatabaseOpenError}))
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({databaseOpenErrorText(dataPath())}))
         << "no data.mdb";
 
     folder.write("data.mdb", "not a database at all");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({kDatabaseOpenError}))
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({databaseOpenErrorText(dataPath())}))
         << "damaged data.mdb";
 
     QFile::remove(dataPath());

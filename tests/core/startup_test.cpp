@@ -94,28 +94,42 @@ TEST_F(StartApplication, DatabaseWithBuiltInPasswordOpensOnSecondAttempt)
     EXPECT_EQ(s.DbPassword, "qorvandel");
 }
 
+// The message names the file and says why it did not open.
 TEST_F(StartApplication, UnopenableDatabaseEndsTheProgram)
 {
-    const auto check = [this](const char* what) {
+    const QString file = QDir::toNativeSeparators(dataPath());
+    const QString damaged = kDatabaseOpenError + "\r\nFilen '" + file + "' er beskadiget eller er ikke en klubdatabase.";
+    const auto check = [this](const char* what, const QString& text) {
         script.setNextAnswer(Answer::Ok);
         EXPECT_TRUE(start().has_value()) << what;
         ASSERT_EQ(script.calls().size(), 1) << what;
-        EXPECT_EQ(script.last().text, kDatabaseOpenError);
+        EXPECT_EQ(script.last().text, text) << what;
         EXPECT_EQ(script.last().title, "Fejl");
         EXPECT_EQ(script.last().icon, Icon::Exclamation);
         EXPECT_TRUE(ui.splashClosed);
         script.clear();
     };
     writeConfig("SE");
-    check("no data.mdb");
+    check("no data.mdb", kDatabaseOpenError + "\r\nFilen '" + file + "' findes ikke.");
 
     createClubDatabase(dataPath());
     setFilePassword(dataPath(), "", "andet");
-    check("another password");
+    check("another password", damaged);
 
     QFile::remove(dataPath());
     folder.write("data.mdb", "not a database at all");
-    check("damaged file");
+    check("damaged file", damaged);
+
+    // The first page, which holds the schema's root, overwritten past the file's header.
+    QFile::remove(dataPath());
+    createClubDatabase(dataPath());
+    {
+        QFile f(dataPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        f.write(QByteArray(400, '\x5a'));
+    }
+    check("damaged first page", damaged);
 }
 
 QByteArray fileHash(const QString& path)
@@ -182,7 +196,7 @@ TEST_F(StartApplication, OnlyAClubDatabaseOfAnyVersionIsOpened)
         if (c.refused) {
             EXPECT_EQ(end, kStartFailedExitCode);
             ASSERT_EQ(script.calls().size(), 1);
-            EXPECT_EQ(script.last().text, kDatabaseOpenError);
+            EXPECT_EQ(script.last().text, databaseOpenErrorText(dataPath()));
             EXPECT_FALSE(fresh.Db.isOpen());
             EXPECT_EQ(fileHash(dataPath()), before);
             // Looking at a file changes nothing beside it either.

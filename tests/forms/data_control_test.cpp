@@ -152,6 +152,31 @@ TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
     EXPECT_FALSE(ds.recordset().editing());
 }
 
+// A file opened read-only refuses every write, so no retry could store the edit: it goes, the box
+// shows the row as stored, and the row can be left.
+TEST_F(DataControlTest, AWriteAReadOnlyFileRefusesDropsTheEdit)
+{
+    dao::Database readOnly = dao::Workspace::defaultWorkspace().openDatabase(db.name(), false, true, QString());
+    ds.setDatabase(readOnly);
+    QLineEdit navn;
+    ds.bind(&navn, "Navn");
+    ds.refresh();
+    typeInto(navn, "Vandfalken");
+    try {
+        ds.moveNext();
+        FAIL() << "the write must be refused";
+    } catch (const dao::DaoError& e) {
+        EXPECT_TRUE(dao::isReadOnlyRefusal(e)) << e.number();
+    }
+    EXPECT_EQ(navn.text(), "Falken");
+    EXPECT_FALSE(ds.bindingOf(&navn)->dataChanged());
+    EXPECT_TRUE(ds.moveNext());
+    EXPECT_EQ(navn.text(), "Høgen");
+    ds.close();
+    readOnly.close();
+    EXPECT_EQ(stored("SELECT Navn FROM Slag WHERE Kodenr = 5"), "Falken");
+}
+
 TEST_F(DataControlTest, ClosingTheWindowsControlsWritesTheirPendingEdits)
 {
     QWidget window;

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -71,6 +74,32 @@ inline void type(QWidget* box, const QString& text)
 }
 
 using test::typeKeys;
+
+// The middle of the close box in the frame of the child window `w`.
+inline QPoint closeBox(QWidget* w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    EXPECT_NE(sub, nullptr);
+    if (!sub)
+        return {};
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+
+// A click on the close box in the frame of the child window `w`. The pointer comes from the
+// middle of the title bar: a frame knows its button under the pointer only from a move, and
+// the pointer may still stand where an earlier window's close box was.
+inline void clickCloseBox(QWidget* w)
+{
+    QTest::mouseMove(w);
+    QTest::mouseMove(w->parentWidget(), closeBox(w));
+    QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
+}
 
 // Clicks the tab of `window` captioned `caption`.
 inline void showTab(QWidget* window, const QString& caption)

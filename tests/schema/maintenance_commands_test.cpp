@@ -2,6 +2,7 @@
 
 #include "platform/shell/busy.h"
 #include "platform/value/errors.h"
+#include "schema/club_file_check.h"
 #include "schema/club_file_swap.h"
 #include "schema/maintenance_commands.h"
 #include "schema/rebuild.h"
@@ -349,7 +350,7 @@ TEST(MaintenanceCommands, ReadOnlyClubFileIsRefusedAndKeepsItsPermissions)
         ui.setNextAnswer(Answer::Ok);
         command(s.context(ui));
         ASSERT_EQ(ui.calls().size(), 1);
-        EXPECT_EQ(ui.last().text, kClubFileReadOnly);
+        EXPECT_EQ(ui.last().text, readOnlyClubFileText(s.folder.dataPath()));
         s.db.close();
         EXPECT_EQ(permissionsOf(s.folder.dataPath()), readOnly);
         EXPECT_EQ(s.folder.dataBytes(), before);

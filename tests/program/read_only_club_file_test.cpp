@@ -1,0 +1,313 @@
+// A club file the program cannot write (write-protected, or damaged): start names it once; after
+// that every window can be left by every way out after at most one message that nothing is
+// stored, the program's end is always possible, the file stays as it was, and the repair the
+// start's message names is reached.
+#include "core/session.h"
+#include "schema/club_file_check.h"
+#include "schema/maintenance_commands.h"
+#include "tests/program/person.h"
+#include "tests/program/whole_program.h"
+#include "tests/support/disk_faults.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace pv::test {
+namespace {
+
+enum class FileState { WriteProtected, Damaged };
+enum class Way { Luk, CloseBox, CtrlF4, Afslut, MainCloseBox };
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+class ClubFileThatCannotBeWritten : public WholeProgram {
+protected:
+    ClubFileThatCannotBeWritten()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    ~ClubFileThatCannotBeWritten() override
+    {
+        stop();
+        Program::setAppPath(folder.path());
+        view.reset();
+    }
+
+    // The club as a run that could write left it: two lofts, a station, a race of the week and a
+    // championship; then the program ended.
+    void club()
+    {
+        start();
+        for (const char* sql :
+             {"INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (1, 'Jens Hansen', True, '12345678')",
+              "INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (2, 'Karl Jensen', True, '87654321')",
+              "INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)",
+              "INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)",
+              // The damage falls on race 1's entries: the race opened is another.
+              "INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (19, '81 - Privat', 'Privat')",
+              "INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, SlipTid) "
+              "VALUES (20, '81 - Privat', 'Privat', 'O', '001', #2026-05-16#, #14:00:00#)",
+              "DELETE FROM Kapflyvninger WHERE Uge = 19",
+              "INSERT INTO Mesterskaber (Type, Kode, Tittel) VALUES ('Point', 'KM', 'Klubmesterskab')"})
+            session().Db.execute(QString::fromUtf8(sql));
+        stop();
+    }
+
+    void stop()
+    {
+        unloadAllForms();
+        appl.reset();
+        closeSessionDatabase(session());
+        resetSession();
+    }
+
+    // Makes the club file write-protected (a read-only view of its folder, which the program then
+    // runs from) or damaged; the club file's path, or nothing where the machine cannot mount.
+    std::optional<QString> make(FileState state)
+    {
+        if (state == FileState::Damaged) {
+            addParticipants(folder.filePath(QStringLiteral("data.mdb")), 400);
+            damageTablePage(folder.filePath(QStringLiteral("data.mdb")), QStringLiteral("Deltagere"));
+            return folder.filePath(QStringLiteral("data.mdb"));
+        }
+        view.emplace(MountedFolder::readOnlyView(folder.path()));
+        if (!view->mounted())
+            return std::nullopt;
+        Program::setAppPath(view->path());
+        return view->filePath(QStringLiteral("data.mdb"));
+    }
+
+    static QString reason(FileState state, const QString& data)
+    {
+        return state == FileState::Damaged ? schema::damagedClubFileText(data) : schema::readOnlyClubFileText(data);
+    }
+
+    // The program started on the club file in `state`: its one message names the file.
+    void startOn(FileState state)
+    {
+        club();
+        const std::optional<QString> made = make(state);
+        if (!made)
+            GTEST_SKIP() << view->why().toStdString();
+        data = *made;
+        before = fileHash(data);
+        ui->setNextAnswer(Answer::Ok);
+        start();
+        ASSERT_EQ(ui->texts(), QStringList{reason(state, data)});
+        ui->clear();
+    }
+
+    QWidget* activeChild() const
+    {
+        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    QWidget* fromMenu(char menu, char entry)
+    {
+        person::menu(appl.get(), menu, entry);
+        QApplication::processEvents();
+        return activeChild();
+    }
+
+    // The record window on the current row of the list the menu entry shows, as "Rediger" opens it.
+    QWidget* edited(char entry)
+    {
+        QWidget* list = fromMenu('v', entry);
+        person::click(person::find(list, QStringLiteral("cmdEdit")));
+        QApplication::processEvents();
+        QWidget* window = activeChild();
+        EXPECT_NE(window, list);
+        return window;
+    }
+
+    std::optional<MountedFolder> view;
+    QString data;
+    QByteArray before;
+};
+
+class EveryWayOut : public ClubFileThatCannotBeWritten,
+                    public ::testing::WithParamInterface<std::tuple<FileState, int, Way>> {
+public:
+    using ClubFileThatCannotBeWritten::edited;
+    using ClubFileThatCannotBeWritten::fromMenu;
+};
+
+// The windows a person types into, how they are reached and typed into, and their "Luk".
+struct Window {
+    const char* name;
+    std::function<QWidget*(EveryWayOut&)> open;
+    std::function<void(QWidget*)> type;
+    const char* luk; // nullptr: the window has none
+    int told = 1;    // the messages that nothing is stored: one where something was typed
+};
+
+void typeInto(QWidget* window, const char* box, const char* text)
+{
+    person::type(person::find(window, QString::fromUtf8(box)), QString::fromUtf8(text));
+}
+
+const Window kWindows[] = {
+    {"Loft", [](EveryWayOut& t) { return t.edited('s'); }, [](QWidget* w) { typeInto(w, "Adresse", "Nyvej 3"); },
+     "Command1"},
+    {"Race", [](EveryWayOut& t) { return t.edited('k'); }, [](QWidget* w) { typeInto(w, "Text3", "150"); },
+     "Command1"},
+    {"Championship", [](EveryWayOut& t) { return t.edited('m'); },
+     [](QWidget* w) { typeInto(w, "Text2", "Klubmesterskab 2026"); }, "Command1"},
+    {"Stakes", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); }, [](QWidget* w) { typeInto(w, "P_Klasse", "25"); },
+     "Command1"},
+    {"Stations",
+     [](EveryWayOut& t) { return t.fromMenu('v', 't'); },
+     [](QWidget* w) {
+         auto* grid = person::find<QTableView>(w, QStringLiteral("DBGrid"));
+         person::clickCell(grid, 0, 2);
+         person::key(Qt::Key_X); // hides the station: written at once
+     },
+     nullptr},
+    {"PrintForm", [](EveryWayOut& t) { return t.fromMenu('f', 'u'); }, [](QWidget*) {}, "Command2", 0},
+};
+
+// Typed into, the window is left by the way out: at most the one message, which says that nothing
+// is stored, and the window (with the program, at its end) is gone; the file is as it was.
+TEST_P(EveryWayOut, LeavesTheWindowAfterAtMostOneMessage)
+{
+    const auto& [state, index, way] = GetParam();
+    const Window& w = kWindows[index];
+    startOn(state);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    if (!w.luk && way == Way::Luk)
+        GTEST_SKIP() << w.name << " has no Luk";
+    ui->setNextAnswer(Answer::Ok); // the one message, wherever it comes
+    QPointer<QWidget> window = w.open(*this);
+    ASSERT_FALSE(window.isNull());
+    w.type(window);
+    QWidget* luk = nullptr; // the close button the person sees
+    for (QWidget* candidate : window->findChildren<QWidget*>(QString::fromUtf8(w.luk ? w.luk : "")))
+        if (candidate->isVisible())
+            luk = candidate;
+    ASSERT_TRUE(luk || way != Way::Luk);
+
+    switch (way) {
+    case Way::Luk:
+        person::click(luk);
+        break;
+    case Way::CloseBox:
+        person::clickCloseBox(window);
+        break;
+    case Way::CtrlF4:
+        person::bringToFront(window);
+        person::key(Qt::Key_F4, Qt::ControlModifier);
+        break;
+    case Way::Afslut:
+        person::menu(appl.get(), 'f', 'a');
+        break;
+    case Way::MainCloseBox:
+        EXPECT_TRUE(appl->close());
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull()) << "the window closed";
+    if (way == Way::Afslut || way == Way::MainCloseBox) {
+        EXPECT_FALSE(appl->isVisible()) << "the program ended";
+    }
+    const QStringList told = ui->texts();
+    EXPECT_EQ(told.size(), w.told) << told.join(" | ").toStdString();
+    for (const QString& text : told)
+        EXPECT_EQ(text, reason(state, data));
+    ui->clear();
+    stop();
+    EXPECT_EQ(fileHash(data), before) << "the club file is as it was";
+}
+
+std::string caseName(const ::testing::TestParamInfo<EveryWayOut::ParamType>& info)
+{
+    static const char* const ways[] = {"Luk", "CloseBox", "CtrlF4", "Afslut", "MainCloseBox"};
+    return std::string(std::get<0>(info.param) == FileState::Damaged ? "Damaged_" : "WriteProtected_")
+        + kWindows[std::get<1>(info.param)].name + "_" + ways[int(std::get<2>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindow, EveryWayOut,
+                         ::testing::Combine(::testing::Values(FileState::WriteProtected, FileState::Damaged),
+                                            ::testing::Range(0, int(std::size(kWindows))),
+                                            ::testing::Values(Way::Luk, Way::CloseBox, Way::CtrlF4, Way::Afslut,
+                                                              Way::MainCloseBox)),
+                         caseName);
+
+using RepairOf = ClubFileThatCannotBeWritten;
+
+// The damaged file's message advises Filer > Reparer: with a window holding typed changes open the
+// repair asks for the windows to be closed; the window closes after its one message, and the
+// repair then saves what can be read, and the program writes again.
+TEST_F(RepairOf, ADamagedFileIsReachedAsTheStartAdvises)
+{
+    startOn(FileState::Damaged);
+    ASSERT_FALSE(HasFatalFailure());
+    QPointer<QWidget> loft = edited('s');
+    ASSERT_FALSE(loft.isNull());
+    typeInto(loft, "Adresse", "Nyvej 3");
+    ui->setNextAnswer(Answer::Ok);
+    person::menu(appl.get(), 'f', 'r');
+    EXPECT_EQ(ui->texts(), QStringList{schema::kRepairRefused});
+    ui->clear();
+
+    ui->setNextAnswer(Answer::Ok);
+    person::click(person::find(loft, QStringLiteral("Command1")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loft.isNull());
+    EXPECT_EQ(ui->texts(), QStringList{reason(FileState::Damaged, data)});
+    ui->clear();
+    QPointer<QWidget> list = activeChild(); // the loft list it was opened from
+    ASSERT_FALSE(list.isNull());
+    person::clickCloseBox(list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+
+    ui->setNextAnswer(Answer::Ok);
+    person::menu(appl.get(), 'f', 'r');
+    ASSERT_EQ(ui->calls().size(), 1) << ui->texts().join(" | ").toStdString();
+    EXPECT_EQ(ui->last().title, "Info"); // what was lost, table by table
+    EXPECT_TRUE(ui->last().text.contains(QStringLiteral("Deltagere"))) << ui->last().text.toStdString();
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("data_beskadiget.mdb"))));
+    EXPECT_NO_THROW(session().Db.execute(QStringLiteral("UPDATE Slag SET Adreese = 'Nyvej 3' WHERE Kodenr = 1"),
+                                         dao::dbFailOnError));
+    ui->clear();
+    stop();
+    EXPECT_TRUE(schema::isSoundDatabaseFile(data));
+}
+
+// Filer > Reparer on a write-protected file says what start said, and changes nothing.
+TEST_F(RepairOf, AWriteProtectedFileSaysItCannotBeWritten)
+{
+    startOn(FileState::WriteProtected);
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    ui->setNextAnswer(Answer::Ok);
+    person::menu(appl.get(), 'f', 'r');
+    EXPECT_EQ(ui->texts(), QStringList{schema::readOnlyClubFileText(data)});
+    ui->clear();
+    EXPECT_TRUE(session().Db.isOpen()) << "the session reads on";
+    QPointer<QWidget> loft = edited('s');
+    EXPECT_FALSE(loft.isNull());
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+} // namespace
+} // namespace pv::test
