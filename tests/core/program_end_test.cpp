@@ -72,11 +72,15 @@ std::string shownOnly(const QStringList& texts)
 TEST_F(ProgramEnd, FailedStartsEndWithAFailureStatusAndNoCrash)
 {
     writeConfig("SE");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({databaseOpenErrorText(dataPath())}))
+    // The child runs in a program folder of its own: the message names its data.mdb.
+    const std::string openError = "shown:\nFejl ved \xC3\xA5" "bning af databasen\\.\r?\nFilen '[^']*/data\\.mdb' ";
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode),
+                openError + "findes ikke\\.\nend of shown\n")
         << "no data.mdb";
 
     folder.write("data.mdb", "not a database at all");
-    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode), shownOnly({databaseOpenErrorText(dataPath())}))
+    EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(kStartFailedExitCode),
+                openError + "er beskadiget eller er ikke en klubdatabase\\.\nend of shown\n")
         << "damaged data.mdb";
 
     QFile::remove(dataPath());
