@@ -404,14 +404,20 @@ protected:
                 },
                 [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
+        auto race = std::make_shared<QPointer<QWidget>>();
         result << RandomWindow{QStringLiteral("new race"),
-                               [] {
+                               [race] {
+                                   const QList<shell::RecordWindow*> before = shell::openRecordWindows();
                                    shell::RecordRequest request;
                                    request.kind = kinds::KapflyvningerDialog;
                                    request.isNew = true;
                                    shell::registry().openRecordWindow(request);
+                                   // The race window the new race opened, once its first dialog is done.
+                                   for (shell::RecordWindow* w : shell::openRecordWindows())
+                                       if (!before.contains(w) && w->kind() == kinds::KapflyvningerDialog)
+                                           *race = dynamic_cast<QWidget*>(w);
                                },
-                               {}};
+                               [race]() -> QWidget* { return *race && (*race)->isVisible() ? race->data() : nullptr; }};
         return result;
     }
 

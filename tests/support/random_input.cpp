@@ -338,12 +338,12 @@ QWidget* RandomInput::drivenWindow(QWidget* modal) const
     return modal && !qobject_cast<QMenu*>(modal) && !modal->property(kBeforeRun).toBool() ? modal : nullptr;
 }
 
-void RandomInput::beginLeaving(QWidget* window)
+void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
 {
     leaving_ = window;
-    // The first way is the run's own pick, then the others in turn; a refusal starts again with
-    // the close box.
-    way_ = window ? below(kWays) : kWays;
+    // The first way is the run's own pick ("Luk" where asked, as a person most often leaves),
+    // then the others in turn; a refusal starts again with the close box.
+    way_ = !window ? kWays : lukFirst ? kWays - 1 : below(kWays);
     waysLeft_ = kWays;
     wayRefusals_ = 0;
     refused_ = false;
@@ -370,7 +370,7 @@ bool RandomInput::interludeStep(QWidget* modal)
         ++interlude_;
         note(QStringLiteral("#%1 interlude: leave %2").arg(sent_).arg(windowName_));
         stage_ = Stage::LeavingRun;
-        beginLeaving(drivenWindow(modal));
+        beginLeaving(drivenWindow(modal), interlude_ == 0);
         return true;
     case Stage::Filer:
         if (interludeLeft_-- > 0)

@@ -127,8 +127,9 @@ private:
     bool interludeStep(QWidget* modal);
     // The window driven now when it is open: the window its open showed, else the modal one.
     QWidget* drivenWindow(QWidget* modal) const;
-    // Starts leaving `window` by its ways out, which tryWayOut() then takes one a step.
-    void beginLeaving(QWidget* window);
+    // Starts leaving `window` by its ways out, which tryWayOut() then takes one a step; with
+    // `lukFirst` its "Luk" is the first way tried.
+    void beginLeaving(QWidget* window, bool lukFirst = false);
     void closeByForce(QWidget* window);
     // A message shown now whose text only a fault shows.
     void checkFaultText(const QString& text);
