@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -50,6 +51,19 @@ QList<Loft> lofts()
     return found;
 }
 
+// A key pressed and released on `w`; the release only while `w` lives (the press may have shown
+// a modal window that took it away).
+void keyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QPointer<QWidget> alive(w);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    if (!alive)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(w, &release);
+}
+
 // Keys to the widget with the focus, as the keyboard sends them.
 void typeKeys(const QString& text)
 {
@@ -57,20 +71,27 @@ void typeKeys(const QString& text)
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
             return;
-        QTest::keyClicks(focus, QString(c));
+        const char16_t upper = c.toUpper().unicode();
+        const bool plain = (upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') || upper == u'-';
+        keyTo(focus, plain ? Qt::Key(upper) : Qt::Key_unknown, Qt::NoModifier, QString(c));
     }
 }
 
 void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     if (QWidget* focus = QApplication::focusWidget())
-        QTest::keyClick(focus, key, modifiers);
+        keyTo(focus, key, modifiers);
 }
 
 void click(QWidget* w, QPoint at = {})
 {
-    if (w && w->isVisible() && w->isEnabled())
-        QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return;
+    QPointer<QWidget> alive(w);
+    const QPoint pos = at.isNull() ? w->rect().center() : at;
+    QTest::mousePress(w, Qt::LeftButton, {}, pos);
+    if (alive)
+        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
 }
 
 // A click in the box, all of it selected, the text typed, the box left by `leave`.
@@ -140,6 +161,20 @@ QString enterPigeon(QWidget* dialog, QRandomGenerator64& random)
     QPointer<QComboBox> loftBox = dialog->findChild<QComboBox*>(QStringLiteral("DBCombo1"));
     if (!list || !loftBox)
         return {};
+    QPointer<QTableView> entries = dialog->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    if (entries && entries->model()->rowCount() > 0 && below(random, 3) == 0) {
+        // A mark of an entry: its game, elite or club column.
+        static const char* const marks[] = {"Pulje", "Elite", "Forening"};
+        const QString caption = QString::fromUtf8(marks[below(random, int(std::size(marks)))]);
+        const int column = columnCaptioned(entries, caption);
+        const int row = below(random, entries->model()->rowCount());
+        if (column < 0 || !clickCell(entries, row, column))
+            return {};
+        const QString value = sometimesWrong(random, QStringLiteral("X"));
+        typeKeys(value);
+        pressKey(Qt::Key_Up);
+        return QStringLiteral("%1 \"%2\" of entry %3").arg(caption, value).arg(row + 1);
+    }
     QString did;
     if ((list->count() == 0 || below(random, 3) == 0) && loftBox->count() > 0 && loftBox->lineEdit()) {
         const QString loft = loftBox->itemText(below(random, loftBox->count()));
@@ -157,6 +192,8 @@ QString enterPigeon(QWidget* dialog, QRandomGenerator64& random)
         return did;
     if (below(random, 2) == 0) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (list)
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         return did + QStringLiteral("double-click on %1").arg(ring);
     }
     click(dialog->findChild<QPushButton*>(QStringLiteral("btnTilmeld")));
@@ -200,9 +237,12 @@ QString registerClock(QWidget* dialog, QRandomGenerator64& random)
     list->scrollTo(row);
     const QPoint at = list->visualRect(row).center();
     click(list->viewport(), at);
+    const QString loft = row.data().toString();
     if (list)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    return did + QStringLiteral("clock for %1").arg(row.data().toString());
+    if (list)
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    return did + QStringLiteral("clock for %1").arg(loft);
 }
 
 // An arrival typed into a row of the arrival grid: time, day and clock, then the row left.
@@ -303,7 +343,8 @@ QString createRace(QWidget* dialog, QRandomGenerator64& random)
 
 QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
 {
-    for (QWidget* w = target; w; w = w->parentWidget()) {
+    // Not past a window of its own: a modal dialog keeps the person from the window under it.
+    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QString name = w->objectName();
         if (name != QLatin1String("KapflyvningerDialog") && name != QLatin1String("SlagDialog")
             && name != QLatin1String("RingList") && name != QLatin1String("NyKapfl"))

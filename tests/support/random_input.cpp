@@ -669,9 +669,13 @@ bool RandomInput::turnTab(QWidget* window, bool now)
     // The pages that hold the control first, as a person clicks their way down to it.
     const auto click = [](QTabWidget* tabs, int at) {
         QTabBar* bar = tabs->tabBar();
-        if (bar->isVisible() && !bar->tabRect(at).isEmpty())
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
-        else
+        if (bar->isVisible() && !bar->tabRect(at).isEmpty()) {
+            QPointer<QTabBar> alive(bar);
+            const QPoint pos = bar->tabRect(at).center();
+            QTest::mousePress(bar, Qt::LeftButton, {}, pos);
+            if (alive)
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, pos);
+        } else
             tabs->setCurrentIndex(at);
     };
     for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
