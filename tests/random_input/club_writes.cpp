@@ -27,11 +27,19 @@ int below(QRandomGenerator64& random, int bound)
     return bound <= 0 ? 0 : int(random.bounded(quint32(bound)));
 }
 
+// Longer than any text field holds.
+QString longText()
+{
+    return QStringLiteral("Langt navn ").repeated(30);
+}
+
 // Now and then a value a rule of its field refuses (a week past 53, a text too long, nothing
 // where something is needed), so that the data layer's own checks are reached too.
 QString sometimesWrong(QRandomGenerator64& random, const QString& valid)
 {
     static const char* const wrong[] = {"", "0", "60", "-1", "999999", "abcdefghijklmnopqrstuvwxyzæøå0123456789"};
+    if (below(random, 16) == 0)
+        return longText();
     return below(random, 8) == 0 ? QString::fromUtf8(wrong[below(random, int(std::size(wrong)))]) : valid;
 }
 
@@ -343,6 +351,16 @@ QString createRace(QWidget* dialog, QRandomGenerator64& random)
 
 QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
 {
+    // Any other box being typed in now and then gets a text longer than its field holds: what
+    // the window lets through, the data layer must refuse.
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        box && (box == target || target->isAncestorOf(box)) && !box->isReadOnly() && box->maxLength() > 300
+        && below(random, 4) == 0) {
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(longText());
+        pressKey(Qt::Key_Tab);
+        return QStringLiteral("a long text in %1").arg(box->objectName());
+    }
     // Not past a window of its own: a modal dialog keeps the person from the window under it.
     for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QString name = w->objectName();
