@@ -297,6 +297,46 @@ QString makeRings(QWidget* dialog, QRandomGenerator64& random)
     return QStringLiteral("rings %1-%2").arg(first).arg(last);
 }
 
+// A box of the loft's general tab typed over (an address, a telephone number): now and then
+// with a text longer than its field holds, which the data layer refuses when the loft is stored.
+QString typeLoftDetail(QWidget* dialog, QRandomGenerator64& random)
+{
+    if (!showTab(dialog, QStringLiteral("Generelle Informationer")))
+        return {};
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* box : tabs->currentWidget()->findChildren<QLineEdit*>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->objectName().isEmpty())
+            boxes << box;
+    if (boxes.isEmpty())
+        return {};
+    QLineEdit* box = boxes[below(random, int(boxes.size()))];
+    const QString name = box->objectName();
+    const QString value = below(random, 3) == 0 ? longText() : QStringLiteral("Ny %1").arg(below(random, 100));
+    typeInto(box, value);
+    return QStringLiteral("%1 \"%2\"").arg(name, value.left(20));
+}
+
+// A mark (A to E) of a pigeon typed in the pigeon grid, the row then left.
+QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
+{
+    if (!showTab(dialog, QStringLiteral("Duebestand")))
+        return {};
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    QPointer<QTableView> grid = tabs->currentWidget()->findChild<QTableView*>();
+    if (!grid || grid->model()->rowCount() < 2)
+        return {};
+    const QString caption = QString(QChar(u'A' + below(random, 5)));
+    const int column = columnCaptioned(grid, caption);
+    const int row = below(random, grid->model()->rowCount() - 1);
+    if (column < 0 || !clickCell(grid, row, column))
+        return {};
+    const QString value = below(random, 3) == 0 ? longText() : QStringLiteral("X");
+    typeKeys(value);
+    pressKey(Qt::Key_Up);
+    return QStringLiteral("mark %1 \"%2\" of pigeon %3").arg(caption, value.left(20)).arg(row + 1);
+}
+
 // A new ring series typed for a loft of the club (loft, from, to), kept by "Ny", and now and
 // then its pigeons made by "Opret Duer".
 QString typeRingSeries(QWidget* window, QRandomGenerator64& random)
@@ -382,7 +422,11 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             }
         }
         if (name == QLatin1String("SlagDialog"))
-            return makeRings(w, random);
+            switch (below(random, 3)) {
+            case 0: return typeLoftDetail(w, random);
+            case 1: return markPigeon(w, random);
+            default: return makeRings(w, random);
+            }
         if (name == QLatin1String("RingList"))
             return typeRingSeries(w, random);
         if (name == QLatin1String("NyKapfl"))

@@ -669,7 +669,8 @@ bool RandomInput::turnTab(QWidget* window, bool now)
     // The pages that hold the control first, as a person clicks their way down to it.
     const auto click = [](QTabWidget* tabs, int at) {
         QTabBar* bar = tabs->tabBar();
-        if (bar->isVisible() && !bar->tabRect(at).isEmpty()) {
+        // A tab scrolled out of the bar's view: the person scrolls the bar to it first.
+        if (bar->isVisible() && bar->rect().contains(bar->tabRect(at))) {
             QPointer<QTabBar> alive(bar);
             const QPoint pos = bar->tabRect(at).center();
             QTest::mousePress(bar, Qt::LeftButton, {}, pos);
