@@ -27,6 +27,7 @@
 #include "platform/shell/registry.h"
 #include "platform/shell/windows.h"
 #include "platform/value/dates.h"
+#include "schema/repair.h"
 #include "tests/support/club_database.h"
 #include "tests/support/club_file_check.h"
 #include "tests/support/club_fixture.h"
@@ -322,8 +323,10 @@ protected:
         } else {
             // A club file that cannot be written stays as it was, and every window lets the user go.
             input->everyWayOutCloses = true;
-            input->afterRun = [this, data] {
-                return fileHash(data) == pristine
+            // "Reparer" keeps the damaged file whole beside the repaired one.
+            const QString aside = folder.filePath(schema::kDamagedDataFile);
+            input->afterRun = [this, data, aside] {
+                return fileHash(data) == pristine || fileHash(aside) == pristine
                            ? QStringList()
                            : QStringList(QStringLiteral("the club file %1 changed (%2)").arg(data, fileKind));
             };
