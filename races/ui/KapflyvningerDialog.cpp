@@ -176,6 +176,12 @@ void KapflyvningerDialog::changeEvent(QEvent* event)
 
 void KapflyvningerDialog::activate()
 {
+    // The first activation lets pending events run, among them the activation again (the window
+    // brought forward once more, by the list's double-click): that one is this one, already
+    // under way, and goes no deeper.
+    if (activating_)
+        return;
+    FlagGuard running(activating_);
     shared_.TastetKodenr.clear();
     if (!Activated) {
         header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
@@ -385,6 +391,21 @@ std::optional<QString> KapflyvningerDialog::saveRaceShown()
 }
 
 void KapflyvningerDialog::InitKapflyvning()
+{
+    // It lets pending events run, among which it may be asked again (a refresh, another race):
+    // that read runs after this one, not inside it.
+    if (initialising_) {
+        initAgain_ = true;
+        return;
+    }
+    FlagGuard running(initialising_);
+    do {
+        initAgain_ = false;
+        readRaceAgain();
+    } while (initAgain_);
+}
+
+void KapflyvningerDialog::readRaceAgain()
 {
     const int shown = SSTab1->currentIndex();
     Session& s = session();
