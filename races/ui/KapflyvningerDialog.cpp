@@ -187,7 +187,7 @@ void KapflyvningerDialog::activate()
         header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
         writeCaption();
         CalcAntal();
-        QApplication::processEvents();
+        forms::letPendingEventsRun();
         takeReleaseDateFirst();
         // A sub-window gives the focus to its first control (the tab row) once its activation is
         // through, after this: the release date takes it again when that has settled.
@@ -417,7 +417,7 @@ void KapflyvningerDialog::readRaceAgain()
     CheckRegi();
     header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
     CalcAntal();
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
     SSTab1->setCurrentIndex(TabGeneral);
     SSTab1->setCurrentIndex(shown);
 }
@@ -566,7 +566,7 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     withdraw();
     // The race list shows the race again, opened when it is closed.
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
     try {
         showRaceList()->refreshOn(raceKey());
     } catch (const RuntimeError&) {
