@@ -124,7 +124,7 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     appl.menuEntry("ImporterResultater")->trigger();
     appl.menuEntry("Kapflyvninger")->trigger();
     EXPECT_EQ(imports, 1);
-    EXPECT_EQ(kommando, "Show_KapflyvningerList");
+    EXPECT_EQ(kommando, "Show_KapflyvningList");
     appl.menuEntry("Indskud")->trigger();
     EXPECT_EQ(kommando, "Show_Indskud");
 }
