@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/waits.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -124,7 +125,7 @@ TEST_P(NewRecordOpens, WithTypingInItsFirstBox)
     auto* box = person::find<QLineEdit>(record, QString::fromLatin1(c.firstBox));
     ASSERT_NE(box, nullptr);
     // The window settles as it opens, before a person's first key.
-    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 1000)) << focusedName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs)) << focusedName().toStdString();
     typeKeys(QString::fromLatin1(c.typed));
     EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "typed over what the box held";
 }
@@ -158,8 +159,9 @@ TEST_F(Keyboard, AltWithALetterNoControlCarriesTypesNothing)
     EXPECT_TRUE(race.isNull()) << "\"Luk\" closed the race window";
 }
 
-// The stakes window's "Luk" refused for a stake that is no amount: the message, and the keyboard
-// back in that box with its text selected, so the amount typed next replaces it and "Luk" closes.
+// The stakes window's "Luk" refused for a supplement that is no amount: the message, and the
+// keyboard back in that box with its text selected, so the amount typed next replaces it and "Luk"
+// closes.
 TEST_F(Keyboard, ARefusedLukInTheStakesWindowHandsTheKeyboardBackToTheBox)
 {
     start();
@@ -169,19 +171,19 @@ TEST_F(Keyboard, ARefusedLukInTheStakesWindowHandsTheKeyboardBackToTheBox)
     QPointer<QWidget> stakes = activeChild();
     ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
     person::showTab(stakes, QString::fromUtf8("Tillæg"));
-    auto* stake = person::find<QLineEdit>(stakes, QStringLiteral("Text5"));
-    person::type(stake, QStringLiteral("abc"));
+    auto* supplement = person::find<QLineEdit>(stakes, QStringLiteral("Text5"));
+    person::type(supplement, QStringLiteral("abc"));
     ui->setNextAnswer(Answer::Ok);
     person::click(person::find(stakes, QStringLiteral("Command1")));
     settle();
     ASSERT_FALSE(stakes.isNull()) << "the refused Luk closed nothing";
-    EXPECT_EQ(ui->texts().size(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), stake) << focusedName().toStdString();
-    EXPECT_EQ(stake->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.")});
+    EXPECT_EQ(QApplication::focusWidget(), supplement) << focusedName().toStdString();
+    EXPECT_EQ(supplement->selectedText(), QStringLiteral("abc"));
     ui->clear();
 
     typeKeys(QStringLiteral("25"));
-    EXPECT_EQ(stake->text(), QStringLiteral("25"));
+    EXPECT_EQ(supplement->text(), QStringLiteral("25"));
     person::click(person::find(stakes, QStringLiteral("Command1")));
     settle();
     EXPECT_EQ(ui->texts(), QStringList());
