@@ -1,5 +1,6 @@
 #include "platform/forms/window_registry.h"
 
+#include "platform/forms/data_grid.h"
 #include "platform/forms/teardown.h"
 
 #include <QMdiSubWindow>
@@ -29,6 +30,7 @@ void loadForm(QWidget* window)
     if (!window)
         return;
     installTeardownGuard();
+    installPendingRowsGuard();
     prune();
     for (const auto& w : registry()) {
         if (w == window)

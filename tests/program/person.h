@@ -3,10 +3,15 @@
 #include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QString>
 #include <QTabBar>
 #include <QTabWidget>
@@ -94,6 +99,42 @@ inline void clickCell(QAbstractItemView* view, int row, int column, Qt::Keyboard
     const QRect cell = view->visualRect(view->model()->index(row, column));
     ASSERT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// Clicks the selector of a grid's row (the grey cell at the row's left).
+inline void clickRowSelector(QTableView* grid, int row)
+{
+    bringToFront(grid);
+    QHeaderView* selectors = grid->verticalHeader();
+    ASSERT_FALSE(selectors->isHidden());
+    const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The middle of the close box in the frame of the child window `w`.
+inline QPoint closeBox(QWidget* w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    EXPECT_NE(sub, nullptr);
+    if (!sub)
+        return {};
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+
+// A click on the close box in the frame of the child window `w`. The pointer comes from the
+// middle of the title bar: a frame knows its button under the pointer only from a move, and the
+// pointer may still stand where an earlier window's close box was.
+inline void clickCloseBox(QWidget* w)
+{
+    QTest::mouseMove(w);
+    QTest::mouseMove(w->parentWidget(), closeBox(w));
+    QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
 }
 
 inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})

@@ -60,21 +60,7 @@ public:
         return sub ? sub->widget() : nullptr;
     }
 
-    // The middle of the close box in the frame of the child window `w`.
-    static QPoint closeBox(QWidget* w)
-    {
-        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        EXPECT_NE(sub, nullptr);
-        if (!sub)
-            return {};
-        QStyleOptionTitleBar option;
-        option.initFrom(sub);
-        option.subControls = QStyle::SC_All;
-        option.titleBarFlags = sub->windowFlags();
-        option.titleBarState = sub->windowState();
-        option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
-        return sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub).center();
-    }
+    static QPoint closeBox(QWidget* w) { return person::closeBox(w); }
 
     // A press on `target` at `at` that a box refuses: its message box is answered, and the
     // release goes elsewhere (to the message box, while it was up).
@@ -90,15 +76,7 @@ public:
 
     enum class Way { CloseBox, Luk, ProgramEnd };
 
-    // A click on the close box in the frame of the child window `w`. The pointer comes from the
-    // middle of the title bar: a frame knows its button under the pointer only from a move, and
-    // the pointer may still stand where an earlier window's close box was.
-    static void clickCloseBox(QWidget* w)
-    {
-        QTest::mouseMove(w);
-        QTest::mouseMove(w->parentWidget(), closeBox(w));
-        QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
-    }
+    static void clickCloseBox(QWidget* w) { person::clickCloseBox(w); }
 
     // Takes `way` out of `window`, whose "Luk" is `luk`.
     void leave(QWidget* window, QWidget* luk, Way way)
