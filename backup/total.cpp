@@ -1,7 +1,9 @@
 #include "backup/total.h"
 
+#include "backup/failure.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "platform/files/disk_full.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
 #include "platform/value/errors.h"
@@ -18,9 +20,9 @@ const QString kSaveFailed = QStringLiteral("Fejl ved lagring af backup.");
 const QString kReadFailed = QStringLiteral("Fejl ved læsning af backup.");
 const QString kDataFile = QStringLiteral("data.mdb");
 
-void showError(const QString& text)
+void showError(const QString& text, const QString& reason = {})
 {
-    interaction().message(Message{text, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
+    interaction().message(Message{failureText(text, reason), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
 }
 
 // The folder of the pieces on this system for the folder text as the dialog forms it: the
@@ -37,16 +39,16 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& 
     schema::runWithClosedDatabase(c, kTotalRefused, kSaveFailed, [&](bool&) {
         schema::RepairOutcome outcome = schema::repairClubDatabase(c.programFolder, c.dbPassword, c.checkpoint);
         if (!outcome.ok) {
-            showError(kSaveFailed);
+            showError(kSaveFailed, outcome.errorText);
             return std::move(outcome.replacement);
         }
         try {
             QFile data(QDir(c.programFolder).filePath(kDataFile));
             if (!data.open(QIODevice::ReadOnly))
-                throw RuntimeError(75, data.errorString());
+                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke læses: %2").arg(QDir::toNativeSeparators(data.fileName()), data.errorString()));
             writePieces(interaction(), medium, work, folderText, piecesFolder(folderText), data.readAll());
-        } catch (const RuntimeError&) {
-            showError(kSaveFailed);
+        } catch (const RuntimeError& e) {
+            showError(kSaveFailed, e.text());
         }
         return std::move(outcome.replacement);
     }, schema::FrameOptions{kDatabaseOpenError, {}});
@@ -70,13 +72,17 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
             joined = assemblePieces(interaction(), medium, work, piecesFolder(folderText));
             if (joined) {
                 QFile out(assembly);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*joined) != joined->size() || !out.flush())
-                    throw RuntimeError(75, out.errorString());
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*joined) != joined->size() || !out.flush()) {
+                    const QString shown = QDir::toNativeSeparators(assembly);
+                    throw RuntimeError(75, files::lacksRoomFor(assembly, joined->size())
+                                               ? files::diskFullText(shown)
+                                               : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(shown, out.errorString()));
+                }
             }
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& e) {
             QFile::remove(assembly);
             busy.release();
-            showError(kReadFailed);
+            showError(kReadFailed, e.text());
             return false;
         }
         if (!joined) {
@@ -88,6 +94,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
     const QString oldPassword = c.dbPassword;
     const bool reopened = schema::runWithClosedDatabase(c, kTotalRefused, kReadFailed, [&](bool&) {
         const QString dataPath = QDir(c.programFolder).filePath(kDataFile);
+        QString reason;
         for (const QString& password : {QString(), settings::databasePassword()}) {
             try {
                 schema::ClubFileReplacement replacement = schema::replaceClubDatabase(assembly, dataPath, password, c.checkpoint, oldPassword);
@@ -95,12 +102,13 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
                     c.setDbPassword(password);
                 replaced = true;
                 return replacement;
-            } catch (const RuntimeError&) {
+            } catch (const RuntimeError& e) {
                 // A file that does not open with this password is opened with the next; when none opens, the
-                // restore fails below.
+                // restore fails below with the last one's reason.
+                reason = e.text();
             }
         }
-        showError(kReadFailed);
+        showError(kReadFailed, reason);
         return schema::ClubFileReplacement();
     }, schema::FrameOptions{kDatabaseOpenError, [&] {
         if (c.setDbPassword)

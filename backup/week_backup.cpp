@@ -1,5 +1,6 @@
 #include "backup/week_backup.h"
 
+#include "backup/failure.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "platform/dao/dao_error.h"
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -32,9 +34,9 @@ public:
     explicit RowError(const QString& text) : RuntimeError(0, text) {}
 };
 
-void showError(Interaction& ui, const QString& text)
+void showError(Interaction& ui, const QString& failed, const QString& reason)
 {
-    ui.message(Message{text, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
+    ui.message(Message{failureText(failed, reason), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation});
 }
 
 // The week's rows of each table, the week bound as a parameter.
@@ -223,11 +225,15 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
 {
     const std::optional<int> number = weekNumber(week);
     if (!number) {
-        showError(ui, kSaveFailed);
+        showError(ui, kSaveFailed, QStringLiteral("Ugen \"%1\" er ikke et tal.").arg(week));
         return false;
     }
     const QString fileText = weekBackupName(folder, week);
     const QString path = localFile(fileText);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        showError(ui, kSaveFailed, missingFolderText(folderText(folder)));
+        return false;
+    }
     if (QFileInfo::exists(path)
         && ui.message(Message{QStringLiteral("Filen %1 eksisterer allerede. Ønsker du at overskrive den.").arg(fileText),
                               QStringLiteral("Overskriv"), Buttons::YesNo, Icon::Question})
@@ -239,11 +245,12 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
         try {
             writeBackup(db, aside, *number);
             if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0)
-                throw RuntimeError(75, fileText);
-        } catch (const std::exception&) {
+                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke gemmes: %2").arg(fileText, qt_error_string(errno)));
+        } catch (const std::exception& e) {
             QFile::remove(aside);
             busy.release();
-            showError(ui, kSaveFailed);
+            // The file written aside is the backup the user named.
+            showError(ui, kSaveFailed, reasonOf(e).replace(QDir::toNativeSeparators(aside), fileText).replace(aside, fileText));
             return false;
         }
     }
@@ -262,11 +269,12 @@ Variant WeekRestore::GetKapRef(const Variant& backupKey) const
 bool WeekRestore::run(dao::Database& db, Interaction& ui, const QString& folder, const QString& week)
 {
     pairs_.clear();
-    const QString path = localFile(weekBackupName(folder, week));
+    const QString fileText = weekBackupName(folder, week);
+    const QString path = localFile(fileText);
     shell::BusySection busy;
     try {
         if (!QFileInfo(path).isFile())
-            throw dao::DaoError::of(dao::jet::CannotOpenFile, {path});
+            throw dao::DaoError::of(dao::jet::CannotOpenFile, {fileText});
         dao::Database backup = dao::Workspace::defaultWorkspace().openDatabase(path, false, true, QString());
         try {
             dao::Transaction tx(db);
@@ -277,15 +285,10 @@ bool WeekRestore::run(dao::Database& db, Interaction& ui, const QString& folder,
             throw;
         }
         backup.close();
-    } catch (const RowError& e) {
+    } catch (const std::exception& e) {
         pairs_.clear();
         busy.release();
-        showError(ui, kReadFailed + QStringLiteral("\n\n") + e.text());
-        return false;
-    } catch (const std::exception&) {
-        pairs_.clear();
-        busy.release();
-        showError(ui, kReadFailed);
+        showError(ui, kReadFailed, reasonOf(e));
         return false;
     }
     return true;

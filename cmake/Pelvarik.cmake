@@ -81,6 +81,24 @@ function(pel_main_for out main)
   set(${out} ${chosen} PARENT_SCOPE)
 endfunction()
 
+# The sanitizers' options of tools/sanitizer.env, as CTest modifications of a test's environment:
+# in a sanitizer build every test gets them (pel_test), so `ctest` run directly fails on a report
+# as tools/sanitize.sh does. Prepended: options already in the environment come last and win.
+set(PEL_SANITIZER_ENVIRONMENT)
+if(PEL_SANITIZE)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tools/sanitizer.env)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/sanitizer.env pel_sanitizer_lines REGEX "^[A-Z][A-Z_]*=")
+  foreach(line IN LISTS pel_sanitizer_lines)
+    string(REPLACE "@PEL_SOURCE_DIR@" "${PROJECT_SOURCE_DIR}" line "${line}")
+    string(REGEX REPLACE "^([A-Z_]+)=(.*)$" "\\1=string_prepend:\\2:" line "${line}")
+    list(APPEND PEL_SANITIZER_ENVIRONMENT "${line}")
+  endforeach()
+  if(NOT PEL_SANITIZER_ENVIRONMENT)
+    message(FATAL_ERROR "tools/sanitizer.env names no sanitizer options.")
+  endif()
+endif()
+
 # pel_test(<name> [DEPS <targets>...])
 # One GoogleTest executable of every .cpp in the calling folder, registered with CTest and run
 # offscreen. It links the test-support parts its sources include and a main() with a
@@ -102,6 +120,10 @@ function(pel_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 600)
+  if(PEL_SANITIZE)
+    # A folder may append options of its own to these (tests/application).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${PEL_SANITIZER_ENVIRONMENT})
+  endif()
 endfunction()
 
 # pel_benchmark(<name> <source> [DEPS <targets>...])

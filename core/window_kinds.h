@@ -42,9 +42,11 @@ inline const QString Delete = QStringLiteral("Delete");         // the active li
 inline const QString ApplEnd = QStringLiteral("ApplEnd");
 
 // Shows the list window of a kind of kinds::listWindows (an open one comes forward): the command
-// is named by the kind it shows.
+// is "Show_" and the kind it shows, but the race list's is "Show_KapflyvningList".
 inline QString showList(const QString& listKind)
 {
+    if (listKind == kinds::KapflyvningerList)
+        return QStringLiteral("Show_KapflyvningList");
     return QStringLiteral("Show_") + listKind;
 }
 } // namespace dispatch

@@ -4,6 +4,7 @@
 #include "platform/forms/window_registry.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -122,14 +123,27 @@ protected:
             auto* w = static_cast<QWidget*>(watched);
             // Before the window is mapped: a window manager reads the size hints once, when it
             // decorates the frame.
-            if (w->isWindow() && (w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint))
+            if (w->isWindow() && (w->windowFlags() & Qt::MSWindowsFixedSizeDialogHint)) {
+                // A frame narrower than its title cuts the title: as wide as titleBarWidth asks,
+                // where the window may be.
+                w->resize(std::max(w->width(), titleBarWidth(w)), w->height());
                 w->setFixedSize(w->size());
+            }
         }
         return false;
     }
 };
 
 } // namespace
+
+int titleBarWidth(const QWidget* window)
+{
+    // The title bar's font is the window manager's: the window's font in bold is the wider guess.
+    QFont bold = window->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle())
+        + 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
 
 void installFixedDialogFrames()
 {

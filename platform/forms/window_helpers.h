@@ -23,8 +23,11 @@ void installBusyCursor();
 
 // A top-level window with a fixed dialog frame (Qt::MSWindowsFixedSizeDialogHint) is held at the
 // size it shows with, so a window manager offers no resize handle along its edge and no maximise
-// button. Installed once for the program (the core's install).
+// button; one narrower than its title is first widened to titleBarWidth, where its maximum width
+// allows. Installed once for the program (the core's install).
 void installFixedDialogFrames();
+// The width a window's frame needs to show its whole title beside the frame's icon and buttons.
+int titleBarWidth(const QWidget* window);
 
 // Shows `window` as a child of the main window (or on its own when there is none) and makes it a
 // loaded window.

@@ -22,6 +22,14 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("Fejl ved lagring af backup.");
 const QString kReadFailed = QStringLiteral("Fejl ved læsning af backup.");
+
+// A failure's message that says why on a second line.
+::testing::AssertionResult saysWhy(const QString& text, const QString& failed)
+{
+    if (text.startsWith(failed + QStringLiteral("\r\n\r\n")) && text.size() > failed.size() + 4)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no reason in \"" << text.toStdString() << "\"";
+}
 const QString kRestored = QStringLiteral("Backup er nu indlæst.");
 
 QByteArray bytesOf(const QString& path)
@@ -135,7 +143,7 @@ TEST_F(Total, ATruncatedOrForeignBackupIsRefusedAndLosesNothing)
         f.close();
         ui.clear();
         EXPECT_FALSE(restore());
-        EXPECT_EQ(ui.last().text, kReadFailed);
+        EXPECT_TRUE(saysWhy(ui.last().text, kReadFailed));
         EXPECT_TRUE(db.isOpen());
         EXPECT_EQ(races(), 2);
         EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
@@ -208,12 +216,12 @@ TEST_F(Total, DriveBIsNotReadyUntilItHasAFolder)
     drive.mountedAt = program.filePath(QStringLiteral("B"));
     drive.diskette(0)[QStringLiteral("GAMMEL.TXT")] = {"x", {}};
     save(drive, QStringLiteral("b:\\"));
-    EXPECT_EQ(ui.texts(), QStringList{kSaveFailed});
+    EXPECT_EQ(ui.texts(), QStringList{kSaveFailed + QStringLiteral("\r\n\r\nDisken er ikke klar.")});
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(drive.diskette(0).keys(), QStringList{"GAMMEL.TXT"});
     ui.clear();
     EXPECT_FALSE(restore(drive, QStringLiteral("b:\\")));
-    EXPECT_EQ(ui.last().text, kReadFailed);
+    EXPECT_TRUE(saysWhy(ui.last().text, kReadFailed));
 
     program.write(QStringLiteral("CONFIG.INI"), "[Diskette]\r\nFolderB=" + drive.mountedAt.toUtf8() + "\r\n");
     ui.clear();
@@ -259,7 +267,7 @@ TEST_P(TotalPasswords, RestoreOpensWithTheEmptyOrTheConfiguredPassword)
         EXPECT_EQ(password, *p.opened);
         EXPECT_EQ(races(), 1);
     } else {
-        EXPECT_EQ(ui.last().text, kReadFailed);
+        EXPECT_TRUE(saysWhy(ui.last().text, kReadFailed));
         EXPECT_EQ(password, p.session);
         EXPECT_EQ(races(), 2);
     }
@@ -307,14 +315,16 @@ TEST_P(TotalFailure, LeavesTheClubFileOpenWithTheSameRows)
         QByteArray& bytes = drive.diskette(0)[QStringLiteral("BKUP0307.001")].bytes;
         bytes.truncate(bytes.size() / 2);
     }
+    // The step's failure says why; a file that does not open for the session gets the frame's
+    // message, which the session's own reopen message follows when the old file fails as well.
     if (f.restore) {
         EXPECT_FALSE(restore(drive, folder));
-        EXPECT_EQ(ui.last().text, kReadFailed);
+        EXPECT_TRUE(f.failReopens ? ui.last().text == kReadFailed : saysWhy(ui.last().text, kReadFailed)) << ui.last().text.toStdString();
     } else {
         if (f.failReopens)
             ui.setNextAnswer(Answer::Ok); // the pieces were written
         save(drive, folder);
-        EXPECT_EQ(ui.last().text, kSaveFailed);
+        EXPECT_TRUE(f.failReopens ? ui.last().text == kSaveFailed : saysWhy(ui.last().text, kSaveFailed)) << ui.last().text.toStdString();
     }
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(races(), 2);

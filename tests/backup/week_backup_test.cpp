@@ -1,9 +1,11 @@
 #include "backup/week_backup.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/files/disk_full.h"
 #include "platform/shell/busy.h"
 #include "platform/value/conversions.h"
 #include "tests/support/club_database.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 
@@ -83,10 +85,10 @@ protected:
 
     QString file(const QString& name) const { return bk + QLatin1Char('/') + name; }
     // Each run ends with one OK box (done or failed); an overwrite question is queued by the test.
-    bool save(const QString& week = QStringLiteral("7"))
+    bool save(const QString& week = QStringLiteral("7"), const QString& folder = {})
     {
         ui.setNextAnswer(Answer::Ok);
-        return weekBackup(clubA.db, ui, bk, week);
+        return weekBackup(clubA.db, ui, folder.isEmpty() ? bk : folder, week);
     }
     // A failed restore shows one OK box; a merged one shows nothing.
     bool restore(const QString& week = QStringLiteral("7"))
@@ -214,7 +216,7 @@ TEST_F(WeekBackup, WeekTextNamesTheFileAndMustBeANumber)
     ui.clear();
     for (const char* week : {"total", "7 Or 1=1", "-7"}) {
         EXPECT_FALSE(save(QString::fromUtf8(week)));
-        EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved lagring af backup."));
+        EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved lagring af backup.\r\n\r\nUgen \"%1\" er ikke et tal.").arg(week));
         EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
     }
     EXPECT_EQ(QDir(bk).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BACKUP07.MDB")});
@@ -242,7 +244,11 @@ TEST_F(WeekBackup, OverwriteAskedAndAFailedBackupKeepsTheOlderFile)
     ui.setNextAnswer(Answer::Yes);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(weekBackup(clubA.db, ui, bk, QStringLiteral("7")));
-    EXPECT_EQ(ui.texts(), (QStringList{question, QStringLiteral("Fejl ved lagring af backup.")}));
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.texts().first(), question);
+    // The engine's reason names the table, not the file written aside.
+    EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Fejl ved lagring af backup.\r\n\r\n"))) << ui.last().text.toStdString();
+    EXPECT_TRUE(ui.last().text.contains(QStringLiteral("Slagspil"))) << ui.last().text.toStdString();
     EXPECT_EQ(shell::busyCount(), 0);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older backup"));
@@ -251,7 +257,32 @@ TEST_F(WeekBackup, OverwriteAskedAndAFailedBackupKeepsTheOlderFile)
     ui.clear();
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(weekBackup(clubA.db, ui, bk + QStringLiteral("/mangler"), QStringLiteral("7")));
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved lagring af backup.")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved lagring af backup.\r\n\r\nMappen %1/mangler findes ikke.").arg(bk)});
+}
+
+// The failures a secretary meets say why on a second line: a backup that is not there, a drive
+// that is not there, a disk that fills up (the file named as the user sees it, not the file
+// written aside).
+TEST_F(WeekBackup, FailuresSayWhy)
+{
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(restorer.run(clubB.db, ui, bk + QLatin1Char('\\'), QStringLiteral("9")));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved læsning af backup.\r\n\r\nFilen '%1\\BACKUP9.MDB' blev ikke fundet.").arg(bk));
+
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(weekBackup(clubA.db, ui, QStringLiteral("B:\\"), QStringLiteral("7")));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved lagring af backup.\r\n\r\nDrevet er ikke klar.")});
+
+    // A disk with room for a few pages of the backup's six tables only.
+    test::MountedFolder disk = test::MountedFolder::smallDisk(16 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    ui.clear();
+    EXPECT_FALSE(save(QStringLiteral("7"), disk.path()));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved lagring af backup.\r\n\r\n")
+                                      + files::diskFullText(weekBackupName(disk.path(), QStringLiteral("7")))});
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
@@ -287,7 +318,7 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
     });
     expectUnchanged("unpaired");
     restore();
-    EXPECT_EQ(ui.last().text, failed + QStringLiteral("\n\nTabel Deltagere, ring 012-24-4711: kapflyvningen 999 findes ikke i backuppen."));
+    EXPECT_EQ(ui.last().text, failed + QStringLiteral("\r\n\r\nTabel Deltagere, ring 012-24-4711: kapflyvningen 999 findes ikke i backuppen."));
     ui.clear();
 
     // A race the club's rule on the week refuses names its table and key.
@@ -295,7 +326,7 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
     alterBackup([](Database& d) { d.execute(QStringLiteral("UPDATE Kapflyvninger SET Uge = 60 WHERE RecordCounter = 813")); });
     expectUnchanged("refused");
     restore();
-    EXPECT_TRUE(ui.last().text.startsWith(failed + QStringLiteral("\n\nTabel Kapflyvninger, uge 60, farvekode 9102: "))) << ui.last().text.toStdString();
+    EXPECT_TRUE(ui.last().text.startsWith(failed + QStringLiteral("\r\n\r\nTabel Kapflyvninger, uge 60, farvekode 9102: "))) << ui.last().text.toStdString();
     ui.clear();
 
     // A file that is no database, and a missing one.
@@ -309,7 +340,7 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
     EXPECT_EQ(ui.calls().size(), 0);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(restorer.run(clubB.db, ui, folder.path() + QStringLiteral("/ingen\\"), QStringLiteral("7")));
-    EXPECT_EQ(ui.texts(), QStringList{failed});
+    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("\r\n\r\nFilen '%1/ingen\\BACKUP7.MDB' blev ikke fundet.").arg(folder.path())});
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(Dispatcher, NewLoftIsSavedBeforeItsDialogOpens)
 TEST_F(Dispatcher, OpeningARaceMarksItOnlyWhenANewDialogOpens)
 {
     club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Beregn) VALUES (20, '91 - Sprint', False)");
-    showList("Show_KapflyvningerList", "KapflyvningerList");
+    showList("Show_KapflyvningList", "KapflyvningerList");
     run("ShowDialog");
     ASSERT_EQ(dialogs("KapflyvningerDialog").size(), 1);
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn = True"), 1);
@@ -139,7 +139,7 @@ TEST_F(Dispatcher, DeletionAsksFirstAndPositionsTheList)
     const int key = raceKey(20);
     club.exec("INSERT INTO Deltagere (KapflyvningREF, [Ring nummer], SlagRef) VALUES (?, '123-24-0001', 'A')",
               {Variant(key)});
-    forms::DataControl* list = showList("Show_KapflyvningerList", "KapflyvningerList", "Uge = 21 And Farvekode = '12'");
+    forms::DataControl* list = showList("Show_KapflyvningList", "KapflyvningerList", "Uge = 21 And Farvekode = '12'");
 
     ui.setNextAnswer(Answer::No);
     run("Delete");
@@ -166,7 +166,7 @@ TEST_F(Dispatcher, ARaceWhoseDialogStaysOpenIsNotDeleted)
 {
     club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')");
     const test::FakeRecordWindow dialog(kinds::KapflyvningerDialog, raceKey(20), false);
-    showList("Show_KapflyvningerList", "KapflyvningerList");
+    showList("Show_KapflyvningList", "KapflyvningerList");
     ui.setNextAnswer(Answer::Yes);
     run("Delete");
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 1);
@@ -183,9 +183,9 @@ TEST_F(Dispatcher, WindowsNobodyInstalledAreAnErrorAtTheCall)
 
 TEST_F(Dispatcher, ACommandNobodyNamedIsAnErrorAtTheCall)
 {
-    // The old name of the race list's command, a show command of a kind that is no list, and
-    // a typing slip each raise rather than do nothing.
-    for (const char* kommando : {"Show_KapflyvningList", "Show_SlagDialog", "showdialog", ""}) {
+    // The race list's command named after its window, a show command of a kind that is no list,
+    // and a typing slip each raise rather than do nothing.
+    for (const char* kommando : {"Show_KapflyvningerList", "Show_SlagDialog", "showdialog", ""}) {
         SCOPED_TRACE(kommando);
         EXPECT_THROW(run(kommando), shell::NotInstalled);
     }

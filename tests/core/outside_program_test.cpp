@@ -3,6 +3,7 @@
 
 #include "tests/support/fake_program.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/waits.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ TEST(OutsideProgram, TheProgrammerSettingPointsAtAFakeThatRuns)
 
     ASSERT_EQ(settings::tipesProgram(), fake.path());
     const files::ProgramResult result =
-        files::runProgram({.program = settings::tipesProgram(), .workingFolder = tipes.path(), .timeoutMs = 10000});
+        files::runProgram({.program = settings::tipesProgram(), .workingFolder = tipes.path(), .timeoutMs = pv::test::kEventWaitMs});
     ASSERT_TRUE(result.succeeded()) << result.error.toStdString();
     QFile written(tipes.filePath("DUEDATA.TXT"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

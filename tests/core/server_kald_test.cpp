@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         saved_ = net::defaultTimeouts();
-        net::defaultTimeouts() = {2000, 300};
+        net::defaultTimeouts() = test::patientTimeouts();
         FejlTekst().clear();
     }
     void TearDown() override
@@ -133,12 +133,11 @@ TEST_F(ServerKaldTest, RefusedStatusLeavesItsReason)
 // The send text, then on the next line what failed, naming the host.
 TEST_F(ServerKaldTest, TransportFailuresLeaveTheSendTextAndWhatFailed)
 {
-    net::defaultTimeouts() = {2000, 300, 800, 64 * 1024};
     FakeReply silent;
     silent.silent = true;
     FakeReply cut = FakeReply::ok("2026-04-01 12:00");
     cut.cutAfter = 5;
-    FakeReply trickle = FakeReply::ok(QByteArray(40, '2')); // two seconds in all
+    FakeReply trickle = FakeReply::ok(QByteArray(600, '2')); // thirty seconds in all
     trickle.trickleMs = 50;
     trickle.contentLength = false;
     FakeReply huge = FakeReply::ok("2");
@@ -152,6 +151,9 @@ TEST_F(ServerKaldTest, TransportFailuresLeaveTheSendTextAndWhatFailed)
     };
     for (const auto& [reply, line] : cases) {
         server.enqueue(reply);
+        // Only the silent server and the trickle wait for a time-out, each for its own short one.
+        net::defaultTimeouts() = reply.silent ? test::idleTimeouts() : reply.trickleMs > 0 ? test::deadlineTimeouts() : test::patientTimeouts();
+        net::defaultTimeouts().maxReplyBytes = 64 * 1024;
         FejlTekst().clear();
         EXPECT_TRUE(get().isNull());
         EXPECT_EQ(FejlTekst(), kUdfoerelse + QStringLiteral("\r\n") + line);

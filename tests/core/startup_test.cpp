@@ -281,18 +281,16 @@ TEST_F(StartApplication, TricklingServiceHoldsTheStartNoLongerThanTheDeadline)
 {
     createClubDatabase(dataPath(), ClubRow{true, "123"});
     writeConfig("DK", server.baseUrl());
-    FakeReply trickle = FakeReply::ok(QByteArray(60, '2')); // three seconds in all
+    FakeReply trickle = FakeReply::ok(QByteArray(600, '2')); // thirty seconds in all
     trickle.trickleMs = 50;
     server.enqueue(trickle);
-    const net::Timeouts saved = net::defaultTimeouts();
-    net::defaultTimeouts() = {2000, 300, 800};
+    const test::ScopedTimeouts deadline(test::deadlineTimeouts());
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(start(), std::nullopt);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 15000) << "the trickle's end was waited for";
     EXPECT_TRUE(script.calls().isEmpty());
     EXPECT_EQ(server.lastRequest().target, "/api/club-program/data-time/123");
-    net::defaultTimeouts() = saved;
 }
 
 TEST_F(StartApplication, MissingSettingsRowIsReportedAndCheckUsesEmptyClubNumber)

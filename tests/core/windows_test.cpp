@@ -1,5 +1,6 @@
 #include "tests/core/club_fixture.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_testing.h"
 
 #include "core/ui/Appl.h"
@@ -124,7 +125,7 @@ TEST(ApplWindow, EntriesOfSubsystemsNotInstalledStayDisabledUntilTheyAre)
     appl.menuEntry("ImporterResultater")->trigger();
     appl.menuEntry("Kapflyvninger")->trigger();
     EXPECT_EQ(imports, 1);
-    EXPECT_EQ(kommando, "Show_KapflyvningerList");
+    EXPECT_EQ(kommando, "Show_KapflyvningList");
     appl.menuEntry("Indskud")->trigger();
     EXPECT_EQ(kommando, "Show_Indskud");
 }
@@ -473,7 +474,7 @@ TEST_F(FolderPicker, AFolderIsListedWithoutOpeningItsFiles)
         auto* tree = child<QTreeView>(&picker, "Folder");
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
         emit tree->doubleClicked(model->index(sub("a")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(sub("a"))) == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(sub("a"))) == 1; }, test::kEventWaitMs));
         QTest::qWait(300);
         EXPECT_EQ(picker.path(), sub("a"));
     }
@@ -525,7 +526,7 @@ TEST_F(FolderPicker, OpensOnTheBoxsDisketteFolderInViewAndOkReturnsIt)
         inView = QTest::qWaitFor([&] {
             const QRect row = tree->visualRect(model->index(disk));
             return row.isValid() && tree->viewport()->rect().contains(row);
-        });
+        }, test::kEventWaitMs);
         shown = child<QLabel>(picker, "lblSti")->toolTip();
         const QRect other = tree->visualRect(model->index(QDir(program.path()).absoluteFilePath("A39")));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, other.center()); // only highlighted

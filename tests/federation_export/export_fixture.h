@@ -3,6 +3,7 @@
 #include "federation_export/export_run.h"
 #include "platform/ini/ini.h"
 #include "platform/net/http_client.h"
+#include "tests/support/fake_web_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 
@@ -24,7 +25,7 @@ protected:
         QDir().mkpath(disk);
         config(QStringLiteral("Diskette"), QStringLiteral("Folder"), disk);
         savedTimeouts_ = net::defaultTimeouts();
-        net::defaultTimeouts() = {2000, 500};
+        net::defaultTimeouts() = patientTimeouts();
         context.appPath = program.path() + QLatin1Char('/');
         context.setBusy = [this](bool on) {
             busy += on ? 1 : -1;

@@ -48,6 +48,7 @@ TEST_F(Secretariat, OutcomesByReply)
     for (const Case& c : cases) {
         FakeWebServer server;
         server.enqueue(c.reply);
+        net::defaultTimeouts() = c.reply.silent ? idleTimeouts() : patientTimeouts();
         const fedexport::UploadOutcome o = SendTilSekretariat(server.baseUrl(), QStringLiteral("/api/x"), QStringLiteral("L1|"));
         EXPECT_EQ(o.text, QString(c.text).replace(QStringLiteral("{host}"), server.baseUrl().mid(7))) << c.name;
         EXPECT_EQ(o.title, c.title) << c.name;

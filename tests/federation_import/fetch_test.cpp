@@ -234,7 +234,8 @@ protected:
     GetDataWebTest()
     {
         saved_ = net::defaultTimeouts();
-        net::defaultTimeouts() = {2000, 300, 1500, 64 * 1024};
+        net::defaultTimeouts() = test::patientTimeouts();
+        net::defaultTimeouts().maxReplyBytes = 64 * 1024;
         writeConfig(server.baseUrl());
         FejlTekst().clear();
     }
@@ -265,7 +266,7 @@ TEST_F(GetDataWebTest, SectionDownloads)
     cut.cutAfter = 1000;
     FakeReply stall;
     stall.silent = true;
-    FakeReply trickle = FakeReply::ok(QByteArray(60, 'S')); // three seconds in all
+    FakeReply trickle = FakeReply::ok(QByteArray(600, 'S')); // thirty seconds in all
     trickle.trickleMs = 50;
     trickle.contentLength = false;
     FakeReply endless = FakeReply::ok(QByteArray(4096, 'S'));
@@ -289,7 +290,7 @@ TEST_F(GetDataWebTest, SectionDownloads)
         {"404 without reason", FakeReply::error(404, ""), {}, fejl + "Serveren svarede med HTTP-status 404."},
         {"cut before its length", cut, {}, fejl + "Forbindelsen til serveren blev afbrudt."},
         {"stall until the time-out", stall, {}, fejl + "Serveren svarede ikke inden for 1 sekund."},
-        {"trickle past the deadline", trickle, {}, fejl + "Serverens svar var ikke modtaget helt inden for 2 sekunder."},
+        {"trickle past the deadline", trickle, {}, fejl + "Serverens svar var ikke modtaget helt inden for 1 sekund."},
         {"chunks without end", endless, {}, fejl + "Serverens svar var for stort."},
         {"announces 93 GiB", huge, {}, fejl + "Serverens svar var for stort."},
     };
@@ -297,6 +298,10 @@ TEST_F(GetDataWebTest, SectionDownloads)
         SCOPED_TRACE(c.name);
         ui.clear();
         server.enqueue(c.reply);
+        // Only a stall and a trickle wait for a time-out, each for its own short one.
+        const net::Timeouts bounds = c.reply.silent ? test::idleTimeouts() : c.reply.trickleMs > 0 ? test::deadlineTimeouts() : test::patientTimeouts();
+        net::defaultTimeouts().readMs = bounds.readMs;
+        net::defaultTimeouts().totalMs = bounds.totalMs;
         if (!c.message.isEmpty())
             ui.setNextAnswer(Answer::Ok);
         const FetchResult r = fetch(kSektionsdata, Source::Url, server.baseUrl() + QStringLiteral("/sek"));
@@ -365,7 +370,6 @@ TEST_F(GetDataWebTest, StoppedWhileTheServerStallsShowsAndRecordsNothing)
     FakeReply stall;
     stall.silent = true;
     server.setDefaultReply(stall);
-    net::defaultTimeouts() = {2000, 10000};
     for (const auto& [item, url] : {std::pair{kSektionsdata, server.baseUrl() + "/"}, {kSaesonstart, server.baseUrl()}}) {
         test::ScriptedLongWork work;
         work.cancelAtYield(2);

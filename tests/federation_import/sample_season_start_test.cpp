@@ -2,6 +2,7 @@
 #include "federation_import/import_run.h"
 #include "tests/federation_import/import_fixture.h"
 #include "tests/support/shipped_database.h"
+#include "tests/support/waits.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -76,7 +77,7 @@ TEST_F(SampleSeasonStart, CommittedFileIsWhatTheScriptWrites)
     const QString out = disk.filePath(QStringLiteral("KAR.DAT"));
     QProcess p;
     p.start(python, {test::sampleSeasonStartScript(), out});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(pv::test::kEventWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile written(out), committed(test::sampleSeasonStartFile());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

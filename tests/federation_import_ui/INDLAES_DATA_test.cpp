@@ -245,8 +245,7 @@ TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
     trickle.contentLength = false;
     trickle.endless = true;
     trickle.trickleMs = 50;
-    const net::Timeouts saved = net::defaultTimeouts();
-    net::defaultTimeouts() = {2000, 20000, 60000};
+    const test::ScopedTimeouts patient;
     for (const test::FakeReply& reply : {stall, trickle}) {
         test::FakeWebServer server;
         server.setDefaultReply(reply);
@@ -261,7 +260,7 @@ TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
         QElapsedTimer clock;
         clock.start();
         click(d, "Indlaes");
-        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_LT(clock.elapsed(), test::kEventWaitMs / 2) << "stopped long before any time-out";
         EXPECT_TRUE(ui.calls().isEmpty());
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_FALSE(d.running());
@@ -271,7 +270,6 @@ TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
         click(d, "Command1");
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    net::defaultTimeouts() = saved;
 }
 
 TEST_F(DialogTest, InstallEnablesTheMenuEntry)

@@ -3,6 +3,7 @@
 #include "tests/support/fake_program.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_long_work.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ TEST_F(RunProgram, CancelGivesUpTheWaitAndTheCallerChoosesWhetherTheProgramEnds)
         runProgram({.program = fake.path(), .work = &left, .whenGivenUp = WhenGivenUp::LeaveRunning});
     EXPECT_EQ(leftRunning.outcome, Outcome::Cancelled);
     EXPECT_TRUE(leftRunning.stillRunning);
-    EXPECT_TRUE(waitForFile(folder.filePath("W01200321.D00"), 10000)) << "the program went on and finished";
+    EXPECT_TRUE(waitForFile(folder.filePath("W01200321.D00"), pv::test::kEventWaitMs)) << "the program went on and finished";
 }
 
 TEST_F(RunProgram, AMissingProgramOrFolderIsNotStarted)

@@ -1,4 +1,5 @@
 #include "platform/forms/activation_hand_back.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,7 +29,7 @@ QWidget* settledActiveWindow()
 bool activated(QWidget* window)
 {
     window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, test::kEventWaitMs);
 }
 
 // A dialog over the main window, closed by "OK" (after a message box closed by `boxKey`) or by

@@ -267,6 +267,36 @@ TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScre
     EXPECT_NEAR(shown.frameGeometry().center().x(), screen.center().x(), 1) << "a shown window moves at once";
 }
 
+// A fixed dialog frame holds the size the dialog shows with, widened first to a title wider than
+// its contents (the window manager would cut it), centred as it ends up; one with a fixed width
+// keeps it.
+TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
+{
+    installFixedDialogFrames();
+    const QString title = QStringLiteral("Overfør data til/fra WEB-medlemsprogram");
+    QDialog d(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    d.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(new QPushButton(QStringLiteral("Luk"), &d));
+    CenterForm(&d);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QApplication::processEvents();
+    EXPECT_GE(d.width(), titleBarWidth(&d));
+    EXPECT_GT(titleBarWidth(&d), d.sizeHint().width()) << "the title is the wider";
+    EXPECT_EQ(d.minimumSize(), d.size());
+    EXPECT_EQ(d.maximumSize(), d.size());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 1);
+
+    QDialog narrow(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    narrow.setWindowTitle(title);
+    narrow.setFixedSize(120, 80);
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    EXPECT_EQ(narrow.size(), QSize(120, 80));
+}
+
 TEST(MdiFrame, EveryWayOutOfAChildClosesItsFrame)
 {
     MdiFrame frame;

@@ -3,6 +3,7 @@
 #include "tests/support/fake_program.h"
 #include "tests/support/fake_smtp_server.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,7 +100,7 @@ TEST_F(SubmissionCommand, GetsTheMessageOnStandardInputWithDashT)
 {
     pv::test::FakeProgram sendmail(dir.path(), QStringLiteral("sendmail"));
     sendmail.recordArguments(dir.filePath("args")).recordInput(dir.filePath("input"));
-    const SendResult r = sendWithCommand(sendmail.path(), goldenMime(), 5000);
+    const SendResult r = sendWithCommand(sendmail.path(), goldenMime(), pv::test::kEventWaitMs);
     EXPECT_TRUE(r.ok()) << failureText(r).toStdString();
     EXPECT_EQ(recorded("args"), QByteArray("-t\n"));
     EXPECT_EQ(recorded("input"), goldenMime());
@@ -109,19 +110,19 @@ TEST_F(SubmissionCommand, FailuresCarryTheirReason)
 {
     pv::test::FakeProgram failing(dir.path(), QStringLiteral("failing"));
     failing.writeError(QString::fromUtf8("kø fuld").toLocal8Bit()).exit(75);
-    SendResult r = sendWithCommand(failing.path(), goldenMime(), 5000);
+    SendResult r = sendWithCommand(failing.path(), goldenMime(), pv::test::kEventWaitMs);
     EXPECT_EQ(r.outcome, SendResult::Outcome::CommandFailed);
     EXPECT_EQ(failureText(r), QString::fromUtf8("Mailen kunne ikke sendes: mailprogrammet meldte fejl: kø fuld"));
 
     pv::test::FakeProgram hanging(dir.path(), QStringLiteral("hanging"));
     hanging.hang();
-    r = sendWithCommand(hanging.path(), goldenMime(), 300);
+    r = sendWithCommand(hanging.path(), goldenMime(), pv::test::kNothingComesMs);
     EXPECT_EQ(r.outcome, SendResult::Outcome::Timeout);
 
-    r = sendWithCommand(dir.filePath(QStringLiteral("findes-ikke")), goldenMime(), 1000);
+    r = sendWithCommand(dir.filePath(QStringLiteral("findes-ikke")), goldenMime(), pv::test::kEventWaitMs);
     EXPECT_EQ(r.outcome, SendResult::Outcome::CommandFailed);
 
-    r = sendWithCommand(QString(), goldenMime(), 1000);
+    r = sendWithCommand(QString(), goldenMime(), pv::test::kEventWaitMs);
     EXPECT_EQ(r.outcome, SendResult::Outcome::NoServer);
 }
 
@@ -140,8 +141,9 @@ protected:
         s.password = password;
         s.from = QStringLiteral("klub@example.dk");
         s.to = QStringLiteral("resultat@qvn.invalid");
-        s.connectTimeoutMs = 2000;
-        s.timeoutMs = 1500;
+        // The server answers: it is waited for however slow the machine.
+        s.connectTimeoutMs = pv::test::kEventWaitMs;
+        s.timeoutMs = pv::test::kEventWaitMs;
         return s;
     }
 };
@@ -188,7 +190,10 @@ TEST_F(Smtp, FailuresByCase)
     for (const Case& c : cases) {
         FakeSmtpServer server(c.identity.certificate, c.identity.key);
         server.setScript(c.script);
-        const SendResult r = sendWithSmtp(settingsFor(server, c.password), goldenMime());
+        SmtpSettings settings = settingsFor(server, c.password);
+        if (c.script.silent)
+            settings.timeoutMs = pv::test::kNothingComesMs; // the time-out is what the case waits for
+        const SendResult r = sendWithSmtp(settings, goldenMime());
         EXPECT_EQ(int(r.outcome), int(c.outcome)) << c.name << ": " << r.detail.toStdString();
         EXPECT_TRUE(server.mails().isEmpty()) << c.name;
         EXPECT_TRUE(failureText(r).startsWith(QStringLiteral("Mailen kunne ikke sendes: "))) << c.name;

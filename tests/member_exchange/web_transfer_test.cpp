@@ -19,7 +19,7 @@ protected:
     WebTransfer()
     {
         saved_ = net::defaultTimeouts();
-        net::defaultTimeouts() = {2000, 300};
+        net::defaultTimeouts() = test::patientTimeouts();
         m.setClub(QStringLiteral("7"));
         for (int loft : {3, 5, 9, 12}) {
             m.addLoft(loft, QStringLiteral("Slag %1").arg(loft), loft == 9 ? Variant::null() : Variant(QStringLiteral("DK%1").arg(loft)));
@@ -132,6 +132,7 @@ TEST_F(WebTransfer, FailuresStopTheRunAtTheirLoft)
         test::FakeWebServer local;
         local.enqueue(FakeReply::ok(entries(3)));
         local.enqueue(c.second);
+        net::defaultTimeouts() = c.second.silent ? test::idleTimeouts() : test::patientTimeouts();
         test::ScriptedLongWork w;
         answer({Answer::Ok, Answer::Ok});
         EXPECT_TRUE(fetchEntries(m.club.db, ui, w, local.baseUrl() + "/", QStringLiteral("25"), QString()));
@@ -161,7 +162,6 @@ TEST_F(WebTransfer, StoppedByTheUserOrByACancelledImport)
     stall.silent = true;
     test::FakeWebServer stalled;
     stalled.setDefaultReply(stall);
-    net::defaultTimeouts() = {2000, 10000};
     test::ScriptedLongWork w;
     w.cancelAtYield(2);
     EXPECT_TRUE(fetchEntries(m.club.db, ui, w, stalled.baseUrl(), QStringLiteral("25"), QString()));

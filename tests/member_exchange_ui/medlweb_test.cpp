@@ -40,7 +40,7 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
     shell::ScopedRegistry installed;
     install(installed);
     test::FakeReply slow = test::FakeReply::ok("0  37\r\n12591007-24-0003          ");
-    slow.delayMs = 400;
+    slow.delayMs = 3000;
     server.enqueue(slow);
     ui.setNextAnswer(Answer::Ok);
     QString seen;
@@ -56,7 +56,13 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
         EXPECT_TRUE(child<QPushButton>(d, "cmdClose")->isDefault());
         child<QLineEdit>(d, "txtUge")->setText(QStringLiteral("25"));
         auto* progress = child<QLabel>(d, "lblProcessing");
-        QTimer::singleShot(200, [&] { seen = progress->text(); });
+        // Read once the request has reached the server, which answers seconds later.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (seen.isEmpty() && !server.requests().isEmpty())
+                seen = progress->text();
+        });
+        poll.start(10);
         child<QPushButton>(d, "cmdImport")->click();
         EXPECT_EQ(progress->text(), QString());
         child<QPushButton>(d, "cmdClose")->click();

@@ -69,10 +69,12 @@ protected:
         return request;
     }
 
-    HttpReply exchange(const HttpRequest& request) { return httpExchange(request, shortTimeouts); }
+    HttpReply exchange(const HttpRequest& request, const Timeouts& timeouts = test::patientTimeouts())
+    {
+        return httpExchange(request, timeouts);
+    }
 
     FakeWebServer server;
-    Timeouts shortTimeouts{2000, 300};
 };
 
 TEST_F(HttpExchange, SendsTheRequestAsGiven)
@@ -187,7 +189,9 @@ TEST_F(HttpExchange, BrokenRepliesFail)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.enqueue(c.reply);
-        const HttpReply reply = exchange(requestTo("/"));
+        // A server that says nothing (more) is waited for as long as the short idle time-out.
+        const bool stalls = c.reply.silent || c.reply.keepOpen;
+        const HttpReply reply = exchange(requestTo("/"), stalls ? test::idleTimeouts() : test::patientTimeouts());
         EXPECT_EQ(reply.failure, c.failure) << reply.errorDetail.toStdString();
         EXPECT_EQ(reply.headArrived(), c.headArrived);
         EXPECT_EQ(failureLine(reply), c.line) << reply.errorDetail.toStdString();
@@ -198,7 +202,8 @@ TEST_F(HttpExchange, BrokenRepliesFail)
 // the ceiling), and a server that trickles is given up at the deadline however often it sends.
 TEST_F(HttpExchange, RepliesPastTheirBoundsAreRefused)
 {
-    const Timeouts bounds{2000, 300, 800, 64 * 1024};
+    Timeouts bounds = test::patientTimeouts();
+    bounds.maxReplyBytes = 64 * 1024;
     struct Case {
         const char* name;
         FakeReply reply;
@@ -217,7 +222,7 @@ TEST_F(HttpExchange, RepliesPastTheirBoundsAreRefused)
     FakeReply endlessUntilClose = FakeReply::ok(QByteArray(4096, 'u'));
     endlessUntilClose.contentLength = false;
     endlessUntilClose.endless = true;
-    FakeReply trickle = FakeReply::ok(QByteArray(40, 't')); // two seconds in all
+    FakeReply trickle = FakeReply::ok(QByteArray(600, 't')); // thirty seconds in all
     trickle.contentLength = false;
     trickle.trickleMs = 50;
     FakeReply trickledChunks = trickle;
@@ -234,10 +239,14 @@ TEST_F(HttpExchange, RepliesPastTheirBoundsAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.enqueue(c.reply);
+        // Only the trickles wait for a time-out, the short deadline; the others end by size.
+        Timeouts t = bounds;
+        if (c.reply.trickleMs > 0)
+            t.totalMs = test::deadlineTimeouts().totalMs;
         QElapsedTimer clock;
         clock.start();
-        const HttpReply reply = httpExchange(requestTo("/"), bounds);
-        EXPECT_LT(clock.elapsed(), bounds.totalMs + 500);
+        const HttpReply reply = httpExchange(requestTo("/"), t);
+        EXPECT_LT(clock.elapsed(), 15000) << "neither the trickle's end nor a time-out was waited for";
         EXPECT_FALSE(reply.ok());
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.cause, c.cause) << reply.errorDetail.toStdString();
@@ -256,7 +265,7 @@ TEST_F(HttpExchange, RepliesPastTheirBoundsAreRefused)
 TEST_F(HttpExchange, ReplyWithinTheReadTimeOutArrives)
 {
     FakeReply late = FakeReply::ok("late");
-    late.delayMs = 100;
+    late.delayMs = 300;
     server.enqueue(late);
     const HttpReply reply = exchange(requestTo("/"));
     ASSERT_TRUE(reply.ok());
@@ -299,7 +308,7 @@ TEST(HttpGet, FollowsRedirectsOnTheSameServer)
     server.enqueue(moved);
     server.enqueue(FakeReply::ok("data"));
 
-    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/sektion/KAR/KAR 007.DAT"), {2000, 1000});
+    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/sektion/KAR/KAR 007.DAT"), test::patientTimeouts());
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, "data");
@@ -317,7 +326,7 @@ TEST(HttpGet, StopsAfterFiveRedirects)
     loop.headers.emplaceBack("Location", "/again");
     server.setDefaultReply(loop);
 
-    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/start"), {2000, 1000});
+    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/start"), test::patientTimeouts());
     EXPECT_TRUE(reply.ok());
     EXPECT_EQ(reply.status, 301);
     EXPECT_EQ(server.requests().size(), 6);
@@ -349,13 +358,13 @@ TEST(HttpUnderLongWork, StalledReplyYieldsAndEndsWhenStopped)
     work.cancelAtYield(3);
     QElapsedTimer clock;
     clock.start();
-    HttpReply reply = httpGet(url, Timeouts{2000, 10000}, &work);
+    HttpReply reply = httpGet(url, test::patientTimeouts(), &work);
     EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
     EXPECT_EQ(work.yields(), 3);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), test::kEventWaitMs / 2);
 
     test::ScriptedLongWork patient;
-    reply = httpGet(url, Timeouts{2000, 300}, &patient);
+    reply = httpGet(url, test::idleTimeouts(), &patient);
     EXPECT_EQ(reply.failure, HttpFailure::NoReply);
     EXPECT_GT(patient.yields(), 1);
 }
@@ -375,10 +384,10 @@ TEST(HttpUnderLongWork, TricklingReplyEndsWhenStopped)
     work.cancelAtYield(20);
     QElapsedTimer clock;
     clock.start();
-    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/KAR007.DAT"), Timeouts{2000, 300, 60000}, &work);
+    const HttpReply reply = httpGet(server.baseUrl() + QStringLiteral("/KAR007.DAT"), test::patientTimeouts(), &work);
     EXPECT_EQ(reply.failure, HttpFailure::Cancelled);
     EXPECT_EQ(reply.status, 200);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), test::kEventWaitMs / 2);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ HttpReply getOver(const FakeWebServer& server)
 {
     HttpRequest request;
     request.endpoint = {QStringLiteral("127.0.0.1"), server.port(), true};
-    return httpExchange(request, {2000, 1000});
+    return httpExchange(request, test::patientTimeouts());
 }
 
 TEST(Tls, TrustedCertificateForTheHostIsAccepted)
@@ -67,7 +67,7 @@ TEST(Tls, DownloadIsNotRedirectedFromHttpsToPlainHttp)
     secure.enqueue(moved);
     test::TrustTestAuthority trust;
 
-    const HttpReply reply = httpGet(secure.baseUrl() + QStringLiteral("/fil.dat"), {2000, 1000});
+    const HttpReply reply = httpGet(secure.baseUrl() + QStringLiteral("/fil.dat"), test::patientTimeouts());
     EXPECT_EQ(reply.status, 302);
     EXPECT_TRUE(plain.requests().isEmpty());
 }

@@ -177,3 +177,15 @@ TEST_F(CrowdedClub, EveryKindPrintsWithoutCrowdedOrCutTexts)
             report::pageImage(d, p, 4).save(QDir(pages).filePath(QStringLiteral("%1-%2.png").arg(c.name).arg(p + 1)));
     }
 }
+
+// The standings with "Specificér point" and "Vis decimaler": a loft's points of a race, "1.000,00"
+// and more, stand whole in their race column, also at the viewer's 100 %.
+TEST_F(CrowdedClub, RacePointsWithDecimalsStandWholeInTheStandings)
+{
+    QString error;
+    ASSERT_TRUE(calc::BeregnMesterskab(fx.db, Variant("1"), true, true, &error)) << error.toStdString();
+    const report::Document d = pv::test::renderedPages(Request{"Mesterskab", "1", Variant(1), Variant("Point")}, fx);
+    ASSERT_FALSE(d.pages.isEmpty());
+    EXPECT_TRUE(report::dumpColumns(d).contains(QStringLiteral(",00"))) << "the race cells carry decimals";
+    EXPECT_EQ(pv::test::crowdedTexts(d).mid(0, 6).join(QLatin1Char('\n')).toStdString(), "");
+}

@@ -358,11 +358,12 @@ TEST_F(RaceResult, ARaceWithArrivalsButNoPlacedPigeonPrintsNothingAndSaysWhy)
 }
 
 // An arrival the day after the release (05:05:05 under a release at 07:00 on 16 May) shows its
-// date before the time; arrivals on the release day show the time alone.
+// date before the time, under "Hjem" and under "Korr." alike; arrivals on the release day show
+// the time alone.
 TEST_F(RaceResult, AnArrivalAfterTheReleaseDayShowsItsDate)
 {
-    fx.db.execute("UPDATE Deltagere SET Døgn = 2, Hjemkomst = #05:05:05# WHERE [Ring nummer] = '123-25-0701' "
-                  "AND KapflyvningREF = 1");
+    fx.db.execute("UPDATE Deltagere SET Døgn = 2, Hjemkomst = #05:05:05#, [Korrigeret hjemkomst] = #05:05:08# "
+                  "WHERE [Ring nummer] = '123-25-0701' AND KapflyvningREF = 1");
     for (int mode : {2, 0}) {
         SCOPED_TRACE(mode);
         const QString page = report::dumpColumns(pv::test::renderedPages(job("1", mode), fx));
@@ -372,6 +373,10 @@ TEST_F(RaceResult, AnArrivalAfterTheReleaseDayShowsItsDate)
             return at == lines.end() ? std::string() : at->toStdString();
         };
         EXPECT_NE(line("123-25-0701").find(" 17-05 05:05:05 |"), std::string::npos) << line("123-25-0701");
+        if (mode == 2) {
+            EXPECT_NE(line("123-25-0701").find(" 17-05 05:05:08 |"), std::string::npos) << line("123-25-0701");
+            EXPECT_NE(line("123-25-1201").find(" 11:00:17 |"), std::string::npos) << line("123-25-1201");
+        }
         EXPECT_NE(line("123-25-1201").find(" 11:00:14 |"), std::string::npos) << line("123-25-1201");
         EXPECT_EQ(line("123-25-1201").find("16-05"), std::string::npos) << "the release day shows no date";
     }

@@ -6,6 +6,7 @@
 #include "core/ui/Appl.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
+#include "platform/dao/database.h"
 #include "platform/shell/registry.h"
 #include "platform/report/report_document.h"
 #include "platform/report/ui/ReportForm.h"
@@ -18,8 +19,10 @@
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/waits.h"
 #include "tests/support/window_testing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -32,33 +35,79 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace pv::test {
 namespace {
 
 using Rows = QList<QStringList>;
 
-// The race result as printed, row by row: the speeds, corrected arrivals and points of the hand
-// arithmetic above, rounded as printed; the arrival on the day after the release carries its date.
+// The race result as printed, row by row: the speeds, corrected arrivals, points and prizes of the
+// hand arithmetic below, rounded as printed; the arrival on the day after the release carries its
+// date.
 const std::string kPrintedResult = R"(--- Side 1 ---
 Kapflyvningsresultat | Udskrevet 16-05-2026
 Uge 20  KFK 82 - Privat | Rendsburg
 Sluppet 16-05-2026 kl. 08:00 | Duer: 7  Slag: 2
 Pl. | Slag | Ringnummer | K | Hjem | Korr. | Afstand | M/min | Point | Nr | Præmie
-1 | 02 - Hanne og Per Lund | 217-26-0011 | X | 10:26:05 | 10:26:00 | 158,733 | 1087,26 | 1000,00 | 1
-2 | 02 - Hanne og Per Lund | 217-26-0012 | X | 10:27:20 | 10:27:15 | 158,733 | 1078,03 | 991,51 | 2
-3 | 01 - Søren Østergaard | 217-26-0001 | X | 10:25:10 | 10:25:14 | 156,413 | 1077,03 | 990,58 | 1
+1 | 02 - Hanne og Per Lund | 217-26-0011 | X | 10:26:05 | 10:26:00 | 158,733 | 1087,26 | 1000,00 | 1 | 50,00
+2 | 02 - Hanne og Per Lund | 217-26-0012 | X | 10:27:20 | 10:27:15 | 158,733 | 1078,03 | 991,51 | 2 | 50,00
+3 | 01 - Søren Østergaard | 217-26-0001 | X | 10:25:10 | 10:25:14 | 156,413 | 1077,03 | 990,58 | 1 | 20,00
 4 | 01 - Søren Østergaard | 217-26-0002 | X | 10:26:55 | 10:26:59 | 156,413 | 1064,20 | 978,79 | 2
 5 | 02 - Hanne og Per Lund | 217-26-0013 | X | 10:44:50 | 10:44:44 | 158,733 | 963,53 | 886,20 | 3
 6 | 01 - Søren Østergaard | 217-26-0003 | X | 21:52:40 | 21:52:46 | 156,413 | 190,75 | 175,44 | 3
-7 | 02 - Hanne og Per Lund | 217-26-0014 | X | 17-05 06:12:30 | 06:12:17 | 158,733 | 175,92 | 161,80 | 4
-Placerede duer: 7 | Præmier i alt: 0,00
+7 | 02 - Hanne og Per Lund | 217-26-0014 | X | 17-05 06:12:30 | 17-05 06:12:17 | 158,733 | 175,92 | 161,80 | 4
+Placerede duer: 7 | Præmier i alt: 120,00
 Side 1 af 1
 )";
+
+// One pigeon's race result worked out by hand, in placing order (placings 1, 2, 3, ...): the
+// arrival as typed with its day, the corrected arrival and the flying time as shown, the speed and
+// points unrounded, the prize won and the number of prizes; for the private race also the loft's
+// placing, the pigeon's place in its loft and the loft's distance in metres (7 digits).
+struct HandResult {
+    const char* ring;
+    const char* arrival;
+    const char* corrected;
+    const char* time;
+    double speed;
+    double points;
+    const char* prize;
+    int prizes;
+    int loftPlacing = 0;
+    int inLoft = 0;
+    const char* metres = nullptr;
+};
+
+// The race's entries as computed, in the columns of `kComputed`, ordered by placing, against the
+// hand results.
+const char* const kComputed = "SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss') & ' ' & Døgn, "
+                              "Format([Korrigeret hjemkomst], 'hh:nn:ss'), Tid, [Meter / min], Placering, Point, Præmie, "
+                              "AntPræmier, SlagPlac, Slagnr FROM Deltagere ";
+void expectHandResults(const Rows& computed, const std::vector<HandResult>& hand)
+{
+    ASSERT_EQ(computed.size(), qsizetype(hand.size()));
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        const HandResult& e = hand[i];
+        const QStringList& r = computed[qsizetype(i)];
+        SCOPED_TRACE(e.ring);
+        EXPECT_EQ(r.mid(0, 4), (QStringList{e.ring, e.arrival, e.corrected, e.time}));
+        EXPECT_NEAR(r[4].toDouble(), e.speed, 0.0005);
+        EXPECT_EQ(r[5].toInt(), int(i) + 1);
+        EXPECT_NEAR(r[6].toDouble(), e.points, 0.0005);
+        EXPECT_EQ(r.mid(7, 2), (QStringList{e.prize, QString::number(e.prizes)}));
+        if (e.loftPlacing > 0)
+            EXPECT_EQ(r.mid(9, 2), (QStringList{QString::number(e.loftPlacing), QString::number(e.inLoft)}));
+    }
+}
 
 // The program folder as the build lays it out, with the empty club database, and a diskette
 // folder holding the federation's season start.
@@ -66,6 +115,7 @@ class FirstSeason : public WholeProgram {
 protected:
     FirstSeason()
     {
+        writePrizeTemplates();
         QDir().mkpath(diskette());
         QFile::copy(sampleSeasonStartFile(), QDir(diskette()).filePath(QStringLiteral("KAR217.DAT")));
         folder.write(QStringLiteral("CONFIG.INI"),
@@ -74,6 +124,19 @@ protected:
     }
 
     QString diskette() const { return folder.filePath(QStringLiteral("Diskette A")); }
+
+    // The club's prize templates, which every race made from now on copies: cash prizes of 50
+    // (two of them) and 20 (one), a loft prize of 100 (one). The program has no window that adds
+    // a template row (its grids change the rows there are), so the club file starts with them.
+    void writePrizeTemplates()
+    {
+        dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
+        for (const char* sql : {"INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 2, 50, False)",
+                                "INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (2, 1, 20, False)",
+                                "INSERT INTO SlagPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 1, 100, False)"})
+            db.execute(QString::fromUtf8(sql), dao::dbFailOnError);
+        db.close();
+    }
 
     // One row of texts per row of the query on the program's own database connection.
     Rows rows(const QString& sql)
@@ -95,6 +158,40 @@ protected:
 
     // Shows the tab of that caption by a click on it.
     static void showTab(QWidget* window, const QString& caption) { person::showTab(window, caption); }
+
+    // The columns "Hjemkomst", "Døgn" and "M/min" of the race's arrivals grid.
+    static constexpr int kHjemkomst = 9;
+    static constexpr int kDoegn = 10;
+    static constexpr int kSpeed = 12;
+
+    // On the race's tab "Hjemk. og plac.": the loft typed in its box, then its pigeons' arrivals as
+    // the clock showed them, six digits each, from the first row down (the cursor goes down by
+    // itself); a pigeon home on the next morning, in the row after them, gets 2 in "Døgn" first.
+    // On the loft's last pigeon the cursor cannot go down: Enter stores the time.
+    static void typeArrivals(QWidget* race, const QString& loft, const QStringList& sameDay, const QString& nextMorning = {})
+    {
+        person::type(person::find(race, QStringLiteral("DB_Slag")), loft);
+        auto* grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
+        person::clickCell(grid, 0, kHjemkomst);
+        for (const QString& arrival : sameDay)
+            person::typeKeys(arrival);
+        if (!nextMorning.isEmpty()) {
+            person::clickCell(grid, int(sameDay.size()), kDoegn);
+            person::typeKeys(QStringLiteral("2"));
+            person::clickCell(grid, int(sameDay.size()), kHjemkomst);
+            person::typeKeys(nextMorning);
+        }
+        person::key(Qt::Key_Return);
+    }
+
+    // The print box, once it comes up: "Skærm" and "Udskriv".
+    static void printToScreenWhenAsked()
+    {
+        person::whenModal<printing::Udskrivbox>([](printing::Udskrivbox* box) {
+            person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+            person::click(person::find(box, QStringLiteral("Udskriv")));
+        });
+    }
 
     // Loft dialog of the current loft of the loft list (Enter): rings from `first` to `last`
     // made on the pigeon tab, then all of them stamped vaccinated and active by a Ctrl-click on
@@ -190,7 +287,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     person::menu(main, 'f', 'i');
     ASSERT_EQ(ui->texts().last(), QString::fromUtf8("Importen er færdig"));
     // The closed dialog hands the keyboard back to the main window: no click is needed.
-    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kEventWaitMs));
     EXPECT_EQ(rows("SELECT Forening FROM Generelt"), Rows{{"217"}});
     EXPECT_EQ(rows("SELECT COUNT(*), COUNT(CHR) FROM Slag"), (Rows{{"12", "12"}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Stationer"), Rows{{"6"}});
@@ -245,7 +342,12 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') FROM Kapflyvninger "
                    "WHERE Uge = 20 AND Farvekode = '82 - Privat'"),
               (Rows{{"Privat", "102", "16-05-2026", "08:00"}}));
-    EXPECT_EQ(rows("SELECT (SELECT COUNT(*) FROM KontantPræmier), (SELECT COUNT(*) FROM SlagPræmier)"), (Rows{{"0", "0"}}));
+    // The new race has the club's prize lines, and pays no loft prizes until told to.
+    const QString privateRace = QStringLiteral("(SELECT RecordCounter FROM Kapflyvninger WHERE Uge = 20 AND Farvekode = '82 - Privat')");
+    EXPECT_EQ(rows("SELECT Antal, Værdi FROM KontantPræmier WHERE KapRef = " + privateRace + " ORDER BY Værdi DESC"),
+              (Rows{{"2", "50"}, {"1", "20"}}));
+    EXPECT_EQ(rows("SELECT Antal, Værdi FROM SlagPræmier WHERE KapRef = " + privateRace), (Rows{{"1", "100"}}));
+    EXPECT_EQ(rows("SELECT IIf(Slagpræmier, 'ja', 'nej') FROM Kapflyvninger WHERE RecordCounter = " + privateRace), Rows{{"nej"}});
 
     // 3. Entries: the loft box has the focus as the tab opens, and "001" typed is loft 1; serials
     // typed with Enter. The second loft typed over the box's text, its pigeons chosen in the list.
@@ -298,38 +400,20 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     // 5. Arrivals as the clocks showed them, six digits each and the cursor goes down; the pigeon
     // home on the next morning gets 2 in "Døgn" first.
     showTab(race, QStringLiteral("Hjemk. og plac."));
-    const int hjemkomst = 9;
-    const int doegn = 10;
-    const int speed = 12;
-    const QStringList arrivals[] = {{"102510", "102655", "215240"}, {"102605", "102720", "104450"}};
-    for (int loft = 0; loft < 2; ++loft) {
-        person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("00%1").arg(loft + 1));
-        auto* grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
-        ASSERT_EQ(grid->model()->rowCount(), loft == 0 ? 3 : 4);
-        person::clickCell(grid, 0, hjemkomst);
-        for (const QString& arrival : arrivals[loft])
-            person::typeKeys(arrival);
-        if (loft == 1) {
-            person::clickCell(grid, 3, doegn);
-            person::typeKeys(QStringLiteral("2"));
-            person::clickCell(grid, 3, hjemkomst);
-            person::typeKeys(QStringLiteral("061230"));
-        }
-        // On the loft's last pigeon the cursor cannot go down: Enter stores the time.
-        person::key(Qt::Key_Return);
-        const int last = grid->model()->rowCount() - 1;
-        EXPECT_EQ(grid->model()->index(last, speed).data().toString(), loft == 0 ? QStringLiteral("190,75") : QStringLiteral("175,92"));
-    }
+    auto* arrivalGrid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
+    typeArrivals(race, QStringLiteral("001"), {"102510", "102655", "215240"});
+    ASSERT_EQ(arrivalGrid->model()->rowCount(), 3);
+    EXPECT_EQ(arrivalGrid->model()->index(2, kSpeed).data().toString(), QStringLiteral("190,75"));
+    typeArrivals(race, QStringLiteral("002"), {"102605", "102720", "104450"}, QStringLiteral("061230"));
+    ASSERT_EQ(arrivalGrid->model()->rowCount(), 4);
+    EXPECT_EQ(arrivalGrid->model()->index(3, kSpeed).data().toString(), QStringLiteral("175,92"));
     EXPECT_EQ(ui->texts(), QStringList());
 
     // 6. The result: "Udskriv" on the tab, "Udskriv", "Skærm" and "Udskriv"; saved as PDF.
     person::click(person::find(race, QStringLiteral("cmdPrintRes")));
     QWidget* printForm = activeChild();
     ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));
-    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
-        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
-        person::click(person::find(box, QStringLiteral("Udskriv")));
-    });
+    printToScreenWhenAsked();
     person::click(person::find(printForm, QStringLiteral("Command7")));
     auto* viewer = qobject_cast<report::ReportForm*>(activeChild());
     ASSERT_NE(viewer, nullptr);
@@ -342,39 +426,19 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_TRUE(written.read(5) == "%PDF-");
 
     // The race as computed for the print, against the hand arithmetic at the top.
-    const struct {
-        const char* ring;
-        const char* arrival; // as typed, with its day
-        const char* corrected;
-        const char* time;
-        double speed;
-        int placing;
-        double points; // speed * 1000 / 1087.263592
-        int loftPlacing, inLoft;
-    } expected[] = {
-        {"217-26-0011", "10:26:05 1", "10:26:00", "02:26:00", 1087.263592, 1, 1000.0, 1, 1},
-        {"217-26-0012", "10:27:20 1", "10:27:15", "02:27:15", 1078.034372, 2, 991.511516, 1, 2},
-        {"217-26-0001", "10:25:10 1", "10:25:14", "02:25:14", 1077.026116, 3, 990.584182, 2, 1},
-        {"217-26-0002", "10:26:55 1", "10:26:59", "02:26:59", 1064.201468, 4, 978.788839, 2, 2},
-        {"217-26-0013", "10:44:50 1", "10:44:44", "02:44:44", 963.529678, 5, 886.196950, 1, 3},
-        {"217-26-0003", "21:52:40 1", "21:52:46", "13:40:00", 190.747561, 6, 175.438194, 2, 3},
-        {"217-26-0014", "06:12:30 2", "06:12:17", "15:02:17", 175.923117, 7, 161.803557, 1, 4},
+    // Points: speed * 1000 / 1087.263592. Prizes: the cash lines in placing order, 50, 50 and 20,
+    // then none left; no loft prize in this race. Distances to Rendsburg.
+    const std::vector<HandResult> expected = {
+        {"217-26-0011", "10:26:05 1", "10:26:00", "02:26:00", 1087.263592, 1000.0, "50", 1, 1, 1, "0158733"},
+        {"217-26-0012", "10:27:20 1", "10:27:15", "02:27:15", 1078.034372, 991.511516, "50", 1, 1, 2, "0158733"},
+        {"217-26-0001", "10:25:10 1", "10:25:14", "02:25:14", 1077.026116, 990.584182, "20", 1, 2, 1, "0156413"},
+        {"217-26-0002", "10:26:55 1", "10:26:59", "02:26:59", 1064.201468, 978.788839, "0", 0, 2, 2, "0156413"},
+        {"217-26-0013", "10:44:50 1", "10:44:44", "02:44:44", 963.529678, 886.196950, "0", 0, 1, 3, "0158733"},
+        {"217-26-0003", "21:52:40 1", "21:52:46", "13:40:00", 190.747561, 175.438194, "0", 0, 2, 3, "0156413"},
+        {"217-26-0014", "06:12:30 2", "06:12:17", "15:02:17", 175.923117, 161.803557, "0", 0, 1, 4, "0158733"},
     };
-    const Rows computed = rows("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss') & ' ' & Døgn, Format([Korrigeret hjemkomst], 'hh:nn:ss'), Tid, "
-                               "[Meter / min], Placering, Point, Præmie, AntPræmier, SlagPlac, Slagnr, ForeningIalt "
-                               "FROM Deltagere ORDER BY Placering");
-    ASSERT_EQ(computed.size(), 7);
-    for (int i = 0; i < 7; ++i) {
-        const auto& e = expected[i];
-        const QStringList& r = computed[i];
-        SCOPED_TRACE(e.ring);
-        EXPECT_EQ(r.mid(0, 4), (QStringList{e.ring, e.arrival, e.corrected, e.time}));
-        EXPECT_NEAR(r[4].toDouble(), e.speed, 0.0005);
-        EXPECT_EQ(r[5].toInt(), e.placing);
-        EXPECT_NEAR(r[6].toDouble(), e.points, 0.0005);
-        EXPECT_EQ(r.mid(7), (QStringList{"0", "0", QString::number(e.loftPlacing), QString::number(e.inLoft), "7"}))
-            << "no prizes in a private race without prize lines";
-    }
+    expectHandResults(rows(QString::fromUtf8(kComputed) + "ORDER BY Placering"), expected);
+    EXPECT_EQ(rows("SELECT DISTINCT ForeningIalt FROM Deltagere"), Rows{{"7"}});
 
     // The printed result as a person reads it.
     QStringList printed = report::dumpText(viewer->document()).split(QLatin1Char('\n'));
@@ -414,10 +478,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     showTab(standingsForm, QStringLiteral("Mesterskaber/Statistik"));
     showTab(standingsForm, QStringLiteral("Mestersk.res."));
     person::clickCell(person::find<QTableView>(standingsForm, QStringLiteral("dbgMesterskaber")), 0, 0);
-    person::whenModal<printing::Udskrivbox>([&](printing::Udskrivbox* box) {
-        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
-        person::click(person::find(box, QStringLiteral("Udskriv")));
-    });
+    printToScreenWhenAsked();
     person::click(person::find(standingsForm, QStringLiteral("btnPrintMesterskab")));
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
@@ -437,7 +498,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     QDir().mkpath(backupFolder);
     // The week box has the cursor as the dialog opens, "Total" selected: the week is typed over it.
     const auto weekIn = [&](backup::Backup* d, const char* button) {
-        EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() == QStringLiteral("Uge"); }, 1000)) << focusedName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() == QStringLiteral("Uge"); }, kEventWaitMs)) << focusedName().toStdString();
         person::typeKeys(QStringLiteral("20"));
         EXPECT_EQ(person::find<QComboBox>(d, QStringLiteral("Uge"))->currentText(), QStringLiteral("20"));
         person::type(person::find(d, QStringLiteral("txtDestination")), backupFolder);
@@ -497,10 +558,132 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     ASSERT_EQ(QDir(diskette()).entryList(QDir::Files), QStringList{"SEK21701.U20"});
     QFile report(QDir(diskette()).filePath(QStringLiteral("SEK21701.U20")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    // The file's entry records carry the same hand-worked figures: arrival, corrected arrival,
-    // day and speed ("01077,03" for 1077.026116), blank speeds for 0003 and 0014 (under the
-    // club's minimum of 400 m/min), the distances in metres (0156413, 0158733).
-    expectGolden(report.readAll(), QStringLiteral("first_season_SEK21701.U20"));
+    const QByteArray reported = report.readAll();
+    // The file's entry records carry the hand-worked figures of the table above: the arrival as
+    // typed and the corrected one (hhmmss), the day, the speed with two decimals and eight zeros
+    // ("01077,03" for 1077.026116; blank below the club's minimum of 400 m/min, so for 0003 and
+    // 0014) and the loft's distance in metres.
+    QStringList entries;
+    for (const QByteArray& line : reported.split('\n'))
+        if (line.startsWith("282"))
+            entries << QString::fromLatin1(line).trimmed();
+    ASSERT_EQ(entries.size(), 7) << reported.toStdString();
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.ring);
+        const QString serial = QString::fromLatin1(e.ring).right(4);
+        const auto line = std::find_if(entries.cbegin(), entries.cend(), [&](const QString& l) { return l.mid(11, 4) == serial; });
+        ASSERT_NE(line, entries.cend());
+        const QString arrival = QString::fromLatin1(e.arrival);
+        const QString speed = e.speed < 400 ? QString(16, QLatin1Char(' '))
+                                            : QString::asprintf("%08.2f", e.speed).replace(QLatin1Char('.'), QLatin1Char(',')) + "00000000";
+        EXPECT_EQ(line->mid(23, 6), arrival.left(8).remove(QLatin1Char(':'))) << "arrival";
+        EXPECT_EQ(line->mid(29, 6), QString::fromLatin1(e.corrected).remove(QLatin1Char(':'))) << "corrected arrival";
+        EXPECT_EQ(line->mid(35, 1), arrival.right(1)) << "day";
+        EXPECT_EQ(line->mid(36, 16), speed) << "speed";
+        EXPECT_EQ(line->mid(70, 7), QString::fromLatin1(e.metres)) << "distance";
+    }
+    // And the rest of the file as written before.
+    expectGolden(reported, QStringLiteral("first_season_SEK21701.U20"));
+
+    // 10. The federation's race of the week, from the season start: colour 92 from Hamburg (103),
+    // opened in the race list with "Rediger". The import gave it the club's prize lines; its loft
+    // prize is switched on with "Slagpræmier". Released on Saturday at 07:00, under the clocks of
+    // step 4; pigeon 0006 is home on Sunday at 04:31:10, before the night ends at 04:50.
+    //
+    // The hand arithmetic, as at the top with S = 25200 s and the distances to Hamburg of the
+    // season start (loft 001 239335 m, loft 002 241505 m):
+    //  ring  loft shown     d  T       rate * T    A             shown     F             speed
+    //  0015  002  10:48:30  1   53310  -5.553125   38904.446875  10:48:24  13704.446875  241505*60/13704.446875 = 1057.342929
+    //  0004  001  10:50:20  1   53420  +3.709722   39023.709722  10:50:24  13823.709722  239335*60/13823.709722 = 1038.802195
+    //  0016  002  11:02:10  1   54130  -5.638542   39724.361458  11:02:04  14524.361458  241505*60/14524.361458 =  997.654874
+    //  0005  001  12:15:45  1   58545  +4.065625   44149.065625  12:15:49  18949.065625  239335*60/18949.065625 =  757.826285
+    //  0006  001  04:31:10  2  117070  +8.129861   16278.129861  04:31:18  60600 + 17400 - 25200 = 52800 (A counts 17400:
+    //                                                                      before the night's end)  239335*60/52800 = 271.971591
+    // Placings follow the speeds. Points: speed * 1000 / 1057.342929. Prizes, in placing order:
+    // the cash lines 50, 50 and 20, then none; the loft prize (one of 100) to the first placed
+    // pigeon, whose loft is the first to have its loft-prize chance: 50 + 100 = 150, two prizes.
+    person::click(person::find(race, QStringLiteral("Command1")));
+    person::menu(main, 'v', 'k');
+    ASSERT_EQ(activeChild(), raceList);
+    auto* raceGrid = person::find<QTableView>(raceList, QStringLiteral("DBGrid"));
+    int federationRow = -1;
+    for (int r = 0; r < raceGrid->model()->rowCount(); ++r)
+        if (raceGrid->model()->index(r, 1).data().toString() == QStringLiteral("20")
+            && raceGrid->model()->index(r, 2).data().toString().startsWith(QStringLiteral("92")))
+            federationRow = r;
+    ASSERT_GE(federationRow, 0);
+    person::clickCell(raceGrid, federationRow, 2);
+    person::click(person::find(raceList, QStringLiteral("cmdEdit")));
+    QWidget* federation = activeChild();
+    ASSERT_EQ(federation->objectName(), QStringLiteral("KapflyvningerDialog"));
+    person::type(person::find(federation, QStringLiteral("Slipdato")), QStringLiteral("160526"));
+    person::typeKeys(QStringLiteral("0700"));
+    // "Slagpræmier:" ticked by a click on its box.
+    auto* loftPrizes = person::find<QCheckBox>(federation, QStringLiteral("Check5"));
+    QStyleOptionButton box;
+    box.initFrom(loftPrizes);
+    QTest::mouseClick(loftPrizes, Qt::LeftButton, {},
+                      loftPrizes->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, loftPrizes).center());
+    EXPECT_TRUE(loftPrizes->isChecked());
+    const QString federationRace =
+        QStringLiteral("(SELECT RecordCounter FROM Kapflyvninger WHERE Uge = 20 AND Left(Farvekode, 2) = '92')");
+    EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') "
+                   "FROM Kapflyvninger WHERE RecordCounter = " + federationRace),
+              (Rows{{"Qvn", "103", "16-05-2026", "07:00"}}));
+    EXPECT_EQ(rows("SELECT Slag.Kodenr, Afstand FROM Afstandsliste INNER JOIN Slag ON Slag.Kodenr = Afstandsliste.SlagRef "
+                   "WHERE Stationsnr = '103' AND Slag.Kodenr <= 2 ORDER BY Slag.Kodenr"),
+              (Rows{{"1", "239.335"}, {"2", "241.505"}}));
+    EXPECT_EQ(rows("SELECT Antal, Værdi FROM KontantPræmier WHERE KapRef = " + federationRace + " ORDER BY Værdi DESC"),
+              (Rows{{"2", "50"}, {"1", "20"}}));
+    EXPECT_EQ(rows("SELECT MestPoint92, IIf(SE_PointPrSlag92 > 0 And SE_PointStep92 > 0, 'trin', 'fart') FROM Markering"),
+              (Rows{{"1000", "fart"}}));
+
+    // Leaving a loft whose entries changed asks about its sport pigeons: "Nej", none marked.
+    showTab(federation, QStringLiteral("Anmeldelse af duer"));
+    ASSERT_EQ(focusedName(), QStringLiteral("DBCombo1"));
+    person::typeKeys(QStringLiteral("001"));
+    for (const QString& serial : {QStringLiteral("0004"), QStringLiteral("0005"), QStringLiteral("0006")}) {
+        person::type(person::find(federation, QStringLiteral("TastLnr")), serial);
+        person::key(Qt::Key_Return);
+    }
+    ui->clear();
+    ui->setNextAnswer(Answer::No);
+    person::type(person::find(federation, QStringLiteral("DBCombo1")), QStringLiteral("002"));
+    person::key(Qt::Key_Tab);
+    for (const QString& serial : {QStringLiteral("0015"), QStringLiteral("0016")}) {
+        person::type(person::find(federation, QStringLiteral("TastLnr")), serial);
+        person::key(Qt::Key_Return);
+    }
+    ui->setNextAnswer(Answer::No);
+    showTab(federation, QStringLiteral("Hjemk. og plac."));
+    const QString sportQuestion = QStringLiteral("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 5. "
+                                                 "Skal alle duer automatisk markeres som sportsduer.");
+    EXPECT_EQ(ui->texts(), (QStringList{sportQuestion, sportQuestion}));
+    ui->clear();
+    EXPECT_EQ(rows("SELECT SlagRef, COUNT(*), SUM(IIf(Sportsdue Is Null, 0, 1)) FROM Deltagere WHERE KapflyvningRef = "
+                   + federationRace + " GROUP BY SlagRef ORDER BY MIN([Ring nummer])"),
+              (Rows{{"Søren Østergaard", "3", "0"}, {"Hanne og Per Lund", "2", "0"}}));
+
+    typeArrivals(federation, QStringLiteral("001"), {"105020", "121545"}, QStringLiteral("043110"));
+    typeArrivals(federation, QStringLiteral("002"), {"104830", "110210"});
+
+    // The result printed to the screen, as in step 6, computes the placings, points and prizes.
+    person::click(person::find(federation, QStringLiteral("cmdPrintRes")));
+    QWidget* federationPrint = activeChild();
+    ASSERT_EQ(federationPrint->objectName(), QStringLiteral("Udskrift"));
+    printToScreenWhenAsked();
+    person::click(person::find(federationPrint, QStringLiteral("Command7")));
+    EXPECT_EQ(activeChild()->objectName(), QStringLiteral("ReportForm"));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT IIf(Slagpræmier, 'ja', 'nej') FROM Kapflyvninger WHERE RecordCounter = " + federationRace), Rows{{"ja"}});
+    expectHandResults(rows(QString::fromUtf8(kComputed) + "WHERE KapflyvningRef = " + federationRace + " ORDER BY Placering"),
+                      {
+                          {"217-26-0015", "10:48:30 1", "10:48:24", "03:48:24", 1057.342929, 1000.0, "150", 2},
+                          {"217-26-0004", "10:50:20 1", "10:50:24", "03:50:24", 1038.802195, 982.464786, "50", 1},
+                          {"217-26-0016", "11:02:10 1", "11:02:04", "04:02:04", 997.654874, 943.549010, "20", 1},
+                          {"217-26-0005", "12:15:45 1", "12:15:49", "05:15:49", 757.826285, 716.727056, "0", 0},
+                          {"217-26-0006", "04:31:10 2", "04:31:18", "14:40:00", 271.971591, 257.221743, "0", 0},
+                      });
 }
 
 } // namespace

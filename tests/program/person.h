@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/waits.h"
 #include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
@@ -158,7 +159,7 @@ inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
 // Runs `act` on the modal dialog of class T once it is up, from inside its own event loop: set
 // it before the key or click that opens the dialog.
 template <typename T>
-void whenModal(std::function<void(T*)> act, int waitMs = 10000)
+void whenModal(std::function<void(T*)> act, int waitMs = kEventWaitMs)
 {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;

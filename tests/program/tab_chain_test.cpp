@@ -192,7 +192,7 @@ TEST_F(TabChain, EveryChildWindowAndRecordDialogTabsThroughWhatCanBeSeenInReadin
         ASSERT_NE(window, nullptr) << entry;
         walkPages(window, QString::fromLatin1(entry));
     }
-    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
         QWidget* dialog = openRecordDialog(kommando);
         ASSERT_NE(dialog, nullptr) << kommando;
         walkPages(dialog, dialog->objectName());
@@ -250,7 +250,7 @@ TEST_F(TabChain, TheNewRaceDialogTakesWeekColourCodeAndCreateInTurn)
 TEST_F(TabChain, TheRaceWindowTakesReleaseDateTimeAndFeesInTurn)
 {
     open();
-    QWidget* race = openRecordDialog("Show_KapflyvningerList");
+    QWidget* race = openRecordDialog("Show_KapflyvningList");
     ASSERT_NE(race, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(name(QApplication::focusWidget()), QStringLiteral("Slipdato"));

@@ -226,7 +226,7 @@ TEST_F(WindowLayout, GridsOnLaterTabsShowTheirCellsWhole)
     // pigeons and distances: each grid as its tab is chosen.
     const std::pair<const char*, QStringList> windows[] = {
         {"Show_MesterskaberList", {"DBGrid1"}},
-        {"Show_KapflyvningerList", {"DBGrid1", "DBGrid2", "DBGrid3"}},
+        {"Show_KapflyvningList", {"DBGrid1", "DBGrid2", "DBGrid3"}},
         {"Show_SlagList", {"DBGrid2", "dbgVac", "DBGrid1"}}};
     for (const auto& [kommando, grids] : windows) {
         QWidget* window = openRecordDialog(kommando);
@@ -255,7 +255,7 @@ TEST_F(WindowLayout, EveryListWindowOpensShowingItsColumnsAndTabs)
 TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
 {
     open();
-    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningerList", "Show_MesterskaberList"}) {
+    for (const char* kommando : {"Show_SlagList", "Show_KapflyvningList", "Show_MesterskaberList"}) {
         QWidget* dialog = openRecordDialog(kommando);
         ASSERT_NE(dialog, nullptr) << kommando;
         expectShowsItself(dialog, dialog->objectName());

@@ -3,6 +3,7 @@
 #include "race_data_reader/result_file.h"
 #include "tests/race_data_reader/reader_fixtures.h"
 #include "tests/support/kelvor_simulator.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ protected:
         timer.start();
         process.start(QStringLiteral(PEL_PROGRAM_DIR "/kelvorGetracedata"), arguments);
         ProgramRun out;
-        if (!process.waitForFinished(60000)) {
+        if (!process.waitForFinished(pv::test::kEventWaitMs)) {
             process.kill();
             process.waitForFinished();
             ADD_FAILURE() << "the reader did not end";
@@ -144,16 +145,17 @@ TEST_F(ReaderProgram, SilentUnitEndsAfterOneLimitWithoutAFile)
 }
 
 // The limit is on each gap between bytes, not on the whole reply: a slow unit whose reply takes
-// well over 500 ms is read whole.
+// well over 500 ms is read whole. Its gaps are short beside the limit, so a loaded machine that
+// stretches them still stays under it.
 TEST_F(ReaderProgram, SlowUnitWithShortGapsIsReadWhole)
 {
     writeConfig("COM3=" + unit_.devicePath().toLocal8Bit() + "\r\n");
     const QByteArray reply = test::encode(test::sampleReply());
     unit_.answer(reply);
-    unit_.pauseEvery(reply.size() / 5 + 1, 250); // four pauses
+    unit_.pauseEvery(reply.size() / 13 + 1, 60); // twelve pauses
     const ProgramRun result = run({"3"});
     EXPECT_EQ(result.exitCode, 0) << result.standardError.toStdString();
-    EXPECT_GE(result.elapsedMs, 950);
+    EXPECT_GE(result.elapsedMs, 600);
     EXPECT_EQ(filesLeft().filter(".d00").size(), 1);
 }
 

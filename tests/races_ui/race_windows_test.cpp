@@ -69,7 +69,7 @@ protected:
     // Opens the race of `key` from the race list, active with the focus in the window.
     KapflyvningerDialog* open(int key)
     {
-        run("Show_KapflyvningerList");
+        run("Show_KapflyvningList");
         KapflyvningerList* list = openRaceList();
         EXPECT_NE(list, nullptr);
         session().AktivListe = QStringLiteral("KapflyvningerList");
@@ -174,7 +174,7 @@ TEST_F(NewRaceDialog, AFailedCreationSaysWhyStoresNothingAndStaysOpen)
 TEST_F(RaceWindows, CreatingARaceKeepsTheListOnItsRowAndOpensTheNewRace)
 {
     const int first = club.addRace(12, "81 - Privat");
-    run("Show_KapflyvningerList");
+    run("Show_KapflyvningList");
     KapflyvningerList* list = openRaceList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->currentKey(), first);
@@ -205,7 +205,7 @@ TEST_F(RaceWindows, TheCounterBoxSwitchesTheCountsAndStandsOnTheCurrentWeekAgain
     const int week12 = club.addRace(12, "81 - Privat");
     const int week20 = club.addRace(20, "81 - Privat");
     club.addEntry(week12, "123-21-0001", "A");
-    run("Show_KapflyvningerList");
+    run("Show_KapflyvningList");
     KapflyvningerList* list = openRaceList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentKey(), week12);
@@ -240,7 +240,7 @@ TEST_F(RaceWindows, EveryWayOutClosesTheRaceWindowAndItsFrameAndReopeningMakesOn
     frame.show();
     const int race = club.addRace(12, "81 - Privat");
     auto showRace = [&] {
-        run("Show_KapflyvningerList");
+        run("Show_KapflyvningList");
         session().AktivListe = QStringLiteral("KapflyvningerList");
         ASSERT_TRUE(openRaceList()->dataSource()->findFirst(QStringLiteral("RecordCounter = ?"), {Variant(race)}));
         run("ShowDialog");

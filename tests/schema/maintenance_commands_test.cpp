@@ -10,6 +10,7 @@
 #include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,10 +261,10 @@ TEST(MaintenanceCommands, RefusedWhileAnotherCopyHasTheClubFileOpen)
              auto p = std::make_shared<QProcess>();
              p->setStandardInputFile(f.dataPath());
              p->start("sleep", {"30"});
-             EXPECT_TRUE(p->waitForStarted());
+             EXPECT_TRUE(p->waitForStarted(pv::test::kEventWaitMs));
              return std::function<void()>([p] {
                  p->kill();
-                 p->waitForFinished();
+                 p->waitForFinished(pv::test::kEventWaitMs);
              });
          }},
     };

@@ -1,5 +1,7 @@
 #include "tests/support/fake_smtp_server.h"
 
+#include "tests/support/waits.h"
+
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -15,8 +17,9 @@ namespace pv::test {
 
 namespace {
 
-// Reads one line (up to CR LF) within `ms`; empty on a closed or silent peer.
-QByteArray readLine(QSslSocket& s, int ms = 5000)
+// Reads one line (up to CR LF); empty on a closed peer, or one silent for longer than any client
+// takes.
+QByteArray readLine(QSslSocket& s, int ms = kEventWaitMs)
 {
     while (!s.canReadLine()) {
         if (s.state() != QAbstractSocket::ConnectedState || !s.waitForReadyRead(ms))
@@ -31,7 +34,7 @@ QByteArray readLine(QSslSocket& s, int ms = 5000)
 void say(QSslSocket& s, const QByteArray& text)
 {
     s.write(text + "\r\n");
-    s.waitForBytesWritten(5000);
+    s.waitForBytesWritten(kEventWaitMs);
 }
 
 QByteArray unquoteAddress(QByteArray a)
@@ -135,7 +138,7 @@ void FakeSmtpServer::session(qintptr descriptor)
         } else if (verb == "STARTTLS" && script.offerStartTls) {
             say(s, "220 Ready to start TLS");
             s.startServerEncryption();
-            if (!s.waitForEncrypted(5000))
+            if (!s.waitForEncrypted(kEventWaitMs))
                 return;
             mail.encrypted = true;
         } else if (verb == "AUTH") {
@@ -184,7 +187,7 @@ void FakeSmtpServer::session(qintptr descriptor)
             for (;;) {
                 QByteArray raw;
                 while (!s.canReadLine()) {
-                    if (!s.waitForReadyRead(5000))
+                    if (!s.waitForReadyRead(kEventWaitMs))
                         return;
                 }
                 raw = s.readLine();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/net/http_client.h"
+#include "tests/support/waits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -87,6 +90,29 @@ private:
     Worker* worker_ = nullptr; // lives in thread_
     quint16 port_ = 0;
     bool secure_ = false;
+};
+
+// The clients' time-outs in a test. One whose server answers waits patiently for it, however slow
+// the machine; one that waits for a time-out itself makes only that time-out short: the idle one
+// for a server that says nothing (more), the deadline for one that trickles.
+inline net::Timeouts patientTimeouts() { return {kEventWaitMs, kEventWaitMs, kEventWaitMs}; }
+inline net::Timeouts idleTimeouts() { return {kEventWaitMs, kNothingComesMs, kEventWaitMs}; }
+inline net::Timeouts deadlineTimeouts() { return {kEventWaitMs, kEventWaitMs, kNothingComesMs}; }
+
+// The clients' default time-outs for a scope (patient unless told otherwise), the program's own
+// back after it.
+class ScopedTimeouts {
+public:
+    explicit ScopedTimeouts(const net::Timeouts& timeouts = patientTimeouts()) : saved_(net::defaultTimeouts())
+    {
+        net::defaultTimeouts() = timeouts;
+    }
+    ~ScopedTimeouts() { net::defaultTimeouts() = saved_; }
+    ScopedTimeouts(const ScopedTimeouts&) = delete;
+    ScopedTimeouts& operator=(const ScopedTimeouts&) = delete;
+
+private:
+    net::Timeouts saved_;
 };
 
 } // namespace pv::test

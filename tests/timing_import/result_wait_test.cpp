@@ -49,13 +49,13 @@ protected:
 TEST_F(ResultWaitTest, AFileThatAppearsLateIsTakenOnceItsWriterClosedIt)
 {
     // The program writes late and goes on running: the file is taken without waiting for its end.
-    fake.wait(300).writeFile(QStringLiteral("W001002.d00"), "0 header\r\n").wait(3000);
+    fake.wait(300).writeFile(QStringLiteral("W001002.d00"), "0 header\r\n").wait(60000);
     QElapsedTimer timer;
     timer.start();
     const ResultWaitEnd end = waitForResultFile(request());
     EXPECT_EQ(end.outcome, ResultWaitEnd::Outcome::Found);
     EXPECT_EQ(end.fileName, QStringLiteral("W001002.d00"));
-    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_LT(timer.elapsed(), 30000) << "the program's end was waited for";
     EXPECT_GT(work.yields(), 5) << "the windows kept painting";
 }
 
@@ -104,12 +104,12 @@ TEST_F(ResultWaitTest, TheProgramGetsItsArgumentsAndFolder)
 
 TEST_F(ResultWaitTest, CancelWhileWaitingLeavesTheProgramRunning)
 {
-    fake.wait(1500).writeFile(QStringLiteral("W001002.D00"), "0\r\n");
+    fake.wait(60000).writeFile(QStringLiteral("W001002.D00"), "0\r\n");
     work.cancelAtYield(5);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(waitForResultFile(request()).outcome, ResultWaitEnd::Outcome::Cancelled);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 30000) << "the file was waited for";
     EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("W001002.D00"))));
 }
 

@@ -1,0 +1,33 @@
+#include "backup/failure.h"
+
+#include "platform/files/files.h"
+#include "platform/value/errors.h"
+
+#include <QRegularExpression>
+
+namespace pv::backup {
+
+QString failureText(const QString& failed, const QString& reason)
+{
+    return reason.isEmpty() ? failed : failed + QStringLiteral("\r\n\r\n") + reason;
+}
+
+QString reasonOf(const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
+        return r->text();
+    return QString::fromUtf8(e.what());
+}
+
+QString missingFolderText(const QString& folderText)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\?$"));
+    if (drive.match(folderText).hasMatch())
+        return files::diskNotReadyText();
+    QString shown = folderText;
+    if (shown.size() > 1 && shown.endsWith(QLatin1Char('\\')))
+        shown.chop(1);
+    return QStringLiteral("Mappen %1 findes ikke.").arg(shown);
+}
+
+} // namespace pv::backup

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace pv::backup {
+
+// A backup's failure message with its reason on a second line, as the program's other failures
+// say why: "Fejl ved lagring af backup." and the missing folder, the full disk, the engine's text.
+QString failureText(const QString& failed, const QString& reason);
+// The reason an error gives: a run-time or database error's own text, else what it says.
+QString reasonOf(const std::exception& e);
+// The reason a folder that does not exist gives: "Drevet er ikke klar." for a drive ("A:\"),
+// else "Mappen <folder> findes ikke." with the folder as the user typed it.
+QString missingFolderText(const QString& folderText);
+
+} // namespace pv::backup
