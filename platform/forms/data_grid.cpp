@@ -980,10 +980,23 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
 bool storePendingRows(QWidget* window)
 {
     for (DataGrid* grid : window->findChildren<DataGrid*>()) {
-        if ((grid->editActive() || grid->dataChanged()) && !grid->saveRow()) {
-            grid->setFocus();
-            return false;
+        if (!grid->editActive() && !grid->dataChanged())
+            continue;
+        int failure = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
+        const bool stored = grid->saveRow();
+        QObject::disconnect(watch);
+        if (stored)
+            continue;
+        if (failure == dao::jet::ReadOnly) {
+            // A file that cannot be written refuses every try: told once, the row is dropped
+            // rather than keeping the window for ever.
+            grid->cancelRowEdit();
+            continue;
         }
+        grid->setFocus();
+        return false;
     }
     return true;
 }

@@ -25,7 +25,8 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 // Stores the pending row of every grid in `window` through the grid's checks, as leaving the row
 // does: the cell being edited is committed, then the row written. False when a check refused or
 // the write failed: that grid has said why and keeps the row, and the grids after it are not
-// tried.
+// tried. A row the file refuses because it cannot be written (read-only) is dropped after its
+// message: no later try could store it.
 bool storePendingRows(QWidget* window);
 
 // The application's filter that stores a loaded window's pending grid rows as it closes, whatever
