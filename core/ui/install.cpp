@@ -7,6 +7,7 @@
 #include "core/ui/startup_windows.h"
 #include "core/window_kinds.h"
 #include "platform/forms/activation_hand_back.h"
+#include "platform/forms/alt_letters.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
@@ -31,6 +32,7 @@ void installCore(shell::Registry& r)
     forms::installFocusSelection();
     forms::installFixedDialogFrames();
     forms::installActivationHandBack();
+    forms::installAltLettersNeverType();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

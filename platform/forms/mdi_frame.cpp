@@ -1,6 +1,7 @@
 #include "platform/forms/mdi_frame.h"
 
 #include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -123,6 +125,10 @@ protected:
         if (watched == child_ && event->type() == QEvent::Show && !opened_) {
             opened_ = true;
             openAtFullSize();
+            // After the frame's activation and what the window itself queued as it opened (the
+            // race window's release date): a control it chose must not be left for the first one,
+            // whose leave check would then run.
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { takeFirstControl(); }); });
         }
         if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible())
             QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
@@ -151,6 +157,23 @@ private:
             sub_->resize(inner + margins);
         const QSize free = area->viewport()->size() - sub_->size();
         sub_->move(std::clamp(sub_->x(), 0, std::max(0, free.width())), std::clamp(sub_->y(), 0, std::max(0, free.height())));
+    }
+
+    // A window opens with the keyboard in its first control. Left to the frame, the activation
+    // hands it to the first control taking any focus: the row of tabs heading a record dialog,
+    // where typing goes nowhere. A control the window chose itself keeps it.
+    void takeFirstControl()
+    {
+        if (!child_ || !child_->isVisible() || !sub_->mdiArea() || sub_->mdiArea()->activeSubWindow() != sub_)
+            return;
+        if (QWidget* focus = QApplication::focusWidget()) {
+            if (focus != sub_ && focus != child_ && !child_->isAncestorOf(focus))
+                return; // the keyboard is in another window (a message box)
+            if (focus != sub_ && focus != child_ && !qobject_cast<QTabBar*>(focus))
+                return;
+        }
+        if (QWidget* first = firstControl(child_))
+            first->setFocus();
     }
 
     QMdiSubWindow* sub_;
@@ -219,11 +242,7 @@ QAbstractButton* MdiFrame::activeChildButton(const QKeySequence& key) const
 
 void MdiFrame::activate(QWidget* child)
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) {
-        area_->setActiveSubWindow(sub);
-        sub->raise();
-    }
-    child->setFocus();
+    bringToFront(child);
 }
 
 } // namespace pv::forms

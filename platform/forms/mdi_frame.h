@@ -38,7 +38,7 @@ public:
     QWidget* activeChild() const;
     // The children in the order they were added.
     QList<QWidget*> children() const;
-    // Brings `child` to the front and gives it the focus.
+    // Brings `child` to the front and gives it the keyboard (bringToFront, window_helpers.h).
     void activate(QWidget* child);
 
 protected:

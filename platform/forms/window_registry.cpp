@@ -3,6 +3,8 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/teardown.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +25,44 @@ void prune()
     registry().removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
 }
 
+// The button that last took the focus from a control of its own window (a click or Tab onto a
+// way out), and that control. A message box coming and going in between changes neither.
+struct CameFrom {
+    QPointer<QWidget> button;
+    QPointer<QWidget> control;
+};
+
+CameFrom& cameFrom()
+{
+    static CameFrom last;
+    return last;
+}
+
+void watchButtonFocus()
+{
+    static bool watching = false;
+    if (watching || !qApp)
+        return;
+    watching = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+        if (qobject_cast<QAbstractButton*>(now) && old && !qobject_cast<QAbstractButton*>(old)
+            && old->window() == now->window())
+            cameFrom() = {now, old};
+    });
+}
+
+// A close that its window refused after its button took the focus gives the focus back to the
+// control the person left for it: the box whose text the refusal asks to mend, selected.
+void focusBackAfterRefusal(QWidget* window)
+{
+    const CameFrom& last = cameFrom();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus != last.button || !last.control || !window->isAncestorOf(focus)
+        || !window->isAncestorOf(last.control) || !last.control->isVisible() || !last.control->isEnabled())
+        return;
+    last.control->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 void loadForm(QWidget* window)
@@ -31,6 +71,7 @@ void loadForm(QWidget* window)
         return;
     installTeardownGuard();
     installPendingRowsGuard();
+    watchButtonFocus();
     prune();
     for (const auto& w : registry()) {
         if (w == window)
@@ -46,8 +87,10 @@ bool unloadForm(QWidget* window)
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame = sub;
-    if (!frame->close())
+    if (!frame->close()) {
+        focusBackAfterRefusal(window);
         return false;
+    }
     prune();
     registry().removeAll(QPointer<QWidget>(window));
     frame->deleteLater();

@@ -16,7 +16,8 @@ namespace pv::forms {
 void loadForm(QWidget* window);
 // Closes `window` (an MDI child closes with its sub-window) and, unless its close handler
 // refused, removes it from the loaded windows at once and deletes it later. Returns false when
-// the close was refused; a window that is not loaded is only closed.
+// the close was refused; a window that is not loaded is only closed. After a refusal the focus
+// leaves the button that asked for the close ("Luk") for the control it came from.
 bool unloadForm(QWidget* window);
 // The loaded windows in load order.
 QList<QWidget*> loadedForms();

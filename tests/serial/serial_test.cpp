@@ -1,6 +1,7 @@
 #include "platform/serial/port_names.h"
 #include "platform/serial/serial_transport.h"
 #include "tests/support/kelvor_simulator.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,10 +82,10 @@ TEST(QtSerialTransport, TalksToADeviceOnAPseudoTerminal)
     QtSerialTransport port;
     ASSERT_TRUE(port.open(unit.devicePath(), SerialSettings{})) << port.errorText().toStdString();
     EXPECT_TRUE(port.isOpen());
-    EXPECT_TRUE(port.send(">", 1000));
-    EXPECT_TRUE(port.send("4", 1000));
-    EXPECT_EQ(port.receiveByte(2000), 'o');
-    EXPECT_EQ(port.receiveByte(2000), 'k');
+    EXPECT_TRUE(port.send(">", test::kEventWaitMs));
+    EXPECT_TRUE(port.send("4", test::kEventWaitMs));
+    EXPECT_EQ(port.receiveByte(test::kEventWaitMs), 'o');
+    EXPECT_EQ(port.receiveByte(test::kEventWaitMs), 'k');
     EXPECT_EQ(port.receiveByte(100), -1); // nothing more comes
     EXPECT_EQ(unit.received(), QByteArray(">4"));
     port.close();

@@ -1,0 +1,44 @@
+#include "platform/forms/alt_letters.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace pv::forms {
+
+namespace {
+
+class AltLettersNeverType : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A shortcut that carries the letter took the key before it became a key press.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+Alt is AltGr on some keyboards, which types "@", "{", "€" ...
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if (!(held & Qt::AltModifier) || (held & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        if (key->text().isEmpty() || !key->text().at(0).isPrint())
+            return false;
+        if (qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched))
+            return false;
+        return true;
+    }
+};
+
+} // namespace
+
+void installAltLettersNeverType()
+{
+    static AltLettersNeverType* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new AltLettersNeverType;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace pv::forms

@@ -1,0 +1,194 @@
+// Where the keyboard is after each thing a person does: a window brought forward takes it, a new
+// record opens with it in its first box, Alt with a letter never types, and a refused "Luk" hands
+// it back to the box to mend.
+#include "core/session.h"
+#include "tests/program/person.h"
+#include "tests/program/whole_program.h"
+#include "tests/support/waits.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+class Keyboard : public WholeProgram {
+protected:
+    Keyboard()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    void exec(const QString& sql) { session().Db.execute(sql); }
+
+    // Three lofts, a station, and three races of week 20 (the first released on Saturday).
+    void club()
+    {
+        exec("UPDATE Generelt SET Forening = '217'");
+        const char* names[] = {"Jens Hansen", "Karl Jensen", "Ole Madsen"};
+        for (int n = 1; n <= 3; ++n)
+            exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, '%2', False, '1234567%1')")
+                     .arg(n)
+                     .arg(QString::fromUtf8(names[n - 1])));
+        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
+        for (int n = 1; n <= 3; ++n)
+            exec(QStringLiteral("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (%1, '001', 210.5)").arg(n));
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #14:00:00#)");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '82 - Privat', 'Privat', '001')");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '83 - Privat', 'Privat', '001')");
+    }
+
+    // A key as a person presses it, to whatever has the keyboard, and what it set going.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        person::key(key, modifiers);
+        QApplication::processEvents();
+    }
+
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+};
+
+// Vis > Slag or Kapflyvninger by its shortcut while the list is open behind another window: the
+// list comes forward with the keyboard, so Down moves its current row and Enter opens that row's
+// record, with no click in between.
+struct Brought {
+    Qt::Key shortcut;
+    const char* list;
+    const char* opened; // the caption of the record Enter opens after one Down
+};
+
+class ListBroughtForward : public Keyboard, public ::testing::WithParamInterface<Brought> {};
+
+TEST_P(ListBroughtForward, TakesTheKeyboard)
+{
+    const Brought& c = GetParam();
+    start();
+    club();
+    press(c.shortcut, Qt::ControlModifier);
+    QWidget* list = activeChild();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->objectName(), QString::fromLatin1(c.list));
+    press(Qt::Key_I, Qt::ControlModifier); // the stakes window, in front of it
+    ASSERT_NE(activeChild(), list);
+
+    press(c.shortcut, Qt::ControlModifier);
+    ASSERT_EQ(activeChild(), list);
+    EXPECT_TRUE(list->isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
+    auto* grid = person::find<QTableView>(list, QStringLiteral("DBGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    press(Qt::Key_Return);
+    QWidget* record = activeChild();
+    ASSERT_NE(record, list) << "Enter opened nothing";
+    EXPECT_EQ(record->windowTitle(), QString::fromUtf8(c.opened));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortcut, ListBroughtForward,
+                         ::testing::Values(Brought{Qt::Key_S, "SlagList", "Slag 2 (Karl Jensen)"},
+                                           Brought{Qt::Key_K, "KapflyvningerList", "Uge 20 - 82 - Privat - 001 Bad Oldesloe"}));
+
+// "Ny" in the loft list and the championship list: the new record opens with the cursor in its
+// first box and its text selected, so what the person types replaces it.
+struct NewRecord {
+    char menuLetter;
+    const char* firstBox;
+    const char* typed;
+};
+
+class NewRecordOpens : public Keyboard, public ::testing::WithParamInterface<NewRecord> {};
+
+TEST_P(NewRecordOpens, WithTypingInItsFirstBox)
+{
+    const NewRecord& c = GetParam();
+    start();
+    club();
+    person::menu(appl.get(), 'v', c.menuLetter);
+    QApplication::processEvents();
+    QWidget* list = activeChild();
+    ASSERT_NE(list, nullptr);
+    person::click(person::find(list, QStringLiteral("cmdNew")));
+    QWidget* record = activeChild();
+    ASSERT_NE(record, list) << "no record opened";
+    auto* box = person::find<QLineEdit>(record, QString::fromLatin1(c.firstBox));
+    ASSERT_NE(box, nullptr);
+    // The window settles as it opens, before a person's first key.
+    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs)) << focusedName().toStdString();
+    typeKeys(QString::fromLatin1(c.typed));
+    EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "typed over what the box held";
+}
+
+INSTANTIATE_TEST_SUITE_P(List, NewRecordOpens,
+                         ::testing::Values(NewRecord{'s', "Kodenr", "7"}, NewRecord{'m', "Text1", "KM"}));
+
+// Alt with a letter that no control of the window carries types nothing: the race window's "Luk"
+// has no letter, so Alt+L in its empty release date leaves the date empty, and "Luk" then closes
+// the window without a word.
+TEST_F(Keyboard, AltWithALetterNoControlCarriesTypesNothing)
+{
+    start();
+    club();
+    exec("UPDATE Kapflyvninger SET SlipDato = Null, SlipTid = Null");
+    person::menu(appl.get(), 'v', 'k');
+    QApplication::processEvents();
+    person::click(person::find(activeChild(), QStringLiteral("cmdEdit")));
+    QApplication::processEvents();
+    QPointer<QWidget> race = activeChild();
+    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
+    auto* date = person::find<QLineEdit>(race, QStringLiteral("Slipdato"));
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    ASSERT_EQ(date->text(), QString());
+    for (Qt::Key letter : {Qt::Key_L, Qt::Key_Q, Qt::Key_5})
+        press(letter, Qt::AltModifier);
+    EXPECT_EQ(date->text(), QString());
+    person::click(person::find(race, QStringLiteral("Command1")));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_TRUE(race.isNull()) << "\"Luk\" closed the race window";
+}
+
+// The stakes window's "Luk" refused for a supplement that is no amount: the message, and the
+// keyboard back in that box with its text selected, so the amount typed next replaces it and "Luk"
+// closes.
+TEST_F(Keyboard, ARefusedLukInTheStakesWindowHandsTheKeyboardBackToTheBox)
+{
+    start();
+    club();
+    person::menu(appl.get(), 'v', 'i');
+    QApplication::processEvents();
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    person::showTab(stakes, QString::fromUtf8("Tillæg"));
+    auto* supplement = person::find<QLineEdit>(stakes, QStringLiteral("Text5"));
+    person::type(supplement, QStringLiteral("abc"));
+    ui->setNextAnswer(Answer::Ok);
+    person::click(person::find(stakes, QStringLiteral("Command1")));
+    settle();
+    ASSERT_FALSE(stakes.isNull()) << "the refused Luk closed nothing";
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.")});
+    EXPECT_EQ(QApplication::focusWidget(), supplement) << focusedName().toStdString();
+    EXPECT_EQ(supplement->selectedText(), QStringLiteral("abc"));
+    ui->clear();
+
+    typeKeys(QStringLiteral("25"));
+    EXPECT_EQ(supplement->text(), QStringLiteral("25"));
+    person::click(person::find(stakes, QStringLiteral("Command1")));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_TRUE(stakes.isNull());
+}
+
+}  // namespace
+}  // namespace pv::test
