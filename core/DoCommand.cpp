@@ -1,5 +1,6 @@
 #include "core/DoCommand.h"
 
+#include "core/helpers.h"
 #include "core/record_commands.h"
 #include "core/session.h"
 #include "core/startup.h"
@@ -124,7 +125,9 @@ void showChampionshipDialog(std::optional<shell::RecordKey> key)
     shell::RecordRequest request;
     request.kind = kinds::MesterskaberDialog;
     request.key = *key;
-    request.caption = QStringLiteral("Mesterskab %1 - %2").arg(CStr(row.kode), CStr(row.tittel));
+    // A championship made by "Ny" and closed before it got a code or title has neither: its
+    // caption shows them empty, as its row in the list does.
+    request.caption = QStringLiteral("Mesterskab %1 - %2").arg(CStr(NullToEmpty(row.kode)), CStr(NullToEmpty(row.tittel)));
     busy.release();
     windows().openRecordWindow(request);
 }

@@ -9,6 +9,8 @@
 #   PEL_BUILD_DIR         the build to run (default build/); a sanitizer build (build-sanitize/,
 #                         made by tools/sanitize.sh) runs with the sanitizers' options, and a
 #                         report fails its window
+#   PEL_RANDOM_FILE       "read-only" or "damaged": the club file cannot be written (every run must
+#                         end by a way out, the file stays byte for byte as it was)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PEL_BUILD_DIR:-$root/build}"
@@ -28,7 +30,7 @@ pass=RandomInputTest.EveryWindowTakesAStreamOfKeysAndClicks
 mapfile -t windows < <(cd "$build/tests" && PEL_RANDOM_LIST=1 "$test" --gtest_filter=$pass 2>/dev/null | grep -v '^\[' | grep -v '^$' \
   | { if [ -n "${PEL_RANDOM_WINDOWS:-}" ]; then grep -F -f <(tr ',' '\n' <<<"$PEL_RANDOM_WINDOWS"); else cat; fi; })
 unset PEL_RANDOM_WINDOWS
-echo "random pass: ${#windows[@]} windows, $events events each, pass seed $seed, $jobs at a time; logs in $logs"
+echo "random pass: ${#windows[@]} windows, $events events each, pass seed $seed, ${PEL_RANDOM_FILE:-normal} club file, $jobs at a time; logs in $logs"
 start=$(date +%s)
 printf '%s\n' "${windows[@]}" | xargs -d '\n' -P "$jobs" -I{} sh -c '
   log="$1/$(printf %s "$2" | tr " /" "__").log"
@@ -38,5 +40,25 @@ printf '%s\n' "${windows[@]}" | xargs -d '\n' -P "$jobs" -I{} sh -c '
     echo "FAILED: $2 (log $log)"; grep -h -A3 "random input:" "$log" | head -20
     grep -h -e "^SUMMARY: " -e "runtime error:" "$log" | head -5
   fi' _ "$logs" {} "$build" "$test" "$pass" | tee "$logs/summary.txt"
-echo "random pass: ${#windows[@]} windows, $(( ${#windows[@]} * events )) events, done in $(( $(date +%s) - start )) s"
+# The pass's figures: events sent, windows opened, writes, rows written (+) and removed (-) per table.
+awk -F', ' '/^random input: / {
+    for (i = 1; i <= NF; ++i) {
+      if ($i ~ / events$/) events += $i + 0
+      else if ($i ~ / windows opened$/) opened += $i + 0
+      else if ($i ~ / writes$/) writes += $i + 0
+      else if ($i ~ /^rows: /) {
+        n = split(substr($i, 7), parts, "; ")
+        for (j = 1; j <= n; ++j) if (match(parts[j], / \+[0-9]+ -[0-9]+$/)) {
+          t = substr(parts[j], 1, RSTART - 1); split(substr(parts[j], RSTART + 1), f, " ")
+          added[t] += f[1]; gone[t] += -f[2]
+        }
+      }
+    }
+  }
+  END {
+    printf "random pass: %d events sent, %d windows opened, %d writes; rows written:", events, opened, writes
+    for (t in added) printf " %s +%d -%d", t, added[t], gone[t]
+    printf "\n"
+  }' "$logs/summary.txt" | tee -a "$logs/summary.txt"
+echo "random pass: ${#windows[@]} windows, done in $(( $(date +%s) - start )) s"
 ! grep -q '^FAILED' "$logs/summary.txt"

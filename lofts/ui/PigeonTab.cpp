@@ -15,7 +15,6 @@
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,7 +127,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::pressed, this, [this, action] {
             kontrolAktiv_ = false;
-            QApplication::processEvents();
+            forms::letPendingEventsRun();
             (this->*action)();
         });
     }

@@ -28,7 +28,8 @@ public:
     {
         for (QWidget* w : freePassage)
             freePassage_.append(w);
-        box->installEventFilter(this);
+        // On the application only: it sees the box's own events too, and a filter on the box as
+        // well would run the check twice for one leave.
         qApp->installEventFilter(this);
     }
 

@@ -357,6 +357,11 @@ void SendKeys(const QString& keys, bool wait)
     }
 }
 
+void letPendingEventsRun()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void SendKeysNumLock(const QString& keys)
 {
     try {

@@ -77,6 +77,11 @@ void MaximizeChild(QWidget* window);
 // focus.
 void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset);
 
+// Lets the events waiting in the queue run (repaints, queued signals, posted keys, timers), as a
+// handler does before it goes on. The user's own keys and clicks wait until the handler has
+// ended: they are handled in their order and never enter the handler again from inside itself.
+void letPendingEventsRun();
+
 // Sends keystrokes in the send-keys notation ("{Down}", "{Tab}", "{Enter}" or "~", "{Esc}",
 // "{F4}", "+{Tab}" for Shift, "^" Ctrl, "%" Alt, plain characters) to the focused widget. With
 // `wait` the keys are delivered before the call returns; without it they are queued and arrive

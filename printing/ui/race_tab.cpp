@@ -319,11 +319,13 @@ void DiversePage::stampingWeekChanged()
                 + weekText(Variant(week)) + QStringLiteral(" Order By Farvekode"),
             dao::RecordsetType::Snapshot);
         for (; !rs.eof(); rs.moveNext()) {
-            // A colour code without " - " is listed whole.
-            const QString code = CStr(rs.value(QStringLiteral("Farvekode")));
+            // A colour code without " - " is listed whole. A race with no station yet (a new one)
+            // is listed with an empty station name.
+            const Variant none{QString()};
+            const QString code = CStr(Nz(rs.value(QStringLiteral("Farvekode")), none));
             const int sep = code.indexOf(QStringLiteral(" - "));
             stemplKapfl->addItem((sep < 0 ? code : code.left(sep)) + QStringLiteral(" - ")
-                                 + CStr(rs.value(QStringLiteral("Station"))));
+                                 + CStr(Nz(rs.value(QStringLiteral("Station")), none)));
         }
     } catch (const std::exception& e) {
         showError(errorText(e));

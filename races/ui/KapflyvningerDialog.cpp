@@ -176,12 +176,18 @@ void KapflyvningerDialog::changeEvent(QEvent* event)
 
 void KapflyvningerDialog::activate()
 {
+    // The first activation lets pending events run, among them the activation again (the window
+    // brought forward once more, by the list's double-click): that one is this one, already
+    // under way, and goes no deeper.
+    if (activating_)
+        return;
+    FlagGuard running(activating_);
     shared_.TastetKodenr.clear();
     if (!Activated) {
         header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
         writeCaption();
         CalcAntal();
-        QApplication::processEvents();
+        forms::letPendingEventsRun();
         takeReleaseDateFirst();
         // A sub-window gives the focus to its first control (the tab row) once its activation is
         // through, after this: the release date takes it again when that has settled.
@@ -386,6 +392,21 @@ std::optional<QString> KapflyvningerDialog::saveRaceShown()
 
 void KapflyvningerDialog::InitKapflyvning()
 {
+    // It lets pending events run, among which it may be asked again (a refresh, another race):
+    // that read runs after this one, not inside it.
+    if (initialising_) {
+        initAgain_ = true;
+        return;
+    }
+    FlagGuard running(initialising_);
+    do {
+        initAgain_ = false;
+        readRaceAgain();
+    } while (initAgain_);
+}
+
+void KapflyvningerDialog::readRaceAgain()
+{
     const int shown = SSTab1->currentIndex();
     Session& s = session();
     R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
@@ -396,7 +417,7 @@ void KapflyvningerDialog::InitKapflyvning()
     CheckRegi();
     header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
     CalcAntal();
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
     SSTab1->setCurrentIndex(TabGeneral);
     SSTab1->setCurrentIndex(shown);
 }
@@ -545,7 +566,7 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     withdraw();
     // The race list shows the race again, opened when it is closed.
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
     try {
         showRaceList()->refreshOn(raceKey());
     } catch (const RuntimeError&) {

@@ -86,6 +86,7 @@ private:
     void load();
     void activate();
     void takeReleaseDateFirst();
+    void readRaceAgain();
     void chooseTab(int tab);
     void loadTab(int tab);
     void validateRace(forms::ValidateEvent* event);
@@ -108,6 +109,9 @@ private:
 
     bool validating_ = false;
     bool watchingActivation_ = false;
+    bool activating_ = false;
+    bool initialising_ = false;
+    bool initAgain_ = false;
 
     forms::DataControl* R_Kapflyvning = nullptr;
     forms::TabWidget* SSTab1 = nullptr;

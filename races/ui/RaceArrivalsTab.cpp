@@ -19,7 +19,6 @@
 #include "races/ui/loft_box.h"
 #include "races/ui/race_tab_support.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,7 +208,7 @@ std::int16_t RaceArrivalsTab::recomputeRow()
     DBGrid3->setColumnValue(Speed, out.meterPrMin);
     DBGrid3->setColumnValue(Korrigeret, calc::korrigeretHjemkomstValue(out.korrigeretHjemkomst));
     if (out.result == calc::flyvetid::NoRelease || out.result == calc::flyvetid::BeforeRelease)
-        QApplication::processEvents();
+        forms::letPendingEventsRun();
     return out.result;
 }
 

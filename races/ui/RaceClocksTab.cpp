@@ -16,7 +16,6 @@
 #include "races/ui/grid_columns.h"
 #include "races/ui/race_tab_support.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -332,7 +331,7 @@ void RaceClocksTab::gridKey(forms::KeyDownEvent& event)
         return;
     DBGrid2->setCol(step.column);
     forms::SendKeysNumLock(QStringLiteral("{Down}"));
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
 }
 
 void RaceClocksTab::createClocks()

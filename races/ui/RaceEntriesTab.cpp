@@ -118,8 +118,11 @@ void RaceEntriesTab::build()
 
 void RaceEntriesTab::connectControls()
 {
-    connect(DBCombo1->lineEdit(), &QLineEdit::textEdited, this, [this] { loftChanged(); });
-    connect(DBCombo1, qOverload<int>(&QComboBox::activated), this, [this] { loftChanged(); });
+    connect(DBCombo1->lineEdit(), &QLineEdit::textEdited, this, &RaceEntriesTab::loftTyped);
+    connect(DBCombo1, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (leaveLoftShown())
+            loftChanged();
+    });
     DBCombo1->installEventFilter(this);
     TastLnr->installEventFilter(this);
     for (QCheckBox* filter : {chkAnmUnger, chkAnmGamle})
@@ -154,6 +157,7 @@ void RaceEntriesTab::setLofts(const QList<LoftItem>& lofts)
 
 void RaceEntriesTab::showLoftEntries()
 {
+    loftShown_ = DBCombo1->currentText();
     R1_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(loft())});
     R1_deltagere->refresh();
@@ -223,6 +227,33 @@ void RaceEntriesTab::UpdDueList(const QString& rings)
     for (int i = 0; i < DBList1->count(); ++i)
         left << DBList1->item(i)->text();
     selectRow(rowAtOrAfter(left, remembered, 4));
+}
+
+QString RaceEntriesTab::reviewedLoft() const
+{
+    return loftShown_.isEmpty() ? loft() : GetSlag(loftShown_);
+}
+
+void RaceEntriesTab::loftTyped()
+{
+    completeLoftText(DBCombo1);
+    // A loft typed over the box while the entries shown wait for their review is shown when the
+    // box is left: the review's question then comes after the typing, not in the middle of it.
+    if (DeltagereChanged && DBCombo1->currentText() != loftShown_)
+        return;
+    loftChanged();
+}
+
+bool RaceEntriesTab::leaveLoftShown()
+{
+    if (!DeltagereChanged || DBCombo1->currentText() == loftShown_)
+        return true;
+    if (ChkSportsduer())
+        return true;
+    // Annuller: the loft shown stays, its text back in the box, and the entries grid has the focus.
+    DBCombo1->setEditText(loftShown_);
+    DBGrid1->setFocus();
+    return false;
 }
 
 void RaceEntriesTab::loftChanged()
@@ -444,12 +475,15 @@ bool RaceEntriesTab::eventFilter(QObject* watched, QEvent* event)
             enterSerial();
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn && watched == DBCombo1) {
-        // The loft shown is reviewed before another is chosen.
-        if (!ChkSportsduer())
-            DBGrid1->setFocus();
     } else if (watched == DBCombo1 && leavesBox(event)) {
-        leaveLoftBox(DBCombo1, [this] { loftChanged(); });
+        // The loft shown is reviewed before another is shown (a click into the box asks nothing,
+        // so what is typed next goes into the box).
+        leaveLoftBox(DBCombo1, [this] {
+            if (leaveLoftShown())
+                loftChanged();
+        });
+        if (DBCombo1->currentText() != loftShown_ && leaveLoftShown())
+            loftChanged();
     }
     return false;
 }
@@ -461,7 +495,7 @@ bool RaceEntriesTab::ChkSportsduer()
     DeltagereChanged = false;
     Session& s = session();
     try {
-        const SportReview review = reviewSport(s.Db, dialog_.raceKey(), loft(), dialog_.raceHeader());
+        const SportReview review = reviewSport(s.Db, dialog_.raceKey(), reviewedLoft(), dialog_.raceHeader());
         if (!review.ask)
             return true;
         const Answer answer = msgBox(review.question(), review.offerMarking ? Buttons::YesNoCancel : Buttons::OkCancel,
@@ -473,7 +507,7 @@ bool RaceEntriesTab::ChkSportsduer()
         if (answer != Answer::Yes)
             return true;
         forms::BusySection busy;
-        markAllSport(s.Db, dialog_.raceKey(), loft());
+        markAllSport(s.Db, dialog_.raceKey(), reviewedLoft());
         R1_deltagere->refresh();
         return true;
     } catch (const RuntimeError& e) {

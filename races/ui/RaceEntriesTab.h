@@ -69,6 +69,12 @@ private:
     QString loft() const;
     void showLoftEntries();
     void loftChanged();
+    void loftTyped();
+    // Reviews the entries of the loft shown before the box's other loft is shown: false (the
+    // review's "Annuller") keeps the loft shown.
+    bool leaveLoftShown();
+    // The loft whose entries are shown (the review's loft), else the loft of the box.
+    QString reviewedLoft() const;
     std::optional<QString> enter(const QString& slag, const QStringList& rings);
     void storeEntries(const QStringList& rings);
     void enterRings(const QStringList& rings, bool readAfresh);
@@ -87,6 +93,8 @@ private:
 
     KapflyvningerDialog& dialog_;
     bool DeltagereChanged = false;
+    // The loft box's text when the loft's entries were last shown.
+    QString loftShown_;
     bool Grid1ChangeDone = false;
     double AntalForSlag = 0;
     bool TilmeldBusy = false;

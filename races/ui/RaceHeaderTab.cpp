@@ -256,7 +256,7 @@ void RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
     box->setCheckState(Qt::Unchecked);
     markChanged(box);
     moveOn(box);
-    QApplication::processEvents();
+    forms::letPendingEventsRun();
     msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
 }
 

@@ -150,7 +150,7 @@ void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::f
             grid->setCol(step.column);
             forms::SendKeysNumLock(QStringLiteral("{Down}"));
         }
-        QApplication::processEvents();
+        forms::letPendingEventsRun();
     } catch (const RuntimeError&) {
         // Any error ends the key silently, the grid walk flag cleared.
     }

@@ -213,6 +213,18 @@ TEST_F(Dispatcher, LoftRefusalsAndChampionships)
     ASSERT_EQ(dialogs("MesterskaberDialog").size(), 1);
     EXPECT_EQ(dialogs("MesterskaberDialog").first()->windowTitle(), QStringLiteral("Nyt mesterskab"));
     EXPECT_EQ(club.count("SELECT * FROM Mesterskaber WHERE Type = 'Point'"), 1);
+
+    // Closed before it got a code or title, it opens again from the list, its caption showing
+    // them empty (not "Ugyldig brug af Null").
+    forms::unloadForm(dialogs("MesterskaberDialog").first());
+    const int asked = int(ui.calls().size());
+    forms::DataControl* list = showList("Show_MesterskaberList", "MesterskaberList");
+    list->refresh();
+    ASSERT_TRUE(list->findFirst(QStringLiteral("Kode Is Null")));
+    run("ShowDialog");
+    EXPECT_EQ(int(ui.calls().size()), asked);
+    ASSERT_EQ(dialogs("MesterskaberDialog").size(), 1);
+    EXPECT_EQ(dialogs("MesterskaberDialog").first()->windowTitle(), QStringLiteral("Mesterskab  - "));
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 //   PEL_RANDOM_WINDOWS  run only the windows whose name contains one of these comma-separated texts
 //   PEL_RANDOM_LIST     set: print the windows' names and run none
 //   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
+//   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only; "damaged": a copy
+//                       with a damaged data page. Each run must end by a way out, and the file
+//                       stays byte for byte as it was.
 // tools/random_pass.sh runs the long pass.
 #include "app/program/install_all.h"
 #include "backup/week_backup.h"
@@ -24,15 +27,23 @@
 #include "platform/shell/registry.h"
 #include "platform/shell/windows.h"
 #include "platform/value/dates.h"
+#include "schema/repair.h"
 #include "tests/support/club_database.h"
 #include "tests/support/club_file_check.h"
 #include "tests/support/club_fixture.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
+#include "tests/random_input/club_writes.h"
 #include "tests/support/random_input.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QCryptographicHash>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -51,7 +62,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace pv::test {
 namespace {
@@ -61,6 +75,74 @@ int envNumber(const char* name, int fallback)
     bool ok = false;
     const int value = qEnvironmentVariable(name).toInt(&ok);
     return ok ? value : fallback;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray("unreadable");
+}
+
+// Each table's rows, each row as a hash of its values, counted: what a run wrote is the rows
+// after it that were not there before (added or changed), and the rows gone.
+using TableRows = std::map<QString, QHash<QByteArray, int>>;
+
+TableRows readRows(const QString& path)
+{
+    TableRows tables;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return tables;
+    }
+    dao::prepareOutsideConnection(db);
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1, &st,
+                       nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& table : names) {
+        QHash<QByteArray, int>& rows = tables[table];
+        const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + '"';
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        // A damaged page ends a table's rows where it lies.
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QCryptographicHash row(QCryptographicHash::Sha1);
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                row.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+                row.addData(QByteArrayView("\x1f", 1));
+            }
+            ++rows[row.result()];
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return tables;
+}
+
+// Per table the rows written (added or changed) and removed between two readings.
+std::map<QString, std::pair<int, int>> rowsWritten(const TableRows& before, const TableRows& after)
+{
+    std::map<QString, std::pair<int, int>> changed;
+    const auto outside = [](const QHash<QByteArray, int>& rows, const QHash<QByteArray, int>& other) {
+        int n = 0;
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            n += qMax(0, it.value() - other.value(it.key()));
+        return n;
+    };
+    static const QHash<QByteArray, int> none;
+    for (const auto& [table, rows] : after) {
+        const auto old = before.find(table);
+        const QHash<QByteArray, int>& was = old == before.end() ? none : old->second;
+        const std::pair<int, int> n{outside(rows, was), outside(was, rows)};
+        if (n.first || n.second)
+            changed[table] = n;
+    }
+    return changed;
 }
 
 // Start-up's windows: no splash, the logon accepted.
@@ -142,11 +224,14 @@ void fillClub(dao::Database& db)
                  Variant::date(DateSerial(control.year(), control.month(), control.day())),
                  Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
         }
-        for (int p = 1; p <= 5; ++p) {
+        // Five pigeons entered this week, two not yet.
+        for (int p = 1; p <= 7; ++p) {
             const QString ring = QStringLiteral("123-26-%1").arg(nr * 10 + p, 4, 10, QLatin1Char('0'));
-            run(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv) VALUES (?, ?, ?, 'X')"),
-                {Variant(ring), Variant(names[loft]), Variant(p % 2 ? "H" : "D")});
-            for (int race = 1; race <= 4; ++race) {
+            // Vaccinated this season: start-up keeps them active.
+            run(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv, Lnr, VaccDato1) "
+                                  "VALUES (?, ?, 'X', 'X', ?, ?)"),
+                {Variant(ring), Variant(names[loft]), Variant(nr * 10 + p), Variant::date(DateSerial(2026, 3, 1))});
+            for (int race = 1; race <= 4 && p <= 5; ++race) {
                 if ((p + race) % 3 == 0)
                     continue;
                 const bool arrived = (p + nr) % 4 != 0;
@@ -206,13 +291,24 @@ protected:
                      "[Backup]\r\nBackupFolder=" + QFile::encodeName(sandbox) + "\r\n"
                      "[Eksport]\r\nFilPlacering=" + QFile::encodeName(sandbox) + "\r\n");
         folder.write(QStringLiteral("sandkasse/noter.txt"), "1;2;3\r\nÆble\r\n");
-        EXPECT_TRUE(QFile::copy(emptyClubDatabaseFile(), folder.filePath(QStringLiteral("data.mdb"))));
+        const QString data = folder.filePath(QStringLiteral("data.mdb"));
+        EXPECT_TRUE(QFile::copy(emptyClubDatabaseFile(), data));
         {
-            dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
+            dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(data);
             fillClub(db);
             offerValidFiles(db);
             db.close();
         }
+        if (fileKind == QLatin1String("damaged")) {
+            damageTablePage(data, QStringLiteral("Deltagere"));
+        } else if (fileKind == QLatin1String("read-only")) {
+            view.emplace(MountedFolder::readOnlyView(folder.path()));
+            if (!view->mounted())
+                mountRefused = view->why();
+            else
+                Program::setAppPath(view->path());
+        }
+        pristine = fileHash(data);
 
         installAll(registry);
         setSessionUi(&startupUi);
@@ -220,8 +316,21 @@ protected:
         appl = std::make_unique<Appl>(session());
         input = std::make_unique<RandomInput>(appl.get(), sandbox);
         input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
-        // Whatever the windows wrote must be what a window could write.
-        input->afterRun = [this] { return checkClubFile(folder.filePath(QStringLiteral("data.mdb"))); };
+        input->writer = &writeClubRecord;
+        if (fileKind.isEmpty()) {
+            // Whatever the windows wrote must be what a window could write.
+            input->afterRun = [data] { return checkClubFile(data); };
+        } else {
+            // A club file that cannot be written stays as it was, and every window lets the user go.
+            input->everyWayOutCloses = true;
+            // "Reparer" keeps the damaged file whole beside the repaired one.
+            const QString aside = folder.filePath(schema::kDamagedDataFile);
+            input->afterRun = [this, data, aside] {
+                return fileHash(data) == pristine || fileHash(aside) == pristine
+                           ? QStringList()
+                           : QStringList(QStringLiteral("the club file %1 changed (%2)").arg(data, fileKind));
+            };
+        }
         appl->load();
         appl->show();
         QApplication::processEvents();
@@ -276,38 +385,10 @@ protected:
     QList<RandomWindow> windows()
     {
         QList<RandomWindow> result;
-        for (QMenu* menu : appl->menuBar()->findChildren<QMenu*>()) {
-            for (QAction* entry : menu->actions()) {
-                if (entry->isSeparator() || entry->objectName().isEmpty())
-                    continue;
-                auto opened = std::make_shared<QPointer<QWidget>>();
-                result << RandomWindow{
-                    QStringLiteral("menu %1").arg(entry->objectName()),
-                    [this, entry, opened] {
-                        const QList<QMdiSubWindow*> before = appl->mdiArea()->subWindowList();
-                        const int questions = input->questionsAnswered();
-                        bool modal = false;
-                        QTimer probe;
-                        QObject::connect(&probe, &QTimer::timeout, [&] { modal = modal || QApplication::activeModalWidget(); });
-                        probe.start(0);
-                        entry->trigger();
-                        probe.stop();
-                        for (QMdiSubWindow* w : appl->mdiArea()->subWindowList())
-                            if (!before.contains(w))
-                                *opened = w->widget();
-                        if (*opened || modal || input->questionsAnswered() != questions)
-                            return;
-                        if (!appl->isVisible())
-                            appl->show();
-                        for (const char* list : {"Slag", "Kapflyvninger"})
-                            if (QAction* a = entryNamed(QString::fromUtf8(list)); a && a != entry)
-                                a->trigger();
-                        openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-                        entry->trigger();
-                    },
-                    [opened] { return opened->data(); }};
-            }
-        }
+        for (QMenu* menu : appl->menuBar()->findChildren<QMenu*>())
+            for (QAction* entry : menu->actions())
+                if (!entry->isSeparator() && !entry->objectName().isEmpty())
+                    result << menuWindow(entry, true);
         const struct {
             const char* menuEntry;
             QString list;
@@ -326,14 +407,74 @@ protected:
                 },
                 [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
+        auto race = std::make_shared<QPointer<QWidget>>();
         result << RandomWindow{QStringLiteral("new race"),
-                               [] {
+                               [race] {
+                                   const QList<shell::RecordWindow*> before = shell::openRecordWindows();
                                    shell::RecordRequest request;
                                    request.kind = kinds::KapflyvningerDialog;
                                    request.isNew = true;
                                    shell::registry().openRecordWindow(request);
+                                   // The race window the new race opened, once its first dialog is done.
+                                   for (shell::RecordWindow* w : shell::openRecordWindows())
+                                       if (!before.contains(w) && w->kind() == kinds::KapflyvningerDialog)
+                                           *race = dynamic_cast<QWidget*>(w);
                                },
-                               {}};
+                               [race]() -> QWidget* { return *race && (*race)->isVisible() ? race->data() : nullptr; }};
+        return result;
+    }
+
+    // A menu entry's window: the child window it opened, if any. With `behind`, an entry that
+    // opens no window of its own runs again with lists and a race open behind it.
+    RandomWindow menuWindow(QAction* entry, bool behind)
+    {
+        auto opened = std::make_shared<QPointer<QWidget>>();
+        return RandomWindow{
+            QStringLiteral("menu %1").arg(entry->objectName()),
+            [this, entry, opened, behind] {
+                const QList<QMdiSubWindow*> before = appl->mdiArea()->subWindowList();
+                const int questions = input->questionsAnswered();
+                bool modal = false;
+                QTimer probe;
+                QObject::connect(&probe, &QTimer::timeout, [&] { modal = modal || QApplication::activeModalWidget(); });
+                probe.start(0);
+                entry->trigger();
+                probe.stop();
+                for (QMdiSubWindow* w : appl->mdiArea()->subWindowList())
+                    if (!before.contains(w))
+                        *opened = w->widget();
+                if (*opened || modal || input->questionsAnswered() != questions || !behind)
+                    return;
+                if (!appl->isVisible())
+                    appl->show();
+                for (const char* list : {"Slag", "Kapflyvninger"})
+                    if (QAction* a = entryNamed(QString::fromUtf8(list)); a && a != entry)
+                        a->trigger();
+                openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+                entry->trigger();
+            },
+            [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    }
+
+    // The windows of the menu "Filer" a run opens in between, the print form first; not the
+    // printer set-up, which shows no window, nor the program's end, a way out of its own.
+    QList<RandomWindow> filerWindows()
+    {
+        QList<RandomWindow> result;
+        for (QMenu* menu : appl->menuBar()->findChildren<QMenu*>()) {
+            if (menu->objectName() != QLatin1String("Filer"))
+                continue;
+            for (QAction* entry : menu->actions()) {
+                const QString name = entry->objectName();
+                if (entry->isSeparator() || name.isEmpty() || name == QLatin1String("Afslut")
+                    || name == QLatin1String("mnuPrinterSetup"))
+                    continue;
+                if (name == commands::Udskriv)
+                    result.prepend(menuWindow(entry, false));
+                else
+                    result << menuWindow(entry, false);
+            }
+        }
         return result;
     }
 
@@ -351,7 +492,11 @@ protected:
         return dynamic_cast<QWidget*>(shell::findRecordWindow(dialog, *key));
     }
 
+    const QString fileKind = qEnvironmentVariable("PEL_RANDOM_FILE");
     ProgramFolder folder;
+    std::optional<MountedFolder> view; // the program folder read-only, for PEL_RANDOM_FILE=read-only
+    QString mountRefused;
+    QByteArray pristine;
     QString sandbox;
     FixedClock clock{QDateTime(QDate(2026, 5, 4), QTime(10, 0))};
     shell::ScopedRegistry registry;
@@ -374,7 +519,14 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
         return;
     }
 
+    if (!mountRefused.isEmpty())
+        GTEST_SKIP() << mountRefused.toStdString();
+    input->interludes = filerWindows();
+
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
     int run = 0;
+    RunFigures total;
+    std::map<QString, std::pair<int, int>> totalRows;
     QElapsedTimer timer;
     timer.start();
     for (const RandomWindow& w : all) {
@@ -383,15 +535,35 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
         const quint64 seed = RandomInput::seedFor(passSeed, w.name);
         QElapsedTimer one;
         one.start();
+        const TableRows before = readRows(data);
         for (const QString& failure : input->run(w, seed, events))
             ADD_FAILURE() << failure.toStdString();
-        std::printf("random input: %s, seed %llu, %d events, %.1f s\n", qPrintable(w.name),
-                    static_cast<unsigned long long>(seed), events, one.elapsed() / 1000.0);
+        const RunFigures& f = input->figures();
+        QStringList rows;
+        for (const auto& [table, n] : rowsWritten(before, readRows(data))) {
+            rows << QStringLiteral("%1 +%2 -%3").arg(table).arg(n.first).arg(n.second);
+            totalRows[table].first += n.first;
+            totalRows[table].second += n.second;
+        }
+        std::printf("random input: %s, seed %llu, %d events, %d windows opened, %d writes, tabs %d/%d, rows: %s, %.1f s\n",
+                    qPrintable(w.name), static_cast<unsigned long long>(seed), f.events, f.windowsOpened, f.writes,
+                    f.tabsVisited, f.tabs, rows.isEmpty() ? "none" : qPrintable(rows.join(QStringLiteral("; "))),
+                    one.elapsed() / 1000.0);
         std::fflush(stdout);
+        total.events += f.events;
+        total.windowsOpened += f.windowsOpened;
+        total.writes += f.writes;
         ++run;
     }
-    std::printf("random input: %d windows, %d events each, pass seed %llu, %.1f s\n", run, events,
-                static_cast<unsigned long long>(passSeed), timer.elapsed() / 1000.0);
+    QStringList rows;
+    for (const auto& [table, n] : totalRows)
+        rows << QStringLiteral("%1 +%2 -%3").arg(table).arg(n.first).arg(n.second);
+    std::printf("random input: %d windows, %d events each (%d sent), %d windows opened, %d writes, rows: %s; "
+                "pass seed %llu, %s club file, %.1f s\n",
+                run, events, total.events, total.windowsOpened, total.writes,
+                rows.isEmpty() ? "none" : qPrintable(rows.join(QStringLiteral("; "))),
+                static_cast<unsigned long long>(passSeed), fileKind.isEmpty() ? "normal" : qPrintable(fileKind),
+                timer.elapsed() / 1000.0);
 }
 
 // A refused close (a release time that is no time) leaves every way out of the race window
@@ -479,6 +651,207 @@ TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("3167: Posten er slettet."))) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
+}
+
+// The program's main window: its close (the program's end) closes every other window.
+class ClosingMain : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                w->close();
+        QWidget::closeEvent(event);
+    }
+};
+
+// A message with a text only a fault shows fails the run; the same text in the one window whose
+// rules give it does not, nor does a refusal in the program's own words.
+TEST(RandomInput, AMessageOnlyAFaultShowsFailsTheRun)
+{
+    QWidget main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    const struct {
+        const char* text;
+        const char* window; // the window the message shows in
+        bool fails;
+    } cases[] = {
+        {"Ugyldig brug af Null", "Udskrift", true},
+        {"94: Ugyldig brug af Null", "KapflyvningerDialog", true},
+        {"Typerne er uforenelige", "KapflyvningerDialog", true},
+        {"vector::_M_range_check: __n (which is 3) >= this->size() (which is 2)", "Udskrift", true},
+        {"bad optional access", "SlagDialog", true},
+        {"Ugyldig brug af Null", "RingList", false},
+        {"Typerne er uforenelige", "SlagDialog", false},
+        {"Kodenr skal angives.", "SlagDialog", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + c.window);
+        QWidget window;
+        window.setObjectName(QString::fromUtf8(c.window));
+        auto* box = new QLineEdit(&window);
+        window.show();
+        const RandomWindow shows{QString::fromUtf8(c.window),
+                                 [&] {
+                                     QApplication::setActiveWindow(&window);
+                                     box->setFocus();
+                                     showError(QString::fromUtf8(c.text));
+                                 },
+                                 {}};
+        const QStringList failures = input.run(shows, 1, 3);
+        ASSERT_EQ(failures.size(), c.fails ? 1 : 0) << failures.join(u'\n').toStdString();
+        if (c.fails) {
+            EXPECT_TRUE(failures[0].contains(QStringLiteral("only a fault shows"))) << failures[0].toStdString();
+        }
+    }
+}
+
+// A box whose key handler runs the event loop itself, as some of the program's handlers do; its
+// first Enter opens a modal dialog, whose loop must get the steps.
+class LoopingBox : public QLineEdit {
+public:
+    int inside = 0;
+    int deepest = 0;
+    int dialogs = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++inside;
+        deepest = std::max(deepest, inside);
+        QLineEdit::keyPressEvent(event);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (event->key() == Qt::Key_Return && dialogs++ == 0) {
+            QDialog dialog(this);
+            dialog.exec();
+        }
+        --inside;
+    }
+};
+
+// The next step waits while a handler runs the event loop; a modal window still gets its steps.
+TEST(RandomInput, AStepNeverRunsInsideAnotherStepsHandler)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QPointer<QWidget> window;
+    QPointer<LoopingBox> box;
+    const RandomWindow looping{QStringLiteral("looping"),
+                               [&] {
+                                   window = new QWidget;
+                                   box = new LoopingBox;
+                                   box->setParent(window);
+                                   window->show();
+                                   box->setFocus();
+                               },
+                               [&]() -> QWidget* { return window; }};
+    int deepest = 0;
+    int dialogs = 0;
+    for (quint64 seed = 1; seed <= 3; ++seed) {
+        for (const QString& failure : input.run(looping, seed, 300))
+            ADD_FAILURE() << failure.toStdString();
+        if (box) {
+            deepest = std::max(deepest, box->deepest);
+            dialogs += box->dialogs;
+        }
+        delete window;
+    }
+    EXPECT_EQ(deepest, 1) << "a step ran inside a handler's own event loop";
+    EXPECT_GT(dialogs, 0);
+}
+
+// Each tab of a window is visited in a run, nested ones included, in the same order for a seed.
+TEST(RandomInput, EveryTabIsVisitedInTheSameOrderForASeed)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QStringList turned;
+    QPointer<QWidget> window;
+    const RandomWindow tabbed{QStringLiteral("tabbed"),
+                              [&] {
+                                  window = new QWidget;
+                                  window->setObjectName(QStringLiteral("Faneblade"));
+                                  auto* outer = new QTabWidget(window);
+                                  outer->setObjectName(QStringLiteral("outer"));
+                                  auto* inner = new QTabWidget;
+                                  inner->setObjectName(QStringLiteral("inner"));
+                                  for (const char* page : {"a", "b", "c"})
+                                      inner->addTab(new QLineEdit, QString::fromUtf8(page));
+                                  outer->addTab(new QLineEdit, QStringLiteral("Første"));
+                                  outer->addTab(inner, QStringLiteral("Indre"));
+                                  outer->addTab(new QLineEdit, QStringLiteral("Sidste"));
+                                  for (QTabWidget* t : {outer, inner})
+                                      QObject::connect(t, &QTabWidget::currentChanged, [&turned, t](int i) {
+                                          turned << t->objectName() + u'/' + t->tabText(i);
+                                      });
+                                  outer->resize(400, 300);
+                                  window->show();
+                              },
+                              [&]() -> QWidget* { return window; }};
+    QList<QStringList> orders;
+    for (int twice = 0; twice < 2; ++twice) {
+        turned.clear();
+        for (const QString& failure : input.run(tabbed, 7, 8))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_EQ(input.figures().tabs, 6);
+        EXPECT_EQ(input.figures().tabsVisited, 6) << turned.join(u',').toStdString();
+        orders << turned;
+        delete window;
+    }
+    EXPECT_EQ(orders[0], orders[1]);
+}
+
+// Mid-run the pass leaves the run's window by a way out, opens the windows in between (the
+// print form first) and then the run's window again: what a closed window leaves behind for
+// the next one to read fails the run.
+TEST(RandomInput, AnInterludeClosesTheWindowOpensTheOthersAndReopensIt)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QPointer<QWidget> race;
+    int raceOpened = 0;
+    bool leftBehind = true; // the fault: a closed race window leaves a Null for the print form
+    const RandomWindow raceWindow{QStringLiteral("race"),
+                                  [&] {
+                                      race = new QWidget;
+                                      race->setAttribute(Qt::WA_DeleteOnClose);
+                                      race->show();
+                                      ++raceOpened;
+                                  },
+                                  [&]() -> QWidget* { return race && race->isVisible() ? race.data() : nullptr; }};
+    int printOpened = 0;
+    QPointer<QWidget> print;
+    input.interludes = {RandomWindow{QStringLiteral("menu Udskriv"),
+                                     [&] {
+                                         ++printOpened;
+                                         const bool raceClosed = raceOpened > 0 && !(race && race->isVisible());
+                                         if (raceClosed && leftBehind)
+                                             showError(QStringLiteral("Ugyldig brug af Null"));
+                                         print = new QWidget;
+                                         print->setAttribute(Qt::WA_DeleteOnClose);
+                                         print->show();
+                                     },
+                                     [&]() -> QWidget* { return print && print->isVisible() ? print.data() : nullptr; }}};
+    QStringList failures = input.run(raceWindow, 3, 60);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Ugyldig brug af Null"))) << failures[0].toStdString();
+
+    leftBehind = false;
+    raceOpened = printOpened = 0;
+    failures = input.run(raceWindow, 3, 60);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(printOpened, 1);
+    EXPECT_EQ(raceOpened, 2) << "opened again after the interlude";
+    EXPECT_EQ(input.figures().windowsOpened, 3);
 }
 
 } // namespace

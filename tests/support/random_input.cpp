@@ -1,5 +1,6 @@
 #include "tests/support/random_input.h"
 
+#include "platform/forms/long_work_host.h"
 #include "platform/forms/window_registry.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,21 @@ constexpr int kClosingLimit = 5000;
 constexpr int kWayAttempts = 8;
 // Marks the windows open before a run: they are not the run's.
 constexpr char kBeforeRun[] = "randomInputBeforeRun";
+// The ways out of a window, in the order tried after a refusal: the frame's close box, Esc (a
+// dialog's), the program's end, "Luk".
+const char* const ways[] = {"close box", "Esc", "the program's end", "\"Luk\""};
+constexpr int kWays = int(std::size(ways));
+// Of each hundred events, those that are a person's write with the club's values.
+constexpr int kWriteShare = 20;
+
+// Whether `w` or a window it lies in is named `name`.
+bool within(const QWidget* w, const QString& name)
+{
+    for (; w; w = w->parentWidget())
+        if (w->objectName() == name)
+            return true;
+    return false;
+}
 
 RandomInput* current = nullptr;
 std::atomic<bool> inSignal{false};
@@ -197,6 +214,7 @@ QString RandomInput::describeKey(int key, Qt::KeyboardModifiers modifiers)
 QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int events)
 {
     window_ = &window;
+    driven_ = &window;
     windowName_ = window.name;
     seed_ = seed;
     random_.seed(seed);
@@ -214,6 +232,24 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     wayRefusals_ = 0;
     refused_ = false;
     leaving_ = nullptr;
+    stage_ = Stage::Events;
+    interlude_ = -1;
+    interludeLeft_ = 0;
+    reopen_ = false;
+    tabsDone_ = false;
+    modalAt_.clear();
+    figures_ = {};
+    lastReceiver_ = nullptr;
+    windowEvents_.clear();
+    tabsVisited_.clear();
+    tabsTried_.clear();
+    interludeAt_.clear();
+    // One interlude in the middle of a short run, one each thousand events of a long one.
+    if (!interludes.isEmpty() && events >= 12) {
+        const int count = qMax(1, events / 1000);
+        for (int i = 1; i <= count; ++i)
+            interludeAt_ << int(qint64(events) * i / (count + 1));
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         w->setProperty(kBeforeRun, true);
     for (QWidget* w : forms::loadedForms())
@@ -225,8 +261,8 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     }
 
     QEventLoop loop;
-    const int generation = ++generation_;
-    QTimer::singleShot(0, &steps_, [this, generation] { step(generation); });
+    ++generation_;
+    schedule();
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
     running_ = true;
     // The last step quits the loop; modal loops opened on the way run inside it.
@@ -238,6 +274,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     quitter.start(5);
     loop.exec();
     running_ = false;
+    figures_.events = sent_;
     if (afterRun)
         for (const QString& found : afterRun())
             fail(found);
@@ -246,7 +283,27 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
                      qPrintable(trail()));
     answerFirst = true;
     window_ = nullptr;
+    driven_ = nullptr;
     return failures_;
+}
+
+void RandomInput::schedule()
+{
+    QTimer::singleShot(0, &steps_, [this, generation = generation_] { step(generation); });
+}
+
+bool RandomInput::mayNest() const
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* modal = popup ? popup : QApplication::activeModalWidget();
+    if (modal && (modalAt_.isEmpty() || modal != modalAt_.last()))
+        return true;
+    // Long work runs the event loop so that its cancel button and Esc reach it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (const forms::LongWorkHost* host : w->findChildren<forms::LongWorkHost*>())
+            if (host->isRunning())
+                return true;
+    return false;
 }
 
 void RandomInput::step(int generation)
@@ -254,11 +311,107 @@ void RandomInput::step(int generation)
     // A step of an earlier run (its loop was left by force) stays out of this one.
     if (done_ || generation != generation_)
         return;
+    // A handler of the running step runs the event loop itself: this step waits its turn, queued
+    // again, until that one is done (as a person's next key waits for the program) or a modal
+    // window it opened wants the next event. Each of the handler's turns of the loop sees it once.
+    if (depth_ > 0 && !mayNest()) {
+        schedule();
+        return;
+    }
     // Scheduled first: a modal loop this step opens runs the next one.
-    QTimer::singleShot(0, &steps_, [this, generation] { step(generation); });
+    schedule();
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
-    const Nested nested(depth_);
+    QWidget* popup = QApplication::activePopupWidget();
+    modalAt_.append(popup ? popup : QApplication::activeModalWidget());
+    {
+        const Nested nested(depth_);
+        stepBody();
+    }
+    modalAt_.removeLast();
+}
 
+QWidget* RandomInput::drivenWindow(QWidget* modal) const
+{
+    if (driven_ && driven_->window)
+        if (QWidget* w = driven_->window(); w && w->isVisible())
+            return w;
+    return modal && !qobject_cast<QMenu*>(modal) && !modal->property(kBeforeRun).toBool() ? modal : nullptr;
+}
+
+void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
+{
+    leaving_ = window;
+    // The first way is the run's own pick ("Luk" where asked, as a person most often leaves),
+    // then the others in turn; a refusal starts again with the close box.
+    way_ = !window ? kWays : lukFirst ? kWays - 1 : below(kWays);
+    waysLeft_ = kWays;
+    wayRefusals_ = 0;
+    refused_ = false;
+}
+
+void RandomInput::closeByForce(QWidget* window)
+{
+    note(QStringLiteral("close %1 by force").arg(where(window)));
+    if (forms::loadedForms().contains(window))
+        forms::unloadForm(window);
+    else if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+bool RandomInput::interludeStep(QWidget* modal)
+{
+    switch (stage_) {
+    case Stage::Events:
+        if (interludeAt_.isEmpty() || sent_ < interludeAt_.first())
+            return false;
+        interludeAt_.removeFirst();
+        ++interlude_;
+        note(QStringLiteral("#%1 interlude: leave %2").arg(sent_).arg(windowName_));
+        stage_ = Stage::LeavingRun;
+        beginLeaving(drivenWindow(modal), interlude_ == 0);
+        return true;
+    case Stage::Filer:
+        if (interludeLeft_-- > 0)
+            return false;
+        stage_ = Stage::LeavingFiler;
+        beginLeaving(drivenWindow(modal));
+        return true;
+    case Stage::LeavingRun:
+    case Stage::LeavingFiler:
+        break;
+    }
+    // A window above the one being left (a dialog it opened) goes first.
+    if (modal && modal != leaving_) {
+        closeModal(modal);
+        return true;
+    }
+    if (tryWayOut())
+        return true;
+    if (leaving_ && leaving_->isVisible())
+        closeByForce(leaving_);
+    ++sent_;
+    if (stage_ == Stage::LeavingRun) {
+        // The print form first, then the other windows by turn.
+        const int pick = interlude_ == 0 ? 0 : below(int(interludes.size()));
+        driven_ = &interludes[pick];
+        stage_ = Stage::Filer;
+        interludeLeft_ = qBound(4, events_ / 8, 60);
+        hadWindow_ = false;
+        note(QStringLiteral("#%1 open %2").arg(sent_).arg(driven_->name));
+        openWindow();
+    } else {
+        driven_ = window_;
+        stage_ = Stage::Events;
+        reopen_ = true;
+        way_ = -1;
+    }
+    return true;
+}
+
+void RandomInput::stepBody()
+{
     if (main_ && !main_->isVisible()) {
         note(QStringLiteral("main window shown again"));
         main_->show();
@@ -274,18 +427,28 @@ void RandomInput::step(int generation)
     }
 
     if (sent_ < events_) {
+        if (interludeStep(modal))
+            return;
+        if (reopen_ && !modal) {
+            reopen_ = false;
+            hadWindow_ = false;
+            ++sent_;
+            note(QStringLiteral("#%1 open %2 again").arg(sent_).arg(windowName_));
+            openWindow();
+            return;
+        }
         QWidget* target = modal;
         // A modal window the open shows is the run's window (a command's dialog); one that other
         // events opened is not, and its close opens nothing again.
         if (modal && !popup && opening_)
             hadWindow_ = true;
-        if (!target && window_->window) {
-            target = window_->window();
+        if (!target && driven_->window) {
+            target = driven_->window();
             if (target) {
                 hadWindow_ = true;
             } else if (hadWindow_) {
                 ++sent_;
-                note(QStringLiteral("open %1 again").arg(windowName_));
+                note(QStringLiteral("open %1 again").arg(driven_->name));
                 openWindow();
                 return;
             }
@@ -312,11 +475,11 @@ void RandomInput::step(int generation)
     }
 
     // The run's events are sent: close what is open.
-    if (modal) {
+    if (modal && modal != leaving_) {
         closeModal(modal);
         return;
     }
-    if (depth_ > 1) {
+    if (depth_ > 1 && !modal) {
         // A loop below runs without a modal window (long work that waits): Esc stops it.
         if (++closing_ > kClosingLimit) {
             fail(QStringLiteral("a loop without a window does not end"));
@@ -327,8 +490,33 @@ void RandomInput::step(int generation)
             QTest::keyClick(w, Qt::Key_Escape);
         return;
     }
+    if (stage_ != Stage::Events) {
+        // The run ended inside an interlude: its window is left as the run's would be.
+        if (leaving_ && leaving_->isVisible() && tryWayOut())
+            return;
+        stage_ = Stage::Events;
+        driven_ = window_;
+        way_ = -1;
+    }
+    if (way_ < 0) {
+        QWidget* run = window_->window ? window_->window() : nullptr;
+        // Every tab of the run's window is visited before it is left.
+        if (!tabsDone_ && run && turnTab(run, true))
+            return;
+        tabsDone_ = true;
+        if (run) {
+            const QList<QPair<QTabWidget*, int>> tabs = tabsOf(run);
+            figures_.tabs = int(tabs.size());
+            figures_.tabsVisited = int(tabsVisited_.value(where(run)).size());
+        }
+        beginLeaving(run);
+    }
     if (tryWayOut())
         return;
+    if (everyWayOutCloses && leaving_ && leaving_->isVisible()) {
+        fail(QStringLiteral("the window %1 refuses every way out (%2 refusals)").arg(where(leaving_)).arg(wayRefusals_));
+        leaving_ = nullptr;
+    }
     QList<QWidget*> open;
     for (QWidget* w : forms::loadedForms())
         if (w != main_)
@@ -362,7 +550,8 @@ void RandomInput::step(int generation)
 void RandomInput::openWindow()
 {
     const Nested nested(opening_);
-    window_->open();
+    ++figures_.windowsOpened;
+    driven_->open();
 }
 
 void RandomInput::sendEvent(QWidget* target)
@@ -372,6 +561,15 @@ void RandomInput::sendEvent(QWidget* target)
     if (QWidget* window = target->window(); window->isVisible() && !window->isActiveWindow()) {
         note(QStringLiteral("#%1 activate %2").arg(sent_).arg(where(window)));
         QApplication::setActiveWindow(window);
+    }
+    if (writer && below(100) < kWriteShare) {
+        lastReceiver_ = target;
+        const QString did = writer(target, random_);
+        if (!did.isEmpty()) {
+            ++figures_.writes;
+            note(QStringLiteral("#%1 write in %2: %3").arg(sent_).arg(where(target), did));
+            return;
+        }
     }
     const int kind = below(100);
     if (kind < 15) {
@@ -384,6 +582,7 @@ void RandomInput::sendEvent(QWidget* target)
         if (candidates.isEmpty())
             return;
         QPointer<QWidget> child = candidates[below(int(candidates.size()))];
+        lastReceiver_ = child;
         const QPoint pos(below(child->width()), below(child->height()));
         const bool twice = kind >= 12;
         note(QStringLiteral("#%1 %2 %3 at %4,%5")
@@ -406,6 +605,7 @@ void RandomInput::sendEvent(QWidget* target)
     const Key key = pickKey(random_);
     QWidget* focus = QApplication::focusWidget();
     QPointer<QWidget> receiver = focus && (focus == target || target->isAncestorOf(focus)) ? focus : target;
+    lastReceiver_ = receiver;
     note(QStringLiteral("#%1 key %2 -> %3").arg(sent_).arg(describeKey(key.key, key.modifiers), where(receiver)));
     QTest::keyPress(receiver, Qt::Key(key.key), key.modifiers);
     if (receiver)
@@ -427,46 +627,78 @@ QList<QWidget*> RandomInput::runWindows() const
     return found;
 }
 
-void RandomInput::turnTab(QWidget* window)
+QList<QPair<QTabWidget*, int>> RandomInput::tabsOf(QWidget* window) const
 {
-    // Every tab of every tab control of the window, nested ones included, gets its share.
+    // Every tab of every tab control of the window, nested ones included, in the order the
+    // window made them.
     QList<QPair<QTabWidget*, int>> tabs;
     for (QTabWidget* t : window->findChildren<QTabWidget*>())
         for (int i = 0; i < t->count(); ++i)
             tabs.append({t, i});
+    return tabs;
+}
+
+bool RandomInput::turnTab(QWidget* window, bool now)
+{
+    const QList<QPair<QTabWidget*, int>> tabs = tabsOf(window);
     if (tabs.size() < 2)
-        return;
-    // Events are counted from 1 (the open is the first step).
-    const int share = qMax(1, events_ / int(tabs.size()));
-    if ((sent_ - 1) % share != 0)
-        return;
-    const auto [control, index] = tabs[qMin((sent_ - 1) / share, int(tabs.size()) - 1)];
+        return false;
+    const QString name = where(window);
+    // Each tab gets its share of about half the run's events, counted for this window alone, so
+    // that the order is the seed's whatever else the run opens.
+    const int share = qMax(1, events_ / (2 * int(tabs.size())));
+    if (!now && windowEvents_[name]++ % share != 0)
+        return false;
+    QSet<QString>& visited = tabsVisited_[name];
+    const auto id = [&](int at) {
+        return QStringLiteral("%1#%2").arg(window->findChildren<QTabWidget*>().indexOf(tabs[at].first)).arg(tabs[at].second);
+    };
+    // The first tab not visited yet; once all were, each again in turn.
+    int pick = -1;
+    for (int i = 0; i < tabs.size() && pick < 0; ++i)
+        if (!visited.contains(id(i)) && !(now && tabsTried_.contains(name + id(i))))
+            pick = i;
+    if (pick < 0) {
+        if (now)
+            return false;
+        pick = (windowEvents_[name] / share) % int(tabs.size());
+    }
+    if (now)
+        tabsTried_.insert(name + id(pick));
+    const auto [control, index] = tabs[pick];
     // The pages that hold the control first, as a person clicks their way down to it.
+    const auto click = [](QTabWidget* tabs, int at) {
+        QTabBar* bar = tabs->tabBar();
+        // A tab scrolled out of the bar's view: the person scrolls the bar to it first.
+        if (bar->isVisible() && bar->rect().contains(bar->tabRect(at))) {
+            QPointer<QTabBar> alive(bar);
+            const QPoint pos = bar->tabRect(at).center();
+            QTest::mousePress(bar, Qt::LeftButton, {}, pos);
+            if (alive)
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, pos);
+        } else
+            tabs->setCurrentIndex(at);
+    };
     for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
         QWidget* stack = w->parentWidget();
         auto* outer = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
         const int page = outer ? outer->indexOf(w) : -1;
-        if (page >= 0 && outer->isEnabled() && outer->isTabEnabled(page))
-            outer->setCurrentIndex(page);
+        if (page >= 0 && outer->isEnabled() && outer->isTabEnabled(page) && outer->currentIndex() != page)
+            click(outer, page);
     }
     if (!control->isEnabled() || !control->isTabEnabled(index) || !control->isVisible())
-        return;
+        return now;
     note(QStringLiteral("#%1 tab \"%2\" of %3").arg(sent_).arg(control->tabText(index), where(control)));
-    control->setCurrentIndex(index);
+    QPointer<QTabWidget> alive(control);
+    click(control, index);
+    // A tab the window refused to show (a question first) is tried again at its next turn.
+    if (alive && alive->currentIndex() == index)
+        visited.insert(id(pick));
+    return true;
 }
 
 bool RandomInput::tryWayOut()
 {
-    // The ways out in the order tried after a refusal: the frame's close box, Esc (a dialog's),
-    // the program's end, "Luk".
-    static const char* const ways[] = {"close box", "Esc", "the program's end", "\"Luk\""};
-    constexpr int kWays = int(std::size(ways));
-    if (way_ < 0) {
-        leaving_ = window_->window ? window_->window() : nullptr;
-        // The first way is the run's own pick; a refusal starts again with the close box.
-        way_ = leaving_ ? below(kWays) : kWays;
-        wayRefusals_ = 0;
-    }
     if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
         return false;
     QWidget* window = leaving_;
@@ -475,9 +707,13 @@ bool RandomInput::tryWayOut()
         if (usable(b) && b->text().remove(u'&') == QLatin1String("Luk"))
             luk = b;
     const int way = way_;
-    const bool applies = way == 1 ? qobject_cast<QDialog*>(window) != nullptr : way == 3 ? luk != nullptr : true;
+    // A modal window keeps the main window from the user: the program's end is no way out of it.
+    const bool applies = way == 1   ? qobject_cast<QDialog*>(window) != nullptr
+                         : way == 2 ? !window->isModal()
+                         : way == 3 ? luk != nullptr
+                                    : true;
     if (!applies) {
-        ++way_;
+        way_ = --waysLeft_ > 0 ? (way_ + 1) % kWays : kWays;
         return true;
     }
     const int asked = questions_;
@@ -506,6 +742,7 @@ bool RandomInput::tryWayOut()
         // Refused with a message: every way must still work, the close box first.
         refused_ = true;
         way_ = ++wayRefusals_ < kWayAttempts ? 0 : kWays;
+        waysLeft_ = kWays;
         return true;
     }
     fail(QStringLiteral("the window %1 does not close by %2%3")
@@ -546,6 +783,9 @@ QString RandomInput::where(const QWidget* w) const
 
 void RandomInput::note(const QString& event)
 {
+    static const bool live = qEnvironmentVariable("PEL_RANDOM_VERBOSE") == QLatin1String("live");
+    if (live)
+        std::fprintf(stderr, "%s\n", qPrintable(event));
     const std::lock_guard lock(trailMutex_);
     // Questions answered in a row past a few are counted, not listed: a loop of refusals would
     // otherwise push the events that started it out of the trail.
@@ -610,6 +850,57 @@ void RandomInput::watch()
     }
 }
 
+// ---- The texts only a fault shows --------------------------------------------------------------
+
+// The runtime's errors that no window's rules give for anything a person types, clicks or picks.
+// A message holding one fails the run, wherever it shows, except in the one window named beside
+// it, whose rules give it for an input of their own. An error that escapes an event handler
+// fails the run whatever its text (reportEscape), so it is not listed.
+const QList<FaultText>& RandomInput::faultTexts()
+{
+    static const QList<FaultText> texts{
+        {"Ugyldig brug af Null",
+         "a Null read where a value must be: a field, box or setting nobody filled, or what a closed window left "
+         "behind. \"Opret Duer\" names it for a ring series without Fra or Til",
+         "RingList"},
+        {"Typerne er uforenelige",
+         "a text taken as a number or date past the box that should have refused it. The loft number box "
+         "refuses a number that is no whole number with it",
+         "SlagDialog"},
+        {"Ugyldigt procedurekald eller argument",
+         "a value function given an argument its caller never checked (a position of 0, a negative length)"},
+        {"Objektet er fjernet fra hukommelsen",
+         "a window used after it unloaded itself; the menu passes over the one case that raises it"},
+        {"Programfejl", "a runtime error raised with a number that has no text of its own"},
+        {"installed", "a service, window, command or host asked for that no install provides: an object not set"},
+        {"bad optional access", "a value read from an empty optional: an object not set"},
+        {"bad_function_call", "a call through an empty function: an object not set"},
+        {"bad_weak_ptr", "an object used after its owner let it go: an object not set"},
+        {"bad_variant_access", "a value read as a kind it does not hold: a type mismatch"},
+        {"wrong index for variant", "a value read as a kind it does not hold: a type mismatch"},
+        {"_M_range_check", "an index past the end of a list: a subscript out of range"},
+        {"basic_string::", "a position past the end of a text: a subscript out of range"},
+        {"map::at", "a key a map does not hold: a subscript out of range"},
+        {"Ukendt fejl.", "an exception of no kind the program knows"},
+    };
+    return texts;
+}
+
+void RandomInput::checkFaultText(const QString& text)
+{
+    if (!running_)
+        return;
+    for (const FaultText& f : faultTexts()) {
+        if (!text.contains(QString::fromUtf8(f.text)))
+            continue;
+        const QString namedIn = QString::fromUtf8(f.namedIn);
+        if (!namedIn.isEmpty() && (within(QApplication::focusWidget(), namedIn) || within(lastReceiver_, namedIn)))
+            continue;
+        fail(QStringLiteral("a message only a fault shows (\"%1\": %2)").arg(text.left(200), QString::fromUtf8(f.reason)));
+        return;
+    }
+}
+
 // ---- The questions ---------------------------------------------------------------------------
 
 Answer RandomInput::message(const Message& m)
@@ -618,6 +909,7 @@ Answer RandomInput::message(const Message& m)
     const Answer answer = answerFirst ? offered.first() : offered[below(int(offered.size()))];
     ++questions_;
     note(QStringLiteral("  message \"%1\" -> button %2").arg(m.text.left(120)).arg(int(answer)));
+    checkFaultText(m.text);
     return answer;
 }
 

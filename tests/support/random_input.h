@@ -5,9 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QRandomGenerator64>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+class QTabWidget;
 
 #include <atomic>
 #include <deque>
@@ -28,11 +32,32 @@ struct RandomWindow {
     std::function<QWidget*()> window;
 };
 
+// A message text that only a fault shows: a runtime error no window's rules give for what a
+// person typed. `namedIn` is the one window whose rules do name it (empty: none does).
+struct FaultText {
+    const char* text;
+    const char* reason;
+    const char* namedIn = "";
+};
+
+// What one run did, for the pass's figures.
+struct RunFigures {
+    int events = 0;
+    int windowsOpened = 0; // the run's window and those its interludes opened, each open counted
+    int writes = 0;        // a person's writes with the club's values (each may store several rows)
+    int tabs = 0;          // tabs of the run's window
+    int tabsVisited = 0;
+};
+
 // A seeded stream of keys and clicks at the program's windows as a person would send them, with
 // every question of the interaction service answered by a random one of its buttons. While it
 // lives it is the interaction service. A modal window that pops up gets the events in its turn; at
 // the end of each run it is closed. A watchdog thread aborts a run that stops taking events (a hang),
 // and a crash prints the seed and the last events before the program dies.
+//
+// A step never runs inside another step's handler: a handler that runs the event loop itself
+// (processEvents) finds the next step waiting its turn; only a modal window the step opened (or
+// long work that takes a cancel) gets steps from inside it, as a person works in a dialog.
 class RandomInput : public Interaction {
 public:
     // `sandbox` is the folder the file pickers answer inside; `main` gets the events when no
@@ -50,6 +75,21 @@ public:
 
     // Called after each run with its failures so far, to add what a check of the data finds.
     std::function<QStringList()> afterRun;
+    // The windows a run opens in between, each after the run's window was left by a way out (the
+    // print form first, then the others by turn); the run's window is opened again after each.
+    QList<RandomWindow> interludes;
+    // A person's write in `window` with values of the club (a pigeon entered, a clock registered,
+    // an arrival typed, ...), by keys and clicks; returns what it did, empty when the window has
+    // nothing to write. Called for a share of the events.
+    std::function<QString(QWidget* window, QRandomGenerator64& random)> writer;
+    // Set for a club file that cannot be written: each run's window must close by its ways out
+    // (a refusal says once why and lets the next way close it).
+    bool everyWayOutCloses = false;
+    // The figures of the last run.
+    const RunFigures& figures() const { return figures_; }
+
+    // The texts that fail a run wherever they show, each with the reason it means a fault.
+    static const QList<FaultText>& faultTexts();
     // The questions answered during the runs so far (a refusal shows one).
     int questionsAnswered() const { return questions_; }
 
@@ -75,15 +115,32 @@ public:
     bool answerFirst = true;
 
 private:
+    void schedule();
     void step(int generation);
-    // Opens the run's window; a modal loop it runs sends the steps meanwhile.
+    void stepBody();
+    // Whether a step may run while another is on the stack: a modal window or popup opened since
+    // it began, or long work that runs the event loop for its cancel.
+    bool mayNest() const;
+    // Opens the window driven now; a modal loop it runs sends the steps meanwhile.
     void openWindow();
+    // The events sent, the interludes: true while this step belongs to an interlude.
+    bool interludeStep(QWidget* modal);
+    // The window driven now when it is open: the window its open showed, else the modal one.
+    QWidget* drivenWindow(QWidget* modal) const;
+    // Starts leaving `window` by its ways out, which tryWayOut() then takes one a step; with
+    // `lukFirst` its "Luk" is the first way tried.
+    void beginLeaving(QWidget* window, bool lukFirst = false);
+    void closeByForce(QWidget* window);
+    // A message shown now whose text only a fault shows.
+    void checkFaultText(const QString& text);
     void sendEvent(QWidget* target);
     void closeModal(QWidget* modal);
     // The windows the run opened (record windows, print viewers, dialogs that are not modal).
     QList<QWidget*> runWindows() const;
-    // Shows the next tab of the run's window when its share of the events is sent.
-    void turnTab(QWidget* window);
+    // Shows the next tab of `window` not yet visited when its share of the events is sent, or
+    // at once with `now`; true when it turned to one.
+    bool turnTab(QWidget* window, bool now = false);
+    QList<QPair<QTabWidget*, int>> tabsOf(QWidget* window) const;
     // One way out of the run's window; true while ways are left to try.
     bool tryWayOut();
     void note(const QString& event);
@@ -102,6 +159,20 @@ private:
 
     // The run.
     const RandomWindow* window_ = nullptr;
+    const RandomWindow* driven_ = nullptr; // the run's window or an interlude's
+    QList<int> interludeAt_;               // the events at which an interlude begins
+    int interlude_ = -1;                   // the interlude under way (-1: none)
+    int interludeLeft_ = 0;                // its events still to send
+    enum class Stage { Events, LeavingRun, Filer, LeavingFiler } stage_ = Stage::Events;
+    QList<QWidget*> modalAt_;              // the modal window at each running step's start
+    RunFigures figures_;
+    bool reopen_ = false;                  // the run's window opens again after an interlude
+    bool tabsDone_ = false;                // every tab of the run's window was turned to at its end
+    QPointer<QWidget> lastReceiver_;       // the widget the last key or click went to
+    // Per window of the run (by name): the events it got, its tabs visited and tried at the end.
+    QHash<QString, int> windowEvents_;
+    QHash<QString, QSet<QString>> tabsVisited_;
+    QSet<QString> tabsTried_;
     QString windowName_;
     quint64 seed_ = 0;
     int events_ = 0;
@@ -119,6 +190,7 @@ private:
     int questions_ = 0;
     // The ways out: the next to try, the refusals seen on the way, the run's window itself.
     int way_ = 0;
+    int waysLeft_ = 0; // ways not yet tried since the last refusal
     int wayRefusals_ = 0;
     bool refused_ = false;
     QPointer<QWidget> leaving_;
