@@ -14,12 +14,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pv::backup {
 
 namespace {
 
 const QString kMarker = QStringLiteral("BKUP.CNT");
+
+// Blocks go to and come from the medium many at a time: the block is the unit of what a piece
+// holds, not of each call.
+constexpr qint64 kBytesPerCall = 256 * kBlockSize;
 
 class DiskMedium : public Medium {
 public:
@@ -40,18 +48,28 @@ public:
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw RuntimeError(75, f.errorString());
     }
-    void append(const QString& path, const QByteArray& block) override
+    void append(const QString& path, const QByteArray& bytes) override
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             throw RuntimeError(75, f.errorString());
         const qint64 before = f.size();
         errno = 0;
-        if (f.write(block) != block.size() || !f.flush()) {
+        if (f.write(bytes) != bytes.size()) {
             const bool full = errno == ENOSPC || f.error() == QFileDevice::ResourceError;
             f.resize(before); // whole blocks only
             throw RuntimeError(full ? kMediumFull : 75, f.errorString());
         }
+    }
+    void sync(const QString& path) override
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            throw RuntimeError(75, QString::fromLocal8Bit(std::strerror(error)));
     }
     qint64 size(const QString& path) override
     {
@@ -99,6 +117,10 @@ bool stopAsked(LongWork& work)
 } // namespace
 
 Medium::~Medium() = default;
+
+void Medium::sync(const QString&)
+{
+}
 
 Medium& diskMedium()
 {
@@ -153,19 +175,32 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
             medium.create(marker);
             medium.create(path);
             while (position < length && !stopped) {
-                const QByteArray block = data.mid(position, kBlockSize);
-                medium.append(path, block);
-                position += block.size();
-                stopped = stopAsked(work);
+                const qint64 n = std::min(kBytesPerCall, length - position);
+                try {
+                    medium.append(path, data.mid(position, n));
+                    position += n;
+                    stopped = stopAsked(work);
+                } catch (const RuntimeError& e) {
+                    if (e.number() != kMediumFull || n <= kBlockSize)
+                        throw;
+                    // The medium is nearly full: as many of these blocks as fit still go in.
+                    for (; position < length && !stopped; stopped = stopAsked(work)) {
+                        const QByteArray block = data.mid(position, kBlockSize);
+                        medium.append(path, block);
+                        position += block.size();
+                    }
+                }
             }
         } catch (const RuntimeError& e) {
             failed = e.number() != kMediumFull;
         }
-        // The piece read back must be the bytes written.
+        // The piece, on the medium itself, read back must be the bytes written.
         try {
-            for (qint64 at = start; at < position && !failed && !stopped; at += kBlockSize) {
-                const qint64 n = std::min<qint64>(kBlockSize, position - at);
-                failed = medium.read(path, at - start, n) != data.mid(at, n);
+            if (!failed && !stopped && position > start)
+                medium.sync(path);
+            for (qint64 at = start; at < position && !failed && !stopped; at += kBytesPerCall) {
+                const qint64 n = std::min(kBytesPerCall, position - at);
+                failed = medium.read(path, at - start, n) != QByteArrayView(data).sliced(at, n);
                 stopped = stopAsked(work);
             }
         } catch (const RuntimeError&) {

@@ -27,8 +27,11 @@ public:
     virtual QStringList list(const QString& folder, const QString& pattern) = 0;
     virtual void remove(const QString& path) = 0;
     virtual void create(const QString& path) = 0; // empty, replacing a file of that name
-    // Appends a whole block or nothing.
-    virtual void append(const QString& path, const QByteArray& block) = 0;
+    // Appends all of `bytes` (whole blocks, the file's last one maybe shorter) or nothing.
+    virtual void append(const QString& path, const QByteArray& bytes) = 0;
+    // Puts what was written to the file on the medium itself, not only in the system's cache
+    // (by default nothing: a medium that writes through).
+    virtual void sync(const QString& path);
     virtual qint64 size(const QString& path) = 0;
     // Up to `length` bytes from `offset` on.
     virtual QByteArray read(const QString& path, qint64 offset, qint64 length) = 0;
@@ -47,7 +50,9 @@ enum class PiecesOutcome { Done, Stopped };
 // path; `folderText` is what the user typed, ending in "\" unless empty), one piece per medium,
 // with the marker BKUP.CNT beside every piece but the last; the date is today's when the first
 // piece is named. On a diskette drive ("A:\" or "B:\" exactly) each diskette is emptied first,
-// after asking. Every piece is read back and compared. The copy yields to `work` after each block;
+// after asking. Every piece is synced, read back and compared. The blocks go many to a call while
+// they fit, then one by one, so a full medium holds as many whole blocks as fitted. The copy
+// yields to `work` after each call;
 // when the user stops it, the piece under way is deleted (and its marker, when it is the first),
 // so no set of pieces looks complete. Throws pv::RuntimeError when the diskette drive cannot be
 // listed or emptied.

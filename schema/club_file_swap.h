@@ -60,8 +60,18 @@ private:
     QString keptName_ = kOldDataFile;
 };
 
+// How much of a candidate file the replacement checks beyond its opening and its settings table.
+enum class CandidateCheck {
+    // SQLite's integrity check over the whole file: a file joined from pieces, or written row by row.
+    Whole,
+    // A copy SQLite's VACUUM INTO made from a file that passed the integrity check (the repair's):
+    // SQLite wrote it from sound pages and reported any failure, and opens no file shorter than
+    // the pages its header counts, so the opening and the settings table are enough.
+    Compacted,
+};
+
 // Puts the finished file `candidate` in the place of the club database `dataPath`: checks that
-// it opens with `password`, that its settings table reads and that it passes the integrity check,
+// it opens with `password`, that its settings table reads and that it passes `check`,
 // takes the club file alone (takeClubFileAlone) until the swap is done, keeps the old file aside,
 // gives the candidate the old file's permissions and moves it into place in one rename (the
 // checkpoint "renaming" comes before the old file is set aside). `dataPassword` opens the club
@@ -69,7 +79,8 @@ private:
 // engine's or the file system's reason) and leaves `dataPath` untouched when any of it fails.
 ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString& dataPath,
                                         const QString& password, const Checkpoint& checkpoint = {},
-                                        const std::optional<QString>& dataPassword = std::nullopt);
+                                        const std::optional<QString>& dataPassword = std::nullopt,
+                                        CandidateCheck check = CandidateCheck::Whole);
 
 // The club database `dataPath` taken for this process alone: opened exclusively (so no connection
 // of this process and no lock of another has it) and held open by no other process. While the

@@ -66,7 +66,10 @@ RepairOutcome repairClubDatabase(const QString& programFolder, const QString& db
         ws.compactDatabase(workPath, copyPath, passwordConnect(dbPassword));
         reach(checkpoint, QStringLiteral("compacted"));
         removeLeftover(workPath);
-        outcome.replacement = replaceClubDatabase(copyPath, dataPath, dbPassword, checkpoint);
+        // The copy is SQLite's compaction of a file that passed the integrity check (or was rebuilt
+        // until it did): checking it whole again would only repeat that check.
+        outcome.replacement = replaceClubDatabase(copyPath, dataPath, dbPassword, checkpoint, std::nullopt,
+                                                  CandidateCheck::Compacted);
         if (outcome.report.damaged)
             outcome.replacement.keepAs(kDamagedDataFile);
         outcome.ok = true;

@@ -1,10 +1,18 @@
 // The week backup and restore of a week of 2,000 entries in 20 races (goal: under 1 s each), and the
 // total backup and restore of a 50 MB club database into a folder on the fixed disk (goal: under 5 s each).
+//
+// The total backup is timed against its floor in the same iterations: the same steps in plain SQLite
+// and plain file calls, from the same file (SQLite's integrity check, which the repair needs; VACUUM
+// INTO a compacted copy; that copy written as a piece in 4096-byte blocks, synced, and read back
+// block by block). Each iteration checks that the backup's piece is the floor's compacted file, byte
+// for byte.
 #include "bench/bench_main.h"
+#include "bench/side_by_side.h"
 #include "backup/total.h"
 #include "backup/week_backup.h"
 #include "schema/club_file_swap.h"
 #include "platform/dao/database.h"
+#include "platform/dao/dialect.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/long_work.h"
 #include "tests/support/club_database.h"
@@ -19,8 +27,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,15 +146,93 @@ struct BigClub {
     schema::MaintenanceContext c;
 };
 
+// The floor of the total backup, on the file `source`: what the total backup must do, in plain
+// SQLite and plain file calls.
+class BackupFloor {
+public:
+    explicit BackupFloor(const QString& folder)
+        : compacted_(QDir(folder).filePath(QStringLiteral("compacted.db"))), piece_(QDir(folder).filePath(QStringLiteral("BKUP.001")))
+    {
+    }
+
+    void run(const QString& source)
+    {
+        QFile::remove(compacted_);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the floor's file");
+        dao::prepareConnection(db); // the text order the club file's indexes are sorted by
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        const bool sound = sqlite3_step(check) == SQLITE_ROW
+            && std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        const std::string vacuum = "VACUUM INTO '" + compacted_.toStdString() + "'";
+        const bool compacted = sound && sqlite3_exec(db, vacuum.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!compacted)
+            throw std::runtime_error("the floor's check or compaction failed");
+
+        const std::vector<char> bytes = readWhole(compacted_);
+        const int out = ::open(piece_.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (std::size_t at = 0; at < bytes.size(); at += backup::kBlockSize)
+            if (::write(out, bytes.data() + at, std::min<std::size_t>(backup::kBlockSize, bytes.size() - at)) < 0)
+                throw std::runtime_error("the floor's piece cannot be written");
+        ::fsync(out);
+        ::close(out);
+        const int in = ::open(piece_.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        char block[backup::kBlockSize];
+        std::size_t at = 0;
+        for (ssize_t n; (n = ::read(in, block, sizeof block)) > 0; at += std::size_t(n))
+            if (at + std::size_t(n) > bytes.size() || std::memcmp(block, bytes.data() + at, std::size_t(n)) != 0)
+                throw std::runtime_error("the floor's piece reads back wrong");
+        ::close(in);
+        if (at != bytes.size())
+            throw std::runtime_error("the floor's piece reads back short");
+    }
+
+    QString compacted() const { return compacted_; }
+
+    static std::vector<char> readWhole(const QString& path)
+    {
+        const int fd = ::open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        std::vector<char> bytes(std::size_t(QFileInfo(path).size()));
+        std::size_t at = 0;
+        for (ssize_t n; at < bytes.size() && (n = ::read(fd, bytes.data() + at, bytes.size() - at)) > 0;)
+            at += std::size_t(n);
+        ::close(fd);
+        bytes.resize(at);
+        return bytes;
+    }
+
+private:
+    QString compacted_, piece_;
+};
+
 void BM_TotalBackup(benchmark::State& state)
 {
     BigClub club;
-    QTemporaryDir out;
+    QTemporaryDir out, floorFolder;
+    const QString floorSource = floorFolder.filePath(QStringLiteral("data.mdb"));
+    BackupFloor floor(floorFolder.path());
     Yes yes;
     const ScopedInteraction scoped(&yes);
     Painting work;
-    for (auto _ : state)
-        backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\"));
+    pv::bench::SideBySide times("backup", "floor");
+    for (auto _ : state) {
+        // Both start from data.mdb as the iteration finds it.
+        QFile::remove(floorSource);
+        QFile::copy(club.data, floorSource);
+        const double backupMs = times.timeMs(
+            [&] { backup::totalBackup(club.c, backup::diskMedium(), work, out.path() + QStringLiteral("\\")); });
+        const double floorMs = times.timeMs([&] { floor.run(floorSource); });
+        times.add(backupMs, floorMs);
+        const QStringList pieces = QDir(out.path()).entryList({QStringLiteral("BKUP*.001")}, QDir::Files);
+        if (pieces.size() != 1
+            || BackupFloor::readWhole(QDir(out.path()).filePath(pieces.first())) != BackupFloor::readWhole(floor.compacted()))
+            pv::bench::fail(state, "the backup's piece is not the floor's compacted file");
+    }
+    times.report(state);
     state.counters["MB"] = double(QFileInfo(club.data).size()) / 1e6;
 }
 BENCHMARK(BM_TotalBackup)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(2));

@@ -5,11 +5,11 @@
 // row. Each iteration starts from the entries as an import leaves them, before the race is
 // calculated, so every iteration writes every entry.
 //
-// The floor is plain SQLite on a copy of the same file without triggers: prepared statements in
-// one transaction that read the fields and lookups the calculation needs and write the changed
-// fields by row id, with values taken once from the calculation's end state, so it does none of
-// the calculation's own work. Both run in turn each iteration; at the end the two files' entries
-// are checked equal. The counters give each time, the time per entry (the cost stays linear) and
+// The floor is plain SQLite on a compacted copy of the same file without triggers: in one
+// transaction, one prepared statement reads the entry fields the calculation reads and another
+// writes the changed fields by row id, with values taken once from the calculation's end state,
+// so it does none of the calculation's own work and reads none of its lookups. Both run in turn
+// each iteration; at the end the two files' entries are checked equal. The counters give each time, the time per entry (the cost stays linear) and
 // the ratio to the floor; repetitions give their median and min.
 #include "bench/bench_main.h"
 #include "calculation/race_calculation.h"
@@ -151,27 +151,14 @@ struct Stored {
 };
 
 // The floor: what any calculation of the race must do in SQLite, and nothing of ours. In one
-// transaction, through prepared statements, it reads the race, the fields of its entries the
-// calculation reads, each taking loft's clock, distance and number, the week's night, the point
-// rules and the prizes, then writes each entry's changed fields by row id with the values the
-// calculation wrote (taken from its end state once, beforehand) and clears the race's mark.
+// transaction, one prepared SELECT reads the entry fields the calculation reads (those it uses and
+// those it writes, to compare), and one prepared UPDATE writes, by row id, the written fields of
+// each entry the calculation changed, with the values it wrote (taken from its end state once,
+// beforehand); the race's mark is cleared. It reads none of the lookups (clocks, distances, lofts,
+// nights, point rules, prizes) and does none of the calculation's own work.
 class Floor {
 public:
-    explicit Floor(sqlite3* db)
-        : db_(db),
-          race_(db, "SELECT Station, SlipDato, Sliptid, Farvekode, Slagpræmier, Kun_en_kontpræmie_pr_slag, Beregn, Uge "
-                    "FROM Kapflyvninger WHERE RecordCounter = ?1"),
-          entries_(db, entriesSql()),
-          lofts_(db, "SELECT DISTINCT SlagRef, \"Ur nr\" FROM Deltagere WHERE KapflyvningREF = ?1"),
-          clock_(db, "SELECT Fejlgang_OK, \"Start dato\", \"Start tid\", \"Kontrol dato\", \"Kontrol tid\", \"Fejlgang/sek\" "
-                     "FROM Uroplysninger WHERE Slag = ?1 AND \"Ur nr\" = ?2 AND UgeRef = ?3 ORDER BY Slag, \"Ur nr\", UgeRef LIMIT 1"),
-          night_(db, "SELECT Start, Slut, Total FROM Nattid WHERE Uge = ?1"),
-          loft_(db, "SELECT Kodenr FROM Slag WHERE Navn = ?1"),
-          distance_(db, "SELECT Afstand FROM Afstandsliste WHERE SlagRef = ?1 AND Stationsnr = ?2 "
-                        "ORDER BY SlagRef, Stationsnr LIMIT 1"),
-          markering_(db, "SELECT * FROM Markering"),
-          cash_(db, "SELECT Antal, Værdi, UdbetalesIkke FROM Kontantpræmier WHERE KapRef = ?1 AND Værdi > 0 ORDER BY Værdi DESC"),
-          loftPrizes_(db, "SELECT Antal, Værdi, UdbetalesIkke FROM Slagpræmier WHERE KapRef = ?1 AND Værdi > 0 ORDER BY Værdi DESC"),
+    explicit Floor(sqlite3* db) : db_(db), entries_(db, entriesSql()), update_(db, updateSql()),
           done_(db, "UPDATE Kapflyvninger SET Beregn = 0 WHERE RecordCounter = ?1")
     {
     }
@@ -187,15 +174,13 @@ public:
         while (e.step()) {
             Write write;
             write.row = sqlite3_column_int64(e.get(), 0);
-            std::vector<int> changed;
+            bool changed = false;
             for (int c = 0; c < kWrittenCount; ++c) {
-                Stored v = Stored::of(e.get(), kFirstWritten + c);
-                if (v.type == SQLITE_NULL)
-                    continue; // the reset leaves Null: unchanged
-                changed.push_back(c);
-                write.values.push_back(std::move(v));
+                write.values.push_back(Stored::of(e.get(), kFirstWritten + c));
+                changed = changed || write.values.back().type != SQLITE_NULL; // the reset leaves Null
             }
-            write.update = changed.empty() ? nullptr : &update(changed);
+            if (!changed)
+                write.values.clear();
             w.push_back(std::move(write));
         }
     }
@@ -203,35 +188,6 @@ public:
     void calculate(int race)
     {
         exec(db_, "BEGIN");
-        Stmt& r = race_.reset().bind(1, race);
-        if (!r.step() || sqlite3_column_int(r.get(), 6) == 0)
-            throw std::runtime_error("race not marked");
-        const Stored station = Stored::of(r.get(), 0);
-        const Stored week = Stored::of(r.get(), 7);
-        Stmt& l = lofts_.reset().bind(1, race);
-        while (l.step()) {
-            sqlite3_stmt* c = clock_.reset().get();
-            sqlite3_bind_value(c, 1, sqlite3_column_value(l.get(), 0));
-            sqlite3_bind_value(c, 2, sqlite3_column_value(l.get(), 1));
-            week.bind(c, 3);
-            clock_.step();
-            sqlite3_stmt* k = loft_.reset().get();
-            sqlite3_bind_value(k, 1, sqlite3_column_value(l.get(), 0));
-            if (loft_.step()) {
-                sqlite3_stmt* d = distance_.reset().get();
-                sqlite3_bind_value(d, 1, sqlite3_column_value(k, 0));
-                station.bind(d, 2);
-                distance_.step();
-            }
-        }
-        week.bind(night_.reset().get(), 1);
-        night_.step();
-        markering_.reset().step();
-        for (Stmt* p : {&cash_, &loftPrizes_}) {
-            p->reset().bind(1, race);
-            while (p->step()) {
-            }
-        }
         const Writes& w = writes_.at(race);
         Stmt& e = entries_.reset().bind(1, race);
         std::size_t i = 0;
@@ -239,14 +195,14 @@ public:
             const Write& write = w.at(i++);
             if (sqlite3_column_int64(e.get(), 0) != write.row)
                 throw std::runtime_error("entries read in another order");
-            if (!write.update)
+            if (write.values.empty())
                 continue;
-            sqlite3_stmt* u = write.update->reset().get();
+            sqlite3_stmt* u = update_.reset().get();
             int n = 1;
             for (const Stored& v : write.values)
                 v.bind(u, n++);
             sqlite3_bind_int64(u, n, write.row);
-            write.update->step();
+            update_.step();
         }
         done_.reset().bind(1, race).step();
         exec(db_, "COMMIT");
@@ -261,29 +217,22 @@ private:
             cols << quoted(w);
         return "SELECT " + cols.join(", ") + " FROM Deltagere WHERE KapflyvningREF = ?1";
     }
-
-    Stmt& update(const std::vector<int>& changed)
+    static QString updateSql()
     {
-        auto& slot = updates_[changed];
-        if (!slot) {
-            QStringList sets;
-            for (int c : changed)
-                sets << quoted(kWritten[c]) + "=?";
-            slot = std::make_unique<Stmt>(db_, "UPDATE Deltagere SET " + sets.join(",") + " WHERE rowid=?");
-        }
-        return *slot;
+        QStringList sets;
+        for (const char* w : kWritten)
+            sets << quoted(w) + "=?";
+        return "UPDATE Deltagere SET " + sets.join(",") + " WHERE rowid=?";
     }
 
     struct Write {
         sqlite3_int64 row = 0;
-        Stmt* update = nullptr;
-        std::vector<Stored> values;
+        std::vector<Stored> values; // every written field, or none when nothing changed
     };
     using Writes = std::vector<Write>;
 
     sqlite3* db_;
-    Stmt race_, entries_, lofts_, clock_, night_, loft_, distance_, markering_, cash_, loftPrizes_, done_;
-    std::map<std::vector<int>, std::unique_ptr<Stmt>> updates_;
+    Stmt entries_, update_, done_;
     std::map<int, Writes> writes_;
 };
 
@@ -299,14 +248,12 @@ struct Club {
         schema::createCurrentDatabase(path);
         db = dao::Workspace::defaultWorkspace().openDatabase(path);
         fill();
-        // The floor's copy, page for page (row ids included), without triggers.
-        // Opened as the program opens its own connection (no per-call lock), so the two sides differ
-        // only in what lies above SQLite.
-        sqlite3_open_v2(dir.filePath("plain.db").toUtf8().constData(), &plain,
-            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_backup* copy = sqlite3_backup_init(plain, "main", db.handle(), "main");
-        sqlite3_backup_step(copy, -1);
-        sqlite3_backup_finish(copy);
+        // The floor's copy, compacted by SQLite (row ids kept), without triggers. Opened as the
+        // program opens its own connection (no per-call lock), so the two sides differ only in
+        // what lies above SQLite.
+        exec(db.handle(), "VACUUM INTO '" + dir.filePath("plain.db") + "'");
+        sqlite3_open_v2(dir.filePath("plain.db").toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+            nullptr);
         dao::registerJetCollation(plain);
         QStringList triggers;
         {
@@ -446,6 +393,7 @@ Club& club()
     static Club c;
     return c;
 }
+const pv::bench::BeforeRun buildClub([] { club(); });
 
 // Runs `races` through the calculation and through the floor in turn, each from the same
 // starting state; the counters give both times, their ratio and the calculation's time per entry

@@ -123,6 +123,22 @@ TEST_F(Pieces, DiskettesAreEmptiedFilledAndJoinedByteForByte)
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Indsæt backup-diskette 2."), QStringLiteral("Indsæt backup-diskette 3.")}));
 }
 
+TEST_F(Pieces, ManyBlocksGoInACallAndAFullMediumStillTakesEveryWholeBlockThatFits)
+{
+    // 300 blocks and a short one over media of 280 blocks: the first call's blocks fit, the
+    // second's do not all fit, yet each medium is filled to its last whole block.
+    test::FakeDrive drive(280 * kBlockSize + 10, 2);
+    swapOnPrompt(drive);
+    const QByteArray data = fileOf(300, 5);
+    ui.setNextAnswer(Answer::Ok); // diskette 2
+    ui.setNextAnswer(Answer::Ok); // done
+    EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("A:\\"), QStringLiteral("/a"), data), PiecesOutcome::Done);
+    EXPECT_EQ(drive.diskette(0)[QStringLiteral("BKUP0307.001")].bytes, data.first(280 * kBlockSize));
+    EXPECT_EQ(drive.diskette(1)[QStringLiteral("BKUP0307.002")].bytes, data.sliced(280 * kBlockSize));
+    EXPECT_EQ(drive.synced, (QStringList{"BKUP0307.001", "BKUP0307.002"}));
+    EXPECT_LT(drive.appends, 100); // not a call per block while they fit
+}
+
 TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
 {
     test::FakeDrive drive(kBlockSize - 1);
@@ -188,7 +204,8 @@ TEST_F(Pieces, TheNewestFirstPieceWinsByItsTimeAndItsStemSelectsTheRest)
 
 TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
 {
-    // Yields 1 to 4 write and read back piece 1 (two blocks); yield 5 comes after piece 2's first block.
+    // Yields 1 and 2 write piece 1 (two blocks, one by one once the medium cannot take them all),
+    // yield 3 reads it back; yields 4 and 5 come after piece 2's first and second block.
     test::FakeDrive drive(2 * kBlockSize + 10, 3);
     swapOnPrompt(drive);
     work.cancelAtYield(5);

@@ -371,6 +371,22 @@ QString typeRingSeries(QWidget* window, QRandomGenerator64& random)
     return did;
 }
 
+// A new race: a week and a colour code from the boxes' own lists typed, then "Opret".
+QString createRace(QWidget* dialog, QRandomGenerator64& random)
+{
+    QPointer<QComboBox> week = dialog->findChild<QComboBox*>(QStringLiteral("Uge"));
+    QPointer<QComboBox> colour = dialog->findChild<QComboBox*>(QStringLiteral("Farvekode"));
+    if (!week || !colour || week->count() == 0 || colour->count() == 0)
+        return {};
+    const QString weekText = week->itemText(below(random, week->count()));
+    const QString colourText = colour->itemText(below(random, colour->count())).left(2);
+    typeInto(week, weekText);
+    if (colour)
+        typeInto(colour, colourText);
+    click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOpret")));
+    return QStringLiteral("race of week %1, colour code %2").arg(weekText, colourText);
+}
+
 } // namespace
 
 QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
@@ -389,7 +405,7 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
     for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QString name = w->objectName();
         if (name != QLatin1String("KapflyvningerDialog") && name != QLatin1String("SlagDialog")
-            && name != QLatin1String("RingList"))
+            && name != QLatin1String("RingList") && name != QLatin1String("NyKapfl"))
             continue;
         // What the random keys left in the box being typed in would refuse every click elsewhere:
         // the person deletes it first.
@@ -413,7 +429,8 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             }
         if (name == QLatin1String("RingList"))
             return typeRingSeries(w, random);
-
+        if (name == QLatin1String("NyKapfl"))
+            return createRace(w, random);
     }
     return {};
 }

@@ -8,8 +8,8 @@ class QWidget;
 namespace pv::test {
 
 // A person's write in the window `target` lies in, with values of the club the program runs on,
-// by keys and clicks only: a pigeon entered, a clock registered or an arrival typed in the race
-// window; a range of rings made in the loft window; a ring series typed (and its pigeons made) in
+// by keys and clicks only: a new race made; a pigeon entered, a clock registered or an arrival
+// typed in the race window; a range of rings made in the loft window; a ring series typed (and its pigeons made) in
 // the ring series. Returns what it did, empty when the window has nothing to write.
 QString writeClubRecord(QWidget* target, QRandomGenerator64& random);
 

@@ -55,6 +55,24 @@ TEST(Repair, CompactsAwayDeletedRows)
     EXPECT_LT(QFileInfo(folder.dataPath()).size(), before);
 }
 
+TEST(Repair, RefusesACompactedCopyThatLostItsLastPage)
+{
+    MaintenanceFolder folder;
+    const QByteArray before = folder.dataBytes();
+    const auto cut = [&](const QString& stage) {
+        if (stage != QStringLiteral("compacted"))
+            return;
+        QFile copy(folder.file(kRepairCopyFile));
+        ASSERT_TRUE(copy.resize(copy.size() - 4096));
+    };
+
+    const RepairOutcome outcome = repairClubDatabase(folder.path(), {}, cut);
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(folder.dataBytes(), before);
+    EXPECT_FALSE(QFileInfo(folder.file(kRepairCopyFile)).exists());
+}
+
 struct Stop {
     const char* name;
     std::function<void(MaintenanceFolder&)> prepare;

@@ -33,6 +33,8 @@ public:
     bool corruptReadBack = false;   // the next read gives other bytes than were written
     bool failReads = false;         // every read fails, as a damaged diskette
     QString mountedAt;
+    QStringList synced;             // the files synced, in turn
+    int appends = 0;                // the calls that appended
 
     QStringList list(const QString& folder, const QString& pattern) override
     {
@@ -57,7 +59,9 @@ public:
         File& f = disk()[name(path)];
         f.bytes += block;
         f.modified = tick();
+        ++appends;
     }
+    void sync(const QString& path) override { synced << name(path); }
     qint64 size(const QString& path) override { return file(path).bytes.size(); }
     QByteArray read(const QString& path, qint64 offset, qint64 length) override
     {

@@ -335,7 +335,8 @@ QWidget* RandomInput::drivenWindow(QWidget* modal) const
     if (driven_ && driven_->window)
         if (QWidget* w = driven_->window(); w && w->isVisible())
             return w;
-    return modal && !qobject_cast<QMenu*>(modal) && !modal->property(kBeforeRun).toBool() ? modal : nullptr;
+    // A popup (a menu, a combo box's list) is closed, not left.
+    return modal && modal->windowType() != Qt::Popup && !modal->property(kBeforeRun).toBool() ? modal : nullptr;
 }
 
 void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
