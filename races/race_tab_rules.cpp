@@ -191,9 +191,11 @@ std::optional<MissingDefault> missingClockDefault(const QStringList& boxes)
 
 // ---- Arrivals ------------------------------------------------------------------------------------
 
-GridStep arrivalGridEnter(int column)
+GridStep arrivalGridEnter(int column, bool lastRow)
 {
     using namespace arrival_grid;
+    if (column == Hjemkomst && lastRow)
+        return {true, Doegn};
     if (column == Ring)
         return {false, Hjemkomst};
     if (column <= Ur)

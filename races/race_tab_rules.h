@@ -133,7 +133,9 @@ enum Column {
 };
 } // namespace arrival_grid
 
-GridStep arrivalGridEnter(int column);
+// On the last row an arrival has no row to go down to: Enter there writes the row, as the move
+// down does on the other rows, and goes on to the day.
+GridStep arrivalGridEnter(int column, bool lastRow);
 // A typed change: six digits of an arrival become "TT:MM:SS", a complete arrival moves down, a
 // day digit or two clock digits move on.
 CellTyping arrivalCellTyping(int column, const QString& text);

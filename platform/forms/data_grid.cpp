@@ -3,6 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), delegate_(new CellDele
     // A header click would select the column and move the cursor past the row's events.
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // A click on a row's selector makes the row current (the header's own selection does not).
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (headerPressed_)
             personSized_.insert(column);
@@ -709,13 +712,15 @@ bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const int step = event->key() == Qt::Key_Tab ? 1 : -1;
-        const int next = nextShownColumn(c, step);
+        const int next = r < 0 ? -1 : nextShownColumn(c, step);
         if (next >= 0)
             moveTo(r, next);
-        else if (step > 0 && r + 1 < rowCount())
+        else if (step > 0 && (r + 1 < rowCount() || (model_ && model_->canFetchMore(QModelIndex()))))
             moveTo(r + 1, firstShownColumn());
         else if (step < 0 && r > 0)
             moveTo(r - 1, lastShownColumn());
+        else
+            focusNextPrevChild(step > 0); // past the last (first) cell: on to the window's next control
         return true;
     }
     case Qt::Key_Up:
@@ -892,6 +897,18 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     moveTo(index.row(), index.column());
 }
 
+void DataGrid::selectorPressed(const QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
+        return;
+    const int r = verticalHeader()->logicalIndexAt(event->position().toPoint());
+    if (r < 0)
+        return;
+    const int c = col();
+    moveTo(r, c >= 0 && !isColumnHidden(c) ? c : firstShownColumn());
+}
+
 QRect DataGrid::buttonRect(const QModelIndex& index) const
 {
     if (!index.isValid() || index.column() >= columnCount() || !column(index.column()).button)
@@ -920,6 +937,10 @@ void DataGrid::showEvent(QShowEvent* event)
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        selectorPressed(static_cast<QMouseEvent*>(event));
+        return true;
+    }
     if (watched == horizontalHeader()->viewport()) {
         // A column sized while a button is down on the header (a drag of its edge, a
         // double-click on it) is sized by the person.
@@ -958,6 +979,59 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     if (!editActive() && leavingGrid(event))
         emitLostFocus();
+}
+
+bool storePendingRows(QWidget* window)
+{
+    for (DataGrid* grid : window->findChildren<DataGrid*>()) {
+        if (!grid->editActive() && !grid->dataChanged())
+            continue;
+        int failure = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
+        const bool stored = grid->saveRow();
+        QObject::disconnect(watch);
+        if (stored)
+            continue;
+        if (failure == dao::jet::ReadOnly) {
+            // A file that cannot be written refuses every try: told once, the row is dropped
+            // rather than keeping the window for ever.
+            grid->cancelRowEdit();
+            continue;
+        }
+        grid->setFocus();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+class PendingRowsGuard : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!loadedForms().contains(window) || storePendingRows(window))
+            return false;
+        // The window's own close handling does not run: the row is mended first.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void installPendingRowsGuard()
+{
+    static PendingRowsGuard* guard = nullptr;
+    if (guard || !qApp)
+        return;
+    guard = new PendingRowsGuard;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
 }
 
 void DataGrid::emitLostFocus()

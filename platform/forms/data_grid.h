@@ -22,6 +22,18 @@ inline constexpr int kWidestFittedColumn = 320;
 // in `kept` stay as they are.
 void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
+// Stores the pending row of every grid in `window` through the grid's checks, as leaving the row
+// does: the cell being edited is committed, then the row written. False when a check refused or
+// the write failed: that grid has said why and keeps the row, and the grids after it are not
+// tried. A row the file refuses because it cannot be written (read-only) is dropped after its
+// message: no later try could store it.
+bool storePendingRows(QWidget* window);
+
+// The application's filter that stores a loaded window's pending grid rows as it closes, whatever
+// closes it (its frame's close box, Ctrl+F4, its own "Luk" or Esc, the program's end); a row
+// refused keeps the window open. Installed once, by loadForm.
+void installPendingRowsGuard();
+
 // The bound grid: a QTableView over a data control's rows, edited in place.
 //
 // Columns are numbered as the dialog defines them (hidden and unbound columns keep their
@@ -43,10 +55,14 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 //
 // A click with Ctrl held (and neither Shift nor Alt) leaves the cursor where it is: the dialog's
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
-// A click on the column header never moves the cursor.
+// A click on the column header never moves the cursor; a click on a row's selector (the row
+// header) makes that row current in the current column, as a click on one of its cells does.
 //
 // A column with `button` set shows a drop-down button on its current cell; a click on it, or
 // Alt+Down while the column is current, emits buttonClick with the column.
+//
+// Tab and Shift+Tab walk the cells row by row; past the last cell (before the first) they leave
+// the grid for the window's next (previous) control, committing the cell as any leave does.
 //
 // Every key is handled once. While a cell is edited its keys are the editor's, also when the grid
 // itself has the focus (the editor takes it back); a key neither the grid nor the editor uses, and
@@ -190,6 +206,8 @@ private:
     void emitLostFocus();
     bool leavingGrid(const QFocusEvent* event) const;
     void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
+    // A press on a row's selector: the row becomes current, as by a click on one of its cells.
+    void selectorPressed(const QMouseEvent* event);
     // The drop-down button's place in a cell of a button column (empty for other columns).
     QRect buttonRect(const QModelIndex& index) const;
 

@@ -1,5 +1,6 @@
 #include "platform/forms/window_registry.h"
 
+#include "platform/forms/data_grid.h"
 #include "platform/forms/teardown.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,7 @@ void loadForm(QWidget* window)
     if (!window)
         return;
     installTeardownGuard();
+    installPendingRowsGuard();
     watchButtonFocus();
     prune();
     for (const auto& w : registry()) {

@@ -134,7 +134,8 @@ std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave)
     return refusalMessage(leave.refusal);
 }
 
-void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, GridStep (*rule)(int), bool& gridKeyBusy)
+void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::function<GridStep(int)>& rule,
+                 bool& gridKeyBusy)
 {
     if ((event.key != Qt::Key_Return && event.key != Qt::Key_Enter)
         || (event.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QEvent;
@@ -79,7 +81,8 @@ std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave);
 // Enter (without Shift, Ctrl or Alt) in the entries or arrivals grid goes where the grid's rule
 // says: another column of the row, or the row written and down to the next; F8 and other keys
 // are left to the grid's own handler.
-void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, GridStep (*rule)(int), bool& gridKeyBusy);
+void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::function<GridStep(int)>& rule,
+                 bool& gridKeyBusy);
 
 // Digits typed into a loft list of the clocks or loft-game tab find the loft of that number.
 void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event);

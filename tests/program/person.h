@@ -4,11 +4,16 @@
 #include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -124,6 +129,16 @@ inline void clickCell(QAbstractItemView* view, int row, int column, Qt::Keyboard
     const QRect cell = view->visualRect(view->model()->index(row, column));
     ASSERT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// Clicks the selector of a grid's row (the grey cell at the row's left).
+inline void clickRowSelector(QTableView* grid, int row)
+{
+    bringToFront(grid);
+    QHeaderView* selectors = grid->verticalHeader();
+    ASSERT_FALSE(selectors->isHidden());
+    const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {}, at);
 }
 
 inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})

@@ -25,6 +25,8 @@ TEST(RaceTabRules, TheWeekShownIsANumberOrNoWeek)
 
 TEST(RaceTabRules, EnterInEachGridGoesToItsNextColumnOrWritesTheRow)
 {
+    GridStep (*arrivals)(int) = [](int column) { return arrivalGridEnter(column, false); };
+    GridStep (*lastArrival)(int) = [](int column) { return arrivalGridEnter(column, true); };
     const struct {
         const char* grid;
         GridStep (*enter)(int);
@@ -37,11 +39,15 @@ TEST(RaceTabRules, EnterInEachGridGoesToItsNextColumnOrWritesTheRow)
         {"clocks", clockGridEnter, clock_grid::Slag, {false, clock_grid::Ur}},
         {"clocks", clockGridEnter, clock_grid::KontrolTid, {false, clock_grid::Udviser}},
         {"clocks", clockGridEnter, clock_grid::Udviser, {true, clock_grid::Slag}},
-        {"arrivals", arrivalGridEnter, arrival_grid::Ring, {false, arrival_grid::Hjemkomst}},
-        {"arrivals", arrivalGridEnter, arrival_grid::Hjemkomst, {false, arrival_grid::Doegn}},
-        {"arrivals", arrivalGridEnter, arrival_grid::Ur, {false, arrival_grid::Speed}},
-        {"arrivals", arrivalGridEnter, arrival_grid::Speed, {false, arrival_grid::Korrigeret}},
-        {"arrivals", arrivalGridEnter, arrival_grid::Korrigeret, {true, arrival_grid::Ring}},
+        {"arrivals", arrivals, arrival_grid::Ring, {false, arrival_grid::Hjemkomst}},
+        {"arrivals", arrivals, arrival_grid::Hjemkomst, {false, arrival_grid::Doegn}},
+        {"arrivals", arrivals, arrival_grid::Ur, {false, arrival_grid::Speed}},
+        {"arrivals", arrivals, arrival_grid::Speed, {false, arrival_grid::Korrigeret}},
+        {"arrivals", arrivals, arrival_grid::Korrigeret, {true, arrival_grid::Ring}},
+        // The last row's arrival has no row below to go down to: Enter writes it.
+        {"arrivals' last row", lastArrival, arrival_grid::Hjemkomst, {true, arrival_grid::Doegn}},
+        {"arrivals' last row", lastArrival, arrival_grid::Doegn, {false, arrival_grid::Ur}},
+        {"arrivals' last row", lastArrival, arrival_grid::Korrigeret, {true, arrival_grid::Ring}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.enter(c.column), c.step) << c.grid << " column " << c.column;

@@ -1,0 +1,284 @@
+// The bound grids as a person meets them: the row a selector click chooses is the row the window's
+// buttons act on, a half-typed row is stored through its checks (or refused, the window kept) on
+// every way out, and the arrivals grid's keys store and leave as its other rows and grids do.
+#include "core/session.h"
+#include "platform/value/conversions.h"
+#include "tests/program/person.h"
+#include "tests/program/whole_program.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+using Rows = QList<QStringList>;
+
+class GridRows : public WholeProgram {
+protected:
+    GridRows()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    void exec(const QString& sql) { session().Db.execute(sql); }
+
+    // One row of texts per row of the query ("NULL" for an empty field).
+    Rows rows(const QString& sql)
+    {
+        Rows out;
+        dao::Recordset rs = session().Db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const Variant v = rs.value(i);
+                row << (v.isNull() || v.isEmpty() ? QStringLiteral("NULL") : CStr(v));
+            }
+            out << row;
+        }
+        return out;
+    }
+
+    // Three lofts; the first has the pigeons 217-26-0001 to 0003.
+    void lofts()
+    {
+        exec("UPDATE Generelt SET Forening = '217'");
+        const char* names[] = {"Jens Hansen", "Karl Jensen", "Ole Berg"};
+        for (int n = 1; n <= 3; ++n)
+            exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (%1, '%2', False)").arg(n).arg(QString::fromUtf8(names[n - 1])));
+        for (int n = 1; n <= 3; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1)").arg(n));
+    }
+
+    QWidget* fromMenu(char menu, char entry)
+    {
+        person::menu(appl.get(), menu, entry);
+        QApplication::processEvents();
+        return activeChild();
+    }
+
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+};
+
+// ---- The row selector ------------------------------------------------------------------------------
+
+// "Slet" on "Duebestand" asks nothing: the pigeon whose selector was clicked is the one deleted.
+TEST_F(GridRows, ASelectorClickThenSletDeletesThePigeonChosen)
+{
+    start();
+    lofts();
+    QWidget* list = fromMenu('v', 's');
+    ASSERT_EQ(list->objectName(), QStringLiteral("SlagList"));
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QWidget* loft = activeChild();
+    ASSERT_EQ(loft->objectName(), QStringLiteral("SlagDialog"));
+    person::showTab(loft, QStringLiteral("Duebestand"));
+    auto* pigeons = person::find<QTableView>(loft, QStringLiteral("DBGrid2"));
+    ASSERT_EQ(pigeons->model()->rowCount(), 4); // and the new-record row
+    person::clickRowSelector(pigeons, 2);
+    person::click(person::find(loft, QStringLiteral("SletDue")));
+    EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand ORDER BY Lnr"), (Rows{{"217-26-0001"}, {"217-26-0002"}}));
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// In the loft list "Rediger" opens the loft whose selector was clicked.
+TEST_F(GridRows, ASelectorClickThenRedigerOpensTheLoftChosen)
+{
+    start();
+    lofts();
+    QWidget* list = fromMenu('v', 's');
+    ASSERT_EQ(list->objectName(), QStringLiteral("SlagList"));
+    person::clickRowSelector(person::find<QTableView>(list, QStringLiteral("DBGrid")), 2);
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QWidget* loft = activeChild();
+    ASSERT_EQ(loft->objectName(), QStringLiteral("SlagDialog"));
+    EXPECT_EQ(person::find<QLineEdit>(loft, QStringLiteral("Kodenr"))->text(), QStringLiteral("003"));
+}
+
+// ---- A half-typed row on the ways out ------------------------------------------------------------
+
+enum class Way { CloseBox, CtrlF4, Afslut, MainCloseBox };
+
+// A row of "Fodringsserier" typed up to its last cell, the cell's editor still open.
+struct HalfTyped {
+    const char* name;
+    bool changed;     // an empty series of "Opret" changed, else a new row
+    const char* fra;  // typed into "Fra"
+    const char* til;  // typed into "Til", left open
+    Rows stored;      // the series after the way out
+    QStringList told; // the messages on the way out
+};
+
+const HalfTyped kHalfTyped[] = {
+    {"NewRow", false, "0001", "0020", {{"Jens Hansen", "26", "0001", "0020"}}, {}},
+    {"ChangedRow", true, "5", "9", {{"Jens Hansen", "26", "0005", "0009"}}, {}},
+    {"RefusedRow", false, "0020", "0001", {}, {QStringLiteral("Fra overstiger Til.")}},
+    {"RefusedChange", true, "", "0009", {{"Jens Hansen", "26", "NULL", "NULL"}}, {QStringLiteral("Fra skal angives.")}},
+};
+
+class HalfTypedSeries : public GridRows, public ::testing::WithParamInterface<std::tuple<int, Way>> {};
+
+TEST_P(HalfTypedSeries, IsStoredThroughItsChecksOrKeepsTheWindow)
+{
+    const auto& [index, way] = GetParam();
+    const HalfTyped& c = kHalfTyped[index];
+    start();
+    lofts();
+    QPointer<QWidget> series = fromMenu('v', 'r');
+    ASSERT_FALSE(series.isNull());
+    ASSERT_EQ(series->objectName(), QStringLiteral("RingList"));
+    auto* grid = person::find<QTableView>(series, QStringLiteral("DBGrid"));
+    const int slag = 0, fra = 1, til = 2;
+    if (c.changed) {
+        person::click(person::find(series, QStringLiteral("cmdCreate")));
+        ASSERT_EQ(grid->model()->rowCount(), 4); // a series for each loft, and the new-record row
+        person::clickCell(grid, 0, fra);
+    } else {
+        person::clickCell(grid, grid->model()->rowCount() - 1, slag);
+        person::typeKeys(QStringLiteral("1"));
+        person::key(Qt::Key_Tab);
+    }
+    if (*c.fra)
+        person::typeKeys(QString::fromUtf8(c.fra));
+    else
+        person::key(Qt::Key_Backspace); // the cell emptied
+    person::key(Qt::Key_Tab);
+    person::typeKeys(QString::fromUtf8(c.til));
+    ASSERT_EQ(grid->currentIndex().column(), til);
+    ASSERT_EQ(ui->texts(), QStringList());
+
+    for (int i = 0; i < c.told.size(); ++i)
+        ui->setNextAnswer(Answer::Ok);
+    switch (way) {
+    case Way::CloseBox:
+        person::clickCloseBox(series);
+        break;
+    case Way::CtrlF4:
+        person::key(Qt::Key_F4, Qt::ControlModifier);
+        break;
+    case Way::Afslut:
+        person::menu(appl.get(), 'f', 'a');
+        break;
+    case Way::MainCloseBox:
+        appl->close();
+        break;
+    }
+    settle();
+    EXPECT_EQ(ui->texts(), c.told);
+    EXPECT_EQ(series.isNull(), c.told.isEmpty()) << "a refused row keeps the window";
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT SlagRef, År, Fra, Til FROM Fodringsserier WHERE SlagRef = 'Jens Hansen'")), c.stored);
+    if (series.isNull())
+        return;
+    // Esc abandons the refused row; then the window closes, storing nothing more.
+    ui->clear();
+    person::bringToFront(series);
+    ASSERT_EQ(focusedName(), QStringLiteral("DBGrid")) << "the refused row keeps the keyboard";
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+    person::clickCloseBox(series);
+    settle();
+    EXPECT_TRUE(series.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT SlagRef, År, Fra, Til FROM Fodringsserier WHERE SlagRef = 'Jens Hansen'")), c.stored);
+}
+
+std::string halfTypedName(const ::testing::TestParamInfo<HalfTypedSeries::ParamType>& info)
+{
+    static const char* const ways[] = {"CloseBox", "CtrlF4", "Afslut", "MainCloseBox"};
+    return std::string(kHalfTyped[std::get<0>(info.param)].name) + "_" + ways[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOut, HalfTypedSeries,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kHalfTyped))),
+                                            ::testing::Values(Way::CloseBox, Way::CtrlF4, Way::Afslut, Way::MainCloseBox)),
+                         halfTypedName);
+
+// ---- The arrivals grid ----------------------------------------------------------------------------
+
+// This week's race released at 08:00, loft 1's clock 01 set the evening before, and two of its
+// pigeons entered on that clock.
+class Arrivals : public GridRows {
+protected:
+    void SetUp() override
+    {
+        start();
+        exec("UPDATE Generelt SET Forening = '217'");
+        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (1, 'Jens Hansen', False)"));
+        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
+        exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], [Kontrol tid], "
+             "Udvisen, Fejlgang_OK, [Fejlgang/sek]) VALUES ('Jens Hansen', '01', 20, #2026-05-15#, #20:00:00#, "
+             "#2026-05-17#, #20:00:00#, #20:00:00#, True, 0)");
+        for (int n = 1; n <= 2; ++n)
+            exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr, [Ur nr], Døgn) "
+                                   "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1, '01', 1 FROM Kapflyvninger")
+                     .arg(n));
+        QWidget* list = fromMenu('v', 'k');
+        ASSERT_NE(list, nullptr);
+        person::click(person::find(list, QStringLiteral("cmdEdit")));
+        race = activeChild();
+        ASSERT_NE(race, list);
+        person::showTab(race, QStringLiteral("Hjemk. og plac."));
+        person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("001"));
+        grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+    }
+
+    QString speedShown(int row) const { return grid->model()->index(row, speed).data().toString(); }
+
+    static constexpr int hjemkomst = 9, speed = 12, korrigeret = 18;
+    QWidget* race = nullptr;
+    QTableView* grid = nullptr;
+};
+
+// The last pigeon's arrival has no row to go down to: Enter stores it through its checks.
+TEST_F(Arrivals, EnterAfterTheLastArrivalStoresIt)
+{
+    person::clickCell(grid, 1, hjemkomst);
+    person::typeKeys(QStringLiteral("102510"));
+    person::key(Qt::Key_Return);
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss'), Round([Meter / min], 2), ResManÆndret "
+                                     "FROM Deltagere WHERE Not IsNull(HjemKomst)")),
+              (Rows{{"217-26-0002", "10:25:10", "1447,44", "True"}}));
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// An arrival before the release is refused by the calculation: its message comes with the Enter,
+// not when the grid is left, and the row is stored with no speed.
+TEST_F(Arrivals, EnterAfterARefusedLastArrivalTellsAtOnce)
+{
+    person::clickCell(grid, 1, hjemkomst);
+    person::typeKeys(QStringLiteral("075000"));
+    ui->setNextAnswer(Answer::Ok);
+    person::key(Qt::Key_Return);
+    EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8("Hjemkomst ligger før sliptid. Check sliptid og -dato.")});
+    EXPECT_EQ(speedShown(1), QStringLiteral("0,00"));
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Format(HjemKomst, 'hh:nn:ss'), [Meter / min] FROM Deltagere WHERE Not IsNull(HjemKomst)")),
+              (Rows{{"07:50:00", "0"}}));
+}
+
+// Tab from the grid's last cell goes on to the window's next control.
+TEST_F(Arrivals, TabLeavesTheGridAfterItsLastCell)
+{
+    person::clickCell(grid, 1, korrigeret);
+    person::key(Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now != grid && !grid->isAncestorOf(now)) << focusedName().toStdString();
+    EXPECT_TRUE(race->isAncestorOf(now)) << focusedName().toStdString();
+}
+
+} // namespace
+} // namespace pv::test
