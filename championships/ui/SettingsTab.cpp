@@ -45,6 +45,7 @@ QLineEdit* SettingsTab::settingBox(QWidget* parent, const QString& name, const Q
 {
     auto* box = named(new QLineEdit(parent), name);
     box->setEnabled(editable);
+    checkNumbers(box, "Markering", field);
     boxes_.append({field, box});
     return box;
 }

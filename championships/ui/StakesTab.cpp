@@ -44,6 +44,7 @@ StakesTab::StakesTab()
             grid->addWidget(box, i - 1, 1);
             boxes << box;
             stakes_.append({field, box});
+            checkNumbers(box, "Indskud", field);
             enabledByRegistry_ << l << box;
         }
         enabledByRegistry_ << frame;
@@ -61,6 +62,7 @@ StakesTab::StakesTab()
         others->addWidget(l, row, 0);
         others->addWidget(box, row++, 1);
         stakes_.append({u(field), box});
+        checkNumbers(box, "Indskud", u(field));
         enabledByRegistry_ << l << box;
         return std::pair{l, box};
     };

@@ -1,10 +1,25 @@
 #include "championships/ui/championship_tab_support.h"
 
+#include "core/session.h"
+#include "platform/dao/tabledef.h"
+#include "platform/forms/leave_check.h"
 #include "platform/interaction/interaction.h"
 
 #include <QKeyEvent>
 
 namespace pv::champs {
+
+void checkNumbers(QLineEdit* box, const char* table, const QString& field)
+{
+    forms::SetNumberCheck(box, [table, field]() -> std::optional<dao::FieldType> {
+        try {
+            return session().Db.tableDef(QString::fromUtf8(table)).field(field).type();
+        } catch (const RuntimeError&) {
+            // A field the file lacks has nothing to check; its save says why.
+            return std::nullopt;
+        }
+    });
+}
 
 const QKeyEvent* filteredKey(const QEvent* event)
 {

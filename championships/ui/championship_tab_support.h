@@ -7,6 +7,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QLineEdit;
 
 // What the tabs of the championship dialog and the stakes window share: named controls, the
 // "Fejl" box and the frame of a change of the championship's tables.
@@ -29,6 +30,9 @@ W* named(W* widget, const QString& name)
 // A key press that a box's own key filter may judge: none for other events and for Enter and Tab,
 // which move on in every box.
 const QKeyEvent* filteredKey(const QEvent* event);
+
+// Refuses, as `box` is left, a text the number field `field` of `table` cannot take.
+void checkNumbers(QLineEdit* box, const char* table, const QString& field);
 
 // A refusal or failure under the title "Fejl" with the exclamation icon.
 void showFejl(const QString& text);

@@ -27,6 +27,11 @@ struct ColumnInfo {
     bool updatable = false;
 };
 
+// The value a field of `type` (and, for text, `size`) stores for `value`, converted as a write
+// converts it; raises what the write would: 3421 (no conversion), 3349 (out of the type's range)
+// or 3163 (text too long). Lets a box refuse a text before its row is written.
+Variant valueForField(const Variant& value, FieldType type, int size = 0);
+
 // A recordset of the three kinds: table (rows of one table, optionally in the order of an index,
 // with Seek), dynaset (the keys of a query's rows; each row is read from its base tables when it
 // becomes current, and edits reach the base tables, also through joins) and snapshot (a copy).

@@ -2,6 +2,7 @@
 // conversions the fields apply when a value is assigned.
 
 #include "platform/dao/engine_p.h"
+#include "platform/dao/recordset.h"
 
 #include "platform/files/disk_full.h"
 #include "platform/value/conversions.h"
@@ -246,6 +247,14 @@ static VarType storedType(FieldType t)
     case FieldType::Date: return VarType::Date;
     }
     return VarType::Empty;
+}
+
+Variant valueForField(const Variant& value, FieldType type, int size)
+{
+    FieldData f;
+    f.type = type;
+    f.size = size;
+    return coerceToField(value, f);
 }
 
 Variant coerceToField(const Variant& v, const FieldData& f)

@@ -2,10 +2,12 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/window_helpers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -521,6 +523,16 @@ void DataControl::detach(BoundControl* control)
 
 FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
 {
+    // A text its number field cannot take is refused as the box is left, not first when the row
+    // is written, where the message could not say which box it was.
+    SetNumberCheck(box, [control = QPointer<DataControl>(this), field]() -> std::optional<dao::FieldType> {
+        if (!control || !control->hasRecordset())
+            return std::nullopt;
+        const int index = control->fieldIndex(field);
+        if (index < 0)
+            return std::nullopt;
+        return control->recordset().columnInfo(index).type;
+    });
     return addBinding(box, field);
 }
 

@@ -1,8 +1,12 @@
 #include "platform/forms/leave_check.h"
 
+#include "platform/dao/recordset.h"
+#include "platform/value/errors.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -38,9 +42,10 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusOut:
-            if (watched == box_)
-                focusLeft(static_cast<QFocusEvent*>(event)->reason());
-            return false;
+            // A refused leave has put the focus back into a line edit already: it never lost it,
+            // and its own focus-out must not follow and drop the selection the return made.
+            return watched == box_ && focusLeft(static_cast<QFocusEvent*>(event)->reason()) && box_
+                && box_->hasFocus() && qobject_cast<QLineEdit*>(box_.data());
         case QEvent::Close:
             return watched == form() && closeRefused(static_cast<QCloseEvent*>(event));
         case QEvent::MouseButtonPress:
@@ -65,25 +70,28 @@ private:
     // The window closes without its boxes' checks: its close buttons are free passages.
     bool closesFreely() const { return !freePassage_.isEmpty(); }
 
-    void focusLeft(Qt::FocusReason reason)
+    // True when the check refused the leave.
+    bool focusLeft(Qt::FocusReason reason)
     {
         if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return;
+            return false;
         QWidget* next = QApplication::focusWidget();
         if (!next || next->window() != box_->window() || within(next, box_))
-            return;
+            return false;
         for (const QPointer<QWidget>& free : freePassage_) {
             if (within(next, free))
-                return;
+                return false;
         }
         // A click on the window's frame (its close box) moves the focus to the frame.
         if (closesFreely() && next == form()->parentWidget())
-            return;
-        if (const std::optional<Message> refusal = runCheck(); refusal && reason == Qt::MouseFocusReason) {
+            return false;
+        const std::optional<Message> refusal = runCheck();
+        if (refusal && reason == Qt::MouseFocusReason) {
             // A click moved the focus: the press that did it is still on its way to the control.
             clicked_ = next;
             pressDropped_ = false;
         }
+        return refusal.has_value();
     }
 
     // A close that moves no focus (the program's end, the keyboard) checks the box the user is in,
@@ -158,6 +166,33 @@ void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePa
 {
     if (box && check)
         new LeaveCheckFilter(box, std::move(check), freePassage);
+}
+
+void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType)
+{
+    SetLeaveCheck(box, [box, fieldType = std::move(fieldType)]() -> std::optional<Message> {
+        const std::optional<dao::FieldType> type = fieldType();
+        // Blanks are the box's own blank rules' (or stored as none).
+        if (!type || box->text().trimmed().isEmpty())
+            return std::nullopt;
+        switch (*type) {
+        case dao::FieldType::Byte:
+        case dao::FieldType::Integer:
+        case dao::FieldType::Long:
+        case dao::FieldType::Currency:
+        case dao::FieldType::Single:
+        case dao::FieldType::Double:
+            break;
+        default:
+            return std::nullopt;
+        }
+        try {
+            dao::valueForField(Variant(box->text()), *type);
+        } catch (const RuntimeError& e) {
+            return Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
+        }
+        return std::nullopt;
+    });
 }
 
 } // namespace pv::forms

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dao/dao_types.h"
 #include "platform/interaction/interaction.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace pv::forms {
@@ -28,5 +30,12 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 // Without, a close while the box has the focus runs the check first, however the close came (the
 // frame's close box, the program's end, the keyboard), and a refusal keeps the window open.
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
+
+// Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
+// the field cannot take ("abc", a number beyond its range) is refused as the box is left, with
+// the message its write would give ("Fejl ved konvertering af datatype.", titled "Fejl"), so the
+// person learns which box is wrong; a blank text (empty or spaces) passes. `fieldType` gives the
+// type when the check runs (none: nothing to check); dates and texts have checks of their own.
+void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType);
 
 } // namespace pv::forms

@@ -100,8 +100,9 @@ void expectHandResults(const Rows& computed, const std::vector<HandResult>& hand
         EXPECT_EQ(r[5].toInt(), int(i) + 1);
         EXPECT_NEAR(r[6].toDouble(), e.points, 0.0005);
         EXPECT_EQ(r.mid(7, 2), (QStringList{e.prize, QString::number(e.prizes)}));
-        if (e.loftPlacing > 0)
+        if (e.loftPlacing > 0) {
             EXPECT_EQ(r.mid(9, 2), (QStringList{QString::number(e.loftPlacing), QString::number(e.inLoft)}));
+        }
     }
 }
 
