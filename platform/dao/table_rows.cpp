@@ -70,21 +70,6 @@ void TableRows::select(const QString& field, const Variant& value)
     d_->atRow = false;
 }
 
-std::int64_t TableRows::count(const QString& field, const Variant& value)
-{
-    auto where = d_->table->findField(field);
-    if (!where)
-        throw DaoError::of(jet::ItemNotFound, {field});
-    const std::shared_ptr<Statement> st = d_->db->shortStatement(
-        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
-    st->reset();
-    st->bind(1, coerceToField(value, *where));
-    st->step();
-    const std::int64_t n = st->int64(0);
-    st->reset();
-    return n;
-}
-
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
 {
     auto& [seeker, keyFields] = d_->seekers[fields];
@@ -98,8 +83,10 @@ bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& val
             where << quoteId(f->name) + QStringLiteral(" = ?") + QString::number(where.size() + 1);
             order << quoteId(f->name);
         }
-        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid LIMIT 1")
-                                            .arg(d_->columns(), quoteId(d_->table->name), where.join(QStringLiteral(" AND ")),
+        order << QStringLiteral("rowid");
+        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                                            .arg(d_->columns(), quoteId(d_->table->name),
+                                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                                  order.join(QStringLiteral(", "))));
     }
     Statement& st = *seeker;

@@ -333,6 +333,21 @@ TEST_F(Recordsets, TableRowsTellANullFromAValueAsReadingDoes)
     EXPECT_FALSE(rows.isNull(1));
 }
 
+TEST_F(Recordsets, TableRowsWithoutKeysReadTheFirstRowAQueryOfTheTableReads)
+{
+    // The table's own order, not that of its index on (Uge, Ring nummer), which starts at "d".
+    TableRows rows(db, "Deltagere", {"Navn"});
+    ASSERT_TRUE(rows.selectFirst({}, {}));
+    Recordset all = db.openRecordset("SELECT * FROM Deltagere", RecordsetType::Snapshot);
+    EXPECT_EQ(rows.value(0).rawText(), all.value("Navn").rawText());
+    EXPECT_EQ(rows.value(0).rawText(), "a");
+    db.execute("DELETE FROM Deltagere WHERE Navn = 'a'");
+    ASSERT_TRUE(rows.selectFirst({}, {}));
+    EXPECT_EQ(rows.value(0).rawText(), "b");
+    db.execute("DELETE FROM Deltagere");
+    EXPECT_FALSE(rows.selectFirst({}, {}));
+}
+
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 {
     db.beginTrans();
