@@ -80,6 +80,16 @@ QString blankStake(const QString& text)
     return text.isEmpty() || text == QLatin1String(" ") ? u("0") : text;
 }
 
+// ---- prize templates ----------------------------------------------------------------------------
+
+Variant nextTemplateRow(dao::Database& db, const QString& table)
+{
+    dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Max(Række) FROM [%1]").arg(table),
+                                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    const Variant highest = rs.value(0);
+    return Variant(highest.isNull() || highest.isEmpty() ? 1 : CLng(highest) + 1);
+}
+
 // ---- settings -----------------------------------------------------------------------------------
 
 const QList<int>& pointColourCodes()

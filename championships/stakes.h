@@ -32,6 +32,12 @@ void saveSectionStakes(dao::Database& db, const QHash<QString, QString>& texts);
 // A stake box that is empty or holds exactly one space reads "0"; any other text stays.
 QString blankStake(const QString& text);
 
+// ---- prize templates ----------------------------------------------------------------------------
+
+// The row key (Række) a line added to a prize template (KontantPræmieInit or SlagPræmieInit) takes:
+// one above the highest there is, 1 in an empty template.
+Variant nextTemplateRow(dao::Database& db, const QString& table);
+
 // ---- settings -----------------------------------------------------------------------------------
 
 // The colour codes of the points tab: 81 to 85 and 88 to 99.

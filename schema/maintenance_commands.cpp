@@ -85,14 +85,16 @@ bool runWithClosedDatabase(const MaintenanceContext& c, const QString& refusal, 
             replacement.discard();
         return true;
     }
-    // The new file does not open for the session: the old one goes back in its place.
+    // The new file does not open for the session: the old one goes back in its place. The
+    // failure says why the new one did not open.
+    const QString why = *notReopened;
     if (replacement.pending() && replacement.restore()) {
         if (options.beforePutBack)
             options.beforePutBack();
         notReopened = reopenFailure(c);
     }
     busy.release();
-    showError(failure);
+    showError(why.isEmpty() ? failure : failure + QStringLiteral("\r\n\r\n") + why);
     if (notReopened)
         tellNotReopened(options, *notReopened);
     return false;

@@ -42,7 +42,7 @@ struct MaintenanceHost {
 // The frame of every command that replaces the club database: refused with `refusal` while a
 // child window is open; otherwise busy, the session database closed around `work`, reopened on
 // its result. When that does not open, the old file is put back (after `beforePutBack`) and
-// reopened, and `failure` is shown. Refused too, after the file is reopened, while another
+// reopened, and `failure` is shown with, after an empty line, why the new file did not open. Refused too, after the file is reopened, while another
 // program has the file open. Whenever the session's file does not open again, the program ends
 // with `endProgramText` when it is given, else kReopenFailed and the error's text are shown. `work` shows its own messages and returns the
 // replacement it made, with `keepOld` set when the old file is to stay in the folder. True when

@@ -1,5 +1,6 @@
 #include "championships/ui/PrizeTemplatesTab.h"
 
+#include "championships/stakes.h"
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "platform/forms/data_control.h"
@@ -35,6 +36,8 @@ PrizeTemplatesTab::PrizeTemplatesTab()
                                      .arg(u(table)));
         grid = named(new races::PrizeGrid(frame), gridName);
         grid->setDataSource(control);
+        // The club adds and removes its template lines here; nothing else writes them.
+        grid->allowNewRows([table] { return nextTemplateRow(session().Db, u(table)); });
         l->addWidget(grid);
         grids->addWidget(frame);
     };

@@ -191,7 +191,8 @@ void RecordsetModel::setPending(int row, int column, const Variant& value)
 {
     pendOn(row);
     pending_.insert(column, value);
-    emit dataChanged(index(row, column), index(row, column));
+    // The whole row: a column shown from this one changes with it.
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
     emit headerDataChanged(Qt::Vertical, row, row);
 }
 
@@ -231,6 +232,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     const GridColumn& c = columns_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
+        if (c.shownFrom && c.from >= 0)
+            return cellText(c.shownFrom(value(index.row(), c.from)), c.format);
         return cellText(value(index.row(), index.column()), c.format);
     case Qt::EditRole:
         return cellText(value(index.row(), index.column()));

@@ -30,6 +30,11 @@ struct GridColumn {
     // The value a new row starts with: shown in the new-record row as soon as it is there, and
     // written with the row unless typed over. Empty: none.
     Variant preset;
+    // A column whose cells show what `shownFrom` makes of the row's value in column `from` (its
+    // pending edit included), where the column's own value would lag: a query's computed column
+    // keeps the value it was read with until the rows are read again.
+    int from = -1;
+    std::function<Variant(const Variant&)> shownFrom;
 };
 
 // The item model of a data control's rows for bound grids, lists and combos. Rows are read from

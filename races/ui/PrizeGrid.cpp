@@ -8,15 +8,27 @@
 namespace pv::races {
 
 namespace {
-enum Column { Antal = 0, Vaerdi, Udbet, UdbetalesIkke };
+enum Column { Antal = 0, Vaerdi, Udbet, UdbetalesIkke, Raekke };
+
+bool isSet(const Variant& v)
+{
+    return !v.isNull() && !v.isEmpty() && v.numberValue() != 0;
+}
 }
 
 PrizeGrid::PrizeGrid(QWidget* parent) : forms::DataGrid(parent)
 {
     setAllowAddNew(false);
     setAllowDelete(false);
-    setColumns({gridColumn("Antal", "Antal"), gridColumn("Værdi", "Værdi"), gridColumn("Udbet", "Udbetales", "", true, true),
-                gridColumn("", "UdbetalesIkke", "", false)});
+    // "Udbet" shows the mark of the row's UdbetalesIkke as it stands, also right after a key
+    // changed it or a new row was stored (a row not stored yet shows none).
+    forms::GridColumn udbet = gridColumn("Udbet", "Udbetales", "", true, true);
+    udbet.from = UdbetalesIkke;
+    udbet.shownFrom = [](const Variant& notPaid) {
+        return Variant(notPaid.isNull() || notPaid.isEmpty() || isSet(notPaid) ? QString() : QStringLiteral("X"));
+    };
+    setColumns({gridColumn("Antal", "Antal"), gridColumn("Værdi", "Værdi"), udbet, gridColumn("", "UdbetalesIkke", "", false),
+                gridColumn("", "Række", "", false)});
     connect(this, &forms::DataGrid::beforeColUpdate, this, [](forms::ColUpdateEvent& e) {
         const Variant& v = e.value;
         if (v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty()))
@@ -26,6 +38,18 @@ PrizeGrid::PrizeGrid(QWidget* parent) : forms::DataGrid(parent)
     connect(this, &forms::DataGrid::lostFocus, this, [this] {
         if (dataChanged() && !saveRow())
             setFocus();
+    });
+}
+
+void PrizeGrid::allowNewRows(std::function<Variant()> nextRow)
+{
+    nextRow_ = std::move(nextRow);
+    setAllowAddNew(true);
+    setAllowDelete(true);
+    // The row key is the table's primary key: a new row takes the next free one as it is stored.
+    connect(this, &forms::DataGrid::beforeUpdate, this, [this](forms::CancelEvent&) {
+        if (adding())
+            setColumnValue(Raekke, nextRow_());
     });
 }
 
@@ -40,8 +64,15 @@ void PrizeGrid::onKeyDown(forms::KeyDownEvent& event)
 {
     const bool plain = !(event.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (col() == Udbet && plain) {
+        if (onAddRow() && !dataChanged()) {
+            // No prize line to mark until its number or value is typed.
+            if (event.key == Qt::Key_Space || event.key == Qt::Key_X || event.key == Qt::Key_Backspace
+                || event.key == Qt::Key_Delete)
+                event.key = 0;
+            return;
+        }
         const Variant current = columnValue(UdbetalesIkke);
-        const bool notPaid = !current.isNull() && !current.isEmpty() && current.numberValue() != 0;
+        const bool notPaid = isSet(current);
         switch (event.key) {
         case Qt::Key_Space:
             setNotPaid(!notPaid);

@@ -2,6 +2,8 @@
 
 #include "platform/forms/data_grid.h"
 
+#include <functional>
+
 namespace pv::races {
 
 // A grid of prize rows (the race's cash or loft prizes, or a prize template): "Antal", "Værdi",
@@ -10,15 +12,21 @@ namespace pv::races {
 // paid out, "x" marks it paid out, Backspace and Delete not paid out, each stored at once. Enter
 // in "Antal" goes to "Værdi", in a later column stores the row and goes to "Antal" of the next
 // row; leaving the grid stores the row, keeping the focus when that fails. No rows are added or
-// deleted.
+// deleted unless allowNewRows says so.
 class PrizeGrid : public forms::DataGrid {
     Q_OBJECT
 public:
     explicit PrizeGrid(QWidget* parent = nullptr);
 
+    // Rows may be added in the new-record row under the last and deleted by Delete outside
+    // "Udbet". A new row is stored with the row key (Række) `nextRow` gives.
+    void allowNewRows(std::function<Variant()> nextRow);
+
 private:
     void setNotPaid(bool notPaid);
     void onKeyDown(forms::KeyDownEvent& event);
+
+    std::function<Variant()> nextRow_;
 };
 
 } // namespace pv::races

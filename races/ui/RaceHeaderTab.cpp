@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace pv::races {
 
@@ -33,6 +35,37 @@ Box* boundRow(forms::DataControl* race, QFormLayout* form, Box* box, const char*
 {
     race->bind(box, QString::fromUtf8(field));
     form->addRow(QString::fromUtf8(caption), box);
+    return box;
+}
+
+// The caption of a check box, to the left of it as the frame lines its boxes up: a click on it
+// is a click on the box, which takes the focus and changes, as a box's own caption does.
+class CheckCaption : public QLabel {
+public:
+    CheckCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box)
+    {
+        setBuddy(box);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) || !box_->isEnabled())
+            return;
+        box_->setFocus(Qt::MouseFocusReason);
+        box_->click();
+    }
+
+private:
+    QCheckBox* box_;
+};
+
+// Binds a check box of the race row and adds it to a form with its caption.
+QCheckBox* boundCheckRow(forms::DataControl* race, QFormLayout* form, QCheckBox* box, const char* caption, const char* field)
+{
+    race->bind(box, QString::fromUtf8(field));
+    form->addRow(new CheckCaption(QString::fromUtf8(caption), box, box->parentWidget()), box);
     return box;
 }
 
@@ -90,17 +123,17 @@ void RaceHeaderTab::build(forms::DataControl* race)
     MaxAntDM = boundRow(race, left, namedLineEdit(games, "MaxAntDM", 3), "Max. antal DM-duer:", "MaxAntDM");
     GratisDuer = boundRow(race, left, namedLineEdit(games, "GratisDuer", 3), "Antal gratis duer:", "GratisDuer");
     LMU = boundRow(race, right, namedLineEdit(games, "LMU", 1), "L/M/U/O:", "LMU");
-    KLP = boundRow(race, right, namedCheckBox(games, "KLP", ""), "Kl. P:", "Kl_P");
-    KLE = boundRow(race, right, namedCheckBox(games, "KLE", ""), "Kl. E:", "Kl_E");
-    KLZ = boundRow(race, right, namedCheckBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
+    KLP = boundCheckRow(race, right, namedCheckBox(games, "KLP", ""), "Kl. P:", "Kl_P");
+    KLE = boundCheckRow(race, right, namedCheckBox(games, "KLE", ""), "Kl. E:", "Kl_E");
+    KLZ = boundCheckRow(race, right, namedCheckBox(games, "KLZ", ""), "Kl. Z:", "Kl_Z");
     KLR = namedCheckBox(games, "KLR", "Kl. R:");
     race->bind(KLR, QStringLiteral("Kl_R"));
     KLR->hide();
     Slagspil = namedCheckBox(games, "Slagspil", "Slagspil");
     race->bind(Slagspil, QStringLiteral("Slagspil_S"));
     right->addRow(Slagspil);
-    Check4 = boundRow(race, right, namedCheckBox(games, "Check4", ""), "Kontantpræmier:", "Kontantpræmier");
-    Check5 = boundRow(race, right, namedCheckBox(games, "Check5", ""), "Slagpræmier:", "Slagpræmier");
+    Check4 = boundCheckRow(race, right, namedCheckBox(games, "Check4", ""), "Kontantpræmier:", "Kontantpræmier");
+    Check5 = boundCheckRow(race, right, namedCheckBox(games, "Check5", ""), "Slagpræmier:", "Slagpræmier");
     EnKontPraemiePrSlag = namedCheckBox(games, "EnKontPræmiePrSlag", "En kontantpræmie pr. slag");
     race->bind(EnKontPraemiePrSlag, QStringLiteral("Kun_en_kontpræmie_pr_slag"));
     right->addRow(EnKontPraemiePrSlag);
@@ -120,8 +153,13 @@ void RaceHeaderTab::connectBoxes()
     for (QWidget* box : std::initializer_list<QWidget*>{LMU, Slipdato, SlipTid, Text3, GebyrSlag, Text4, Text5, GratisDuer})
         box->installEventFilter(this);
     for (QCheckBox* box : {Check4, Check5, EnKontPraemiePrSlag}) {
-        // A click moves on; a change made by showing another race does not.
-        connect(box, &QCheckBox::clicked, this, [box] { moveOn(box); });
+        // A click stores the race's prize rules at once, so that a result computed from another
+        // window while this one is open pays the prizes ticked here; then it moves on. A change
+        // made by showing another race does neither.
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            storePrizeRules();
+            moveOn(box);
+        });
     }
     for (QCheckBox* box : {KLP, KLE, Slagspil}) {
         // Every tick is checked against the stakes, also one that showing a race makes.
@@ -146,6 +184,18 @@ void RaceHeaderTab::connectBoxes()
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
     forms::SetLeaveCheck(Slipdato, [this] { return releaseDateLeft(); });
     forms::SetLeaveCheck(SlipTid, [this] { return releaseTimeLeft(); });
+}
+
+void RaceHeaderTab::storePrizeRules()
+{
+    try {
+        dialog_.savePendingEdits();
+    } catch (const RuntimeError& e) {
+        // A read-only file stores nothing and says so once; any other failure is told, and the
+        // row is stored again as the window is left.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
+    }
 }
 
 RaceHeader RaceHeaderTab::raceHeader() const

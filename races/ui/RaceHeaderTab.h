@@ -79,6 +79,8 @@ private:
     void build(forms::DataControl* race);
     void connectBoxes();
     void stakedBoxTicked(QCheckBox* box);
+    // Stores the race row with its prize boxes as they stand.
+    void storePrizeRules();
     void raceKindEdited();
     std::optional<Message> releaseDateLeft();
     std::optional<Message> releaseTimeLeft();

@@ -167,7 +167,8 @@ TEST_F(Total, RefusedWithAWindowOpenAndAFailedReopenEndsTheProgram)
     ui.setNextAnswer(Answer::Ok);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_THROW(save(), test::ProgramEnded); // done, the reopen failed, then the put-back file too
-    EXPECT_EQ(ui.texts().mid(1), (QStringList{kSaveFailed, QStringLiteral("Fejl ved åbning af databasen.")}));
+    EXPECT_EQ(ui.texts().mid(1), (QStringList{kSaveFailed + QString::fromUtf8("\r\n\r\nkan ikke åbnes"),
+                                              QStringLiteral("Fejl ved åbning af databasen.")}));
     failReopens = 0;
     open();
     EXPECT_EQ(races(), 1);
@@ -315,16 +316,17 @@ TEST_P(TotalFailure, LeavesTheClubFileOpenWithTheSameRows)
         QByteArray& bytes = drive.diskette(0)[QStringLiteral("BKUP0307.001")].bytes;
         bytes.truncate(bytes.size() / 2);
     }
-    // The step's failure says why; a file that does not open for the session gets the frame's
-    // message, which the session's own reopen message follows when the old file fails as well.
+    // The step's failure says why, also a file that does not open for the session: the frame's
+    // message names the reopen's reason.
+    const QString notReopened = QString::fromUtf8("\r\n\r\nkan ikke åbnes");
     if (f.restore) {
         EXPECT_FALSE(restore(drive, folder));
-        EXPECT_TRUE(f.failReopens ? ui.last().text == kReadFailed : saysWhy(ui.last().text, kReadFailed)) << ui.last().text.toStdString();
+        EXPECT_TRUE(f.failReopens ? ui.last().text == kReadFailed + notReopened : saysWhy(ui.last().text, kReadFailed)) << ui.last().text.toStdString();
     } else {
         if (f.failReopens)
             ui.setNextAnswer(Answer::Ok); // the pieces were written
         save(drive, folder);
-        EXPECT_TRUE(f.failReopens ? ui.last().text == kSaveFailed : saysWhy(ui.last().text, kSaveFailed)) << ui.last().text.toStdString();
+        EXPECT_TRUE(f.failReopens ? ui.last().text == kSaveFailed + notReopened : saysWhy(ui.last().text, kSaveFailed)) << ui.last().text.toStdString();
     }
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(races(), 2);

@@ -35,8 +35,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -47,8 +45,6 @@
 
 namespace pv::test {
 namespace {
-
-using Rows = QList<QStringList>;
 
 // The race result as printed, row by row: the speeds, corrected arrivals, points and prizes of the
 // hand arithmetic below, rounded as printed; the arrival on the day after the release carries its
@@ -115,7 +111,6 @@ class FirstSeason : public WholeProgram {
 protected:
     FirstSeason()
     {
-        writePrizeTemplates();
         QDir().mkpath(diskette());
         QFile::copy(sampleSeasonStartFile(), QDir(diskette()).filePath(QStringLiteral("KAR217.DAT")));
         folder.write(QStringLiteral("CONFIG.INI"),
@@ -125,36 +120,6 @@ protected:
 
     QString diskette() const { return folder.filePath(QStringLiteral("Diskette A")); }
 
-    // The club's prize templates, which every race made from now on copies: cash prizes of 50
-    // (two of them) and 20 (one), a loft prize of 100 (one). The program has no window that adds
-    // a template row (its grids change the rows there are), so the club file starts with them.
-    void writePrizeTemplates()
-    {
-        dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
-        for (const char* sql : {"INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 2, 50, False)",
-                                "INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (2, 1, 20, False)",
-                                "INSERT INTO SlagPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 1, 100, False)"})
-            db.execute(QString::fromUtf8(sql), dao::dbFailOnError);
-        db.close();
-    }
-
-    // One row of texts per row of the query on the program's own database connection.
-    Rows rows(const QString& sql)
-    {
-        Rows out;
-        dao::Recordset rs = session().Db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                row << (v.isNull() || v.isEmpty() ? QStringLiteral("NULL")
-                        : v.isText()              ? v.rawText()
-                                                  : QString::number(v.numberValue(), 'g', 12));
-            }
-            out << row;
-        }
-        return out;
-    }
 
     // Shows the tab of that caption by a click on it.
     static void showTab(QWidget* window, const QString& caption) { person::showTab(window, caption); }
@@ -269,7 +234,22 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     start();
     Appl* main = appl.get();
 
-    // Set-up 3. Filer > Importer fra Qvn...: "Diskette m. sæsonstart", "Import fra diskette
+    // Set-up 3. Vis > Indskud, præmier og markeringer, tab "Præmier": the club's prize lines,
+    // which every race made from now on copies, typed in each grid's empty row (number, Enter,
+    // value, Enter): cash prizes of 50 (two of them) and 20 (one), a loft prize of 100 (one).
+    person::menu(main, 'v', 'i');
+    QApplication::processEvents();
+    QWidget* stakes = activeChild();
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    showTab(stakes, QString::fromUtf8("Præmier"));
+    person::typeRows(person::find<QTableView>(stakes, QStringLiteral("DBGrid2")), {{"2", "50"}, {"1", "20"}});
+    person::typeRows(person::find<QTableView>(stakes, QStringLiteral("DBGrid1")), {{"1", "100"}});
+    person::click(person::find(stakes, QStringLiteral("Command1")));
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT Antal, Værdi FROM KontantPræmieInit ORDER BY Værdi DESC"), (Rows{{"2", "50"}, {"1", "20"}}));
+    EXPECT_EQ(rows("SELECT Antal, Værdi FROM SlagPræmieInit"), (Rows{{"1", "100"}}));
+
+    // Set-up 4. Filer > Importer fra Qvn...: "Diskette m. sæsonstart", "Import fra diskette
     // (drev A)" again, "OK"; "Ja" to the warning, the club number and "OK".
     person::whenModal<fedimport::INDLAES_DATA>([&](fedimport::INDLAES_DATA* d) {
         auto* list = person::find<QListWidget>(d, QStringLiteral("List1"));
@@ -395,7 +375,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
               (Rows{{"12", "01", "15-05-2026", "17-05-2026"}}));
     EXPECT_EQ(rows("SELECT Slag, Format(Udvisen, 'hh:nn:ss'), Fejlgang_OK, [Fejlgang/sek] * 172800 FROM Uroplysninger "
                    "WHERE UgeRef = 20 AND Slag IN ('Søren Østergaard', 'Hanne og Per Lund') ORDER BY Udvisen"),
-              (Rows{{"Søren Østergaard", "19:59:48", "-1", "12"}, {"Hanne og Per Lund", "20:00:18", "-1", "-18"}}));
+              (Rows{{"Søren Østergaard", "19:59:48", "True", "12"}, {"Hanne og Per Lund", "20:00:18", "True", "-18"}}));
 
     // 5. Arrivals as the clocks showed them, six digits each and the cursor goes down; the pigeon
     // home on the next morning gets 2 in "Døgn" first.
@@ -618,13 +598,9 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     ASSERT_EQ(federation->objectName(), QStringLiteral("KapflyvningerDialog"));
     person::type(person::find(federation, QStringLiteral("Slipdato")), QStringLiteral("160526"));
     person::typeKeys(QStringLiteral("0700"));
-    // "Slagpræmier:" ticked by a click on its box.
-    auto* loftPrizes = person::find<QCheckBox>(federation, QStringLiteral("Check5"));
-    QStyleOptionButton box;
-    box.initFrom(loftPrizes);
-    QTest::mouseClick(loftPrizes, Qt::LeftButton, {},
-                      loftPrizes->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, loftPrizes).center());
-    EXPECT_TRUE(loftPrizes->isChecked());
+    // "Slagpræmier:" ticked by a click on its caption.
+    person::clickCaption(federation, QString::fromUtf8("Slagpræmier:"));
+    EXPECT_TRUE(person::find<QCheckBox>(federation, QStringLiteral("Check5"))->isChecked());
     const QString federationRace =
         QStringLiteral("(SELECT RecordCounter FROM Kapflyvninger WHERE Uge = 20 AND Left(Farvekode, 2) = '92')");
     EXPECT_EQ(rows("SELECT Regi, Station, Format(SlipDato, 'dd-mm-yyyy'), Format(Sliptid, 'hh:nn') "

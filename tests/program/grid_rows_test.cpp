@@ -2,7 +2,6 @@
 // buttons act on, a half-typed row is stored through its checks (or refused, the window kept) on
 // every way out, and the arrivals grid's keys store and leave as its other rows and grids do.
 #include "core/session.h"
-#include "platform/value/conversions.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
@@ -17,8 +16,6 @@
 namespace pv::test {
 namespace {
 
-using Rows = QList<QStringList>;
-
 class GridRows : public WholeProgram {
 protected:
     GridRows()
@@ -29,21 +26,6 @@ protected:
 
     void exec(const QString& sql) { session().Db.execute(sql); }
 
-    // One row of texts per row of the query ("NULL" for an empty field).
-    Rows rows(const QString& sql)
-    {
-        Rows out;
-        dao::Recordset rs = session().Db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                row << (v.isNull() || v.isEmpty() ? QStringLiteral("NULL") : CStr(v));
-            }
-            out << row;
-        }
-        return out;
-    }
 
     // Three lofts; the first has the pigeons 217-26-0001 to 0003.
     void lofts()
@@ -107,7 +89,7 @@ TEST_F(GridRows, ASelectorClickThenRedigerOpensTheLoftChosen)
 
 // ---- A half-typed row on the ways out ------------------------------------------------------------
 
-enum class Way { CloseBox, CtrlF4, Afslut, MainCloseBox };
+using person::WayOut;
 
 // A row of "Fodringsserier" typed up to its last cell, the cell's editor still open.
 struct HalfTyped {
@@ -126,7 +108,7 @@ const HalfTyped kHalfTyped[] = {
     {"RefusedChange", true, "", "0009", {{"Jens Hansen", "26", "NULL", "NULL"}}, {QStringLiteral("Fra skal angives.")}},
 };
 
-class HalfTypedSeries : public GridRows, public ::testing::WithParamInterface<std::tuple<int, Way>> {};
+class HalfTypedSeries : public GridRows, public ::testing::WithParamInterface<std::tuple<int, WayOut>> {};
 
 TEST_P(HalfTypedSeries, IsStoredThroughItsChecksOrKeepsTheWindow)
 {
@@ -159,21 +141,7 @@ TEST_P(HalfTypedSeries, IsStoredThroughItsChecksOrKeepsTheWindow)
 
     for (int i = 0; i < c.told.size(); ++i)
         ui->setNextAnswer(Answer::Ok);
-    switch (way) {
-    case Way::CloseBox:
-        person::clickCloseBox(series);
-        break;
-    case Way::CtrlF4:
-        person::key(Qt::Key_F4, Qt::ControlModifier);
-        break;
-    case Way::Afslut:
-        person::menu(appl.get(), 'f', 'a');
-        break;
-    case Way::MainCloseBox:
-        appl->close();
-        break;
-    }
-    settle();
+    person::leave(appl.get(), series, way);
     EXPECT_EQ(ui->texts(), c.told);
     EXPECT_EQ(series.isNull(), c.told.isEmpty()) << "a refused row keeps the window";
     EXPECT_EQ(rows(QString::fromUtf8("SELECT SlagRef, År, Fra, Til FROM Fodringsserier WHERE SlagRef = 'Jens Hansen'")), c.stored);
@@ -194,13 +162,12 @@ TEST_P(HalfTypedSeries, IsStoredThroughItsChecksOrKeepsTheWindow)
 
 std::string halfTypedName(const ::testing::TestParamInfo<HalfTypedSeries::ParamType>& info)
 {
-    static const char* const ways[] = {"CloseBox", "CtrlF4", "Afslut", "MainCloseBox"};
-    return std::string(kHalfTyped[std::get<0>(info.param)].name) + "_" + ways[int(std::get<1>(info.param))];
+    return std::string(kHalfTyped[std::get<0>(info.param)].name) + "_" + person::wayOutName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayOut, HalfTypedSeries,
                          ::testing::Combine(::testing::Range(0, int(std::size(kHalfTyped))),
-                                            ::testing::Values(Way::CloseBox, Way::CtrlF4, Way::Afslut, Way::MainCloseBox)),
+                                            ::testing::Values(WayOut::CloseBox, WayOut::CtrlF4, WayOut::Afslut, WayOut::MainCloseBox)),
                          halfTypedName);
 
 // ---- The arrivals grid ----------------------------------------------------------------------------
@@ -251,7 +218,7 @@ TEST_F(Arrivals, EnterAfterTheLastArrivalStoresIt)
     person::key(Qt::Key_Return);
     EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss'), Round([Meter / min], 2), ResManÆndret "
                                      "FROM Deltagere WHERE Not IsNull(HjemKomst)")),
-              (Rows{{"217-26-0002", "10:25:10", "1447,44", "True"}}));
+              (Rows{{"217-26-0002", "10:25:10", "1447.44", "True"}}));
     EXPECT_EQ(ui->texts(), QStringList());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -147,6 +148,30 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(to, k, modifiers);
 }
 
+// Types rows into a grid from its new-record row: the cells of each row from the grid's first
+// column on, Enter after each cell.
+inline void typeRows(QTableView* grid, const QList<QStringList>& rows)
+{
+    clickCell(grid, grid->model()->rowCount() - 1, 0);
+    for (const QStringList& row : rows) {
+        for (const QString& cell : row) {
+            typeKeys(cell);
+            key(Qt::Key_Return);
+        }
+    }
+}
+
+// A click on the caption `text` in `window` (a label).
+inline void clickCaption(QWidget* window, const QString& text)
+{
+    QLabel* caption = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible())
+            caption = label;
+    ASSERT_NE(caption, nullptr) << "no caption " << text.toStdString();
+    click(caption);
+}
+
 // Opens a menu of the main window with Alt and its letter, then chooses the entry by its letter
 // (or digit: the windows' list numbers them).
 inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
@@ -183,6 +208,42 @@ void whenModal(std::function<void(T*)> act, int waitMs = kEventWaitMs)
         }
     });
     timer->start(5);
+}
+
+// The ways a person leaves a child window: its "Luk", its frame's close box, Ctrl+F4, Filer >
+// Afslut and the main window's close box.
+enum class WayOut { Luk, CloseBox, CtrlF4, Afslut, MainCloseBox };
+
+inline const char* wayOutName(WayOut way)
+{
+    static const char* const names[] = {"Luk", "CloseBox", "CtrlF4", "Afslut", "MainCloseBox"};
+    return names[int(way)];
+}
+
+// Leaves `window` of the main window `mainWindow` by `way` (its "Luk" is `luk`); the windows that
+// closed are gone afterwards.
+inline void leave(QWidget* mainWindow, QWidget* window, WayOut way, QWidget* luk = nullptr)
+{
+    switch (way) {
+    case WayOut::Luk:
+        click(luk);
+        break;
+    case WayOut::CloseBox:
+        clickCloseBox(window);
+        break;
+    case WayOut::CtrlF4:
+        bringToFront(window);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F4, Qt::ControlModifier);
+        break;
+    case WayOut::Afslut:
+        menu(mainWindow, 'f', 'a');
+        break;
+    case WayOut::MainCloseBox:
+        mainWindow->close();
+        break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
 }
 
 } // namespace person

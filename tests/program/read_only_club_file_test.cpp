@@ -24,7 +24,7 @@ namespace pv::test {
 namespace {
 
 enum class FileState { WriteProtected, Damaged };
-enum class Way { Luk, CloseBox, CtrlF4, Afslut, MainCloseBox };
+using person::WayOut;
 
 QByteArray fileHash(const QString& path)
 {
@@ -141,7 +141,7 @@ protected:
 };
 
 class EveryWayOut : public ClubFileThatCannotBeWritten,
-                    public ::testing::WithParamInterface<std::tuple<FileState, int, Way>> {
+                    public ::testing::WithParamInterface<std::tuple<FileState, int, WayOut>> {
 public:
     using ClubFileThatCannotBeWritten::edited;
     using ClubFileThatCannotBeWritten::fromMenu;
@@ -190,7 +190,7 @@ TEST_P(EveryWayOut, LeavesTheWindowAfterAtMostOneMessage)
     startOn(state);
     if (IsSkipped() || HasFatalFailure())
         return;
-    if (!w.luk && way == Way::Luk)
+    if (!w.luk && way == WayOut::Luk)
         GTEST_SKIP() << w.name << " has no Luk";
     ui->setNextAnswer(Answer::Ok); // the one message, wherever it comes
     QPointer<QWidget> window = w.open(*this);
@@ -200,30 +200,11 @@ TEST_P(EveryWayOut, LeavesTheWindowAfterAtMostOneMessage)
     for (QWidget* candidate : window->findChildren<QWidget*>(QString::fromUtf8(w.luk ? w.luk : "")))
         if (candidate->isVisible())
             luk = candidate;
-    ASSERT_TRUE(luk || way != Way::Luk);
+    ASSERT_TRUE(luk || way != WayOut::Luk);
 
-    switch (way) {
-    case Way::Luk:
-        person::click(luk);
-        break;
-    case Way::CloseBox:
-        person::clickCloseBox(window);
-        break;
-    case Way::CtrlF4:
-        person::bringToFront(window);
-        person::key(Qt::Key_F4, Qt::ControlModifier);
-        break;
-    case Way::Afslut:
-        person::menu(appl.get(), 'f', 'a');
-        break;
-    case Way::MainCloseBox:
-        EXPECT_TRUE(appl->close());
-        break;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
+    person::leave(appl.get(), window, way, luk);
     EXPECT_TRUE(window.isNull()) << "the window closed";
-    if (way == Way::Afslut || way == Way::MainCloseBox) {
+    if (way == WayOut::Afslut || way == WayOut::MainCloseBox) {
         EXPECT_FALSE(appl->isVisible()) << "the program ended";
     }
     const QStringList told = ui->texts();
@@ -237,16 +218,15 @@ TEST_P(EveryWayOut, LeavesTheWindowAfterAtMostOneMessage)
 
 std::string caseName(const ::testing::TestParamInfo<EveryWayOut::ParamType>& info)
 {
-    static const char* const ways[] = {"Luk", "CloseBox", "CtrlF4", "Afslut", "MainCloseBox"};
     return std::string(std::get<0>(info.param) == FileState::Damaged ? "Damaged_" : "WriteProtected_")
-        + kWindows[std::get<1>(info.param)].name + "_" + ways[int(std::get<2>(info.param))];
+        + kWindows[std::get<1>(info.param)].name + "_" + person::wayOutName(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, EveryWayOut,
                          ::testing::Combine(::testing::Values(FileState::WriteProtected, FileState::Damaged),
                                             ::testing::Range(0, int(std::size(kWindows))),
-                                            ::testing::Values(Way::Luk, Way::CloseBox, Way::CtrlF4, Way::Afslut,
-                                                              Way::MainCloseBox)),
+                                            ::testing::Values(WayOut::Luk, WayOut::CloseBox, WayOut::CtrlF4, WayOut::Afslut,
+                                                              WayOut::MainCloseBox)),
                          caseName);
 
 using RepairOf = ClubFileThatCannotBeWritten;

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "core/window_kinds.h"
+#include "platform/value/conversions.h"
 #include "platform/shell/registry.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
@@ -22,6 +23,8 @@
 #include <memory>
 
 namespace pv::test {
+
+using Rows = QList<QStringList>;
 
 // The whole program on a program folder as the build lays it out, with the empty club database
 // the program ships. A test writes its CONFIG.INI, then installs the program and starts it.
@@ -59,6 +62,27 @@ protected:
         appl->show();
         appl->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+    }
+
+    // One row of texts per row of the query on the program's own connection: "NULL" for an empty
+    // field, a number plain ("156.413"), a yes/no field "True" or "False", a date as the program
+    // writes it.
+    static Rows rows(const QString& sql)
+    {
+        Rows out;
+        dao::Recordset rs = session().Db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const Variant v = rs.value(i);
+                row << (v.isNull() || v.isEmpty()       ? QStringLiteral("NULL")
+                        : v.isText()                    ? v.rawText()
+                        : v.isBoolean() || v.isDate()   ? CStr(v)
+                                                        : QString::number(v.numberValue(), 'g', 12));
+            }
+            out << row;
+        }
+        return out;
     }
 
     // The active child window of the main window.

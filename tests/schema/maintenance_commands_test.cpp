@@ -146,7 +146,7 @@ TEST(MaintenanceCommands, ReopenFailureAfterTheSwapPutsTheOldFileBack)
             ui.setNextAnswer(Answer::Ok);
         c.command(s.context(ui));
         ASSERT_EQ(ui.calls().size(), c.messagesBefore + 1);
-        EXPECT_EQ(ui.last().text, c.failure);
+        EXPECT_EQ(ui.last().text, c.failure + "\r\n\r\nFilen blev ikke fundet.") << "why the new file did not open";
         EXPECT_EQ(ui.last().title, "Fejl");
         // Busy ends before the failure is shown; the old file is reopened.
         EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "reopen",
@@ -306,8 +306,9 @@ TEST(MaintenanceCommands, AFileThatDoesNotOpenAgainIsTold)
         {"refused, reopened", true, 0, {}, {kClubFileInUse}},
         {"refused, not reopened", true, 1, {}, {kClubFileInUse, notReopened}},
         {"refused, not reopened, the caller ends", true, 1, "Slut.", {kClubFileInUse, "Slut."}},
-        {"worked, the file not reopened", false, 1, {}, {kRepairFailed, notReopened}},
-        {"worked, the file not reopened, the caller ends", false, 1, "Slut.", {kRepairFailed, "Slut."}},
+        {"worked, the file not reopened", false, 1, {}, {kRepairFailed + "\r\n\r\nFilen blev ikke fundet.", notReopened}},
+        {"worked, the file not reopened, the caller ends", false, 1, "Slut.",
+         {kRepairFailed + "\r\n\r\nFilen blev ikke fundet.", "Slut."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
