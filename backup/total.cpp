@@ -36,8 +36,13 @@ QString piecesFolder(const QString& folderText)
 
 void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)
 {
-    schema::runWithClosedDatabase(c, kTotalRefused, kSaveFailed, [&](bool&) {
+    dao::RepairReport repaired;
+    const bool reopened = schema::runWithClosedDatabase(c, kTotalRefused, kSaveFailed, [&](bool& keepOld) {
         schema::RepairOutcome outcome = schema::repairClubDatabase(c.programFolder, c.dbPassword, c.checkpoint);
+        // A damaged club file is kept whole beside the repaired one, as the repair command keeps it:
+        // the rows the repair could not read are not lost without a word.
+        repaired = outcome.report;
+        keepOld = outcome.ok && repaired.damaged;
         if (!outcome.ok) {
             showError(kSaveFailed, outcome.errorText);
             return std::move(outcome.replacement);
@@ -52,6 +57,9 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& 
         }
         return std::move(outcome.replacement);
     }, schema::FrameOptions{kDatabaseOpenError, {}});
+    if (reopened && repaired.damaged)
+        interaction().message(Message{schema::damagedRepairText(QDir(c.programFolder).filePath(kDataFile), repaired),
+                                      QStringLiteral("Info"), Buttons::OkOnly, Icon::Exclamation});
 }
 
 bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)

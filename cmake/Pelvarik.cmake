@@ -117,12 +117,21 @@ function(pel_test name)
   target_link_libraries(${name} PRIVATE ${main} ${parts} ${ARG_DEPS} Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE PEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PEL_PROGRAM_DIR="${PEL_PROGRAM_DIR}")
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    TIMEOUT 600)
+  pel_test_entry(${name} ${name})
+endfunction()
+
+# pel_test_entry(<entry> <test> [ARGS <arguments>...] [ENVIRONMENT <NAME=value>...])
+# A CTest entry that runs the test executable <test> of pel_test, with pel_test's environment
+# (offscreen, the sanitizers' options in a sanitizer build) and, for a further entry of the same
+# executable, its own arguments and environment beside them.
+function(pel_test_entry entry test)
+  cmake_parse_arguments(ARG "" "" "ARGS;ENVIRONMENT" ${ARGN})
+  add_test(NAME ${entry} COMMAND ${test} ${ARG_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${ARG_ENVIRONMENT})
+  set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
   if(PEL_SANITIZE)
     # A folder may append options of its own to these (tests/application).
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${PEL_SANITIZER_ENVIRONMENT})
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${PEL_SANITIZER_ENVIRONMENT})
   endif()
 endfunction()
 

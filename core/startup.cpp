@@ -311,7 +311,15 @@ void ReopenDatabase(Session& s)
     dao::Workspace& ws = s.Ws ? *s.Ws : dao::Workspace::defaultWorkspace();
     closeSessionDatabase(s);
     const QString connect = s.DbPassword.isEmpty() ? QString() : QStringLiteral(";PWD=") + s.DbPassword;
-    openSessionDatabase(s, ws, connect, false);
+    // Checked as start-up checks it: a damaged file that was only closed and opened again (the
+    // password change, a replacement that failed) stays read-only; one a repair replaced is written.
+    bool damaged = false;
+    {
+        dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
+        damaged = !schema::passesQuickCheck(probe);
+        probe.close();
+    }
+    openSessionDatabase(s, ws, connect, damaged);
     OpdaterSessionDatabase(s);
     openSharedRecordsets(s);
 }

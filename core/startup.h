@@ -111,8 +111,9 @@ struct UpgradeCalculation {
 // Gives the session the report engine's application object.
 void attachReportEngine(Session& s);
 
-// Reopens data.mdb shared with the session's DbPassword, runs the upgrade with its logon check
-// and reopens the shared recordsets. Raises the open's error (RuntimeError) to the caller.
+// Reopens data.mdb shared with the session's DbPassword (read-only, as start-up opens it, when it
+// fails the quick check or cannot be written), runs the upgrade with its logon check and reopens
+// the shared recordsets. Raises the open's error (RuntimeError) to the caller.
 void ReopenDatabase();
 void ReopenDatabase(Session& s);
 

@@ -1,6 +1,7 @@
 #include "races/entries.h"
 
 #include "core/helpers.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
@@ -138,10 +139,19 @@ QStringList availablePigeons(dao::Database& db, const QString& slag, int week, c
                              bool old)
 {
     const QString text = qDeltSql(slag, week, farvekode);
-    if (db.hasQueryDef(QStringLiteral("Q_Delt")))
-        db.queryDef(QStringLiteral("Q_Delt")).setSql(text);
-    else
-        db.createQueryDef(QStringLiteral("Q_Delt"), text);
+    // The entered rings are the saved query Q_Delt; a club file opened read-only keeps the one it
+    // has, and the list reads the same rows through the query's text.
+    QString entered = QStringLiteral("Q_Delt");
+    try {
+        if (db.hasQueryDef(QStringLiteral("Q_Delt")))
+            db.queryDef(QStringLiteral("Q_Delt")).setSql(text);
+        else
+            db.createQueryDef(QStringLiteral("Q_Delt"), text);
+    } catch (const RuntimeError& e) {
+        if (!dao::isReadOnlyRefusal(e))
+            throw;
+        entered = QStringLiteral("(%1) AS Q_Delt").arg(text);
+    }
     QString filter;
     if (!young)
         filter += QStringLiteral(" And [KØN] <> 'X'");
@@ -150,10 +160,10 @@ QStringList availablePigeons(dao::Database& db, const QString& slag, int week, c
     QStringList rings;
     for (dao::Recordset rs = snapshot(
              db,
-             QStringLiteral("SELECT Duebestand.* FROM Duebestand LEFT JOIN Q_Delt ON Duebestand.[Ring nummer] = "
+             QStringLiteral("SELECT Duebestand.* FROM Duebestand LEFT JOIN %1 ON Duebestand.[Ring nummer] = "
                             "Q_Delt.[Ring nummer] WHERE Duebestand.SlagREF = ? And Duebestand.Aktiv = 'X' And "
-                            "Q_delt.[Ring nummer] Is Null%1 Order By Duebestand.Lnr, Duebestand.[Ring nummer]")
-                 .arg(filter),
+                            "Q_delt.[Ring nummer] Is Null%2 Order By Duebestand.Lnr, Duebestand.[Ring nummer]")
+                 .arg(entered, filter),
              {Variant(slag)});
          !rs.eof(); rs.moveNext())
         rings << CStr(rs.value(QStringLiteral("Ring nummer")));

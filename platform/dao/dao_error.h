@@ -64,6 +64,18 @@ public:
     {
         return DaoError(number, jetErrorText(number, args));
     }
+    // A read that met a damaged part of the file `path`, which was opened read-only for its
+    // damage: 3343 with the reason the file was opened so (setReadOnlyReason) after an empty line.
+    static DaoError damagedRead(const QString& path, const QString& reason)
+    {
+        DaoError e(jet::UnrecognizedFormat, jetErrorText(jet::UnrecognizedFormat, {path}) + QStringLiteral("\r\n\r\n") + reason);
+        e.damagedRead_ = true;
+        return e;
+    }
+    bool isDamagedRead() const { return damagedRead_; }
+
+private:
+    bool damagedRead_ = false;
 };
 
 // A write refused because the file or the recordset is read-only (a club file opened read-only
@@ -71,6 +83,14 @@ public:
 inline bool isReadOnlyRefusal(const RuntimeError& e)
 {
     return e.number() == jet::ReadOnly;
+}
+
+// A read of a club file known to be damaged (opened read-only for it) that met the damage: what
+// lies there cannot be read however often it is tried; nothing else of the file is at fault.
+inline bool isDamagedRead(const RuntimeError& e)
+{
+    const auto* dao = dynamic_cast<const DaoError*>(&e);
+    return dao && dao->isDamagedRead();
 }
 
 } // namespace pv::dao

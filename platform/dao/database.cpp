@@ -242,6 +242,12 @@ DaoError DatabaseImpl::readOnlyError() const
     return reason.isEmpty() ? DaoError::of(jet::ReadOnly) : DaoError(jet::ReadOnly, reason);
 }
 
+QString readOnlyReasonOf(const QString& path)
+{
+    QMutexLocker lock(&openFilesMutex);
+    return readOnlyReasons().value(fileKey(path));
+}
+
 void setReadOnlyReason(const QString& path, const QString& reason)
 {
     QMutexLocker lock(&openFilesMutex);

@@ -148,6 +148,8 @@ Variant coerceToField(const Variant& value, const FieldData& field);
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.
 DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
+// The reason writes to the file `path` are refused (setReadOnlyReason), empty when none is set.
+QString readOnlyReasonOf(const QString& path);
 
 // Writes into the new file `target` the definitions of `source` and every row of it the engine can
 // read; the tables that lost rows. 3343 when the definitions cannot be read.

@@ -142,6 +142,10 @@ void RecordsetImpl::update()
     check();
     if (mode == Mode::None)
         throw DaoError::of(jet::UpdateWithoutEdit);
+    // A file opened read-only stores nothing, whatever the values: its refusal comes before any
+    // rule of a field, so no window is held for a value it could never store anyway.
+    if (db->readOnly)
+        throw db->readOnlyError();
     const size_t K = sources.size();
     bySource.resize(K);
     for (auto& b : bySource)
@@ -526,6 +530,7 @@ void Recordset::close()
     }
 }
 bool Recordset::updatable() const { return impl().canUpdate; }
+bool Recordset::onReadOnlyFile() const { return impl().db->readOnly; }
 
 bool Recordset::eof() const { impl().check(); return d_->eof(); }
 bool Recordset::bof() const { impl().check(); return d_->bof(); }

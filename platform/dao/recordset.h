@@ -39,6 +39,8 @@ public:
     bool isOpen() const;
     void close();
     bool updatable() const;
+    // Whether its database is open read-only: an edit can be made, but no update stores it.
+    bool onReadOnlyFile() const;
 
     // Position.
     bool eof() const;

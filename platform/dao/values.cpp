@@ -326,8 +326,13 @@ DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl)
     case SQLITE_FULL:
         return DaoError(files::EngineDiskFull, files::diskFullText(db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()));
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return DaoError::of(jet::UnrecognizedFormat, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
+    case SQLITE_CORRUPT: {
+        const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
+        // A file opened read-only for its damage says so again where a read meets the damage.
+        if (const QString reason = path.isEmpty() ? QString() : readOnlyReasonOf(path); !reason.isEmpty())
+            return DaoError::damagedRead(path, reason);
+        return DaoError::of(jet::UnrecognizedFormat, {path});
+    }
     case SQLITE_CANTOPEN:
         return DaoError::of(jet::CannotOpenFile, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
     default:

@@ -1,12 +1,28 @@
 #include "platform/forms/application.h"
 
+#include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
 
 #include <QTimer>
+#include <QWidget>
 
 namespace pv::forms {
+
+namespace {
+
+// The widget an event went to, or the nearest one above the object it went to; else the window
+// the person works in.
+QWidget* widgetOf(QObject* receiver)
+{
+    for (QObject* o = receiver; o; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -16,6 +32,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const ProgramExit& e) {
         programEnded(e.exitCode);
+    } catch (const RuntimeError& e) {
+        // A read that met the damage of a club file opened read-only for it is no fault of the
+        // handler: any query of the file may meet it. The person is told the file is damaged and
+        // how to rescue it; the window stays usable and every way out of it works.
+        if (!tellDamagedRead(widgetOf(receiver), e))
+            handlerFailed(errorText(std::current_exception()));
     } catch (...) {
         handlerFailed(errorText(std::current_exception()));
     }

@@ -8,9 +8,10 @@
 namespace pv::forms {
 
 // The program's application. An end of the program (ProgramExit) raised by any event handler leaves
-// every event loop with its status instead of unwinding through Qt. Any other exception an event
-// handler lets out is shown to the user and the program goes on, so what is not yet saved in other
-// windows is not lost with it.
+// every event loop with its status instead of unwinding through Qt. A read that met the damage of a
+// club file opened read-only for it is told once per window in the file's own words
+// (forms::tellDamagedRead). Any other exception an event handler lets out is shown to the user and
+// the program goes on, so what is not yet saved in other windows is not lost with it.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

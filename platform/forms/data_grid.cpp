@@ -993,9 +993,11 @@ bool storePendingRows(QWidget* window)
         QObject::disconnect(watch);
         if (stored)
             continue;
-        if (failure == dao::jet::ReadOnly) {
-            // A file that cannot be written refuses every try: told once, the row is dropped
-            // rather than keeping the window for ever.
+        DataControl* source = grid->dataSource();
+        if (failure == dao::jet::ReadOnly || (source && source->hasRecordset() && source->recordset().onReadOnlyFile())) {
+            // A file that cannot be written refuses every try, and a row its own checks refused
+            // could not be stored either: told once, the row is dropped rather than keeping the
+            // window for ever.
             grid->cancelRowEdit();
             continue;
         }

@@ -1,9 +1,15 @@
 // The program's application under exceptions that event handlers let out. Its own main(): the
 // application of a process can be made only once.
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/dao_error.h"
+#include "platform/dao/database.h"
 #include "platform/forms/application.h"
 #include "platform/system/program.h"
+#include "tests/support/club_database.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
+
+#include <QTemporaryDir>
 
 #include <QPushButton>
 #include <QTest>
@@ -71,6 +77,45 @@ TEST(Application, AHandlerFailingOnEveryEventGivesOneMessageAtATime)
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 3);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl i tegningen.")});
+}
+
+// A read that meets the damage of a club file opened read-only for it is no fault of the handler:
+// the person is told in the file's own words, once in each window, and the window takes clicks on.
+TEST(Application, ADamagedReadIsToldOncePerWindowWithTheFilesReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.mdb"));
+    ASSERT_TRUE(QFile::copy(emptyClubDatabaseFile(), path));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    addParticipants(path, 400);
+    damageTablePage(path, QStringLiteral("Deltagere"));
+    const QString reason = QStringLiteral("Klubbens database er beskadiget, og intet gemmes i den.");
+    dao::setReadOnlyReason(path, reason);
+    dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(path, false, true, {});
+    const auto readEntries = [&db] {
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM Deltagere"), dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext())
+            rs.value(0);
+    };
+    ScriptedInteraction ui;
+    int clicks = 0;
+    std::unique_ptr<QPushButton> first(failingButton(readEntries, clicks));
+    std::unique_ptr<QPushButton> second(failingButton(readEntries, clicks));
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    for (QPushButton* button : {first.get(), first.get(), second.get()}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(clicks, 3);
+    ASSERT_EQ(ui.calls().size(), 2) << "once in each window: " << ui.texts().join(" | ").toStdString();
+    for (const auto& call : ui.calls()) {
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("Databaseformatet i '"))) << call.text.toStdString();
+        EXPECT_TRUE(call.text.endsWith(QStringLiteral("genkendes ikke.\r\n\r\n") + reason)) << call.text.toStdString();
+        EXPECT_EQ(call.title, "Fejl");
+    }
+    db.close();
+    dao::setReadOnlyReason(path, {});
 }
 
 TEST(Application, TheProgramsEndLeavesTheEventLoopWithItsStatus)

@@ -93,6 +93,14 @@ TEST_F(Entries, TheListOffersAPigeonOncePerGroupOfTheWeek)
     EXPECT_TRUE(availablePigeons(club.db, slag, 21, "91", false, false).isEmpty());
     EXPECT_TRUE(club.db.queryDef("Q_Delt").sql().contains("O''Hara")) << "the loft name is a literal of the query";
 
+    // A club file opened read-only keeps its saved query and gives the same lists.
+    dao::Database readOnly = dao::Workspace::defaultWorkspace().openDatabase(club.path(), false, true, {});
+    const QString stored = readOnly.queryDef("Q_Delt").sql();
+    EXPECT_EQ(availablePigeons(readOnly, slag, 20, "95 - Blå skema", true, true), QStringList({"123-21-0002", "123-24-0003"}));
+    EXPECT_EQ(availablePigeons(readOnly, slag, 20, "97 - Privat", true, true), QStringList({"123-21-0001", "123-24-0003"}));
+    EXPECT_EQ(readOnly.queryDef("Q_Delt").sql(), stored);
+    readOnly.close();
+
     // The serial search groups by registry: private races by the whole colour code.
     auto rings = [&](const QString& serial, const char* regi, const char* kode) {
         QStringList out;

@@ -6,11 +6,12 @@
 //   PEL_RANDOM_EVENTS   events per window (default 60)
 //   PEL_RANDOM_SEED     the pass's seed (default 20261212); each window's seed derives from it
 //   PEL_RANDOM_WINDOWS  run only the windows whose name contains one of these comma-separated texts
-//   PEL_RANDOM_LIST     set: print the windows' names and run none
+//   PEL_RANDOM_LIST     set: print the windows' names ("random window: <name>") and run none
 //   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
-//   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only; "damaged": a copy
-//                       with a damaged data page. Each run must end by a way out, and the file
-//                       stays byte for byte as it was.
+//   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only (the run fails
+//                       where the machine cannot mount); "damaged": a copy with a damaged data
+//                       page, put back before each run a repair replaced it. Each run must end by
+//                       a way out, and the file stays byte for byte as it was.
 // tools/random_pass.sh runs the long pass.
 #include "app/program/install_all.h"
 #include "backup/week_backup.h"
@@ -309,6 +310,11 @@ protected:
                 Program::setAppPath(view->path());
         }
         pristine = fileHash(data);
+        if (fileKind == QLatin1String("damaged")) {
+            QFile file(data);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            damagedBytes = file.readAll();
+        }
 
         installAll(registry);
         setSessionUi(&startupUi);
@@ -367,6 +373,23 @@ protected:
         ScriptedInteraction quiet;
         quiet.setNextAnswer(Answer::Ok);
         EXPECT_TRUE(backup::weekBackup(db, quiet, sandbox, QString::number(kWeek)));
+    }
+
+    // A repair (its command, or the total backup's) replaced the damaged club file by a sound one
+    // and kept the damaged one aside: the next run starts on the damaged file again, opened as
+    // the program opens it, so that every window meets the damage.
+    void putBackDamagedFile()
+    {
+        const QString data = folder.filePath(QStringLiteral("data.mdb"));
+        if (damagedBytes.isEmpty() || fileHash(data) == pristine)
+            return;
+        closeSessionDatabase(session());
+        QFile::remove(folder.filePath(schema::kDamagedDataFile));
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(damagedBytes), damagedBytes.size());
+        file.close();
+        ReopenDatabase(session());
     }
 
     // The menu entry of the main window whose object name is `name`.
@@ -497,6 +520,7 @@ protected:
     std::optional<MountedFolder> view; // the program folder read-only, for PEL_RANDOM_FILE=read-only
     QString mountRefused;
     QByteArray pristine;
+    QByteArray damagedBytes; // the damaged club file as the pass began, for PEL_RANDOM_FILE=damaged
     QString sandbox;
     FixedClock clock{QDateTime(QDate(2026, 5, 4), QTime(10, 0))};
     shell::ScopedRegistry registry;
@@ -515,12 +539,13 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
     ASSERT_GT(all.size(), 20) << "the main window's menus";
     if (qEnvironmentVariableIsSet("PEL_RANDOM_LIST")) {
         for (const RandomWindow& w : all)
-            std::printf("%s\n", qPrintable(w.name));
+            std::printf("random window: %s\n", qPrintable(w.name));
         return;
     }
 
-    if (!mountRefused.isEmpty())
-        GTEST_SKIP() << mountRefused.toStdString();
+    // Asked for by name, the pass on a write-protected file never passes without it.
+    ASSERT_TRUE(mountRefused.isEmpty()) << "PEL_RANDOM_FILE=read-only cannot make the club file write-protected: "
+                                        << mountRefused.toStdString();
     input->interludes = filerWindows();
 
     const QString data = folder.filePath(QStringLiteral("data.mdb"));
@@ -533,6 +558,7 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
         if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& o) { return w.name.contains(o); }))
             continue;
         const quint64 seed = RandomInput::seedFor(passSeed, w.name);
+        putBackDamagedFile();
         QElapsedTimer one;
         one.start();
         const TableRows before = readRows(data);
