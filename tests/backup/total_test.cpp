@@ -4,7 +4,9 @@
 #include "platform/dao/database.h"
 #include "platform/shell/busy.h"
 #include "schema/club_file_swap.h"
+#include "schema/repair.h"
 #include "tests/support/club_database.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/fake_drive.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
@@ -108,6 +110,27 @@ protected:
     test::ScriptedInteraction ui;
     test::ScriptedLongWork work;
 };
+
+// The backup repairs the club file first: a damaged one is kept whole beside the repaired one and
+// the person is told what could not be read, as the repair command does; nothing is lost unsaid.
+TEST_F(Total, ADamagedClubFileIsKeptAsideAndTheLostRowsAreTold)
+{
+    db.close();
+    test::addParticipants(data, 400);
+    test::damageTablePage(data, QStringLiteral("Deltagere"));
+    const QByteArray damaged = bytesOf(data);
+    open();
+    ui.setNextAnswer(Answer::Ok);
+    save();
+    ASSERT_EQ(ui.texts().size(), 2) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.texts()[0], QStringLiteral("Backup-kopiering færdig."));
+    EXPECT_TRUE(ui.texts()[1].startsWith(QString::fromUtf8("Databasen '%1' var beskadiget").arg(QDir::toNativeSeparators(data))))
+        << ui.texts()[1].toStdString();
+    EXPECT_TRUE(ui.texts()[1].contains(QStringLiteral("Deltagere"))) << ui.texts()[1].toStdString();
+    EXPECT_EQ(bytesOf(program.filePath(schema::kDamagedDataFile)), damaged) << "the damaged file, whole";
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(races(), 1);
+}
 
 TEST_F(Total, BackupIsOnePieceOfTheCompactedFileDatedByTheClockAndRestoresIt)
 {

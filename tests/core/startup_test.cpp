@@ -360,11 +360,16 @@ TEST_F(StartApplication, DamagedClubFileIsNamedBeforeAnythingWritesToIt)
     ASSERT_EQ(script.calls().size(), 1);
     EXPECT_EQ(script.last().text, text);
     EXPECT_EQ(script.last().title, "Fejl");
-    try {
-        s.Db.execute("UPDATE Generelt SET Forening = '9'", dao::dbFailOnError);
-        ADD_FAILURE() << "the write went through";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.text(), text);
+    // Also once closed and opened again (the password change, a replacement that failed).
+    for (const char* when : {"at start", "reopened"}) {
+        SCOPED_TRACE(when);
+        try {
+            s.Db.execute("UPDATE Generelt SET Forening = '9'", dao::dbFailOnError);
+            ADD_FAILURE() << "the write went through";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.text(), text);
+        }
+        ReopenDatabase(s);
     }
     closeSessionDatabase(s);
     EXPECT_EQ(fileHash(dataPath()), before);

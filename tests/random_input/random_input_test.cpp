@@ -806,14 +806,21 @@ TEST(RandomInput, EveryTabIsVisitedInTheSameOrderForASeed)
                                   window->setObjectName(QStringLiteral("Faneblade"));
                                   auto* outer = new QTabWidget(window);
                                   outer->setObjectName(QStringLiteral("outer"));
+                                  // Two tab controls on pages of their own, as the print form has: showing
+                                  // a page raises it among its siblings.
                                   auto* inner = new QTabWidget;
                                   inner->setObjectName(QStringLiteral("inner"));
                                   for (const char* page : {"a", "b", "c"})
                                       inner->addTab(new QLineEdit, QString::fromUtf8(page));
+                                  auto* second = new QTabWidget;
+                                  second->setObjectName(QStringLiteral("second"));
+                                  for (const char* page : {"d", "e"})
+                                      second->addTab(new QLineEdit, QString::fromUtf8(page));
                                   outer->addTab(new QLineEdit, QStringLiteral("Første"));
                                   outer->addTab(inner, QStringLiteral("Indre"));
+                                  outer->addTab(second, QStringLiteral("Anden"));
                                   outer->addTab(new QLineEdit, QStringLiteral("Sidste"));
-                                  for (QTabWidget* t : {outer, inner})
+                                  for (QTabWidget* t : {outer, inner, second})
                                       QObject::connect(t, &QTabWidget::currentChanged, [&turned, t](int i) {
                                           turned << t->objectName() + u'/' + t->tabText(i);
                                       });
@@ -824,10 +831,10 @@ TEST(RandomInput, EveryTabIsVisitedInTheSameOrderForASeed)
     QList<QStringList> orders;
     for (int twice = 0; twice < 2; ++twice) {
         turned.clear();
-        for (const QString& failure : input.run(tabbed, 7, 8))
+        for (const QString& failure : input.run(tabbed, 7, 12))
             ADD_FAILURE() << failure.toStdString();
-        EXPECT_EQ(input.figures().tabs, 6);
-        EXPECT_EQ(input.figures().tabsVisited, 6) << turned.join(u',').toStdString();
+        EXPECT_EQ(input.figures().tabs, 9);
+        EXPECT_EQ(input.figures().tabsVisited, 9) << turned.join(u',').toStdString();
         orders << turned;
         delete window;
     }

@@ -628,12 +628,39 @@ QList<QWidget*> RandomInput::runWindows() const
     return found;
 }
 
+namespace {
+
+// The tab controls of `w` and below, each before the controls on its pages, the pages in the order
+// of their tabs: an order that showing a page does not change (a page shown is raised, which moves
+// it last among its siblings, so the order of the children is no order to count visits by).
+void collectTabControls(QWidget* w, QList<QTabWidget*>& found)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        found << tabs;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget* page = tabs->widget(i))
+                collectTabControls(page, found);
+        return;
+    }
+    for (QObject* child : w->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            collectTabControls(widget, found);
+}
+
+QList<QTabWidget*> tabControlsOf(QWidget* window)
+{
+    QList<QTabWidget*> found;
+    collectTabControls(window, found);
+    return found;
+}
+
+} // namespace
+
 QList<QPair<QTabWidget*, int>> RandomInput::tabsOf(QWidget* window) const
 {
-    // Every tab of every tab control of the window, nested ones included, in the order the
-    // window made them.
+    // Every tab of every tab control of the window, nested ones included, in a fixed order.
     QList<QPair<QTabWidget*, int>> tabs;
-    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+    for (QTabWidget* t : tabControlsOf(window))
         for (int i = 0; i < t->count(); ++i)
             tabs.append({t, i});
     return tabs;
@@ -651,8 +678,9 @@ bool RandomInput::turnTab(QWidget* window, bool now)
     if (!now && windowEvents_[name]++ % share != 0)
         return false;
     QSet<QString>& visited = tabsVisited_[name];
+    const QList<QTabWidget*> controls = tabControlsOf(window);
     const auto id = [&](int at) {
-        return QStringLiteral("%1#%2").arg(window->findChildren<QTabWidget*>().indexOf(tabs[at].first)).arg(tabs[at].second);
+        return QStringLiteral("%1#%2").arg(controls.indexOf(tabs[at].first)).arg(tabs[at].second);
     };
     // The first tab not visited yet; once all were, each again in turn.
     int pick = -1;
