@@ -15,18 +15,60 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace pv::calc {
 namespace {
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
-// Reads a row's field; a recordset without a current row fails as the engine does.
-Variant field(const dao::Recordset& rs, const char* name)
+// The race's fields the calculation reads, and its mark, read by its key alone: a race is
+// calculated after each change to its arrivals, so its fixed cost counts.
+enum RaceField { Beregn, Station, SlipDato, Sliptid, Farvekode, Slagpraemier, KunEnKontpraemie };
+
+class RaceRow {
+public:
+    RaceRow(dao::Database& db, std::int32_t key)
+        : rows_(db, text("Kapflyvninger"),
+              {text("Beregn"), text("Station"), text("SlipDato"), text("Sliptid"), text("Farvekode"), text("Slagpræmier"),
+               text("Kun_en_kontpræmie_pr_slag")})
+    {
+        found_ = rows_.selectFirst({text("RecordCounter")}, {Variant(key)});
+        if (found_)
+            rowId_ = rows_.rowId();
+    }
+    Variant operator[](RaceField f) const
+    {
+        if (!found_)
+            throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+        return rows_.value(f);
+    }
+    // Clears the race's mark for recalculation.
+    void clearMark() { rows_.update(rowId_, {Beregn}, {Variant(false)}); }
+
+private:
+    dao::TableRows rows_;
+    bool found_ = false;
+    std::int64_t rowId_ = 0;
+};
+
+// The class's point rules from the first row of Markering. A table without a row fails as the
+// first field read from it would, before a field the class lacks does.
+PointRules pointRules(dao::Database& db, const QString& kk)
 {
-    if (rs.eof() || rs.bof())
+    const QString table = text("Markering");
+    std::optional<dao::TableRows> rows;
+    try {
+        rows.emplace(db, table,
+            QStringList{text("MestPoint") + kk, text("SE_PointPrSlag") + kk, text("SE_PointStep") + kk, text("Anvend_Plac_Point")});
+    } catch (const dao::DaoError& e) {
+        if (e.number() == dao::jet::ItemNotFound && !dao::TableRows(db, table, {}).selectFirst({}, {}))
+            throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+        throw;
+    }
+    if (!rows->selectFirst({}, {}))
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
-    return rs.value(text(name));
+    return PointRules{rows->value(0), rows->value(1), rows->value(2), rows->value(3)};
 }
 
 std::vector<PrizeLine> prizeLines(dao::Database& db, const QString& sql, std::int32_t key)
@@ -73,22 +115,19 @@ QStringList entryFields()
     return fields;
 }
 
-void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, KapflyvningOutcome& outcome)
+void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, KapflyvningOutcome& outcome)
 {
     // Pass 1: every entry's flying time and speed, from the fields the calculation uses.
     dao::TableRows rows(db, text("Deltagere"), entryFields());
     rows.select(text("KapflyvningREF"), Variant(key));
 
-    const FlyvetidInput raceInput{Variant(), field(race, "Station"), Variant(), Variant(), field(race, "SlipDato"),
-        field(race, "Sliptid"), Variant(), Variant()};
+    const FlyvetidInput raceInput{Variant(), race[Station], Variant(), Variant(), race[SlipDato], race[Sliptid], Variant(),
+        Variant()};
     TableLookups tables(db);
     RememberingLookups lookups(tables);
     std::vector<Entry> entries;
     std::vector<Variant> oldValues;
     std::vector<RankEntry> ranking;
-    const auto count = std::size_t(rows.count(text("KapflyvningREF"), Variant(key)));
-    entries.reserve(count);
-    ranking.reserve(count);
     while (rows.next()) {
         FlyvetidInput in = raceInput;
         in.slagRef = rows.value(SlagRef);
@@ -114,19 +153,17 @@ void calculate(dao::Database& db, std::int32_t key, const dao::Recordset& race, 
     const auto ialt = static_cast<std::int32_t>(entries.size());
 
     // The race's point rules and prizes.
-    const Variant farvekode = field(race, "Farvekode");
+    const Variant farvekode = race[Farvekode];
     const QString kk = farvekode.isText() ? farvekode.rawText().left(2) : QString();
-    dao::Recordset markering = db.openRecordset(text("Select * From Markering"), dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    const auto rule = [&](const char* prefix) { return field(markering, (text(prefix) + kk).toUtf8().constData()); };
-    const PointRules rules{rule("MestPoint"), rule("SE_PointPrSlag"), rule("SE_PointStep"), field(markering, "Anvend_Plac_Point")};
-    const bool slagpraemier = detail::isTrue(field(race, "Slagpræmier"));
+    const PointRules rules = pointRules(db, kk);
+    const bool slagpraemier = detail::isTrue(race[Slagpraemier]);
     // The key is bound, so each text is translated once for every race.
     const auto lines = [&](const char* table) {
         return prizeLines(db, text("Select * From ") + text(table) + text(" Where KapRef = ? And [Værdi] > 0 Order By [Værdi] Desc"),
             key);
     };
     PrizeAllocator prizes(lines("KontantPræmier"), slagpraemier ? lines("SlagPræmier") : std::vector<PrizeLine>{},
-        detail::isTrue(field(race, "Kun_en_kontpræmie_pr_slag")), slagpraemier);
+        detail::isTrue(race[KunEnKontpraemie]), slagpraemier);
 
     const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
 
@@ -173,9 +210,8 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
     KapflyvningOutcome outcome;
     try {
         const std::int32_t key = detail::roundLong(detail::number(recordCounter));
-        dao::Recordset race = db.openRecordset(text("Select * From Kapflyvninger Where RecordCounter = ?"),
-            dao::RecordsetType::Snapshot, dao::dbReadOnly, dao::Parameters{Variant(key)});
-        if (!notOff(field(race, "Beregn"))) {
+        RaceRow race(db, key);
+        if (!notOff(race[Beregn])) {
             outcome.ok = true;
             return outcome;
         }
@@ -184,11 +220,8 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
         calculate(db, key, race, outcome);
         // A race that an open dialog shows stays marked, so it is calculated again on the next call.
         // Written as the entries are, by its row, checked by the layer.
-        if (!(isOpen && isOpen(key))) {
-            dao::TableRows races(db, text("Kapflyvninger"), {text("Beregn")});
-            if (races.selectFirst({text("RecordCounter")}, {Variant(key)}))
-                races.update(races.rowId(), {0}, {Variant(false)});
-        }
+        if (!(isOpen && isOpen(key)))
+            race.clearMark();
         tx.commit();
         outcome.ok = true;
         outcome.calculated = true;

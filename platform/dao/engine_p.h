@@ -30,8 +30,26 @@ class RecordsetImpl;
 inline QString foldName(const QString& name) { return name.toCaseFolded(); }
 inline bool sameName(const QString& a, const QString& b) { return foldName(a) == foldName(b); }
 
+// A name case-folded once, kept while the name stays the same: the lookups of tables and saved
+// queries by name compare every one of them.
+class FoldedName {
+public:
+    const QString& of(const QString& name) const
+    {
+        if (from_ != name || from_.isNull() != name.isNull()) {
+            from_ = name;
+            folded_ = foldName(name);
+        }
+        return folded_;
+    }
+
+private:
+    mutable QString from_, folded_;
+};
+
 struct FieldData {
     QString name;
+    FoldedName folded;
     FieldType type = FieldType::Text;
     int size = 0;
     int attributes = dbVariableField;
@@ -61,6 +79,7 @@ struct IndexData {
 
 struct TableDefData {
     QString name;
+    FoldedName folded;
     std::vector<std::shared_ptr<FieldData>> fields;
     std::vector<std::shared_ptr<IndexData>> indexes;
     std::weak_ptr<DatabaseImpl> db;
@@ -73,6 +92,7 @@ struct TableDefData {
 
 struct QueryDefData {
     QString name;
+    FoldedName folded;
     QString sql;
     std::weak_ptr<DatabaseImpl> db;
     bool stored = false;

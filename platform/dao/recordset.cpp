@@ -142,10 +142,6 @@ void RecordsetImpl::update()
     check();
     if (mode == Mode::None)
         throw DaoError::of(jet::UpdateWithoutEdit);
-    // A file opened read-only stores nothing, whatever the values: its refusal comes before any
-    // rule of a field, so no window is held for a value it could never store anyway.
-    if (db->readOnly)
-        throw db->readOnlyError();
     const size_t K = sources.size();
     bySource.resize(K);
     for (auto& b : bySource)

@@ -59,7 +59,7 @@ std::shared_ptr<FieldData> TableDefData::findField(const QString& name) const
             return f;
     const QString key = foldName(name);
     for (const auto& f : fields)
-        if (foldName(f->name) == key)
+        if (f->folded.of(f->name) == key)
             return f;
     return {};
 }
@@ -254,7 +254,7 @@ std::shared_ptr<TableDefData> DatabaseImpl::findTable(const QString& name) const
             return t;
     key = foldName(key);
     for (const auto& t : tables)
-        if (foldName(t->name) == key)
+        if (t->folded.of(t->name) == key)
             return t;
     return {};
 }
@@ -275,7 +275,7 @@ std::shared_ptr<QueryDefData> DatabaseImpl::findQuery(const QString& name) const
         key = key.mid(1, key.size() - 2);
     key = foldName(key);
     for (const auto& q : queries)
-        if (foldName(q->name) == key)
+        if (q->folded.of(q->name) == key)
             return q;
     return {};
 }

@@ -2,9 +2,39 @@
 
 #include "platform/dao/engine_p.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include <map>
+#include <string>
 
 namespace pv::dao {
+
+namespace {
+
+// Whether UTF-8 bytes spell the text: ASCII compared as it stands, anything else decoded.
+bool sameText(QUtf8StringView bytes, const QString& text)
+{
+    if (bytes.size() < text.size()) // UTF-8 takes at least a byte for each UTF-16 unit
+        return false;
+    if (bytes.size() == text.size()) {
+        const char* b = bytes.data();
+        const QChar* c = text.constData();
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(b[i]);
+            if (byte >= 0x80)
+                break;
+            if (c[i].unicode() != byte)
+                return false;
+        }
+        if (i == text.size())
+            return true;
+    }
+    return QAnyStringView::equal(bytes, text);
+}
+
+} // namespace
 
 class TableRowsImpl {
 public:
@@ -33,7 +63,49 @@ public:
         return cols.join(QStringLiteral(", "));
     }
     std::vector<std::pair<const FieldData*, Variant>> changes; // kept for its capacity
+    // The text last read from each field: rows in an index's order mostly repeat their
+    // neighbour's texts (an entry's loft and clock), which are then shared, not made again.
+    std::vector<Variant> lastText;
+    // The UTF-8 of the texts an update binds, kept until its statement has run: SQLite reads
+    // them in place instead of copying them.
+    std::vector<std::string> utf8;
+    std::vector<int> textParams; // the parameters bound to them
+
+    Variant text(int field)
+    {
+        sqlite3_value* v = sqlite3_column_value(current->get(), field + 1);
+        if (sqlite3_value_type(v) != SQLITE_TEXT)
+            return current->typed(field + 1, fields[size_t(field)]->type);
+        const QUtf8StringView bytes(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        Variant& last = lastText[size_t(field)];
+        if (last.isText() && sameText(bytes, last.rawText()))
+            return last;
+        last = Variant(QString::fromUtf8(bytes.data(), bytes.size()));
+        return last;
+    }
 };
+
+namespace {
+
+// Binds a text for the statement's next run without a copy: ASCII (most texts) straight into
+// the buffer, which keeps its storage from one row to the next.
+void bindTextInPlace(sqlite3_stmt* st, int index, const QString& text, std::string& buffer)
+{
+    buffer.resize(size_t(text.size()));
+    const QChar* from = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        buffer[size_t(i)] = char(c);
+    }
+    sqlite3_bind_text(st, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
+}
+
+} // namespace
 
 TableRows::TableRows(Database& db, const QString& table, const QStringList& fields) : d_(std::make_unique<TableRowsImpl>())
 {
@@ -50,6 +122,7 @@ TableRows::TableRows(Database& db, const QString& table, const QStringList& fiel
             throw DaoError::of(jet::ItemNotFound, {name});
         d_->fields.push_back(f);
     }
+    d_->lastText.resize(d_->fields.size());
 }
 
 TableRows::~TableRows() = default;
@@ -70,21 +143,6 @@ void TableRows::select(const QString& field, const Variant& value)
     d_->atRow = false;
 }
 
-std::int64_t TableRows::count(const QString& field, const Variant& value)
-{
-    auto where = d_->table->findField(field);
-    if (!where)
-        throw DaoError::of(jet::ItemNotFound, {field});
-    const std::shared_ptr<Statement> st = d_->db->shortStatement(
-        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
-    st->reset();
-    st->bind(1, coerceToField(value, *where));
-    st->step();
-    const std::int64_t n = st->int64(0);
-    st->reset();
-    return n;
-}
-
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
 {
     auto& [seeker, keyFields] = d_->seekers[fields];
@@ -98,8 +156,10 @@ bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& val
             where << quoteId(f->name) + QStringLiteral(" = ?") + QString::number(where.size() + 1);
             order << quoteId(f->name);
         }
-        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid LIMIT 1")
-                                            .arg(d_->columns(), quoteId(d_->table->name), where.join(QStringLiteral(" AND ")),
+        order << QStringLiteral("rowid");
+        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                                            .arg(d_->columns(), quoteId(d_->table->name),
+                                                 where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                                  order.join(QStringLiteral(", "))));
     }
     Statement& st = *seeker;
@@ -156,7 +216,12 @@ Variant TableRows::value(int field) const
         throw DaoError::of(jet::NoCurrentRecord);
     if (field < 0 || size_t(field) >= d_->fields.size())
         throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
-    return d_->current ? d_->current->typed(field + 1, d_->fields[size_t(field)]->type) : d_->kept[size_t(field)];
+    if (!d_->current)
+        return d_->kept[size_t(field)];
+    const FieldType type = d_->fields[size_t(field)]->type;
+    if (type == FieldType::Text || type == FieldType::Memo)
+        return d_->text(field);
+    return d_->current->typed(field + 1, type);
 }
 
 void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values)
@@ -181,10 +246,28 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     Statement& st = *d_->lastWriter;
     sqlite3_reset(st.get()); // every parameter is bound again
     d_->changes.clear();
+    if (d_->utf8.size() < fields.size())
+        d_->utf8.resize(fields.size());
+    // The texts are bound in place; the statement lets go of them when it has run.
+    struct TextsBound {
+        sqlite3_stmt* st;
+        std::vector<int>& params;
+        ~TextsBound()
+        {
+            for (int p : params)
+                sqlite3_bind_null(st, p);
+            params.clear();
+        }
+    } texts{st.get(), d_->textParams};
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldData& f = *d_->fields[size_t(fields[i])];
         Variant v = coerceToField(values.at(i), f);
-        st.bind(int(i) + 1, v);
+        if (v.isText()) {
+            bindTextInPlace(st.get(), int(i) + 1, v.rawText(), d_->utf8[i]);
+            texts.params.push_back(int(i) + 1);
+        } else {
+            st.bind(int(i) + 1, v);
+        }
         d_->changes.emplace_back(&f, std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);

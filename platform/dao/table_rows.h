@@ -28,10 +28,9 @@ public:
 
     // Reads the rows whose `field` equals `value`, in the order of the table's index on it.
     void select(const QString& field, const Variant& value);
-    // How many rows select(field, value) reads.
-    std::int64_t count(const QString& field, const Variant& value);
     // Reads the first row whose `fields` equal `values` in the order of those fields, as a seek on
     // an index of them finds it; false when there is none (also for a value the field cannot hold).
+    // With no fields, the first row in the table's own order.
     bool selectFirst(const QStringList& fields, const QList<Variant>& values);
     // Moves to the next row read; false after the last.
     bool next();

@@ -183,20 +183,29 @@ void KapflyvningerDialog::activate()
     if (activating_)
         return;
     FlagGuard running(activating_);
-    shared_.TastetKodenr.clear();
-    if (!Activated) {
-        header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
-        writeCaption();
-        CalcAntal();
-        forms::letPendingEventsRun();
-        takeReleaseDateFirst();
-        // A sub-window gives the focus to its first control (the tab row) once its activation is
-        // through, after this: the release date takes it again when that has settled.
-        QMetaObject::invokeMethod(this, [this] { takeReleaseDateFirst(); }, Qt::QueuedConnection);
+    // The activation runs inside the event that brought the window forward (a click on one of its
+    // buttons among them): a read that meets the damage of the club file ends these steps, told
+    // once, and never takes that event with it. The first activation's steps are not tried again.
+    try {
+        shared_.TastetKodenr.clear();
+        if (!Activated) {
+            header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
+            writeCaption();
+            CalcAntal();
+            forms::letPendingEventsRun();
+            takeReleaseDateFirst();
+            // A sub-window gives the focus to its first control (the tab row) once its activation
+            // is through, after this: the release date takes it again when that has settled.
+            QMetaObject::invokeMethod(this, [this] { takeReleaseDateFirst(); }, Qt::QueuedConnection);
+            Activated = true;
+        }
+        session().AktuelUge = CurrentWeek;
+        chooseTab(SSTab1->currentIndex());
+    } catch (const RuntimeError& e) {
+        if (!forms::tellDamagedRead(this, e))
+            throw;
         Activated = true;
     }
-    session().AktuelUge = CurrentWeek;
-    chooseTab(SSTab1->currentIndex());
 }
 
 void KapflyvningerDialog::takeReleaseDateFirst()

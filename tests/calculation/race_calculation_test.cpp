@@ -5,6 +5,7 @@
 #include "tests/support/fake_windows.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/race_tables.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/transaction.h"
 
 #include <QTemporaryDir>
@@ -226,6 +227,26 @@ TEST_F(RaceCalculation, ErrorLeavesTheRaceAsItWasAndMarked)
     addEntry(empty, "001-26-0001", "Anna", Variant::date(at(11, 0)));
     EXPECT_FALSE(calculateRace(db, empty, {}).ok);
     EXPECT_TRUE(beregn(empty));
+}
+
+TEST_F(RaceCalculation, WithoutClassSettingsTheMissingRowIsTold)
+{
+    // A class without point fields names the first one it lacks.
+    const int bad = addRace("86 - Ingen");
+    addEntry(bad, "001-26-0001", "Anna", Variant::date(at(11, 0)));
+    EXPECT_TRUE(calculateRace(db, bad, {}).error.contains("MestPoint86"));
+
+    // No row in Markering: that is the error, also for a class without point fields.
+    db.execute("Delete From Markering", dao::dbFailOnError);
+    const QString noRow = dao::DaoError::of(dao::jet::NoCurrentRecord).text();
+    for (const char* farvekode : {"91 - Åben", "86 - Ingen"}) {
+        const int key = addRace(farvekode);
+        addEntry(key, "001-26-0001", "Anna", Variant::date(at(11, 0)));
+        const KapflyvningOutcome outcome = calculateRace(db, key, {});
+        EXPECT_FALSE(outcome.ok) << farvekode;
+        EXPECT_EQ(outcome.error, noRow) << farvekode;
+        EXPECT_TRUE(beregn(key)) << farvekode;
+    }
 }
 
 TEST_F(RaceCalculation, EntryErrorIsToldAndTheRestIsRanked)

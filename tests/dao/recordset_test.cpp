@@ -333,6 +333,52 @@ TEST_F(Recordsets, TableRowsTellANullFromAValueAsReadingDoes)
     EXPECT_FALSE(rows.isNull(1));
 }
 
+TEST_F(Recordsets, TableRowsWithoutKeysReadTheFirstRowAQueryOfTheTableReads)
+{
+    // The table's own order, not that of its index on (Uge, Ring nummer), which starts at "d".
+    TableRows rows(db, "Deltagere", {"Navn"});
+    ASSERT_TRUE(rows.selectFirst({}, {}));
+    Recordset all = db.openRecordset("SELECT * FROM Deltagere", RecordsetType::Snapshot);
+    EXPECT_EQ(rows.value(0).rawText(), all.value("Navn").rawText());
+    EXPECT_EQ(rows.value(0).rawText(), "a");
+    db.execute("DELETE FROM Deltagere WHERE Navn = 'a'");
+    ASSERT_TRUE(rows.selectFirst({}, {}));
+    EXPECT_EQ(rows.value(0).rawText(), "b");
+    db.execute("DELETE FROM Deltagere");
+    EXPECT_FALSE(rows.selectFirst({}, {}));
+}
+
+TEST_F(Recordsets, TableRowsReadAndWriteTextsAsTheyAre)
+{
+    // Neighbouring rows share texts, or differ only in a letter past ASCII or in length.
+    const char* names[] = {"Ørnen", "Ørnen", "Ørnem", "abc", "abc", "abd", "ab", "Ørnen", "æ", "ae"};
+    int ring = 0;
+    for (const char* name : names)
+        db.execute(QStringLiteral("INSERT INTO Deltagere (Uge, [Ring nummer], Navn) VALUES (30, 'R%1', '%2')")
+                       .arg(++ring, 2, 10, QLatin1Char('0'))
+                       .arg(QString::fromUtf8(name)));
+    TableRows rows(db, "Deltagere", {"Navn"});
+    rows.select("Uge", 30);
+    QStringList read;
+    std::vector<std::int64_t> ids;
+    while (rows.next()) {
+        read << rows.value(0).rawText();
+        ids.push_back(rows.rowId());
+    }
+    QStringList expected;
+    for (const char* name : names)
+        expected << QString::fromUtf8(name);
+    EXPECT_EQ(read, expected);
+
+    // Written back in turn, each row keeps its own text, whatever the one before it held.
+    for (size_t i = 0; i < ids.size(); ++i)
+        rows.update(ids[i], {0}, {Variant(expected[qsizetype(ids.size() - 1 - i)] + QStringLiteral("-ny"))});
+    QString stored;
+    for (const char* name : {"ae", "æ", "Ørnen", "ab", "abd", "abc", "abc", "Ørnem", "Ørnen", "Ørnen"})
+        stored += (stored.isEmpty() ? QString() : QStringLiteral(";")) + QString::fromUtf8(name) + QStringLiteral("-ny");
+    EXPECT_EQ(recordsetRows(db, "SELECT Navn FROM Deltagere WHERE Uge = 30 ORDER BY [Ring nummer]"), stored.toStdString());
+}
+
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
 {
     db.beginTrans();
