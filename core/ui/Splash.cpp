@@ -48,9 +48,6 @@ Splash::Splash(const QString& land, const QString& picturePath, QWidget* parent)
 {
     setObjectName(QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Vuvuvuvirorazavo"));
-    // No control box, no minimise or maximise button: a window manager draws a splash without
-    // any, where a dialog would get at least a minimise button and a close box.
-    setAttribute(Qt::WA_X11NetWmWindowTypeSplash);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -129,11 +129,6 @@ protected:
                 // where the window may be.
                 w->resize(std::max(w->width(), titleBarWidth(w)), w->height());
                 w->setFixedSize(w->size());
-                // Window managers such as openbox give every dialog a minimise button whatever
-                // its hints say; a utility window gets a title and a close box only. A splash
-                // window keeps its own type (no frame buttons at all).
-                if (!w->testAttribute(Qt::WA_X11NetWmWindowTypeSplash))
-                    w->setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
             }
         }
         return false;

@@ -24,10 +24,7 @@ void installBusyCursor();
 // A top-level window with a fixed dialog frame (Qt::MSWindowsFixedSizeDialogHint) is held at the
 // size it shows with, so a window manager offers no resize handle along its edge and no maximise
 // button; one narrower than its title is first widened to titleBarWidth, where its maximum width
-// allows. It is shown as a utility window (Qt::WA_X11NetWmWindowTypeUtility), which window managers
-// give a title and a close box without a minimise button; a splash window
-// (Qt::WA_X11NetWmWindowTypeSplash) keeps its type. Installed once for the program (the core's
-// install).
+// allows. Installed once for the program (the core's install).
 void installFixedDialogFrames();
 // The width a window's frame needs to show its whole title beside the frame's icon and buttons.
 int titleBarWidth(const QWidget* window);

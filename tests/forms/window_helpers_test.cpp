@@ -297,29 +297,6 @@ TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
     EXPECT_EQ(narrow.size(), QSize(120, 80));
 }
 
-// A fixed dialog frame shows as a utility window (window managers give it a title and a close box,
-// no minimise button) and asks for no minimise or maximise button; a splash keeps its own type,
-// and a window with a frame of another kind is left as it is.
-TEST(FixedDialogFrames, CarryOnlyTheirTitleAndCloseBox)
-{
-    installFixedDialogFrames();
-    QDialog fixed(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                               | Qt::CustomizeWindowHint);
-    QWidget splash(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    splash.setAttribute(Qt::WA_X11NetWmWindowTypeSplash);
-    QDialog sizable;
-    for (QWidget* w : {static_cast<QWidget*>(&fixed), &splash, static_cast<QWidget*>(&sizable)}) {
-        w->setWindowTitle(QStringLiteral("Gem backup"));
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    }
-    EXPECT_TRUE(fixed.testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
-    EXPECT_FALSE(splash.testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
-    EXPECT_TRUE(splash.testAttribute(Qt::WA_X11NetWmWindowTypeSplash));
-    EXPECT_FALSE(sizable.testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
-}
-
 TEST(MdiFrame, EveryWayOutOfAChildClosesItsFrame)
 {
     MdiFrame frame;
