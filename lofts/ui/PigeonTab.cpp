@@ -386,8 +386,7 @@ void PigeonTab::leftGrid()
 {
     if (!kontrolAktiv_ || !grid_->dataChanged())
         return;
-    if (!grid_->saveRow())
-        grid_->setFocus();
+    grid_->saveRowOnLeaving();
 }
 
 void PigeonTab::newPigeon()

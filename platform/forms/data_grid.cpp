@@ -563,6 +563,23 @@ bool DataGrid::saveRow()
     return true;
 }
 
+bool DataGrid::saveRowOnLeaving()
+{
+    if (saveRow())
+        return true;
+    if (onFileThatCannotBeWritten()) {
+        cancelRowEdit();
+        return true;
+    }
+    setFocus();
+    return false;
+}
+
+bool DataGrid::onFileThatCannotBeWritten() const
+{
+    return source_ && source_->hasRecordset() && source_->recordset().onReadOnlyFile();
+}
+
 bool DataGrid::deleteRow()
 {
     const int r = row();
@@ -993,8 +1010,7 @@ bool storePendingRows(QWidget* window)
         QObject::disconnect(watch);
         if (stored)
             continue;
-        DataControl* source = grid->dataSource();
-        if (failure == dao::jet::ReadOnly || (source && source->hasRecordset() && source->recordset().onReadOnlyFile())) {
+        if (failure == dao::jet::ReadOnly || grid->onFileThatCannotBeWritten()) {
             // A file that cannot be written refuses every try, and a row its own checks refused
             // could not be stored either: told once, the row is dropped rather than keeping the
             // window for ever.

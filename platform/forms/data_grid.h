@@ -143,6 +143,12 @@ public:
     // failed (reported through error) and the row's edits stay. A read-only file's refusal,
     // told once per window, drops them: true.
     bool saveRow();
+    // saveRow() as the focus leaves the grid (its lostFocus handler): refused, the grid takes the
+    // focus back for the row to be mended, and false. On a file that cannot be written no mend
+    // could store the row: after its one message it is dropped and the focus goes on.
+    bool saveRowOnLeaving();
+    // Whether the grid's rows lie in a file that cannot be written (read-only or damaged).
+    bool onFileThatCannotBeWritten() const;
     // The grid's delete of the current row; false when refused or failed.
     bool deleteRow();
 

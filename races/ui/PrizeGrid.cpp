@@ -36,8 +36,8 @@ PrizeGrid::PrizeGrid(QWidget* parent) : forms::DataGrid(parent)
     });
     connect(this, &forms::DataGrid::keyDown, this, &PrizeGrid::onKeyDown);
     connect(this, &forms::DataGrid::lostFocus, this, [this] {
-        if (dataChanged() && !saveRow())
-            setFocus();
+        if (dataChanged())
+            saveRowOnLeaving();
     });
 }
 

@@ -89,8 +89,8 @@ void RaceArrivalsTab::connectControls()
     connect(DBGrid3, &forms::DataGrid::lostFocus, this, [this] {
         if (askingClock_)
             return;
-        if (DBGrid3->dataChanged() && !DBGrid3->saveRow())
-            DBGrid3->setFocus();
+        if (DBGrid3->dataChanged())
+            DBGrid3->saveRowOnLeaving();
     });
     connect(cmdPrintRes, &QPushButton::clicked, this, [this] {
         try {

@@ -120,8 +120,8 @@ void RaceClocksTab::connectControls()
             e.showMessage = false;
     });
     connect(DBGrid2, &forms::DataGrid::lostFocus, this, [this] {
-        if (DBGrid2->dataChanged() && !DBGrid2->saveRow())
-            DBGrid2->setFocus();
+        if (DBGrid2->dataChanged())
+            DBGrid2->saveRowOnLeaving();
     });
     connect(cmdOpretUre, &QPushButton::clicked, this, &RaceClocksTab::createClocks);
     connect(cmdSletUr, &QPushButton::clicked, this, [this] { deleteClock(false); });

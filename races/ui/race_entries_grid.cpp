@@ -55,8 +55,7 @@ void RaceEntriesTab::connectGrid()
     connect(DBGrid1, &forms::DataGrid::lostFocus, this, [this] {
         if (R1_deltagere->editMode() == 0 && !DBGrid1->dataChanged())
             return;
-        if (!DBGrid1->saveRow())
-            DBGrid1->setFocus();
+        DBGrid1->saveRowOnLeaving();
     });
 }
 

@@ -3,6 +3,7 @@
 // stored, the program's end is always possible, the file stays as it was, and the repair the
 // start's message names is reached.
 #include "core/session.h"
+#include "platform/forms/data_grid.h"
 #include "schema/club_file_check.h"
 #include "schema/maintenance_commands.h"
 #include "tests/program/person.h"
@@ -288,6 +289,47 @@ TEST_F(RepairOf, AWriteProtectedFileSaysItCannotBeWritten)
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
+
+class LeavingARefusedRow : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<FileState> {};
+
+// A new pigeon row whose ring its own check refuses could never be stored in this file, mended or
+// not: leaving the grid for the loft list says why once and drops the row, and the list then
+// closes.
+TEST_P(LeavingARefusedRow, DropsItAfterOneMessage)
+{
+    startOn(GetParam());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QPointer<QWidget> loft = edited('s');
+    ASSERT_FALSE(loft.isNull());
+    QPointer<QWidget> list = appl->mdiArea()->subWindowList().first()->widget();
+    ASSERT_NE(list, loft);
+    person::showTab(loft, QStringLiteral("Duebestand"));
+    auto* grid = person::find<forms::DataGrid>(loft, QStringLiteral("DBGrid2"));
+    grid->setFocus();
+    person::key(Qt::Key_F4); // a new pigeon: the ring holds only its prefix
+    ASSERT_TRUE(grid->dataChanged());
+
+    ui->setNextAnswer(Answer::Ok);
+    person::clickCloseBox(list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Ringnummer skal bestå af ni cifre.")});
+    EXPECT_FALSE(grid->dataChanged() || grid->editActive()) << "the row is dropped";
+    ui->clear();
+    if (!list.isNull())
+        person::clickCloseBox(list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull()) << "the list closed";
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(" | ").toStdString();
+    ui->clear();
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAFile, LeavingARefusedRow, ::testing::Values(FileState::WriteProtected, FileState::Damaged),
+                         [](const auto& info) {
+                             return std::string(info.param == FileState::Damaged ? "Damaged" : "WriteProtected");
+                         });
 
 } // namespace
 } // namespace pv::test

@@ -328,7 +328,9 @@ protected:
             input->afterRun = [data] { return checkClubFile(data); };
         } else {
             // A club file that cannot be written stays as it was, and every window lets the user go.
-            input->everyWayOutCloses = true;
+            input->everyWayOutCloses = [this, data] {
+                return fileKind != QLatin1String("damaged") || fileHash(data) == pristine;
+            };
             // "Reparer" keeps the damaged file whole beside the repaired one.
             const QString aside = folder.filePath(schema::kDamagedDataFile);
             input->afterRun = [this, data, aside] {

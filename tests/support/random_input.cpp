@@ -514,7 +514,7 @@ void RandomInput::stepBody()
     }
     if (tryWayOut())
         return;
-    if (everyWayOutCloses && leaving_ && leaving_->isVisible()) {
+    if (leaving_ && leaving_->isVisible() && everyWayOutCloses && everyWayOutCloses()) {
         fail(QStringLiteral("the window %1 refuses every way out (%2 refusals)").arg(where(leaving_)).arg(wayRefusals_));
         leaving_ = nullptr;
     }

@@ -82,9 +82,11 @@ public:
     // an arrival typed, ...), by keys and clicks; returns what it did, empty when the window has
     // nothing to write. Called for a share of the events.
     std::function<QString(QWidget* window, QRandomGenerator64& random)> writer;
-    // Set for a club file that cannot be written: each run's window must close by its ways out
-    // (a refusal says once why and lets the next way close it).
-    bool everyWayOutCloses = false;
+    // Set for a club file that cannot be written: true while it is still that file, when each
+    // run's window must close by its ways out (a refusal says once why and lets the next way
+    // close it). A repair may have put a sound file in its place; there, as on any sound file, a
+    // refused row may keep its window.
+    std::function<bool()> everyWayOutCloses;
     // The figures of the last run.
     const RunFigures& figures() const { return figures_; }
 
