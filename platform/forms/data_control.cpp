@@ -526,7 +526,8 @@ FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
     // A text its number field cannot take is refused as the box is left, not first when the row
     // is written, where the message could not say which box it was.
     SetNumberCheck(box, [control = QPointer<DataControl>(this), field]() -> std::optional<dao::FieldType> {
-        if (!control || !control->hasRecordset())
+        // Nothing typed is stored in a file that cannot be written; its close says so once.
+        if (!control || !control->hasRecordset() || control->recordset().onReadOnlyFile())
             return std::nullopt;
         const int index = control->fieldIndex(field);
         if (index < 0)

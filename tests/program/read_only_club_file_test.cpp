@@ -167,6 +167,9 @@ const Window kWindows[] = {
      "Command1"},
     {"Race", [](EveryWayOut& t) { return t.edited('k'); }, [](QWidget* w) { typeInto(w, "Text3", "150"); },
      "Command1"},
+    // No number: its box's check would refuse it on a file that could store it.
+    {"RaceNoNumber", [](EveryWayOut& t) { return t.edited('k'); }, [](QWidget* w) { typeInto(w, "Text3", "abc"); },
+     "Command1"},
     {"Championship", [](EveryWayOut& t) { return t.edited('m'); },
      [](QWidget* w) { typeInto(w, "Text2", "Klubmesterskab 2026"); }, "Command1"},
     {"Stakes", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); }, [](QWidget* w) { typeInto(w, "P_Klasse", "25"); },
