@@ -589,6 +589,7 @@ void DatabaseImpl::selectInto(const TranslatedStatement& t, const Parameters& pa
 Database::Database() = default;
 
 bool Database::isOpen() const { return d_ && d_->isOpen(); }
+bool Database::onReadOnlyFile() const { return d_ && d_->readOnly; }
 QString Database::name() const { return d_ ? d_->path : QString(); }
 void Database::close()
 {

@@ -31,6 +31,8 @@ public:
     Database();
 
     bool isOpen() const;
+    // Opened read-only (a write-protected or damaged file): every write is refused.
+    bool onReadOnlyFile() const;
     QString name() const; // the path of the file as opened
     void close();
 

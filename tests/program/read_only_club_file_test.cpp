@@ -174,6 +174,15 @@ const Window kWindows[] = {
      [](QWidget* w) { typeInto(w, "Text2", "Klubmesterskab 2026"); }, "Command1"},
     {"Stakes", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); }, [](QWidget* w) { typeInto(w, "P_Klasse", "25"); },
      "Command1"},
+    {"StakesNoNumber", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); },
+     [](QWidget* w) {
+         person::showTab(w, QStringLiteral("Max.point"));
+         for (QLineEdit* box : w->findChildren<QLineEdit*>())
+             if (box->isVisible() && box->objectName().startsWith(QStringLiteral("SE_PointPrSlag(")))
+                 return person::type(box, QStringLiteral("abc"));
+         ADD_FAILURE() << "no box of pigeons per race";
+     },
+     "Command1"},
     {"Stations",
      [](EveryWayOut& t) { return t.fromMenu('v', 't'); },
      [](QWidget* w) {
