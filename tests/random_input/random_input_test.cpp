@@ -238,14 +238,19 @@ void fillClub(dao::Database& db)
                 const bool arrived = (p + nr) % 4 != 0;
                 const int second = (nr * 37 + p * 11 + race * 5) % 3600;
                 const bool lastWeek = race == 4;
+                // Last week's race is computed: a placed pigeon has its speed and corrected arrival, as
+                // the calculation leaves them (its results print reads both).
+                const Variant arrival = arrived ? Variant::date(TimeSerial(11 + second / 3600, (second / 60) % 60, second % 60))
+                                                : Variant::null();
+                const bool placed = lastWeek && arrived;
                 run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, "
-                                      "[Ur nr], Døgn, Hjemkomst, Placering, Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
+                                      "[Ur nr], Døgn, Hjemkomst, Placering, [Meter / min], [Korrigeret hjemkomst], "
+                                      "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
                     {Variant(ring), Variant(race), Variant(lastWeek ? kWeek - 1 : kWeek), Variant(names[loft]),
                      Variant(p % 2 ? "H" : "D"), arrived ? Variant("1") : Variant::null(),
-                     arrived ? Variant(1) : Variant::null(),
-                     arrived ? Variant::date(TimeSerial(11 + second / 3600, (second / 60) % 60, second % 60))
-                             : Variant::null(),
-                     lastWeek && arrived ? Variant(nr * 5 + p) : Variant::null()});
+                     arrived ? Variant(1) : Variant::null(), arrival,
+                     placed ? Variant(nr * 5 + p) : Variant::null(),
+                     placed ? Variant(1500.0 - (nr * 5 + p)) : Variant::null(), placed ? arrival : Variant::null()});
             }
         }
     }
