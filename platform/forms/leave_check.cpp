@@ -18,6 +18,19 @@ namespace {
 // True while a leave check runs or hands the focus back: no other check may start then.
 bool checking = false;
 
+std::function<bool()>& cannotBeStoredTest()
+{
+    static std::function<bool()> test;
+    return test;
+}
+
+// A refusal then only tells: it holds no one.
+bool nothingCanBeStored()
+{
+    const std::function<bool()>& test = cannotBeStoredTest();
+    return test && test();
+}
+
 bool within(const QWidget* widget, const QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
@@ -85,6 +98,10 @@ private:
         // A click on the window's frame (its close box) moves the focus to the frame.
         if (closesFreely() && next == form()->parentWidget())
             return false;
+        if (nothingCanBeStored()) {
+            runCheck(false);
+            return false;
+        }
         const std::optional<Message> refusal = runCheck();
         if (refusal && reason == Qt::MouseFocusReason) {
             // A click moved the focus: the press that did it is still on its way to the control.
@@ -98,7 +115,7 @@ private:
     // as a click on the frame's close box does: a half-typed box is not stored unchecked.
     bool closeRefused(QCloseEvent* event)
     {
-        if (checking || closesFreely() || !within(box_->window()->focusWidget(), box_))
+        if (checking || closesFreely() || nothingCanBeStored() || !within(box_->window()->focusWidget(), box_))
             return false;
         if (!runCheck())
             return false;
@@ -106,8 +123,8 @@ private:
         return true;
     }
 
-    // Runs the check; a refusal is shown and the focus is kept in the box.
-    std::optional<Message> runCheck()
+    // Runs the check; a refusal is shown and, when `holding`, the focus is kept in the box.
+    std::optional<Message> runCheck(bool holding = true)
     {
         checking = true;
         struct Done {
@@ -117,7 +134,7 @@ private:
         if (!refusal)
             return refusal;
         interaction().message(*refusal);
-        if (box_)
+        if (box_ && holding)
             box_->setFocus(Qt::OtherFocusReason);
         return refusal;
     }
@@ -166,6 +183,11 @@ void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePa
 {
     if (box && check)
         new LeaveCheckFilter(box, std::move(check), freePassage);
+}
+
+void setDataCannotBeStored(std::function<bool()> cannotBeStored)
+{
+    cannotBeStoredTest() = std::move(cannotBeStored);
 }
 
 void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType)

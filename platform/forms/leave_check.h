@@ -31,6 +31,12 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 // frame's close box, the program's end, the keyboard), and a refusal keeps the window open.
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
 
+// Tells the checks whether what the windows edit can be stored now (false while the club file is
+// open read-only, write-protected or damaged). Where it cannot, a refusal guards nothing: it is
+// still told as the box is left, but the focus goes where it was sent, and a window closes
+// without its boxes' checks. Set once at the program's start.
+void setDataCannotBeStored(std::function<bool()> cannotBeStored);
+
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
 // the field cannot take ("abc", a number beyond its range) is refused as the box is left, with
 // the message its write would give ("Fejl ved konvertering af datatype.", titled "Fejl"), so the

@@ -160,5 +160,27 @@ TEST_F(LeaveCheckTest, NeverLoopsOnItsOwnMessageBox)
     EXPECT_EQ(test::focusedName(), "txtFirst");
 }
 
+// Where nothing can be stored a refusal guards nothing: it is told, but the focus and the click
+// go on, and the window closes without the check.
+TEST_F(LeaveCheckTest, WhereNothingCanBeStoredARefusalIsToldButHoldsNoOne)
+{
+    setDataCannotBeStored([] { return true; });
+    QTest::keyClicks(dialog.txtFirst, "12x");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+    EXPECT_EQ(test::focusedName(), "cmdOK");
+    EXPECT_EQ(dialog.okClicks, 1);
+
+    int runs = 0;
+    QLineEdit* unchecked = dialog.txtSecond;
+    SetLeaveCheck(unchecked, [&] { return numberCheck(unchecked, &runs); });
+    unchecked->setFocus();
+    unchecked->setText("y");
+    EXPECT_TRUE(dialog.close());
+    EXPECT_EQ(runs, 0);
+    setDataCannotBeStored(nullptr);
+}
+
 } // namespace
 } // namespace pv::forms::testing

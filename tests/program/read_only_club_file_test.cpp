@@ -302,43 +302,86 @@ TEST_F(RepairOf, AWriteProtectedFileSaysItCannotBeWritten)
     EXPECT_EQ(fileHash(data), before);
 }
 
-class LeavingARefusedRow : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<FileState> {};
+// A record window opened by "Rediger" from its list; the person then leaves it for the list.
+class LeavingForTheList : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<FileState> {
+protected:
+    void open(char entry)
+    {
+        startOn(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window = edited(entry);
+        ASSERT_FALSE(window.isNull());
+        list = appl->mdiArea()->subWindowList().first()->widget();
+        ASSERT_NE(list, window);
+    }
+
+    // A click on the list's close box, with one answer ready: the messages it brought.
+    QStringList clickListsCloseBox()
+    {
+        ui->setNextAnswer(Answer::Ok);
+        if (!list.isNull())
+            person::clickCloseBox(list);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList told = ui->texts();
+        ui->clear();
+        return told;
+    }
+
+    QPointer<QWidget> window;
+    QPointer<QWidget> list;
+};
 
 // A new pigeon row whose ring its own check refuses could never be stored in this file, mended or
 // not: leaving the grid for the loft list says why once and drops the row, and the list then
 // closes.
-TEST_P(LeavingARefusedRow, DropsItAfterOneMessage)
+TEST_P(LeavingForTheList, ARefusedRowIsDroppedAfterOneMessage)
 {
-    startOn(GetParam());
+    open('s');
     if (IsSkipped() || HasFatalFailure())
         return;
-    QPointer<QWidget> loft = edited('s');
-    ASSERT_FALSE(loft.isNull());
-    QPointer<QWidget> list = appl->mdiArea()->subWindowList().first()->widget();
-    ASSERT_NE(list, loft);
-    person::showTab(loft, QStringLiteral("Duebestand"));
-    auto* grid = person::find<forms::DataGrid>(loft, QStringLiteral("DBGrid2"));
+    person::showTab(window, QStringLiteral("Duebestand"));
+    auto* grid = person::find<forms::DataGrid>(window, QStringLiteral("DBGrid2"));
     grid->setFocus();
     person::key(Qt::Key_F4); // a new pigeon: the ring holds only its prefix
     ASSERT_TRUE(grid->dataChanged());
 
-    ui->setNextAnswer(Answer::Ok);
-    person::clickCloseBox(list);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Ringnummer skal bestå af ni cifre.")});
+    EXPECT_EQ(clickListsCloseBox(), QStringList{QStringLiteral("Ringnummer skal bestå af ni cifre.")});
     EXPECT_FALSE(grid->dataChanged() || grid->editActive()) << "the row is dropped";
-    ui->clear();
     if (!list.isNull())
-        person::clickCloseBox(list);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(clickListsCloseBox(), QStringList{});
     EXPECT_TRUE(list.isNull()) << "the list closed";
-    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(" | ").toStdString();
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// A box's check guards what would be stored: here nothing is, so a release time the check refuses
+// is told as the box is left, but the person goes where they were going (the race list, which
+// closes), and the race window then closes by its close box after the one message that nothing is
+// stored.
+TEST_P(LeavingForTheList, ARefusedBoxHoldsNoOne)
+{
+    open('k');
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    typeInto(window, "SlipTid", "99");
+
+    EXPECT_EQ(clickListsCloseBox(), QStringList{QStringLiteral("Indtast sliptid på formen TTMM")});
+    EXPECT_TRUE(list.isNull()) << "the list closed";
+
+    ui->setNextAnswer(Answer::Ok);
+    person::clickCloseBox(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the race window closed";
+    EXPECT_LE(ui->texts().size(), 1) << ui->texts().join(" | ").toStdString();
+    for (const QString& text : ui->texts())
+        EXPECT_EQ(text, reason(GetParam(), data));
     ui->clear();
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnAFile, LeavingARefusedRow, ::testing::Values(FileState::WriteProtected, FileState::Damaged),
+INSTANTIATE_TEST_SUITE_P(OnAFile, LeavingForTheList, ::testing::Values(FileState::WriteProtected, FileState::Damaged),
                          [](const auto& info) {
                              return std::string(info.param == FileState::Damaged ? "Damaged" : "WriteProtected");
                          });
