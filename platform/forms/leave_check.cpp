@@ -86,7 +86,8 @@ private:
     // True when the check refused the leave.
     bool focusLeft(Qt::FocusReason reason)
     {
-        if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // A box whose window is closing (hidden already) is not left by the person.
+        if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !box_->isVisible())
             return false;
         QWidget* next = QApplication::focusWidget();
         if (!next || next->window() != box_->window() || within(next, box_))
@@ -98,7 +99,8 @@ private:
         // A click on the window's frame (its close box) moves the focus to the frame.
         if (closesFreely() && next == form()->parentWidget())
             return false;
-        if (nothingCanBeStored()) {
+        if (nothingCanBeStored() && !within(next, form())) {
+            // Out of the window (to another, or to its own frame's close box): told, let go.
             runCheck(false);
             return false;
         }

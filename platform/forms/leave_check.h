@@ -32,9 +32,10 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
 
 // Tells the checks whether what the windows edit can be stored now (false while the club file is
-// open read-only, write-protected or damaged). Where it cannot, a refusal guards nothing: it is
-// still told as the box is left, but the focus goes where it was sent, and a window closes
-// without its boxes' checks. Set once at the program's start.
+// open read-only, write-protected or damaged). Where it cannot, a refusal guards nothing stored:
+// it still holds the focus within its window (whose buttons may act on the box), but a move to
+// another window is told and let go, and a window closes without its boxes' checks, so a box
+// that could never be stored keeps no one. Set once at the program's start.
 void setDataCannotBeStored(std::function<bool()> cannotBeStored);
 
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text

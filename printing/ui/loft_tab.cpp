@@ -75,15 +75,7 @@ InventoryPage::InventoryPage(PrintFormContext& context, QWidget* parent) : Print
     for (const auto& [b, token] : tokens)
         connect(b, &QCheckBox::toggled, this, [this, token = u(token)](bool on) { setChoice(on ? token : QString()); });
     connect(bilagDato, &QLineEdit::textEdited, this, &InventoryPage::dateEdited);
-    forms::SetLeaveCheck(
-        bilagDato,
-        [this]() -> std::optional<Message> {
-            if (bilagDato->text().isEmpty() || IsDate(Variant(bilagDato->text())))
-                return std::nullopt;
-            return Message{u("Angiv dato i formatet DD-MM-ÅÅ."), QStringLiteral("Fejl"), Buttons::OkOnly,
-                           Icon::Exclamation, 1};
-        },
-        {luk});
+    forms::SetLeaveCheck(bilagDato, [this] { return dateRefusal(); }, {luk});
     connect(udskriv, &QPushButton::clicked, this, &InventoryPage::print);
 }
 
@@ -149,8 +141,24 @@ QWidget* InventoryPage::control(form::Control c) const
     }
 }
 
+std::optional<Message> InventoryPage::dateRefusal() const
+{
+    if (bilagDato->text().isEmpty() || IsDate(Variant(bilagDato->text())))
+        return std::nullopt;
+    return Message{u("Angiv dato i formatet DD-MM-ÅÅ."), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation, 1};
+}
+
 void InventoryPage::print()
 {
+    // The box's own check may have let a wrong date go (nothing stored: another window was
+    // chosen); the voucher reads the date, so it is refused here as well.
+    if (samleBilag->isChecked()) {
+        if (const std::optional<Message> refusal = dateRefusal()) {
+            interaction().message(*refusal);
+            bilagDato->setFocus();
+            return;
+        }
+    }
     form::InventoryState s;
     s.loftName = currentLoftName(context_);
     s.young = visUnger->isChecked();

@@ -4,9 +4,12 @@
 // the blank forms.
 
 #include "platform/forms/tab_widget.h"
+#include "platform/interaction/interaction.h"
 #include "printing/ui/print_page.h"
 
 #include <QList>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -45,6 +48,8 @@ protected:
 
 private:
     void dateEdited(const QString& text);
+    // The voucher date box's refusal of a text that is no date; none for an empty box.
+    std::optional<Message> dateRefusal() const;
     bool choosing_ = false; // setChoice is running
 };
 

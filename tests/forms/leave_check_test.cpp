@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,26 +164,65 @@ TEST_F(LeaveCheckTest, NeverLoopsOnItsOwnMessageBox)
     EXPECT_EQ(test::focusedName(), "txtFirst");
 }
 
-// Where nothing can be stored a refusal guards nothing: it is told, but the focus and the click
-// go on, and the window closes without the check.
-TEST_F(LeaveCheckTest, WhereNothingCanBeStoredARefusalIsToldButHoldsNoOne)
+// Two child windows of a main window's frame, a checked box in the first.
+class LeaveCheckInChildWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto [box, name] : {std::pair{&checked, "checked"}, {&next, "next"}, {&other, "other"}}) {
+            *box = new QLineEdit;
+            (*box)->setObjectName(name);
+        }
+        auto* first = new QWidget;
+        auto* layout = new QVBoxLayout(first);
+        layout->addWidget(checked);
+        layout->addWidget(next);
+        SetLeaveCheck(checked, [this] { return numberCheck(checked, &runs); });
+        firstFrame = area->addSubWindow(first);
+        area->addSubWindow(other);
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+        main.show();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        area->tileSubWindows();
+        area->setActiveSubWindow(firstFrame);
+        checked->setFocus();
+        QTest::keyClicks(checked, "x");
+    }
+    void TearDown() override { setDataCannotBeStored(nullptr); }
+
+    test::ScriptedInteraction ui;
+    QMainWindow main;
+    QMdiArea* area = new QMdiArea;
+    QMdiSubWindow* firstFrame = nullptr;
+    QLineEdit* checked = nullptr;
+    QLineEdit* next = nullptr;
+    QLineEdit* other = nullptr;
+    int runs = 0;
+};
+
+// Where nothing can be stored a refusal guards nothing stored: it still holds the focus within its
+// window, but a move to another window is told and let go, and the window closes unchecked.
+TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinItsWindow)
 {
     setDataCannotBeStored([] { return true; });
-    QTest::keyClicks(dialog.txtFirst, "12x");
     ui.setNextAnswer(Answer::Ok);
-    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(test::focusedName(), "checked");
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
-    EXPECT_EQ(test::focusedName(), "cmdOK");
-    EXPECT_EQ(dialog.okClicks, 1);
+    ui.clear();
 
-    int runs = 0;
-    QLineEdit* unchecked = dialog.txtSecond;
-    SetLeaveCheck(unchecked, [&] { return numberCheck(unchecked, &runs); });
-    unchecked->setFocus();
-    unchecked->setText("y");
-    EXPECT_TRUE(dialog.close());
-    EXPECT_EQ(runs, 0);
-    setDataCannotBeStored(nullptr);
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+    EXPECT_EQ(test::focusedName(), "other");
+
+    area->setActiveSubWindow(firstFrame);
+    ASSERT_EQ(test::focusedName(), "checked");
+    const int before = runs;
+    EXPECT_TRUE(firstFrame->close());
+    EXPECT_EQ(runs, before);
 }
 
 } // namespace

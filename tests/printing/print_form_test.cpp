@@ -720,6 +720,20 @@ TEST_F(PrintForm, VoucherDateBoxHelpsTypingAndRefusesANonDate)
     EXPECT_FALSE(forms::IsFormLoaded("Udskrift"));
 }
 
+// A wrong date may stand in the box when its check let it go (nothing can be stored, and the
+// person went to another window): the voucher refuses it as it would be read.
+TEST_F(PrintForm, VoucherRefusesADateThatGotPastItsBox)
+{
+    ScriptedInteraction ui;
+    open();
+    c<QCheckBox>("chkVaccSamleBilag")->click();
+    c<QLineEdit>("VaccBilagDato")->setText("31-02-24");
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(print("Command1"));
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Angiv dato i formatet DD-MM-ÅÅ.")});
+    EXPECT_TRUE(c<QLineEdit>("VaccBilagDato")->hasFocus());
+}
+
 TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
 {
     RecordingReportService reports;
