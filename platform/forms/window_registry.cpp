@@ -87,13 +87,20 @@ bool unloadForm(QWidget* window)
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         frame = sub;
+    // Closing may run pending deletions (a window unloaded a moment before, a print box's own
+    // unload): the window and its frame may be gone when it returns.
+    const QPointer<QWidget> stillWindow(window);
+    const QPointer<QWidget> stillFrame(frame);
     if (!frame->close()) {
-        focusBackAfterRefusal(window);
+        if (stillWindow)
+            focusBackAfterRefusal(window);
         return false;
     }
+    if (stillWindow)
+        registry().removeAll(stillWindow);
     prune();
-    registry().removeAll(QPointer<QWidget>(window));
-    frame->deleteLater();
+    if (stillFrame)
+        stillFrame->deleteLater();
     return true;
 }
 

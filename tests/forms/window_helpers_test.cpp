@@ -4,6 +4,7 @@
 #include "platform/forms/window_registry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +102,28 @@ TEST(WindowRegistry, AWindowThatRefusesToCloseStaysLoaded)
     EXPECT_FALSE(unloadForm(w));
     EXPECT_TRUE(IsFormLoaded("KapflyvningerDialog"));
     delete w;
+}
+
+// Its close ran the pending deletions, its own among them (it was unloaded a moment before).
+class GoneAsItCloses : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST(WindowRegistry, AWindowGoneWhileItClosesIsUnloadedWithoutTouchingIt)
+{
+    QPointer<QWidget> w = new GoneAsItCloses;
+    w->setObjectName("Udskrift");
+    loadForm(w);
+    w->show();
+    w->deleteLater();
+    EXPECT_TRUE(unloadForm(w));
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(IsFormLoaded("Udskrift"));
 }
 
 TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
