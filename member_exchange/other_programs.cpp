@@ -154,11 +154,18 @@ Variant lineDate(const QString& line, int from, const QString& field, int lineNu
     return Variant::date(DateSerial(parts[0], parts[1], parts[2]));
 }
 
-void refreshLoftWindows()
+void refreshLoftWindows(Interaction& ui)
 {
-    for (shell::RecordWindow* w : shell::openRecordWindows())
-        if (w->kind() == kinds::SlagDialog)
+    for (shell::RecordWindow* w : shell::openRecordWindows()) {
+        if (w->kind() != kinds::SlagDialog)
+            continue;
+        try {
             w->refresh();
+        } catch (const RuntimeError& e) {
+            // The pigeons are in; a window that cannot show them says why, and the others go on.
+            sayError(ui, e.text());
+        }
+    }
 }
 
 } // namespace
@@ -395,7 +402,7 @@ bool importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBox
         error = e.text();
     }
     file.close();
-    refreshLoftWindows();
+    refreshLoftWindows(ui);
     busy.off();
     if (!error.isEmpty())
         sayError(ui, error);

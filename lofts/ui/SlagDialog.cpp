@@ -415,13 +415,11 @@ void SlagDialog::savePendingEdits()
 
 void SlagDialog::refresh()
 {
-    saveGeneral();
-    dataSource1_->refresh();
-    // Tabs not yet entered read their rows when they are.
-    for (int tab : {int(Pigeons), int(Vaccination), int(Ownership), int(Distances)}) {
-        if (controlOf(tab)->hasRecordset())
-            loadTab(tab);
-    }
+    // The pigeon-inventory import's refresh: the pigeon list shows the table's rows again. The
+    // loft's own boxes are left as typed (writing them here could fail for a reason of theirs,
+    // and the import is no save of the loft); a tab not yet entered reads its rows when it is.
+    if (controlOf(Pigeons)->hasRecordset())
+        loadTab(Pigeons);
     pigeons_->CalcAntal();
 }
 

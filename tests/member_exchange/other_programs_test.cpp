@@ -326,6 +326,24 @@ TEST_F(OtherPrograms, InventoryImportQuestionsFilesAndErrors)
     EXPECT_EQ(busy, (QList<bool>{true, false, true, false}));
 }
 
+// A loft window that cannot show the imported pigeons (an error of its own) says why; the import
+// stands, and the other loft windows are refreshed.
+TEST_F(OtherPrograms, InventoryImportTellsALoftWindowThatCannotRefresh)
+{
+    struct Failing : test::FakeRecordWindow {
+        using FakeRecordWindow::FakeRecordWindow;
+        void refresh() override { throw RuntimeError(3163, QStringLiteral("Feltet er for lille.")); }
+    } failing(kinds::SlagDialog, 7);
+    test::FakeRecordWindow other(kinds::SlagDialog, 8);
+    writeFile(QStringLiteral("DUER007.TXT"),
+              text::toAnsi(inventoryLine(QStringLiteral("123-24-0001"), QStringLiteral("XU"), QString()) + "\r\n"));
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_NO_THROW(importInto(QStringLiteral("8 - Jensen")));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Feltet er for lille.")});
+    EXPECT_EQ(other.refreshes, 1);
+    EXPECT_EQ(pigeons().size(), 2);
+}
+
 TEST_F(OtherPrograms, InventoryRoundTripIntoAnotherClub)
 {
     m.addPigeon(QStringLiteral("012-24-0816"), QStringLiteral("Hansen"), Variant::null(), Variant("A"));
