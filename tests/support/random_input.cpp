@@ -518,7 +518,8 @@ void RandomInput::stepBody()
         fail(QStringLiteral("the window %1 refuses every way out (%2 refusals)").arg(where(leaving_)).arg(wayRefusals_));
         leaving_ = nullptr;
     }
-    QList<QWidget*> open;
+    // Closing one window may delete another (a print form takes its print box with it).
+    QList<QPointer<QWidget>> open;
     for (QWidget* w : forms::loadedForms())
         if (w != main_)
             open << w;
@@ -529,13 +530,15 @@ void RandomInput::stepBody()
     openLeft_ = int(open.size());
     if (!open.isEmpty() && refusals_++ < 20) {
         note(QStringLiteral("close %1 of %2 window(s)").arg(qMin<qsizetype>(open.size(), 10)).arg(open.size()));
-        for (QWidget* w : open.mid(0, 10))
-            forms::unloadForm(w);
+        for (const QPointer<QWidget>& w : open.mid(0, 10))
+            if (w)
+                forms::unloadForm(w);
         return;
     }
     // Windows of the run that are no forms (a print viewer) go too.
-    for (QWidget* w : runWindows())
-        if (!forms::loadedForms().contains(w)) {
+    const QList<QWidget*> windows = runWindows();
+    for (const QPointer<QWidget>& w : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+        if (w && !forms::loadedForms().contains(w)) {
             note(QStringLiteral("close %1").arg(where(w)));
             w->close();
         }
