@@ -24,7 +24,7 @@ std::function<bool()>& cannotBeStoredTest()
     return test;
 }
 
-// A refusal then only tells: it holds no one.
+// Whether nothing the windows edit can be stored now (the club file is open read-only).
 bool nothingCanBeStored()
 {
     const std::function<bool()>& test = cannotBeStoredTest();
