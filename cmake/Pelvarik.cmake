@@ -100,9 +100,11 @@ if(PEL_SANITIZE)
 endif()
 
 # pel_test(<name> [DEPS <targets>...])
-# One GoogleTest executable of every .cpp in the calling folder, registered with CTest and run
-# offscreen. It links the test-support parts its sources include and a main() with a
-# QApplication when its libraries reach Qt Widgets, else with a QGuiApplication.
+# One GoogleTest executable of every .cpp in the calling folder, registered with CTest. It links
+# the test-support parts its sources include and a main() with a QApplication when its libraries
+# reach Qt Widgets, else with a QGuiApplication. A test with windows runs on a desktop of its own
+# (tools/on_desktop.sh: Xvfb, openbox, Qt's X11 platform), as a person has one; the others run
+# offscreen, where nothing is drawn for anyone.
 function(pel_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -113,6 +115,9 @@ function(pel_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   pel_support_parts_of(parts ${srcs})
   pel_main_for(main test_main ${ARG_DEPS})
+  if(main STREQUAL "test_main_ui")
+    set_target_properties(${name} PROPERTIES PEL_ON_DESKTOP ON)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${main} ${parts} ${ARG_DEPS} Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE PEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -122,12 +127,19 @@ endfunction()
 
 # pel_test_entry(<entry> <test> [ARGS <arguments>...] [ENVIRONMENT <NAME=value>...])
 # A CTest entry that runs the test executable <test> of pel_test, with pel_test's environment
-# (offscreen, the sanitizers' options in a sanitizer build) and, for a further entry of the same
-# executable, its own arguments and environment beside them.
+# (its desktop or offscreen, the sanitizers' options in a sanitizer build) and, for a further entry
+# of the same executable, its own arguments and environment beside them.
 function(pel_test_entry entry test)
   cmake_parse_arguments(ARG "" "" "ARGS;ENVIRONMENT" ${ARGN})
-  add_test(NAME ${entry} COMMAND ${test} ${ARG_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${ARG_ENVIRONMENT})
+  get_target_property(on_desktop ${test} PEL_ON_DESKTOP)
+  if(on_desktop)
+    add_test(NAME ${entry} COMMAND ${PROJECT_SOURCE_DIR}/tools/on_desktop.sh $<TARGET_FILE:${test}> ${ARG_ARGS}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(environment LC_ALL=C.UTF-8 ${ARG_ENVIRONMENT})
+  else()
+    add_test(NAME ${entry} COMMAND ${test} ${ARG_ARGS} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${ARG_ENVIRONMENT})
+  endif()
   set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
   if(PEL_SANITIZE)
     # A folder may append options of its own to these (tests/application).

@@ -24,22 +24,22 @@ if grep -q '^PEL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   source "$root/tools/sanitizer_env.sh"
 fi
 mkdir -p "$logs"
-export QT_QPA_PLATFORM=offscreen PEL_RANDOM_EVENTS="$events" PEL_RANDOM_SEED="$seed"
+export PEL_RANDOM_EVENTS="$events" PEL_RANDOM_SEED="$seed"
 
 pass=RandomInputTest.EveryWindowTakesAStreamOfKeysAndClicks
-mapfile -t windows < <(cd "$build/tests" && PEL_RANDOM_LIST=1 "$test" --gtest_filter=$pass 2>/dev/null | sed -n 's/^random window: //p' \
+mapfile -t windows < <(cd "$build/tests" && PEL_RANDOM_LIST=1 QT_QPA_PLATFORM=offscreen "$test" --gtest_filter=$pass 2>/dev/null | sed -n 's/^random window: //p' \
   | { if [ -n "${PEL_RANDOM_WINDOWS:-}" ]; then grep -F -f <(tr ',' '\n' <<<"$PEL_RANDOM_WINDOWS"); else cat; fi; })
 unset PEL_RANDOM_WINDOWS
 echo "random pass: ${#windows[@]} windows, $events events each, pass seed $seed, ${PEL_RANDOM_FILE:-normal} club file, $jobs at a time; logs in $logs"
 start=$(date +%s)
 printf '%s\n' "${windows[@]}" | xargs -d '\n' -P "$jobs" -I{} sh -c '
   log="$1/$(printf %s "$2" | tr " /" "__").log"
-  if (cd "$3/tests" && PEL_RANDOM_WINDOWS="$2" "$4" --gtest_filter="$5" >"$log" 2>&1); then
+  if (cd "$3/tests" && PEL_RANDOM_WINDOWS="$2" "$6/tools/on_desktop.sh" "$4" --gtest_filter="$5" >"$log" 2>&1); then
     grep -h "^random input: $2," "$log" || true
   else
     echo "FAILED: $2 (log $log)"; grep -h -A3 "random input:" "$log" | head -20
     grep -h -e "^SUMMARY: " -e "runtime error:" "$log" | head -5
-  fi' _ "$logs" {} "$build" "$test" "$pass" | tee "$logs/summary.txt"
+  fi' _ "$logs" {} "$build" "$test" "$pass" "$root" | tee "$logs/summary.txt"
 # The pass's figures: events sent, windows opened, writes, rows written (+) and removed (-) per table.
 awk -F', ' '/^random input: / {
     for (i = 1; i <= NF; ++i) {

@@ -7,9 +7,11 @@ set -euo pipefail
 # libcurl4-openssl-dev: mail by SMTP with STARTTLS and AUTH comes from a well-kept library, not a
 # protocol of our own.
 # python3: the check of the catch blocks (tools/check_catches.py), run as a test.
+# xvfb, openbox: the window tests run on a desktop of their own, an X server with a window manager
+# (tools/on_desktop.sh).
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-serialport-dev qt6-translations-l10n
           libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
-          ca-certificates libcurl4-openssl-dev python3)
+          ca-certificates libcurl4-openssl-dev python3 xvfb openbox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/test_platform.h"
 
 #include <QTemporaryDir>
 
@@ -129,7 +130,8 @@ TEST(Application, TheProgramsEndLeavesTheEventLoopWithItsStatus)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (!pv::test::chooseTestPlatform(true))
+        return 2;
     pv::forms::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,6 +2,7 @@
 // handler lets out (and the program's end) reported by the run with its seed and events.
 #include "platform/forms/application.h"
 #include "tests/support/random_input.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 
@@ -51,7 +52,8 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietHandler);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (!pv::test::chooseTestPlatform(true))
+        return 2;
     GuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

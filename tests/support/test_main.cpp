@@ -1,16 +1,20 @@
 #ifdef PEL_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
+constexpr bool kWindows = true;
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
+constexpr bool kWindows = false;
 #endif
+#include "tests/support/test_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-// Every test executable runs offscreen (set by CTest) with the application its code needs: windows
-// and fonts behave as in the program.
+// Every test executable runs with the application its code needs, a test with windows on a desktop
+// (tests/support/test_platform.h): windows and fonts behave as in the program.
 int main(int argc, char** argv)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,7 +26,8 @@ int main(int argc, char** argv)
         return 2;
     }
 #endif
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (!pv::test::chooseTestPlatform(kWindows))
+        return 2;
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
