@@ -1,5 +1,7 @@
 #include "platform/forms/activation_hand_back.h"
 
+#include "platform/forms/event_rules.h"
+
 #include "platform/forms/mdi_frame.h"
 
 #include <QApplication>
@@ -25,9 +27,9 @@ QWidget* windowUnder(QWidget* closing)
     return nullptr;
 }
 
-class ActivationHandBack : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class ActivationHandBack : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Hide || event->spontaneous() || !watched->isWidgetType())
             return false;
@@ -47,12 +49,11 @@ protected:
 
 void installActivationHandBack()
 {
-    static ActivationHandBack* filter = nullptr;
-    if (filter || !qApp)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    filter = new ActivationHandBack;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    installed = true;
+    addEventRule(RulePlace::ActivationHandBack, new ActivationHandBack);
 }
 
 } // namespace pv::forms

@@ -1,5 +1,7 @@
 #include "platform/forms/alt_letters.h"
 
+#include "platform/forms/event_rules.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,9 +11,9 @@ namespace pv::forms {
 
 namespace {
 
-class AltLettersNeverType : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class AltLettersNeverType : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
         // A shortcut that carries the letter took the key before it became a key press.
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -33,12 +35,11 @@ protected:
 
 void installAltLettersNeverType()
 {
-    static AltLettersNeverType* filter = nullptr;
-    if (filter || !qApp)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    filter = new AltLettersNeverType;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    installed = true;
+    addEventRule(RulePlace::AltLetters, new AltLettersNeverType);
 }
 
 } // namespace pv::forms

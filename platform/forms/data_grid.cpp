@@ -1,5 +1,7 @@
 #include "platform/forms/data_grid.h"
 
+#include "platform/forms/event_rules.h"
+
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/read_only_refusal.h"
@@ -1025,9 +1027,9 @@ bool storePendingRows(QWidget* window)
 
 namespace {
 
-class PendingRowsGuard : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class PendingRowsGuard : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
@@ -1044,12 +1046,11 @@ protected:
 
 void installPendingRowsGuard()
 {
-    static PendingRowsGuard* guard = nullptr;
-    if (guard || !qApp)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    guard = new PendingRowsGuard;
-    guard->setParent(qApp);
-    qApp->installEventFilter(guard);
+    installed = true;
+    addEventRule(RulePlace::PendingRows, new PendingRowsGuard);
 }
 
 void DataGrid::emitLostFocus()

@@ -1,5 +1,7 @@
 #include "platform/forms/enter_as_tab.h"
 
+#include "platform/forms/event_rules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,20 +19,19 @@ namespace pv::forms {
 
 namespace {
 
-// Sees every key of the application before the controls do and acts on those of one dialog.
-class EnterAsTabFilter : public QObject {
+// One dialog's Enter; it lives as long as the dialog. The rule below asks each in turn.
+class DialogEnter : public QObject {
 public:
-    EnterAsTabFilter(QWidget* dialog, const QList<QWidget*>& leaveAlone)
+    DialogEnter(QWidget* dialog, const QList<QWidget*>& leaveAlone)
         : QObject(dialog)
         , dialog_(dialog)
     {
         for (QWidget* w : leaveAlone)
             leaveAlone_.append(w);
-        qApp->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // True when the key was the dialog's Enter and is taken.
+    bool filter(QObject* watched, QEvent* event)
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
@@ -86,12 +87,42 @@ private:
     QList<QPointer<QWidget>> leaveAlone_;
 };
 
+QList<QPointer<DialogEnter>>& dialogs()
+{
+    static QList<QPointer<DialogEnter>> all;
+    return all;
+}
+
+// Enter in every dialog that asked for it, the newest dialog first: one of the program's event
+// rules (event_rules.h).
+class EnterAsTabRule : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        dialogs().removeAll(nullptr);
+        const QList<QPointer<DialogEnter>> now = dialogs();
+        for (qsizetype i = now.size(); i-- > 0;) {
+            if (now[i] && now[i]->filter(watched, event))
+                return true;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void EnterAsTab(QWidget* dialog, const QList<QWidget*>& leaveAlone)
 {
-    if (dialog)
-        new EnterAsTabFilter(dialog, leaveAlone);
+    if (!dialog)
+        return;
+    static bool installed = false;
+    if (!installed && qApp) {
+        installed = true;
+        addEventRule(RulePlace::EnterAsTab, new EnterAsTabRule);
+    }
+    dialogs().append(new DialogEnter(dialog, leaveAlone));
 }
 
 } // namespace pv::forms

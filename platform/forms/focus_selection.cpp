@@ -1,5 +1,7 @@
 #include "platform/forms/focus_selection.h"
 
+#include "platform/forms/event_rules.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -21,11 +23,19 @@ bool inItemView(const QWidget* w)
 
 // Set on a window once one of its controls had the focus.
 constexpr const char* kHadFocus = "pvHadFocus";
+// The address of the control a window had the focus in as it lost the activation (only compared).
+constexpr const char* kLeftAt = "pvFocusLeftAt";
 
-class FocusSelection : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class FocusSelection : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow())
+                window->setProperty(kLeftAt, QVariant::fromValue(quintptr(window->focusWidget())));
+            return false;
+        }
         // Tab, Backtab and shortcuts select by themselves; a click, a popup closing or the window
         // coming back must not. A window's first activation hands its first box the focus as
         // the window's own choice, so it selects as well: a dialog opening on "Total" takes
@@ -39,7 +49,7 @@ protected:
         const bool firstFocusOfWindow = !window->property(kHadFocus).toBool();
         window->setProperty(kHadFocus, true);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::OtherFocusReason && !(reason == Qt::ActiveWindowFocusReason && firstFocusOfWindow))
+        if (reason != Qt::OtherFocusReason && !(reason == Qt::ActiveWindowFocusReason && (firstFocusOfWindow || movedAway(window, w))))
             return false;
         if (inItemView(w))
             return false;
@@ -55,18 +65,30 @@ protected:
         }
         return false;
     }
+
+private:
+    // True when the window's focus went to `w` while the window was not active: only the program
+    // moves it then (a refused box taking it back while its message box was up), and on a
+    // desktop the focus-in that tells of it comes only with the activation coming back.
+    static bool movedAway(QWidget* window, const QWidget* w)
+    {
+        const QVariant left = window->property(kLeftAt);
+        if (!left.isValid())
+            return false;
+        window->setProperty(kLeftAt, QVariant());
+        return left.value<quintptr>() != quintptr(w);
+    }
 };
 
 } // namespace
 
 void installFocusSelection()
 {
-    static FocusSelection* filter = nullptr;
-    if (filter || !qApp)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    filter = new FocusSelection;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    installed = true;
+    addEventRule(RulePlace::FocusSelection, new FocusSelection);
 }
 
 } // namespace pv::forms

@@ -1,11 +1,13 @@
 #include "platform/forms/leave_check.h"
 
 #include "platform/dao/recordset.h"
+#include "platform/forms/event_rules.h"
 #include "platform/value/errors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -36,39 +38,24 @@ bool within(const QWidget* widget, const QWidget* container)
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
-class LeaveCheckFilter : public QObject {
-public:
-    LeaveCheckFilter(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
-        : QObject(box)
-        , box_(box)
-        , check_(std::move(check))
-    {
-        for (QWidget* w : freePassage)
-            freePassage_.append(w);
-        // On the application only: it sees the box's own events too, and a filter on the box as
-        // well would run the check twice for one leave.
-        qApp->installEventFilter(this);
-    }
+void refusedClick(QWidget* control);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+// One check on one box; it lives as long as the box. The leave-check rule below finds it.
+class BoxCheck : public QObject {
+public:
+    BoxCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage);
+    ~BoxCheck() override;
+
+    // The focus-out of the box: true when the check refused, the focus is back in the box and the
+    // event is to be consumed.
+    bool focusOut(Qt::FocusReason reason)
     {
-        switch (event->type()) {
-        case QEvent::FocusOut:
-            // A refused leave has put the focus back into a line edit already: it never lost it,
-            // and its own focus-out must not follow and drop the selection the return made.
-            return watched == box_ && focusLeft(static_cast<QFocusEvent*>(event)->reason()) && box_
-                && box_->hasFocus() && qobject_cast<QLineEdit*>(box_.data());
-        case QEvent::Close:
-            return watched == form() && closeRefused(static_cast<QCloseEvent*>(event));
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-            return swallowClick(watched, event->type());
-        default:
-            return false;
-        }
+        // A refused leave has put the focus back into a line edit already: it never lost it, and
+        // its own focus-out must not follow and drop the selection the return made.
+        return focusLeft(reason) && box_ && box_->hasFocus() && qobject_cast<QLineEdit*>(box_.data());
     }
+    // The close of `window`: true when the check refused it.
+    bool close(QObject* window, QCloseEvent* event) { return window == form() && closeRefused(event); }
 
 private:
     // The window the box is part of: its child window in the main window's frame, or its own.
@@ -105,11 +92,8 @@ private:
             return false;
         }
         const std::optional<Message> refusal = runCheck();
-        if (refusal && reason == Qt::MouseFocusReason) {
-            // A click moved the focus: the press that did it is still on its way to the control.
-            clicked_ = next;
-            pressDropped_ = false;
-        }
+        if (refusal && reason == Qt::MouseFocusReason)
+            refusedClick(next); // the press that moved the focus is still on its way to the control
         return refusal.has_value();
     }
 
@@ -141,15 +125,101 @@ private:
         return refusal;
     }
 
+    const QObject* key_;
+    QPointer<QWidget> box_;
+    LeaveCheck check_;
+    QList<QPointer<QWidget>> freePassage_;
+};
+
+
+// The checks of every box by their box, and the click a refusal dropped. Apart from the rule, so
+// that a box destroyed late finds it still there.
+struct Checks {
+    QHash<const QObject*, QList<BoxCheck*>> byBox;
+    QPointer<QWidget> clicked;
+    bool pressDropped = false;
+};
+
+Checks& checks()
+{
+    static Checks all;
+    return all;
+}
+
+// The newest check of `box` first.
+QList<QPointer<BoxCheck>> checksOf(const QObject* box)
+{
+    QList<QPointer<BoxCheck>> out;
+    const auto it = checks().byBox.constFind(box);
+    if (it != checks().byBox.constEnd()) {
+        for (qsizetype i = it->size(); i-- > 0;)
+            out.append(it->at(i));
+    }
+    return out;
+}
+
+void refusedClick(QWidget* control)
+{
+    checks().clicked = control;
+    checks().pressDropped = false;
+}
+
+// The box checks, found by the box that loses the focus or by the focused box of the window that
+// closes: one of the program's event rules (event_rules.h).
+class LeaveChecks : public EventRule {
+public:
+    static void install()
+    {
+        static bool installed = false;
+        if (!installed && qApp) {
+            installed = true;
+            addEventRule(RulePlace::LeaveChecks, new LeaveChecks);
+        }
+    }
+
+    bool filter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut: {
+            // One refusal is enough.
+            for (const QPointer<BoxCheck>& check : checksOf(watched)) {
+                if (check && check->focusOut(static_cast<QFocusEvent*>(event)->reason()))
+                    return true;
+            }
+            return false;
+        }
+        case QEvent::Close:
+            if (!watched->isWidgetType())
+                return false;
+            // The box the user is in, or the box holding it (a combo box's own line edit).
+            for (QWidget* w = static_cast<QWidget*>(watched)->window()->focusWidget(); w; w = w->parentWidget()) {
+                for (const QPointer<BoxCheck>& check : checksOf(w)) {
+                    if (check && check->close(watched, static_cast<QCloseEvent*>(event)))
+                        return true;
+                }
+                if (w == watched || w->isWindow())
+                    break;
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return swallowClick(watched, event->type());
+        default:
+            return false;
+        }
+    }
+
+private:
     // Drops the click whose focus move was refused, so the control it was aimed at does not act:
     // the press on its way and its release. The release may never come (it went while the
     // refusal's message box was up): a second press on the control is then a new click, which
     // goes through, or the control (a frame's close box among them) would stay deaf to one click.
     bool swallowClick(QObject* watched, QEvent::Type type)
     {
-        if (!clicked_ || !watched->isWidgetType())
+        if (!checks().clicked || !watched->isWidgetType())
             return false;
-        if (!within(static_cast<QWidget*>(watched), clicked_)) {
+        if (!within(static_cast<QWidget*>(watched), checks().clicked)) {
             if (type == QEvent::MouseButtonPress)
                 forgetClick();
             return false;
@@ -158,33 +228,50 @@ private:
             forgetClick();
             return true;
         }
-        if (pressDropped_) {
+        if (checks().pressDropped) {
             forgetClick();
             return false;
         }
-        pressDropped_ = true;
+        checks().pressDropped = true;
         return true;
     }
 
-    void forgetClick()
+    static void forgetClick()
     {
-        clicked_.clear();
-        pressDropped_ = false;
+        checks().clicked.clear();
+        checks().pressDropped = false;
     }
-
-    QPointer<QWidget> box_;
-    LeaveCheck check_;
-    QList<QPointer<QWidget>> freePassage_;
-    QPointer<QWidget> clicked_;
-    bool pressDropped_ = false;
 };
+
+BoxCheck::BoxCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
+    : QObject(box)
+    , key_(box)
+    , box_(box)
+    , check_(std::move(check))
+{
+    for (QWidget* w : freePassage)
+        freePassage_.append(w);
+    LeaveChecks::install();
+    checks().byBox[box].append(this);
+}
+
+BoxCheck::~BoxCheck()
+{
+    // The box is being destroyed (its children go in ~QWidget): only its address is used.
+    auto it = checks().byBox.find(key_);
+    if (it == checks().byBox.end())
+        return;
+    it->removeAll(this);
+    if (it->isEmpty())
+        checks().byBox.erase(it);
+}
 
 } // namespace
 
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
 {
     if (box && check)
-        new LeaveCheckFilter(box, std::move(check), freePassage);
+        new BoxCheck(box, std::move(check), freePassage);
 }
 
 void setDataCannotBeStored(std::function<bool()> cannotBeStored)

@@ -1,12 +1,14 @@
 #include "platform/forms/mdi_frame.h"
 
 #include "platform/forms/data_grid.h"
+#include "platform/forms/event_rules.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
@@ -32,6 +34,15 @@ QPointer<MdiFrame>& first()
 }
 } // namespace
 
+class MdiFrame::KeysRule : public EventRule {
+public:
+    explicit KeysRule(MdiFrame* frame) : frame_(frame) {}
+    bool filter(QObject* watched, QEvent* event) override { return frame_->filterKeys(watched, event); }
+
+private:
+    MdiFrame* frame_;
+};
+
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this))
 {
     area_->setObjectName(QStringLiteral("MDIClient"));
@@ -40,12 +51,17 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
     // A closed window gives way to the one the user was in before it, as the window under it.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
-    qApp->installEventFilter(this);
+    rule_ = new KeysRule(this);
+    addEventRule(RulePlace::MdiKeys, rule_);
+    putEventRulesFirst(); // before the area's own Ctrl+Tab
     if (!first())
         first() = this;
 }
 
-MdiFrame::~MdiFrame() = default;
+MdiFrame::~MdiFrame()
+{
+    removeEventRule(rule_);
+}
 
 MdiFrame* MdiFrame::instance()
 {
@@ -212,8 +228,85 @@ QList<QWidget*> MdiFrame::children() const
     return out;
 }
 
-bool MdiFrame::eventFilter(QObject* watched, QEvent* event)
+namespace {
+
+// The program's own window keys, the same on every platform (Qt binds them by the platform's key
+// scheme: X11 has no Ctrl+F4 and no Ctrl+F6). A person who learnt this kind of window closes the
+// active child by Ctrl+F4 (or Ctrl+W) and moves on by Ctrl+F6 (or Ctrl+Tab), Shift back.
+enum class ChildKey { None, Close, Next, Previous };
+
+ChildKey childKey(const QKeyEvent* key)
 {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_F4:
+    case Qt::Key_W:
+        return mods == Qt::ControlModifier ? ChildKey::Close : ChildKey::None;
+    case Qt::Key_F6:
+    case Qt::Key_Tab:
+        if (mods == Qt::ControlModifier)
+            return ChildKey::Next;
+        return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? ChildKey::Previous : ChildKey::None;
+    case Qt::Key_Backtab:
+        return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? ChildKey::Previous : ChildKey::None;
+    default:
+        return ChildKey::None;
+    }
+}
+
+} // namespace
+
+bool MdiFrame::handleChildKey(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const ChildKey what = childKey(key);
+    if (what == ChildKey::None)
+        return false;
+    // No shortcut (the sub-window's own, by the platform's scheme) takes the key first.
+    key->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    switch (what) {
+    case ChildKey::Close:
+        // As its frame's close box: the child's close checks run.
+        if (QMdiSubWindow* sub = area_->activeSubWindow())
+            sub->close();
+        break;
+    case ChildKey::Next:
+    case ChildKey::Previous:
+        activateNeighbour(what == ChildKey::Next ? 1 : -1);
+        break;
+    case ChildKey::None:
+        break;
+    }
+    return true;
+}
+
+void MdiFrame::activateNeighbour(int step)
+{
+    // Round the windows in the order they were opened, so that repeated presses visit each one;
+    // the area's own order is the activation history, where going back would only swap two.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && sub->widget())
+            shown.append(sub);
+    if (shown.isEmpty())
+        return;
+    const qsizetype at = shown.indexOf(area_->activeSubWindow());
+    const qsizetype count = shown.size();
+    const qsizetype to = at < 0 ? 0 : ((at + step) % count + count) % count;
+    if (shown[to] != area_->activeSubWindow())
+        bringToFront(shown[to]->widget());
+}
+
+bool MdiFrame::filterKeys(QObject* watched, QEvent* event)
+{
+    if (handleChildKey(watched, event))
+        return true;
     // An Alt+letter that a menu and a button of the active window both carry is the button's:
     // the user is in that window. Qt takes such a key in turns, opening the menu or only focusing
     // the button.
@@ -226,7 +319,7 @@ bool MdiFrame::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
 }
 
 QAbstractButton* MdiFrame::activeChildButton(const QKeySequence& key) const

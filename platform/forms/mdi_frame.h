@@ -41,13 +41,20 @@ public:
     // Brings `child` to the front and gives it the keyboard (bringToFront, window_helpers.h).
     void activate(QWidget* child);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // The frame's keys, one of the program's event rules (event_rules.h).
+    class KeysRule;
+    // The keys of the frame and its children: the window keys below, and an Alt+letter that the
+    // active child's button shares with a menu. True when the event is taken.
+    bool filterKeys(QObject* watched, QEvent* event);
+    // Ctrl+F4 / Ctrl+W, Ctrl+F6 / Ctrl+Tab and Shift with them, in any child window or the frame.
+    bool handleChildKey(QObject* watched, QEvent* event);
+    // Activates the shown child `step` places on from the active one (1 next, -1 back).
+    void activateNeighbour(int step);
     QAbstractButton* activeChildButton(const QKeySequence& key) const;
 
     QMdiArea* area_ = nullptr;
+    KeysRule* rule_ = nullptr;
 };
 
 } // namespace pv::forms

@@ -1,5 +1,7 @@
 #include "platform/forms/teardown.h"
 
+#include "platform/forms/event_rules.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -40,9 +42,9 @@ private:
     const QWidget* root_;
 };
 
-class TeardownGuard : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class TeardownGuard : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::DeferredDelete && watched->isWidgetType())
             quietForDestruction(static_cast<QWidget*>(watched));
@@ -67,12 +69,11 @@ void quietForDestruction(QWidget* root)
 
 void installTeardownGuard()
 {
-    static TeardownGuard* guard = nullptr;
-    if (guard || !qApp)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    guard = new TeardownGuard;
-    guard->setParent(qApp);
-    qApp->installEventFilter(guard);
+    installed = true;
+    addEventRule(RulePlace::Teardown, new TeardownGuard);
 }
 
 } // namespace pv::forms

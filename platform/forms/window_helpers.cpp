@@ -1,5 +1,7 @@
 #include "platform/forms/window_helpers.h"
 
+#include "platform/forms/event_rules.h"
+
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 
@@ -116,9 +118,9 @@ void installBusyCursor()
 
 namespace {
 
-class FixedDialogFrames : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+class FixedDialogFrames : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
@@ -148,12 +150,11 @@ int titleBarWidth(const QWidget* window)
 
 void installFixedDialogFrames()
 {
-    static FixedDialogFrames* filter = nullptr;
-    if (filter)
+    static bool installed = false;
+    if (installed || !qApp)
         return;
-    filter = new FixedDialogFrames;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    installed = true;
+    addEventRule(RulePlace::FixedDialogFrames, new FixedDialogFrames);
 }
 
 void showChildWindow(QWidget* window)
@@ -246,7 +247,10 @@ void placeInCentre(QWidget* window)
 }
 
 // Centres a window when it is first shown, with the size its layout gave it then; once the window
-// (or its MDI area) has finished opening, it is placed again with the size it ended with.
+// (or its MDI area) has finished opening, it is placed again with the size it ended with. On a
+// desktop the window manager puts its frame round the window only after it is shown: the first
+// time the window is painted, its frame is there, and the window is placed once more with it: a tall
+// window's buttons would otherwise end below the screen by the height of its title bar.
 class CentreWhenShown : public QObject {
 public:
     explicit CentreWhenShown(QWidget* window) : QObject(window), window_(window)
@@ -258,21 +262,50 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != window_ || event->type() != QEvent::Show)
+        if (watched != window_)
             return false;
-        placeInCentre(window_);
-        QPointer<QWidget> window = window_;
-        QTimer::singleShot(0, window, [window] {
-            if (window)
-                placeInCentre(window);
-        });
-        deleteLater();
-        window_->removeEventFilter(this);
-        return false;
+        switch (event->type()) {
+        case QEvent::Show: {
+            margins_ = frameMargins();
+            placeInCentre(window_);
+            shown_ = true;
+            QPointer<QWidget> window = window_;
+            QTimer::singleShot(0, window, [window] {
+                if (window)
+                    placeInCentre(window);
+            });
+            // A window in the main window, or one without a frame of its own, is done.
+            if (!window_->isWindow())
+                done();
+            return false;
+        }
+        case QEvent::Paint:
+            // Painted, the window is on the screen in its frame.
+            if (shown_) {
+                if (frameMargins() != margins_)
+                    placeInCentre(window_);
+                done();
+            }
+            return false;
+        case QEvent::Hide:
+            done();
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
+    QSize frameMargins() const { return window_->frameGeometry().size() - window_->size(); }
+    void done()
+    {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
+    QSize margins_;
+    bool shown_ = false;
 };
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "tests/support/waits.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,8 +92,15 @@ TEST(WindowRegistry, LoadedWindowsAreFoundByExactNameWhetherShownOrNot)
 }
 
 class Refusing : public QWidget {
+public:
+    bool allow = false;
+
 protected:
-    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!allow)
+            e->ignore();
+    }
 };
 
 TEST(WindowRegistry, AWindowThatRefusesToCloseStaysLoaded)
@@ -182,6 +191,80 @@ TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
     QApplication::processEvents();
     ASSERT_NE(frame.activeChild(), nullptr);
     EXPECT_EQ(frame.activeChild()->objectName(), QStringLiteral("Udskrift"));
+    for (QWidget* w : frame.children())
+        unloadForm(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The keys a person who learnt this kind of program presses, whatever key scheme the platform
+// has: Ctrl+F6 and Ctrl+Tab go round the child windows, Shift back; Ctrl+F4 and Ctrl+W close the
+// active one as its close box does, its own refusal keeping it.
+TEST(MdiFrame, TheChildWindowKeysAreTheSameOnEveryPlatform)
+{
+    MdiFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, test::kEventWaitMs));
+    QList<QLineEdit*> boxes;
+    for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
+        auto* child = new QWidget;
+        child->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QVBoxLayout(child);
+        boxes.append(new QLineEdit);
+        layout->addWidget(boxes.back());
+        frame.addChild(child);
+        child->show();
+    }
+    const auto active = [&] { return frame.activeChild() ? frame.activeChild()->objectName() : QString(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : &frame;
+        QTest::keyClick(to, key, mods);
+        QApplication::processEvents();
+    };
+    frame.activate(frame.children().first());
+    ASSERT_EQ(active(), QStringLiteral("SlagList"));
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* then;
+    } steps[] = {
+        {Qt::Key_F6, ctrl, "KapflyvningerList"}, {Qt::Key_F6, ctrl, "Udskrift"},
+        {Qt::Key_Tab, ctrl, "SlagList"},         {Qt::Key_F6, ctrlShift, "Udskrift"},
+        {Qt::Key_Backtab, ctrlShift, "KapflyvningerList"}, {Qt::Key_Tab, ctrl, "Udskrift"},
+    };
+    for (const auto& step : steps) {
+        press(step.key, step.mods);
+        EXPECT_EQ(active(), QString::fromLatin1(step.then)) << step.key << " " << step.mods;
+        EXPECT_TRUE(frame.activeChild() && frame.activeChild()->isAncestorOf(QApplication::focusWidget()))
+            << "the keyboard stays behind at " << step.key;
+    }
+
+    press(Qt::Key_F4, ctrl);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsFormLoaded("Udskrift"));
+    EXPECT_EQ(frame.children().size(), 2);
+    ASSERT_FALSE(active().isEmpty());
+    const QString before = active();
+    press(Qt::Key_W, ctrl);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsFormLoaded(before));
+    EXPECT_EQ(frame.children().size(), 1);
+
+    // A child that refuses its close keeps it by the keys too.
+    auto* refusing = new Refusing;
+    refusing->setObjectName("Indskud");
+    frame.addChild(refusing);
+    refusing->show();
+    frame.activate(refusing);
+    press(Qt::Key_F4, ctrl);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(IsFormLoaded("Indskud"));
+    EXPECT_TRUE(refusing->isVisible());
+    refusing->allow = true;
     for (QWidget* w : frame.children())
         unloadForm(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

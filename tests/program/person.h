@@ -103,6 +103,7 @@ inline QPoint closeBox(QWidget* w)
 // the pointer may still stand where an earlier window's close box was.
 inline void clickCloseBox(QWidget* w)
 {
+    bringToFront(w);
     QTest::mouseMove(w);
     QTest::mouseMove(w->parentWidget(), closeBox(w));
     QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
@@ -144,6 +145,7 @@ inline void clickRowSelector(QTableView* grid, int row)
 
 inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
 {
+    waitForKeyboard();
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     QTest::keyClick(to, k, modifiers);
 }

@@ -348,8 +348,9 @@ TEST_P(LeavingForTheList, ARefusedRowIsDroppedAfterOneMessage)
 
     EXPECT_EQ(clickListsCloseBox(), QStringList{QStringLiteral("Ringnummer skal bestå af ni cifre.")});
     EXPECT_FALSE(grid->dataChanged() || grid->editActive()) << "the row is dropped";
-    if (!list.isNull())
+    if (!list.isNull()) {
         EXPECT_EQ(clickListsCloseBox(), QStringList{});
+    }
     EXPECT_TRUE(list.isNull()) << "the list closed";
     stop();
     EXPECT_EQ(fileHash(data), before);

@@ -6,6 +6,7 @@
 #include "core/window_kinds.h"
 #include "platform/value/conversions.h"
 #include "platform/shell/registry.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
@@ -52,6 +53,7 @@ protected:
     {
         installAll(registry);
         ui = std::make_unique<ScriptedInteraction>(); // after the core's install puts in the real one
+        showQuestionsOnScreen(*ui);
     }
 
     // The main window, loaded, shown and active.

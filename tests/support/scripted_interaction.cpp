@@ -132,6 +132,8 @@ Answer ScriptedInteraction::message(const Message& message)
     call.icon = message.icon;
     call.defaultButton = message.defaultButton;
     const auto scripted = take(Slot::Message, call);
+    if (show_)
+        show_(call);
     if (!scripted)
         return safeAnswer(message.buttons);
     if (!offers(message.buttons, scripted->answer)) {
@@ -150,6 +152,8 @@ std::optional<QString> ScriptedInteraction::input(const InputRequest& request)
     call.defaultText = request.defaultText;
     call.hidden = request.hidden;
     const auto scripted = take(Slot::Input, call);
+    if (show_)
+        show_(call);
     return scripted ? scripted->text : std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pv::test {
@@ -59,6 +60,11 @@ public:
     // Forgets the calls and the unused answers.
     void clear();
 
+    // Shows each message box and input box on the screen before its answer is given, as the
+    // program's own would take the activation from the window under it and give it back
+    // (tests/support/window_testing.h, test::showQuestionsOnScreen); empty: nothing is shown.
+    void setShowOnScreen(std::function<void(const Call&)> show) { show_ = std::move(show); }
+
     Answer message(const Message& message) override;
     std::optional<QString> input(const InputRequest& request) override;
     std::optional<QString> openFile(const FileRequest& request) override;
@@ -82,6 +88,7 @@ private:
 
     QList<Call> calls_;
     QList<Scripted> queue_;
+    std::function<void(const Call&)> show_;
     Interaction* previous_ = nullptr;
 };
 

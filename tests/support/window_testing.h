@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/window_registry.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QString>
@@ -11,9 +12,13 @@
 
 namespace pv::test {
 
-// The objectName of the widget that has the focus, "-" when none has.
+inline void waitForKeyboard();
+
+// The objectName of the widget that has the focus, "-" when none has; asked as a person looks,
+// once a window of the program has the keyboard again.
 inline QString focusedName()
 {
+    waitForKeyboard();
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-");
 }
 
@@ -32,10 +37,20 @@ T* child(const QObject* in, const char* name)
     return child<T>(in, QString::fromUtf8(name));
 }
 
+// Waits, as a person does, until a window of the program has the keyboard: on a desktop the
+// activation comes back from the window manager a while after a window or message box closed.
+// Fails the test when it never comes.
+inline void waitForKeyboard()
+{
+    if (!QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, kEventWaitMs))
+        ADD_FAILURE() << "no window of the program has the keyboard";
+}
+
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
 inline void typeKeys(const QString& text)
 {
     for (const QChar c : text) {
+        waitForKeyboard();
         QWidget* to = QApplication::focusWidget();
         ASSERT_NE(to, nullptr) << "nothing has the focus";
         QTest::keyClick(to, c.toLatin1());

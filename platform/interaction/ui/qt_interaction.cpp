@@ -1,6 +1,7 @@
 #include "platform/interaction/ui/qt_interaction.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -83,6 +84,17 @@ QMessageBox::ButtonRole roleOf(Answer answer)
     return QMessageBox::AcceptRole;
 }
 
+// Shows a question asking for the keyboard itself: a window manager may map a new window without
+// giving it the keyboard (the first question at the start, before any window of the program had
+// it), and Return and Esc would then answer nothing until a click.
+void showWithKeyboard(QDialog& dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal); // as exec() would show it
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
 QString startPath(const FileRequest& request)
 {
     return request.fileName.isEmpty() ? request.folder : QDir(request.folder).filePath(request.fileName);
@@ -140,6 +152,7 @@ Answer QtInteraction::message(const Message& message)
         box.setEscapeButton(buttons.first());
     widenToTitle(box);
 
+    showWithKeyboard(box);
     box.exec();
     const qsizetype clicked = buttons.indexOf(box.clickedButton());
     if (clicked >= 0)
@@ -159,6 +172,7 @@ std::optional<QString> QtInteraction::input(const InputRequest& request)
     dialog.setTextEchoMode(request.hidden ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setOkButtonText(buttonText(Answer::Ok));
     dialog.setCancelButtonText(buttonText(Answer::Cancel));
+    showWithKeyboard(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/waits.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+
+// Shows each question `ui` answers on the screen first, as the program shows its own: a modal
+// window over the window the person works in, which takes the activation from it and, answered,
+// gives it back. On a desktop the window under gets the activation back only through the window
+// manager, a while later: what the program does with the focus meanwhile is what a person meets.
+// The question is answered once it has the keyboard; one that never gets it fails the test.
+inline void showQuestionsOnScreen(ScriptedInteraction& ui)
+{
+    ui.setShowOnScreen([](const ScriptedInteraction::Call& call) {
+        QWidget* under = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        QDialog box(under);
+        box.setObjectName(QStringLiteral("OnScreenQuestion"));
+        box.setWindowTitle(call.title.isEmpty() ? QStringLiteral("Pelvarik") : call.title);
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(new QLabel(call.text, &box));
+        QElapsedTimer clock;
+        clock.start();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow()) {
+                box.accept();
+            } else if (clock.elapsed() > kEventWaitMs) {
+                ADD_FAILURE() << "the question \"" << call.text.toStdString() << "\" never took the keyboard";
+                box.reject();
+            }
+        });
+        answer.start(1);
+        box.exec();
+    });
+}
+
+} // namespace pv::test
