@@ -1,8 +1,10 @@
 #include "backup/failure.h"
 
+#include "core/settings.h"
 #include "platform/files/files.h"
 #include "platform/value/errors.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace pv::backup {
@@ -24,10 +26,15 @@ QString missingFolderText(const QString& folderText)
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\?$"));
     if (drive.match(folderText).hasMatch())
         return files::diskNotReadyText();
-    QString shown = folderText;
-    if (shown.size() > 1 && shown.endsWith(QLatin1Char('\\')))
-        shown.chop(1);
-    return QStringLiteral("Mappen %1 findes ikke.").arg(shown);
+    return QStringLiteral("Mappen %1 findes ikke.").arg(shownPath(folderText));
+}
+
+QString shownPath(const QString& pathText)
+{
+    QString path = settings::localPath(pathText);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace pv::backup

@@ -1,7 +1,9 @@
 #include "backup/pieces.h"
 
+#include "backup/failure.h"
 #include "core/diskette_question.h"
 #include "core/settings.h"
+#include "platform/files/disk_full.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -24,10 +26,27 @@ namespace pv::backup {
 namespace {
 
 const QString kMarker = QStringLiteral("BKUP.CNT");
+// The runtime's "path not found".
+constexpr int kPathNotFound = 76;
 
 // Blocks go to and come from the medium many at a time: the block is the unit of what a piece
 // holds, not of each call.
 constexpr qint64 kBytesPerCall = 256 * kBlockSize;
+
+QString readErrorText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Filen %1 kunne ikke læses: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+// A file that cannot be written says why in the system's words: a folder that is not there
+// cannot be helped by another diskette.
+RuntimeError writeError(const QString& path, const QString& why)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return RuntimeError(kPathNotFound, QStringLiteral("Mappen %1 findes ikke.").arg(QDir::toNativeSeparators(folder)));
+    return RuntimeError(75, QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(QDir::toNativeSeparators(path), why));
+}
 
 class DiskMedium : public Medium {
 public:
@@ -46,19 +65,22 @@ public:
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw RuntimeError(75, f.errorString());
+            throw writeError(path, f.errorString());
     }
     void append(const QString& path, const QByteArray& bytes) override
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            throw RuntimeError(75, f.errorString());
+            throw writeError(path, f.errorString());
         const qint64 before = f.size();
         errno = 0;
         if (f.write(bytes) != bytes.size()) {
             const bool full = errno == ENOSPC || f.error() == QFileDevice::ResourceError;
+            const QString why = f.errorString();
             f.resize(before); // whole blocks only
-            throw RuntimeError(full ? kMediumFull : 75, f.errorString());
+            if (full)
+                throw RuntimeError(kMediumFull, files::diskFullText(QDir::toNativeSeparators(path)));
+            throw writeError(path, why);
         }
     }
     void sync(const QString& path) override
@@ -69,7 +91,7 @@ public:
         if (fd >= 0)
             ::close(fd);
         if (!synced)
-            throw RuntimeError(75, QString::fromLocal8Bit(std::strerror(error)));
+            throw writeError(path, QString::fromLocal8Bit(std::strerror(error)));
     }
     qint64 size(const QString& path) override
     {
@@ -82,10 +104,10 @@ public:
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
-            throw RuntimeError(53, f.errorString());
+            throw RuntimeError(53, readErrorText(path, f.errorString()));
         QByteArray bytes = f.read(length);
         if (f.error() != QFileDevice::NoError)
-            throw RuntimeError(57, f.errorString());
+            throw RuntimeError(57, readErrorText(path, f.errorString()));
         return bytes;
     }
     QDateTime modified(const QString& path) override { return QFileInfo(path).lastModified(); }
@@ -171,6 +193,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
         const QString marker = inFolder(folder, kMarker);
         bool failed = false;
         bool stopped = false;
+        QString reason; // why the piece failed or holds nothing, for the question
         try {
             medium.create(marker);
             medium.create(path);
@@ -193,6 +216,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
             }
         } catch (const RuntimeError& e) {
             failed = e.number() != kMediumFull;
+            reason = failed ? e.text() : files::diskFullText(QDir::toNativeSeparators(path));
         }
         // The piece, on the medium itself, read back must be the bytes written.
         try {
@@ -201,11 +225,14 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
             for (qint64 at = start; at < position && !failed && !stopped; at += kBytesPerCall) {
                 const qint64 n = std::min(kBytesPerCall, position - at);
                 failed = medium.read(path, at - start, n) != QByteArrayView(data).sliced(at, n);
+                if (failed)
+                    reason = QStringLiteral("Filen %1 kunne ikke læses tilbage, som den blev skrevet.").arg(QDir::toNativeSeparators(path));
                 stopped = stopAsked(work);
             }
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& e) {
             // A piece that cannot be read back failed: the user is asked whether to try again.
             failed = true;
+            reason = e.text();
         }
         if (stopped) {
             // Only whole pieces stay: the earlier ones keep their markers, so the restore asks
@@ -216,7 +243,8 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
             return PiecesOutcome::Stopped;
         }
         if (failed || position == start) {
-            if (!ask(ui, QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."),
+            // The reason tells whether another diskette can help (a full one) or not (a missing folder).
+            if (!ask(ui, failureText(QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."), reason),
                      QStringLiteral("Fejl"), Buttons::YesNo, Icon::Question, Answer::Yes))
                 return PiecesOutcome::Stopped;
             removeQuietly(medium, path);

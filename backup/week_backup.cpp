@@ -230,12 +230,13 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
     }
     const QString fileText = weekBackupName(folder, week);
     const QString path = localFile(fileText);
+    const QString shown = shownPath(fileText);
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         showError(ui, kSaveFailed, missingFolderText(folderText(folder)));
         return false;
     }
     if (QFileInfo::exists(path)
-        && ui.message(Message{QStringLiteral("Filen %1 eksisterer allerede. Ønsker du at overskrive den.").arg(fileText),
+        && ui.message(Message{QStringLiteral("Filen %1 eksisterer allerede. Ønsker du at overskrive den.").arg(shown),
                               QStringLiteral("Overskriv"), Buttons::YesNo, Icon::Question})
                != Answer::Yes)
         return false;
@@ -245,12 +246,12 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
         try {
             writeBackup(db, aside, *number);
             if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0)
-                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke gemmes: %2").arg(fileText, qt_error_string(errno)));
+                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke gemmes: %2").arg(shown, qt_error_string(errno)));
         } catch (const std::exception& e) {
             QFile::remove(aside);
             busy.release();
             // The file written aside is the backup the user named.
-            showError(ui, kSaveFailed, reasonOf(e).replace(QDir::toNativeSeparators(aside), fileText).replace(aside, fileText));
+            showError(ui, kSaveFailed, reasonOf(e).replace(QDir::toNativeSeparators(aside), shown).replace(aside, shown));
             return false;
         }
     }
@@ -274,7 +275,7 @@ bool WeekRestore::run(dao::Database& db, Interaction& ui, const QString& folder,
     shell::BusySection busy;
     try {
         if (!QFileInfo(path).isFile())
-            throw dao::DaoError::of(dao::jet::CannotOpenFile, {fileText});
+            throw dao::DaoError::of(dao::jet::CannotOpenFile, {shownPath(fileText)});
         dao::Database backup = dao::Workspace::defaultWorkspace().openDatabase(path, false, true, QString());
         try {
             dao::Transaction tx(db);

@@ -3,6 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 
 #include <QCheckBox>
@@ -577,6 +578,9 @@ void BindDataControls(QWidget* window, const dao::Database& database)
         }
         try {
             control->refresh();
+        } catch (const RuntimeError& e) {
+            // A control that cannot open its source shows no rows; a damaged file says why, once.
+            tellDamagedRead(window, e);
         } catch (const std::exception&) {
             // A control that cannot open its source shows no rows.
         }

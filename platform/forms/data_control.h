@@ -218,7 +218,8 @@ private:
 };
 
 // Points every data control of `window` (its children, in their order) at `database` and
-// refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows.
+// refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows
+// (a read that met a damaged file is told, once in the window).
 void BindDataControls(QWidget* window, const dao::Database& database);
 
 // Closes every data control of `window` as the window unloads: each validates with action

@@ -1,5 +1,6 @@
 #include "backup/pieces.h"
 
+#include "platform/files/disk_full.h"
 #include "tests/support/fake_drive.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/scripted_long_work.h"
@@ -12,6 +13,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pv::backup {
 namespace {
@@ -139,13 +142,19 @@ TEST_F(Pieces, ManyBlocksGoInACallAndAFullMediumStillTakesEveryWholeBlockThatFit
     EXPECT_LT(drive.appends, 100); // not a call per block while they fit
 }
 
+const QString kRetry = QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette.");
+
+// The retry question says why on a line of its own, so the person knows whether another diskette
+// can help.
 TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
 {
     test::FakeDrive drive(kBlockSize - 1);
     ui.setNextAnswer(Answer::No);
     EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(1)), PiecesOutcome::Stopped);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette.")});
+    EXPECT_EQ(ui.texts(), QStringList{kRetry + QStringLiteral("\r\n\r\n") + files::diskFullText(QStringLiteral("/bk/BKUP0307.001"))});
     EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui.last().defaultButton, 1);
+    EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
     // No leaves the piece and the marker.
     EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
 
@@ -156,7 +165,7 @@ TEST_F(Pieces, FullBeforeTheFirstBlockAndAReadBackThatDiffersAskToRetry)
     ui.setNextAnswer(Answer::Ok);
     const QByteArray data = fileOf(2);
     EXPECT_EQ(writePieces(hands, roomy, work, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), data), PiecesOutcome::Done);
-    EXPECT_EQ(ui.texts().first(), QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette."));
+    EXPECT_EQ(ui.texts().first(), kRetry + QStringLiteral("\r\n\r\nFilen /bk/BKUP0307.001 kunne ikke læses tilbage, som den blev skrevet."));
     EXPECT_EQ(roomy.diskette(0)["BKUP0307.001"].bytes, data);
     EXPECT_EQ(roomy.diskette(0).keys(), QStringList{"BKUP0307.001"});
 }

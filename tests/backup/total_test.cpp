@@ -1,6 +1,7 @@
 #include "backup/total.h"
 
 #include "core/settings.h"
+#include "platform/files/disk_full.h"
 #include "platform/dao/database.h"
 #include "platform/shell/busy.h"
 #include "schema/club_file_swap.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pv::backup {
 namespace {
@@ -259,6 +262,37 @@ TEST_F(Total, DriveBIsNotReadyUntilItHasAFolder)
     addRace(8);
     ui.clear();
     EXPECT_TRUE(restore(drive, QStringLiteral("b:\\")));
+    EXPECT_EQ(races(), 1);
+}
+
+// A copy that fails asks whether to try again with the reason on a line of its own: a folder that
+// is not there (another diskette cannot help, and each "Ja" meets it again), a disk that is full
+// (another can). The paths have the system's one separator.
+TEST_F(Total, TheRetryQuestionSaysWhyTheCopyFailed)
+{
+    const QString retry = QStringLiteral("Fejl ved kopiering til backup. Vil du prøve igen eventuelt med en ny diskette.\r\n\r\n");
+    const QString missing = out.path() + QStringLiteral("/mangler");
+    ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::No);
+    totalBackup(c, diskMedium(), work, missing + QStringLiteral("\\"));
+    EXPECT_EQ(ui.texts(), QStringList(2, retry + QStringLiteral("Mappen %1 findes ikke.").arg(missing)));
+    EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
+    EXPECT_EQ(ui.last().defaultButton, 1);
+    EXPECT_TRUE(db.isOpen());
+
+    test::MountedFolder disk = test::MountedFolder::smallDisk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    QFile filler(disk.filePath(QStringLiteral("fyld")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(1024, 'x')) == 1024) {
+    }
+    filler.close();
+    ui.clear();
+    ui.setNextAnswer(Answer::No);
+    totalBackup(c, diskMedium(), work, disk.path() + QStringLiteral("\\"));
+    EXPECT_EQ(ui.texts(), QStringList{retry + files::diskFullText(disk.filePath(QStringLiteral("BKUP0307.001")))});
+    EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(races(), 1);
 }
 

@@ -230,7 +230,7 @@ TEST_F(WeekBackup, OverwriteAskedAndAFailedBackupKeepsTheOlderFile)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older backup");
     old.close();
-    const QString question = QStringLiteral("Filen %1\\BACKUP7.MDB eksisterer allerede. Ønsker du at overskrive den.").arg(bk);
+    const QString question = QStringLiteral("Filen %1/BACKUP7.MDB eksisterer allerede. Ønsker du at overskrive den.").arg(bk);
 
     ui.setNextAnswer(Answer::No);
     EXPECT_FALSE(weekBackup(clubA.db, ui, bk, QStringLiteral("7")));
@@ -262,12 +262,12 @@ TEST_F(WeekBackup, OverwriteAskedAndAFailedBackupKeepsTheOlderFile)
 
 // The failures a secretary meets say why on a second line: a backup that is not there, a drive
 // that is not there, a disk that fills up (the file named as the user sees it, not the file
-// written aside).
+// written aside), its path with one separator.
 TEST_F(WeekBackup, FailuresSayWhy)
 {
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(restorer.run(clubB.db, ui, bk + QLatin1Char('\\'), QStringLiteral("9")));
-    EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved læsning af backup.\r\n\r\nFilen '%1\\BACKUP9.MDB' blev ikke fundet.").arg(bk));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Fejl ved læsning af backup.\r\n\r\nFilen '%1/BACKUP9.MDB' blev ikke fundet.").arg(bk));
 
     ui.clear();
     ui.setNextAnswer(Answer::Ok);
@@ -281,7 +281,7 @@ TEST_F(WeekBackup, FailuresSayWhy)
     ui.clear();
     EXPECT_FALSE(save(QStringLiteral("7"), disk.path()));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved lagring af backup.\r\n\r\n")
-                                      + files::diskFullText(weekBackupName(disk.path(), QStringLiteral("7")))});
+                                      + files::diskFullText(disk.filePath(QStringLiteral("BACKUP7.MDB")))});
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -340,7 +340,7 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
     EXPECT_EQ(ui.calls().size(), 0);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(restorer.run(clubB.db, ui, folder.path() + QStringLiteral("/ingen\\"), QStringLiteral("7")));
-    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("\r\n\r\nFilen '%1/ingen\\BACKUP7.MDB' blev ikke fundet.").arg(folder.path())});
+    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("\r\n\r\nFilen '%1/ingen/BACKUP7.MDB' blev ikke fundet.").arg(folder.path())});
 }
 
 } // namespace
