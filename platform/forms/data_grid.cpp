@@ -1025,6 +1025,8 @@ bool storePendingRows(QWidget* window)
 
 namespace {
 
+QWidget* closingWithPendingRows = nullptr;
+
 class PendingRowsGuard : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -1032,7 +1034,10 @@ protected:
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!loadedForms().contains(window) || storePendingRows(window))
+        if (!loadedForms().contains(window))
+            return false;
+        const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
+        if (storePendingRows(window))
             return false;
         // The window's own close handling does not run: the row is mended first.
         event->ignore();
@@ -1041,6 +1046,11 @@ protected:
 };
 
 } // namespace
+
+QWidget* windowClosingWithPendingRows()
+{
+    return closingWithPendingRows;
+}
 
 void installPendingRowsGuard()
 {
