@@ -108,7 +108,8 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 
 void MedlWeb::reject()
 {
-    // While a fetch runs, "Luk" and Esc stop it (the host sees them); the dialog closes after.
+    // While a fetch runs, "Luk" and Esc stop it (the host sees them) and the dialog stays open:
+    // the window refuses to close while its work runs. The next "Luk" closes it.
     if (host_->isRunning())
         return;
     QDialog::reject();

@@ -1027,6 +1027,8 @@ bool storePendingRows(QWidget* window)
 
 namespace {
 
+QWidget* closingWithPendingRows = nullptr;
+
 class PendingRowsGuard : public EventRule {
 public:
     bool filter(QObject* watched, QEvent* event) override
@@ -1034,7 +1036,10 @@ public:
         if (event->type() != QEvent::Close || !watched->isWidgetType())
             return false;
         auto* window = static_cast<QWidget*>(watched);
-        if (!loadedForms().contains(window) || storePendingRows(window))
+        if (!loadedForms().contains(window))
+            return false;
+        const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
+        if (storePendingRows(window))
             return false;
         // The window's own close handling does not run: the row is mended first.
         event->ignore();
@@ -1043,6 +1048,11 @@ public:
 };
 
 } // namespace
+
+QWidget* windowClosingWithPendingRows()
+{
+    return closingWithPendingRows;
+}
 
 void installPendingRowsGuard()
 {

@@ -33,6 +33,9 @@ bool storePendingRows(QWidget* window);
 // closes it (its frame's close box, Ctrl+F4, its own "Luk" or Esc, the program's end); a row
 // refused keeps the window open. Installed once, by loadForm.
 void installPendingRowsGuard();
+// The window whose close the guard is storing the pending rows of now, else nullptr: a grid check
+// that refuses without a word (the grid's own editing shows why) says there what keeps it open.
+QWidget* windowClosingWithPendingRows();
 
 // The bound grid: a QTableView over a data control's rows, edited in place.
 //

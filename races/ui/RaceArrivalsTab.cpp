@@ -159,8 +159,16 @@ bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
         FlagGuard asking(askingClock_);
         ask.exec();
     }
-    if (!session().UroplysnGemt)
+    if (!session().UroplysnGemt) {
+        // Elsewhere the cell kept in its editor shows what was refused. A close would otherwise
+        // stay refused without a word, the clock asked for again at each try; on a file that
+        // cannot be written the close drops the row and goes on.
+        if (forms::windowClosingWithPendingRows() == &dialog_ && !DBGrid3->onFileThatCannotBeWritten())
+            showError(QStringLiteral("Vinduet kan ikke lukkes: ur %1 for %2 mangler sine uroplysninger.\r\n\r\n"
+                                     "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.")
+                          .arg(urNr, slag));
         return false;
+    }
     dialog_.clocks().refreshClockGrid();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
 #include "platform/forms/tab_widget.h"
+#include "platform/forms/window_registry.h"
 #include "platform/value/conversions.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/Uroplysn.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pv::races {
 namespace {
@@ -174,6 +177,53 @@ TEST_F(Arrivals, AClockWithoutInformationOpensTheClockDialog)
     EXPECT_TRUE(grid->commitCell());
     EXPECT_EQ(club.count("SELECT * FROM Uroplysninger WHERE [Ur nr] = '04' AND UgeRef = 22"), 1);
     EXPECT_EQ(child<forms::DataGrid>("DBGrid2")->rowCount(), 0) << "the clocks tab was never opened";
+}
+
+// A close while the clock typed for an arrival has no clock information asks for it; the clock
+// dialog closed without them keeps the race window, which says each time what lets it go: the
+// information, or Esc, which drops the typed clock so that "Luk" closes.
+TEST_F(Arrivals, ACloseTheClockDialogLeavesUnfilledSaysWhatLetsTheWindowGo)
+{
+    forms::loadForm(dialog); // its close stores its pending rows, as the program's windows do
+    int asked = 0;
+    QTimer person; // closes the clock dialog without its information whenever it comes
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<Uroplysn*>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            ++asked;
+            d->findChild<QPushButton*>("cmdAnnuller")->click();
+        }
+    });
+    person.start(5);
+    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 04 for Hansen mangler sine uroplysninger.\r\n\r\n"
+                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
+    grid->moveTo(0, 11);
+    grid->beginEdit();
+    grid->setText("04");
+    auto* luk = child<QPushButton>("Command1");
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {{"Luk", [&] { QTest::mouseClick(luk, Qt::LeftButton); }}, {"the close box", [&] { dialog->close(); }}};
+    int refused = 0;
+    for (const auto& w : ways) {
+        ui.setNextAnswer(Answer::Ok);
+        w.leave();
+        EXPECT_TRUE(dialog->isVisible()) << w.way;
+        EXPECT_EQ(ui.texts().count(refusal), ++refused) << w.way << ": " << ui.texts().join(u'|').toStdString();
+        EXPECT_EQ(ui.last().title, "Fejl");
+    }
+    EXPECT_GE(asked, 2);
+    // Esc where the keyboard is: the grid kept it for the refused row.
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_TRUE(keyboard == grid || grid->isAncestorOf(keyboard)) << test::focusedName().toStdString();
+    QTest::keyClick(keyboard, Qt::Key_Escape);
+    const int askedBefore = asked;
+    QTest::mouseClick(luk, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible()) << "Esc dropped the clock";
+    EXPECT_EQ(asked, askedBefore);
+    EXPECT_EQ(ui.texts().count(refusal), refused);
+    EXPECT_EQ(club.count("SELECT * FROM Uroplysninger WHERE [Ur nr] = '04'"), 0);
+    EXPECT_EQ(entry("123-21-0456", "Ur nr"), "<Null>");
 }
 
 TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)

@@ -119,6 +119,27 @@ struct Nested {
     int& count;
 };
 
+// The long work running now, in any window.
+QList<const QObject*> runningWork()
+{
+    QList<const QObject*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (const forms::LongWorkHost* host : w->findChildren<forms::LongWorkHost*>())
+            if (host->isRunning())
+                found << host;
+    return found;
+}
+
+// Whether long work runs in `window`: it refuses to close, and its cancel ("Luk", Esc) stops the
+// work rather than closing it.
+bool busy(const QWidget* window)
+{
+    for (const forms::LongWorkHost* host : window->findChildren<forms::LongWorkHost*>())
+        if (host->isRunning())
+            return true;
+    return false;
+}
+
 bool usable(const QWidget* w)
 {
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
@@ -238,6 +259,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     reopen_ = false;
     tabsDone_ = false;
     modalAt_.clear();
+    workAt_.clear();
     figures_ = {};
     lastReceiver_ = nullptr;
     windowEvents_.clear();
@@ -298,11 +320,13 @@ bool RandomInput::mayNest() const
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
     if (modal && (modalAt_.isEmpty() || modal != modalAt_.last()))
         return true;
-    // Long work runs the event loop so that its cancel button and Esc reach it.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        for (const forms::LongWorkHost* host : w->findChildren<forms::LongWorkHost*>())
-            if (host->isRunning())
-                return true;
+    // Long work runs the event loop so that its cancel button and Esc reach it: the steps go
+    // inside its loop, one at a time. Work that ran when the running step began is the loop this
+    // step runs in; the step's own turns of the loop (a way out waiting for its close) take none,
+    // or each would take the next inside itself and the work would never get back.
+    for (const QObject* host : runningWork())
+        if (workAt_.isEmpty() || !workAt_.last().contains(host))
+            return true;
     return false;
 }
 
@@ -323,10 +347,12 @@ void RandomInput::step(int generation)
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
     QWidget* popup = QApplication::activePopupWidget();
     modalAt_.append(popup ? popup : QApplication::activeModalWidget());
+    workAt_.append(runningWork());
     {
         const Nested nested(depth_);
         stepBody();
     }
+    workAt_.removeLast();
     modalAt_.removeLast();
 }
 
@@ -347,6 +373,7 @@ void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
     way_ = !window ? kWays : lukFirst ? kWays - 1 : below(kWays);
     waysLeft_ = kWays;
     wayRefusals_ = 0;
+    busyWays_ = 0;
     refused_ = false;
 }
 
@@ -749,8 +776,10 @@ bool RandomInput::tryWayOut()
         return true;
     }
     const int asked = questions_;
-    note(QStringLiteral("way out: %1 of %2%3").arg(QLatin1String(ways[way]), where(window),
-                                                  refused_ ? QStringLiteral(" after a refusal") : QString()));
+    const bool working = busy(window);
+    note(QStringLiteral("way out: %1 of %2%3%4")
+             .arg(QLatin1String(ways[way]), where(window), refused_ ? QStringLiteral(" after a refusal") : QString(),
+                  working ? QStringLiteral(" while its work runs") : QString()));
     if (way == 0) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
             clickCloseBox(frame, questions_);
@@ -770,6 +799,19 @@ bool RandomInput::tryWayOut()
         way_ = kWays;
         return true;
     }
+    if (working || busy(window)) {
+        // Long work keeps its window by design, and "Luk" or Esc stop the work: the next way is
+        // tried at a later step, once the work had its turn, as a person tries again.
+        if (++busyWays_ > kClosingLimit) {
+            fail(QStringLiteral("the long work of %1 does not stop by its cancel").arg(where(window)));
+            way_ = kWays;
+            return true;
+        }
+        way_ = (way_ + 1) % kWays;
+        waysLeft_ = kWays;
+        return true;
+    }
+    busyWays_ = 0;
     if (questions_ > asked) {
         // Refused with a message: every way must still work, the close box first.
         refused_ = true;

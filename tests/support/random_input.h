@@ -121,7 +121,8 @@ private:
     void step(int generation);
     void stepBody();
     // Whether a step may run while another is on the stack: a modal window or popup opened since
-    // it began, or long work that runs the event loop for its cancel.
+    // it began, or long work started since it began that runs the event loop for its cancel (work
+    // that already ran when it began is below it: the step's own turns of the loop take no step).
     bool mayNest() const;
     // Opens the window driven now; a modal loop it runs sends the steps meanwhile.
     void openWindow();
@@ -167,6 +168,7 @@ private:
     int interludeLeft_ = 0;                // its events still to send
     enum class Stage { Events, LeavingRun, Filer, LeavingFiler } stage_ = Stage::Events;
     QList<QWidget*> modalAt_;              // the modal window at each running step's start
+    QList<QList<const QObject*>> workAt_;  // the long work running at each running step's start
     RunFigures figures_;
     bool reopen_ = false;                  // the run's window opens again after an interlude
     bool tabsDone_ = false;                // every tab of the run's window was turned to at its end
@@ -194,6 +196,7 @@ private:
     int way_ = 0;
     int waysLeft_ = 0; // ways not yet tried since the last refusal
     int wayRefusals_ = 0;
+    int busyWays_ = 0; // ways taken in a row while the window's long work ran
     bool refused_ = false;
     QPointer<QWidget> leaving_;
 
