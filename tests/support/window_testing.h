@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/window_registry.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QString>
@@ -30,6 +31,18 @@ template <typename T>
 T* child(const QObject* in, const char* name)
 {
     return child<T>(in, QString::fromUtf8(name));
+}
+
+// Wait until the window is active, or shown on the screen, as long as for any event: under X both
+// come asynchronously, from the server and the window manager, and late on a loaded machine.
+[[nodiscard]] inline bool waitForWindowActive(QWidget* window)
+{
+    return QTest::qWaitForWindowActive(window, kEventWaitMs);
+}
+
+[[nodiscard]] inline bool waitForWindowExposed(QWidget* window)
+{
+    return QTest::qWaitForWindowExposed(window, kEventWaitMs);
 }
 
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
