@@ -107,7 +107,7 @@ TEST_F(KelvorTest, CancelWhileWaitingAndSlowWriter)
     transfer.signal(QStringLiteral("write"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.read(QStringLiteral("W001002.D00")) == late; },
                                 pv::test::kEventWaitMs))
-        << "the program was left running";
+        << "the program was ended";
 
     // A slow writer: every line is booked, none half.
     ui.clear();
