@@ -30,7 +30,8 @@ public:
     // Writes `bytes` to `file` in `pieces` parts while holding it open, pausing `pauseMs` after
     // each, so a reader that does not wait for the writer sees half a file.
     FakeProgram& writeSlowly(const QString& file, const QByteArray& bytes, int pieces, int pauseMs);
-    // Opens `file`, writes `bytes` into it piece by piece while holding it open, and closes it.
+    // A writer the test stops half-way: openFile creates `file` and holds it open, append writes
+    // to it at once, closeFile closes it (an awaitSignal between two appends holds it half-written).
     FakeProgram& openFile(const QString& file);
     FakeProgram& append(const QByteArray& bytes);
     FakeProgram& closeFile();

@@ -124,7 +124,8 @@ TEST_F(KelvorTest, CancelWhileWaitingAndSlowWriter)
         .awaitSignal(QStringLiteral("rest"))
         .append(whole.mid(whole.size() / 2))
         .closeFile();
-    work.onYield(pv::test::SignalAfterALook(slow, QStringLiteral("rest"), program.filePath(QStringLiteral("W001002.D00"))));
+    work.onYield(
+        pv::test::SignalAfterALook(slow, QStringLiteral("rest"), program.filePath(QStringLiteral("W001002.D00"))));
     ui.setNextAnswer(Answer::Ok);
     EXPECT_EQ(runKelvor(ImportKind::Entries, options()), RunEnd::Completed);
     EXPECT_EQ(club.count(QStringLiteral("Select * From Deltagere Where KapflyvningREF = 2")), 3);
