@@ -71,7 +71,7 @@ protected:
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
             QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(test::waitForWindowActive(dialog));
         }
         return dialog;
     }

@@ -11,6 +11,7 @@
 #include "printing/print_form_request.h"
 #include "tests/championships/championship_club.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ protected:
         window = dynamic_cast<Indskud*>(windows.showList(kinds::Indskud));
         EXPECT_NE(window, nullptr);
         QApplication::setActiveWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(test::waitForWindowActive(window));
         return window;
     }
     template <typename W>
@@ -250,7 +251,7 @@ TEST_F(StakesWindow, SettingsBoxesAndTheirSave)
     box("Text6")->setText(QString());
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(test::waitForWindowActive(window));
     EXPECT_EQ(box("Text6")->text(), u("0"));
 
     EXPECT_TRUE(window->close());
@@ -405,10 +406,10 @@ TEST_F(DmTab, ActivationReadsTheRacesAgain)
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(test::waitForWindowActive(&other));
     club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11"));
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(test::waitForWindowActive(window));
 
     EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("12"));
     EXPECT_TRUE(child<QLabel>(u("DMuge(2)"))->text().isEmpty());

@@ -8,6 +8,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/fake_program.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,7 +32,7 @@ protected:
         auto dialog = std::make_unique<UDLAES_DATA>(land, context);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_TRUE(waitForWindowActive(dialog.get()));
         return dialog;
     }
     template <class W>

@@ -12,6 +12,7 @@
 #include "tests/support/fake_web_server.h"
 #include "platform/net/http_client.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ TEST_F(DialogTest, OpensWholeOnTheScreenWithNoDefaultButtonAndNamesTheDisketteFo
     INDLAES_DATA d;
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(test::waitForWindowActive(&d));
     QApplication::processEvents();
     EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()))
         << "its buttons are on the screen";

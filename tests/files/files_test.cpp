@@ -1,13 +1,13 @@
 #include "platform/files/files.h"
 
 #include "tests/support/program_folder.h"
+#include "tests/support/waits.h"
 #include "platform/value/errors.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,10 +101,8 @@ TEST_F(StartProgram, StartsFromTheProgramFolderWithSeparateArguments)
     const auto pid = startProgram("READER.SH", {"3", "two words", "$(touch hacked)"}, &error);
     ASSERT_TRUE(pid.has_value()) << error.toStdString();
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(dir.filePath("args.txt")) && waited.elapsed() < 10000)
-        QThread::msleep(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath("args.txt")); }, test::kEventWaitMs))
+        << "the program wrote nothing";
     QFile out(dir.filePath("args.txt"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), ("3\ntwo words\n$(touch hacked)\n" + QDir(dir.path()).canonicalPath() + "\n").toUtf8());

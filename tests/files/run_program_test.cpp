@@ -89,7 +89,8 @@ TEST_F(RunProgram, EndsAProgramThatHangsAtItsTimeOut)
 
 TEST_F(RunProgram, CancelGivesUpTheWaitAndTheCallerChoosesWhetherTheProgramEnds)
 {
-    fake.wait(300).writeFile("W01200321.D00", "0\r\n");
+    // The program writes only when the test lets it, after the cancel.
+    fake.awaitSignal("write").writeFile("W01200321.D00", "0\r\n");
 
     test::ScriptedLongWork ended;
     ended.cancelAtYield(2);
@@ -104,6 +105,7 @@ TEST_F(RunProgram, CancelGivesUpTheWaitAndTheCallerChoosesWhetherTheProgramEnds)
         runProgram({.program = fake.path(), .work = &left, .whenGivenUp = WhenGivenUp::LeaveRunning});
     EXPECT_EQ(leftRunning.outcome, Outcome::Cancelled);
     EXPECT_TRUE(leftRunning.stillRunning);
+    fake.signal("write");
     EXPECT_TRUE(waitForFile(folder.filePath("W01200321.D00"), pv::test::kEventWaitMs)) << "the program went on and finished";
 }
 

@@ -30,7 +30,7 @@ protected:
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         dialog->grid->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(test::waitForWindowActive(dialog.get()));
         dialog->log.clear();
     }
     void TearDown() override
@@ -284,7 +284,7 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     // focus the first takes back is no move of the user's, so the second is not checked then.
     QWidget frame;
     DemoDialog* other = besideAnother(frame);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
     const auto editCell = [](DataGrid& g) {
         const QRect cell = g.visualRect(g.model()->index(1, 1));
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
@@ -313,7 +313,7 @@ TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
     // of the user's, so the other grid's row is not written then.
     QWidget frame;
     DemoDialog* other = besideAnother(frame);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
     for (DataGrid* g : {other->grid, dialog->grid}) {
         QObject::connect(g, &DataGrid::beforeUpdate, g, [](CancelEvent& e) {
             msgBox("Rækken kan ikke gemmes.");
@@ -346,7 +346,7 @@ TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
     dialog->setParent(&frame, Qt::Widget);
     frame.show();
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(test::waitForWindowExposed(&frame));
     int columnUpdates = 0;
     QObject::connect(&grid(), &DataGrid::beforeColUpdate, &frame, [&](ColUpdateEvent&) { ++columnUpdates; });
     click(1, 1);

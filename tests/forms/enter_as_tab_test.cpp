@@ -19,7 +19,7 @@ protected:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         dialog.txtFirst->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::waitForWindowActive(&dialog));
     }
 
     static void enter(Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -59,7 +59,7 @@ TEST_F(EventRulesTest, AClosePassesTheFocusedBoxsCheckBeforeThePendingRows)
     loadForm(dialog.get());
     dialog->show();
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), test::kEventWaitMs));
+    ASSERT_TRUE(test::waitForWindowActive(dialog.get()));
     test::ScriptedInteraction ui;
 
     // A new row whose ring another pigeon has: its write is refused when it is stored.

@@ -1,4 +1,5 @@
 #include "platform/forms/focus_selection.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +38,7 @@ struct TwoPages {
         tabs->addTab(second, "Anmeldelse");
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(test::waitForWindowActive(&window));
         start->setFocus();
     }
     QWidget window;
@@ -99,7 +100,7 @@ TEST(FocusSelection, AWindowOpeningSelectsItsFirstBoxAndComingBackKeepsTheCursor
     layout->addWidget(folder);
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::waitForWindowActive(&dialog));
     ASSERT_EQ(QApplication::focusWidget(), week);
     QTest::keyClicks(week, "20");
     EXPECT_EQ(week->currentText(), QString("20"));
@@ -108,9 +109,9 @@ TEST(FocusSelection, AWindowOpeningSelectsItsFirstBoxAndComingBackKeepsTheCursor
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(test::waitForWindowActive(&other));
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(test::waitForWindowActive(&dialog));
     ASSERT_EQ(QApplication::focusWidget(), week);
     EXPECT_FALSE(week->lineEdit()->hasSelectedText());
     EXPECT_EQ(week->lineEdit()->cursorPosition(), 1);

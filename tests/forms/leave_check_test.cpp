@@ -36,7 +36,7 @@ protected:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         dialog.txtFirst->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::waitForWindowActive(&dialog));
     }
 
 
@@ -184,7 +184,7 @@ protected:
         main.resize(800, 600);
         main.show();
         QApplication::setActiveWindow(&main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(test::waitForWindowActive(&main));
         area->tileSubWindows();
         area->setActiveSubWindow(firstFrame);
         checked->setFocus();

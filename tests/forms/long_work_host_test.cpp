@@ -1,5 +1,6 @@
 #include "platform/forms/long_work_host.h"
 #include "tests/forms/platform_demo_dialog.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +18,7 @@ protected:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         dialog.txtFirst->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::waitForWindowActive(&dialog));
     }
 
     // Work of up to `steps` steps that stops when asked; returns the step at which it stopped.

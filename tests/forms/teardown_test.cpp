@@ -1,5 +1,6 @@
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +62,7 @@ TEST(Teardown, NoSlotOfAWindowRunsWhileItIsDestroyedWithAChoiceTypedButNotCommit
             loadForm(window);
         window->show();
         QApplication::setActiveWindow(window->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+        ASSERT_TRUE(test::waitForWindowActive(window->window()));
         window->combo->setFocus();
         QTest::keyClicks(window->combo->lineEdit(), "Syd");
         ASSERT_EQ(QApplication::focusWidget(), window->combo);

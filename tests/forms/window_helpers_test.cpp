@@ -2,6 +2,7 @@
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -170,7 +171,7 @@ TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
     frame.resize(800, 600);
     frame.show();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
     for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
         auto* child = new QWidget;
         child->setObjectName(QString::fromLatin1(name));
@@ -205,7 +206,7 @@ TEST(MdiFrame, TheChildWindowKeysAreTheSameOnEveryPlatform)
     frame.resize(800, 600);
     frame.show();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, test::kEventWaitMs));
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
     QList<QLineEdit*> boxes;
     for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
         auto* child = new QWidget;
@@ -281,7 +282,7 @@ TEST(MdiFrame, AnAltLetterOfTheActiveChildsButtonBeatsTheMenuWithTheSameLetter)
     frame.resize(800, 600);
     frame.show();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
     auto* child = new QWidget;
     child->setObjectName("KapflyvningerList");
     auto* grid = new QLineEdit(child);
@@ -350,7 +351,7 @@ TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScre
     for (const auto& c : cases) {
         GrowingDialog d(c.content);
         d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_TRUE(test::waitForWindowExposed(&d));
         QApplication::processEvents();
         const QRect frame = d.frameGeometry();
         if (frame.height() <= screen.height()) {
@@ -386,7 +387,7 @@ TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
     layout->addWidget(new QPushButton(QStringLiteral("Luk"), &d));
     CenterForm(&d);
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(test::waitForWindowExposed(&d));
     QApplication::processEvents();
     EXPECT_GE(d.width(), titleBarWidth(&d));
     EXPECT_GT(titleBarWidth(&d), d.sizeHint().width()) << "the title is the wider";
@@ -399,7 +400,7 @@ TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
     narrow.setWindowTitle(title);
     narrow.setFixedSize(120, 80);
     narrow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    ASSERT_TRUE(test::waitForWindowExposed(&narrow));
     EXPECT_EQ(narrow.size(), QSize(120, 80));
 }
 

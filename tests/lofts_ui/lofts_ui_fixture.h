@@ -11,6 +11,7 @@
 #include "platform/shell/registry.h"
 #include "tests/support/club_database.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +63,7 @@ protected:
             appl = std::make_unique<Appl>(session());
             appl->show();
             QApplication::setActiveWindow(appl.get());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+            EXPECT_TRUE(test::waitForWindowActive(appl.get()));
         }
         return *appl;
     }
@@ -77,7 +78,7 @@ protected:
         dialog->open({Variant(kodenr), QString::fromUtf8(navn), true, true});
         dialog->show();
         QApplication::setActiveWindow(dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(test::waitForWindowActive(dialog));
         return dialog;
     }
 

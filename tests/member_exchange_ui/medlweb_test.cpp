@@ -46,6 +46,7 @@ protected:
     }
 
     test::FakeWebServer server;
+    test::ScopedTimeouts patient; // the server answers once the test has looked
 };
 
 // From the menu entry, as a new user goes: the week typed, "Hent anmeldelser", the progress line
@@ -54,9 +55,9 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
 {
     shell::ScopedRegistry installed;
     install(installed);
-    test::FakeReply slow = test::FakeReply::ok("0  37\r\n12591007-24-0003          ");
-    slow.delayMs = 3000;
-    server.enqueue(slow);
+    test::FakeReply held = test::FakeReply::ok("0  37\r\n12591007-24-0003          ");
+    held.held = true;
+    server.enqueue(held);
     ui.setNextAnswer(Answer::Ok);
     QString seen;
     bool ran = false;
@@ -71,11 +72,13 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
         EXPECT_TRUE(child<QPushButton>(d, "cmdClose")->isDefault());
         child<QLineEdit>(d, "txtUge")->setText(QStringLiteral("25"));
         auto* progress = child<QLabel>(d, "lblProcessing");
-        // Read once the request has reached the server, which answers seconds later.
+        // Read once the request has reached the server, which answers only then.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (seen.isEmpty() && !server.requests().isEmpty())
+            if (seen.isEmpty() && !server.requests().isEmpty()) {
                 seen = progress->text();
+                server.release();
+            }
         });
         poll.start(10);
         child<QPushButton>(d, "cmdImport")->click();

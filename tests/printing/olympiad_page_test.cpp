@@ -36,7 +36,7 @@ protected:
         page->combo(6)->addItems({u("100 points"), u("Plac.koefficient")});
         page->show();
         QApplication::setActiveWindow(page);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+        ASSERT_TRUE(pv::test::waitForWindowActive(page));
     }
     void TearDown() override
     {
@@ -137,7 +137,7 @@ TEST_F(OlympiadEditor, DeleteAndPrint)
     EXPECT_EQ(udskriftsjob().Valg, u("AB1"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::setActiveWindow(page);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    ASSERT_TRUE(pv::test::waitForWindowActive(page));
 
     ui.clear();
     ui.setNextAnswer(Answer::No);

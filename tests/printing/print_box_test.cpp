@@ -17,6 +17,7 @@
 #include "printing/udskriftsjob.h"
 #include "tests/support/recording_report_service.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,7 +113,7 @@ TEST_F(PrintBox, CopiesBoxTakesOnlyDigitsAndBecomesOneWhenLeftEmpty)
     QPointer<Udskrivbox> box = load();
     box->show();
     box->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    ASSERT_TRUE(pv::test::waitForWindowActive(box));
     QLineEdit* k = kopi(box);
     k->clear();
     k->setFocus();

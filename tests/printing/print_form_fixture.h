@@ -15,6 +15,7 @@
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/install.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/window_testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,7 +48,7 @@ protected:
             frame = std::make_unique<forms::MdiFrame>();
             frame->show();
             frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+            ASSERT_TRUE(waitForWindowActive(frame.get()));
         }
     }
     void TearDown() override

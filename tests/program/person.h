@@ -51,7 +51,7 @@ inline void bringToFront(QWidget* w)
     QWidget* window = w->window();
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(waitForWindowActive(window));
         // Offscreen, a closed dialog can stay the application's active window while the main
         // window's own window system window is active already.
         if (QApplication::activeWindow() != window)

@@ -63,7 +63,7 @@ protected:
         appl->load();
         appl->show();
         appl->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(appl.get()));
+        ASSERT_TRUE(waitForWindowActive(appl.get()));
     }
 
     // One row of texts per row of the query on the program's own connection: "NULL" for an empty

@@ -186,7 +186,7 @@ protected:
         uro = new Uroplysn("Hansen", "04", Variant(20));
         uro->show();
         QApplication::setActiveWindow(uro);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(uro));
+        ASSERT_TRUE(test::waitForWindowActive(uro));
     }
     QLineEdit* box(const char* name) { return uro->findChild<QLineEdit*>(QString::fromUtf8(name)); }
     void TearDown() override

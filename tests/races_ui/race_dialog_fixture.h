@@ -45,7 +45,7 @@ protected:
         opened << dialog;
         dialog->show();
         QApplication::setActiveWindow(dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(waitForWindowActive(dialog));
         return dialog;
     }
     // The named control of `in`, or of the dialog last opened.

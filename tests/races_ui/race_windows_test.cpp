@@ -79,7 +79,7 @@ protected:
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
             QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(test::waitForWindowActive(dialog));
         }
         return dialog;
     }
@@ -104,7 +104,7 @@ protected:
         RaceWindows::SetUp();
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::waitForWindowActive(&dialog));
     }
     NyKapfl dialog;
 };

@@ -1,5 +1,7 @@
 #include "tests/support/fake_program.h"
 
+#include "tests/support/waits.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -11,9 +13,21 @@ FakeProgram::FakeProgram(const QString& folder, const QString& name)
     : path_(QDir(folder).filePath(name))
 {
     QFile::remove(path_);
+    QFile::remove(path_ + QStringLiteral(".end"));
+    for (const QString& stale : QDir(folder).entryList({name + QStringLiteral(".signal-*")}, QDir::Files))
+        QFile::remove(QDir(folder).filePath(stale));
     EXPECT_TRUE(QFile::copy(QStringLiteral(PEL_FAKE_PROGRAM), path_)) << "fake program into " << path_.toStdString();
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     step({});
+}
+
+FakeProgram::~FakeProgram()
+{
+    if (!awaits_)
+        return;
+    QFile end(path_ + QStringLiteral(".end"));
+    if (!end.open(QIODevice::WriteOnly))
+        ADD_FAILURE() << "cannot end the fake program " << path_.toStdString();
 }
 
 FakeProgram& FakeProgram::step(const QList<QByteArray>& fields)
@@ -53,6 +67,21 @@ FakeProgram& FakeProgram::writeSlowly(const QString& file, const QByteArray& byt
     return step({"slow", file.toUtf8(), bytes, QByteArray::number(pieces), QByteArray::number(pauseMs)});
 }
 
+FakeProgram& FakeProgram::openFile(const QString& file)
+{
+    return step({"open", file.toUtf8()});
+}
+
+FakeProgram& FakeProgram::append(const QByteArray& bytes)
+{
+    return step({"append", bytes});
+}
+
+FakeProgram& FakeProgram::closeFile()
+{
+    return step({"close"});
+}
+
 FakeProgram& FakeProgram::require(const QString& file, const QByteArray& bytes)
 {
     return step({"require", file.toUtf8(), bytes});
@@ -66,6 +95,23 @@ FakeProgram& FakeProgram::requireNoArguments()
 FakeProgram& FakeProgram::writeError(const QByteArray& bytes)
 {
     return step({"error", bytes});
+}
+
+QString FakeProgram::signalPath(const QString& name) const
+{
+    return path_ + QStringLiteral(".signal-") + name;
+}
+
+FakeProgram& FakeProgram::awaitSignal(const QString& name)
+{
+    awaits_ = true;
+    return step({"await", QFile::encodeName(signalPath(name)), QByteArray::number(kEventWaitMs)});
+}
+
+void FakeProgram::signal(const QString& name) const
+{
+    QFile given(signalPath(name));
+    EXPECT_TRUE(given.open(QIODevice::WriteOnly)) << "signal " << name.toStdString();
 }
 
 FakeProgram& FakeProgram::wait(int ms)

@@ -13,6 +13,10 @@ namespace pv::test {
 class FakeProgram {
 public:
     FakeProgram(const QString& folder, const QString& name);
+    // The test is over: a program still waiting for a signal ends.
+    ~FakeProgram();
+    FakeProgram(const FakeProgram&) = delete;
+    FakeProgram& operator=(const FakeProgram&) = delete;
 
     QString path() const { return path_; }
 
@@ -26,20 +30,32 @@ public:
     // Writes `bytes` to `file` in `pieces` parts while holding it open, pausing `pauseMs` after
     // each, so a reader that does not wait for the writer sees half a file.
     FakeProgram& writeSlowly(const QString& file, const QByteArray& bytes, int pieces, int pauseMs);
+    // A writer the test stops half-way: openFile creates `file` and holds it open, append writes
+    // to it at once, closeFile closes it (an awaitSignal between two appends holds it half-written).
+    FakeProgram& openFile(const QString& file);
+    FakeProgram& append(const QByteArray& bytes);
+    FakeProgram& closeFile();
     // Ends with status 9 unless `file` holds `bytes`, or unless it was started without arguments:
     // a program that refuses to run when it is not started as it expects.
     FakeProgram& require(const QString& file, const QByteArray& bytes);
     FakeProgram& requireNoArguments();
     FakeProgram& writeError(const QByteArray& bytes);
+    // Goes on once the test gives the signal `name` (signal()), so that it acts only after what
+    // the test waits to see: never on a fixed time, which a loaded machine outruns. Without the
+    // signal it goes on after kEventWaitMs, as only a fault lets happen.
+    FakeProgram& awaitSignal(const QString& name);
+    void signal(const QString& name) const;
     FakeProgram& wait(int ms);
     FakeProgram& hang();
     FakeProgram& exit(int code);
 
 private:
     FakeProgram& step(const QList<QByteArray>& fields);
+    QString signalPath(const QString& name) const;
 
     QString path_;
     QByteArray script_;
+    bool awaits_ = false;
 };
 
 } // namespace pv::test

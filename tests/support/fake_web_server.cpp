@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 namespace pv::test {
 
 QByteArray RecordedRequest::header(const QByteArray& name) const
@@ -179,6 +181,15 @@ public:
         return connections_;
     }
 
+    // In the server's thread, as the answers are.
+    void release()
+    {
+        if (held_.isEmpty())
+            ++released_;
+        else
+            held_.takeFirst()();
+    }
+
 private:
     void accept(QTcpSocket* socket)
     {
@@ -227,6 +238,13 @@ private:
             else if (!reply.keepOpen)
                 guarded->disconnectFromHost(); // flushes what was written, then closes
         };
+        if (reply.held) {
+            if (released_ == 0) {
+                held_.append(send);
+                return;
+            }
+            --released_;
+        }
         if (reply.delayMs > 0)
             QTimer::singleShot(reply.delayMs, socket, send);
         else
@@ -239,6 +257,8 @@ private:
     FakeReply default_;
     QList<RecordedRequest> requests_;
     int connections_ = 0;
+    QList<std::function<void()>> held_; // the held replies' sending, first come first
+    int released_ = 0;                  // releases given before their reply was held
 };
 
 FakeWebServer::FakeWebServer()
@@ -295,6 +315,12 @@ RecordedRequest FakeWebServer::lastRequest() const
 {
     const QList<RecordedRequest> all = requests();
     return all.isEmpty() ? RecordedRequest{} : all.last();
+}
+
+void FakeWebServer::release()
+{
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(worker, [worker] { worker->release(); }, Qt::QueuedConnection);
 }
 
 int FakeWebServer::connectionCount() const

@@ -24,6 +24,7 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers; // sent after the status line
     bool contentLength = true; // announce the body's length (else it ends with the connection)
     int delayMs = 0;           // wait this long before answering
+    bool held = false;         // answer only once the test lets it (FakeWebServer::release)
     bool silent = false;       // never answer; the connection stays open until the client leaves
     qsizetype cutAfter = -1;   // send only this many body bytes, then close (length still announced)
     bool keepOpen = false;     // after sending, keep the connection open instead of closing it
@@ -76,6 +77,9 @@ public:
 
     void enqueue(const FakeReply& reply);
     void setDefaultReply(const FakeReply& reply);
+    // Lets one held reply go: the first one waiting, else the next one held. A test that wants to
+    // see the client at work while the server has not yet answered holds the reply until it has.
+    void release();
 
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const; // empty when none came

@@ -46,6 +46,18 @@ inline void waitForKeyboard()
         ADD_FAILURE() << "no window of the program has the keyboard";
 }
 
+// Wait until the window is active, or shown on the screen, as long as for any event: under X both
+// come asynchronously, from the server and the window manager, and late on a loaded machine.
+[[nodiscard]] inline bool waitForWindowActive(QWidget* window)
+{
+    return QTest::qWaitForWindowActive(window, kEventWaitMs);
+}
+
+[[nodiscard]] inline bool waitForWindowExposed(QWidget* window)
+{
+    return QTest::qWaitForWindowExposed(window, kEventWaitMs);
+}
+
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
 inline void typeKeys(const QString& text)
 {

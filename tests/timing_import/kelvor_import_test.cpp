@@ -6,11 +6,14 @@
 #include "tests/race_data_reader/reader_fixtures.h"
 #include "tests/support/fake_program.h"
 #include "tests/support/kelvor_simulator.h"
+#include "tests/support/waits.h"
 #include "tests/timing_import/booking_fixture.h"
+#include "tests/timing_import/held_result_file.h"
 #include "timing_import/kelvor_import.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 using namespace pv;
 using namespace pv::timing;
@@ -93,12 +96,18 @@ TEST_F(KelvorTest, OfTwoResultFilesTheFirstByNameIsRead)
 
 TEST_F(KelvorTest, CancelWhileWaitingAndSlowWriter)
 {
-    transfer.wait(1500).writeFile(QStringLiteral("W001002.D00"), file({pigeonLine("012", "26", "123", "2", "91")}));
+    // The program writes only when the test lets it, after the cancel.
+    const QByteArray late = file({pigeonLine("012", "26", "123", "2", "91")});
+    transfer.awaitSignal(QStringLiteral("write")).writeFile(QStringLiteral("W001002.D00"), late);
     work.cancelAtYield(3);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_EQ(runKelvor(ImportKind::Entries, options()), RunEnd::Cancelled);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indlæsning annulleret.")});
     EXPECT_EQ(club.count(QStringLiteral("Select * From Deltagere")), 0);
+    transfer.signal(QStringLiteral("write"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.read(QStringLiteral("W001002.D00")) == late; },
+                                pv::test::kEventWaitMs))
+        << "the program was ended";
 
     // A slow writer: every line is booked, none half.
     ui.clear();
@@ -106,8 +115,17 @@ TEST_F(KelvorTest, CancelWhileWaitingAndSlowWriter)
     QList<QByteArray> lines;
     for (const char* serial : {"1", "2", "3"})
         lines << pigeonLine("012", "26", "123", serial, "91", "3101061530");
+    const QByteArray whole = file(lines);
     pv::test::FakeProgram slow(program.path(), QStringLiteral("PNKLOADR.EXE"));
-    slow.writeSlowly(QStringLiteral("W001002.D00"), file(lines), 6, 60);
+    // Gone, as the run would delete it first: the file the signal waits for is the slow writer's.
+    QFile::remove(program.filePath(QStringLiteral("W001002.D00")));
+    slow.openFile(QStringLiteral("W001002.D00"))
+        .append(whole.left(whole.size() / 2))
+        .awaitSignal(QStringLiteral("rest"))
+        .append(whole.mid(whole.size() / 2))
+        .closeFile();
+    work.onYield(
+        pv::test::SignalAfterALook(slow, QStringLiteral("rest"), program.filePath(QStringLiteral("W001002.D00"))));
     ui.setNextAnswer(Answer::Ok);
     EXPECT_EQ(runKelvor(ImportKind::Entries, options()), RunEnd::Completed);
     EXPECT_EQ(club.count(QStringLiteral("Select * From Deltagere Where KapflyvningREF = 2")), 3);

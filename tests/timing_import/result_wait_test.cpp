@@ -5,11 +5,13 @@
 #include "tests/support/fake_program.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_long_work.h"
+#include "tests/support/waits.h"
+#include "tests/timing_import/held_result_file.h"
 #include "timing_import/import_run.h"
 #include "timing_import/result_wait.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -48,14 +50,20 @@ protected:
 
 TEST_F(ResultWaitTest, AFileThatAppearsLateIsTakenOnceItsWriterClosedIt)
 {
-    // The program writes late and goes on running: the file is taken without waiting for its end.
-    fake.wait(300).writeFile(QStringLiteral("W001002.d00"), "0 header\r\n").wait(60000);
-    QElapsedTimer timer;
-    timer.start();
+    // The program writes once the wait is under way and goes on running: the file is taken
+    // without waiting for its end.
+    fake.awaitSignal(QStringLiteral("write"))
+        .writeFile(QStringLiteral("W001002.d00"), "0 header\r\n")
+        .awaitSignal(QStringLiteral("end"))
+        .writeFile(QStringLiteral("ended.txt"), "");
+    work.onYield([&](int n) {
+        if (n == 5)
+            fake.signal(QStringLiteral("write"));
+    });
     const ResultWaitEnd end = waitForResultFile(request());
     EXPECT_EQ(end.outcome, ResultWaitEnd::Outcome::Found);
     EXPECT_EQ(end.fileName, QStringLiteral("W001002.d00"));
-    EXPECT_LT(timer.elapsed(), 30000) << "the program's end was waited for";
+    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("ended.txt")))) << "the program's end was waited for";
     EXPECT_GT(work.yields(), 5) << "the windows kept painting";
 }
 
@@ -64,7 +72,14 @@ TEST_F(ResultWaitTest, ASlowWriterIsNeverReadHalfWay)
     QByteArray whole;
     for (int i = 0; i < 40; ++i)
         whole += "3001012DK26 1230000001H9100105101010\r\n";
-    fake.writeSlowly(QStringLiteral("W001002.D00"), whole, 8, 80).wait(3000);
+    // Half the file, held open until the wait has looked at it; the rest, closed; running on.
+    fake.openFile(QStringLiteral("W001002.D00"))
+        .append(whole.left(whole.size() / 2))
+        .awaitSignal(QStringLiteral("rest"))
+        .append(whole.mid(whole.size() / 2))
+        .closeFile()
+        .awaitSignal(QStringLiteral("end"));
+    work.onYield(test::SignalAfterALook(fake, QStringLiteral("rest"), program.filePath(QStringLiteral("W001002.D00"))));
     const ResultWaitEnd end = waitForResultFile(request());
     ASSERT_EQ(end.outcome, ResultWaitEnd::Outcome::Found);
     QFile f(program.filePath(end.fileName));
@@ -104,20 +119,25 @@ TEST_F(ResultWaitTest, TheProgramGetsItsArgumentsAndFolder)
 
 TEST_F(ResultWaitTest, CancelWhileWaitingLeavesTheProgramRunning)
 {
-    fake.wait(60000).writeFile(QStringLiteral("W001002.D00"), "0\r\n");
+    fake.awaitSignal(QStringLiteral("write")).writeFile(QStringLiteral("W001002.D00"), "0\r\n");
     work.cancelAtYield(5);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(waitForResultFile(request()).outcome, ResultWaitEnd::Outcome::Cancelled);
-    EXPECT_LT(timer.elapsed(), 30000) << "the file was waited for";
-    EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("W001002.D00"))));
+    const QString file = program.filePath(QStringLiteral("W001002.D00"));
+    EXPECT_FALSE(QFile::exists(file)) << "the file was waited for";
+    fake.signal(QStringLiteral("write"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, test::kEventWaitMs)) << "the program was ended";
 }
 
 TEST_F(ResultWaitTest, CancelAsTheFileAppearsStillCancels)
 {
-    fake.wait(200).writeFile(QStringLiteral("W001002.D00"), "0\r\n").wait(2000);
+    // The file appears while the wait is under way, and the program runs on.
+    fake.awaitSignal(QStringLiteral("write"))
+        .writeFile(QStringLiteral("W001002.D00"), "0\r\n")
+        .awaitSignal(QStringLiteral("end"));
     const QString folder = program.path();
-    work.onYield([&](int) {
+    work.onYield([&](int n) {
+        if (n == 3)
+            fake.signal(QStringLiteral("write"));
         if (!files::findFiles(folder, QStringLiteral("W*.D00")).isEmpty())
             work.requestCancel();
     });

@@ -117,7 +117,9 @@ TEST_F(TipesTest, AMissingOrFailingReader)
 
 TEST_F(TipesTest, CancelWhileWaiting)
 {
-    fake.wait(1500).writeFile(QStringLiteral("DUEDATA.TXT"), tipesLine("123", "26", "0001", "91") + "\r\n");
+    // The reader writes only when the test lets it, which it never does: the cancel comes first.
+    fake.awaitSignal(QStringLiteral("write"))
+        .writeFile(QStringLiteral("DUEDATA.TXT"), tipesLine("123", "26", "0001", "91") + "\r\n");
     work.cancelAtYield(3);
     ui.setNextAnswer(Answer::Ok);
     EXPECT_EQ(runTipes(ImportKind::Entries), RunEnd::Cancelled);

@@ -1,5 +1,6 @@
 // The timing-import dialog and the remote-strike dialog, tried as a user would.
 
+#include "tests/support/window_testing.h"
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 
 #include "core/ui/Appl.h"
@@ -85,7 +86,7 @@ TEST_F(DialogTest, WeekMustBeTwoDigits)
     EXPECT_EQ(child<QComboBox>(d, QStringLiteral("Uge"))->itemText(4), QStringLiteral("05"));
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(pv::test::waitForWindowActive(&d));
     typeWeek(d, QStringLiteral("5"));
     ok(d, 1)->setFocus();
     ui.setNextAnswer(Answer::Ok);

@@ -10,6 +10,12 @@
 //   require <file> <bytes> ends with status 9 unless <file> (in its working folder) holds <bytes>
 //   noargs                ends with status 9 when it got any argument
 //   error <bytes>         writes <bytes> on standard error
+//   open <file>           opens <file> for writing and holds it open
+//   append <bytes>        writes <bytes> to the file held open
+//   close                 closes the file held open
+//   await <file> <ms>     waits until <file> (a path the test chooses) is there, or <ms> have
+//                         passed, and goes on; ends at once, with 0, when the test is over
+//                         (<its path>.end is there, or its folder is gone with the script)
 //   wait <ms>             waits
 //   hang                  waits for ever
 //   exit <code>           ends with that exit status
@@ -56,12 +62,21 @@ void writeFile(const std::string& name, const std::string& bytes)
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
+bool exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string script = std::filesystem::read_symlink("/proc/self/exe").string() + ".script";
-    std::ifstream in(script, std::ios::binary);
+    // The whole script at once: a test may set up another program under this name while this one runs.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::stringstream in;
+    in << std::ifstream(self + ".script", std::ios::binary).rdbuf();
+    std::ofstream held;
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> step = fields(line);
@@ -104,6 +119,19 @@ int main(int argc, char** argv)
                 return 9;
         } else if (verb == "error") {
             std::cerr << arg << std::flush;
+        } else if (verb == "open") {
+            held.open(arg, std::ios::binary);
+        } else if (verb == "append") {
+            held << arg << std::flush;
+        } else if (verb == "close") {
+            held.close();
+        } else if (verb == "await" && step.size() > 2) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(step[2]));
+            while (!exists(arg) && std::chrono::steady_clock::now() < until) {
+                if (exists(self + ".end") || !exists(self + ".script"))
+                    return 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         } else if (verb == "wait") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg)));
         } else if (verb == "hang") {
