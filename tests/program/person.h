@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -82,6 +84,32 @@ inline void type(QWidget* box, const QString& text)
 
 using test::typeKeys;
 
+// Moves the pointer over `w` to `at` as a hand does, and waits until the program has heard of it:
+// on a desktop the pointer moves on the screen, and the move comes back from the X server a while
+// later. Where the pointer stands there already, nothing moves.
+inline void movePointer(QWidget* w, QPoint at)
+{
+    const QPoint target = w->mapToGlobal(at);
+    if (QCursor::pos() == target)
+        return;
+    struct Arrival : QObject {
+        QPoint target;
+        bool arrived = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+                arrived = true;
+            return false;
+        }
+    } arrival;
+    arrival.target = target;
+    qApp->installEventFilter(&arrival);
+    QTest::mouseMove(w, at);
+    const bool arrived = QTest::qWaitFor([&arrival] { return arrival.arrived; }, kEventWaitMs);
+    qApp->removeEventFilter(&arrival);
+    EXPECT_TRUE(arrived) << "the pointer never reached " << w->objectName().toStdString();
+}
+
 // The middle of the close box in the frame of the child window `w`.
 inline QPoint closeBox(QWidget* w)
 {
@@ -104,8 +132,8 @@ inline QPoint closeBox(QWidget* w)
 inline void clickCloseBox(QWidget* w)
 {
     bringToFront(w);
-    QTest::mouseMove(w);
-    QTest::mouseMove(w->parentWidget(), closeBox(w));
+    movePointer(w, w->rect().center());
+    movePointer(w->parentWidget(), closeBox(w));
     QTest::mouseClick(w->parentWidget(), Qt::LeftButton, {}, closeBox(w));
 }
 
