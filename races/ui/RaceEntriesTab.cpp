@@ -20,7 +20,6 @@
 #include "races/ui/loft_box.h"
 #include "races/ui/race_tab_support.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -307,7 +306,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             refused = enter(loft(), rings);
             if (!refused)
                 storeEntries(rings);
-            QApplication::processEvents();
+            forms::letPendingEventsRun();
         } catch (const RuntimeError& e) {
             error = e.text();
         }

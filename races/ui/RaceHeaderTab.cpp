@@ -242,6 +242,12 @@ void RaceHeaderTab::showRelease()
     const Variant slipTid = row ? race_->recordset().value(QStringLiteral("Sliptid")) : Variant::null();
     if (!slipTid.isNull() && !slipTid.isEmpty() && slipTid.isDate())
         SlipTid->setText(FormatS(slipTid, QStringLiteral("hh:nn")));
+    takeRelease();
+}
+
+void RaceHeaderTab::takeRelease()
+{
+    release_ = readRelease(txtStation->text(), Slipdato->text(), SlipTid->text());
 }
 
 void RaceHeaderTab::copyReleaseDate()
@@ -330,6 +336,7 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
         Slipdato->setText(old);
         keepFocus(Slipdato);
     }
+    takeRelease();
     return std::nullopt;
 }
 
@@ -345,6 +352,7 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
         SlipTid->setText(OldSlipTid);
         keepFocus(SlipTid);
     }
+    takeRelease();
     return std::nullopt;
 }
 
