@@ -21,10 +21,17 @@ bool inItemView(const QWidget* w)
     return false;
 }
 
-// Set on a window once one of its controls had the focus.
-constexpr const char* kHadFocus = "pvHadFocus";
 // The address of the control a window had the focus in as it lost the activation (only compared).
 constexpr const char* kLeftAt = "pvFocusLeftAt";
+
+// True when the window's focus went to `w` while the window was not active: only the program moves
+// it then (a refused box taking it back while its message box was up), and on a desktop the
+// focus-in that tells of it comes only with the activation coming back.
+bool movedAway(const QWidget* window, const QWidget* w)
+{
+    const QVariant left = window->property(kLeftAt);
+    return left.isValid() && left.value<quintptr>() != quintptr(w);
+}
 
 class FocusSelection : public EventRule {
 public:
@@ -46,10 +53,10 @@ public:
         QWidget* window = w->window();
         if (w == window)
             return false; // the window's own focus-in as it is shown, before its first control's
-        const bool firstFocusOfWindow = !window->property(kHadFocus).toBool();
-        window->setProperty(kHadFocus, true);
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::OtherFocusReason && !(reason == Qt::ActiveWindowFocusReason && (firstFocusOfWindow || movedAway(window, w))))
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        const Qt::FocusReason reason = focus->reason();
+        if (reason != Qt::OtherFocusReason
+            && !(reason == Qt::ActiveWindowFocusReason && (!focusCameBack(focus, w) || movedAway(window, w))))
             return false;
         if (inItemView(w))
             return false;
@@ -66,21 +73,16 @@ public:
         return false;
     }
 
-private:
-    // True when the window's focus went to `w` while the window was not active: only the program
-    // moves it then (a refused box taking it back while its message box was up), and on a
-    // desktop the focus-in that tells of it comes only with the activation coming back.
-    static bool movedAway(QWidget* window, const QWidget* w)
-    {
-        const QVariant left = window->property(kLeftAt);
-        if (!left.isValid())
-            return false;
-        window->setProperty(kLeftAt, QVariant());
-        return left.value<quintptr>() != quintptr(w);
-    }
 };
 
 } // namespace
+
+bool focusCameBack(const QFocusEvent* event, const QWidget* w)
+{
+    if (event->reason() == Qt::PopupFocusReason)
+        return true;
+    return event->reason() == Qt::ActiveWindowFocusReason && w->window()->property(kLeftAt).isValid();
+}
 
 void installFocusSelection()
 {

@@ -87,7 +87,9 @@ private:
         if (closesFreely() && next == form()->parentWidget())
             return false;
         if (nothingCanBeStored() && !within(next, form())) {
-            // Out of the window (to another, or to its own frame's close box): told, let go.
+            // Out of the window (to another, or to its own frame's close box): let go, and told
+            // once the click or key that moved the focus has done what it was for. A message box
+            // in the middle of a click takes its release, and the person would click again.
             runCheck(false);
             return false;
         }
@@ -119,8 +121,13 @@ private:
         std::optional<Message> refusal = check_();
         if (!refusal)
             return refusal;
+        if (!holding) {
+            QMetaObject::invokeMethod(
+                qApp, [told = *refusal] { interaction().message(told); }, Qt::QueuedConnection);
+            return refusal;
+        }
         interaction().message(*refusal);
-        if (box_ && holding)
+        if (box_)
             box_->setFocus(Qt::OtherFocusReason);
         return refusal;
     }

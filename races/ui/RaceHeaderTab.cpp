@@ -242,6 +242,11 @@ void RaceHeaderTab::showRelease()
     const Variant slipTid = row ? race_->recordset().value(QStringLiteral("Sliptid")) : Variant::null();
     if (!slipTid.isNull() && !slipTid.isEmpty() && slipTid.isDate())
         SlipTid->setText(FormatS(slipTid, QStringLiteral("hh:nn")));
+    // What a refusal gives back is the release shown, until the person enters a box anew: on a
+    // desktop the window's first focus comes with its activation, which counts as no entry.
+    if (QWidget* focus = QApplication::focusWidget(); !focus || focus == Slipdato || !dialog_.isAncestorOf(focus))
+        dialog_.shared().OldDato = Slipdato->text();
+    OldSlipTid = SlipTid->text();
     takeRelease();
 }
 

@@ -213,10 +213,13 @@ TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinI
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
     ui.clear();
 
+    // Told once the click has done its work: it landed, and no message box took its release.
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(other, Qt::LeftButton);
-    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
     EXPECT_EQ(test::focusedName(), "other");
+    EXPECT_EQ(ui.texts(), QStringList());
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
 
     area->setActiveSubWindow(firstFrame);
     ASSERT_EQ(test::focusedName(), "checked");

@@ -86,12 +86,10 @@ using test::typeKeys;
 
 // Moves the pointer over `w` to `at` as a hand does, and waits until the program has heard of it:
 // on a desktop the pointer moves on the screen, and the move comes back from the X server a while
-// later. Where the pointer stands there already, nothing moves.
+// later. A pointer standing there already is moved aside first, so that the window under it (a
+// frame just opened where an earlier one was) hears of it as well.
 inline void movePointer(QWidget* w, QPoint at)
 {
-    const QPoint target = w->mapToGlobal(at);
-    if (QCursor::pos() == target)
-        return;
     struct Arrival : QObject {
         QPoint target;
         bool arrived = false;
@@ -101,13 +99,19 @@ inline void movePointer(QWidget* w, QPoint at)
                 arrived = true;
             return false;
         }
-    } arrival;
-    arrival.target = target;
-    qApp->installEventFilter(&arrival);
-    QTest::mouseMove(w, at);
-    const bool arrived = QTest::qWaitFor([&arrival] { return arrival.arrived; }, kEventWaitMs);
-    qApp->removeEventFilter(&arrival);
-    EXPECT_TRUE(arrived) << "the pointer never reached " << w->objectName().toStdString();
+    };
+    const auto moveTo = [w](QPoint to) {
+        Arrival arrival;
+        arrival.target = w->mapToGlobal(to);
+        qApp->installEventFilter(&arrival);
+        QTest::mouseMove(w, to);
+        const bool arrived = QTest::qWaitFor([&arrival] { return arrival.arrived; }, kEventWaitMs);
+        qApp->removeEventFilter(&arrival);
+        EXPECT_TRUE(arrived) << "the pointer never reached " << w->objectName().toStdString();
+    };
+    if (QCursor::pos() == w->mapToGlobal(at))
+        moveTo(at + QPoint(at.x() > 3 ? -3 : 3, 0));
+    moveTo(at);
 }
 
 // The middle of the close box in the frame of the child window `w`.

@@ -323,6 +323,7 @@ protected:
         if (!list.isNull())
             person::clickCloseBox(list);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(); // what the click set going, a message told after it among it
         const QStringList told = ui->texts();
         ui->clear();
         return told;

@@ -238,8 +238,10 @@ const Refusal kRefusals[] = {
          const QPoint at = pigeons->visualItemRect(pigeons->item(0)).center();
          QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, at);
          QTest::mouseDClick(pigeons->viewport(), Qt::LeftButton, {}, at);
+         qDebug("entries %d focus %s active %s", int(session().Db.openRecordset("SELECT * FROM Deltagere", dao::RecordsetType::Snapshot).recordCount()), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", QApplication::activeWindow()? "yes":"no");
          t.ui->setNextAnswer(Answer::Cancel);
          WaysOut::clickCloseBox(race);
+         qDebug("after close: texts %d visible %d", int(t.ui->texts().size()), race->isVisible());
          return race;
      },
      {QString::fromUtf8("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 2. Skal alle duer automatisk "
@@ -298,7 +300,8 @@ TEST_P(RefusalThenWayOut, ClosesTheWindow)
     EXPECT_EQ(ui->texts(), c.refused);
     ASSERT_FALSE(window.isNull()) << "the refusal closed nothing";
     ASSERT_TRUE(window->isVisible());
-    // The close button of the page the person is on.
+    // The close button of the page the person is on, once the keyboard is back from the question.
+    waitForKeyboard();
     QWidget* page = QApplication::focusWidget();
     while (page && !page->findChild<QWidget*>(QString::fromUtf8(c.luk)))
         page = page->parentWidget();

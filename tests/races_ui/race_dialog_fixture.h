@@ -44,7 +44,7 @@ protected:
         dialog = new races::KapflyvningerDialog;
         opened << dialog;
         dialog->show();
-        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow(); // as a desktop activates it: through the window manager
         EXPECT_TRUE(waitForWindowActive(dialog));
         return dialog;
     }
