@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
@@ -81,7 +82,7 @@ void RaceArrivalsTab::connectControls()
             dialog_.shared().GridKeyBusy);
     });
     connect(DBGrid3, &forms::DataGrid::beforeColUpdate, this, &RaceArrivalsTab::checkCell);
-    connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(rowInput()); });
+    connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(); });
     connect(DBGrid3, &forms::DataGrid::beforeUpdate, this, &RaceArrivalsTab::completeRow);
     connect(DBGrid3, &forms::DataGrid::beforeDelete, this, [](forms::CancelEvent& e) { e.cancel = true; });
     connect(DBGrid3, &forms::DataGrid::error, this, [](forms::GridErrorEvent& e) { e.showMessage = false; });
@@ -111,7 +112,6 @@ void RaceArrivalsTab::setLofts(const QList<LoftItem>& lofts)
 
 void RaceArrivalsTab::load()
 {
-    computed_.reset();
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
     R3_deltagere->refresh();
@@ -169,8 +169,6 @@ bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
                           .arg(urNr, slag));
         return false;
     }
-    // The clock's details are new: a row computed before them is computed again.
-    computed_.reset();
     dialog_.clocks().refreshClockGrid();
     return true;
 }
@@ -182,10 +180,7 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
     CellCheck check{t, std::nullopt};
     try {
         if (c == Hjemkomst) {
-            const ArrivalCheck arrival = checkArrival(t);
-            check.refusal = arrival.refusal;
-            if (arrival.time)
-                event.value = *arrival.time; // the row's calculation and its write take the time
+            check = checkArrival(t);
         } else if (c == Doegn) {
             check = checkArrivalDay(t);
         } else if (c == Ur && !t.isEmpty()) {
@@ -209,19 +204,20 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
         event.value = Variant(check.text);
 }
 
-calc::FlyvetidInput RaceArrivalsTab::rowInput() const
+std::int16_t RaceArrivalsTab::recomputeRow()
 {
-    return arrivalInput(dialog_.release(), dialog_.CurrentWeek, DBGrid3->columnValue(SlagRef),
-                        DBGrid3->columnValue(Ur), DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
-}
-
-void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
-{
+    const RaceRelease release = dialog_.release();
+    const calc::FlyvetidInput in =
+        arrivalInput(DBGrid3->columnValue(SlagRef), release.station, dialog_.CurrentWeek,
+                     DBGrid3->columnValue(Ur), release.date, release.time,
+                     DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
     const calc::FlyvetidOutput out = calc::BeregnFlyvetid(session().Db, in);
     DBGrid3->setColumnValue(Tid, out.tid);
     DBGrid3->setColumnValue(Speed, out.meterPrMin);
     DBGrid3->setColumnValue(Korrigeret, calc::korrigeretHjemkomstValue(out.korrigeretHjemkomst));
-    computed_ = ComputedRow{in, out.result, out.result > 0 ? FejlTekst() : QString()};
+    if (out.result == calc::flyvetid::NoRelease || out.result == calc::flyvetid::BeforeRelease)
+        forms::letPendingEventsRun();
+    return out.result;
 }
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
@@ -233,15 +229,8 @@ void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
                 event.cancel = true;
                 return;
             }
-            // The commit of the row's last cell computed it; only a row changed since (or its
-            // clock's details just given) is computed again. That computation serves this save.
-            const calc::FlyvetidInput in = rowInput();
-            if (!computed_ || !sameArrivalInput(computed_->in, in))
-                recomputeRow(in);
-            const ComputedRow row = *computed_;
-            computed_.reset();
-            if (row.result > 0) {
-                showError(row.refusal);
+            if (recomputeRow() > 0) {
+                showError(FejlTekst());
                 DBGrid3->setFocus();
             }
         }

@@ -20,6 +20,7 @@
 #include "races/ui/loft_box.h"
 #include "races/ui/race_tab_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -306,7 +307,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             refused = enter(loft(), rings);
             if (!refused)
                 storeEntries(rings);
-            forms::letPendingEventsRun();
+            QApplication::processEvents();
         } catch (const RuntimeError& e) {
             error = e.text();
         }

@@ -247,12 +247,6 @@ void RaceHeaderTab::showRelease()
     if (QWidget* focus = QApplication::focusWidget(); !focus || focus == Slipdato || !dialog_.isAncestorOf(focus))
         dialog_.shared().OldDato = Slipdato->text();
     OldSlipTid = SlipTid->text();
-    takeRelease();
-}
-
-void RaceHeaderTab::takeRelease()
-{
-    release_ = readRelease(txtStation->text(), Slipdato->text(), SlipTid->text());
 }
 
 void RaceHeaderTab::copyReleaseDate()
@@ -341,7 +335,6 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
         Slipdato->setText(old);
         keepFocus(Slipdato);
     }
-    takeRelease();
     return std::nullopt;
 }
 
@@ -357,7 +350,6 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
         SlipTid->setText(OldSlipTid);
         keepFocus(SlipTid);
     }
-    takeRelease();
     return std::nullopt;
 }
 
