@@ -17,11 +17,11 @@
 namespace pv::forms {
 namespace {
 
-// The window the program leaves active once the window system has had its say.
-QWidget* settledActiveWindow()
+// The window the program leaves active once the window system has had its say: `expected` as soon
+// as it has the activation, else whatever has it when the wait is over.
+QWidget* settledActiveWindow(QWidget* expected)
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    QTest::qWaitFor([expected] { return QApplication::activeWindow() == expected; }, test::kEventWaitMs);
     return QApplication::activeWindow();
 }
 
@@ -66,7 +66,7 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
                 QTest::keyClick(&box, *c.boxKey);
             });
             box.exec();
-            activeAfterBox = settledActiveWindow();
+            activeAfterBox = settledActiveWindow(&dialog);
             dialog.accept();
         });
         QTimer::singleShot(0, &dialog, [&] {
@@ -82,7 +82,7 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
         if (c.boxKey) {
             EXPECT_EQ(activeAfterBox, &dialog);
         }
-        EXPECT_EQ(settledActiveWindow(), &main);
+        EXPECT_EQ(settledActiveWindow(&main), &main);
     }
 }
 
