@@ -117,5 +117,33 @@ TEST(FocusSelection, AWindowOpeningSelectsItsFirstBoxAndComingBackKeepsTheCursor
     EXPECT_EQ(week->lineEdit()->cursorPosition(), 1);
 }
 
+// A box the window gives the focus while another window has the activation (a refused box taking it
+// back while its message box is up): on a desktop it hears of it only as the activation comes
+// back, and then has its text selected, so what the person types replaces the wrong text.
+TEST(FocusSelection, ABoxFocusedWhileItsWindowIsInactiveIsSelectedAsTheActivationReturns)
+{
+    installFocusSelection();
+    QWidget window;
+    auto* refused = new QLineEdit("x1");
+    auto* luk = new QLineEdit;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(refused);
+    layout->addWidget(luk);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::waitForWindowActive(&window));
+    QTest::mouseClick(luk, Qt::LeftButton); // the person goes on; the message box comes up
+    QWidget message;
+    message.show();
+    message.activateWindow();
+    ASSERT_TRUE(test::waitForWindowActive(&message));
+    refused->setFocus(Qt::OtherFocusReason);
+    message.hide();
+    window.activateWindow();
+    ASSERT_TRUE(test::waitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), refused);
+    EXPECT_EQ(refused->selectedText(), QString("x1"));
+}
+
 } // namespace
 } // namespace pv::forms
