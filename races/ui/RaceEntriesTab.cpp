@@ -307,7 +307,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             refused = enter(loft(), rings);
             if (!refused)
                 storeEntries(rings);
-            QApplication::processEvents();
+            forms::letPendingEventsRun();
         } catch (const RuntimeError& e) {
             error = e.text();
         }

@@ -186,7 +186,7 @@ TEST_F(Arrivals, ACloseTheClockDialogLeavesUnfilledSaysWhatLetsTheWindowGo)
 {
     forms::loadForm(dialog); // its close stores its pending rows, as the program's windows do
     int asked = 0;
-    QTimer person; // closes the clock dialog without its information whenever it comes
+    QTimer person; // closes the clock dialog without its information whenever it comes up
     QObject::connect(&person, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<Uroplysn*>(QApplication::activeModalWidget()); d && d->isVisible()) {
             ++asked;
@@ -208,6 +208,7 @@ TEST_F(Arrivals, ACloseTheClockDialogLeavesUnfilledSaysWhatLetsTheWindowGo)
     for (const auto& w : ways) {
         ui.setNextAnswer(Answer::Ok);
         w.leave();
+        test::waitForKeyboard(); // the person looks once the race window has the keyboard again
         EXPECT_TRUE(dialog->isVisible()) << w.way;
         EXPECT_EQ(ui.texts().count(refusal), ++refused) << w.way << ": " << ui.texts().join(u'|').toStdString();
         EXPECT_EQ(ui.last().title, "Fejl");
