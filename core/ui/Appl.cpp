@@ -24,7 +24,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace pv {
@@ -320,9 +322,25 @@ void Appl::load()
 void Appl::closeEvent(QCloseEvent* event)
 {
     // Every child may refuse (a race dialog whose check fails, unsaved stakes): the program then
-    // goes on.
-    mdiArea()->closeAllSubWindows();
-    if (!mdiArea()->subWindowList().isEmpty()) {
+    // goes on. A record window may show its list again as it closes; that list is closed in the
+    // next round, and a child that refused is not asked twice.
+    QSet<QMdiSubWindow*> refused;
+    for (int round = 0; round < 3; ++round) {
+        bool closedOne = false;
+        for (QMdiSubWindow* sub : mdiArea()->subWindowList()) {
+            if (!sub->isVisible() || refused.contains(sub))
+                continue;
+            if (sub->close())
+                closedOne = true;
+            else
+                refused.insert(sub);
+        }
+        if (!closedOne)
+            break;
+    }
+    // A child that closed is hidden at once and leaves the area's list only when it is deleted.
+    const QList<QMdiSubWindow*> left = mdiArea()->subWindowList();
+    if (std::any_of(left.begin(), left.end(), [](const QMdiSubWindow* sub) { return sub->isVisible(); })) {
         event->ignore();
         return;
     }

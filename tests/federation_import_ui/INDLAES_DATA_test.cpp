@@ -72,10 +72,11 @@ TEST_F(DialogTest, OpensWholeOnTheScreenWithNoDefaultButtonAndNamesTheDisketteFo
 {
     INDLAES_DATA d;
     d.show();
-    QApplication::setActiveWindow(&d);
+    d.activateWindow();
     ASSERT_TRUE(test::waitForWindowActive(&d));
-    QApplication::processEvents();
-    EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()))
+    // Placed again once the window manager has framed it, as it is first painted.
+    EXPECT_TRUE(QTest::qWaitFor([&d] { return d.screen()->availableGeometry().contains(d.frameGeometry()); },
+                                test::kEventWaitMs))
         << "its buttons are on the screen";
     for (const char* name : {"Indlaes", "Command1"})
         EXPECT_FALSE(child<QPushButton>(d, name)->isDefault()) << name;

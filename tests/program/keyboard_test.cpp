@@ -178,6 +178,7 @@ TEST_F(Keyboard, ARefusedLukInTheStakesWindowHandsTheKeyboardBackToTheBox)
     settle();
     ASSERT_FALSE(stakes.isNull()) << "the refused Luk closed nothing";
     EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.")});
+    waitForKeyboard(); // back from the question, as the person sees it
     EXPECT_EQ(QApplication::focusWidget(), supplement) << focusedName().toStdString();
     EXPECT_EQ(supplement->selectedText(), QStringLiteral("abc"));
     ui->clear();

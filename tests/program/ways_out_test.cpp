@@ -140,7 +140,7 @@ TEST_F(WaysOut, TheProgramsEndChecksAHalfTypedReleaseTimeFirst)
     EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8("Indtast sliptid på formen TTMM")});
     ASSERT_FALSE(race.isNull()) << "the refused end closed nothing";
     EXPECT_EQ(sliptid->text(), QStringLiteral("14:00"));
-    EXPECT_EQ(QApplication::focusWidget(), sliptid);
+    EXPECT_EQ(focusedName(), QStringLiteral("SlipTid"));
     ui->clear();
 
     EXPECT_TRUE(appl->close());
