@@ -85,8 +85,10 @@ TEST_F(KelvorTest, EntriesImportSkipsClockLinesAndSwedenSaysS)
 
 TEST_F(KelvorTest, OfTwoResultFilesTheFirstByNameIsRead)
 {
-    transfer.writeFile(QStringLiteral("W001003.D00"), file({pigeonLine("012", "26", "123", "3", "91")}))
-        .writeFile(QStringLiteral("w001002.d00"), file({pigeonLine("012", "26", "123", "2", "91")}));
+    // The file to be read is written first: an import that looks between the two writes finds
+    // only it, never the other alone.
+    transfer.writeFile(QStringLiteral("w001002.d00"), file({pigeonLine("012", "26", "123", "2", "91")}))
+        .writeFile(QStringLiteral("W001003.D00"), file({pigeonLine("012", "26", "123", "3", "91")}));
     ui.setNextAnswer(Answer::Ok);
     runKelvor(ImportKind::Entries, options());
     EXPECT_FALSE(entry(k91, QStringLiteral("123-26-0002"), QStringLiteral("SlagRef")).isEmpty());
