@@ -24,13 +24,14 @@ bool inItemView(const QWidget* w)
 // The address of the control a window had the focus in as it lost the activation (only compared).
 constexpr const char* kLeftAt = "pvFocusLeftAt";
 
-// True when the window's focus went to `w` while the window was not active: only the program moves
-// it then (a refused box taking it back while its message box was up), and on a desktop the
-// focus-in that tells of it comes only with the activation coming back.
-bool movedAway(const QWidget* window, const QWidget* w)
+// True when the activation coming back hands `w` a focus the person did not leave there: the
+// window's first activation (its own first choice of control), or a control the program focused
+// while the window was not active (a refused box taking the focus back while its message box was
+// up), which on a desktop hears of it only as the activation returns.
+bool enteredAnew(const QWidget* window, const QWidget* w)
 {
     const QVariant left = window->property(kLeftAt);
-    return left.isValid() && left.value<quintptr>() != quintptr(w);
+    return !left.isValid() || left.value<quintptr>() != quintptr(w);
 }
 
 class FocusSelection : public EventRule {
@@ -56,7 +57,7 @@ public:
         const auto* focus = static_cast<QFocusEvent*>(event);
         const Qt::FocusReason reason = focus->reason();
         if (reason != Qt::OtherFocusReason
-            && !(reason == Qt::ActiveWindowFocusReason && (!focusCameBack(focus, w) || movedAway(window, w))))
+            && !(reason == Qt::ActiveWindowFocusReason && enteredAnew(window, w)))
             return false;
         if (inItemView(w))
             return false;
@@ -76,13 +77,6 @@ public:
 };
 
 } // namespace
-
-bool focusCameBack(const QFocusEvent* event, const QWidget* w)
-{
-    if (event->reason() == Qt::PopupFocusReason)
-        return true;
-    return event->reason() == Qt::ActiveWindowFocusReason && w->window()->property(kLeftAt).isValid();
-}
 
 void installFocusSelection()
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-class QFocusEvent;
-class QWidget;
-
 namespace pv::forms {
 
 // A box that a window gives the focus itself (a tab page opening, a refused entry kept for
@@ -11,10 +8,5 @@ namespace pv::forms {
 // window that gets the activation back keeps the selection it had. Cell editors of grids are left
 // to their grid. Installed once, for the whole application.
 void installFocusSelection();
-
-// True when `event`, a focus-in of `w`, is the focus coming back: from a popup, or with its
-// window's activation coming back. The focus a window gets with its first activation is entered
-// anew: on a desktop the window's own first choice of control arrives only with the activation.
-bool focusCameBack(const QFocusEvent* event, const QWidget* w);
 
 } // namespace pv::forms

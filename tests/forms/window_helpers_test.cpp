@@ -163,15 +163,21 @@ TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
     EXPECT_TRUE(frame.children().isEmpty());
 }
 
+// The main window shown and active, as the program starts it.
+bool shownAndActive(MdiFrame& frame)
+{
+    frame.resize(800, 600);
+    frame.show();
+    frame.activateWindow();
+    return test::waitForWindowActive(&frame);
+}
+
 // The user goes from the print form to a loft list made earlier and back, then opens a print and
 // closes it: the window under it, the print form, comes back, not the next one made.
 TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
 {
     MdiFrame frame;
-    frame.resize(800, 600);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(test::waitForWindowActive(&frame));
+    ASSERT_TRUE(shownAndActive(frame));
     for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
         auto* child = new QWidget;
         child->setObjectName(QString::fromLatin1(name));
@@ -203,10 +209,7 @@ TEST(MdiFrame, ClosingAChildBringsBackTheOneActiveBeforeIt)
 TEST(MdiFrame, TheChildWindowKeysAreTheSameOnEveryPlatform)
 {
     MdiFrame frame;
-    frame.resize(800, 600);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(test::waitForWindowActive(&frame));
+    ASSERT_TRUE(shownAndActive(frame));
     QList<QLineEdit*> boxes;
     for (const char* name : {"SlagList", "KapflyvningerList", "Udskrift"}) {
         auto* child = new QWidget;
