@@ -7,6 +7,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <QDir>
@@ -26,25 +27,12 @@ namespace {
 using dao::Database;
 using dao::Workspace;
 
-QStringList rows(Database& db, const QString& sql)
-{
-    QStringList out;
-    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            cells << (rs.value(i).isNull() ? QStringLiteral("NULL") : CStr(rs.value(i)));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // Every row of the six week tables, for "nothing changed".
 QStringList dump(Database& db)
 {
     QStringList all;
     for (const QString& t : weekTables())
-        all << t << rows(db, QStringLiteral("SELECT * FROM [%1] ORDER BY 1, 2, 3").arg(t));
+        all << t << test::joinedRows(db, QStringLiteral("SELECT * FROM [%1] ORDER BY 1, 2, 3").arg(t));
     return all;
 }
 
@@ -128,12 +116,12 @@ TEST_F(WeekBackup, RoundTripMergesTheWeekUnderTheClubsOwnRaceKeys)
     {
         Database d = Workspace::defaultWorkspace().openDatabase(file(QStringLiteral("BACKUP7.MDB")));
         EXPECT_EQ(d.tableDefNames().size(), 6);
-        EXPECT_EQ(rows(d, QStringLiteral("SELECT RecordCounter FROM Kapflyvninger ORDER BY 1")), (QStringList{"812", "813"}));
-        EXPECT_EQ(rows(d, QStringLiteral("SELECT KapflyvningREF, [Ring nummer] FROM Deltagere ORDER BY 2, 1")),
+        EXPECT_EQ(test::joinedRows(d, QStringLiteral("SELECT RecordCounter FROM Kapflyvninger ORDER BY 1")), (QStringList{"812", "813"}));
+        EXPECT_EQ(test::joinedRows(d, QStringLiteral("SELECT KapflyvningREF, [Ring nummer] FROM Deltagere ORDER BY 2, 1")),
                   (QStringList{"812|012-24-08'6", "812|012-24-0815", "813|012-24-0900"}));
         for (const char* t : {"KontantPræmier", "SlagPræmier", "Slagspil"})
-            EXPECT_EQ(rows(d, QStringLiteral("SELECT DISTINCT KapRef FROM %1").arg(QString::fromUtf8(t))), QStringList{"812"}) << t;
-        EXPECT_EQ(rows(d, QStringLiteral("SELECT Slag, UgeRef FROM Uroplysninger")), QStringList{kLoft + "|7"});
+            EXPECT_EQ(test::joinedRows(d, QStringLiteral("SELECT DISTINCT KapRef FROM %1").arg(QString::fromUtf8(t))), QStringList{"812"}) << t;
+        EXPECT_EQ(test::joinedRows(d, QStringLiteral("SELECT Slag, UgeRef FROM Uroplysninger")), QStringList{kLoft + "|7"});
         d.close();
     }
 
@@ -141,7 +129,7 @@ TEST_F(WeekBackup, RoundTripMergesTheWeekUnderTheClubsOwnRaceKeys)
     ASSERT_TRUE(restore());
     EXPECT_EQ(shell::busyCount(), 0);
     // 812 pairs with the club's 3; 813 has no match and becomes a new race.
-    const QStringList races = rows(clubB.db, QStringLiteral("SELECT RecordCounter, Uge, Farvekode, Station FROM Kapflyvninger ORDER BY 1"));
+    const QStringList races = test::joinedRows(clubB.db, QStringLiteral("SELECT RecordCounter, Uge, Farvekode, Station FROM Kapflyvninger ORDER BY 1"));
     ASSERT_EQ(races.size(), 3);
     EXPECT_EQ(races.mid(0, 2), (QStringList{"1|6|9101|NULL", "3|7|9101|101"}));
     const QString newKey = races.at(2).section(QLatin1Char('|'), 0, 0);
@@ -153,13 +141,13 @@ TEST_F(WeekBackup, RoundTripMergesTheWeekUnderTheClubsOwnRaceKeys)
     const QStringList expectedEntries = {"3|012-24-08'6|" + kLoft + "|2|01:02:03", "3|012-24-0815|" + kLoft + "|1|01:02:03",
                                          "3|012-24-0999|Egen|NULL|NULL", newKey + "|012-24-0900|" + kLoft + "|1|01:02:03"};
     const QString entrySql = QStringLiteral("SELECT KapflyvningREF, [Ring nummer], SlagRef, Placering, Tid FROM Deltagere ORDER BY KapflyvningREF, [Ring nummer]");
-    EXPECT_EQ(rows(clubB.db, entrySql), expectedEntries);
-    EXPECT_EQ(rows(clubB.db, QStringLiteral("SELECT Slag, [Ur nr], UgeRef, Fejlgang_OK FROM Uroplysninger")), QStringList{kLoft + "|01|7|True"});
+    EXPECT_EQ(test::joinedRows(clubB.db, entrySql), expectedEntries);
+    EXPECT_EQ(test::joinedRows(clubB.db, QStringLiteral("SELECT Slag, [Ur nr], UgeRef, Fejlgang_OK FROM Uroplysninger")), QStringList{kLoft + "|01|7|True"});
     for (const char* t : {"Kontantpræmier", "Slagpræmier"})
-        EXPECT_EQ(rows(clubB.db, QStringLiteral("SELECT KapRef, Række, Antal, Værdi FROM %1").arg(QString::fromUtf8(t))), QStringList{"3|1|3|25"}) << t;
+        EXPECT_EQ(test::joinedRows(clubB.db, QStringLiteral("SELECT KapRef, Række, Antal, Værdi FROM %1").arg(QString::fromUtf8(t))), QStringList{"3|1|3|25"}) << t;
     // The loft game's existing row keeps the club's flags; the new one takes the table's defaults.
     const QString gameSql = QStringLiteral("SELECT KapRef, SlagRef, Slagspil_S FROM Slagspil ORDER BY SlagRef");
-    const QStringList game = rows(clubB.db, gameSql);
+    const QStringList game = test::joinedRows(clubB.db, gameSql);
     ASSERT_EQ(game.size(), 2);
     EXPECT_TRUE(game.at(0).startsWith(QStringLiteral("3|7|"))) << game.at(0).toStdString();
     EXPECT_NE(game.at(0), QStringLiteral("3|7|True"));
@@ -190,7 +178,7 @@ TEST_F(WeekBackup, TablesAreTheClubsFieldsWithoutKeysAndAcceptEmptyTexts)
             EXPECT_FALSE(copy.field(i).required());
         }
     }
-    EXPECT_EQ(rows(d, QStringLiteral("SELECT Ærespræmier FROM Kapflyvninger WHERE RecordCounter = 812")), QStringList{QString()});
+    EXPECT_EQ(test::joinedRows(d, QStringLiteral("SELECT Ærespræmier FROM Kapflyvninger WHERE RecordCounter = 812")), QStringList{QString()});
     d.close();
 }
 
@@ -203,9 +191,9 @@ TEST_F(WeekBackup, OlderLayoutRestoresFieldByName)
         t.appendField(t.createField(QStringLiteral("Forsvundet"), dao::FieldType::Text, 5));
     });
     ASSERT_TRUE(restore());
-    EXPECT_EQ(rows(clubB.db, QStringLiteral("SELECT Placering, Tid FROM Deltagere WHERE [Ring nummer] = '012-24-0815'")),
+    EXPECT_EQ(test::joinedRows(clubB.db, QStringLiteral("SELECT Placering, Tid FROM Deltagere WHERE [Ring nummer] = '012-24-0815'")),
               QStringList{"1|gammel"});
-    EXPECT_EQ(rows(clubB.db, QStringLiteral("SELECT Tid FROM Deltagere WHERE [Ring nummer] = '012-24-0900'")), QStringList{"NULL"});
+    EXPECT_EQ(test::joinedRows(clubB.db, QStringLiteral("SELECT Tid FROM Deltagere WHERE [Ring nummer] = '012-24-0900'")), QStringList{"NULL"});
 }
 
 TEST_F(WeekBackup, WeekTextNamesTheFileAndMustBeANumber)

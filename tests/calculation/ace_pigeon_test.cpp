@@ -98,16 +98,7 @@ TEST(AcePigeonScoring, EachLoftKeepsItsBestRings)
 
 class AcePigeon : public test::StandingsFixture {
 protected:
-    std::vector<std::vector<QString>> aceStandings()
-    {
-        std::vector<std::vector<QString>> rows;
-        dao::Recordset rs = c.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"),
-                                               dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            rows.push_back({CStr(rs.value(u("Placering"))), CStr(rs.value(u("Slag"))), CStr(rs.value(u("Points"))),
-                            CStr(rs.value(u("Type")))});
-        return rows;
-    }
+    test::Rows aceStandings() { return standings("Placering, Slag, Points, Type"); }
     static bool ok(dao::Database&, std::int32_t, QString*) { return true; }
 };
 
@@ -121,7 +112,7 @@ TEST_F(AcePigeon, EachTypeScoresAndRanksInItsDirection)
     entry(r2, {"001-24-0002", "Bent", 90, 1000, 12, 30});
     const struct {
         const char* type;
-        std::vector<std::vector<QString>> expected;
+        test::Rows expected;
     } cases[] = {
         {"Due/point", {{"1", "001-24-0002  02 - Bent", "160", "Point"}, {"2", "001-24-0001  01 - Anna", "140", "Point"}}},
         {"Due/mpm", {{"1", "001-24-0001  01 - Anna", "2.300", "MPM"}, {"2", "001-24-0002  02 - Bent", "2.300", "MPM"}}},
@@ -223,7 +214,7 @@ TEST_F(AcePigeon, PagesPerRingAndALabelWithoutSex)
     for (int r : races)
         test::addRow(c.db, "Mesterskabsdeltagere", {{"Recordcounter", r}, {"MesterskabsREF", key}, {"Uge", r + 10}});
     ASSERT_TRUE(beregnEsdue(c.db, key, true, false, ok).ok);
-    EXPECT_EQ(aceStandings(), (std::vector<std::vector<QString>>{{"1", "001-24-0001 A 01 - Anna", "50", "Point"},
+    EXPECT_EQ(aceStandings(), (test::Rows{{"1", "001-24-0001 A 01 - Anna", "50", "Point"},
                                                                  {"2", "001-24-0002  02 - Bent", "40", "Point"}}));
     EXPECT_EQ(c.count(u("Select * From CrosstabHeaders")), 2);
     EXPECT_EQ(c.count(u("Select * From CrosstabResult")), 4);

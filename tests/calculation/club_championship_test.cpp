@@ -318,7 +318,7 @@ TEST_F(ClubChampionship, WritesRanksAndPagesTheStandings)
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(calculated.size(), 15u);
     // Equal Points: the unrounded totals tie too, so loft name decides; places run on.
-    EXPECT_EQ(standings(), (std::vector<std::vector<QString>>{{"1", "01 - Anna", "100", "0", "Point"},
+    EXPECT_EQ(standings(), (test::Rows{{"1", "01 - Anna", "100", "0", "Point"},
                                                               {"2", "02 - Bent", "100", "0", "Point"},
                                                               {"3", "03 - Carl", "100", "0", "Point"}}));
     EXPECT_EQ(c.count(u("Select * From CrosstabHeaders")), 2);
@@ -355,9 +355,9 @@ TEST_F(ClubChampionship, HbLoftWithoutCountedEntryRanksLast)
                                  {r, l});
     const StandingsOutcome out = beregnMesterskab(c.db, key, false, false, [](auto&, auto, auto*) { return true; });
     ASSERT_TRUE(out.ok) << out.error.toStdString();
-    EXPECT_EQ(standings(), (std::vector<std::vector<QString>>{{"1", "01 - Anna", "2", "175,000", "HB"},
+    EXPECT_EQ(standings(), (test::Rows{{"1", "01 - Anna", "2", "175,000", "HB"},
                                                               {"2", "02 - Bent", "1", "200,000", "HB"},
-                                                              {"3", "03 - Carl", "0", "Null", "HB"}}));
+                                                              {"3", "03 - Carl", "0", "NULL", "HB"}}));
 }
 
 TEST_F(ClubChampionship, RanksOnTheStoredTextsInTheRegionsForm)
@@ -370,7 +370,7 @@ TEST_F(ClubChampionship, RanksOnTheStoredTextsInTheRegionsForm)
     entry(r, {"001-24-0003", "Carl", 1234.504, 1000, 3, 3});
     const int key = championship({{"Medtag duer under min-mpm", true}, {"Type", "Point"}}, {r});
     ASSERT_TRUE(beregnMesterskab(c.db, key, false, true, [](auto&, auto, auto*) { return true; }).ok);
-    EXPECT_EQ(standings(), (std::vector<std::vector<QString>>{{"1", "03 - Carl", "1.234,50", "0,00", "Point"},
+    EXPECT_EQ(standings(), (test::Rows{{"1", "03 - Carl", "1.234,50", "0,00", "Point"},
                                                               {"2", "02 - Bent", "1.234,50", "0,00", "Point"},
                                                               {"3", "01 - Anna", "999,00", "0,00", "Point"}}));
 }

@@ -226,18 +226,7 @@ protected:
         test::addRow(c.db, "DMKapflyvningerSlag",
                      {{"Mesterskab", "DM"}, {"Slag", Variant::integer(std::int16_t(kodenr))}, {"Kapflyvning", race}});
     }
-    std::vector<std::vector<QString>> dmStandings()
-    {
-        std::vector<std::vector<QString>> rows;
-        dao::Recordset rs = c.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"),
-                                               dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            rows.push_back({CStr(rs.value(u("Placering"))), CStr(rs.value(u("Slag"))), CStr(rs.value(u("Points"))),
-                            rs.value(u("Points2")).isNull() ? u("Null") : CStr(rs.value(u("Points2"))),
-                            CStr(rs.value(u("AntFlyvninger"))), CStr(rs.value(u("AntFlyvningerRest"))),
-                            CStr(rs.value(u("Type")))});
-        return rows;
-    }
+    test::Rows dmStandings() { return standings("Placering, Slag, Points, Points2, AntFlyvninger, AntFlyvningerRest, Type"); }
     static bool ok(dao::Database&, std::int32_t, QString*) { return true; }
 };
 
@@ -267,9 +256,9 @@ TEST_F(NationalChampionship, SelectsTheChosenRacesRanksAndPages)
                                           });
     ASSERT_TRUE(out.ok) << out.error.toStdString();
     EXPECT_EQ(calculated.size(), 15u);
-    EXPECT_EQ(dmStandings(), (std::vector<std::vector<QString>>{{"1", "01 - Anna", "0", "25", "2", "13", "DM"},
+    EXPECT_EQ(dmStandings(), (test::Rows{{"1", "01 - Anna", "0", "25", "2", "13", "DM"},
                                                                 {"2", "03 - Carl", "1", "50", "2", "13", "DM"},
-                                                                {"3", "02 - Bent", "1", "Null", "1", "1", "DM"}}));
+                                                                {"3", "02 - Bent", "1", "NULL", "1", "1", "DM"}}));
     EXPECT_EQ(c.count(u("Select * From CrosstabHeaders")), 2);
     EXPECT_EQ(c.count(u("Select * From CrosstabResult")), 6);
     dao::Recordset h = c.db.openRecordset(u("Select * From CrosstabHeaders Order By Page"), dao::RecordsetType::Snapshot);

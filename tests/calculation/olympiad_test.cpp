@@ -5,6 +5,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/olympiad_oracle.h"
 #include "tests/support/race_tables.h"
+#include "tests/support/row_text.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,7 @@ protected:
                                          {"Station", station}, {"Ringnummer", ring}, {"Kodenr", Variant::integer(1)},
                                          {"Nr sektion", nr}, {"Antal sektion", antal}, {"Slag sektion", 20}});
     }
-    std::vector<QString> rows(const char* sql) { return c.rowTexts(u(sql)); }
+    QStringList rows(const char* sql) { return test::joinedRows(c.db, u(sql)); }
     test::ClubDatabase c;
 };
 
@@ -300,10 +301,10 @@ TEST_F(OlympiadRun, WritesTheBestFlightsAndPassesOverShortCandidates)
     EXPECT_EQ(given, QStringList{u("001-20-0001")});
     EXPECT_EQ(progress, (std::vector<int>{12, 22}));
     EXPECT_EQ(rows("Select Ringnummer, Slagnr, Slagnavn, Resultat From OL_Resultat"),
-              (std::vector<QString>{u("001-20-0001|1|Anna|30")}));
+              (QStringList{u("001-20-0001|1|Anna|30")}));
     EXPECT_EQ(rows("Select KapNo, Delkategori, År, Stationsnr, Stationsnavn, Placering, AntDuer, Afstand, Resultat From "
                    "OL_Resultat_Flyvninger Order By KapNo"),
-              (std::vector<QString>{u("1|1|2023|S1|Hamborg|1|100|300|10"), u("2|1|2023|S1|Hamborg|2|100|300|20")}));
+              (QStringList{u("1|1|2023|S1|Hamborg|1|100|300|10"), u("2|1|2023|S1|Hamborg|2|100|300|20")}));
 
     // A failure halfway leaves the results of before.
     const auto before = rows("Select * From OL_Resultat_Flyvninger");
@@ -329,7 +330,7 @@ TEST_F(OlympiadRun, DeletingACategoryTakesItsRowsTogether)
     c.exec(u("Insert Into OL_Resultat (Kategori, Ringnummer, Resultat) Values ('AB1', '001-20-0001', 1)"));
     c.exec(u("Insert Into OL_Kategorier (Kategori, Titel) Values ('X''Y', 'x')"));
     sletOlympiadekategori(c.db, u("AB1"));
-    EXPECT_EQ(rows("Select Kategori From OL_Kategorier"), (std::vector<QString>{u("X'Y")}));
+    EXPECT_EQ(rows("Select Kategori From OL_Kategorier"), (QStringList{u("X'Y")}));
     EXPECT_TRUE(rows("Select * From OL_Delkategorier").empty());
     EXPECT_TRUE(rows("Select * From OL_Resultat").empty());
 }
@@ -375,7 +376,7 @@ TEST_F(OlympiadRun, CategoriesAreStoredBoxByBox)
     OLCategory cat = olLoadCategory(c.db, u("ab1"));
     EXPECT_EQ(cat.boxes.code, u("AB1"));
     EXPECT_EQ(rows("Select * From OL_Kategorier"),
-              (std::vector<QString>{u("AB1|Null|Null|Null|Null|Null|Null|Null")}));
+              (QStringList{u("AB1|NULL|NULL|NULL|NULL|NULL|NULL|NULL")}));
     olLoadCategory(c.db, u("AB1"));
     EXPECT_EQ(rows("Select Kategori From OL_Kategorier").size(), 1u);
 
@@ -384,7 +385,7 @@ TEST_F(OlympiadRun, CategoriesAreStoredBoxByBox)
     olStoreMethod(c.db, u("AB1"), u("100 points"));
     cat.boxes.txt[21] = u("150");
     olStoreBox(c.db, u("AB1"), 21, cat.boxes);
-    EXPECT_EQ(rows("Select Delkategori, MinAfst, MaxAfst From OL_Delkategorier"), (std::vector<QString>{u("2|150|Null")}));
+    EXPECT_EQ(rows("Select Delkategori, MinAfst, MaxAfst From OL_Delkategorier"), (QStringList{u("2|150|NULL")}));
     const OLCategory again = olLoadCategory(c.db, u("AB1"));
     EXPECT_EQ(again.boxes.txt[2], u("2024"));
     EXPECT_EQ(again.boxes.txt[21], u("150"));

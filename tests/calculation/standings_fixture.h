@@ -10,6 +10,7 @@
 #include "platform/value/region.h"
 #include "tests/support/club_database.h"
 #include "tests/support/race_tables.h"
+#include "tests/support/row_text.h"
 
 #include <gtest/gtest.h>
 
@@ -117,17 +118,10 @@ public:
         return FieldRow::read(rs);
     }
 
-    std::vector<std::vector<QString>> standings()
+    // The standings as the calculation left them, in the order of their places.
+    test::Rows standings(const char* fields = "Placering, Slag, Points, Points2, Type")
     {
-        std::vector<std::vector<QString>> rows;
-        dao::Recordset rs = c.db.openRecordset(u("Select * From Mesterskabsresultat Order By Placering"),
-                                               dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext())
-            rows.push_back({CStr(rs.value(u("Placering"))), CStr(rs.value(u("Slag"))),
-                            rs.value(u("Points")).isNull() ? u("Null") : CStr(rs.value(u("Points"))),
-                            rs.value(u("Points2")).isNull() ? u("Null") : CStr(rs.value(u("Points2"))),
-                            CStr(rs.value(u("Type")))});
-        return rows;
+        return test::rowsAsText(c.db, u("Select %1 From Mesterskabsresultat Order By Placering").arg(u(fields)));
     }
 
     test::ClubDatabase c;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/dao/database.h"
+#include "tests/support/raised.h"
+#include "tests/support/row_text.h"
 
 #include <QTemporaryDir>
 
@@ -52,34 +54,12 @@ protected:
     Database db;
 };
 
-// The rows of a recordset as "a|b;c|d" (Null as "Null", numbers with 15 significant digits).
+// The rows of a query or table as "a|b;c|d" (fields as test::cellText writes them).
 inline std::string recordsetRows(Database& db, const QString& source, const Parameters& parameters = {})
 {
-    Recordset rs = db.openRecordset(source, RecordsetType::Snapshot, 0, parameters);
-    QStringList out;
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int i = 0; i < rs.fieldCount(); ++i) {
-            const Variant v = rs.value(i);
-            cells << (v.isNull() ? QStringLiteral("Null")
-                      : v.isText() ? v.rawText()
-                                   : QString::number(v.numberValue(), 'g', 15));
-        }
-        out << cells.join(u'|');
-    }
-    return out.join(u';').toStdString();
+    return test::joinedRows(db, source, parameters).join(u';').toStdString();
 }
 
-// The Jet number of the error a statement raises, or 0.
-template <typename F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const DaoError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::errorOf;
 
 } // namespace pv::dao::testing

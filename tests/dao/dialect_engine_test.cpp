@@ -129,9 +129,9 @@ TEST_F(DialectEngine, DynasetThroughASavedQueryEditsItsTable)
 TEST_F(DialectEngine, CrosstabColumnsFromTheData)
 {
     const QString sql = "TRANSFORM Max(Afstand) SELECT SlagRef FROM Afstandsliste GROUP BY SlagRef PIVOT Stationsnr";
-    EXPECT_EQ(rows(sql), "1|100.5|300;2|120|Null");
+    EXPECT_EQ(rows(sql), "1|100.5|300;2|120|NULL");
     db.execute("INSERT INTO Afstandsliste VALUES (2, 30, 50)");
-    EXPECT_EQ(rows(sql), "1|100.5|300|Null;2|120|Null|50");
+    EXPECT_EQ(rows(sql), "1|100.5|300|NULL;2|120|NULL|50");
 }
 
 } // namespace

@@ -77,7 +77,7 @@ QByteArray digest(dao::Database& db, const QStringList& tables)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QString& t : tables)
-        for (const QStringList& row : test::rowsOf(db, QStringLiteral("SELECT * FROM [%1]").arg(t)))
+        for (const QStringList& row : test::rowsAsText(db, QStringLiteral("SELECT * FROM [%1]").arg(t)))
             hash.addData(row.join(QChar(0)).toUtf8() + '\n');
     return hash.result();
 }

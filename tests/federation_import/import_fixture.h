@@ -4,6 +4,7 @@
 #include "platform/text/codepage.h"
 #include "tests/support/club_database.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <QDir>
@@ -61,42 +62,3 @@ protected:
 
 } // namespace pv::test
 
-namespace pv::test {
-
-// One row of a query as texts: "NULL" for Null, numbers in their shortest form, texts as stored
-// between | marks so trailing blanks show ("|Nordlyset|").
-inline QStringList rowTexts(const dao::Recordset& rs)
-{
-    QStringList out;
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const Variant v = rs.value(i);
-        if (v.isNull() || v.isEmpty())
-            out << QStringLiteral("NULL");
-        else if (v.isText())
-            out << QLatin1Char('|') + v.rawText() + QLatin1Char('|');
-        else
-            out << QString::number(v.numberValue(), 'g', 12);
-    }
-    return out;
-}
-
-inline QList<QStringList> rowsOf(dao::Database& db, const QString& sql)
-{
-    QList<QStringList> rows;
-    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    for (; !rs.eof(); rs.moveNext())
-        rows << rowTexts(rs);
-    return rows;
-}
-
-// Every row of every table of the club database, for "left exactly as before" checks.
-inline QMap<QString, QList<QStringList>> wholeDatabase(dao::Database& db)
-{
-    QMap<QString, QList<QStringList>> all;
-    for (const QString& t : db.tableDefNames())
-        if (!t.startsWith(QStringLiteral("MSys"), Qt::CaseInsensitive))
-            all.insert(t, rowsOf(db, QStringLiteral("SELECT * FROM [%1]").arg(t)));
-    return all;
-}
-
-} // namespace pv::test

@@ -11,7 +11,7 @@
 namespace pv::fedimport {
 namespace {
 
-using Rows = QList<QStringList>;
+using test::Rows;
 
 QString pad(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }
 QString loftLine(int number, const QString& name) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')) + pad(name, 17); }
@@ -67,7 +67,7 @@ protected:
         QStringList out;
         for (const auto& [table, column] : {std::pair{"Duebestand", "SlagRef"}, {"Fodringsserier", "SlagRef"}, {"Deltagere", "SlagRef"},
                                             {"Uroplysninger", "Slag"}, {"Ure", "Slag Ref"}, {"Fodserier", "SlagRef"}})
-            for (const QStringList& r : test::rowsOf(club.db, QStringLiteral("SELECT [%1] FROM [%2] ORDER BY [%1]").arg(column, table)))
+            for (const QStringList& r : test::rowsAsText(club.db, QStringLiteral("SELECT [%1] FROM [%2] ORDER BY [%1]").arg(column, table)))
                 out << QStringLiteral("%1:%2").arg(table, r.first());
         return out;
     }
@@ -77,11 +77,11 @@ protected:
         for (const auto& [table, column] : {std::pair{"Slagspil", "SlagRef"}, {"MesterskaberSlag", "Slag"}, {"Mesterskabsresultat", "Kodenr"},
                                             {"DMKapflyvningerSlag", "Slag"}, {"Forfald", "Slag"}, {"BrugereMedlProg", "Slag"},
                                             {"Afstandsliste", "SlagRef"}, {"Statistik", "Kodenr"}})
-            for (const QStringList& r : test::rowsOf(club.db, QStringLiteral("SELECT [%1] FROM [%2] ORDER BY [%1]").arg(column, table)))
+            for (const QStringList& r : test::rowsAsText(club.db, QStringLiteral("SELECT [%1] FROM [%2] ORDER BY [%1]").arg(column, table)))
                 out << QStringLiteral("%1:%2").arg(table, r.first());
         return out;
     }
-    Rows lofts() { return test::rowsOf(club.db, "SELECT Kodenr, Navn, Temp FROM Slag ORDER BY Kodenr"); }
+    Rows lofts() { return test::rowsAsText(club.db, "SELECT Kodenr, Navn, Temp FROM Slag ORDER BY Kodenr"); }
 
     int busy = 0;
 };
@@ -93,7 +93,7 @@ TEST_F(RunTest, UnchangedLoftsAskNothingAndTheRunCompletes)
     EXPECT_EQ(ui.texts(), QStringList{kImportenErFaerdig});
     EXPECT_EQ(ui.last().title, QString());
     EXPECT_EQ(busy, 0);
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"2", "|Beta|", "0"}, {"3", "|Gamma|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Alfa", "False"}, {"2", "Beta", "False"}, {"3", "Gamma", "False"}}));
 }
 
 // A loft field the column will not take is skipped, the rest of the file imported, and the skipped
@@ -112,9 +112,9 @@ TEST_F(RunTest, UnreadableLoftFieldsAreSkippedAndNamed)
                                                       "Linje 4, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal."),
                                        kImportenErFaerdig}));
     EXPECT_EQ(busy, 0);
-    EXPECT_EQ(test::rowsOf(club.db, "SELECT Kodenr, Længde_grader, Længde_min, Bredde_grader, Bredde_100_dele_sek, Begynder "
+    EXPECT_EQ(test::rowsAsText(club.db, "SELECT Kodenr, Længde_grader, Længde_min, Bredde_grader, Bredde_100_dele_sek, Begynder "
                                     "FROM Slag ORDER BY Kodenr"),
-              (Rows{{"1", "9", "NULL", "55", "50", "0"}, {"2", "NULL", "12", "55", "50", "-1"}, {"3", "NULL", "NULL", "NULL", "NULL", "0"}}));
+              (Rows{{"1", "9", "NULL", "55", "50", "False"}, {"2", "NULL", "12", "55", "50", "True"}, {"3", "NULL", "NULL", "NULL", "NULL", "False"}}));
 }
 
 TEST_F(RunTest, MissingLoftAnsweredYesGoesWithItsRows)
@@ -126,7 +126,7 @@ TEST_F(RunTest, MissingLoftAnsweredYesGoesWithItsRows)
     EXPECT_EQ(ui.calls().first().text, QStringLiteral("Slag 2 (Beta) findes ikke længere. Vil du fortsætte og dermed miste slaget samt dets duebestand?"));
     EXPECT_EQ(ui.calls().first().title, QStringLiteral("Slet slag"));
     EXPECT_EQ(ui.calls().first().buttons, Buttons::YesNo);
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"3", "|Gamma|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Alfa", "False"}, {"3", "Gamma", "False"}}));
     EXPECT_FALSE(byName().join(' ').contains("Beta"));
     EXPECT_EQ(byNumber(), (QStringList{"Slagspil:1", "Slagspil:3", "MesterskaberSlag:1", "MesterskaberSlag:3", "Mesterskabsresultat:1",
                                        "Mesterskabsresultat:3", "DMKapflyvningerSlag:1", "DMKapflyvningerSlag:3", "Forfald:1", "Forfald:3",
@@ -191,7 +191,7 @@ TEST_F(RunTest, NewClubGivesItsNumberAtTheDisketteSeasonStart)
     EXPECT_EQ(run(kSaesonstart, {"[SLAG]", clubLine("007"), loftLine(4, "Delta")}), RunEnd::Completed);
     EXPECT_EQ(ui.last().text, kImportenErFaerdig);
     EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("007")));
-    EXPECT_EQ(lofts(), (Rows{{"4", "|Delta|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"4", "Delta", "False"}}));
     EXPECT_EQ(busy, 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(RunTest, RenamedLoft)
     ui.setNextAnswer(Answer::Yes);
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(1, "Alfa"), loftLine(2, "Bjørn"), loftLine(3, "Gamma")});
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"2", "|Bjørn|", "0"}, {"3", "|Gamma|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Alfa", "False"}, {"2", "Bjørn", "False"}, {"3", "Gamma", "False"}}));
     EXPECT_EQ(byName().filter("Bjørn").size(), 6);
     EXPECT_EQ(byNumber().filter(":2").size(), 8);
 
@@ -210,7 +210,7 @@ TEST_F(RunTest, RenamedLoft)
     ui.setNextAnswer(Answer::No);
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(1, "Alfa"), loftLine(2, "Bent"), loftLine(3, "Gamma")});
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Alfa|", "0"}, {"2", "|Bent|", "0"}, {"3", "|Gamma|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Alfa", "False"}, {"2", "Bent", "False"}, {"3", "Gamma", "False"}}));
     EXPECT_TRUE(byName().filter("B").isEmpty());
     EXPECT_EQ(byNumber().filter(":2"), (QStringList{"Afstandsliste:2", "Statistik:2"}));
 }
@@ -223,9 +223,9 @@ TEST_F(RunTest, ChainAndSwapOfNamesNeverMergeTwoLofts)
     ui.setNextAnswer(Answer::Ok);
     // 1 and 2 swap; 3 takes a new name.
     run(kJusteringer, {"[SLAG]", loftLine(1, "Beta"), loftLine(2, "Alfa"), loftLine(3, "Delta")});
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Beta|", "0"}, {"2", "|Alfa|", "0"}, {"3", "|Delta|", "0"}}));
-    EXPECT_EQ(test::rowsOf(club.db, "SELECT [Ring nummer], SlagRef FROM Duebestand ORDER BY [Ring nummer]"),
-              (Rows{{"|007-24-0001|", "|Beta|"}, {"|007-24-0002|", "|Alfa|"}, {"|007-24-0003|", "|Delta|"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Beta", "False"}, {"2", "Alfa", "False"}, {"3", "Delta", "False"}}));
+    EXPECT_EQ(test::rowsAsText(club.db, "SELECT [Ring nummer], SlagRef FROM Duebestand ORDER BY [Ring nummer]"),
+              (Rows{{"007-24-0001", "Beta"}, {"007-24-0002", "Alfa"}, {"007-24-0003", "Delta"}}));
 }
 
 TEST_F(RunTest, ChainOfNamesMovesEveryLoftsRowsOneStep)
@@ -234,11 +234,11 @@ TEST_F(RunTest, ChainOfNamesMovesEveryLoftsRowsOneStep)
         ui.setNextAnswer(Answer::Yes);
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(1, "Beta"), loftLine(2, "Gamma"), loftLine(3, "Delta")});
-    EXPECT_EQ(lofts(), (Rows{{"1", "|Beta|", "0"}, {"2", "|Gamma|", "0"}, {"3", "|Delta|", "0"}}));
+    EXPECT_EQ(lofts(), (Rows{{"1", "Beta", "False"}, {"2", "Gamma", "False"}, {"3", "Delta", "False"}}));
     for (const char* table : {"Duebestand", "Deltagere"})
-        EXPECT_EQ(test::rowsOf(club.db, QStringLiteral("SELECT [Ring nummer], SlagRef FROM [%1] ORDER BY [Ring nummer]").arg(table)),
-                  (Rows{{"|007-24-0001|", "|Beta|"}, {"|007-24-0002|", "|Gamma|"}, {"|007-24-0003|", "|Delta|"}}));
-    EXPECT_EQ(test::rowsOf(club.db, "SELECT [Slag Ref] FROM Ure ORDER BY [Slag Ref]"), (Rows{{"|Beta|"}, {"|Delta|"}, {"|Gamma|"}}));
+        EXPECT_EQ(test::rowsAsText(club.db, QStringLiteral("SELECT [Ring nummer], SlagRef FROM [%1] ORDER BY [Ring nummer]").arg(table)),
+                  (Rows{{"007-24-0001", "Beta"}, {"007-24-0002", "Gamma"}, {"007-24-0003", "Delta"}}));
+    EXPECT_EQ(test::rowsAsText(club.db, "SELECT [Slag Ref] FROM Ure ORDER BY [Slag Ref]"), (Rows{{"Beta"}, {"Delta"}, {"Gamma"}}));
 }
 
 // The data time is recorded as soon as the data arrived, so a refused or failed import does not
@@ -284,8 +284,8 @@ TEST_F(RunTest, NamesWithQuotesOrEqualToColumnNames)
     ui.setNextAnswer(Answer::Yes); // delete 5
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(4, "Vest"), loftLine(6, "SlagRef")});
-    EXPECT_EQ(lofts(), (Rows{{"4", "|Vest|", "0"}, {"6", "|SlagRef|", "0"}}));
-    EXPECT_EQ(test::rowsOf(club.db, "SELECT SlagRef FROM Duebestand ORDER BY SlagRef"), (Rows{{"|SlagRef|"}, {"|Vest|"}}));
+    EXPECT_EQ(lofts(), (Rows{{"4", "Vest", "False"}, {"6", "SlagRef", "False"}}));
+    EXPECT_EQ(test::rowsAsText(club.db, "SELECT SlagRef FROM Duebestand ORDER BY SlagRef"), (Rows{{"SlagRef"}, {"Vest"}}));
 }
 
 TEST_F(RunTest, LocalLofts)
@@ -294,13 +294,13 @@ TEST_F(RunTest, LocalLofts)
     // Unlisted: no question, kept; listed under another name: the rename question.
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(1, "Alfa"), loftLine(2, "Beta"), loftLine(3, "Gamma")});
-    EXPECT_EQ(lofts().last(), (QStringList{"20", "|Vestervang|", "-1"}));
+    EXPECT_EQ(lofts().last(), (QStringList{"20", "Vestervang", "True"}));
     ui.clear();
     ui.setNextAnswer(Answer::Yes);
     ui.setNextAnswer(Answer::Ok);
     run(kJusteringer, {"[SLAG]", loftLine(1, "Alfa"), loftLine(2, "Beta"), loftLine(3, "Gamma"), loftLine(20, "Vesterby")});
     EXPECT_EQ(ui.calls().first().text, QStringLiteral("Slag 20 er omdøbt fra Vestervang til Vesterby. Vil du overføre duebestanden til det nye navn?"));
-    EXPECT_EQ(lofts().last(), (QStringList{"20", "|Vesterby|", "0"}));
+    EXPECT_EQ(lofts().last(), (QStringList{"20", "Vesterby", "False"}));
 }
 
 TEST_F(RunTest, DuplicateNameNamesTheFilesNumber)

@@ -7,7 +7,7 @@
 namespace pv::fedimport {
 namespace {
 
-using Rows = QList<QStringList>;
+using test::Rows;
 
 // Lines joined by CR LF, with a final CR LF.
 QString kar(const QStringList& lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
@@ -38,7 +38,7 @@ protected:
         }
         return QStringLiteral("(no failure)");
     }
-    Rows rows(const QString& sql) { return test::rowsOf(club.db, sql); }
+    Rows rows(const QString& sql) { return test::rowsAsText(club.db, sql); }
 };
 
 TEST(SectionName, UpperCasedAndLastCharacterDropped)
@@ -80,12 +80,12 @@ TEST_F(SectionedFileTest, LoftRecordsByLength)
     });
     store(text);
     const Rows expected = {
-        {"7", "|Nordlyset|", "|P|", "-1", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
-        {"8", "|Sydpolen|", "|J|", "-1", "0", "1", "NULL", "NULL", "99", "NULL", "NULL", "NULL", "NULL", "|03|", "|Nord|", "|X1|", "|Duevej 1|"},
-        {"9", "|Ærø|", "| |", "0", "0", "10", "20", "30", "40", "50", "60", "70", "80", "NULL", "NULL", "NULL", "NULL"},
-        {"10", "|Tiende|", "|J|", "-1", "0", "10", "20", "30", "NULL", "50", "60", "70", "80", "NULL", "|12|", "NULL", "NULL"},
-        {"11", "|Elleve|", "|P|", "0", "0", "10", "20", "30", "40", "50", "60", "70", "80", "|15|", "|A|", "|DK123|", "NULL"},
-        {"12", "|Tolv|", "|P|", "0", "0", "10", "20", "30", "40", "50", "60", "70", "80", "NULL", "NULL", "NULL", "NULL"},
+        {"7", "Nordlyset", "P", "True", "False", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+        {"8", "Sydpolen", "J", "True", "False", "1", "NULL", "NULL", "99", "NULL", "NULL", "NULL", "NULL", "03", "Nord", "X1", "Duevej 1"},
+        {"9", "Ærø", " ", "False", "False", "10", "20", "30", "40", "50", "60", "70", "80", "NULL", "NULL", "NULL", "NULL"},
+        {"10", "Tiende", "J", "True", "False", "10", "20", "30", "NULL", "50", "60", "70", "80", "NULL", "12", "NULL", "NULL"},
+        {"11", "Elleve", "P", "False", "False", "10", "20", "30", "40", "50", "60", "70", "80", "15", "A", "DK123", "NULL"},
+        {"12", "Tolv", "P", "False", "False", "10", "20", "30", "40", "50", "60", "70", "80", "NULL", "NULL", "NULL", "NULL"},
     };
     EXPECT_EQ(rows(kLoftColumns), expected);
 }
@@ -107,29 +107,29 @@ TEST_F(SectionedFileTest, SkippedLoftLinesAndHeaders)
     });
     const MainPassResult r = store(text);
     EXPECT_TRUE(r.passedOver.isEmpty());
-    EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag"), (Rows{{"6", "|Seks|"}}));
+    EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag"), (Rows{{"6", "Seks"}}));
 }
 
 TEST_F(SectionedFileTest, ClubRecord)
 {
     store(kar({"[SLAG]", "99" + pad("Solbakken", 17) + "123" + "15" + "2"}));
     EXPECT_EQ(rows("SELECT Navn, Forening, Sektion, KelvorVersion FROM Generelt"),
-              (Rows{{"|Solbakken        |", "|123|", "|15|", "2"}}));
+              (Rows{{"Solbakken        ", "123", "15", "2"}}));
 
     club.exec("UPDATE Generelt SET Sektion = '04', KelvorVersion = 1");
     store(kar({"[SLAG]", "99" + pad("Vestbyen", 17) + "456"}));
     EXPECT_EQ(rows("SELECT Navn, Forening, Sektion, KelvorVersion FROM Generelt"),
-              (Rows{{"|Vestbyen         |", "|456|", "|04|", "1"}}));
+              (Rows{{"Vestbyen         ", "456", "04", "1"}}));
 
     store(kar({"[SLAG]", "99" + pad("Vestbyen", 17) + "4567x"}));
-    EXPECT_EQ(rows("SELECT Sektion, KelvorVersion FROM Generelt"), (Rows{{"|7x|", "1"}}));
+    EXPECT_EQ(rows("SELECT Sektion, KelvorVersion FROM Generelt"), (Rows{{"7x", "1"}}));
 }
 
 TEST_F(SectionedFileTest, LoftThatClashesWithALocalNameIsPassedOverAndNamed)
 {
     club.exec("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (5, 'Vestervang', True)");
     const MainPassResult r = store(kar({"[SLAG]", "12" + pad("Vestervang", 17), "13" + pad("Tretten", 17)}));
-    EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr"), (Rows{{"5", "|Vestervang|"}, {"13", "|Tretten|"}}));
+    EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr"), (Rows{{"5", "Vestervang"}, {"13", "Tretten"}}));
     ASSERT_EQ(r.passedOver.size(), 1);
     EXPECT_TRUE(r.passedOver.first().startsWith(QStringLiteral("Slag 12 (Vestervang) blev ikke gemt: ")));
     EXPECT_TRUE(completionText(r).startsWith(QStringLiteral("Importen er færdig\r\n\r\n")));
@@ -161,10 +161,10 @@ TEST_F(SectionedFileTest, TableSectionsReplaceTheirTables)
     });
     store(text);
     EXPECT_EQ(rows("SELECT SlagRef, Stationsnr, Afstand FROM Afstandsliste"),
-              (Rows{{"7", "|A12|", "123.456"}, {"8", "|B01|", "0.5"}}));
+              (Rows{{"7", "A12", "123.456"}, {"8", "B01", "0.5"}}));
     EXPECT_EQ(rows("SELECT * FROM Stationer ORDER BY Stationsnr"),
-              (Rows{{"|A12|", "|Hamburg          |", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
-                    {"|B01|", "|Lübeck           |", "10", "20", "30", "NULL", "50", "60", "70", "80", "0"}}));
+              (Rows{{"A12", "Hamburg          ", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "False"},
+                    {"B01", "Lübeck           ", "10", "20", "30", "NULL", "50", "60", "70", "80", "False"}}));
     EXPECT_EQ(rows("SELECT * FROM Nattid"), (Rows{{"23", "1290", "300", "450"}}));
     EXPECT_EQ(rows("SELECT * FROM KM_faktorer ORDER BY KM"), (Rows{{"100", "1.5"}, {"200", "2"}}));
 }
@@ -210,7 +210,7 @@ TEST_F(SectionedFileTest, UnreadableLoftFieldsAreSkippedAndNamed)
     EXPECT_EQ(result.skippedFields.first(), "Linje 2, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal.");
     EXPECT_EQ(result.skippedFields.last(), "Linje 3, [SLAG]: feltet Længde_grader (pos. 22-24) er ikke et tal.");
     EXPECT_EQ(rows("SELECT Kodenr, Navn, Længde_grader, Længde_min, Bredde_100_dele_sek FROM Slag ORDER BY Kodenr"),
-              (Rows{{"7", "|Syv|", "NULL", "NULL", "NULL"}, {"8", "|Otte|", "NULL", "12", "50"}}));
+              (Rows{{"7", "Syv", "NULL", "NULL", "NULL"}, {"8", "Otte", "NULL", "12", "50"}}));
     EXPECT_TRUE(skippedFieldsText(result).startsWith("Følgende felter kunne ikke indlæses og er sprunget over:\r\nLinje 2, "));
     EXPECT_EQ(skippedFieldsText(MainPassResult{}), "");
 }
@@ -306,9 +306,9 @@ TEST_F(SectionedFileTest, RacesAreFoundByWeekAndCodeOrCreatedWithTemplatePrizes)
     });
     store(text);
     EXPECT_EQ(rows(kRaceColumns), (Rows{
-        {"5", "|88 - QVN|", "|Qvn|", "|A12|", "150", "|M|", "-1", "0", "-1", "0", "-1", "0", "0", "0", "4", "NULL", "NULL", "NULL", "0", "7", "NULL", "0"},
-        {"6", "|86|", "|Qvn|", "|B02|", "200", "NULL", "-1", "0", "NULL", "NULL", "0", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "0", "500", "25", "-1"},
-        {"7", "|91 - Orange skema|", "|Qvn|", "|C01|", "50", "|U|", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "NULL", "5", "10", "12", "250", "500", "25", "-1"},
+        {"5", "88 - QVN", "Qvn", "A12", "150", "M", "True", "False", "True", "False", "True", "False", "False", "False", "4", "NULL", "NULL", "NULL", "0", "7", "NULL", "False"},
+        {"6", "86", "Qvn", "B02", "200", "NULL", "True", "False", "NULL", "NULL", "False", "False", "False", "False", "NULL", "NULL", "NULL", "NULL", "0", "500", "25", "True"},
+        {"7", "91 - Orange skema", "Qvn", "C01", "50", "U", "True", "True", "True", "True", "True", "True", "True", "True", "NULL", "5", "10", "12", "250", "500", "25", "True"},
     }));
     EXPECT_EQ(rows("SELECT k.Uge, p.Række, p.Antal, p.Værdi FROM KontantPræmier p INNER JOIN Kapflyvninger k ON p.KapRef = k.RecordCounter ORDER BY k.Uge, p.Række"),
               (Rows{{"6", "1", "3", "50"}, {"6", "2", "5", "20"}, {"7", "1", "3", "50"}, {"7", "2", "5", "20"}}));
@@ -339,9 +339,9 @@ TEST_F(SectionedFileTest, RaceTailsByLength)
 TEST_F(SectionedFileTest, SectionDataMarksItsRacesAndFederationMarksThemBack)
 {
     store(kar({"[KAPFLYVNINGER]", "1288A0100100"}), true);
-    EXPECT_EQ(rows("SELECT Regi FROM Kapflyvninger"), (Rows{{"|Sektion|"}}));
+    EXPECT_EQ(rows("SELECT Regi FROM Kapflyvninger"), (Rows{{"Sektion"}}));
     store(kar({"[KAPFLYVNINGER]", "1288A0100100"}));
-    EXPECT_EQ(rows("SELECT Regi FROM Kapflyvninger"), (Rows{{"|Qvn|"}}));
+    EXPECT_EQ(rows("SELECT Regi FROM Kapflyvninger"), (Rows{{"Qvn"}}));
 }
 
 TEST_F(SectionedFileTest, LoneLineEndsStayInsideTheLineAndTheLastLineNeedsNoCrLf)
@@ -349,7 +349,7 @@ TEST_F(SectionedFileTest, LoneLineEndsStayInsideTheLineAndTheLastLineNeedsNoCrLf
     // A lone LF inside a station name is part of the name; the last line has no CR LF.
     store(QStringLiteral("[STATIONER]\r\nA12Ham\nburg\r\nB01Lübeck"));
     EXPECT_EQ(rows("SELECT Stationsnr, Navn FROM Stationer ORDER BY Stationsnr"),
-              (Rows{{"|A12|", "|Ham\nburg|"}, {"|B01|", "|Lübeck|"}}));
+              (Rows{{"A12", "Ham\nburg"}, {"B01", "Lübeck"}}));
     // A lone CR makes the loft number's field no number: the line is named.
     EXPECT_EQ(failure(QStringLiteral("[AFSTANDE]\r\n0\r1A010000100\r\n")),
               QStringLiteral("Linje 2, [AFSTANDE]: feltet SlagRef (pos. 1-2) er ikke et tal."));

@@ -13,7 +13,7 @@
 namespace pv::fedimport {
 namespace {
 
-using Rows = QList<QStringList>;
+using test::Rows;
 
 // A short line of 62 characters: type, week, code, speed 0123,45, ring 123 24 5678, loft 7 and
 // the seven counts and the station.
@@ -38,7 +38,7 @@ protected:
         hooks.today = QDate(2024, 11, 1);
         return runImport(club.db, ui, FetchRequest{item, Source::Diskette, {}, {}, {}, "DK"}, hooks);
     }
-    Rows rows() { return test::rowsOf(club.db, kColumns); }
+    Rows rows() { return test::rowsAsText(club.db, kColumns); }
     int busy = 0;
 };
 
@@ -51,16 +51,16 @@ TEST_F(StatisticsTest, LayoutsByLength)
         QString line;
         QStringList row;
     } cases[] = {
-        {"62", kShort62, {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "NULL", "2024", "NULL"}},
-        {"any character at 10", speedAny, {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "NULL", "2024", "NULL"}},
-        {"blank speed", blankSpeed, {"|1|", "|20|", "|91|", "NULL", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "NULL", "2024", "NULL"}},
-        {"73 no points", kShort62 + "00000,00000", {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "NULL", "2024", "NULL"}},
-        {"73 point form", kShort62 + "00000.00000", {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "NULL", "2024", "NULL"}},
-        {"78", kShort62 + "00012,50000" + "00015", {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "12.5", "2024", "15"}},
-        {"78 point separator", kShort62 + "00012.50000" + "00015", {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "12.5", "2024", "15"}},
-        {"80", kShort62 + "00012,50000" + "00015" + "xy", {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "12.5", "2024", "15"}},
+        {"62", kShort62, {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "NULL", "2024", "NULL"}},
+        {"any character at 10", speedAny, {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "NULL", "2024", "NULL"}},
+        {"blank speed", blankSpeed, {"1", "20", "91", "NULL", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "NULL", "2024", "NULL"}},
+        {"73 no points", kShort62 + "00000,00000", {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "NULL", "2024", "NULL"}},
+        {"73 point form", kShort62 + "00000.00000", {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "NULL", "2024", "NULL"}},
+        {"78", kShort62 + "00012,50000" + "00015", {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "12.5", "2024", "15"}},
+        {"78 point separator", kShort62 + "00012.50000" + "00015", {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "12.5", "2024", "15"}},
+        {"80", kShort62 + "00012,50000" + "00015" + "xy", {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "12.5", "2024", "15"}},
         {"81 long", kShort62.left(21) + "abc" + kShort62.mid(21) + "00003,25000" + "00016",
-         {"|1|", "|20|", "|91|", "123.45", "|123-24-5678|", "7", "1", "10", "12", "3", "4", "5", "6", "|001|", "3.25", "2024", "16"}},
+         {"1", "20", "91", "123.45", "123-24-5678", "7", "1", "10", "12", "3", "4", "5", "6", "001", "3.25", "2024", "16"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,8 +91,8 @@ TEST_F(StatisticsTest, FederationImportReplacesTheYearsFederationRowsOnly)
     for (const auto& [type, year] : {std::pair{"1", "2024"}, {"2", "2024"}, {"1", "NULL"}, {"9", "2024"}, {"1", "2023"}})
         club.exec(QStringLiteral("INSERT INTO Statistik (Statistiktype, Uge, KK, Ringnummer, År) VALUES ('%1', '01', '91', 'old', %2)").arg(type, year));
     run(kStatistikQvn, kShort62 + "\r\n", QStringLiteral("24"));
-    EXPECT_EQ(test::rowsOf(club.db, "SELECT Statistiktype, År, Ringnummer FROM Statistik ORDER BY Ringnummer, Statistiktype, År"),
-              (Rows{{"|1|", "2024", "|123-24-5678|"}, {"|1|", "2023", "|old|"}, {"|9|", "2024", "|old|"}}));
+    EXPECT_EQ(test::rowsAsText(club.db, "SELECT Statistiktype, År, Ringnummer FROM Statistik ORDER BY Ringnummer, Statistiktype, År"),
+              (Rows{{"1", "2024", "123-24-5678"}, {"1", "2023", "old"}, {"9", "2024", "old"}}));
 }
 
 TEST(StatisticsYear, TwoOrFourDigits)

@@ -93,7 +93,7 @@ TEST_F(EntryImport, BooksTheNamedEntryAndRegistersTheLoft)
     EXPECT_TRUE(import(kHeader + kCrLf + kPigeon));
     EXPECT_EQ(boxes(), QList<Box>{kDone});
     EXPECT_EQ(m.rows(QString::fromUtf8(kEntrySql)),
-              QStringList{QStringLiteral("012-24-0815|%1|7|Hansen|815|U|1|01|M|0|X|1|NULL|NULL|NULL|X|NULL|NULL|NULL|X|KLUB")
+              QStringList{QStringLiteral("012-24-0815|%1|7|Hansen|815|U|1|01|M|False|X|1|NULL|NULL|NULL|X|NULL|NULL|NULL|X|KLUB")
                               .arg(race91)});
     EXPECT_EQ(m.rows(QStringLiteral("SELECT Slag FROM BrugereMedlProg")), QStringList{"7"});
     EXPECT_EQ(busy, (QList<bool>{true, false}));
@@ -293,7 +293,7 @@ TEST_F(EntryImport, CancelAtAnyQuestionRestoresEverything)
         EXPECT_EQ(m.rows(QStringLiteral("SELECT [Ring nummer], KapflyvningREF, Sportsdue, [Sektion A] FROM Deltagere ORDER BY [Ring nummer]")),
                   (QStringList{QStringLiteral("012-24-0002|%1|X|NULL").arg(race91), QStringLiteral("012-24-0815|%1|X|1").arg(race91)}));
         EXPECT_EQ(m.rows(QStringLiteral("SELECT KapRef, SlagRef, Slagspil_S FROM Slagspil")),
-                  QStringList{QStringLiteral("%1|7|-1").arg(race92)});
+                  QStringList{QStringLiteral("%1|7|True").arg(race92)});
         EXPECT_EQ(ui.calls().last().text,
                   QStringLiteral("Importen er færdig. Data importeret for følgende flyvninger:\r\nUge 7, 92 Hamburg\r\nUge 7, 91 Hamburg"));
     }

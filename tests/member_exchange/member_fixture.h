@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "tests/support/club_database.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <QStringList>
@@ -56,23 +57,8 @@ public:
                   {Variant(ring), Variant(loft), sportsdue, Variant::longValue(race)});
     }
 
-    // Every row of a query, each as its fields joined by "|" ("NULL" for Null).
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        dao::Recordset rs = club.db.openRecordset(sql, dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                fields << (v.isNull() ? QStringLiteral("NULL")
-                           : v.isText() ? v.rawText()
-                                        : QString::number(v.numberValue(), 'g', 12));
-            }
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    // Every row of a query, each as its fields joined by "|".
+    QStringList rows(const QString& sql) { return test::joinedRows(club.db, sql); }
     // The tables an import may change, whole, for before-and-after comparisons.
     QStringList snapshot()
     {

@@ -249,13 +249,13 @@ TEST_F(OtherPrograms, InventoryImportFieldsSeasonAndLengths)
     EXPECT_EQ(pigeons("[Ring nummer], Lnr, SlagRef, Aktiv, Køn, VaccDato1, VaccKontrollant1, VaccDato2, VaccKontrollant2, "
                       "EjerKontrolDato, EjerKontrollant, Kode1, Kode2, Kode3, Kode4, Kode5"),
               (QStringList{
-                  "012-24-0815|815|Hansen|X|U|45721|Hansen|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+                  "012-24-0815|815|Hansen|X|U|05-03-2025|Hansen|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
                   "12'-24-0043|43|Jensen|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                  "123-24-0001|1|Jensen|X|U|45961|Kontrollant|NULL|NULL|43831|Kontrollant|1|NULL|3|NULL|5",
-                  "123-24-0003|3|Jensen|X|U|45961|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                  "123-24-0004|4|Jensen|X|U|45961|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+                  "123-24-0001|1|Jensen|X|U|31-10-2025|Kontrollant|NULL|NULL|01-01-2020|Kontrollant|1|NULL|3|NULL|5",
+                  "123-24-0003|3|Jensen|X|U|31-10-2025|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+                  "123-24-0004|4|Jensen|X|U|31-10-2025|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
                   "123-24-0042|42|Jensen|NULL|U|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                  "123-25-0042|42|Jensen|X|X|45662|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
+                  "123-25-0042|42|Jensen|X|X|05-01-2025|Kontrollant|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
               }));
 }
 

@@ -9,6 +9,7 @@
 #include "printing/udskriftsjob.h"
 #include "tests/support/recording_report_service.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/raised.h"
 
 #include <gtest/gtest.h>
 
@@ -106,12 +107,7 @@ protected:
 
     QString refusal(const Udskriftsjob& j)
     {
-        try {
-            preparePrintOut(j, fx.db);
-        } catch (const RuntimeError& e) {
-            return e.text();
-        }
-        return QString();
+        return test::errorTextOf([&] { preparePrintOut(j, fx.db); });
     }
 };
 

@@ -4,6 +4,7 @@
 #include "printing/ui/OlympiadPage.h"
 #include "printing/ui/Udskrivbox.h"
 #include "tests/support/club_database.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 #include "tests/support/system_fakes.h"
@@ -55,7 +56,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         return test::focusedName();
     }
-    std::vector<QString> rows(const char* sql) { return c.rowTexts(u(sql)); }
+    QStringList rows(const char* sql) { return test::joinedRows(c.db, u(sql)); }
 
     test::ScriptedInteraction ui;
     test::ClubDatabase c;
@@ -67,7 +68,7 @@ TEST_F(OlympiadEditor, ACodeMakesTheCategoryOnce)
     EXPECT_FALSE(page->box(1)->isEnabled());
     type(page->combo(0), "ab1");
     EXPECT_EQ(page->combo(0)->currentText(), u("AB1"));
-    EXPECT_EQ(rows("Select Kategori, Titel From OL_Kategorier"), (std::vector<QString>{u("AB1|Null")}));
+    EXPECT_EQ(rows("Select Kategori, Titel From OL_Kategorier"), (QStringList{u("AB1|NULL")}));
     EXPECT_TRUE(page->box(1)->isEnabled());
     page->combo(0)->setFocus();
     QTest::keyClick(page->combo(0), Qt::Key_Tab);
@@ -104,11 +105,11 @@ TEST_F(OlympiadEditor, BoxesAreCheckedAndStoredAsTheyAreLeft)
     }
     page->combo(6)->setEditText(u("Plac.koefficient"));
     EXPECT_EQ(rows("Select Startår, Slutår, Placeringer, TotAfstand, Beregning From OL_Kategorier"),
-              (std::vector<QString>{u("2024|Null|Null|80|Plac.koefficient")}));
+              (QStringList{u("2024|NULL|NULL|80|Plac.koefficient")}));
 
     // Row 2's first box makes sub-category 2, emptying it removes it again.
     type(page->box(21), "150");
-    EXPECT_EQ(rows("Select Delkategori, MinAfst From OL_Delkategorier"), (std::vector<QString>{u("2|150")}));
+    EXPECT_EQ(rows("Select Delkategori, MinAfst From OL_Delkategorier"), (QStringList{u("2|150")}));
     type(page->box(21), "");
     EXPECT_TRUE(rows("Select * From OL_Delkategorier").empty());
 }
@@ -174,7 +175,7 @@ TEST_F(OlympiadEditor, RowMovesAndARun)
     QTest::keyClicks(page->box(13), "1");
     QTest::keyClick(page->box(13), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), page->box(23));
-    EXPECT_EQ(rows("Select Delkategori, MinAnt From OL_Delkategorier"), (std::vector<QString>{u("1|1")}));
+    EXPECT_EQ(rows("Select Delkategori, MinAnt From OL_Delkategorier"), (QStringList{u("1|1")}));
     QTest::keyClick(page->box(23), Qt::Key_Down);
     QTest::keyClick(page->box(33), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), page->box(33));
@@ -201,7 +202,7 @@ TEST_F(OlympiadEditor, RowMovesAndARun)
     auto* list = test::child<QListWidget>(page, "lstOL");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), u("001-20-0001"));
-    EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat"), (std::vector<QString>{u("001-20-0001|30")}));
+    EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat"), (QStringList{u("001-20-0001|30")}));
     EXPECT_FALSE(test::child<QWidget>(page, "progress1A")->isVisible());
 }
 

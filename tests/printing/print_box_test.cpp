@@ -18,6 +18,7 @@
 #include "tests/support/recording_report_service.h"
 #include "tests/support/system_fakes.h"
 #include "tests/support/window_testing.h"
+#include "tests/support/raised.h"
 
 #include <QApplication>
 #include <QFile>
@@ -185,12 +186,7 @@ TEST_F(PrintBox, CopiesThatAreNoNumberPrintWithTheEngineDefaults)
 
 TEST_F(PrintBox, ErrorsShowTheirOwnTextUnderFejlAndPrintNothing)
 {
-    QString overflow;
-    try {
-        CLng(Variant("99999999999"));
-    } catch (const RuntimeError& e) {
-        overflow = e.text();
-    }
+    const QString overflow = test::errorTextOf([] { CLng(Variant("99999999999")); });
     ASSERT_FALSE(overflow.isEmpty());
     {
         RecordingReportService reports;

@@ -24,16 +24,11 @@ protected:
         installProgram();
     }
 
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
 
     // Three lofts; the first has the pigeons 217-26-0001 to 0003.
     void lofts()
     {
-        exec("UPDATE Generelt SET Forening = '217'");
-        const char* names[] = {"Jens Hansen", "Karl Jensen", "Ole Berg"};
-        for (int n = 1; n <= 3; ++n)
-            exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (%1, '%2', False)").arg(n).arg(QString::fromUtf8(names[n - 1])));
+        smallClub(3);
         for (int n = 1; n <= 3; ++n)
             exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1)").arg(n));
     }
@@ -179,10 +174,7 @@ protected:
     void SetUp() override
     {
         start();
-        exec("UPDATE Generelt SET Forening = '217'");
-        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp) VALUES (1, 'Jens Hansen', False)"));
-        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
-        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
+        smallClub(1);
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
              "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
         exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], [Kontrol tid], "

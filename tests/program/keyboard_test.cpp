@@ -25,20 +25,10 @@ protected:
         installProgram();
     }
 
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
     // Three lofts, a station, and three races of week 20 (the first released on Saturday).
     void club()
     {
-        exec("UPDATE Generelt SET Forening = '217'");
-        const char* names[] = {"Jens Hansen", "Karl Jensen", "Ole Madsen"};
-        for (int n = 1; n <= 3; ++n)
-            exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, '%2', False, '1234567%1')")
-                     .arg(n)
-                     .arg(QString::fromUtf8(names[n - 1])));
-        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
-        for (int n = 1; n <= 3; ++n)
-            exec(QStringLiteral("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (%1, '001', 210.5)").arg(n));
+        smallClub(3);
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
              "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #14:00:00#)");
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '82 - Privat', 'Privat', '001')");

@@ -23,7 +23,10 @@ namespace {
 
 class RaceWindow : public WholeProgram {
 public:
+    using WholeProgram::activeChild;
     using WholeProgram::appl;
+    using WholeProgram::exec;
+    using WholeProgram::smallClub;
     using WholeProgram::ui;
 
     RaceWindow()
@@ -32,34 +35,11 @@ public:
         installProgram();
     }
 
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
-
     // Lets the closed windows go, as the event loop does after a click.
     static void settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
-    }
-
-    // The club 217 with the station Bad Oldesloe (001) and lofts 1 "Jens Hansen" and 2 "Karl
-    // Jensen" (as many as `lofts`), each with a herd number and a distance to the station.
-    void club(int lofts)
-    {
-        exec("UPDATE Generelt SET Forening = '217'");
-        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
-        const char* names[] = {"Jens Hansen", "Karl Jensen"};
-        for (int nr = 1; nr <= lofts; ++nr) {
-            exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, '%2', False, '1234567%1')")
-                     .arg(nr)
-                     .arg(QString::fromUtf8(names[nr - 1])));
-            exec(QStringLiteral("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (%1, '001', 21%1.5)").arg(nr));
-        }
     }
 
     // Ctrl+K: the race list.
@@ -109,7 +89,7 @@ public:
     // week, opened from the race list by "Rediger".
     QWidget* federationRace()
     {
-        club(0);
+        smallClub(0);
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '81 - Privat', 'Privat', '001')");
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU) VALUES (21, '91', 'Qvn', 'L')");
         QWidget* race = editRace(1);
@@ -156,7 +136,7 @@ TEST_F(RaceWindow, ThePrintFormOpensAfterAFederationRacesWindowWasClosed)
 // a second station beside it. Opened from the race list by "Rediger".
 QWidget* raceWithAnArrival(RaceWindow& t)
 {
-    t.club(1);
+    t.smallClub(1);
     t.exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('002', 'Hamburg', False)"));
     t.exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '002', 180.5)");
     t.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
@@ -207,7 +187,7 @@ TEST_F(RaceWindow, ALeftReleaseBoxRecomputesTheRaceOnce)
 // and three pigeons of the first loft; the race's window on its entries tab, loft 001 shown.
 QWidget* federationEntries(RaceWindow& t)
 {
-    t.club(2);
+    t.smallClub(2);
     t.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, SlipTid, MaxAntSport) "
            "VALUES (20, '91', 'Qvn', 'L', '001', #2026-05-16#, #08:00:00#, 2)");
     for (int n = 1; n <= 3; ++n)

@@ -112,12 +112,6 @@ protected:
         ui->clear();
     }
 
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
-
     QWidget* fromMenu(char menu, char entry)
     {
         person::menu(appl.get(), menu, entry);

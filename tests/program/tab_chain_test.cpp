@@ -47,8 +47,6 @@ protected:
                              {Variant::date(DateSerial(2026, 5, 16)), Variant::date(TimeSerial(8, 0, 0))});
         exec(QString::fromUtf8("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')"));
     }
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
 
 public:
     // The stops of the Tab chain of `window` from the control that has the focus, by the Tab key,

@@ -30,15 +30,10 @@ public:
         installProgram();
     }
 
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
     // This week's private race, released at 14:00, opened from the race list by "Rediger".
     QWidget* openRace()
     {
-        exec("UPDATE Generelt SET Forening = '217'");
-        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (1, 'Jens Hansen', False, '12345678')"));
-        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
-        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
+        smallClub(1);
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
              "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #14:00:00#)");
         appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
@@ -50,12 +45,6 @@ public:
         QWidget* race = activeChild();
         EXPECT_NE(race, list);
         return race;
-    }
-
-    QWidget* activeChild() const
-    {
-        QMdiSubWindow* sub = appl->mdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
     }
 
     static QPoint closeBox(QWidget* w) { return person::closeBox(w); }
@@ -196,18 +185,14 @@ struct Refusal {
 
 class RefusalThenWayOut : public WaysOut, public ::testing::WithParamInterface<std::tuple<int, WaysOut::Way>> {
 public:
+    using WholeProgram::activeChild;
     using WholeProgram::appl;
     using WholeProgram::ui;
     // Two lofts whose names hold "sen", a federation long race each can fly, a private race of the
     // week with a sport-pigeon quota of 2, and pigeons of the first loft to enter.
     void club()
     {
-        exec("UPDATE Generelt SET Forening = '217'");
-        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (1, 'Jens Hansen', False, '12345678')"));
-        exec(QString::fromUtf8("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (2, 'Karl Jensen', False, '87654321')"));
-        exec(QString::fromUtf8("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
-        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '001', 210.12)");
-        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (2, '001', 212.5)");
+        smallClub(2);
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, SlipDato, SlipTid) "
              "VALUES (20, '81 - Privat', 'Privat', 'O', '001', #2026-05-16#, #14:00:00#)");
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station) VALUES (21, '91', 'Qvn', 'L', '001')");

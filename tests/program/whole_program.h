@@ -8,6 +8,7 @@
 #include "platform/shell/registry.h"
 #include "tests/support/on_screen_questions.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
 #include "tests/support/system_fakes.h"
@@ -21,11 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pv::test {
-
-using Rows = QList<QStringList>;
 
 // The whole program on a program folder as the build lays it out, with the empty club database
 // the program ships. A test writes its CONFIG.INI, then installs the program and starts it.
@@ -66,26 +66,31 @@ protected:
         ASSERT_TRUE(waitForWindowActive(appl.get()));
     }
 
-    // One row of texts per row of the query on the program's own connection: "NULL" for an empty
-    // field, a number plain ("156.413"), a yes/no field "True" or "False", a date as the program
-    // writes it.
-    static Rows rows(const QString& sql)
+    // A statement on the program's own connection.
+    static void exec(const QString& sql) { session().Db.execute(sql); }
+
+    // The small club of these tests: club 217, the station Bad Oldesloe (001), and `lofts` lofts
+    // (up to three): 1 "Jens Hansen", 2 "Karl Jensen" and 3 "Ole Madsen", each with a herd number
+    // and a distance to the station (210.12, 212.5 and 213.5 km).
+    static void smallClub(int lofts)
     {
-        Rows out;
-        dao::Recordset rs = session().Db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const Variant v = rs.value(i);
-                row << (v.isNull() || v.isEmpty()       ? QStringLiteral("NULL")
-                        : v.isText()                    ? v.rawText()
-                        : v.isBoolean() || v.isDate()   ? CStr(v)
-                                                        : QString::number(v.numberValue(), 'g', 12));
-            }
-            out << row;
+        static const char* const names[] = {"Jens Hansen", "Karl Jensen", "Ole Madsen"};
+        static const char* const herds[] = {"12345678", "87654321", "12345673"};
+        static const char* const distances[] = {"210.12", "212.5", "213.5"};
+        exec(QStringLiteral("UPDATE Generelt SET Forening = '217'"));
+        exec(QStringLiteral("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('001', 'Bad Oldesloe', False)"));
+        for (int i = 0; i < std::min(lofts, 3); ++i) {
+            exec(QStringLiteral("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, '%2', False, '%3')")
+                     .arg(i + 1)
+                     .arg(QString::fromUtf8(names[i]), QLatin1String(herds[i])));
+            exec(QStringLiteral("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (%1, '001', %2)")
+                     .arg(i + 1)
+                     .arg(QLatin1String(distances[i])));
         }
-        return out;
     }
+
+    // One row of texts per row of the query on the program's own connection.
+    static Rows rows(const QString& sql) { return rowsAsText(session().Db, sql); }
 
     // The active child window of the main window.
     QWidget* activeChild() const

@@ -48,8 +48,6 @@ protected:
         exec(QString::fromUtf8("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '81 - Privat', 'Privat', '001')"));
         exec(QString::fromUtf8("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('A', 'Klubmesterskab gamle duer', 'Point')"));
     }
-    void exec(const QString& sql) { session().Db.execute(sql); }
-
 
     // Saves a picture of `w` when asked to, under `name`, and one of each page of its outer tabs.
     static void shoot(QWidget* w, const QString& name)

@@ -1,6 +1,7 @@
 #include "schema_fixture.h"
 
 #include "platform/dao/dao_error.h"
+#include "tests/support/row_text.h"
 
 #include <QDate>
 
@@ -17,13 +18,7 @@ UpgradeResult runSteps(ClubFile& file, ScriptedUpgradeHost& host, const QList<in
 
 QStringList column(ClubFile& file, const QString& sql)
 {
-    QStringList out;
-    dao::Recordset rs = file.db.openRecordset(sql, dao::RecordsetType::Snapshot);
-    for (; !rs.eof(); rs.moveNext()) {
-        const Variant v = rs.value(0);
-        out << (v.isNull() ? QString("Null") : v.isText() ? v.rawText() : QString::number(v.numberValue()));
-    }
-    return out;
+    return pv::test::joinedRows(file.db, sql);
 }
 
 std::string lines(const QStringList& l) { return l.join("\n").toStdString(); }
@@ -51,7 +46,7 @@ TEST(Steps25To116, DataMigrations)
          "Select Count(*) From Statistik", {"0"}},
         {"54 Point made again as a number, empty", {23},
          {"Insert Into Deltagere ([Ring nummer], KapflyvningREF, Point) Values ('045-24-0001', 1, 5)"}, {54},
-         "Select Point From Deltagere", {"Null"}},
+         "Select Point From Deltagere", {"NULL"}},
         {"62 second vaccination cleared", {40},
          {"Insert Into Duebestand ([Ring nummer], VaccDato1, VaccDato2, VaccKontrollant2) "
           "Values ('045-24-0001', #1/5/2024#, #2/5/2024#, 'Hans')"},
@@ -68,13 +63,13 @@ TEST(Steps25To116, DataMigrations)
          {109}, "Select KL_R From Indskud Order By Regi", {"7", "0"}},
         {"112 Kelvor version 1", {}, {}, {112}, "Select KelvorVersion From Generelt", {"1"}},
         {"25 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {25},
-         "Select Beregn From Kapflyvninger", {"-1"}},
+         "Select Beregn From Kapflyvninger", {"True"}},
         {"34 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {34},
-         "Select Beregn From Kapflyvninger", {"-1"}},
+         "Select Beregn From Kapflyvninger", {"True"}},
         {"51 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {51},
-         "Select Beregn From Kapflyvninger", {"-1"}},
+         "Select Beregn From Kapflyvninger", {"True"}},
         {"74 every race recalculated", {23}, {race, "Update Kapflyvninger Set Beregn = False"}, {74},
-         "Select Beregn From Kapflyvninger", {"-1"}},
+         "Select Beregn From Kapflyvninger", {"True"}},
     };
     for (const MigrationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +97,7 @@ TEST(Steps25To116, Step30FillsTheNewClassesAndFilters)
     EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
     EXPECT_EQ(file->value("Select Sport_Privat From Markering").numberValue(), 7);
     EXPECT_EQ(column(*file, "Select Type From Mesterskaber"), (QStringList{"Point", "Point"}));
-    EXPECT_EQ(column(*file, "Select Kun_Begyndere From Mesterskaber"), (QStringList{"0", "0"}));
+    EXPECT_EQ(column(*file, "Select Kun_Begyndere From Mesterskaber"), (QStringList{"False", "False"}));
     EXPECT_EQ(column(*file, "Select KL_R From Indskud"), QStringList{"0"});
 }
 
@@ -130,7 +125,7 @@ TEST(Steps25To116, Step50CarriesTheOldFlagIntoTheClubMarking)
     runSteps(*file, host, {50, 89, 94});
     EXPECT_TRUE(host.questions.isEmpty()) << lines(host.questions);
     EXPECT_EQ(column(*file, "Select Foreningsmarkering From Mesterskaber Order By Kode"),
-              (QStringList{"X", "Null", "Null"}));
+              (QStringList{"X", "NULL", "NULL"}));
     dao::TableDef t = file->db.tableDef("Mesterskaber");
     EXPECT_FALSE(t.hasField("Kun Foreningsafkrydsede duer"));
     EXPECT_FALSE(t.hasField("Temp"));
@@ -156,8 +151,8 @@ TEST(Steps25To116, Step116GivesTheDefaultToNewRowsOnly)
     ScriptedUpgradeHost host;
     runSteps(*file, host, {116});
     file->exec("Insert Into Markering (Id) Values (2)");
-    EXPECT_EQ(column(*file, "Select MestPoint88 From Markering Order By Id"), (QStringList{"Null", "1000"}));
-    EXPECT_EQ(column(*file, "Select SE_PointStep89 From Markering Order By Id"), (QStringList{"Null", "Null"}));
+    EXPECT_EQ(column(*file, "Select MestPoint88 From Markering Order By Id"), (QStringList{"NULL", "1000"}));
+    EXPECT_EQ(column(*file, "Select SE_PointStep89 From Markering Order By Id"), (QStringList{"NULL", "NULL"}));
 }
 
 TEST(Steps25To116, WeekOutsideOneTo53IsRefusedAfterTheUpgrade)

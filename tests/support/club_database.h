@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 
 namespace pv::test {
 
@@ -45,20 +44,6 @@ public:
         for (; !rs.eof(); rs.moveNext())
             ++n;
         return n;
-    }
-
-    // Each row of a query as its fields' texts joined by "|" (Null as "Null").
-    std::vector<QString> rowTexts(const QString& sql)
-    {
-        std::vector<QString> out;
-        dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly);
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                fields << (rs.value(i).isNull() ? QStringLiteral("Null") : CStr(rs.value(i)));
-            out.push_back(fields.join(u'|'));
-        }
-        return out;
     }
 
     dao::Database db;

@@ -9,6 +9,7 @@
 #include "tests/timing_import/held_result_file.h"
 #include "timing_import/import_run.h"
 #include "timing_import/result_wait.h"
+#include "tests/support/raised.h"
 
 #include <QFile>
 #include <QTest>
@@ -35,12 +36,7 @@ protected:
     // The message of the ImportError the wait throws, empty when it throws none.
     QString failure(const ResultWait& w)
     {
-        try {
-            waitForResultFile(w);
-        } catch (const ImportError& e) {
-            return e.text();
-        }
-        return QString();
+        return pv::test::errorTextOf([&] { waitForResultFile(w); });
     }
 
     test::ProgramFolder program;

@@ -6,6 +6,7 @@
 #include "tests/support/unikon_simulator.h"
 #include "tests/timing_import/booking_fixture.h"
 #include "timing_import/unikon_import.h"
+#include "tests/support/raised.h"
 
 #include <QFile>
 
@@ -78,11 +79,7 @@ protected:
         unit.start();
         QtSerialTransport port;
         UnikonTransfer t;
-        try {
-            t = readUnikon(port, unit.devicePath(), work);
-        } catch (const ImportError& e) {
-            failure = e.text();
-        }
+        failure = pv::test::errorTextOf([&] { t = readUnikon(port, unit.devicePath(), work); });
         portOpen = port.isOpen();
         unit.stop();
         return t;
@@ -133,13 +130,8 @@ TEST_F(UnikonUnitTest, EndsOfDialogue)
             sim.addFrame(f, c.chunk, 30);
         sim.start();
         QtSerialTransport port;
-        QString message;
         UnikonTransfer t;
-        try {
-            t = readUnikon(port, sim.devicePath(), work);
-        } catch (const ImportError& e) {
-            message = e.text();
-        }
+        const QString message = pv::test::errorTextOf([&] { t = readUnikon(port, sim.devicePath(), work); });
         sim.stop();
         EXPECT_EQ(message, c.failure);
         EXPECT_FALSE(port.isOpen());

@@ -5,11 +5,10 @@
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
 #include "platform/value/variant.h"
+#include "tests/support/raised.h"
 #include "tests/support/system_fakes.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace pv::test {
 
@@ -27,17 +26,6 @@ protected:
 inline Variant dateOf(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 {
     return dateVariant(QDateTime(QDate(y, m, d), QTime(h, n, s)));
-}
-
-// The runtime error number a call raises, or 0.
-inline int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace pv::test
