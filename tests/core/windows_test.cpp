@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -473,9 +474,14 @@ TEST_F(FolderPicker, AFolderIsListedWithoutOpeningItsFiles)
         picker.show();
         auto* tree = child<QTreeView>(&picker, "Folder");
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        // The model's gatherer has looked at every entry of the folder, its kind and icon included,
+        // when it says the folder is loaded.
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         emit tree->doubleClicked(model->index(sub("a")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(sub("a"))) == 1; }, test::kEventWaitMs));
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.contains({sub("a")}) && model->rowCount(model->index(sub("a"))) == 1; },
+                                    test::kEventWaitMs));
+        tree->expand(model->index(sub("a")));
+        tree->grab(); // the view asks for what it shows
         EXPECT_EQ(picker.path(), sub("a"));
     }
     QStringList opened;
