@@ -4,6 +4,7 @@
 #include "championships/ui/MesterskaberDialog.h"
 #include "championships/ui/MesterskaberList.h"
 #include "core/window_kinds.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/registry.h"
 

@@ -15,6 +15,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"

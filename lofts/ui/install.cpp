@@ -7,6 +7,7 @@
 #include "lofts/ui/SlagDialog.h"
 #include "lofts/ui/SlagList.h"
 #include "lofts/ui/Stationer.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/registry.h"
 

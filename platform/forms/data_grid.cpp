@@ -1,11 +1,7 @@
 #include "platform/forms/data_grid.h"
 
-#include "platform/forms/event_rules.h"
-
-#include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/read_only_refusal.h"
-#include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
@@ -666,150 +662,7 @@ void DataGrid::reportError(int number, const QString& text)
         msgBox(e.text, Buttons::OkOnly, Icon::Exclamation);
 }
 
-// ---- keys, mouse, focus ---------------------------------------------------------------------
-
-void DataGrid::enterWalk()
-{
-    const int r = row();
-    const int c = col();
-    if (r < 0)
-        return;
-    const int first = walkFirst_ >= 0 ? walkFirst_ : firstShownColumn();
-    const int last = walkLast_ >= 0 ? walkLast_ : lastShownColumn();
-    if (c < last) {
-        const int next = nextShownColumn(c, 1);
-        if (next >= 0)
-            moveTo(r, next);
-        return;
-    }
-    const bool wasAdding = isAddRow(r);
-    if (!saveRow())
-        return;
-    int target = wasAdding ? model_->addRow() : r + 1;
-    if (target < 0 || target >= rowCount()) {
-        while (model_->canFetchMore(QModelIndex()) && target >= rowCount())
-            model_->fetchMore(QModelIndex());
-        if (target < 0 || target >= rowCount())
-            target = row();
-    }
-    moveTo(target, first);
-}
-
-bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
-{
-    KeyDownEvent down;
-    down.key = event->key();
-    down.modifiers = event->modifiers();
-    emit keyDown(down);
-    if (down.key == 0)
-        return true;
-
-    QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
-    if (printable) {
-        KeyPressEvent press;
-        press.character = typed[0];
-        emit keyPress(press);
-        if (press.character.isNull())
-            return true;
-        typed = QString(press.character);
-    }
-
-    const int r = row();
-    const int c = col();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
-        if (c >= 0 && c < columnCount() && column(c).button)
-            emit buttonClick(c);
-        return true;
-    }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        enterWalk();
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        const int step = event->key() == Qt::Key_Tab ? 1 : -1;
-        const int next = r < 0 ? -1 : nextShownColumn(c, step);
-        if (next >= 0)
-            moveTo(r, next);
-        else if (step > 0 && (r + 1 < rowCount() || (model_ && model_->canFetchMore(QModelIndex()))))
-            moveTo(r + 1, firstShownColumn());
-        else if (step < 0 && r > 0)
-            moveTo(r - 1, lastShownColumn());
-        else
-            focusNextPrevChild(step > 0); // past the last (first) cell: on to the window's next control
-        return true;
-    }
-    case Qt::Key_Up:
-        if (r > 0)
-            moveTo(r - 1, c);
-        return true;
-    case Qt::Key_Down:
-        moveTo(r + 1, c);
-        return true;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int page = qMax(1, viewport()->height() / qMax(1, rowHeight(qMax(0, r))) - 1);
-        const int target = event->key() == Qt::Key_PageUp ? qMax(0, r - page) : r + page;
-        if (!moveTo(qMin(target, rowCount() - 1), c) && target >= rowCount())
-            moveTo(rowCount() - 1, c);
-        return true;
-    }
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (inEditor)
-            return false;
-        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-            const int next = nextShownColumn(c, event->key() == Qt::Key_Right ? 1 : -1);
-            if (next >= 0)
-                moveTo(r, next);
-        } else {
-            moveTo(r, event->key() == Qt::Key_Home ? firstShownColumn() : lastShownColumn());
-        }
-        return true;
-    case Qt::Key_Escape:
-        if (inEditor)
-            cancelCellEdit();
-        else if (dataChanged())
-            cancelRowEdit();
-        return true;
-    case Qt::Key_Delete:
-        if (inEditor)
-            return false;
-        deleteRow();
-        return true;
-    case Qt::Key_F2:
-        if (!inEditor)
-            beginEdit();
-        return true;
-    default:
-        break;
-    }
-    if (inEditor) {
-        if (printable && typed != event->text()) {
-            // The handler changed the character: the editor gets the new one.
-            QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), typed);
-            if (editor_)
-                editorOwnKey(editor_.data(), &changed);
-            return true;
-        }
-        return false;
-    }
-    if (printable && plain) {
-        beginEditWith(&typed);
-        return true;
-    }
-    if (event->key() == Qt::Key_Backspace) {
-        const QString empty;
-        beginEditWith(&empty);
-        return true;
-    }
-    return false;
-}
+// ---- the editor, mouse, focus (the keys are in data_grid_keys.cpp) ------------------------
 
 bool DataGrid::editorEvent(QObject* editor, QEvent* event)
 {
@@ -846,22 +699,6 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     }
 }
 
-bool DataGrid::editorOwnKey(QObject* editor, QKeyEvent* event)
-{
-    // Straight to the editor's own handling: neither its filters nor Qt's passing up run again.
-    event->accept();
-    editor->event(event);
-    return event->isAccepted();
-}
-
-void DataGrid::passKeyUp(QKeyEvent* event)
-{
-    // A key neither the grid nor its editor uses goes on to the window, past the grid.
-    event->ignore();
-    if (QWidget* up = parentWidget(); up && !isWindow())
-        QApplication::sendEvent(up, event);
-}
-
 bool DataGrid::leavingGrid(const QFocusEvent* event) const
 {
     // A message box or a popup opened from a handler takes the focus only for a while.
@@ -869,33 +706,6 @@ bool DataGrid::leavingGrid(const QFocusEvent* event) const
         return false;
     const QWidget* next = QApplication::focusWidget();
     return !next || (next != this && !isAncestorOf(next));
-}
-
-bool DataGrid::event(QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QTableView::event(event);
-}
-
-void DataGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (editActive()) {
-        // The cell is still being edited while the grid has the focus (a refused value's message
-        // box, a click on another cell): the key, and the focus, are the editor's. The editor's
-        // filter handles the key to the end, window included, so it is handled once.
-        editor_->setFocus(Qt::OtherFocusReason);
-        QApplication::sendEvent(editor_.data(), event);
-        event->accept();
-        return;
-    }
-    if (!handleKey(event, false))
-        QTableView::keyPressEvent(event);
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event)
@@ -998,69 +808,6 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     if (!editActive() && leavingGrid(event))
         emitLostFocus();
-}
-
-bool storePendingRows(QWidget* window)
-{
-    for (DataGrid* grid : window->findChildren<DataGrid*>()) {
-        if (!grid->editActive() && !grid->dataChanged())
-            continue;
-        int failure = 0;
-        const QMetaObject::Connection watch =
-            QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
-        const bool stored = grid->saveRow();
-        QObject::disconnect(watch);
-        if (stored)
-            continue;
-        if (failure == dao::jet::ReadOnly || grid->onFileThatCannotBeWritten()) {
-            // A file that cannot be written refuses every try, and a row its own checks refused
-            // could not be stored either: told once, the row is dropped rather than keeping the
-            // window for ever.
-            grid->cancelRowEdit();
-            continue;
-        }
-        grid->setFocus();
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-QWidget* closingWithPendingRows = nullptr;
-
-class PendingRowsGuard : public EventRule {
-public:
-    bool filter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Close || !watched->isWidgetType())
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!loadedForms().contains(window))
-            return false;
-        const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
-        if (storePendingRows(window))
-            return false;
-        // The window's own close handling does not run: the row is mended first.
-        event->ignore();
-        return true;
-    }
-};
-
-} // namespace
-
-QWidget* windowClosingWithPendingRows()
-{
-    return closingWithPendingRows;
-}
-
-void installPendingRowsGuard()
-{
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::PendingRows, new PendingRowsGuard);
 }
 
 void DataGrid::emitLostFocus()

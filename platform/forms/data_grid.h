@@ -22,21 +22,6 @@ inline constexpr int kWidestFittedColumn = 320;
 // in `kept` stay as they are.
 void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
-// Stores the pending row of every grid in `window` through the grid's checks, as leaving the row
-// does: the cell being edited is committed, then the row written. False when a check refused or
-// the write failed: that grid has said why and keeps the row, and the grids after it are not
-// tried. A row the file refuses because it cannot be written (read-only) is dropped after its
-// message: no later try could store it.
-bool storePendingRows(QWidget* window);
-
-// The application's filter that stores a loaded window's pending grid rows as it closes, whatever
-// closes it (its frame's close box, Ctrl+F4, its own "Luk" or Esc, the program's end); a row
-// refused keeps the window open. Installed once, by loadForm.
-void installPendingRowsGuard();
-// The window whose close the guard is storing the pending rows of now, else nullptr: a grid check
-// that refuses without a word (the grid's own editing shows why) says there what keeps it open.
-QWidget* windowClosingWithPendingRows();
-
 // The bound grid: a QTableView over a data control's rows, edited in place.
 //
 // Columns are numbered as the dialog defines them (hidden and unbound columns keep their
@@ -193,8 +178,23 @@ protected:
 
 private:
     friend class CellDelegate;
-    // Key handling shared by the grid and its editor; true when the key was used.
+    // Key handling shared by the grid and its editor (data_grid_keys.cpp); true when the key was
+    // used. The dialog's keyDown and keyPress handlers see it first.
     bool handleKey(QKeyEvent* event, bool inEditor);
+    // keyDown, and keyPress for a character, which may change `typed`; false when one consumed the key.
+    bool offerKeyToHandlers(const QKeyEvent* event, bool printable, QString& typed);
+    // The grid's own keys, one function each; true when the key was used.
+    bool dropDownKey();
+    bool enterKey(const QKeyEvent* event, bool inEditor);
+    bool tabKey(const QKeyEvent* event, bool inEditor);
+    bool upDownKey(const QKeyEvent* event, bool inEditor);
+    bool pageKey(const QKeyEvent* event, bool inEditor);
+    bool acrossKey(const QKeyEvent* event, bool inEditor);
+    bool escapeKey(const QKeyEvent* event, bool inEditor);
+    bool deleteKey(const QKeyEvent* event, bool inEditor);
+    bool f2Key(const QKeyEvent* event, bool inEditor);
+    // A key none of those took: a character typed into the cell, or Backspace emptying it.
+    bool typingKey(QKeyEvent* event, bool printable, const QString& typed, bool inEditor);
     bool editorEvent(QObject* editor, QEvent* event);
     // The editor's own key handling; true when it used the key.
     bool editorOwnKey(QObject* editor, QKeyEvent* event);

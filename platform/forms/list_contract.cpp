@@ -1,6 +1,7 @@
 #include "platform/forms/list_contract.h"
 
 #include "platform/forms/data_control.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/forms/data_grid.h"
 #include "platform/forms/event_rules.h"
-#include "platform/forms/window_helpers.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_registry.h"
 
 #include <QAbstractButton>
@@ -210,6 +210,16 @@ QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
     new ChildWatch(sub, child);
     loadForm(child);
     return sub;
+}
+
+void showChildWindow(QWidget* window)
+{
+    if (!addMdiChild(mainMdiArea(), window)) {
+        // No main window (a test): the window stands on its own.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        loadForm(window);
+    }
+    window->show();
 }
 
 QWidget* MdiFrame::activeChild() const

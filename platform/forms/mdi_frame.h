@@ -16,6 +16,9 @@ QMdiArea* mainMdiArea();
 // Makes `child` a child window of `area` (deleted when it closes) and a loaded window, and
 // returns its sub-window; nullptr (and nothing done) without an area. Not shown yet.
 QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child);
+// Shows `window` as a child of the main window (or on its own when there is none) and makes it a
+// loaded window.
+void showChildWindow(QWidget* window);
 
 // The main window: a QMainWindow whose client area is a QMdiArea holding the list windows, the
 // record dialogs that are MDI children, the print form and the report viewer. Children added
@@ -38,7 +41,7 @@ public:
     QWidget* activeChild() const;
     // The children in the order they were added.
     QList<QWidget*> children() const;
-    // Brings `child` to the front and gives it the keyboard (bringToFront, window_helpers.h).
+    // Brings `child` to the front and gives it the keyboard (bringToFront, window_focus.h).
     void activate(QWidget* child);
 
 private:

@@ -2,9 +2,6 @@
 
 #include "platform/forms/event_rules.h"
 
-#include "platform/forms/mdi_frame.h"
-#include "platform/forms/window_registry.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -14,7 +11,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
-#include <QTabBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -155,48 +151,6 @@ void installFixedDialogFrames()
         return;
     installed = true;
     addEventRule(RulePlace::FixedDialogFrames, new FixedDialogFrames);
-}
-
-void showChildWindow(QWidget* window)
-{
-    if (!addMdiChild(mainMdiArea(), window)) {
-        // No main window (a test): the window stands on its own.
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        loadForm(window);
-    }
-    window->show();
-}
-
-void bringToFront(QWidget* window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
-    } else {
-        window->raise();
-        window->activateWindow();
-    }
-    // The activation may have placed the focus already (a list puts it on its grid).
-    if (QWidget* now = QApplication::focusWidget(); now && window->isAncestorOf(now))
-        return;
-    QWidget* to = window->focusWidget();
-    if (!to || to == window || !window->isAncestorOf(to) || !to->isVisible() || !to->isEnabled())
-        to = firstControl(window);
-    // As the activation coming back: a box keeps its cursor.
-    if (to)
-        to->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-QWidget* firstControl(QWidget* window)
-{
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w) || w->focusProxy() || qobject_cast<QTabBar*>(w))
-            continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
-            return w;
-    }
-    return nullptr;
 }
 
 void lockBox(QLineEdit* box)

@@ -29,19 +29,6 @@ void installFixedDialogFrames();
 // The width a window's frame needs to show its whole title beside the frame's icon and buttons.
 int titleBarWidth(const QWidget* window);
 
-// Shows `window` as a child of the main window (or on its own when there is none) and makes it a
-// loaded window.
-void showChildWindow(QWidget* window);
-// Makes `window` the active child of the main window (or raises and activates it when it stands
-// on its own), and the keyboard goes to it: to the control inside it that has the focus already,
-// else the one it had last, else its first control. The window itself never holds the focus,
-// where keys would go nowhere.
-void bringToFront(QWidget* window);
-// The first control of `window` that Tab stops at (a box, a grid, a button), visible and enabled;
-// never a tab control's row of tabs, which heads the chain but takes no typing. nullptr when
-// there is none.
-QWidget* firstControl(QWidget* window);
-
 // Gives a control its name (its objectName, by which tests and the window's own code find it)
 // and returns it: `Uge = named(new QComboBox, "Uge");`.
 template <typename W>

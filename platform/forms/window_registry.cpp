@@ -1,7 +1,7 @@
 #include "platform/forms/window_registry.h"
 
-#include "platform/forms/data_grid.h"
 #include "platform/forms/teardown.h"
+#include "platform/forms/window_close_policy.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,7 +70,7 @@ void loadForm(QWidget* window)
     if (!window)
         return;
     installTeardownGuard();
-    installPendingRowsGuard();
+    installPendingRowsGuard(&loadedForms);
     watchButtonFocus();
     prune();
     for (const auto& w : registry()) {

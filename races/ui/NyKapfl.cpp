@@ -1,6 +1,7 @@
 #include "races/ui/NyKapfl.h"
 
 #include "core/session.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"

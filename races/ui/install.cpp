@@ -1,6 +1,7 @@
 #include "races/ui/install.h"
 
 #include "core/window_kinds.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/registry.h"
 #include "races/ui/KapflyvningerDialog.h"

@@ -1,0 +1,80 @@
+#include "platform/forms/window_close_policy.h"
+
+#include "platform/dao/dao_error.h"
+#include "platform/forms/data_grid.h"
+#include "platform/forms/event_rules.h"
+
+#include <QApplication>
+#include <QScopedValueRollback>
+
+namespace pv::forms {
+
+bool storePendingRows(QWidget* window)
+{
+    for (DataGrid* grid : window->findChildren<DataGrid*>()) {
+        if (!grid->editActive() && !grid->dataChanged())
+            continue;
+        int failure = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
+        const bool stored = grid->saveRow();
+        QObject::disconnect(watch);
+        if (stored)
+            continue;
+        if (failure == dao::jet::ReadOnly || grid->onFileThatCannotBeWritten()) {
+            // A file that cannot be written refuses every try, and a row its own checks refused
+            // could not be stored either: told once, the row is dropped rather than keeping the
+            // window for ever.
+            grid->cancelRowEdit();
+            continue;
+        }
+        grid->setFocus();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QWidget* closingWithPendingRows = nullptr;
+
+class PendingRowsGuard : public EventRule {
+public:
+    explicit PendingRowsGuard(QList<QWidget*> (*loadedWindows)()) : loadedWindows_(loadedWindows) {}
+
+    bool filter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!loadedWindows_().contains(window))
+            return false;
+        const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
+        if (storePendingRows(window))
+            return false;
+        // The window's own close handling does not run: the row is mended first.
+        event->ignore();
+        return true;
+    }
+
+private:
+    QList<QWidget*> (*loadedWindows_)();
+};
+
+} // namespace
+
+QWidget* windowClosingWithPendingRows()
+{
+    return closingWithPendingRows;
+}
+
+void installPendingRowsGuard(QList<QWidget*> (*loadedWindows)())
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    addEventRule(RulePlace::PendingRows, new PendingRowsGuard(loadedWindows));
+}
+
+} // namespace pv::forms
