@@ -119,19 +119,4 @@ FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in)
     return out;
 }
 
-std::int16_t BeregnFlyvetid(FlightLookups& lookups, const Variant& slagRef, const Variant& station,
-    const Variant& uge, const Variant& urNr, const Variant& slipDato, const Variant& slipTid,
-    const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
-    Variant& korrigeretHjemkomst, QString* runtimeError)
-{
-    const FlyvetidOutput out = BeregnFlyvetid(
-        lookups, FlyvetidInput{slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst});
-    tid = out.tid;
-    meterPrMin = out.meterPrMin;
-    korrigeretHjemkomst = out.korrigeretHjemkomst;
-    if (runtimeError)
-        *runtimeError = out.runtimeError;
-    return out.result;
-}
-
 } // namespace pv::calc

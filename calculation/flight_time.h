@@ -90,12 +90,6 @@ struct FlyvetidOutput {
 // holding what had been set by then.
 FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in);
 
-// The same with the eleven values of the original call: eight inputs, three outputs.
-std::int16_t BeregnFlyvetid(FlightLookups& lookups, const Variant& slagRef, const Variant& station,
-    const Variant& uge, const Variant& urNr, const Variant& slipDato, const Variant& slipTid,
-    const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
-    Variant& korrigeretHjemkomst, QString* runtimeError = nullptr);
-
 // Seconds as "hh:mm:ss", each part at least two digits (so 100 hours is "100:00:00").
 QString formatSeconds(std::int64_t seconds);
 

@@ -134,16 +134,6 @@ FlyvetidOutput BeregnFlyvetid(const dao::Database& db, const FlyvetidInput& in)
     return BeregnFlyvetid(lookups, in);
 }
 
-std::int16_t BeregnFlyvetid(const dao::Database& db, const Variant& slagRef, const Variant& station,
-    const Variant& uge, const Variant& urNr, const Variant& slipDato, const Variant& slipTid,
-    const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
-    Variant& korrigeretHjemkomst, QString* runtimeError)
-{
-    TableLookups lookups(db);
-    return BeregnFlyvetid(lookups, slagRef, station, uge, urNr, slipDato, slipTid, doegn, hjemkomst, tid,
-        meterPrMin, korrigeretHjemkomst, runtimeError);
-}
-
 FlyvetidInput flyvetidInput(const dao::Recordset& row)
 {
     const auto v = [&](const char* name) { return row.value(QString::fromUtf8(name)); };

@@ -75,12 +75,6 @@ private:
 // makes one TableLookups for the run and calls the calculation on it.
 FlyvetidOutput BeregnFlyvetid(const dao::Database& db, const FlyvetidInput& in);
 
-// The eleven-value form, as the race dialog, the imports, the exports and the upgrade call it.
-std::int16_t BeregnFlyvetid(const dao::Database& db, const Variant& slagRef, const Variant& station,
-    const Variant& uge, const Variant& urNr, const Variant& slipDato, const Variant& slipTid,
-    const Variant& doegn, const Variant& hjemkomst, Variant& tid, Variant& meterPrMin,
-    Variant& korrigeretHjemkomst, QString* runtimeError = nullptr);
-
 // The entry's inputs from a row that holds the entry's fields and its race's Station, SlipDato
 // and Sliptid (as the join of Deltagere and Kapflyvninger gives them).
 FlyvetidInput flyvetidInput(const dao::Recordset& row);

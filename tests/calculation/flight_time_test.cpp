@@ -223,17 +223,6 @@ TEST_F(FlightTime, RunTimeErrorReturnsZeroWithItsTextAndKeepsWhatWasSet)
     EXPECT_EQ(BeregnFlyvetid(db, entry(1, at(11, 0))).result, flyvetid::RuntimeError);
 }
 
-TEST_F(FlightTime, ElevenValueFormSetsTheThreeOutputs)
-{
-    Variant tid = "old", speed = 5.0, korrigeret = "old";
-    const auto code = BeregnFlyvetid(db, "Anna", "S1", 23, "1", date(kReleaseDay), date(at(6, 0)), 1,
-        date(at(11, 0)), tid, speed, korrigeret);
-    EXPECT_EQ(code, flyvetid::Computed);
-    EXPECT_EQ(text(tid), "05:00:00");
-    EXPECT_EQ(text(korrigeret), "11:00:00");
-    EXPECT_DOUBLE_EQ(speed.numberValue(), 1000.0);
-}
-
 TEST_F(FlightTime, TypedTextTimesAndDatesAreRead)
 {
     const FlyvetidInput in{"Anna", "S1", "23", "1", "01-06-2026", "06:00:00", "1", "11:00:00"};

@@ -271,16 +271,16 @@ TEST_F(RaceCalculation, StepPointsFromTheClassSettings)
 
 TEST_F(RaceCalculation, EntryCalculationSeeksTheClubTables)
 {
-    Variant tid, speed, korrigeret;
-    const auto code = BeregnFlyvetid(db, "anna", "S1", 23, "1", Variant::date(kReleaseDay), Variant::date(at(6, 0)), 1,
-        Variant::date(at(11, 0)), tid, speed, korrigeret);
-    EXPECT_EQ(code, flyvetid::Computed);
-    EXPECT_EQ(tid.rawText(), "05:00:00");
-    EXPECT_DOUBLE_EQ(speed.numberValue(), 1000.0); // the loft's name is found without regard to case
+    const FlyvetidOutput out = BeregnFlyvetid(db, FlyvetidInput{"anna", "S1", 23, "1", Variant::date(kReleaseDay),
+                                                      Variant::date(at(6, 0)), 1, Variant::date(at(11, 0))});
+    EXPECT_EQ(out.result, flyvetid::Computed);
+    EXPECT_EQ(out.tid.rawText(), "05:00:00");
+    EXPECT_DOUBLE_EQ(out.meterPrMin.numberValue(), 1000.0); // the loft's name is found without regard to case
 
     // A week without clock data.
-    EXPECT_EQ(BeregnFlyvetid(db, "Anna", "S1", 24, "1", Variant::date(kReleaseDay), Variant::date(at(6, 0)), 1,
-                  Variant::date(at(11, 0)), tid, speed, korrigeret),
+    EXPECT_EQ(BeregnFlyvetid(db, FlyvetidInput{"Anna", "S1", 24, "1", Variant::date(kReleaseDay),
+                                     Variant::date(at(6, 0)), 1, Variant::date(at(11, 0))})
+                  .result,
         flyvetid::NoClock);
 }
 
