@@ -113,6 +113,12 @@ void RaceArrivalsTab::setLofts(const QList<LoftItem>& lofts)
 
 void RaceArrivalsTab::load()
 {
+    // The window's activation comes back from the clock dialog while the save of a row (or the
+    // commit of its clock cell) still waits for that dialog: reading the rows again then would
+    // drop the row being saved, its arrival lost without a word. That save shows the row as it
+    // is written.
+    if (askingClock_)
+        return;
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
     R3_deltagere->refresh();

@@ -243,6 +243,41 @@ TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
     EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "12:00:00") << "the row is saved all the same";
 }
 
+TEST_F(Arrivals, ClockDetailsGivenAsTheRowIsSavedAreComputedWith)
+{
+    // A row whose clock has no details in the week: the arrival's commit computes no results, the
+    // save asks for the details and computes the row with them.
+    club.exec("UPDATE Deltagere SET [Ur nr] = '04', Døgn = 1 WHERE [Ring nummer] = '123-21-0456'");
+    tab(0);
+    tab(3);
+    grid->setFocus();
+    grid->moveTo(0, 9);
+    // The clock dialog opens after the keys: it is answered once it is there.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        // Answered as a person answers it: once it is on the screen with the keyboard.
+        auto* d = qobject_cast<Uroplysn*>(QApplication::activeModalWidget());
+        if (!d || QApplication::activeWindow() != d)
+            return;
+        answer.stop();
+        const char* values[][2] = {{"Startdato", "30-05-25"}, {"Starttid", "06:00:00"}, {"Kontroldato", "01-06-25"},
+                                   {"Kontroltid", "20:00:00"}, {"Udviser", "20:00:00"}};
+        for (const auto& v : values)
+            d->findChild<QLineEdit*>(v[0])->setText(v[1]);
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+    answer.start();
+    test::typeKeys("120000");
+    EXPECT_FALSE(answer.isActive()) << "the clock dialog was asked for";
+    answer.stop();
+    EXPECT_EQ(club.count("SELECT * FROM Uroplysninger WHERE [Ur nr] = '04' AND UgeRef = 22"), 1);
+    EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "12:00:00") << "the arrival typed is kept";
+    EXPECT_EQ(entry("123-21-0456", "Tid"), "05:00:00");
+    EXPECT_EQ(entry("123-21-0456", "Meter / min"), "1000");
+    EXPECT_FALSE(ui.texts().contains("Der mangler uroplysninger for slag.")) << ui.texts().join(" | ").toStdString();
+}
+
 TEST_F(Arrivals, TypingALoftNumberShowsThatLoftsEntries)
 {
     auto* loft = child<QComboBox>("DB_Slag");
