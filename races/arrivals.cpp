@@ -19,10 +19,10 @@ const QString kArrivalMessage = QStringLiteral("Indtast udvist tid på formen TT
 
 } // namespace
 
-CellCheck checkArrival(const QString& text)
+ArrivalCheck checkArrival(const QString& text)
 {
     if (text.isEmpty())
-        return {text, std::nullopt};
+        return {};
     QStringView h, m, s;
     if (text.size() == 6) {
         h = QStringView(text).mid(0, 2);
@@ -33,11 +33,13 @@ CellCheck checkArrival(const QString& text)
         m = QStringView(text).mid(3, 2);
         s = QStringView(text).mid(6, 2);
     } else {
-        return {text, kArrivalMessage};
+        return {std::nullopt, kArrivalMessage};
     }
     if (!digits(h) || !digits(m) || !digits(s) || h.toInt() > 23 || m.toInt() > 59 || s.toInt() > 59)
-        return {text, kArrivalMessage};
-    return {h.toString() + QLatin1Char(':') + m.toString() + QLatin1Char(':') + s.toString(), std::nullopt};
+        return {std::nullopt, kArrivalMessage};
+    // The conversion the date field makes of TT:MM:SS, so the time stored is the one a text gave.
+    return {CDate(Variant(h.toString() + QLatin1Char(':') + m.toString() + QLatin1Char(':') + s.toString())),
+            std::nullopt};
 }
 
 CellCheck checkArrivalDay(const QString& text)
@@ -66,22 +68,21 @@ bool clockExists(dao::Database& db, const QString& slag, const QString& urNr, co
     return !rs.eof();
 }
 
-calc::FlyvetidInput arrivalInput(const Variant& slag, const QString& station, const Variant& week, const Variant& urNr,
-                                 const QString& slipdato, const QString& sliptid, const Variant& doegn,
-                                 const Variant& hjemkomst)
+calc::FlyvetidInput arrivalInput(const RaceRelease& release, const Variant& week, const Variant& slag,
+                                 const Variant& urNr, const Variant& doegn, const Variant& hjemkomst)
 {
-    // An empty or unreadable release is no release: the calculation then says so.
-    Variant date = Variant::null();
-    if (const std::optional<CheckedDate> d = checkRaceDate(slipdato); d && d->date.isValid())
-        date = Variant::date(static_cast<double>(QDate(1899, 12, 30).daysTo(d->date)));
-    Variant time = Variant::null();
-    if (const std::optional<QString> t = checkReleaseTime(sliptid); t && !t->isEmpty())
-        time = Variant::date((t->left(2).toInt() * 60 + t->right(2).toInt()) / 1440.0);
     const auto blankToNull = [](const Variant& v) {
         return v.isEmpty() || (v.isText() && v.rawText().isEmpty()) ? Variant::null() : v;
     };
-    return calc::FlyvetidInput{slag, Variant(station), week, blankToNull(urNr), date, time, blankToNull(doegn),
-                               blankToNull(hjemkomst)};
+    return calc::FlyvetidInput{slag,         Variant(release.station), week, blankToNull(urNr), release.date,
+                               release.time, blankToNull(doegn),       blankToNull(hjemkomst)};
+}
+
+bool sameArrivalInput(const calc::FlyvetidInput& a, const calc::FlyvetidInput& b)
+{
+    return a.slagRef.identical(b.slagRef) && a.station.identical(b.station) && a.uge.identical(b.uge)
+        && a.urNr.identical(b.urNr) && a.slipDato.identical(b.slipDato) && a.slipTid.identical(b.slipTid)
+        && a.doegn.identical(b.doegn) && a.hjemkomst.identical(b.hjemkomst);
 }
 
 std::optional<int> loftNumberOfEntry(const QString& entry)

@@ -3,6 +3,7 @@
 #include "calculation/flight_time.h"
 #include "platform/dao/database.h"
 #include "platform/value/variant.h"
+#include "races/release.h"
 
 #include <QSet>
 #include <QString>
@@ -13,14 +14,21 @@ namespace pv::races {
 
 // The arrivals of a loft's entries, the race's loft game and the week's Forfald marks.
 
-// A cell of the arrivals grid when it is stored: the text to keep (an arrival of six digits as
-// TT:MM:SS), or the refusal to show (no icon, the program's title).
+// A cell of the arrivals grid when it is stored: the text to keep, or the refusal to show (no
+// icon, the program's title).
 struct CellCheck {
     QString text;
     std::optional<QString> refusal;
 };
-// The arrival as the clock showed it: empty, TTMMSS or TT:MM:SS, a time of day in digits.
-CellCheck checkArrival(const QString& text);
+// The arrival as the clock showed it, typed as TTMMSS or TT:MM:SS, a time of day in digits: read
+// here once into the time the cell stores, which the row's calculation and its write then take as
+// it is (the date field's own value of TT:MM:SS). An empty cell has no time; a refused text has
+// its refusal.
+struct ArrivalCheck {
+    std::optional<Variant> time;
+    std::optional<QString> refusal;
+};
+ArrivalCheck checkArrival(const QString& text);
 // The arrival day: empty, or a whole number from 1.
 CellCheck checkArrivalDay(const QString& text);
 // The clock number's form: empty, or two digits ("Ur-nr forkert udfyldt." otherwise).
@@ -30,10 +38,12 @@ CellCheck checkClockNumberForm(const QString& text);
 bool clockExists(dao::Database& db, const QString& slag, const QString& urNr, const Variant& week);
 
 // The calculation's input for an arrivals row: the row's loft, clock, day and arrival, the race's
-// station and week, and the release as the dialog's date (DD-MM-ÅÅ) and time (TT:MM) boxes show it.
-calc::FlyvetidInput arrivalInput(const Variant& slag, const QString& station, const Variant& week, const Variant& urNr,
-                                 const QString& slipdato, const QString& sliptid, const Variant& doegn,
-                                 const Variant& hjemkomst);
+// week and the release (with its station) as the dialog holds it.
+calc::FlyvetidInput arrivalInput(const RaceRelease& release, const Variant& week, const Variant& slag,
+                                 const Variant& urNr, const Variant& doegn, const Variant& hjemkomst);
+// The same input, value for value and type for type: what was computed from one stands for the
+// other while the looked-up tables have not changed.
+bool sameArrivalInput(const calc::FlyvetidInput& a, const calc::FlyvetidInput& b);
 
 // The loft number of a loft list's entry: the text before its first "-", trimmed; nothing when
 // there is none.

@@ -106,6 +106,16 @@ std::optional<QString> checkReleaseTime(const QString& text)
     return hours.toString() + QLatin1Char(':') + minutes.toString();
 }
 
+RaceRelease readRelease(const QString& station, const QString& slipdato, const QString& sliptid)
+{
+    RaceRelease release{station};
+    if (const std::optional<CheckedDate> d = checkRaceDate(slipdato); d && d->date.isValid())
+        release.date = Variant::date(static_cast<double>(QDate(1899, 12, 30).daysTo(d->date)));
+    if (const std::optional<QString> t = checkReleaseTime(sliptid); t && !t->isEmpty())
+        release.time = Variant::date((t->left(2).toInt() * 60 + t->right(2).toInt()) / 1440.0);
+    return release;
+}
+
 bool inWeekWindow(const QDate& date, int week, WeekWindow window)
 {
     if (!date.isValid())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/database.h"
+#include "platform/value/variant.h"
 
 #include <QDate>
 #include <QString>
@@ -37,6 +38,17 @@ std::optional<CheckedDate> checkRaceDate(const QString& text);
 // The release time when its box is left: empty, TTMM or TT:MM with hours 00 to 23 and minutes
 // 00 to 59 in digits, as TT:MM; nothing for a refused text.
 std::optional<QString> checkReleaseTime(const QString& text);
+
+// The release of the race shown as the race dialog holds it, read once from its boxes when they
+// are shown or accepted: the station number, and the date (DD-MM-ÅÅ) and time (TT:MM) as the
+// calculation takes them, each Null when its text is empty or unreadable (no release: the
+// calculation then says so).
+struct RaceRelease {
+    QString station;
+    Variant date = Variant::null();
+    Variant time = Variant::null();
+};
+RaceRelease readRelease(const QString& station, const QString& slipdato, const QString& sliptid);
 
 inline const char* const kReleaseDateMessage = "Indtast slipdato på formen DDMMÅÅ";
 inline const char* const kDeliveryDateMessage = "Indtast indleveringsdato på formen DDMMÅÅ";

@@ -239,9 +239,9 @@ RaceHeader KapflyvningerDialog::raceHeader() const
     return header_->raceHeader();
 }
 
-RaceRelease KapflyvningerDialog::release() const
+const RaceRelease& KapflyvningerDialog::release() const
 {
-    return RaceRelease{header_->txtStation->text(), header_->Slipdato->text(), header_->SlipTid->text()};
+    return header_->release();
 }
 
 bool KapflyvningerDialog::isShowing(RaceTab tab) const
@@ -526,6 +526,7 @@ void KapflyvningerDialog::stationChanged(const QString& station)
         if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(stored))
             binding->setDataChanged(true);
     }
+    header_->takeRelease();
     writeCaption();
 }
 

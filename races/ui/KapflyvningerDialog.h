@@ -64,8 +64,8 @@ public:
     int raceKey() const { return CurrentRecord.toInt(); }
     int weekNumber() const;
     RaceHeader raceHeader() const;
-    // The station, release date and release time as the header tab shows them.
-    RaceRelease release() const;
+    // The station, release date and release time as the header tab last showed or accepted them.
+    const RaceRelease& release() const;
     bool isShowing(RaceTab tab) const;
     RaceDialogState& shared() { return shared_; }
     RaceClocksTab& clocks() const { return *clocks_; }

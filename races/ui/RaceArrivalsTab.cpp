@@ -6,7 +6,6 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_close_policy.h"
-#include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
@@ -83,7 +82,7 @@ void RaceArrivalsTab::connectControls()
             dialog_.shared().GridKeyBusy);
     });
     connect(DBGrid3, &forms::DataGrid::beforeColUpdate, this, &RaceArrivalsTab::checkCell);
-    connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(); });
+    connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(rowInput()); });
     connect(DBGrid3, &forms::DataGrid::beforeUpdate, this, &RaceArrivalsTab::completeRow);
     connect(DBGrid3, &forms::DataGrid::beforeDelete, this, [](forms::CancelEvent& e) { e.cancel = true; });
     connect(DBGrid3, &forms::DataGrid::error, this, [](forms::GridErrorEvent& e) { e.showMessage = false; });
@@ -119,6 +118,7 @@ void RaceArrivalsTab::load()
     // is written.
     if (askingClock_)
         return;
+    computed_.reset();
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
     R3_deltagere->refresh();
@@ -176,6 +176,8 @@ bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
                           .arg(urNr, slag));
         return false;
     }
+    // The clock's details are new: a row computed before them is computed again.
+    computed_.reset();
     dialog_.clocks().refreshClockGrid();
     return true;
 }
@@ -187,7 +189,10 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
     CellCheck check{t, std::nullopt};
     try {
         if (c == Hjemkomst) {
-            check = checkArrival(t);
+            const ArrivalCheck arrival = checkArrival(t);
+            check.refusal = arrival.refusal;
+            if (arrival.time)
+                event.value = *arrival.time; // the row's calculation and its write take the time
         } else if (c == Doegn) {
             check = checkArrivalDay(t);
         } else if (c == Ur && !t.isEmpty()) {
@@ -211,20 +216,19 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
         event.value = Variant(check.text);
 }
 
-std::int16_t RaceArrivalsTab::recomputeRow()
+calc::FlyvetidInput RaceArrivalsTab::rowInput() const
 {
-    const RaceRelease release = dialog_.release();
-    const calc::FlyvetidInput in =
-        arrivalInput(DBGrid3->columnValue(SlagRef), release.station, dialog_.CurrentWeek,
-                     DBGrid3->columnValue(Ur), release.date, release.time,
-                     DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
+    return arrivalInput(dialog_.release(), dialog_.CurrentWeek, DBGrid3->columnValue(SlagRef),
+                        DBGrid3->columnValue(Ur), DBGrid3->columnValue(Doegn), DBGrid3->columnValue(Hjemkomst));
+}
+
+void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
+{
     const calc::FlyvetidOutput out = calc::BeregnFlyvetid(session().Db, in);
     DBGrid3->setColumnValue(Tid, out.tid);
     DBGrid3->setColumnValue(Speed, out.meterPrMin);
     DBGrid3->setColumnValue(Korrigeret, calc::korrigeretHjemkomstValue(out.korrigeretHjemkomst));
-    if (out.result == calc::flyvetid::NoRelease || out.result == calc::flyvetid::BeforeRelease)
-        forms::letPendingEventsRun();
-    return out.result;
+    computed_ = ComputedRow{in, out.result, out.result > 0 ? FejlTekst() : QString()};
 }
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
@@ -236,8 +240,15 @@ void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
                 event.cancel = true;
                 return;
             }
-            if (recomputeRow() > 0) {
-                showError(FejlTekst());
+            // The commit of the row's last cell computed it; only a row changed since (or its
+            // clock's details just given) is computed again. That computation serves this save.
+            const calc::FlyvetidInput in = rowInput();
+            if (!computed_ || !sameArrivalInput(computed_->in, in))
+                recomputeRow(in);
+            const ComputedRow row = *computed_;
+            computed_.reset();
+            if (row.result > 0) {
+                showError(row.refusal);
                 DBGrid3->setFocus();
             }
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "calculation/flight_time.h"
+
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QComboBox;
 class QPushButton;
@@ -46,13 +49,27 @@ private:
     void cellChanged();
     void checkCell(forms::ColUpdateEvent& event);
     void completeRow(forms::CancelEvent& event);
-    std::int16_t recomputeRow();
+    // The calculation's input for the current row.
+    calc::FlyvetidInput rowInput() const;
+    // Computes the current row from its input, stores its flying time, speed and corrected
+    // arrival in the row, and keeps what came of it.
+    void recomputeRow(const calc::FlyvetidInput& in);
     // True when the loft's clock has its information in the week shown, asking for it when not.
     bool clockReady(const QString& slag, const QString& urNr);
+
+    // The last computation of a row: its input, its result code and the refusal's text. A cell's
+    // commit computes its row; the row's save takes this again unless its input changed or the
+    // clock's details were stored since.
+    struct ComputedRow {
+        calc::FlyvetidInput in;
+        std::int16_t result = 0;
+        QString refusal;
+    };
 
     KapflyvningerDialog& dialog_;
     // The clock-information dialog is open: the grid keeps its row while it waits for it.
     bool askingClock_ = false;
+    std::optional<ComputedRow> computed_;
 };
 
 } // namespace pv::races

@@ -247,6 +247,12 @@ void RaceHeaderTab::showRelease()
     if (QWidget* focus = QApplication::focusWidget(); !focus || focus == Slipdato || !dialog_.isAncestorOf(focus))
         dialog_.shared().OldDato = Slipdato->text();
     OldSlipTid = SlipTid->text();
+    takeRelease();
+}
+
+void RaceHeaderTab::takeRelease()
+{
+    release_ = readRelease(txtStation->text(), Slipdato->text(), SlipTid->text());
 }
 
 void RaceHeaderTab::copyReleaseDate()
@@ -335,6 +341,7 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
         Slipdato->setText(old);
         keepFocus(Slipdato);
     }
+    takeRelease();
     return std::nullopt;
 }
 
@@ -350,6 +357,7 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
         SlipTid->setText(OldSlipTid);
         keepFocus(SlipTid);
     }
+    takeRelease();
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "races/entries.h"
 #include "races/race_dialog_data.h"
+#include "races/release.h"
 
 #include <QWidget>
 
@@ -38,6 +39,11 @@ public:
     QWidget* gateBox(TabRefusal::Box box) const;
     // Shows the release date and time of the race row (after it was read).
     void showRelease();
+    // The release as the boxes were last shown or accepted; the tabs' calculations take it.
+    const RaceRelease& release() const { return release_; }
+    // Takes the release from the station, date and time boxes: after the race row is shown, a
+    // release box is left and the station is stored.
+    void takeRelease();
     // Copies the release date into its hidden bound box, marking the field changed when it differs.
     void copyReleaseDate();
     // The bound boxes whose emptied text is stored as Null.
@@ -91,6 +97,7 @@ private:
     KapflyvningerDialog& dialog_;
     forms::DataControl* race_ = nullptr;
     QString OldSlipTid;
+    RaceRelease release_;
 };
 
 } // namespace pv::races

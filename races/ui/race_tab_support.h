@@ -36,13 +36,6 @@ struct RaceDialogState {
     QString TastetKodenr;
 };
 
-// The release of the race shown, as its header tab's boxes hold it (not yet saved).
-struct RaceRelease {
-    QString station;
-    QString date;
-    QString time;
-};
-
 // Controls of the race dialog, named as the user and the tests know them.
 QLineEdit* namedLineEdit(QWidget* parent, const char* name, int maxLength = 0);
 QComboBox* namedComboBox(QWidget* parent, const char* name);

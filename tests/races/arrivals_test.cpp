@@ -1,9 +1,14 @@
 #include "calculation/flight_time_db.h"
+#include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
+#include "platform/value/format.h"
 #include "races/arrivals.h"
 #include "tests/races/race_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 namespace pv::races {
 namespace {
@@ -21,11 +26,18 @@ TEST(ArrivalCells, ArrivalsDaysAndClockNumbers)
         {"1a3512", nullptr, arrival},
     };
     for (const auto& c : arrivals) {
-        const CellCheck check = checkArrival(c.typed);
+        const ArrivalCheck check = checkArrival(c.typed);
         EXPECT_EQ(check.refusal.value_or(QString()), QString::fromUtf8(c.refusal ? c.refusal : "")) << c.typed;
-        if (c.kept) {
-            EXPECT_EQ(check.text, c.kept) << c.typed;
+        if (!c.kept || !*c.kept) {
+            EXPECT_FALSE(check.time) << c.typed;
+            continue;
         }
+        ASSERT_TRUE(check.time) << c.typed;
+        EXPECT_EQ(FormatS(*check.time, "hh:nn:ss"), c.kept) << c.typed;
+        // The very value the arrival's date field stores for TT:MM:SS, so the row's write and
+        // every later calculation from the stored row read the time the grid computed from.
+        EXPECT_TRUE(check.time->identical(dao::valueForField(Variant(c.kept), dao::FieldType::Date)))
+            << c.typed << " " << check.time->debugString().toStdString();
     }
     const struct {
         const char* typed;
@@ -54,20 +66,49 @@ TEST(ArrivalCells, TheRowsInputUsesTheDialogsReleaseAndStation)
     EXPECT_FALSE(clockExists(club.db, "Han's", "02", Variant(22)));
     EXPECT_FALSE(clockExists(club.db, "Han's", "01", Variant(23)));
 
-    // A station number of two characters counts whole.
-    const calc::FlyvetidInput in = arrivalInput(Variant("Han's"), "12", Variant(22), Variant("01"), "31-05-25", "07:00",
-                                                Variant(1), Variant("12:00:00"));
+    // A station number of two characters counts whole; the arrival as its cell stores it.
+    const RaceRelease release = readRelease("12", "31-05-25", "07:00");
+    const calc::FlyvetidInput in =
+        arrivalInput(release, Variant(22), Variant("Han's"), Variant("01"), Variant(1), *checkArrival("120000").time);
     const calc::FlyvetidOutput out = calc::BeregnFlyvetid(club.db, in);
     EXPECT_EQ(out.result, calc::flyvetid::Computed);
     EXPECT_EQ(CStr(out.tid), "05:00:00");
     EXPECT_EQ(CLng(out.meterPrMin), 1000);
 
     const calc::FlyvetidOutput empty = calc::BeregnFlyvetid(
-        club.db, arrivalInput(Variant("Han's"), "12", Variant(22), Variant("01"), "31-05-25", "07:00", Variant(1),
-                              Variant("")));
+        club.db, arrivalInput(release, Variant(22), Variant("Han's"), Variant("01"), Variant(1), Variant("")));
     EXPECT_TRUE(empty.tid.isNull());
     EXPECT_TRUE(empty.korrigeretHjemkomst.isNull());
     EXPECT_EQ(empty.meterPrMin.numberValue(), 0);
+
+    const calc::FlyvetidOutput unreadable = calc::BeregnFlyvetid(
+        club.db, arrivalInput(readRelease("12", "31-05-25", "07:00:00"), Variant(22), Variant("Han's"), Variant("01"),
+                              Variant(1), Variant("12:00:00")));
+    EXPECT_EQ(unreadable.result, calc::flyvetid::NoRelease);
+}
+
+TEST(ArrivalCells, TheSameInputIsTheSameInEveryFieldAndType)
+{
+    const calc::FlyvetidInput in{Variant("Hansen"), Variant("12"), Variant(22), Variant("01"), Variant::date(45808),
+                                 Variant::date(7 / 24.0), Variant("1"), Variant::date(0.5)};
+    EXPECT_TRUE(sameArrivalInput(in, in));
+    const std::function<void(calc::FlyvetidInput&)> changes[] = {
+        [](calc::FlyvetidInput& i) { i.slagRef = Variant("Jensen"); },
+        [](calc::FlyvetidInput& i) { i.station = Variant("13"); },
+        [](calc::FlyvetidInput& i) { i.uge = Variant(23); },
+        [](calc::FlyvetidInput& i) { i.urNr = Variant("02"); },
+        [](calc::FlyvetidInput& i) { i.slipDato = Variant::date(45809); },
+        [](calc::FlyvetidInput& i) { i.slipTid = Variant::date(8 / 24.0); },
+        [](calc::FlyvetidInput& i) { i.doegn = Variant(1); }, // the same day as a number
+        [](calc::FlyvetidInput& i) { i.hjemkomst = Variant("12:00:00"); }, // the same time as a text
+        [](calc::FlyvetidInput& i) { i.hjemkomst = Variant::null(); },
+    };
+    for (std::size_t n = 0; n < std::size(changes); ++n) {
+        calc::FlyvetidInput other = in;
+        changes[n](other);
+        EXPECT_FALSE(sameArrivalInput(in, other)) << "change " << n;
+        EXPECT_FALSE(sameArrivalInput(other, in)) << "change " << n;
+    }
 }
 
 TEST(LoftGame, ALoftJoinsOnceAndLeaves)

@@ -1,11 +1,14 @@
 #include "platform/value/conversions.h"
 #include "platform/value/dates.h"
+#include "platform/value/format.h"
 #include "races/release.h"
 #include "tests/races/race_fixture.h"
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace pv::races {
 namespace {
@@ -76,6 +79,36 @@ TEST(ReleaseChecks, TimesAreRealTimesOfDayInDigits)
         ASSERT_EQ(checked.has_value(), c.kept != nullptr) << c.typed;
         if (checked) {
             EXPECT_EQ(*checked, c.kept);
+        }
+    }
+}
+
+TEST(ReleaseChecks, TheReleaseIsReadOnceFromItsBoxes)
+{
+    // What a box may hold once shown or accepted, and what the calculation gets of it; the bound
+    // time box shows TT:MM:SS until the header writes it as TT:MM, a text that is no release time.
+    const struct {
+        const char *date, *time;
+        const char *day, *clock; // nullptr: Null
+    } cases[] = {
+        {"31-05-25", "07:00", "31-05-2025", "07:00:00"}, {"31-05-2025", "23:59", "31-05-2025", "23:59:00"},
+        {"310525", "0700", "31-05-2025", "07:00:00"},    {"", "", nullptr, nullptr},
+        {"31-02-25", "24:00", nullptr, nullptr},         {"31-05-25", "07:00:00", "31-05-2025", nullptr},
+        {"31.05.25", "00:00", nullptr, "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        const RaceRelease release = readRelease("12", c.date, c.time);
+        EXPECT_EQ(release.station, "12");
+        const auto shown = [](const Variant& v, const char* picture) {
+            return v.isNull() ? QStringLiteral("<Null>") : (v.isDate() ? FormatS(v, picture) : v.debugString());
+        };
+        EXPECT_EQ(shown(release.date, "dd-mm-yyyy"), c.day ? c.day : "<Null>") << c.date;
+        EXPECT_EQ(shown(release.time, "hh:nn:ss"), c.clock ? c.clock : "<Null>") << c.time;
+        if (!release.date.isNull()) {
+            EXPECT_EQ(release.date.rawDouble(), std::floor(release.date.rawDouble())) << "a day without its time";
+        }
+        if (!release.time.isNull()) {
+            EXPECT_LT(release.time.rawDouble(), 1.0) << "a time without its day";
         }
     }
 }

@@ -243,6 +243,33 @@ TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
     EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "12:00:00") << "the row is saved all the same";
 }
 
+TEST_F(Arrivals, AnArrivalBeforeTheReleaseSaysSoAndTheRowIsSavedWithoutResults)
+{
+    grid->moveTo(0, 10);
+    test::typeKeys("1");
+    test::typeKeys("01");
+    grid->moveTo(0, 9);
+    ui.setNextAnswer(Answer::Ok);
+    test::typeKeys("063000");
+    EXPECT_EQ(ui.texts(), QStringList{"Hjemkomst ligger før sliptid. Check sliptid og -dato."}) << "told once";
+    EXPECT_EQ(ui.last().title, "Fejl");
+    EXPECT_EQ(entry("123-21-0456", "Tid"), "<Null>");
+    EXPECT_EQ(entry("123-21-0456", "Meter / min"), "0");
+    EXPECT_EQ(entry("123-21-0456", "Hjemkomst"), "06:30:00");
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(test::focusedName(), "DBGrid3");
+
+    // The next row is typed on as usual.
+    grid->moveTo(1, 10);
+    test::typeKeys("1");
+    test::typeKeys("01");
+    grid->moveTo(1, 9);
+    test::typeKeys("120000");
+    grid->saveRow();
+    EXPECT_EQ(entry("123-21-0457", "Tid"), "05:00:00");
+    EXPECT_EQ(ui.texts().size(), 1);
+}
+
 TEST_F(Arrivals, ClockDetailsGivenAsTheRowIsSavedAreComputedWith)
 {
     // A row whose clock has no details in the week: the arrival's commit computes no results, the

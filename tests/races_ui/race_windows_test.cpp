@@ -716,5 +716,42 @@ TEST_F(ReleaseBoxes, AChangedStationRecomputesTheRace)
     EXPECT_EQ(CLng(rs.value(0)), 500);
 }
 
+TEST_F(ReleaseBoxes, TheArrivalsAreComputedFromTheReleaseAsAccepted)
+{
+    auto* tabs = child<forms::TabWidget>(dialog, "SSTab1");
+    auto* grid = child<forms::DataGrid>(dialog, "DBGrid3");
+    const auto typeArrival = [&](const char* digits) {
+        tabs->setCurrentIndex(3);
+        ASSERT_EQ(grid->rowCount(), 1);
+        grid->setFocus();
+        grid->moveTo(0, 9);
+        test::typeKeys(digits);
+        ASSERT_TRUE(grid->saveRow());
+    };
+    const auto speed = [&] {
+        dao::Recordset rs = club.db.openRecordset("SELECT [Meter / min] FROM Deltagere", dao::RecordsetType::Snapshot);
+        return CLng(rs.value(0));
+    };
+
+    auto* station = child<QComboBox>(dialog, "DBCombo2");
+    station->setFocus();
+    station->setCurrentIndex(station->findText("456 Rødby"));
+    QTest::keyClick(station, Qt::Key_Tab);
+    typeArrival("120000");
+    EXPECT_EQ(tid(), "05:00:00");
+    EXPECT_EQ(speed(), 500) << "the station as stored";
+
+    tabs->setCurrentIndex(0);
+    sliptid->setFocus();
+    sliptid->selectAll();
+    QTest::keyClicks(sliptid, "0800");
+    ASSERT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Station = '456' AND Sliptid = #08:00#"), 1);
+    ASSERT_EQ(tid(), "04:00:00") << "the stored arrival recomputed";
+    typeArrival("130000");
+    EXPECT_EQ(tid(), "05:00:00") << "the release time as accepted";
+    EXPECT_EQ(speed(), 500);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
+}
+
 } // namespace
 } // namespace pv::races
