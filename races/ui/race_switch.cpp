@@ -1,0 +1,172 @@
+// The race dialog's moves to another race: the week, colour-code and station boxes as they are
+// left, and the race shown read again.
+#include "core/record_commands.h"
+#include "core/session.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/tab_widget.h"
+#include "platform/forms/window_helpers.h"
+#include "platform/interaction/interaction.h"
+#include "platform/value/errors.h"
+#include "races/race_dialog_data.h"
+#include "races/race_header.h"
+#include "races/race_texts.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "races/ui/RaceHeaderTab.h"
+#include "races/ui/race_tab_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace pv::races {
+
+std::optional<QString> KapflyvningerDialog::saveRaceShown()
+{
+    try {
+        R_Kapflyvning->updateRecord();
+    } catch (const RuntimeError&) {
+        return QStringLiteral("Fejl ved opdatering af kapflyvning.");
+    }
+    return std::nullopt;
+}
+
+void KapflyvningerDialog::InitKapflyvning()
+{
+    // It lets pending events run, among which it may be asked again (a refresh, another race):
+    // that read runs after this one, not inside it.
+    if (initialising_) {
+        initAgain_ = true;
+        return;
+    }
+    FlagGuard running(initialising_);
+    do {
+        initAgain_ = false;
+        readRaceAgain();
+    } while (initAgain_);
+}
+
+void KapflyvningerDialog::readRaceAgain()
+{
+    const int shown = SSTab1->currentIndex();
+    Session& s = session();
+    R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
+                                   {Variant(raceKey())});
+    R_Kapflyvning->refresh();
+    // A race reached by a switch is marked for recalculation, as one opened from the list is.
+    markRaceForRecalculation(s.Db, raceKey());
+    CheckRegi();
+    header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
+    CalcAntal();
+    forms::letPendingEventsRun();
+    SSTab1->setCurrentIndex(TabGeneral);
+    SSTab1->setCurrentIndex(shown);
+}
+
+std::optional<Message> KapflyvningerDialog::weekLeft()
+{
+    QComboBox* weekBox = header_->Combo0;
+    QComboBox* colourBox = header_->Farvekode;
+    const QString week = weekBox->currentText();
+    if (week == OldUge) {
+        writeCaption();
+        return std::nullopt;
+    }
+    Session& s = session();
+    std::optional<QString> refusal;
+    {
+        forms::BusySection busy;
+        refusal = saveRaceShown();
+        const WeekSwitch found =
+            refusal ? WeekSwitch() : findWeekSwitch(s.Db, week, colourBox->currentText(), raceShownInDialog);
+        if (!refusal && found.outcome != WeekSwitch::Outcome::Switched)
+            refusal = found.message(week);
+        if (!refusal) {
+            CurrentWeek = found.week;
+            s.AktuelUge = found.week;
+            setCurrentRecord(found.key);
+            CurrentFarvekode = found.farvekode;
+            colourBox->clear();
+            colourBox->addItems(found.farvekoder);
+            colourBox->setEditText(CurrentFarvekode);
+            OldFarvekode = CurrentFarvekode;
+            try {
+                InitKapflyvning();
+                LoadForfald();
+            } catch (const RuntimeError& e) {
+                showError(e.text());
+            }
+            OldUge = week;
+        }
+    }
+    if (refusal) {
+        // The race shown stays; the box gets its week back and keeps the focus.
+        weekBox->setEditText(OldUge);
+        return fejl(*refusal);
+    }
+    writeCaption();
+    return std::nullopt;
+}
+
+std::optional<Message> KapflyvningerDialog::colourCodeLeft()
+{
+    QComboBox* colourBox = header_->Farvekode;
+    const QString typed = colourBox->currentText();
+    if (typed == OldFarvekode) {
+        writeCaption();
+        return std::nullopt;
+    }
+    const QString week = header_->Combo0->currentText();
+    std::optional<QString> refusal;
+    {
+        forms::BusySection busy;
+        refusal = saveRaceShown();
+        if (!refusal) {
+            const ColourCodeSwitch found = findColourCodeSwitch(session().Db, week, typed, raceShownInDialog);
+            if (found.outcome == ColourCodeSwitch::Outcome::Switched) {
+                CurrentWeek = found.week;
+                setCurrentRecord(found.key);
+                CurrentFarvekode = found.farvekode;
+                try {
+                    InitKapflyvning();
+                } catch (const RuntimeError& e) {
+                    showError(e.text());
+                }
+                OldFarvekode = typed;
+            } else {
+                refusal = found.message(week, typed);
+            }
+        }
+    }
+    if (refusal) {
+        // The race shown stays; the box gets its colour code back and keeps the focus.
+        colourBox->setEditText(OldFarvekode);
+        return fejl(*refusal);
+    }
+    writeCaption();
+    return std::nullopt;
+}
+
+void KapflyvningerDialog::stationChanged(const QString& station)
+{
+    QLineEdit* stored = header_->txtStation;
+    const QString number = stationNumberOf(station);
+    if (stored->text() != number) {
+        stored->setText(number);
+        if (forms::FieldBinding* binding = R_Kapflyvning->bindingOf(stored))
+            binding->setDataChanged(true);
+    }
+    header_->takeRelease();
+    writeCaption();
+}
+
+std::optional<Message> KapflyvningerDialog::stationLeft()
+{
+    QComboBox* box = header_->DBCombo2;
+    if (box->currentText() != OldStation && !GemNySlipTid()) {
+        // GemNySlipTid has said why; the box gets its station back and keeps the focus.
+        box->setEditText(OldStation);
+        keepFocus(box);
+    }
+    return std::nullopt;
+}
+
+} // namespace pv::races
