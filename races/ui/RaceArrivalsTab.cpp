@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace pv::races {
@@ -112,11 +113,11 @@ void RaceArrivalsTab::setLofts(const QList<LoftItem>& lofts)
 
 void RaceArrivalsTab::load()
 {
-    // The window's activation comes back from the clock dialog while the save of a row (or the
-    // commit of its clock cell) still waits for that dialog: reading the rows again then would
-    // drop the row being saved, its arrival lost without a word. That save shows the row as it
-    // is written.
-    if (askingClock_)
+    // A race window standing on its own (no main window) gets its activation back from a message
+    // or the clock dialog while the check of a cell or the save of a row still waits for that
+    // window: reading the rows again then would drop the row being stored, its arrival lost
+    // without a word. That store shows the row as it is written.
+    if (storing_)
         return;
     computed_.reset();
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
@@ -184,6 +185,7 @@ bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
 
 void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
 {
+    const QScopedValueRollback<bool> storing(storing_, true);
     const int c = event.column;
     const QString t = valueText(event.value);
     CellCheck check{t, std::nullopt};
@@ -233,6 +235,7 @@ void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
 {
+    const QScopedValueRollback<bool> storing(storing_, true);
     try {
         const QString urNr = valueText(DBGrid3->columnValue(Ur));
         if (!urNr.isEmpty()) {

@@ -69,6 +69,9 @@ private:
     KapflyvningerDialog& dialog_;
     // The clock-information dialog is open: the grid keeps its row while it waits for it.
     bool askingClock_ = false;
+    // A cell is checked or the row completed for its save: what they show (a message, the clock
+    // dialog) may hand the window its activation back before they end.
+    bool storing_ = false;
     std::optional<ComputedRow> computed_;
 };
 

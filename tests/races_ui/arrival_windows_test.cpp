@@ -8,6 +8,7 @@
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/Uroplysn.h"
 #include "tests/races/race_fixture.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
@@ -123,6 +124,7 @@ TEST_F(Arrivals, EnterWalksTheShownColumnsAndSavesAtTheEnd)
 
 TEST_F(Arrivals, RefusedCellsKeepTheirTextAndDeleteDoesNothing)
 {
+    test::showQuestionsOnScreen(ui); // each message takes the activation while its cell waits
     const struct {
         int column;
         const char *typed, *message;
@@ -245,6 +247,8 @@ TEST_F(Arrivals, ADeviationNotAcceptedGivesItsReasonAndEmptyResults)
 
 TEST_F(Arrivals, AnArrivalBeforeTheReleaseSaysSoAndTheRowIsSavedWithoutResults)
 {
+    // The message is a window of its own that takes the activation while the row is saved.
+    test::showQuestionsOnScreen(ui);
     grid->moveTo(0, 10);
     test::typeKeys("1");
     test::typeKeys("01");
