@@ -14,6 +14,7 @@
 #include "platform/value/value_functions.h"
 #include "platform/dao/damaged_file.h"
 #include "schema/club_file_check.h"
+#include "schema/club_file_swap.h"
 #include "schema/club_files.h"
 
 #include <QCoreApplication>
@@ -132,11 +133,11 @@ QString openSessionDatabase(Session& s, dao::Workspace& ws, const QString& conne
     QStringList reasons;
     if (damaged)
         reasons << schema::damagedClubFileText(dataPath);
-    if (!schema::canWriteClubFile(dataPath))
+    if (!dao::canWriteFile(dataPath))
         reasons << schema::readOnlyClubFileText(dataPath);
     const QString reason = reasons.join(QStringLiteral("\r\n\r\n"));
     dao::setReadOnlyReason(dataPath, reason);
-    s.Db = ws.openDatabase(dataPath, dao::OpenOptions{false, !reason.isEmpty(), connect});
+    s.Db = ws.openDatabase(dataPath, dao::OpenOptions{false, !reason.isEmpty(), connect, damaged});
     return reason;
 }
 
@@ -152,7 +153,7 @@ bool openClubDatabase(Session& s, QString* warning)
             // and a damaged one is found before anything writes to it.
             dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
             const bool club = schema::isClubDatabase(probe);
-            const bool damaged = club && !schema::passesQuickCheck(probe);
+            const bool damaged = club && !probe.passesCheck(dao::SoundnessCheck::Quick);
             probe.close();
             if (!club)
                 return false;
@@ -316,7 +317,7 @@ void ReopenDatabase(Session& s)
     bool damaged = false;
     {
         dao::Database probe = ws.openDatabase(s.dataMdbPath(), false, true, connect);
-        damaged = !schema::passesQuickCheck(probe);
+        damaged = !probe.passesCheck(dao::SoundnessCheck::Quick);
         probe.close();
     }
     openSessionDatabase(s, ws, connect, damaged);

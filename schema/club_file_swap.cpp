@@ -1,6 +1,6 @@
-#include <sqlite3.h>
 #include "schema/club_file_swap.h"
 
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
@@ -75,12 +75,7 @@ void checkOpens(const QString& path, const QString& password, CandidateCheck lev
             return;
         }
         // Anything else (joined from pieces, written row by row) must check out whole.
-        sqlite3_stmt* check = nullptr;
-        bool ok = sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
-            && sqlite3_step(check) == SQLITE_ROW
-            && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-        sqlite3_finalize(check);
-        if (!ok)
+        if (!db.passesCheck(dao::SoundnessCheck::Full))
             throw dao::DaoError::of(dao::jet::UnrecognizedFormat, {path});
     } catch (...) {
         db.close();
@@ -95,8 +90,7 @@ dao::Database takeClubFileAlone(const QString& dataPath, const QString& password
 {
     // The engine would open a file it cannot write read-only without a word, and the work fail
     // later on a working file's name; the person gets start-up's words for it instead.
-    if (QFileInfo::exists(dataPath)
-        && (!(QFile::permissions(dataPath) & QFileDevice::WriteOwner) || !canWriteClubFile(dataPath)))
+    if (QFileInfo::exists(dataPath) && !dao::canWriteFile(dataPath))
         throw RuntimeError(kFileAccessError, readOnlyClubFileText(dataPath));
     dao::Database db;
     try {
@@ -149,6 +143,29 @@ void removeStaleWorkingFiles(const QString& programFolder)
 QString passwordConnect(const QString& password)
 {
     return password.isEmpty() ? QString() : QStringLiteral(";PWD=") + password;
+}
+
+void settleStoppedReplacement(const QString& programFolder)
+{
+    const QStringList left = staleWorkingFiles(programFolder);
+    if (left.isEmpty())
+        return;
+    const QString dataPath = files::resolve(programFolder, QStringLiteral("data.mdb"));
+    if (files::isOpenByAnotherProcess(dataPath))
+        return;
+    for (const QString& path : left)
+        if (files::isOpenByAnotherProcess(path))
+            return;
+    // The old file is set aside (a second name of the club file) before the new one is renamed
+    // into place, and the new one was checked before: the club file is the old or the new one,
+    // both sound, unless the new one did not open for the session and the old could not be put
+    // back before the stop.
+    const QString aside = files::resolve(programFolder, kAsideFile);
+    if (QFileInfo::exists(aside) && !dao::isSoundFile(dataPath, dao::SoundnessCheck::Quick)
+        && dao::isSoundFile(aside, dao::SoundnessCheck::Quick))
+        renameOver(aside, dataPath);
+    for (const QString& path : staleWorkingFiles(programFolder))
+        QFile::remove(path);
 }
 
 void removeLeftover(const QString& path)
@@ -216,7 +233,10 @@ ClubFileReplacement replaceClubDatabase(const QString& candidate, const QString&
 {
     checkOpens(candidate, password, check);
     dao::Database alone = takeClubFileAlone(dataPath, dataPassword.value_or(password));
-    QFile::setPermissions(candidate, QFile::permissions(dataPath));
+    // The owner's, group's and others' bits only: Qt's "user" bits say what this process may do,
+    // and would give root's write right to the owner.
+    QFile::setPermissions(candidate, QFile::permissions(dataPath)
+                                         & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
     syncPath(candidate);
     const QString aside = files::resolve(QFileInfo(dataPath).path(), kAsideFile);
     if (checkpoint)

@@ -102,6 +102,13 @@ QStringList staleWorkingFiles(const QString& programFolder);
 // their journals); never data.mdb nor the kept old file.
 void removeStaleWorkingFiles(const QString& programFolder);
 
+// A replacement of the club file (repair, rebuild, total restore) stopped before it cleared its
+// working files (the program was killed): when the club file is no sound database and the old
+// one set aside is, the old one is put back; then every working file goes. Nothing is done while
+// another process holds the club file or a working file open (another copy at its work), and a
+// file that cannot be deleted is left.
+void settleStoppedReplacement(const QString& programFolder);
+
 // Deletes a file when it exists; throws pv::RuntimeError when it exists and cannot be deleted.
 void removeLeftover(const QString& path);
 

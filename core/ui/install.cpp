@@ -9,7 +9,6 @@
 #include "platform/forms/activation_hand_back.h"
 #include "platform/forms/alt_letters.h"
 #include "platform/forms/focus_selection.h"
-#include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/ui/qt_interaction.h"
@@ -34,7 +33,6 @@ void installCore(shell::Registry& r)
     forms::installFixedDialogFrames();
     forms::installActivationHandBack();
     forms::installAltLettersNeverType();
-    forms::setDataCannotBeStored([] { return session().Db.isOpen() && session().Db.onReadOnlyFile(); });
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

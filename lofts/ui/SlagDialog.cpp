@@ -540,16 +540,12 @@ void SlagDialog::unloadSteps()
 void SlagDialog::closeEvent(QCloseEvent* event)
 {
     try {
-        savePendingEdits();
-        forms::CloseDataControls(this);
+        forms::CloseDataControlsOrDiscard(this, [this] { savePendingEdits(); });
     } catch (const RuntimeError& e) {
-        if (!forms::tellReadOnlyRefusal(this, e)) {
-            // The edits stay for correction; the window stays open.
-            showError(e.text());
-            event->ignore();
-            return;
-        }
-        forms::DiscardDataControls(this); // a read-only file stores nothing: the edits go
+        // The edits stay for correction; the window stays open.
+        showError(e.text());
+        event->ignore();
+        return;
     }
     try {
         unloadSteps();

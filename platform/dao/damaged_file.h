@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dao/database.h"
+
 #include <QString>
 
 #include <vector>
@@ -22,6 +24,18 @@ struct RepairReport {
 // Workspace::repairDatabase, with its report). 3343 when not even those can be read; the disk's
 // own "full" (3026) when the new file does not fit.
 RepairReport repairDamagedFile(const QString& path);
+
+// The soundness check of the closed file `path`, opened read-only for it: false for a file that
+// is missing, empty, no database or fails the check.
+bool isSoundFile(const QString& path, SoundnessCheck depth);
+
+// True when this process can write the file `path` and create its journal beside it: false for a
+// write-protected file, a write-protected folder or a file system mounted read-only.
+bool canWriteFile(const QString& path);
+
+// True while a database of this process is open read-only on a file whose writes are refused
+// with a reason (setReadOnlyReason): what the program's windows edit cannot be stored.
+bool openFileCannotBeStored();
 
 // Writes to the file `path` through a read-only open are refused with `reason` (error 3027) in
 // place of the engine's general text, for every open of it in this process; an empty reason

@@ -14,6 +14,9 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace pv::dao {
 
 namespace {
@@ -22,6 +25,7 @@ namespace {
 // and a shared open refuses one open exclusively (SQLite's own lock covers other processes).
 struct OpenFile {
     int count = 0;
+    int readOnlyCount = 0; // of `count`, the read-only opens
     bool exclusive = false;
 };
 QMutex openFilesMutex;
@@ -231,7 +235,11 @@ void DatabaseImpl::close()
     QMutexLocker lock(&openFilesMutex);
     const QString key = fileKey(path);
     auto it = openFiles().find(key);
-    if (it != openFiles().end() && --it->count <= 0)
+    if (it == openFiles().end())
+        return;
+    if (readOnly)
+        --it->readOnlyCount;
+    if (--it->count <= 0)
         openFiles().erase(it);
 }
 
@@ -255,6 +263,56 @@ void setReadOnlyReason(const QString& path, const QString& reason)
         readOnlyReasons().remove(fileKey(path));
     else
         readOnlyReasons().insert(fileKey(path), reason);
+}
+
+bool openFileCannotBeStored()
+{
+    QMutexLocker lock(&openFilesMutex);
+    for (auto it = openFiles().cbegin(); it != openFiles().cend(); ++it)
+        if (it->readOnlyCount > 0 && readOnlyReasons().contains(it.key()))
+            return true;
+    return false;
+}
+
+bool passesCheck(sqlite3* db, SoundnessCheck depth)
+{
+    try {
+        Statement st(db, depth == SoundnessCheck::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                        : QStringLiteral("PRAGMA integrity_check"));
+        return st.step() && st.text(0) == QLatin1String("ok");
+    } catch (const DaoError&) {
+        // a check the engine cannot finish: damaged
+        return false;
+    }
+}
+
+bool isSoundFile(const QString& path, SoundnessCheck depth)
+{
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return false;
+    DatabaseImpl impl;
+    try {
+        impl.open(path, SQLITE_OPEN_READONLY);
+    } catch (const DaoError&) {
+        // a file the engine cannot open is no sound database
+        return false;
+    }
+    const bool sound = passesCheck(impl.handle(), depth);
+    impl.close();
+    return sound;
+}
+
+namespace {
+bool accessible(const QString& path, int mode)
+{
+    // The effective user decides, and a file system mounted read-only refuses even root.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+} // namespace
+
+bool canWriteFile(const QString& path)
+{
+    return accessible(path, W_OK) && accessible(QFileInfo(path).absolutePath(), W_OK | X_OK);
 }
 
 void DatabaseImpl::checkWritable() const
@@ -589,7 +647,13 @@ void DatabaseImpl::selectInto(const TranslatedStatement& t, const Parameters& pa
 Database::Database() = default;
 
 bool Database::isOpen() const { return d_ && d_->isOpen(); }
-bool Database::onReadOnlyFile() const { return d_ && d_->readOnly; }
+FileState Database::fileState() const
+{
+    if (!d_ || !d_->readOnly)
+        return FileState::Sound;
+    return d_->damaged ? FileState::Damaged : FileState::ReadOnly;
+}
+bool Database::nothingCanBeStored() const { return d_ && d_->readOnly; }
 QString Database::name() const { return d_ ? d_->path : QString(); }
 void Database::close()
 {
@@ -602,6 +666,8 @@ static DatabaseImpl& need(const std::shared_ptr<DatabaseImpl>& d)
         throw DaoError::of(jet::ObjectInvalid);
     return *d;
 }
+
+bool Database::passesCheck(SoundnessCheck depth) const { return dao::passesCheck(need(d_).handle(), depth); }
 
 // An entry point that reads definitions: another connection may have changed them.
 static DatabaseImpl& current(const std::shared_ptr<DatabaseImpl>& d)
@@ -739,12 +805,15 @@ Database Workspace::openDatabase(const QString& requested, const OpenOptions& op
     }
     auto impl = std::make_shared<DatabaseImpl>();
     impl->readOnly = options.readOnly;
+    impl->damaged = options.readOnly && options.damaged;
     impl->exclusive = options.exclusive;
     impl->open(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     {
         QMutexLocker lock(&openFilesMutex);
         OpenFile& f = openFiles()[key];
         ++f.count;
+        if (impl->readOnly)
+            ++f.readOnlyCount;
         impl->registered = true;
         f.exclusive = options.exclusive;
     }
@@ -813,13 +882,7 @@ RepairReport repairDamagedFile(const QString& requested)
     auto check = [](const QString& file) {
         DatabaseImpl impl;
         impl.open(file, SQLITE_OPEN_READWRITE);
-        bool ok = false;
-        try {
-            Statement st(impl.handle(), QStringLiteral("PRAGMA integrity_check"));
-            ok = st.step() && st.text(0) == QLatin1String("ok");
-        } catch (const DaoError&) {
-            // a check the engine cannot finish: damaged
-        }
+        const bool ok = passesCheck(impl.handle(), SoundnessCheck::Full);
         impl.close();
         return ok;
     };

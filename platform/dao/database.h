@@ -21,7 +21,20 @@ struct OpenOptions {
     bool readOnly = false;
     // The connect string as the original took it: "" or ";PWD=secret".
     QString connect;
+    // Opened read-only because the file failed its soundness check (Database::fileState).
+    bool damaged = false;
 };
+
+// What can be stored in an open file.
+enum class FileState {
+    Sound,    // opened for writing
+    ReadOnly, // opened read-only: write-protected, or only to be read
+    Damaged,  // opened read-only because it failed its soundness check
+};
+
+// How far a soundness check looks: SQLite's quick check (pages, cells and the free list, not
+// the indexes' contents) or its integrity check over the whole file.
+enum class SoundnessCheck { Quick, Full };
 
 // An open database file (an SQLite file under the program's own name, such as data.mdb).
 // Copies share one connection; close() ends it for every copy and for its recordsets. A
@@ -31,8 +44,14 @@ public:
     Database();
 
     bool isOpen() const;
-    // Opened read-only (a write-protected or damaged file): every write is refused.
-    bool onReadOnlyFile() const;
+    // The state of the file as it was opened (Sound for a database never opened).
+    FileState fileState() const;
+    // Nothing written through this database can be stored: it was opened read-only (a
+    // write-protected or damaged file), and every write is refused. Stays so after close().
+    bool nothingCanBeStored() const;
+    // Whether the file passes SQLite's check of `depth`; a check the engine cannot finish counts
+    // as damage.
+    bool passesCheck(SoundnessCheck depth) const;
     QString name() const; // the path of the file as opened
     void close();
 
@@ -82,6 +101,7 @@ private:
     friend class Workspace;
     friend class QueryDef;
     friend class TableRows;
+    friend class Recordset;
     explicit Database(std::shared_ptr<DatabaseImpl> d) : d_(std::move(d)) {}
     std::shared_ptr<DatabaseImpl> d_;
 };

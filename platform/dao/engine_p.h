@@ -148,6 +148,8 @@ Variant coerceToField(const Variant& value, const FieldData& field);
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.
 DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
+// SQLite's check of `depth` on the connection `db`; a check the engine cannot finish fails.
+bool passesCheck(sqlite3* db, SoundnessCheck depth);
 // The reason writes to the file `path` are refused (setReadOnlyReason), empty when none is set.
 QString readOnlyReasonOf(const QString& path);
 
@@ -342,6 +344,7 @@ public:
     QString path;
     bool exclusive = false;
     bool readOnly = false;
+    bool damaged = false; // opened read-only for a failed soundness check
     // A write's refusal on a read-only open: the file's reason (setReadOnlyReason) or the
     // engine's general text.
     DaoError readOnlyError() const;

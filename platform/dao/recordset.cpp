@@ -526,7 +526,7 @@ void Recordset::close()
     }
 }
 bool Recordset::updatable() const { return impl().canUpdate; }
-bool Recordset::onReadOnlyFile() const { return impl().db->readOnly; }
+Database Recordset::database() const { return Database(impl().db); }
 
 bool Recordset::eof() const { impl().check(); return d_->eof(); }
 bool Recordset::bof() const { impl().check(); return d_->bof(); }

@@ -11,6 +11,7 @@
 
 namespace pv::dao {
 
+class Database;
 class RecordsetImpl;
 
 // A bookmark: identifies a row of one recordset until the recordset is read again (Requery);
@@ -44,8 +45,9 @@ public:
     bool isOpen() const;
     void close();
     bool updatable() const;
-    // Whether its database is open read-only: an edit can be made, but no update stores it.
-    bool onReadOnlyFile() const;
+    // The database it reads (Database::nothingCanBeStored: an edit can be made, but no update
+    // stores it).
+    Database database() const;
 
     // Position.
     bool eof() const;

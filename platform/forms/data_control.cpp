@@ -528,7 +528,7 @@ FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
     // is written, where the message could not say which box it was.
     SetNumberCheck(box, [control = QPointer<DataControl>(this), field]() -> std::optional<dao::FieldType> {
         // Nothing typed is stored in a file that cannot be written; its close says so once.
-        if (!control || !control->hasRecordset() || control->recordset().onReadOnlyFile())
+        if (!control || !control->hasRecordset() || control->recordset().database().nothingCanBeStored())
             return std::nullopt;
         const int index = control->fieldIndex(field);
         if (index < 0)

@@ -575,7 +575,7 @@ bool DataGrid::saveRowOnLeaving()
 
 bool DataGrid::onFileThatCannotBeWritten() const
 {
-    return source_ && source_->hasRecordset() && source_->recordset().onReadOnlyFile();
+    return source_ && source_->hasRecordset() && source_->recordset().database().nothingCanBeStored();
 }
 
 bool DataGrid::deleteRow()

@@ -1,5 +1,6 @@
 #include "platform/forms/leave_check.h"
 
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/event_rules.h"
 #include "platform/value/errors.h"
@@ -20,17 +21,11 @@ namespace {
 // True while a leave check runs or hands the focus back: no other check may start then.
 bool checking = false;
 
-std::function<bool()>& cannotBeStoredTest()
-{
-    static std::function<bool()> test;
-    return test;
-}
-
-// Whether nothing the windows edit can be stored now (the club file is open read-only).
+// Whether nothing the windows edit can be stored now: the data layer has the club file open
+// read-only, damaged or write-protected.
 bool nothingCanBeStored()
 {
-    const std::function<bool()>& test = cannotBeStoredTest();
-    return test && test();
+    return dao::openFileCannotBeStored();
 }
 
 bool within(const QWidget* widget, const QWidget* container)
@@ -279,11 +274,6 @@ void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePa
 {
     if (box && check)
         new BoxCheck(box, std::move(check), freePassage);
-}
-
-void setDataCannotBeStored(std::function<bool()> cannotBeStored)
-{
-    cannotBeStoredTest() = std::move(cannotBeStored);
 }
 
 void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType)

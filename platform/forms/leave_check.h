@@ -31,12 +31,11 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 // frame's close box, the program's end, the keyboard), and a refusal keeps the window open.
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
 
-// Tells the checks whether what the windows edit can be stored now (false while the club file is
-// open read-only, write-protected or damaged). Where it cannot, a refusal guards nothing stored:
-// it still holds the focus within its window (whose buttons may act on the box), but a move to
+// Where nothing the windows edit can be stored (the data layer has the club file open read-only,
+// write-protected or damaged: dao::openFileCannotBeStored), a refusal guards nothing stored: it
+// still holds the focus within its window (whose buttons may act on the box), but a move to
 // another window is told and let go, and a window closes without its boxes' checks, so a box
-// that could never be stored keeps no one. Set once at the program's start.
-void setDataCannotBeStored(std::function<bool()> cannotBeStored);
+// that could never be stored keeps no one.
 
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
 // the field cannot take ("abc", a number beyond its range) is refused as the box is left, with

@@ -1,11 +1,12 @@
 #include "platform/forms/read_only_refusal.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/forms/data_control.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QObject>
+#include <QVariant>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,16 +15,10 @@
 namespace pv::forms {
 
 namespace {
-// Marks a window that has told the refusal; it goes with the window.
-class RefusalTold : public QObject {
-public:
-    using QObject::QObject;
-};
-// Marks a window that has told a damaged read.
-class DamageTold : public QObject {
-public:
-    using QObject::QObject;
-};
+// What a form has told, kept on the form itself (and gone with it).
+constexpr char kRefusalTold[] = "pv_readOnlyRefusalTold";
+constexpr char kDamageTold[] = "pv_damagedReadTold";
+
 // The form `w` belongs to: a top-level window or a child window of the main window's area.
 QWidget* formOf(QWidget* w)
 {
@@ -32,17 +27,15 @@ QWidget* formOf(QWidget* w)
     return w;
 }
 
-// Whether the form of `window` told its refusal of kind `Told` before; marks it as told now.
-template <class Told>
-bool toldBefore(QWidget* window)
+// Whether the form of `window` told the refusal `told` before; marks it as told now.
+bool toldBefore(QWidget* window, const char* told)
 {
     QWidget* top = formOf(window);
     if (!top)
         return false;
-    for (const QObject* child : top->children())
-        if (dynamic_cast<const Told*>(child))
-            return true;
-    new Told(top);
+    if (top->property(told).toBool())
+        return true;
+    top->setProperty(told, true);
     return false;
 }
 } // namespace
@@ -51,7 +44,7 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e)
 {
     if (!dao::isReadOnlyRefusal(e))
         return false;
-    if (!toldBefore<RefusalTold>(window))
+    if (!toldBefore(window, kRefusalTold))
         showError(e.text());
     return true;
 }
@@ -60,7 +53,7 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
 {
     if (!dao::isDamagedRead(e))
         return false;
-    if (toldBefore<DamageTold>(window))
+    if (toldBefore(window, kDamageTold))
         return true;
     // Not inside the event that met it (a paint, a half-handled click): once it is done.
     const QString text = e.text();
@@ -72,6 +65,19 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
         }
     });
     return true;
+}
+
+void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
+{
+    try {
+        if (store)
+            store();
+        CloseDataControls(window);
+    } catch (const RuntimeError& e) {
+        if (!tellReadOnlyRefusal(window, e))
+            throw;
+        DiscardDataControls(window); // nothing is stored: the edits go
+    }
 }
 
 } // namespace pv::forms

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace pv {
@@ -19,5 +21,12 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 // form is told (titled "Fejl", once the event is done); later ones there are quiet, as the person
 // knows by then and every way out of the window still works. False for any other error.
 bool tellDamagedRead(QWidget* window, const RuntimeError& e);
+
+// The close of a window that edits through data controls: runs `store` (the window's own pending
+// edits, when it has any) and closes the window's data controls, which writes theirs. Where the
+// file refuses them because nothing can be stored, the refusal is told once (tellReadOnlyRefusal)
+// and the controls' edits are discarded, so the window may close. Any other error is raised with
+// the edits kept, for the window to show and stay open.
+void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store = {});
 
 } // namespace pv::forms

@@ -415,15 +415,12 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         }
     }
     try {
-        forms::CloseDataControls(this);
+        forms::CloseDataControlsOrDiscard(this);
     } catch (const RuntimeError& e) {
-        if (!forms::tellReadOnlyRefusal(this, e)) {
-            // The race's pending edits could not be written: the dialog stays open with them.
-            showError(e.text());
-            event->ignore();
-            return;
-        }
-        forms::DiscardDataControls(this); // a read-only file stores nothing: the edits go
+        // The race's pending edits could not be written: the dialog stays open with them.
+        showError(e.text());
+        event->ignore();
+        return;
     }
     event->accept();
     QWidget::closeEvent(event);

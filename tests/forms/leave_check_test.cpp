@@ -1,3 +1,4 @@
+#include "platform/dao/damaged_file.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "tests/forms/platform_demo_dialog.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -190,7 +192,6 @@ protected:
         checked->setFocus();
         QTest::keyClicks(checked, "x");
     }
-    void TearDown() override { setDataCannotBeStored(nullptr); }
 
     test::ScriptedInteraction ui;
     QMainWindow main;
@@ -202,11 +203,30 @@ protected:
     int runs = 0;
 };
 
+// A file open read-only with the reason its writes are refused, as start opens a damaged or
+// write-protected club file.
+struct FileThatCannotBeStored {
+    QTemporaryDir dir;
+    QString path = dir.filePath("data.mdb");
+    dao::Database db;
+    FileThatCannotBeStored()
+    {
+        dao::Workspace::defaultWorkspace().createDatabase(path).close();
+        dao::setReadOnlyReason(path, "Kan ikke skrives.");
+        db = dao::Workspace::defaultWorkspace().openDatabase(path, dao::OpenOptions{false, true, {}});
+    }
+    ~FileThatCannotBeStored()
+    {
+        db.close();
+        dao::setReadOnlyReason(path, {});
+    }
+};
+
 // Where nothing can be stored a refusal guards nothing stored: it still holds the focus within its
 // window, but a move to another window is told and let go, and the window closes unchecked.
 TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinItsWindow)
 {
-    setDataCannotBeStored([] { return true; });
+    const FileThatCannotBeStored file;
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(test::focusedName(), "checked");

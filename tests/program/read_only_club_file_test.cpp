@@ -3,6 +3,7 @@
 // stored, the program's end is always possible, the file stays as it was, and the repair the
 // start's message names is reached.
 #include "core/session.h"
+#include "platform/dao/damaged_file.h"
 #include "platform/forms/data_grid.h"
 #include "schema/club_file_check.h"
 #include "schema/maintenance_commands.h"
@@ -275,7 +276,7 @@ TEST_F(RepairOf, ADamagedFileIsReachedAsTheStartAdvises)
                                          dao::dbFailOnError));
     ui->clear();
     stop();
-    EXPECT_TRUE(schema::isSoundDatabaseFile(data));
+    EXPECT_TRUE(dao::isSoundFile(data, dao::SoundnessCheck::Quick));
 }
 
 // Filer > Reparer on a write-protected file says what start said, and changes nothing.

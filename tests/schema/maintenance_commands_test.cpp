@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <optional>
+
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -341,6 +345,8 @@ TEST(MaintenanceCommands, AFileThatDoesNotOpenAgainIsTold)
     }
 }
 
+// The club file is refused when this process cannot write it: a cleared owner bit for an ordinary
+// user, a read-only file system for root (whom the bits do not stop).
 TEST(MaintenanceCommands, ReadOnlyClubFileIsRefusedAndKeepsItsPermissions)
 {
     for (auto command : {runRepairCommand, runRebuildCommand}) {
@@ -348,15 +354,42 @@ TEST(MaintenanceCommands, ReadOnlyClubFileIsRefusedAndKeepsItsPermissions)
         const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
         ASSERT_TRUE(QFile::setPermissions(s.folder.dataPath(), readOnly));
         const QByteArray before = s.folder.dataBytes();
+        std::optional<pv::test::MountedFolder> view;
+        QString programFolder = s.folder.path();
+        if (::geteuid() == 0) {
+            view.emplace(pv::test::MountedFolder::readOnlyView(s.folder.path()));
+            if (!view->mounted())
+                GTEST_SKIP() << view->why().toStdString();
+            programFolder = view->path();
+        }
+        const QString dataPath = QDir(programFolder).filePath("data.mdb");
         ScriptedInteraction ui;
         ui.setNextAnswer(Answer::Ok);
-        command(s.context(ui));
+        MaintenanceContext c = s.context(ui);
+        c.programFolder = programFolder + "/";
+        command(c);
         ASSERT_EQ(ui.calls().size(), 1);
-        EXPECT_EQ(ui.last().text, readOnlyClubFileText(s.folder.dataPath()));
+        EXPECT_EQ(ui.last().text, readOnlyClubFileText(dataPath));
         s.db.close();
+        view.reset();
         EXPECT_EQ(permissionsOf(s.folder.dataPath()), readOnly);
         EXPECT_EQ(s.folder.dataBytes(), before);
     }
+}
+
+// Only the real test decides: a file whose owner bit is cleared is still written by root.
+TEST(MaintenanceCommands, ClubFileRootCanWriteIsRepairedWhateverItsBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the owner bit stops an ordinary user";
+    FakeSession s;
+    const QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(s.folder.dataPath(), bits));
+    ScriptedInteraction ui;
+    runRepairCommand(s.context(ui));
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(s.log, QStringList({"busy after 0", "close", "reopen", "idle after 0"}));
+    EXPECT_EQ(permissionsOf(s.folder.dataPath()), bits);
 }
 
 TEST(MaintenanceCommands, ReplacedClubFileKeepsItsPermissions)

@@ -1,0 +1,113 @@
+#include "tests/dao/dao_fixture.h"
+
+#include "platform/dao/damaged_file.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+namespace pv::dao::testing {
+namespace {
+
+class FileStates : public DaoTest {
+protected:
+    Workspace& ws = Workspace::defaultWorkspace();
+
+    // Runs `sql` on the closed file `file` through SQLite alone.
+    void rawExec(const QString& file, const char* sql)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+};
+
+// The quick check reads pages, cells and the free list; only the full check reads what an
+// index holds against its table.
+TEST_F(FileStates, QuickAndFullCheckSeeWhatTheyRead)
+{
+    db.close();
+    const QString sound = path("sound.mdb");
+    const QString badIndex = path("index.mdb");
+    const QString badPages = path("pages.mdb");
+    for (const QString& file : {sound, badIndex})
+        rawExec(file, "CREATE TABLE t(a INTEGER, b TEXT); CREATE INDEX i ON t(a);"
+                      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 500)"
+                      "INSERT INTO t SELECT x, 'v' || x FROM c;");
+    // The index's definition no longer says what it holds.
+    rawExec(badIndex, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX i ON t(b)' WHERE name = 'i';");
+    QFile pages(badPages);
+    ASSERT_TRUE(pages.open(QIODevice::WriteOnly));
+    pages.write(QByteArray("SQLite format 3") + QByteArray(1, '\0') + QByteArray(8000, '\x7f'));
+    pages.close();
+
+    const struct {
+        QString file;
+        bool quick;
+        bool full;
+    } cases[] = {{sound, true, true}, {badIndex, true, false}, {badPages, false, false}, {path("missing.mdb"), false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSoundFile(c.file, SoundnessCheck::Quick), c.quick) << c.file.toStdString();
+        EXPECT_EQ(isSoundFile(c.file, SoundnessCheck::Full), c.full) << c.file.toStdString();
+    }
+    Database open = ws.openDatabase(badIndex, OpenOptions{false, true, {}});
+    EXPECT_TRUE(open.passesCheck(SoundnessCheck::Quick));
+    EXPECT_FALSE(open.passesCheck(SoundnessCheck::Full));
+    open.close();
+}
+
+// The writability test says what a write would meet, whoever runs it (root writes past the bits).
+TEST_F(FileStates, WritabilityIsWhatAWriteMeets)
+{
+    db.close();
+    const QString file = path("data.mdb");
+    for (const QFileDevice::Permissions bits :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::Permissions(QFileDevice::ReadOwner)}) {
+        ASSERT_TRUE(QFile::setPermissions(file, bits));
+        QFile write(file);
+        const bool writes = write.open(QIODevice::ReadWrite);
+        write.close();
+        EXPECT_EQ(canWriteFile(file), writes) << "bits " << int(bits) << ", uid " << ::geteuid();
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The state an open has, and the one question the windows ask of it.
+TEST_F(FileStates, NothingCanBeStoredInAFileOpenedReadOnly)
+{
+    db.close();
+    const QString file = path("data.mdb");
+    const struct {
+        OpenOptions options;
+        bool withReason;
+        FileState state;
+        bool cannotBeStored;
+        bool programCannotStore;
+    } cases[] = {
+        {OpenOptions{false, false, {}}, false, FileState::Sound, false, false},
+        {OpenOptions{false, false, {}}, true, FileState::Sound, false, false},
+        {OpenOptions{false, true, {}}, false, FileState::ReadOnly, true, false},
+        {OpenOptions{false, true, {}}, true, FileState::ReadOnly, true, true},
+        {OpenOptions{false, true, {}, true}, true, FileState::Damaged, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
+        setReadOnlyReason(file, c.withReason ? QStringLiteral("Kan ikke skrives.") : QString());
+        Database open = ws.openDatabase(file, c.options);
+        EXPECT_EQ(open.fileState(), c.state);
+        EXPECT_EQ(open.nothingCanBeStored(), c.cannotBeStored);
+        Recordset rs = open.openRecordset("SELECT 1 AS x", RecordsetType::Snapshot);
+        EXPECT_EQ(rs.database().nothingCanBeStored(), c.cannotBeStored);
+        rs.close();
+        EXPECT_EQ(openFileCannotBeStored(), c.programCannotStore);
+        open.close();
+        EXPECT_FALSE(openFileCannotBeStored());
+    }
+    setReadOnlyReason(file, {});
+}
+
+} // namespace
+} // namespace pv::dao::testing
