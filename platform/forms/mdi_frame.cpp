@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -141,10 +140,6 @@ protected:
         if (watched == child_ && event->type() == QEvent::Show && !opened_) {
             opened_ = true;
             openAtFullSize();
-            // After the frame's activation and what the window itself queued as it opened (the
-            // race window's release date): a control it chose must not be left for the first one,
-            // whose leave check would then run.
-            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { takeFirstControl(); }); });
         }
         if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible())
             QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
@@ -175,23 +170,6 @@ private:
         sub_->move(std::clamp(sub_->x(), 0, std::max(0, free.width())), std::clamp(sub_->y(), 0, std::max(0, free.height())));
     }
 
-    // A window opens with the keyboard in its first control. Left to the frame, the activation
-    // hands it to the first control taking any focus: the row of tabs heading a record dialog,
-    // where typing goes nowhere. A control the window chose itself keeps it.
-    void takeFirstControl()
-    {
-        if (!child_ || !child_->isVisible() || !sub_->mdiArea() || sub_->mdiArea()->activeSubWindow() != sub_)
-            return;
-        if (QWidget* focus = QApplication::focusWidget()) {
-            if (focus != sub_ && focus != child_ && !child_->isAncestorOf(focus))
-                return; // the keyboard is in another window (a message box)
-            if (focus != sub_ && focus != child_ && !qobject_cast<QTabBar*>(focus))
-                return;
-        }
-        if (QWidget* first = firstControl(child_))
-            first->setFocus();
-    }
-
     QMdiSubWindow* sub_;
     QPointer<QWidget> child_;
     QSize designed_;
@@ -208,6 +186,9 @@ QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
     QMdiSubWindow* sub = area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     new ChildWatch(sub, child);
+    // Left to the frame, the activation hands the keyboard to the first control taking any focus:
+    // the row of tabs heading a record dialog, where typing goes nowhere.
+    openOnFirstControl(child);
     loadForm(child);
     return sub;
 }

@@ -1,12 +1,151 @@
 #include "platform/forms/window_focus.h"
 
+#include "platform/forms/event_rules.h"
+
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace pv::forms {
+
+namespace {
+
+constexpr const char* kMarkName = "pvFirstFocus";
+
+// What a window said about its first focus, hung on the window (it goes with it).
+class FirstFocusMark : public QObject {
+public:
+    explicit FirstFocusMark(QWidget* window) : QObject(window) { setObjectName(QLatin1String(kMarkName)); }
+
+    QPointer<QWidget> named; // the control it named, if any
+    bool pending = true;     // its first focus is still to come
+};
+
+FirstFocusMark* markOf(const QWidget* window)
+{
+    // No meta-object of its own: found by its name.
+    return dynamic_cast<FirstFocusMark*>(window->findChild<QObject*>(QLatin1String(kMarkName), Qt::FindDirectChildrenOnly));
+}
+
+FirstFocusMark* markFor(QWidget* window)
+{
+    if (FirstFocusMark* mark = markOf(window))
+        return mark;
+    return new FirstFocusMark(window);
+}
+
+// The window round `focus` whose first focus is still to come, or nullptr: `focus` itself, its
+// frame in the main window, or a control inside it. Never a window beyond a window's edge (a
+// message box is its own window).
+QWidget* openingWindowOf(QWidget* focus)
+{
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (FirstFocusMark* mark = markOf(w); mark && mark->pending)
+            return w;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget()) {
+            if (FirstFocusMark* mark = markOf(sub->widget()); mark && mark->pending)
+                return sub->widget();
+        }
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QWidget* firstInTabChain(QWidget* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || w->focusProxy() || qobject_cast<QTabBar*>(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+bool within(const QWidget* control, const QWidget* w)
+{
+    return control && (w == control || control->isAncestorOf(w));
+}
+
+// Where an activation puts the keyboard by itself in a window that has not chosen: the window or
+// its frame, a row of tabs, or the first control of its tab chain.
+bool activationsOwnPlace(QWidget* window, QWidget* focus)
+{
+    return focus == window || focus == qobject_cast<QMdiSubWindow*>(window->parentWidget()) || qobject_cast<QTabBar*>(focus)
+        || qobject_cast<QTabWidget*>(focus) || within(firstInTabChain(window), focus);
+}
+
+// A person's own move: a click, Tab, a shortcut.
+bool personsMove(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+}
+
+// The keyboard's first way into a window that named its first control or was opened on it: the
+// activation hands it to the window, whenever that arrives (on a desktop later than the show),
+// and this rule passes it on to the first control unless the window or the person chose one. It
+// acts on the focus-in itself, so no timer has to guess when the activation is through.
+class FirstFocus : public EventRule {
+public:
+    bool filter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        auto* focus = static_cast<QWidget*>(watched);
+        QWidget* window = openingWindowOf(focus);
+        if (!window)
+            return false;
+        markOf(window)->pending = false;
+        if (personsMove(static_cast<QFocusEvent*>(event)->reason()) || !activationsOwnPlace(window, focus))
+            return false;
+        QWidget* first = firstControl(window);
+        if (!first || within(first, focus))
+            return false;
+        // The place the activation chose never hears of the focus it is given for a moment.
+        first->setFocus();
+        return true;
+    }
+};
+
+void installFirstFocus()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    addEventRule(RulePlace::FirstFocus, new FirstFocus);
+}
+
+} // namespace
+
+void setFirstControl(QWidget* window, QWidget* control)
+{
+    installFirstFocus();
+    markFor(window)->named = control;
+}
+
+void openOnFirstControl(QWidget* window)
+{
+    installFirstFocus();
+    markFor(window);
+}
+
+QWidget* firstControl(QWidget* window)
+{
+    if (const FirstFocusMark* mark = markOf(window)) {
+        QWidget* named = mark->named;
+        if (named && window->isAncestorOf(named) && named->isVisible() && named->isEnabled())
+            return named;
+    }
+    return firstInTabChain(window);
+}
 
 void bringToFront(QWidget* window)
 {
@@ -27,17 +166,6 @@ void bringToFront(QWidget* window)
     // As the activation coming back: a box keeps its cursor.
     if (to)
         to->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-QWidget* firstControl(QWidget* window)
-{
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w) || w->focusProxy() || qobject_cast<QTabBar*>(w))
-            continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace pv::forms

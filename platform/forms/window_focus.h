@@ -4,16 +4,25 @@ class QWidget;
 
 namespace pv::forms {
 
-// Where the keyboard goes in a window that comes to the front.
+// Where the keyboard goes in a window that opens or comes to the front.
+
+// Names `control` as the control `window` opens with. On the window's first activation, whenever
+// it arrives, the keyboard goes there instead of where the activation would put it (the window's
+// frame, its row of tabs, the first control of its tab chain); a control the window or the person
+// chose first keeps it. The event rule FirstFocus (event_rules.h).
+void setFirstControl(QWidget* window, QWidget* control);
+// `window` opens with the keyboard in its first control (the one it named, else the first of its
+// tab chain), as setFirstControl. The main window's children open so (addMdiChild).
+void openOnFirstControl(QWidget* window);
+// The first control of `window`: the one it named when that is visible and enabled, else the first
+// control that Tab stops at (a box, a grid, a button), visible and enabled; never a tab control's
+// row of tabs, which heads the chain but takes no typing. nullptr when there is none.
+QWidget* firstControl(QWidget* window);
 
 // Makes `window` the active child of the main window (or raises and activates it when it stands
 // on its own), and the keyboard goes to it: to the control inside it that has the focus already,
 // else the one it had last, else its first control. The window itself never holds the focus,
 // where keys would go nowhere.
 void bringToFront(QWidget* window);
-// The first control of `window` that Tab stops at (a box, a grid, a button), visible and enabled;
-// never a tab control's row of tabs, which heads the chain but takes no typing. nullptr when
-// there is none.
-QWidget* firstControl(QWidget* window);
 
 } // namespace pv::forms

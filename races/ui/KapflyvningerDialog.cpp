@@ -50,6 +50,8 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KapflyvningerDialog"));
     buildWindow();
+    // A secretary types the release first.
+    forms::setFirstControl(this, header_->Slipdato);
     // The serial box handles Enter itself; the grids do anyway.
     forms::EnterAsTab(this, {entries_->TastLnr});
     for (QWidget* box : std::initializer_list<QWidget*>{header_->Combo0, header_->Farvekode, header_->DBCombo2})
@@ -194,10 +196,6 @@ void KapflyvningerDialog::activate()
             writeCaption();
             CalcAntal();
             forms::letPendingEventsRun();
-            takeReleaseDateFirst();
-            // A sub-window gives the focus to its first control (the tab row) once its activation
-            // is through, after this: the release date takes it again when that has settled.
-            QMetaObject::invokeMethod(this, [this] { takeReleaseDateFirst(); }, Qt::QueuedConnection);
             Activated = true;
         }
         session().AktuelUge = CurrentWeek;
@@ -207,15 +205,6 @@ void KapflyvningerDialog::activate()
             throw;
         Activated = true;
     }
-}
-
-void KapflyvningerDialog::takeReleaseDateFirst()
-{
-    QWidget* focus = QApplication::focusWidget();
-    QComboBox* week = header_->Combo0;
-    if (!focus || focus == SSTab1 || focus == SSTab1->tabBar() || focus == week || week->isAncestorOf(focus)
-        || !isAncestorOf(focus))
-        header_->Slipdato->setFocus();
 }
 
 void KapflyvningerDialog::writeCaption()

@@ -85,7 +85,6 @@ private:
     void buildWindow();
     void load();
     void activate();
-    void takeReleaseDateFirst();
     void readRaceAgain();
     void chooseTab(int tab);
     void loadTab(int tab);
