@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/window_kinds.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/shell/busy.h"
 #include "platform/interaction/interaction.h"
@@ -89,6 +90,9 @@ void showRaceDialog(shell::RecordKey key)
         return;
     Session& s = session();
     const RaceRow race = readRace(s.Db, key);
+    // A race that is no longer stored gets no window: whatever it took in would name no race.
+    if (race.uge.isEmpty())
+        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     s.ValgtPost = Variant(key);
     s.ValgtUge = race.uge;
     s.ValgtFarvekode = race.farvekode;
@@ -180,7 +184,9 @@ void newChampionship()
     windows().openRecordWindow(request);
 }
 
-void deleteRecord(const QString& listKind)
+// `listKind` is the list named when the command came, kept by value: closing the record's window
+// lets events run, and another list's activation among them names a new active list.
+void deleteRecord(QString listKind)
 {
     const Answer answer = msgBox(QStringLiteral("Ønsker du at slette posten?"), Buttons::YesNo, Icon::Exclamation,
                                  QStringLiteral("Bekræft sletning"), 2);

@@ -406,10 +406,15 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     try {
         forms::CloseDataControlsOrDiscard(this);
     } catch (const RuntimeError& e) {
-        // The race's pending edits could not be written: the dialog stays open with them.
+        // The race's pending edits could not be written: the dialog stays open with them, unless
+        // the race is no longer stored, when no later try could write them and the window would
+        // never close: told once, the edits go.
         showError(e.text());
-        event->ignore();
-        return;
+        if (!raceGone()) {
+            event->ignore();
+            return;
+        }
+        forms::DiscardDataControls(this);
     }
     event->accept();
     QWidget::closeEvent(event);
@@ -420,6 +425,15 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         showRaceList()->refreshOn(raceKey());
     } catch (const RuntimeError&) {
         // The unload passes over every error: the list keeps the rows it shows.
+    }
+}
+
+bool KapflyvningerDialog::raceGone() const
+{
+    try {
+        return readRace(session().Db, raceKey()).uge.isEmpty();
+    } catch (const RuntimeError&) {
+        return false; // a race that cannot be read may still be there
     }
 }
 

@@ -97,6 +97,8 @@ private:
     std::optional<Message> colourCodeLeft();
     void writeCaption();
     void setCurrentRecord(int key);
+    // True when the race shown is no longer stored.
+    bool raceGone() const;
 
     // Private state.
     QString OldStation;

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 
+#include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
@@ -129,6 +130,22 @@ TEST_F(Dispatcher, OpeningARaceMarksItOnlyWhenANewDialogOpens)
     run("ShowDialog");
     EXPECT_EQ(dialogs("KapflyvningerDialog").size(), 1);
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Beregn = True"), 0);
+}
+
+// A list standing on a race that is no longer stored opens no window for it: entries it took in
+// would name no race. The error passes to the list's command, which shows it.
+TEST_F(Dispatcher, ARaceNoLongerStoredGetsNoDialog)
+{
+    club.exec("INSERT INTO Kapflyvninger (Uge, Farvekode) VALUES (20, '91')");
+    showList("Show_KapflyvningList", "KapflyvningerList");
+    club.exec("DELETE FROM Kapflyvninger");
+    try {
+        run("ShowDialog");
+        ADD_FAILURE() << "the race's window opened";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), dao::jet::NoCurrentRecord);
+    }
+    EXPECT_TRUE(dialogs("KapflyvningerDialog").isEmpty());
 }
 
 TEST_F(Dispatcher, DeletionAsksFirstAndPositionsTheList)

@@ -2,6 +2,7 @@
 // closes, its boxes' checks as they are left, and the entries tab's loft box typed over.
 #include "core/session.h"
 #include "platform/forms/window_registry.h"
+#include "platform/shell/windows.h"
 #include "races/ui/NyKapfl.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
@@ -13,10 +14,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace pv::test {
 namespace {
@@ -26,6 +29,8 @@ public:
     using WholeProgram::activeChild;
     using WholeProgram::appl;
     using WholeProgram::exec;
+    using WholeProgram::registry;
+    using WholeProgram::rows;
     using WholeProgram::smallClub;
     using WholeProgram::ui;
 
@@ -262,6 +267,77 @@ TEST_F(RaceWindow, TheNextLoftTypedOverTheLoftBoxIsShownAfterTheSportQuestion)
         exec("DELETE FROM Stationer");
         exec("DELETE FROM Slag");
     }
+}
+
+// Two private races, week 20 and week 21, beside the loft list; the week 20 race's window open
+// from the race list, which then stands on that race again. Gives the two races' keys.
+std::pair<int, int> twoRacesOneOpen(RaceWindow& t)
+{
+    t.smallClub(1);
+    t.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (20, '81 - Privat', 'Privat')");
+    t.exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (21, '81 - Privat', 'Privat')");
+    const Rows keys = t.rows(QStringLiteral("SELECT RecordCounter FROM Kapflyvninger ORDER BY Uge"));
+    session().Kommando = QStringLiteral("Show_SlagList");
+    t.registry.runCommand(commands::DoCommand);
+    EXPECT_NE(t.editRace(0), nullptr);
+    QWidget* list = t.raceList();
+    if (list)
+        person::clickCell(person::find<QTableView>(list, QStringLiteral("DBGrid")), 0, 1);
+    return {keys.value(0).value(0).toInt(), keys.value(1).value(0).toInt()};
+}
+
+// "Slet" on the race list deletes the race whose window is open and stands the list on the next
+// race, though another list window takes the activation while the race's window closes (the
+// window system hands it on as it likes): "Rediger" then opens that next race, not the deleted one.
+TEST_F(RaceWindow, TheRaceListStandsOnTheNextRaceAfterADeletion)
+{
+    start();
+    const auto [deleted, next] = twoRacesOneOpen(*this);
+    QWidget* list = activeChild();
+    ASSERT_TRUE(list && list->objectName() == QStringLiteral("KapflyvningerList"));
+    QMdiSubWindow* loftList = nullptr;
+    for (QMdiSubWindow* sub : appl->mdiArea()->subWindowList())
+        if (sub->widget()->objectName() == QStringLiteral("SlagList"))
+            loftList = sub;
+    ASSERT_NE(loftList, nullptr);
+    ui->setShowOnScreen([this, loftList](const ScriptedInteraction::Call& call) {
+        if (call.text == QString::fromUtf8("Ønsker du at slette posten?"))
+            QTimer::singleShot(0, appl.get(), [this, loftList] { appl->mdiArea()->setActiveSubWindow(loftList); });
+    });
+    ui->setNextAnswer(Answer::Yes);
+    person::click(person::find(list, QStringLiteral("cmdDelete")));
+    settle();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT RecordCounter FROM Kapflyvninger")), Rows({{QString::number(next)}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Kodenr FROM Slag")), Rows({{QStringLiteral("1")}})) << "no loft goes";
+    ui->clear();
+    appl->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_NE(shell::findRecordWindow(kinds::KapflyvningerDialog, next), nullptr);
+    EXPECT_EQ(shell::findRecordWindow(kinds::KapflyvningerDialog, deleted), nullptr);
+}
+
+// A race window whose race is no longer stored lets the person go: "Luk" tells once that the
+// edit cannot be stored and the window closes, the edit dropped, where it used to refuse for ever.
+TEST_F(RaceWindow, AWindowWhoseRaceIsGoneCloses)
+{
+    start();
+    smallClub(1);
+    exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi) VALUES (20, '81 - Privat', 'Privat')");
+    QPointer<QWidget> race = editRace(0);
+    ASSERT_FALSE(race.isNull());
+    person::showTab(race, QStringLiteral("Diverse"));
+    person::type(person::find(race, QStringLiteral("Text6")), QStringLiteral("Sen kurv"));
+    exec("DELETE FROM Kapflyvninger");
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    person::click(person::find(race, QStringLiteral("Command1")));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_TRUE(race.isNull());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Kapflyvninger")), Rows());
 }
 
 } // namespace
