@@ -49,11 +49,7 @@ public:
 
 void installActivationHandBack()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::ActivationHandBack, new ActivationHandBack);
+    addEventRuleOnce<ActivationHandBack>(RulePlace::ActivationHandBack);
 }
 
 } // namespace pv::forms

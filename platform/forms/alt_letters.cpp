@@ -35,11 +35,7 @@ public:
 
 void installAltLettersNeverType()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::AltLetters, new AltLettersNeverType);
+    addEventRuleOnce<AltLettersNeverType>(RulePlace::AltLetters);
 }
 
 } // namespace pv::forms

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
@@ -39,6 +40,17 @@ QStringList eventRuleOrder();
 // may hold several rules (one per main window); the newest sees the event first. The owner is
 // the application's one event filter for these rules, installed with its first rule.
 void addEventRule(RulePlace place, EventRule* rule);
+// Puts a rule of type `Rule` in `place` the first time it is asked for while the application
+// runs; later calls do nothing. For the rules the program needs once, not one per window.
+template <typename Rule>
+void addEventRuleOnce(RulePlace place)
+{
+    static bool added = false;
+    if (added || !QCoreApplication::instance())
+        return;
+    added = true;
+    addEventRule(place, new Rule);
+}
 // Takes `rule` out of its place again and deletes it.
 void removeEventRule(EventRule* rule);
 

@@ -80,11 +80,7 @@ public:
 
 void installFocusSelection()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::FocusSelection, new FocusSelection);
+    addEventRuleOnce<FocusSelection>(RulePlace::FocusSelection);
 }
 
 } // namespace pv::forms

@@ -69,11 +69,7 @@ void quietForDestruction(QWidget* root)
 
 void installTeardownGuard()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::Teardown, new TeardownGuard);
+    addEventRuleOnce<TeardownGuard>(RulePlace::Teardown);
 }
 
 } // namespace pv::forms

@@ -116,11 +116,7 @@ public:
 
 void installFirstFocus()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::FirstFocus, new FirstFocus);
+    addEventRuleOnce<FirstFocus>(RulePlace::FirstFocus);
 }
 
 } // namespace

@@ -146,11 +146,7 @@ int titleBarWidth(const QWidget* window)
 
 void installFixedDialogFrames()
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::FixedDialogFrames, new FixedDialogFrames);
+    addEventRuleOnce<FixedDialogFrames>(RulePlace::FixedDialogFrames);
 }
 
 void lockBox(QLineEdit* box)
