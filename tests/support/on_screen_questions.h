@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,9 +32,15 @@ inline void showQuestionsOnScreen(ScriptedInteraction& ui)
         QElapsedTimer clock;
         clock.start();
         QTimer answer;
+        bool pressed = false;
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            if (box.isActiveWindow()) {
-                box.accept();
+            if (box.isActiveWindow() && !pressed) {
+                // Answered by a key from the X server, as a person's is: it tells the window
+                // manager and the program of the person's latest action, which decides where the
+                // activation may go once the question closes.
+                pressed = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+                if (!pressed)
+                    box.reject();
             } else if (clock.elapsed() > kEventWaitMs) {
                 ADD_FAILURE() << "the question \"" << call.text.toStdString() << "\" never took the keyboard";
                 box.reject();
