@@ -65,18 +65,6 @@ QByteArray ServerKaldBody(const QString& text)
     return out + "\"}";
 }
 
-namespace {
-
-// What failed in an exchange that brought no usable reply, naming the host: the user or the
-// federation's support can tell a wrong address from a server that is down.
-QString notSentDetail(const net::Endpoint& endpoint, const net::HttpReply& reply)
-{
-    const QString line = net::failureLine(reply);
-    return QStringLiteral("%1 (%2:%3).").arg(line.chopped(1), endpoint.host).arg(endpoint.port);
-}
-
-} // namespace
-
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
                              const QByteArray& body, LongWork* work, const net::Timeouts& timeouts)
 {
@@ -101,14 +89,14 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
         result.outcome = Outcome::BadRequest;
     } else if (!reply.headArrived()) {
         result.outcome = Outcome::NotSent;
-        result.detail = notSentDetail(*endpoint, reply);
+        result.detail = net::failureLineNamingServer(reply);
     } else if (reply.status != 200) {
         result.outcome = Outcome::Refused;
         result.reason = replyText(reply.reason);
     } else if (!reply.ok()) {
         // A reply that ends before its announced length, or stalls, is not the service's answer.
         result.outcome = Outcome::NotSent;
-        result.detail = notSentDetail(*endpoint, reply);
+        result.detail = net::failureLineNamingServer(reply);
     } else {
         result.outcome = Outcome::Reply;
         result.text = replyText(reply.body);

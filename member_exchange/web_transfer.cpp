@@ -105,14 +105,15 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
             const net::HttpReply reply = net::httpGet(url, net::defaultTimeouts(), &work);
             if (reply.failure == net::HttpFailure::Cancelled)
                 break;
-            // The Part's text, then on the next line which failure it was.
+            // The Part's text, then on the next line which failure it was, naming the server as
+            // the uploads do.
             if (!reply.headArrived()) {
                 work.setStatus(QString());
-                busy.say(ui, QStringLiteral("Fejl ved åbning af server-kald.\r\n") + net::failureLine(reply));
+                busy.say(ui, QStringLiteral("Fejl ved åbning af server-kald.\r\n") + net::failureLineNamingServer(reply));
                 return true;
             }
             if (!reply.ok() || reply.status != 200) {
-                QString text = QStringLiteral("Fejl ved læsning fra internettet.\r\n") + net::failureLine(reply);
+                QString text = QStringLiteral("Fejl ved læsning fra internettet.\r\n") + net::failureLineNamingServer(reply);
                 if (reply.ok() && !reply.reason.isEmpty())
                     text += QStringLiteral("\r\n\r\n") + QString::fromLatin1(reply.reason) + QLatin1Char('.');
                 work.setStatus(QString());

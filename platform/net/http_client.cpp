@@ -353,7 +353,9 @@ QByteArray headerValue(const HeaderList& headers, const QByteArray& name)
     return {};
 }
 
-HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, LongWork* work)
+namespace {
+
+HttpReply exchangeOnce(const HttpRequest& request, const Timeouts& timeouts, LongWork* work)
 {
     if (const QString error = validationError(request); !error.isEmpty())
         return failed(HttpFailure::InvalidRequest, error);
@@ -481,6 +483,15 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
     return reply;
 }
 
+} // namespace
+
+HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, LongWork* work)
+{
+    HttpReply reply = exchangeOnce(request, timeouts, work);
+    reply.server = request.endpoint;
+    return reply;
+}
+
 QString failureLine(const HttpReply& reply)
 {
     const int whole = (reply.waitedMs + 999) / 1000;
@@ -504,6 +515,16 @@ QString failureLine(const HttpReply& reply)
     if (reply.status != 200)
         return QStringLiteral("Serveren svarede med HTTP-status %1.").arg(reply.status);
     return {};
+}
+
+QString failureLineNamingServer(const HttpReply& reply)
+{
+    QString line = failureLine(reply);
+    if (line.isEmpty() || reply.server.host.isEmpty())
+        return line;
+    if (line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    return QStringLiteral("%1 (%2:%3).").arg(line, reply.server.host).arg(reply.server.port);
 }
 
 HttpReply httpGet(const QString& url, const Timeouts& timeouts, LongWork* work)

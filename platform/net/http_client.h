@@ -95,6 +95,7 @@ struct HttpReply {
     QByteArray reason;    // the reason phrase, possibly empty
     HeaderList headers;
     QByteArray body;      // decoded from chunked transfer coding where used
+    Endpoint server;      // the server the exchange was with (after redirects, the last)
 
     bool ok() const { return failure == HttpFailure::None; }
     bool headArrived() const { return status != 0; }
@@ -112,6 +113,9 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = de
 // One line in Danish saying why an exchange brought no usable reply: its cause, or for a whole
 // reply its HTTP status when that is not 200. Empty for a reply with status 200.
 QString failureLine(const HttpReply& reply);
+// The same line naming the server it speaks of: "Der kunne ikke oprettes forbindelse til serveren
+// (host:port).", so a wrong address can be told from a server that is down.
+QString failureLineNamingServer(const HttpReply& reply);
 
 // A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces
 // and letters outside ASCII in it are percent-encoded), HTTP/1.1, following

@@ -118,12 +118,13 @@ TEST_F(WebTransfer, FailuresStopTheRunAtTheirLoft)
         FakeReply second;
         QString message;
     } cases[] = {
+        // %1 is the server, named as the uploads name it.
         {"cut before its length", cut,
-         QStringLiteral("Fejl ved læsning fra internettet.\r\nForbindelsen til serveren blev afbrudt.")},
+         QStringLiteral("Fejl ved læsning fra internettet.\r\nForbindelsen til serveren blev afbrudt (%1).")},
         {"refused", FakeReply::error(404, "Not Found"),
-         QStringLiteral("Fejl ved læsning fra internettet.\r\nServeren svarede med HTTP-status 404.\r\n\r\nNot Found.")},
+         QStringLiteral("Fejl ved læsning fra internettet.\r\nServeren svarede med HTTP-status 404 (%1).\r\n\r\nNot Found.")},
         {"stalled until the time-out", stall,
-         QStringLiteral("Fejl ved åbning af server-kald.\r\nServeren svarede ikke inden for 1 sekund.")},
+         QStringLiteral("Fejl ved åbning af server-kald.\r\nServeren svarede ikke inden for 1 sekund (%1).")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +138,7 @@ TEST_F(WebTransfer, FailuresStopTheRunAtTheirLoft)
         answer({Answer::Ok, Answer::Ok});
         EXPECT_TRUE(fetchEntries(m.club.db, ui, w, local.baseUrl() + "/", QStringLiteral("25"), QString()));
         EXPECT_EQ(local.requests().size(), 2);
-        EXPECT_EQ(ui.last().text, c.message);
+        EXPECT_EQ(ui.last().text, c.message.arg(QStringLiteral("127.0.0.1:%1").arg(local.port())));
         EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
         EXPECT_EQ(booked(), QStringList{"Slag 3"});
         EXPECT_EQ(w.statuses().last(), QString());
