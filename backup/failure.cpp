@@ -4,7 +4,6 @@
 #include "platform/files/files.h"
 #include "platform/value/errors.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 namespace pv::backup {
@@ -26,15 +25,7 @@ QString missingFolderText(const QString& folderText)
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\?$"));
     if (drive.match(folderText).hasMatch())
         return files::diskNotReadyText();
-    return QStringLiteral("Mappen %1 findes ikke.").arg(shownPath(folderText));
-}
-
-QString shownPath(const QString& pathText)
-{
-    QString path = settings::localPath(pathText);
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return QDir::toNativeSeparators(path);
+    return QStringLiteral("Mappen %1 findes ikke.").arg(settings::shownPath(folderText));
 }
 
 } // namespace pv::backup

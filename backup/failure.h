@@ -12,12 +12,7 @@ QString failureText(const QString& failed, const QString& reason);
 // The reason an error gives: a run-time or database error's own text, else what it says.
 QString reasonOf(const std::exception& e);
 // The reason a folder that does not exist gives: "Drevet er ikke klar." for a drive ("A:\"),
-// else "Mappen <folder> findes ikke." with the folder as shownPath gives it.
+// else "Mappen <folder> findes ikke." with the folder as settings::shownPath gives it.
 QString missingFolderText(const QString& folderText);
-// A file or folder the user named in the program's form (a folder text ending in "\", a diskette
-// drive "A:\") as the messages show it: the path on this system, its parts joined by the
-// system's one separator, as the program's other messages name files. Only for showing: the
-// names stored and compared keep their form.
-QString shownPath(const QString& pathText);
 
 } // namespace pv::backup

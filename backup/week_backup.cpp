@@ -230,7 +230,7 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
     }
     const QString fileText = weekBackupName(folder, week);
     const QString path = localFile(fileText);
-    const QString shown = shownPath(fileText);
+    const QString shown = settings::shownPath(fileText);
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         showError(ui, kSaveFailed, missingFolderText(folderText(folder)));
         return false;
@@ -275,7 +275,7 @@ bool WeekRestore::run(dao::Database& db, Interaction& ui, const QString& folder,
     shell::BusySection busy;
     try {
         if (!QFileInfo(path).isFile())
-            throw dao::DaoError::of(dao::jet::CannotOpenFile, {shownPath(fileText)});
+            throw dao::DaoError::of(dao::jet::CannotOpenFile, {settings::shownPath(fileText)});
         dao::Database backup = dao::Workspace::defaultWorkspace().openDatabase(path, false, true, QString());
         try {
             dao::Transaction tx(db);

@@ -171,6 +171,14 @@ QString localPath(const QString& windowsPath)
     return files::nativePath(windowsPath, folderB.isEmpty() ? QStringLiteral("/dev/null/B") : folderB);
 }
 
+QString shownPath(const QString& pathText)
+{
+    QString path = localPath(pathText);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QDir::toNativeSeparators(path);
+}
+
 QString tipesProgram() { return read(kTipesProgram); }
 QString kelvorTransferProgram() { return read(kKelvorTransferProgram); }
 QString tipesFolder()

@@ -57,6 +57,11 @@ QString diskFolderB();
 // A folder text as the dialogs keep it ("A:\", "A:\BACKUP") as a path on this system, with the
 // diskette drives mapped to diskFolder() and diskFolderB().
 QString localPath(const QString& windowsPath);
+// A file or folder the user named in the program's form (a folder text ending in "\", a diskette
+// drive "A:\", a file below one) as the messages show it: the path on this system, its parts
+// joined by the system's one separator, as the program's other messages name files. Only for
+// showing: the names stored, compared and written keep their form.
+QString shownPath(const QString& pathText);
 
 // [Programmer] The outside programs the timing import starts: the Tipes reader and the older
 // Kelvor transfer program. A bare name is looked for in the program folder.

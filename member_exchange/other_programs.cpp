@@ -80,14 +80,15 @@ bool writeExportFile(Interaction& ui, const QString& fileText, const std::functi
 {
     const QString path = settings::localPath(fileText);
     if (QFileInfo::exists(path)
-        && ui.message(Message{QStringLiteral("Filen %1 findes allerede. Ønskes filen overskrevet?").arg(fileText),
+        && ui.message(Message{QStringLiteral("Filen %1 findes allerede. Ønskes filen overskrevet?").arg(settings::shownPath(fileText)),
                               QStringLiteral("Overskriv"), Buttons::YesNo, Icon::Question})
                != Answer::Yes)
         return false;
     const QByteArray bytes = contents();
     QString error;
+    // The error names the file as it is on this system, and why.
     if (!files::writeFileAtomic(path, bytes, &error))
-        throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(fileText, error));
+        throw RuntimeError(75, error);
     return true;
 }
 

@@ -141,7 +141,6 @@ TEST_F(OtherPrograms, StatisticsFileOfTheSeason)
 
 TEST_F(OtherPrograms, ExportChecksAndQuestions)
 {
-    const QString folderText = folder.path() + QLatin1Char('\\');
     // A loft text that names no loft.
     for (const char* loft : {"", "9 - Ukendt", "Hansen"}) {
         ui.setNextAnswer(Answer::Ok);
@@ -156,7 +155,8 @@ TEST_F(OtherPrograms, ExportChecksAndQuestions)
     ui.clear();
     ui.setNextAnswer(Answer::No);
     run(OtherProgram::DueBest);
-    EXPECT_EQ(ui.last().text, QStringLiteral("Filen %1DUER007.TXT findes allerede. Ønskes filen overskrevet?").arg(folderText));
+    // The file is named as the system names it, with one separator (the form's folder text ends in "\").
+    EXPECT_EQ(ui.last().text, QStringLiteral("Filen %1/DUER007.TXT findes allerede. Ønskes filen overskrevet?").arg(folder.path()));
     EXPECT_EQ(ui.last().title, QStringLiteral("Overskriv"));
     EXPECT_EQ(ui.last().buttons, Buttons::YesNo);
     EXPECT_EQ(file(QStringLiteral("DUER007.TXT")), QByteArray("gammel"));
@@ -169,7 +169,9 @@ TEST_F(OtherPrograms, ExportChecksAndQuestions)
     ui.setNextAnswer(Answer::Ok);
     exportForOtherProgram(m.club.db, ui, OtherProgram::ElekSys, QStringLiteral("7 - Hansen"), folder.path() + "/mangler", hooks);
     EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
-    EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Filen ")));
+    EXPECT_TRUE(ui.last().text.startsWith(QStringLiteral("Filen %1/mangler/ELEKSYST.TXT kunne ikke skrives: ").arg(folder.path())))
+        << ui.last().text.toStdString();
+    EXPECT_EQ(ui.last().text.count(QStringLiteral("Filen ")), 1) << "the file is named once";
     EXPECT_FALSE(QFile::exists(folder.path() + "/mangler"));
     EXPECT_EQ(busy.mid(busy.size() - 2), (QList<bool>{true, false}));
 }
