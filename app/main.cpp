@@ -3,21 +3,16 @@
 #include "core/ui/Appl.h"
 #include "platform/forms/application.h"
 #include "platform/shell/registry.h"
-
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include "platform/system/danish_texts.h"
 
 
 int main(int argc, char** argv)
 {
     pv::forms::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelvarik"));
-    // Qt's own dialogs (printer set-up, file dialogs) speak Danish like the rest of the program.
-    QTranslator qtDanish;
-    if (qtDanish.load(QLocale(QLocale::Danish, QLocale::Denmark), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtDanish);
+    // Qt's own dialogs (printer set-up, file dialogs) and the system's reasons speak Danish like
+    // the rest of the program.
+    const auto danish = pv::installDanishQtTexts();
 
     // Every subsystem registers its windows, menu commands, print kinds and hosts.
     pv::shell::ScopedRegistry installed;

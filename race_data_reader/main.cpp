@@ -1,4 +1,5 @@
 #include "platform/serial/serial_transport.h"
+#include "platform/system/danish_texts.h"
 #include "race_data_reader/reader_program.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The system's reason for a port that cannot be opened, in Danish as the club program gives it.
+    const auto danish = pv::installDanishQtTexts();
     pv::QtSerialTransport port;
     pv::reader::ReaderRun run;
     run.arguments = app.arguments().mid(1);

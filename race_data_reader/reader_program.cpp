@@ -49,7 +49,7 @@ int runReader(const ReaderRun& run, SerialTransport& port)
     SerialSettings settings;
     settings.parse(QStringLiteral("9600,n,8,1"));
     if (!port.open(device, settings)) {
-        run.reportError(QStringLiteral("Porten %1 (%2) kunne ikke åbnes: %3").arg(portName, device, port.errorText()));
+        run.reportError(portOpenFailureText(portName, device, port.errorText()));
         return ExitPortFailure;
     }
 

@@ -89,14 +89,14 @@ bool UnikonCheckSum(const QByteArray& frame, QString& message)
     return true;
 }
 
-UnikonTransfer readUnikon(SerialTransport& port, const QString& device, LongWork& work)
+UnikonTransfer readUnikon(SerialTransport& port, const QString& portName, const QString& device, LongWork& work)
 {
     UnikonTransfer transfer;
     if (port.isOpen())
         port.close();
     SerialSettings settings; // 9600 8N1
     if (!port.open(device, settings))
-        throw ImportError(port.errorText());
+        throw ImportError(portOpenFailureText(portName, device, port.errorText()));
     PortCloser closer{port};
     const QByteArray request = unikonFrame("W");
     send(port, request);
@@ -305,7 +305,7 @@ ImportSource::Fetched UnikonSource::fetch(ImportRun& run)
         ownPort_ = std::make_unique<QtSerialTransport>();
         port = ownPort_.get();
     }
-    const UnikonTransfer transfer = readUnikon(*port, options_.device, run.work());
+    const UnikonTransfer transfer = readUnikon(*port, options_.portName, options_.device, run.work());
     if (transfer.cancelled)
         return Fetched::Cancelled;
     if (run.setup().logAnlaeg)
@@ -326,7 +326,8 @@ bool UnikonSource::nextRecord(QByteArray* record)
 std::unique_ptr<ImportSource> makeUnikonSource(const SourceRequest& request, ImportForm&)
 {
     UnikonSource::Options o;
-    o.device = serialDevicePath(QStringLiteral("COM%1").arg(portDigitOf(request.port)), Program::appPath());
+    o.portName = QStringLiteral("COM%1").arg(portDigitOf(request.port));
+    o.device = serialDevicePath(o.portName, Program::appPath());
     o.land = session().Land;
     return std::make_unique<UnikonSource>(o);
 }

@@ -27,15 +27,15 @@ QByteArray unikonFrame(const QByteArray& payload);
 // the reason in `message`.
 bool UnikonCheckSum(const QByteArray& frame, QString& message);
 
-// Reads the unit's records over the port (opened on `device` and closed again on every way out)
-// and returns their payloads joined by CR LF; nothing when the user cancelled between frames. A
-// silent or refusing unit, a malformed frame or a port that cannot be opened throws ImportError
-// with its message.
+// Reads the unit's records over the port (`portName`, opened on `device` and closed again on every
+// way out) and returns their payloads joined by CR LF; nothing when the user cancelled between
+// frames. A silent or refusing unit, a malformed frame or a port that cannot be opened throws
+// ImportError with its message; a port that cannot be opened is named with its device.
 struct UnikonTransfer {
     bool cancelled = false;
     QByteArray poster; // UnikonPoster
 };
-UnikonTransfer readUnikon(SerialTransport& port, const QString& device, LongWork& work);
+UnikonTransfer readUnikon(SerialTransport& port, const QString& portName, const QString& device, LongWork& work);
 
 // The record stage over a transfer's records: headers and pigeon records of one club.
 class UnikonRecords {
@@ -61,6 +61,7 @@ private:
 class UnikonSource : public ImportSource {
 public:
     struct Options {
+        QString portName = QStringLiteral("COM1");
         QString device;
         QString land;
         SerialTransport* port = nullptr; // the program's own port when not given

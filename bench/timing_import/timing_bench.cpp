@@ -241,7 +241,7 @@ void BM_UnikonDialogue(benchmark::State& state)
     for (auto _ : state) {
         unit.start();
         QtSerialTransport port;
-        const UnikonTransfer t = readUnikon(port, unit.devicePath(), unhostedWork());
+        const UnikonTransfer t = readUnikon(port, QStringLiteral("COM1"), unit.devicePath(), unhostedWork());
         unit.stop();
         if (t.poster.count("\r\n") + 1 != club().lines.unikonRecords.size())
             throw std::runtime_error("not every frame was read");

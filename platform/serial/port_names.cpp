@@ -43,4 +43,9 @@ QString serialDevicePath(const QString& portName, const QString& configFolder)
     return serialDevicePath(number, configured, [](const QString& path) { return QFileInfo::exists(path); });
 }
 
+QString portOpenFailureText(const QString& portName, const QString& device, const QString& reason)
+{
+    return QStringLiteral("Porten %1 (%2) kunne ikke åbnes: %3").arg(portName, device, reason);
+}
+
 } // namespace pv

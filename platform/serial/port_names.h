@@ -20,4 +20,9 @@ QString serialDevicePath(int portNumber, const QString& configuredPath,
 // Empty when the name is no port.
 QString serialDevicePath(const QString& portName, const QString& configFolder);
 
+// What a person reads when a port cannot be opened: the port's name, the device it stands for,
+// and the system's reason as the transport gave it ("Porten COM3 (/dev/ttyUSB2) kunne ikke
+// åbnes: Filen eller mappen findes ikke").
+QString portOpenFailureText(const QString& portName, const QString& device, const QString& reason);
+
 } // namespace pv

@@ -192,7 +192,9 @@ TEST_F(ReaderProgram, PortThatCannotOpenIsReported)
     const ProgramRun result = run({"3"});
     EXPECT_EQ(result.exitCode, 3);
     expectOneLineReason(result);
-    EXPECT_TRUE(result.standardError.contains("/nonexistent/tty"));
+    // The port, its device, and the system's reason in Danish as the club program shows it.
+    EXPECT_EQ(QString::fromUtf8(result.standardError),
+              QStringLiteral("kelvorGetracedata: Porten COM3 (/nonexistent/tty) kunne ikke åbnes: Filen eller mappen findes ikke\n"));
     EXPECT_TRUE(unit_.received().isEmpty());
 }
 

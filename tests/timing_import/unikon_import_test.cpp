@@ -54,7 +54,7 @@ TEST(UnikonDialogue, RefusedSilentOrMalformedUnitsFailWithThePortClosed)
         port.incoming = s.incoming;
         pv::test::ScriptedLongWork work;
         try {
-            readUnikon(port, QStringLiteral("/dev/ttyUSB0"), work);
+            readUnikon(port, QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"), work);
             ADD_FAILURE() << "no failure";
         } catch (const ImportError& e) {
             EXPECT_EQ(e.text(), s.message);
@@ -68,7 +68,9 @@ TEST(UnikonDialogue, RefusedSilentOrMalformedUnitsFailWithThePortClosed)
     pv::test::FakeSerialTransport busy;
     busy.openFails = true;
     pv::test::ScriptedLongWork work;
-    EXPECT_THROW(readUnikon(busy, QStringLiteral("/dev/ttyUSB0"), work), ImportError);
+    // The port is named with its device, as the Kelvor reader names it.
+    EXPECT_EQ(pv::test::errorTextOf([&] { readUnikon(busy, QStringLiteral("COM2"), QStringLiteral("/dev/ttyUSB1"), work); }),
+              QStringLiteral("Porten COM2 (/dev/ttyUSB1) kunne ikke åbnes: No such file or directory"));
 }
 
 class UnikonUnitTest : public ::testing::Test {
@@ -79,7 +81,7 @@ protected:
         unit.start();
         QtSerialTransport port;
         UnikonTransfer t;
-        failure = pv::test::errorTextOf([&] { t = readUnikon(port, unit.devicePath(), work); });
+        failure = pv::test::errorTextOf([&] { t = readUnikon(port, QStringLiteral("COM1"), unit.devicePath(), work); });
         portOpen = port.isOpen();
         unit.stop();
         return t;
@@ -131,7 +133,7 @@ TEST_F(UnikonUnitTest, EndsOfDialogue)
         sim.start();
         QtSerialTransport port;
         UnikonTransfer t;
-        const QString message = pv::test::errorTextOf([&] { t = readUnikon(port, sim.devicePath(), work); });
+        const QString message = pv::test::errorTextOf([&] { t = readUnikon(port, QStringLiteral("COM1"), sim.devicePath(), work); });
         sim.stop();
         EXPECT_EQ(message, c.failure);
         EXPECT_FALSE(port.isOpen());
