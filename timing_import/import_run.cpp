@@ -198,6 +198,14 @@ void ImportRun::OpdaterHastigheder()
     }
 }
 
+void ImportRun::endWithError(const QString& text)
+{
+    // The status spoke of the work in progress (a record's result code, a loft): the message
+    // ends that work, and the status says nothing beside it.
+    work().setStatus(QString());
+    showError(text);
+}
+
 void ImportRun::logRecord(const QByteArray& record)
 {
     if (!state_.log.isEmpty())
@@ -227,7 +235,7 @@ RunEnd ImportRun::run()
         }
     } catch (const std::exception& e) {
         source_.close();
-        showError(describe(e));
+        endWithError(describe(e));
         return RunEnd::Failed;
     }
 
@@ -264,7 +272,7 @@ RunEnd ImportRun::run()
         if (inRecord)
             text += QStringLiteral("\r\n\r\nPost nr. %1: ").arg(number) + text::fromAnsi(record);
         tx.reset(); // rolls the run back
-        showError(text);
+        endWithError(text);
         return RunEnd::Failed;
     }
 
@@ -275,7 +283,7 @@ RunEnd ImportRun::run()
     } catch (const std::exception& e) {
         const QString text = describe(e);
         tx.reset();
-        showError(text);
+        endWithError(text);
         return RunEnd::Failed;
     }
 
@@ -289,7 +297,7 @@ RunEnd ImportRun::run()
         if (setup_.kind == ImportKind::Entries)
             form_.SportKandidater.MarkerSportsduer(db(), form_.SportLimits, w);
     } catch (const std::exception& e) {
-        showError(describe(e));
+        endWithError(describe(e));
         return RunEnd::Failed;
     }
 

@@ -157,6 +157,9 @@ public:
     void logRecord(const QByteArray& record);
 
 private:
+    // An error that ends the run: the status is cleared and the error shown.
+    void endWithError(const QString& text);
+
     ImportForm& form_;
     ImportSource& source_;
     RunSetup setup_;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pv::test {
 
 // Shows each question `ui` answers on the screen first, as the program shows its own: a modal
@@ -20,9 +22,10 @@ namespace pv::test {
 // gives it back. On a desktop the window under gets the activation back only through the window
 // manager, a while later: what the program does with the focus meanwhile is what a person meets.
 // The question is answered once it has the keyboard; one that never gets it fails the test.
-inline void showQuestionsOnScreen(ScriptedInteraction& ui)
+// (The showing alone, for a test that looks at the program while a question is on the screen.)
+inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
 {
-    ui.setShowOnScreen([](const ScriptedInteraction::Call& call) {
+    return [](const ScriptedInteraction::Call& call) {
         QWidget* under = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
         QDialog box(under);
         box.setObjectName(QStringLiteral("OnScreenQuestion"));
@@ -48,7 +51,13 @@ inline void showQuestionsOnScreen(ScriptedInteraction& ui)
         });
         answer.start(1);
         box.exec();
-    });
+    };
+}
+
+// The same for every question of `ui`.
+inline void showQuestionsOnScreen(ScriptedInteraction& ui)
+{
+    ui.setShowOnScreen(onScreenQuestion());
 }
 
 } // namespace pv::test
