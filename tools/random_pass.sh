@@ -27,7 +27,7 @@ mkdir -p "$logs"
 export PEL_RANDOM_EVENTS="$events" PEL_RANDOM_SEED="$seed"
 
 pass=RandomInputTest.EveryWindowTakesAStreamOfKeysAndClicks
-mapfile -t windows < <(cd "$build/tests" && PEL_RANDOM_LIST=1 QT_QPA_PLATFORM=offscreen "$test" --gtest_filter=$pass 2>/dev/null | sed -n 's/^random window: //p' \
+mapfile -t windows < <(cd "$build/tests" && PEL_RANDOM_LIST=1 "$root/tools/on_desktop.sh" "$test" --gtest_filter=$pass 2>/dev/null | sed -n 's/^random window: //p' \
   | { if [ -n "${PEL_RANDOM_WINDOWS:-}" ]; then grep -F -f <(tr ',' '\n' <<<"$PEL_RANDOM_WINDOWS"); else cat; fi; })
 unset PEL_RANDOM_WINDOWS
 echo "random pass: ${#windows[@]} windows, $events events each, pass seed $seed, ${PEL_RANDOM_FILE:-normal} club file, $jobs at a time; logs in $logs"

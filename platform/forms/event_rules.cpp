@@ -14,6 +14,47 @@ namespace {
 
 constexpr int kPlaces = int(RulePlace::Teardown) + 1;
 
+// The one walk through the places, in the order they see an event, until `visit` consumes it.
+// The owner runs the rules through it and eventRuleOrder names the places through it, so the
+// written order is the one run.
+template <typename Visit>
+bool walkPlaces(Visit&& visit)
+{
+    for (int place = 0; place < kPlaces; ++place) {
+        if (visit(RulePlace(place)))
+            return true;
+    }
+    return false;
+}
+
+// A place's name, tied to its enumerator rather than its position.
+QString placeName(RulePlace place)
+{
+    switch (place) {
+    case RulePlace::AltLetters:
+        return QStringLiteral("AltLetters");
+    case RulePlace::EnterAsTab:
+        return QStringLiteral("EnterAsTab");
+    case RulePlace::LeaveChecks:
+        return QStringLiteral("LeaveChecks");
+    case RulePlace::PendingRows:
+        return QStringLiteral("PendingRows");
+    case RulePlace::FixedDialogFrames:
+        return QStringLiteral("FixedDialogFrames");
+    case RulePlace::FirstFocus:
+        return QStringLiteral("FirstFocus");
+    case RulePlace::FocusSelection:
+        return QStringLiteral("FocusSelection");
+    case RulePlace::ActivationHandBack:
+        return QStringLiteral("ActivationHandBack");
+    case RulePlace::MdiKeys:
+        return QStringLiteral("MdiKeys");
+    case RulePlace::Teardown:
+        return QStringLiteral("Teardown");
+    }
+    return QStringLiteral("place %1").arg(int(place));
+}
+
 // The application's one filter for the program's rules: each event goes through the places in
 // their order, and within a place from the newest rule, until one consumes it.
 class EventRules : public QObject {
@@ -41,19 +82,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         ++running_;
-        bool consumed = false;
-        for (auto& rules : places_) {
+        const bool consumed = walkPlaces([&](RulePlace place) {
+            auto& rules = places_[size_t(place)];
             // Newest first. A rule may add or take out another while it runs (a window made or
             // deleted by the event, a message box's own loop): places are only appended to and
             // emptied while the owner runs, so the rules still to come stay where they were, and
             // one added sees the next event.
-            for (size_t i = rules.size(); i-- > 0 && !consumed;) {
-                if (EventRule* rule = rules[i].get())
-                    consumed = rule->filter(watched, event);
+            for (size_t i = rules.size(); i-- > 0;) {
+                if (EventRule* rule = rules[i].get(); rule && rule->filter(watched, event))
+                    return true;
             }
-            if (consumed)
-                break;
-        }
+            return false;
+        });
         if (--running_ == 0 && !gone_.empty()) {
             gone_.clear();
             for (auto& rules : places_)
@@ -83,12 +123,12 @@ EventRules* owner()
 
 QStringList eventRuleOrder()
 {
-    return {
-        QStringLiteral("AltLetters"),     QStringLiteral("EnterAsTab"),         QStringLiteral("LeaveChecks"),
-        QStringLiteral("PendingRows"),    QStringLiteral("FixedDialogFrames"),  QStringLiteral("FirstFocus"),
-        QStringLiteral("FocusSelection"), QStringLiteral("ActivationHandBack"), QStringLiteral("MdiKeys"),
-        QStringLiteral("Teardown"),
-    };
+    QStringList names;
+    walkPlaces([&names](RulePlace place) {
+        names.append(placeName(place));
+        return false;
+    });
+    return names;
 }
 
 void addEventRule(RulePlace place, EventRule* rule)

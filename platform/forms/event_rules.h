@@ -30,10 +30,10 @@ enum class RulePlace {
     FocusSelection,     // a box the window focuses itself has its text selected
     ActivationHandBack, // a closing modal window hands the activation to the window under it
     MdiKeys,            // Ctrl+F4, Ctrl+W, Ctrl+F6, Ctrl+Tab; a child's button before a menu
-    Teardown,           // a widget tree about to be deleted is made quiet
+    Teardown,           // a widget tree about to be deleted is made quiet; stays last (it counts the places)
 };
 
-// The rules' names in the order of their places, for the documentation and its test.
+// The places' names in the order the owner walks them, for the documentation and its test.
 QStringList eventRuleOrder();
 
 // Puts `rule` in `place`; the owner takes it and deletes it when the application ends. A place

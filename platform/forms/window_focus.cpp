@@ -57,10 +57,17 @@ QWidget* openingWindowOf(QWidget* focus)
     return nullptr;
 }
 
+// A row of tabs, or a part of one: the scroll arrows of a row too wide for its window are
+// buttons of their own in the chain.
+bool inRowOfTabs(const QWidget* w)
+{
+    return w && (qobject_cast<const QTabBar*>(w) || qobject_cast<const QTabBar*>(w->parentWidget()));
+}
+
 QWidget* firstInTabChain(QWidget* window)
 {
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w) || w->focusProxy() || qobject_cast<QTabBar*>(w))
+        if (!window->isAncestorOf(w) || w->focusProxy() || inRowOfTabs(w))
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
             return w;
@@ -74,10 +81,10 @@ bool within(const QWidget* control, const QWidget* w)
 }
 
 // Where an activation puts the keyboard by itself in a window that has not chosen: the window or
-// its frame, a row of tabs, or the first control of its tab chain.
+// its frame, a row of tabs (its arrows too), or the first control of its tab chain.
 bool activationsOwnPlace(QWidget* window, QWidget* focus)
 {
-    return focus == window || focus == qobject_cast<QMdiSubWindow*>(window->parentWidget()) || qobject_cast<QTabBar*>(focus)
+    return focus == window || focus == qobject_cast<QMdiSubWindow*>(window->parentWidget()) || inRowOfTabs(focus)
         || qobject_cast<QTabWidget*>(focus) || within(firstInTabChain(window), focus);
 }
 

@@ -133,6 +133,8 @@ int main(int argc, char** argv)
     if (!pv::test::chooseTestPlatform(true))
         return 2;
     pv::forms::Application app(argc, argv);
+    if (!pv::test::runsOnItsPlatform(true))
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

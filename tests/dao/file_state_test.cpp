@@ -1,6 +1,8 @@
 #include "tests/dao/dao_fixture.h"
 
 #include "platform/dao/damaged_file.h"
+#include "tests/support/disk_faults.h"
+#include "tests/support/shipped_database.h"
 
 #include <QFile>
 
@@ -55,6 +57,26 @@ TEST_F(FileStates, QuickAndFullCheckSeeWhatTheyRead)
     }
     Database open = ws.openDatabase(badIndex, OpenOptions{false, true, {}});
     EXPECT_TRUE(open.passesCheck(SoundnessCheck::Quick));
+    EXPECT_FALSE(open.passesCheck(SoundnessCheck::Full));
+    open.close();
+}
+
+// A club file with one damaged page of a table: its schema reads, so it opens, and the quick
+// check, which start relies on, finds the page.
+TEST_F(FileStates, QuickCheckFailsAClubFileThatOpensWithADamagedTablePage)
+{
+    db.close();
+    const QString club = path("club.mdb");
+    pv::test::writeShippedEmptyDatabase(club);
+    pv::test::addParticipants(club, 400);
+    ASSERT_TRUE(isSoundFile(club, SoundnessCheck::Quick));
+    ASSERT_GT(pv::test::damageTablePage(club, QStringLiteral("Deltagere")), 0);
+
+    EXPECT_FALSE(isSoundFile(club, SoundnessCheck::Quick));
+    EXPECT_FALSE(isSoundFile(club, SoundnessCheck::Full));
+    Database open = ws.openDatabase(club, OpenOptions{false, true, {}});
+    EXPECT_EQ(recordsetRows(open, QStringLiteral("SELECT Count(*) FROM Slag")), "0") << "a table the damage spares reads";
+    EXPECT_FALSE(open.passesCheck(SoundnessCheck::Quick));
     EXPECT_FALSE(open.passesCheck(SoundnessCheck::Full));
     open.close();
 }

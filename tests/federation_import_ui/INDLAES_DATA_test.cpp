@@ -255,13 +255,23 @@ TEST_F(DialogTest, AnnullerStopsAStalledDownloadAtOnce)
         INDLAES_DATA d;
         click(d, "optURL");
         choose(d, kSektionsdata);
-        QTimer::singleShot(200, &d, [&] {
-            EXPECT_TRUE(d.running());
+        // The person presses once the download waits on the server (its request has arrived),
+        // however long a loaded machine takes to get there: never on a fixed time, which could
+        // stop it before it reached the server.
+        QTimer person;
+        bool pressed = false;
+        QObject::connect(&person, &QTimer::timeout, &d, [&] {
+            if (pressed || server.requests().isEmpty() || !d.running())
+                return;
+            pressed = true;
             click(d, "Command1");
         });
+        person.start(10);
         QElapsedTimer clock;
         clock.start();
         click(d, "Indlaes");
+        person.stop();
+        EXPECT_TRUE(pressed);
         EXPECT_LT(clock.elapsed(), test::kEventWaitMs / 2) << "stopped long before any time-out";
         EXPECT_TRUE(ui.calls().isEmpty());
         EXPECT_NE(d.result(), QDialog::Accepted);

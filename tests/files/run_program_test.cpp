@@ -77,9 +77,16 @@ TEST_F(RunProgram, PassesEachArgumentAsItStandsInTheChosenFolder)
 
 TEST_F(RunProgram, EndsAProgramThatHangsAtItsTimeOut)
 {
-    fake.writeError("started\n").hang();
+    // The time-out runs once the program has started, however long a loaded machine takes to
+    // start it: the wait's first yield holds until the program says it is running.
+    fake.writeError("started\n").tell("started").hang();
+    test::ScriptedLongWork work;
+    work.onYield([this](int n) {
+        if (n == 1)
+            EXPECT_TRUE(fake.waitUntilTold("started"));
+    });
 
-    const ProgramResult result = runProgram({.program = fake.path(), .timeoutMs = 200});
+    const ProgramResult result = runProgram({.program = fake.path(), .timeoutMs = 200, .work = &work});
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     EXPECT_FALSE(result.stillRunning);
     EXPECT_FALSE(alive(result.pid));

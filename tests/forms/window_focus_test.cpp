@@ -5,22 +5,26 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace pv::forms {
 namespace {
 
 // A record window headed by a row of tabs, its boxes in the order the chain walks them: the week,
-// the date, the time.
+// the date, the time. With more tabs than its width holds, the row has its scroll arrows.
 class RecordWindow : public QWidget {
 public:
-    explicit RecordWindow(const char* choosesItself) : choosesItself_(QString::fromLatin1(choosesItself))
+    RecordWindow(const char* choosesItself, int moreTabs)
+        : choosesItself_(QString::fromLatin1(choosesItself))
     {
         auto* tabs = new QTabWidget(this);
         auto* page = new QWidget;
@@ -32,6 +36,8 @@ public:
         }
         tabs->addTab(page, QStringLiteral("Generelle Informationer"));
         tabs->addTab(new QWidget, QStringLiteral("Diverse"));
+        for (int i = 1; i <= moreTabs; ++i)
+            tabs->addTab(new QWidget, QStringLiteral("Hjemkomster og placeringer %1").arg(i));
         (new QVBoxLayout(this))->addWidget(tabs);
     }
 
@@ -55,6 +61,7 @@ struct Opening {
     const char* named;         // the control the window names first ("" none)
     const char* choosesItself; // a control it focuses itself as it is shown ("" none)
     const char* takesKeyboard;
+    int moreTabs; // tabs beyond the two, more than the main window's width holds
 };
 
 void PrintTo(const Opening& o, std::ostream* out)
@@ -72,7 +79,7 @@ TEST_P(FirstFocus, AWindowOpensWithTheKeyboardInItsFirstControl)
     const Opening& o = GetParam();
     MdiFrame frame;
     frame.resize(800, 600);
-    auto* window = new RecordWindow(o.choosesItself);
+    auto* window = new RecordWindow(o.choosesItself, o.moreTabs);
     if (*o.named)
         setFirstControl(window, window->box(o.named));
     if (o.inMainWindow) {
@@ -87,6 +94,11 @@ TEST_P(FirstFocus, AWindowOpensWithTheKeyboardInItsFirstControl)
         [window] { return QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()); },
         test::kEventWaitMs));
     QApplication::processEvents();
+    if (o.moreTabs > 0) {
+        const auto arrows = window->findChild<QTabBar*>()->findChildren<QToolButton*>();
+        ASSERT_TRUE(std::any_of(arrows.begin(), arrows.end(), [](QToolButton* b) { return b->isVisible(); }))
+            << "the row of tabs fits: no arrows to pass over";
+    }
     EXPECT_EQ(test::focusedName(), QString::fromLatin1(o.takesKeyboard)) << o.what;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,11 +106,12 @@ TEST_P(FirstFocus, AWindowOpensWithTheKeyboardInItsFirstControl)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FirstFocus,
-    testing::Values(Opening{"a child naming its date", true, "Dato", "", "Dato"},
-                    Opening{"a child naming nothing: its first box, not the tabs", true, "", "", "Uge"},
-                    Opening{"a window on its own naming its date", false, "Dato", "", "Dato"},
-                    Opening{"a child choosing its time itself", true, "Dato", "Tid", "Tid"},
-                    Opening{"a window on its own choosing its time itself", false, "Dato", "Tid", "Tid"}));
+    testing::Values(Opening{"a child naming its date", true, "Dato", "", "Dato", 0},
+                    Opening{"a child naming nothing: its first box, not the tabs", true, "", "", "Uge", 0},
+                    Opening{"a narrow child naming nothing: its first box, not the tabs' arrows", true, "", "", "Uge", 20},
+                    Opening{"a window on its own naming its date", false, "Dato", "", "Dato", 0},
+                    Opening{"a child choosing its time itself", true, "Dato", "Tid", "Tid", 0},
+                    Opening{"a window on its own choosing its time itself", false, "Dato", "Tid", "Tid", 0}));
 
 } // namespace
 } // namespace pv::forms

@@ -99,8 +99,8 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
 // stays open (it refuses to close while its work runs); the next "Luk" closes it.
 TEST_F(MedlWebDialog, LukOrEscAgainAndAgainDuringTheFetchStopItAndTheNextLukCloses)
 {
-    // A fetch nothing stops ends by itself soon, and says so.
-    const test::ScopedTimeouts soon(test::idleTimeouts());
+    // The fixture's patient time-outs: the presses come once the request has reached the server,
+    // however long a loaded machine takes for that, and only a press ends the fetch.
     const struct {
         const char* key;
         std::function<void(MedlWeb&)> press;

@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     if (!pv::test::chooseTestPlatform(true))
         return 2;
     ProgramApplication app(argc, argv);
+    if (!pv::test::runsOnItsPlatform(true))
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -55,6 +55,8 @@ int main(int argc, char** argv)
     if (!pv::test::chooseTestPlatform(true))
         return 2;
     GuardedApplication app(argc, argv);
+    if (!pv::test::runsOnItsPlatform(true))
+        return 2;
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,7 +3,9 @@
 #include "tests/support/waits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,8 @@ FakeProgram::FakeProgram(const QString& folder, const QString& name)
 {
     QFile::remove(path_);
     QFile::remove(path_ + QStringLiteral(".end"));
-    for (const QString& stale : QDir(folder).entryList({name + QStringLiteral(".signal-*")}, QDir::Files))
+    for (const QString& stale :
+         QDir(folder).entryList({name + QStringLiteral(".signal-*"), name + QStringLiteral(".told-*")}, QDir::Files))
         QFile::remove(QDir(folder).filePath(stale));
     EXPECT_TRUE(QFile::copy(QStringLiteral(PEL_FAKE_PROGRAM), path_)) << "fake program into " << path_.toStdString();
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -112,6 +115,28 @@ void FakeProgram::signal(const QString& name) const
 {
     QFile given(signalPath(name));
     EXPECT_TRUE(given.open(QIODevice::WriteOnly)) << "signal " << name.toStdString();
+}
+
+QString FakeProgram::toldPath(const QString& name) const
+{
+    return path_ + QStringLiteral(".told-") + name;
+}
+
+FakeProgram& FakeProgram::tell(const QString& name)
+{
+    return step({"tell", QFile::encodeName(toldPath(name))});
+}
+
+bool FakeProgram::waitUntilTold(const QString& name) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(toldPath(name))) {
+        if (waited.elapsed() >= kEventWaitMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 FakeProgram& FakeProgram::wait(int ms)

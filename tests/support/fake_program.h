@@ -45,6 +45,11 @@ public:
     // signal it goes on after kEventWaitMs, as only a fault lets happen.
     FakeProgram& awaitSignal(const QString& name);
     void signal(const QString& name) const;
+    // The other way: the program tells the test it got this far (it started, it wrote), so that a
+    // test whose time limit must not run before that point waits for it, never on a fixed time.
+    // waitUntilTold is true once told, false after kEventWaitMs, as only a fault lets happen.
+    FakeProgram& tell(const QString& name);
+    bool waitUntilTold(const QString& name) const;
     FakeProgram& wait(int ms);
     FakeProgram& hang();
     FakeProgram& exit(int code);
@@ -52,6 +57,7 @@ public:
 private:
     FakeProgram& step(const QList<QByteArray>& fields);
     QString signalPath(const QString& name) const;
+    QString toldPath(const QString& name) const;
 
     QString path_;
     QByteArray script_;

@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     if (!pv::test::chooseTestPlatform(kWindows))
         return 2;
     TestApplication app(argc, argv);
+    if (!pv::test::runsOnItsPlatform(kWindows))
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@
 //   open <file>           opens <file> for writing and holds it open
 //   append <bytes>        writes <bytes> to the file held open
 //   close                 closes the file held open
+//   tell <file>           creates <file> (a path the test chooses), telling the test it got here
 //   await <file> <ms>     waits until <file> (a path the test chooses) is there, or <ms> have
 //                         passed, and goes on; ends at once, with 0, when the test is over
 //                         (<its path>.end is there, or its folder is gone with the script)
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
             held << arg << std::flush;
         } else if (verb == "close") {
             held.close();
+        } else if (verb == "tell") {
+            writeFile(arg, std::string());
         } else if (verb == "await" && step.size() > 2) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(step[2]));
             while (!exists(arg) && std::chrono::steady_clock::now() < until) {
