@@ -30,6 +30,15 @@ bool sectionToStore(const QString& shown, bool sectionFound)
     return shown == kSection && sectionFound;
 }
 
+QHash<QString, QString> changedStakes(const QHash<QString, QString>& stored, const QHash<QString, QString>& boxes)
+{
+    QHash<QString, QString> changed;
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+        if (!stored.contains(it.key()) || stored.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    return changed;
+}
+
 bool settingTicked(const QString& stored)
 {
     return !stored.isEmpty() && stored != QLatin1String("0") && stored.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;

@@ -30,6 +30,9 @@ std::optional<QString> registryAfterClick(const QString& shown, const QString& c
 // Whether leaving the registry shown stores the section's stakes: only the section's row, and only
 // when the table has one.
 bool sectionToStore(const QString& shown, bool sectionFound);
+// The section's stakes a leave stores: the boxes whose text is no longer the stored text they
+// showed. A stake nobody changed keeps what the row holds (an empty one stays empty, not 0).
+QHash<QString, QString> changedStakes(const QHash<QString, QString>& stored, const QHash<QString, QString>& boxes);
 
 // ---- settings -----------------------------------------------------------------------------------
 

@@ -120,6 +120,7 @@ void StakesTab::showRegistry(const QString& regi)
     if (regi == u("Sektion"))
         sectionFound_ = row.has_value();
     Regi->setText(regi);
+    shownRow_ = row.value_or(QHash<QString, QString>());
     for (const auto& [field, box] : stakes_)
         box->setText(row ? row->value(field) : QString());
     const StakesView view = stakesView(regi, row.has_value());
@@ -137,6 +138,9 @@ bool StakesTab::leaveSection()
     for (const auto& [field, box] : stakes_)
         if (box != KL_R) // the section row has no national-championship stake of its own
             texts.insert(field, box->text());
+    texts = changedStakes(shownRow_, texts);
+    if (texts.isEmpty())
+        return true;
     try {
         saveSectionStakes(session().Db, texts);
     } catch (const RuntimeError& e) {

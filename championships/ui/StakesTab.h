@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -46,6 +47,7 @@ private:
     QList<std::pair<QString, QLineEdit*>> stakes_; // by the row's field
     QList<QWidget*> enabledByRegistry_;            // boxes, frames and labels
     bool sectionFound_ = false;
+    QHash<QString, QString> shownRow_; // the stored texts of the row shown, by field
 };
 
 } // namespace pv::champs

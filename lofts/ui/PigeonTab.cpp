@@ -127,7 +127,10 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::pressed, this, [this, action] {
             kontrolAktiv_ = false;
-            forms::letPendingEventsRun();
+            // The events let run may close the loft window: a tab gone or no longer shown does
+            // nothing more.
+            if (!forms::letPendingEventsRun(this) || !isVisible())
+                return;
             (this->*action)();
         });
     }

@@ -264,6 +264,7 @@ void SlagDialog::load()
         return;
     loaded_ = true;
     forms::BusySection busy;
+    forms::CenterForm(this);
     Session& s = session();
     try {
         clubNumber3_ = clubNumberThreeDigits(s.Db);

@@ -345,6 +345,13 @@ void letPendingEventsRun()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool letPendingEventsRun(const QObject* owner)
+{
+    const QPointer<const QObject> alive(owner);
+    letPendingEventsRun();
+    return !alive.isNull();
+}
+
 void SendKeysNumLock(const QString& keys)
 {
     try {

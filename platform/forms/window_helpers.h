@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -68,6 +69,10 @@ void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
 // handler does before it goes on. The user's own keys and clicks wait until the handler has
 // ended: they are handled in their order and never enter the handler again from inside itself.
 void letPendingEventsRun();
+// The same, for a handler of `owner` that goes on afterwards: false when `owner` was destroyed
+// by an event that ran (its window closed and deleted), and the handler then returns at once,
+// touching nothing of it.
+[[nodiscard]] bool letPendingEventsRun(const QObject* owner);
 
 // Sends keystrokes in the send-keys notation ("{Down}", "{Tab}", "{Enter}" or "~", "{Esc}",
 // "{F4}", "+{Tab}" for Shift, "^" Ctrl, "%" Alt, plain characters) to the focused widget. With

@@ -195,7 +195,9 @@ void KapflyvningerDialog::activate()
             header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
             writeCaption();
             CalcAntal();
-            forms::letPendingEventsRun();
+            // The events let run may close the window: a closed window reads no tab.
+            if (!forms::letPendingEventsRun(this) || !isVisible())
+                return;
             Activated = true;
         }
         session().AktuelUge = CurrentWeek;

@@ -307,7 +307,9 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             refused = enter(loft(), rings);
             if (!refused)
                 storeEntries(rings);
-            forms::letPendingEventsRun();
+            // The events let run may close the window: a closed window counts and tells nothing.
+            if (!forms::letPendingEventsRun(this) || !isVisible())
+                return;
         } catch (const RuntimeError& e) {
             error = e.text();
         }

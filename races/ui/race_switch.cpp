@@ -56,7 +56,9 @@ void KapflyvningerDialog::readRaceAgain()
     CheckRegi();
     header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
     CalcAntal();
-    forms::letPendingEventsRun();
+    // The events let run may close the window: a closed window reads no tab again.
+    if (!forms::letPendingEventsRun(this) || !isVisible())
+        return;
     SSTab1->setCurrentIndex(TabGeneral);
     SSTab1->setCurrentIndex(shown);
 }

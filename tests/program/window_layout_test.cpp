@@ -260,6 +260,49 @@ TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
     }
 }
 
+// A loft opened by "Rediger" in Vis > Slag comes up in the middle of the main window's area, as a
+// race does, on a small screen and a wide one (the main window at their sizes), whatever windows
+// stand there already.
+TEST_F(WindowLayout, ALoftOpensInTheMiddleAsARaceDoes)
+{
+    open();
+    auto expectInTheMiddle = [this](QWidget* window, const QSize& screen) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QMdiSubWindow* frame = frameOf(window);
+        ASSERT_NE(frame, nullptr);
+        const QPoint middle = QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).center();
+        // The window is placed as it shows and once more when it has opened.
+        (void)QTest::qWaitFor([&] { return (frame->geometry().center() - middle).manhattanLength() <= 2; },
+                              kEventWaitMs);
+        const QPoint off = frame->geometry().center() - middle;
+        EXPECT_LE(off.manhattanLength(), 2) << screen.width() << "x" << screen.height() << ": off by " << off.x()
+                                            << "," << off.y();
+    };
+    for (const QSize& screen : {QSize(1024, 768), QSize(1280, 800)}) {
+        appl->resize(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return appl->size() == screen; }, kEventWaitMs));
+        // Two lofts, the second opened while the first stands open, then the race.
+        for (const auto& [list, rows] : {std::pair{"Slag", 2}, std::pair{"Kapflyvninger", 1}}) {
+            appl->menuEntry(QString::fromLatin1(list))->trigger();
+            QWidget* listWindow = activeChild();
+            ASSERT_NE(listWindow, nullptr) << list;
+            QList<QWidget*> opened;
+            for (int row = 0; row < rows; ++row) {
+                person::clickCell(person::find<QTableView>(listWindow, QStringLiteral("DBGrid")), row, 1);
+                person::click(person::find(listWindow, QStringLiteral("cmdEdit")));
+                QWidget* record = activeChild();
+                ASSERT_TRUE(record && record != listWindow && !opened.contains(record)) << list;
+                expectInTheMiddle(record, screen);
+                opened << record;
+            }
+            for (QWidget* record : opened)
+                person::click(person::find(record, QStringLiteral("Command1")));
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
 // The exchange dialogs have fixed frames: held at their opening size, so a window manager draws
 // no resize handle along their bottom edge and offers no maximise button; no minimise or
 // maximise hint either.

@@ -1,0 +1,85 @@
+// The stakes window as a secretary uses it: a look at the section's stakes stores only what was
+// changed there.
+#include "tests/program/person.h"
+#include "tests/program/whole_program.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace pv::test {
+namespace {
+
+class StakesWindow : public WholeProgram {
+protected:
+    StakesWindow()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    // A click on the option's caption, where a person clicks it.
+    static void chooseOption(QWidget* window, const char* name)
+    {
+        auto* option = person::find<QRadioButton>(window, QString::fromLatin1(name));
+        ASSERT_NE(option, nullptr);
+        person::bringToFront(option);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        ASSERT_TRUE(option->isChecked()) << name;
+    }
+
+    static constexpr const char* kSection =
+        "SELECT A_Klasse1, A_Klasse2, A_Klasse3, A_Klasse4, A_Klasse5, A_Klasse6, B_Klasse1, B_Klasse2, B_Klasse3, "
+        "B_Klasse4, B_Klasse5, B_Klasse6, KL_P, KL_E, Slagspil, KL_Z, KL_R FROM Indskud WHERE Regi = 'Sektion'";
+};
+
+// "Sektion", a stake typed, a box clicked into and left blank, "Qvn", "Luk": those two are stored (the
+// blank one as 0), and so is the zone stake the window shows as 0 at once; every other stake keeps
+// what the row held, empty ones empty.
+TEST_F(StakesWindow, ALookAtTheSectionStoresOnlyWhatChanged)
+{
+    start();
+    exec(QStringLiteral("UPDATE Indskud SET A_Klasse1 = Null, A_Klasse2 = 3, A_Klasse3 = Null, A_Klasse4 = Null, "
+                        "A_Klasse5 = Null, A_Klasse6 = Null, B_Klasse1 = Null, B_Klasse2 = Null, B_Klasse3 = Null, "
+                        "B_Klasse4 = Null, B_Klasse5 = Null, B_Klasse6 = Null, KL_P = Null, KL_E = Null, "
+                        "Slagspil = Null, KL_Z = Null, KL_R = Null WHERE Regi = 'Sektion'"));
+    ASSERT_EQ(rows(QString::fromLatin1(kSection)).size(), 1u) << "the club file has the section's row";
+
+    struct Look {
+        const char* name;
+        const char* typed; // into A_Klasse4, then left by a click into `blank`
+        const char* blank; // a box then left as it was by a click on "Qvn"
+        Rows stored;
+    };
+    const Look looks[] = {
+        {"OnlyLooked", nullptr, nullptr,
+         {{"NULL", "3", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+           "NULL", "0", "NULL"}}},
+        {"TypedAndLeft", "7", "B_Klasse1",
+         {{"NULL", "3", "NULL", "7", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+           "NULL", "0", "NULL"}}},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        person::menu(appl.get(), 'v', 'i');
+        QApplication::processEvents();
+        QPointer<QWidget> window = activeChild();
+        ASSERT_FALSE(window.isNull());
+        chooseOption(window, "Option2");
+        if (look.typed) {
+            person::type(person::find(window, QStringLiteral("A_Klasse4")), QString::fromLatin1(look.typed));
+            person::click(person::find(window, QString::fromLatin1(look.blank)));
+        }
+        chooseOption(window, "Option1");
+        person::click(person::find(window, QStringLiteral("Command1")));
+        QApplication::processEvents();
+        EXPECT_TRUE(window.isNull()) << "the window closed";
+        EXPECT_EQ(rows(QString::fromLatin1(kSection)), look.stored);
+        EXPECT_EQ(ui->texts(), QStringList());
+    }
+}
+
+} // namespace
+} // namespace pv::test
