@@ -33,8 +33,10 @@ bool isSoundFile(const QString& path, SoundnessCheck depth);
 // write-protected file, a write-protected folder or a file system mounted read-only.
 bool canWriteFile(const QString& path);
 
-// True while a database of this process is open read-only on a file whose writes are refused
-// with a reason (setReadOnlyReason): what the program's windows edit cannot be stored.
+// True while a database of this process answers Database::nothingCanBeStored: one open
+// read-only, every write through it refused (with the file's reason, setReadOnlyReason, where
+// one is set). The program opens its club file so when it is write-protected or damaged; what
+// the windows edit then cannot be stored.
 bool openFileCannotBeStored();
 
 // Writes to the file `path` through a read-only open are refused with `reason` (error 3027) in

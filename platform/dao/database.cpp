@@ -267,9 +267,10 @@ void setReadOnlyReason(const QString& path, const QString& reason)
 
 bool openFileCannotBeStored()
 {
+    // The question Database::nothingCanBeStored answers, asked of every open: a read-only one.
     QMutexLocker lock(&openFilesMutex);
     for (auto it = openFiles().cbegin(); it != openFiles().cend(); ++it)
-        if (it->readOnlyCount > 0 && readOnlyReasons().contains(it.key()))
+        if (it->readOnlyCount > 0)
             return true;
     return false;
 }

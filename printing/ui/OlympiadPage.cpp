@@ -34,8 +34,8 @@ constexpr int kBoxes[] = {1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 16, 17, 21, 22, 
 
 } // namespace
 
-OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent)
-    : QWidget(parent), db_(std::move(db))
+OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent, std::shared_ptr<PrintDatabase> prints)
+    : QWidget(parent), db_(std::move(db)), prints_(prints ? std::move(prints) : std::make_shared<PrintDatabase>(db_))
 {
     auto* grid = new QGridLayout(this);
     const auto label = [this](int index, const char* caption) {
@@ -308,7 +308,7 @@ void OlympiadPage::cmdOLberegn_Click()
     QStringList given;
     try {
         host.run([&](LongWork& work) {
-            given = calc::beregnOlympiade(db_, b, [&](int done, int total) {
+            given = calc::beregnOlympiade(prints_->db(), b, [&](int done, int total) {
                 if (!progressA_->isVisible()) {
                     progressB_->resize(0, progressB_->height());
                     progressA_->show();
@@ -344,7 +344,7 @@ void OlympiadPage::cmdPrintOL_Click()
     Udskriftsjob& job = udskriftsjob();
     job.Rapporttype = u("Olympiade");
     job.Valg = code();
-    Udskrivbox::showModal(db_, window());
+    Udskrivbox::showModal(prints_, window());
 }
 
 } // namespace pv::printing

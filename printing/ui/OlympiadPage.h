@@ -2,10 +2,12 @@
 
 #include "calculation/olympiad.h"
 #include "platform/dao/database.h"
+#include "printing/print_database.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -23,7 +25,9 @@ namespace pv::printing {
 class OlympiadPage : public QWidget {
     Q_OBJECT
 public:
-    explicit OlympiadPage(dao::Database db, QWidget* parent = nullptr);
+    // Its "Beregn" fills the working tables "&Udskriv" prints, both through `prints` (by default
+    // one of its own over `db`); the category editor stores in `db`.
+    explicit OlympiadPage(dao::Database db, QWidget* parent = nullptr, std::shared_ptr<PrintDatabase> prints = {});
 
     QLineEdit* box(int index) const { return boxes_[std::size_t(index)]; }
     QComboBox* combo(int index) const { return index == 0 ? code_ : method_; } // 0 the code, 6 the method
@@ -49,6 +53,7 @@ private:
     QString code() const;
 
     dao::Database db_;
+    std::shared_ptr<PrintDatabase> prints_;
     std::array<QLineEdit*, 38> boxes_{}; // txtOL(n) at n
     QComboBox* code_ = nullptr;   // cboOL(0)
     QComboBox* method_ = nullptr; // cboOL(6)

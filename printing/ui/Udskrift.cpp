@@ -34,6 +34,7 @@ Udskrift::Udskrift(dao::Database db, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     context_.db = std::move(db);
+    context_.prints = std::make_shared<PrintDatabase>(context_.db);
     context_.form = this;
     context_.unload = [this] { forms::unloadForm(this); };
     context_.slag = new forms::DataControl(this, QStringLiteral("Slag"));

@@ -49,7 +49,12 @@ bool dropsKey(const QKeyEvent* e)
 
 } // namespace
 
-Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent) : QDialog(parent), db_(std::move(db))
+Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent)
+    : Udskrivbox(std::make_shared<PrintDatabase>(std::move(db)), parent)
+{
+}
+
+Udskrivbox::Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent) : QDialog(parent), prints_(std::move(prints))
 {
     setObjectName(QStringLiteral("Udskrivbox"));
     setWindowTitle(QStringLiteral("Udskrift"));
@@ -107,7 +112,7 @@ Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent) : QDialog(parent), db_
     const QString kopier = settings::rapportKopier();
     kopi_->setText(kopier.isEmpty() ? QStringLiteral("1") : kopier);
     (settings::rapportDestination() == kSkaerm ? optionSkaerm_ : optionPrinter_)->setChecked(true);
-    forms::BindDataControls(this, db_);
+    forms::BindDataControls(this, prints_->club());
 }
 
 Udskrivbox::~Udskrivbox()
@@ -118,9 +123,14 @@ Udskrivbox::~Udskrivbox()
 
 void Udskrivbox::showModal(dao::Database db, QWidget* parent)
 {
+    showModal(std::make_shared<PrintDatabase>(std::move(db)), parent);
+}
+
+void Udskrivbox::showModal(std::shared_ptr<PrintDatabase> prints, QWidget* parent)
+{
     // Unloading deletes the box (the window registry's unload), so it lives on the heap. Its
     // close writes the settings (closeEvent), so the registry's unload is its own.
-    auto* box = new Udskrivbox(std::move(db), parent);
+    auto* box = new Udskrivbox(std::move(prints), parent);
     QPointer<QWidget> shown;
     box->shownReport_ = &shown;
     forms::ShowModal(box);
@@ -155,12 +165,12 @@ void Udskrivbox::Udskriv_Click()
         printOrShow();
     } catch (const RuntimeError& e) {
         busy.release();
-        showError(e.text());
+        showError(prints_->failureText(e.text()));
         unload();
         return;
     } catch (const std::exception& e) {
         busy.release();
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(prints_->failureText(QString::fromLocal8Bit(e.what())));
         unload();
         return;
     }
@@ -169,7 +179,7 @@ void Udskrivbox::Udskriv_Click()
 
 void Udskrivbox::printOrShow()
 {
-    const std::shared_ptr<report::Report> report = preparePrintOut(udskriftsjob(), db_);
+    const std::shared_ptr<report::Report> report = preparePrintOut(udskriftsjob(), prints_->db());
     if (!report)
         return; // a kind without a branch prints nothing
     if (optionPrinter_->isChecked()) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/dao/database.h"
+#include "printing/print_database.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <memory>
 
 class QLineEdit;
 class QRadioButton;
@@ -19,10 +22,13 @@ class Udskrivbox : public QDialog {
     Q_OBJECT
 public:
     explicit Udskrivbox(dao::Database db, QWidget* parent = nullptr);
+    // Prints through `prints` (the print form's, where its commands stored first).
+    explicit Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
     ~Udskrivbox() override;
 
     // Loads the print box and shows it modally; it unloads itself when done.
     static void showModal(dao::Database db, QWidget* parent = nullptr);
+    static void showModal(std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
 
     // The print handler of "&Udskriv".
     void Udskriv_Click();
@@ -40,7 +46,7 @@ private:
     void writeSettings();
     void printOrShow();
 
-    dao::Database db_;
+    std::shared_ptr<PrintDatabase> prints_;
     QRadioButton* optionSkaerm_ = nullptr;
     QRadioButton* optionPrinter_ = nullptr;
     QLineEdit* kopi_ = nullptr;

@@ -222,7 +222,7 @@ void MemberLabelsPage::print()
     for (int i = 0; i < options.size(); ++i)
         if (options[i]->isChecked())
             kind = memberListOptions()[i].kind;
-    UdskrivMedlemmerLabels(kind, context_.db, context_.form);
+    UdskrivMedlemmerLabels(kind, context_.prints, context_.form);
 }
 
 BlankFormsPage::BlankFormsPage(PrintFormContext& context, QWidget* parent) : PrintPage(context, parent)

@@ -9,6 +9,11 @@ namespace pv::printing {
 
 void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* parent)
 {
+    UdskrivMedlemmerLabels(kind, std::make_shared<PrintDatabase>(std::move(db)), parent);
+}
+
+void UdskrivMedlemmerLabels(const QString& kind, std::shared_ptr<PrintDatabase> prints, QWidget* parent)
+{
     shell::BusySection busy;
     if (kind.isEmpty()) {
         busy.release();
@@ -17,7 +22,7 @@ void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* pare
     }
     udskriftsjob().Rapporttype = kind;
     busy.release();
-    Udskrivbox::showModal(std::move(db), parent);
+    Udskrivbox::showModal(std::move(prints), parent);
 }
 
 } // namespace pv::printing

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/dao/database.h"
+#include "printing/print_database.h"
 
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -11,6 +13,7 @@ namespace pv::printing {
 // "&Udskriv" of the print form's "Medlemmer/Labels" tab. `kind` is the Rapporttype of the chosen
 // option of the frame "Labelformat" (memberListOptions()), empty when none is chosen: then the
 // user is told "Vælg en udskrift." and no print box opens.
+void UdskrivMedlemmerLabels(const QString& kind, std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
 void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* parent = nullptr);
 
 } // namespace pv::printing

@@ -90,7 +90,9 @@ bool PrintPage::write(const form::Outcome& outcome)
     return false;
 }
 
-void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.db, context_.form); }
+void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.prints, context_.form); }
+
+void PrintPage::showPrintFailure(const QString& why) { showError(context_.prints->failureText(why)); }
 
 std::optional<Variant> currentValue(forms::DataControl* control, const QString& field)
 {

@@ -6,6 +6,7 @@
 #include "platform/dao/database.h"
 #include "platform/forms/data_grid.h"
 #include "printing/championship_command.h"
+#include "printing/print_database.h"
 #include "printing/print_form_commands.h"
 
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <initializer_list>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -34,7 +36,8 @@ namespace pv::printing {
 
 // The form's data and its three data controls, which every tab reads.
 struct PrintFormContext {
-    dao::Database db;
+    dao::Database db; // what the form reads
+    std::shared_ptr<PrintDatabase> prints; // where its prints store and read (PrintDatabase)
     QWidget* form = nullptr;
     forms::DataControl* slag = nullptr;
     forms::DataControl* kapflyvninger = nullptr;
@@ -61,6 +64,8 @@ protected:
     // the box it names first); true when the print box is to open.
     bool write(const form::Outcome& outcome);
     void showPrintBox();
+    // A print that could not be made, told as the print box tells it.
+    void showPrintFailure(const QString& why);
 
     PrintFormContext& context_;
 };

@@ -92,7 +92,7 @@ void RaceResultPage::print()
         shell::BusySection busy;
         try {
             session().AktuelUge = s.race->uge;
-            const RacesToPrint races = recomputeForPrint(context_.db, s.wholeWeek, s.race->key, session().AktuelUge);
+            const RacesToPrint races = recomputeForPrint(context_.prints->db(), s.wholeWeek, s.race->key, session().AktuelUge);
             if (!races.any)
                 return;
             s.leftOut = races.leftOut.join(QLatin1Char(','));
@@ -100,7 +100,7 @@ void RaceResultPage::print()
             tab_.setWeekBoxes(session().AktuelUge);
         } catch (const std::exception& e) {
             busy.release();
-            showError(errorText(e));
+            showPrintFailure(errorText(e));
             return;
         }
     }

@@ -65,9 +65,9 @@ void ChampionshipPage::print()
     choices.decimals = decimaler->isChecked();
     bool print = false;
     try {
-        print = prepareChampionshipPrint(context_.db, choices, context_.standings);
+        print = prepareChampionshipPrint(context_.prints->db(), choices, context_.standings);
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        showPrintFailure(e.text());
         return;
     }
     if (print)
@@ -176,8 +176,13 @@ void StatisticsPage::print()
     s.loftText = slag->currentText();
     const form::Outcome out = form::statistics(s);
     if (!out.refusal && form::needsSeason(s)) {
-        if (const auto error = prepareSeasonStatistics(context_.db, medtagForenFlyvn->isChecked())) {
-            showError(*error);
+        try {
+            if (const auto error = prepareSeasonStatistics(context_.prints->db(), medtagForenFlyvn->isChecked())) {
+                showPrintFailure(*error);
+                return;
+            }
+        } catch (const RuntimeError& e) {
+            showPrintFailure(e.text());
             return;
         }
     }
@@ -320,9 +325,9 @@ void DiplomaPage::print()
     choices.sportOnly = sport->isChecked();
     DiplomaStep step = DiplomaStep::Stop;
     try {
-        step = prepareDiplomaPrint(context_.db, choices, context_.standings);
+        step = prepareDiplomaPrint(context_.prints->db(), choices, context_.standings);
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        showPrintFailure(e.text());
         return;
     }
     if (step == DiplomaStep::FocusChampionship)
@@ -340,7 +345,7 @@ SeasonTab::SeasonTab(PrintFormContext& context, QWidget* parent) : forms::TabWid
     cards = new PerformanceCardPage(context, this);
     diplomas = new DiplomaPage(context, this);
     // "Olympiade": the category editor and the olympiad standings.
-    olympiad = new OlympiadPage(context.db, this);
+    olympiad = new OlympiadPage(context.db, this, context.prints);
     connect(olympiad->lukButton(), &QPushButton::clicked, this, [this] { context_.unload(); });
     addTab(championships, QStringLiteral("Mestersk.res."));
     addTab(accounts, u("Årsregnskab"));

@@ -107,13 +107,12 @@ TEST_F(FileStates, NothingCanBeStoredInAFileOpenedReadOnly)
         bool withReason;
         FileState state;
         bool cannotBeStored;
-        bool programCannotStore;
     } cases[] = {
-        {OpenOptions{false, false, {}}, false, FileState::Sound, false, false},
-        {OpenOptions{false, false, {}}, true, FileState::Sound, false, false},
-        {OpenOptions{false, true, {}}, false, FileState::ReadOnly, true, false},
-        {OpenOptions{false, true, {}}, true, FileState::ReadOnly, true, true},
-        {OpenOptions{false, true, {}, true}, true, FileState::Damaged, true, true},
+        {OpenOptions{false, false, {}}, false, FileState::Sound, false},
+        {OpenOptions{false, false, {}}, true, FileState::Sound, false},
+        {OpenOptions{false, true, {}}, false, FileState::ReadOnly, true},
+        {OpenOptions{false, true, {}}, true, FileState::ReadOnly, true},
+        {OpenOptions{false, true, {}, true}, true, FileState::Damaged, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(&c - cases));
@@ -124,7 +123,8 @@ TEST_F(FileStates, NothingCanBeStoredInAFileOpenedReadOnly)
         Recordset rs = open.openRecordset("SELECT 1 AS x", RecordsetType::Snapshot);
         EXPECT_EQ(rs.database().nothingCanBeStored(), c.cannotBeStored);
         rs.close();
-        EXPECT_EQ(openFileCannotBeStored(), c.programCannotStore);
+        // One question: the program's answer is the open's own.
+        EXPECT_EQ(openFileCannotBeStored(), c.cannotBeStored);
         open.close();
         EXPECT_FALSE(openFileCannotBeStored());
     }

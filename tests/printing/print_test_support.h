@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace pv::test {
@@ -51,6 +53,67 @@ inline Udskriftsjob printRequest(const char* kind, const QString& valg, const Va
     j.Param1 = p1;
     j.Param2 = p2;
     return j;
+}
+
+// A request of each kind of the print box, with the template and title it prints under, over the
+// fixture's race week with addKindFixtures.
+struct KindCase {
+    const char* kind;
+    const char* valg;
+    Variant p1, p2;
+    std::int16_t flag;
+    const char* templateName;
+    const char* title;
+
+    Udskriftsjob request() const
+    {
+        Udskriftsjob j = printRequest(kind, QString::fromUtf8(valg), p1, p2);
+        j.Flag = flag;
+        return j;
+    }
+};
+
+inline const std::vector<KindCase>& everyKind()
+{
+    static const std::vector<KindCase> cases{
+        {"Medlemsliste", "", {}, {}, 0, "Medllist.rpt", "Medlemsliste"},
+        {"Medlemsliste (detaljeret)", "", {}, {}, 0, "Medllst2.rpt", "Medlemsliste"},
+        {"LaserLabels", "", {}, {}, 0, "Labels1.rpt", "Labels"},
+        {"EndeløseBaner", "", {}, {}, 0, "Labels2.rpt", "Labels"},
+        {"Kapflyvningsresultat", "1", Variant(2), {}, 0, "kapres.rpt", "Kapflyvningsresultat"},
+        {"Kapflyvningsanmeldelse", "1", {}, Variant("Kapflyvning"), -1, "kapanm.rpt", "Kapflyvningsanmeldelse"},
+        {"Korrektionsskema", "1", {}, Variant("Kapflyvning"), -1, "anmeld.rpt", "Korrektionsskema"},
+        {"Deltagerliste", "20", {}, Variant("Uge"), -1, "deltlist.rpt", "Deltagerliste"},
+        {"Kapflyvningsplan", "1", Variant(1), Variant(1), 0, "Kapplan.rpt", "Kapflyvningsplan"},
+        {"Foreningens kapflyvn.regnsk.", "1", {}, Variant("Kapflyvning"), 0, "regnskf.rpt",
+         "Foreningens kapflyvn.regnsk."},
+        {"Urliste", "20", {}, {}, 0, "urliste.rpt", "Urliste"},
+        {"Indberetningsliste", "20", {}, {}, 0, "indblist.rpt", "Indberetningsliste"},
+        {"Box-kontrolliste", "20", {}, {}, 0, "boxkontr.rpt", "Box-kontrolliste"},
+        {"Stemplingsliste", "", Variant(""), Variant(""), 0, "stempl.rpt", "Stemplingsliste"},
+        {"Foreningsvindere", "1", Variant(0), {}, 0, "KapfVind.rpt", "Foreningsvindere"},
+        {"Blanket", "Brevduehold", Variant(""), {}, 0, "BlanDueH.rpt", "Blanket Brevduehold"},
+        {"Duebestand", "", Variant(1), Variant(0), 0, "duebest.rpt", "Duebestand"},
+        {"Afstandsliste", "", Variant(1), Variant(1), 0, "afstands.rpt", "Afstandsliste"},
+        {"Årsregnskab", "Forening", Variant(""), {}, 0, "regnsfy.rpt", "Årsregnskab"},
+        {"Statistik", "AntalDuer", {}, {}, 0, "duerprre.rpt", "Statistik"},
+        {"Præstationskort", "'123-25-0711'", Variant("DSP"), {}, 0, "præskort.rpt", "Præstationskort"},
+        {"Udstillingsanmeldelse", "'123-25-0711'", Variant("DSP"), {}, 0, "udstanm.rpt", "Udstillingsanmeldelse"},
+        {"Mesterskab", "1", Variant(1), Variant("DM"), 0, "mestdmt.rpt", "Mesterskab"},
+        {"DM-valg", "", {}, {}, 0, "DMvalg.rpt", "DM-valg"},
+        {"Mesterskabsdiplomer", "1", Variant(""), {}, 0, "mestdipl.rpt", "Mesterskabsdiplomer"},
+        {"Kapflyvningsdiplomer", "", Variant(""), Variant(1), 0, "kapfdipl.rpt", "Kapflyvningsdiplomer"},
+        {"Olympiade", "", {}, {}, 0, "OL.rpt", "Olympiade"},
+    };
+    return cases;
+}
+
+// What the requests of everyKind() need beyond the race week (addRaceWeek): the cards' pigeon,
+// placed in the private race 97.
+inline void addKindFixtures(PrintFixture& fx)
+{
+    fx.db.execute("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-0711', ?, 'H')",
+                  dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
 }
 
 // The values of a column of a report table, one text per row.

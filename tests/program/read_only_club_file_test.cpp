@@ -5,6 +5,9 @@
 #include "core/session.h"
 #include "platform/dao/damaged_file.h"
 #include "platform/forms/data_grid.h"
+#include "platform/report/report_document.h"
+#include "platform/report/ui/ReportForm.h"
+#include "printing/ui/Udskrivbox.h"
 #include "schema/club_file_check.h"
 #include "schema/maintenance_commands.h"
 #include "tests/program/person.h"
@@ -12,7 +15,6 @@
 #include "tests/support/disk_faults.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -27,12 +29,6 @@ namespace {
 
 enum class FileState { WriteProtected, Damaged };
 using person::WayOut;
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
 
 class ClubFileThatCannotBeWritten : public WholeProgram {
 protected:
@@ -295,6 +291,37 @@ TEST_F(RepairOf, AWriteProtectedFileSaysItCannotBeWritten)
     EXPECT_FALSE(loft.isNull());
     stop();
     EXPECT_EQ(fileHash(data), before);
+}
+
+using PrintsFrom = ClubFileThatCannotBeWritten;
+
+// Filer > Udskriv, "Medlemmer/Labels", "&Udskriv", and in the print box "Skærm" and "&Udskriv":
+// the member list comes on the screen without a word, and the file is as it was.
+TEST_F(PrintsFrom, AWriteProtectedFileShowsTheMemberListOnTheScreen)
+{
+    startOn(FileState::WriteProtected);
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* form = fromMenu('f', 'u');
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->objectName(), QStringLiteral("Udskrift"));
+    person::showTab(form, QStringLiteral("Medlemmer/Labels"));
+    person::whenModal<printing::Udskrivbox>([](printing::Udskrivbox* box) {
+        person::click(person::find(box, QString::fromUtf8("OptionSkærm")));
+        person::click(person::find(box, QStringLiteral("Udskriv")));
+    });
+    person::click(person::find(form, QStringLiteral("Command16")));
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList{});
+    auto* shown = qobject_cast<report::ReportForm*>(activeChild());
+    ASSERT_NE(shown, nullptr) << "the print is on the screen";
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Medlemsliste"));
+    const QString text = report::dumpText(shown->document());
+    EXPECT_TRUE(text.contains(QStringLiteral("Jens Hansen")) && text.contains(QStringLiteral("Karl Jensen")))
+        << text.toStdString();
+    stop();
+    EXPECT_EQ(fileHash(data), before) << "the club file is as it was";
 }
 
 // A record window opened by "Rediger" from its list; the person then leaves it for the list.

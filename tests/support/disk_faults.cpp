@@ -2,6 +2,7 @@
 
 #include "platform/dao/dialect.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -31,6 +32,12 @@ quint32 bigEndian(const QByteArray& bytes, qint64 at, int size)
 }
 
 } // namespace
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
 
 void addParticipants(const QString& path, int count)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -8,6 +9,10 @@
 namespace pv::test {
 
 // Faults of the disk a club file lies on, made for real where the machine allows it.
+
+// The file's bytes as a hash, to show a file was left byte for byte as it was; empty when it
+// cannot be read.
+QByteArray fileHash(const QString& path);
 
 // Adds `count` participants (race 1, week 20) to Deltagere of the closed club file `path`, so
 // the table spans several pages.

@@ -1,0 +1,156 @@
+// Prints from a club file that cannot be written (write-protected, or damaged): a print reads what
+// can be read, stores what it must outside the club file, and the club file stays as it was; a
+// print that cannot be made says that printing failed, and why.
+#include "print_form_fixture.h"
+#include "print_test_support.h"
+
+#include "platform/dao/damaged_file.h"
+#include "schema/club_file_check.h"
+#include "tests/support/disk_faults.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace pv::test {
+namespace {
+
+using printing::Udskrivbox;
+using printing::udskriftsjob;
+
+class UnwritableClubPrints : public PrintFormTest {
+protected:
+    void TearDown() override
+    {
+        PrintFormTest::TearDown();
+        fx.db.close();
+        if (!path.isEmpty())
+            dao::setReadOnlyReason(path, {});
+    }
+
+    // Opens the fixture's club file again as start opens one it cannot write: read-only, every
+    // write refused with start's reason; a damaged one first loses a page of its entries (race 1's,
+    // added for it; the fixture's own entries lie on the page before).
+    void reopen(bool damaged)
+    {
+        fx.db.close();
+        path = fx.folder.filePath(QStringLiteral("data.mdb"));
+        if (damaged) {
+            addParticipants(path, 400);
+            damageTablePage(path, QStringLiteral("Deltagere"));
+        }
+        dao::setReadOnlyReason(path, damaged ? schema::damagedClubFileText(path) : schema::readOnlyClubFileText(path));
+        fx.db = dao::Workspace::defaultWorkspace().openDatabase(path, dao::OpenOptions{false, true, {}, damaged});
+        session().Db = fx.db;
+        before = fileHash(path);
+    }
+
+    // The request printed by the print box to the printer; the messages it gave (`told`: one is
+    // expected).
+    QStringList printed(const Udskriftsjob& job, bool told = false)
+    {
+        ScriptedInteraction ui;
+        if (told)
+            ui.setNextAnswer(Answer::Ok);
+        udskriftsjob() = job;
+        QPointer<Udskrivbox> box = new Udskrivbox(session().Db);
+        box->findChild<QRadioButton*>(QStringLiteral("OptionPrinter"))->setChecked(true);
+        box->findChild<QPushButton*>(QStringLiteral("Udskriv"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(box.isNull());
+        return ui.texts();
+    }
+
+    QString path;
+    QByteArray before;
+};
+
+// Every kind of the print box comes out of a write-protected club file, the saved queries and
+// working tables it fills stored outside it; nothing is said, and the file is as it was.
+TEST_F(UnwritableClubPrints, EveryKindComesOutOfAWriteProtectedFile)
+{
+    addKindFixtures(fx);
+    reopen(false);
+    for (const KindCase& c : everyKind()) {
+        SCOPED_TRACE(c.kind);
+        RecordingReportService reports;
+        EXPECT_EQ(printed(c.request()).join(" | ").toStdString(), "");
+        ASSERT_EQ(reports.records().size(), 1);
+        EXPECT_EQ(reports.last().title, QString::fromUtf8(c.title));
+        EXPECT_EQ(reports.last().output, RecordingReportService::Output::PrintedEx);
+    }
+    EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
+}
+
+// The print form's commands that compute before the print box (the race result recomputes its
+// races, the statistics the club's own) compute in the same working copy the print then reads.
+TEST_F(UnwritableClubPrints, CommandsThatComputeFirstPrintWhatTheyComputed)
+{
+    fx.addClocks();
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    reopen(false);
+    ScriptedInteraction ui;
+    RecordingReportService reports;
+
+    open(printing::PrintFormRequest::raceResult(2));
+    c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true);
+    EXPECT_TRUE(print("Command7"));
+    EXPECT_EQ(ui.texts(), QStringList{});
+    ASSERT_EQ(reports.records().size(), 1);
+    QStringList races = columnTexts(*reports.last().table1, "KapflyvningREF");
+    races.removeDuplicates();
+    races.sort();
+    EXPECT_EQ(races.join(' ').toStdString(), "1 2 3 4");
+
+    c<QRadioButton>("radForeningStat")->click();
+    c<QRadioButton>("radAlleDuer")->click();
+    c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true);
+    EXPECT_TRUE(print("Command13"));
+    EXPECT_EQ(ui.texts(), QStringList{});
+    EXPECT_EQ(reports.records().size(), 2);
+    EXPECT_TRUE(CBool(fx.db.openRecordset("SELECT Beregn FROM Kapflyvninger WHERE RecordCounter = 4",
+                                          dao::RecordsetType::Snapshot)
+                          .value(0)))
+        << "computed in the copy only";
+    EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
+}
+
+// On a damaged club file a print whose rows lie elsewhere comes out; one that meets the damage
+// says that printing failed, where (the club file, not the copy) and what start said of the file.
+TEST_F(UnwritableClubPrints, ADamagedFilePrintsWhatCanBeRead)
+{
+    reopen(true);
+    const struct {
+        Udskriftsjob job;
+        bool comesOut;
+    } cases[] = {
+        {printRequest("Medlemsliste", {}), true},
+        {printRequest("Kapflyvningsplan", QStringLiteral("1"), Variant(1), Variant(1)), true},
+        {[] {
+             Udskriftsjob j = printRequest("Deltagerliste", QStringLiteral("20"), {}, Variant("Uge"));
+             j.Flag = -1;
+             return j;
+         }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.Rapporttype.toStdString());
+        RecordingReportService reports;
+        const QStringList told = printed(c.job, !c.comesOut);
+        if (c.comesOut) {
+            EXPECT_EQ(told.join(" | ").toStdString(), "");
+            EXPECT_EQ(reports.records().size(), 1);
+            EXPECT_EQ(reports.last().output, RecordingReportService::Output::PrintedEx);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first(), QStringLiteral("Udskriften kunne ikke laves.\r\n\r\nDatabaseformatet i '") + path
+                                    + QStringLiteral("' genkendes ikke.\r\n\r\n") + schema::damagedClubFileText(path));
+        for (const auto& r : reports.records())
+            EXPECT_EQ(r->output, RecordingReportService::Output::None) << "nothing printed";
+    }
+    EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
+}
+
+} // namespace
+} // namespace pv::test
