@@ -1,4 +1,5 @@
 #include "platform/forms/activation_hand_back.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -11,8 +12,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace pv::forms {
 namespace {
@@ -33,7 +32,8 @@ bool activated(QWidget* window)
 }
 
 // A dialog over the main window, closed by "OK" (after a message box closed by `boxKey`) or by
-// "Annuller" (no box): the window under each closing modal window is the one left active, so
+// Esc (no box), each key from the X server as a person's comes (one made inside the program leaves
+// the window manager a stale time of the person's last action, and it may then activate nothing): the window under each closing modal window is the one left active, so
 // the keyboard works on without a click. A dialog made without a parent gives it to the main
 // window.
 TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
@@ -41,12 +41,12 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
     installActivationHandBack();
     struct Case {
         const char* name;
-        std::optional<Qt::Key> boxKey; // none: the dialog is cancelled, no box
+        const char* boxKey; // an X key name; none: the dialog is cancelled by Esc, no box
         bool parented = true;
     };
-    for (const Case& c : {Case{"box closed by Enter", Qt::Key_Return}, Case{"box closed by Esc", Qt::Key_Escape},
-                          Case{"cancelled, no box", std::nullopt},
-                          Case{"no parent, box closed by Enter", Qt::Key_Return, false}}) {
+    for (const Case& c : {Case{"box closed by Enter", "Return"}, Case{"box closed by Esc", "Escape"},
+                          Case{"cancelled, no box", nullptr},
+                          Case{"no parent, box closed by Enter", "Return", false}}) {
         SCOPED_TRACE(c.name);
         QMainWindow main;
         main.setCentralWidget(new QMdiArea);
@@ -63,7 +63,10 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
             box.setEscapeButton(box.buttons().first());
             QTimer::singleShot(0, &box, [&] {
                 EXPECT_TRUE(activated(&box));
-                QTest::keyClick(&box, *c.boxKey);
+                if (!test::pressOnDesktop(QString::fromLatin1(c.boxKey))) {
+                    ADD_FAILURE() << "no key through the X server";
+                    box.reject();
+                }
             });
             box.exec();
             activeAfterBox = settledActiveWindow(&dialog);
@@ -73,7 +76,8 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
             EXPECT_TRUE(activated(&dialog));
             if (c.boxKey) {
                 ok->click();
-            } else {
+            } else if (!test::pressOnDesktop(QStringLiteral("Escape"))) {
+                ADD_FAILURE() << "no key through the X server";
                 dialog.reject();
             }
         });

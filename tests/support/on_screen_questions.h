@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/desktop_keys.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/waits.h"
 
@@ -7,7 +8,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,10 +38,8 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         bool pressed = false;
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
             if (box.isActiveWindow() && !pressed) {
-                // Answered by a key from the X server, as a person's is: it tells the window
-                // manager and the program of the person's latest action, which decides where the
-                // activation may go once the question closes.
-                pressed = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+                // Answered by a key from the X server, as a person's is.
+                pressed = pressOnDesktop(QStringLiteral("Escape"));
                 if (!pressed)
                     box.reject();
             } else if (clock.elapsed() > kEventWaitMs) {
