@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -35,6 +36,8 @@ public:
     static void club()
     {
         smallClub(1);
+        exec("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('002', 'Hamburg', False)");
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '002', 180.5)");
         exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
              "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
     }
@@ -259,6 +262,29 @@ TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
         EXPECT_EQ(spy.visited, QStringList());
         EXPECT_EQ(box->text(), before);
     }
+    // The next station chosen by Down, then a click on "En kontantpræmie pr. slag": the click is
+    // the move the refusal takes back, so the box it landed on stays as it was.
+    auto* station = person::find<QComboBox>(window, QStringLiteral("DBCombo2"));
+    auto* klz = person::find<QCheckBox>(window, QString::fromUtf8("EnKontPræmiePrSlag"));
+    const QString before = station->currentText();
+    const bool ticked = klz->isChecked();
+    person::click(station);
+    person::key(Qt::Key_Down);
+    ASSERT_NE(station->currentText(), before);
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    {
+        FocusSpy spy(window, station);
+        person::click(klz);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved opdatering af kapflyvning.")});
+        EXPECT_TRUE(QTest::qWaitFor([station] { return station->isAncestorOf(QApplication::focusWidget()) || station->hasFocus(); },
+                                    kEventWaitMs))
+            << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(spy.visited, QStringList());
+    }
+    EXPECT_EQ(klz->isChecked(), ticked);
+    EXPECT_EQ(station->currentText(), before);
     ASSERT_EQ(sqlite3_exec(session().Db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
