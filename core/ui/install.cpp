@@ -9,6 +9,7 @@
 #include "platform/forms/activation_hand_back.h"
 #include "platform/forms/alt_letters.h"
 #include "platform/forms/focus_selection.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/ui/qt_interaction.h"
@@ -30,6 +31,7 @@ void installCore(shell::Registry& r)
     report::installPrinterOutput();
     forms::installBusyCursor();
     forms::installFocusSelection();
+    forms::installLeaveChecks();
     forms::installFixedDialogFrames();
     forms::installActivationHandBack();
     forms::installAltLettersNeverType();

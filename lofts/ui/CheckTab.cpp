@@ -5,11 +5,12 @@
 #include "lofts/ui/grid_columns.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
-#include "platform/value/dates.h"
 #include "platform/value/conversions.h"
+#include "platform/value/dates.h"
 #include "platform/value/errors.h"
 
 #include <QCheckBox>
@@ -157,23 +158,26 @@ void CheckTab::dateBoxChanged()
 
 bool CheckTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == date_ && event->type() == QEvent::FocusOut && !checkingBox_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            dateBoxLeft();
+    if (watched == date_ && event->type() == QEvent::FocusOut && !checkingBox_
+        && forms::keyboardMoves(static_cast<QFocusEvent*>(event)->reason())) {
+        // A refusal has put the focus back: the box never lost it, and its own focus-out would
+        // drop the selection the return made.
+        if (dateBoxRefused())
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CheckTab::dateBoxLeft()
+bool CheckTab::dateBoxRefused()
 {
     const std::optional<QString> refusal = dateBoxRefusal(date_->text(), Clock::today(), kind_);
     if (!refusal)
-        return;
+        return false;
     checkingBox_ = true;
     date_->setFocus();
     showError(*refusal);
     checkingBox_ = false;
+    return true;
 }
 
 void CheckTab::cellChanged()

@@ -59,7 +59,8 @@ private:
     bool vaccination() const { return kind_ == CheckKind::Vaccination; }
     void filterClicked(QCheckBox* box, QCheckBox* partner, bool checked);
     void dateBoxChanged();
-    void dateBoxLeft();
+    // The date box's check as it is left; true when it refused and kept the focus.
+    bool dateBoxRefused();
     void cellChanged();
     void cellCheck(forms::ColUpdateEvent& event);
     void keyPressed(forms::KeyPressEvent& event);

@@ -428,9 +428,9 @@ void SlagDialog::refresh()
 bool SlagDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && (watched == kodenr_ || watched == navn_)) {
-        // Leaving the box for another control; not the window losing the activation.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Leaving the box for another control; not a look into a menu, nor the window losing
+        // the activation.
+        if (forms::keyboardMoves(static_cast<QFocusEvent*>(event)->reason())) {
             if (watched == kodenr_)
                 numberLeft();
             else

@@ -2,6 +2,7 @@
 
 #include "platform/forms/cell_text.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
@@ -701,8 +702,8 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
 
 bool DataGrid::leavingGrid(const QFocusEvent* event) const
 {
-    // A message box or a popup opened from a handler takes the focus only for a while.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // A message box, a popup or a look into a menu takes the focus only for a while.
+    if (!keyboardMoves(event->reason()))
         return false;
     const QWidget* next = QApplication::focusWidget();
     return !next || (next != this && !isAncestorOf(next));

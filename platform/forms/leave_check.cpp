@@ -3,6 +3,7 @@
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/window_focus.h"
 #include "platform/value/errors.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,7 +71,7 @@ private:
     bool focusLeft(Qt::FocusReason reason)
     {
         // A box whose window is closing (hidden already) is not left by the person.
-        if (checking || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !box_->isVisible())
+        if (checking || !keyboardMoves(reason) || !box_->isVisible())
             return false;
         QWidget* next = QApplication::focusWidget();
         if (!next || next->window() != box_->window() || within(next, box_))
@@ -116,12 +118,15 @@ private:
         std::optional<Message> refusal = check_();
         if (!refusal)
             return refusal;
+        const bool toTell = !isToldRefusal(*refusal);
         if (!holding) {
-            QMetaObject::invokeMethod(
-                qApp, [told = *refusal] { interaction().message(told); }, Qt::QueuedConnection);
+            if (toTell)
+                QMetaObject::invokeMethod(
+                    qApp, [told = *refusal] { interaction().message(told); }, Qt::QueuedConnection);
             return refusal;
         }
-        interaction().message(*refusal);
+        if (toTell)
+            interaction().message(*refusal);
         if (box_)
             box_->setFocus(Qt::OtherFocusReason);
         return refusal;
@@ -140,6 +145,7 @@ struct Checks {
     QHash<const QObject*, QList<BoxCheck*>> byBox;
     QPointer<QWidget> clicked;
     bool pressDropped = false;
+    QPointer<QWidget> lookedFrom; // the control the menu bar took the keyboard from
 };
 
 Checks& checks()
@@ -183,6 +189,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::FocusOut: {
+            lookIntoMenu(watched, static_cast<QFocusEvent*>(event)->reason());
             // One refusal is enough.
             for (const QPointer<BoxCheck>& check : checksOf(watched)) {
                 if (check && check->focusOut(static_cast<QFocusEvent*>(event)->reason()))
@@ -213,6 +220,33 @@ public:
     }
 
 private:
+    // Esc on a menu opened from the menu bar leaves the bar highlighted, holding the keyboard:
+    // the control the look began in is left only when the keyboard goes on from the bar to
+    // another control (a click, Tab). It then hears its focus-out, as if it had gone there
+    // directly, so its checks and its refusal's hold work as on a direct leave.
+    static void lookIntoMenu(QObject* watched, Qt::FocusReason reason)
+    {
+        if (!watched->isWidgetType())
+            return;
+        if (reason == Qt::MenuBarFocusReason && qobject_cast<QMenuBar*>(QApplication::focusWidget())
+            && !qobject_cast<QMenuBar*>(watched)) {
+            checks().lookedFrom = static_cast<QWidget*>(watched);
+            return;
+        }
+        if (!qobject_cast<QMenuBar*>(watched) || !checks().lookedFrom || !keyboardMoves(reason)) {
+            if (reason == Qt::MenuBarFocusReason)
+                checks().lookedFrom.clear(); // the bar handed the keyboard back
+            return;
+        }
+        QPointer<QWidget> from = checks().lookedFrom;
+        checks().lookedFrom.clear();
+        QWidget* next = QApplication::focusWidget();
+        if (!from || !next || within(next, from))
+            return;
+        QFocusEvent left(QEvent::FocusOut, reason);
+        QApplication::sendEvent(from, &left);
+    }
+
     // Drops the click whose focus move was refused, so the control it was aimed at does not act:
     // the press on its way and its release. The release may never come (it went while the
     // refusal's message box was up): a second press on the control is then a new click, which
@@ -269,6 +303,21 @@ BoxCheck::~BoxCheck()
 }
 
 } // namespace
+
+Message toldRefusal()
+{
+    return Message{};
+}
+
+bool isToldRefusal(const Message& refusal)
+{
+    return refusal.text.isEmpty();
+}
+
+void installLeaveChecks()
+{
+    LeaveChecks::install();
+}
 
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage)
 {

@@ -22,14 +22,27 @@ using LeaveCheck = std::function<std::optional<Message>()>;
 // service and the focus stays in the box: the control the user moved to (by Tab, Enter as Tab or
 // a click) does not get it, and a click that moved it does not act.
 // The check does not run when the focus goes to one of the `freePassage` controls (the dialog's
-// cancel and close buttons) or leaves the window (another window, the check's own message box, a
-// drop-down list). While one check runs no other does, so two refusing boxes never send the focus
+// cancel and close buttons), leaves the top-level window (another program, the check's own
+// message box) or is no move of the keyboard at all (a look into a menu, a drop-down list, a
+// context menu: forms::keyboardMoves). While one check runs no other does, so two refusing boxes never send the focus
 // back and forth.
 // Closing the window is one more way of leaving the box. With `freePassage` given the window
 // closes freely, as by its close buttons: its frame's close box and the program's end included.
 // Without, a close while the box has the focus runs the check first, however the close came (the
 // frame's close box, the program's end, the keyboard), and a refusal keeps the window open.
 void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage = {});
+
+// Puts in the rule of the checks (the event rule LeaveChecks). SetLeaveCheck does so itself; the
+// core's install does so for the boxes that watch their own focus-out: a look into a menu that
+// ends on another control is a leave of the control the look began in, which then hears its
+// focus-out (forms::keyboardMoves tells a look from a move).
+void installLeaveChecks();
+
+// A refusal the check has told already (its own message box, a question it asked): the box is
+// held as by any refusal, with nothing shown a second time. The focus never reaches the control
+// the person moved to.
+Message toldRefusal();
+bool isToldRefusal(const Message& refusal);
 
 // Where nothing the windows edit can be stored (the data layer has the club file open read-only,
 // write-protected or damaged: dao::openFileCannotBeStored), a refusal guards nothing stored: it

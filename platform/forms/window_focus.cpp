@@ -95,6 +95,15 @@ bool personsMove(Qt::FocusReason reason)
         || reason == Qt::ShortcutFocusReason;
 }
 
+} // namespace
+
+bool keyboardMoves(Qt::FocusReason reason)
+{
+    return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+namespace {
+
 // The keyboard's first way into a window that named its first control or was opened on it: the
 // activation hands it to the window, whenever that arrives (on a desktop later than the show),
 // and this rule passes it on to the first control unless the window or the person chose one. It

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace pv::forms {
@@ -18,6 +20,13 @@ void openOnFirstControl(QWidget* window);
 // control that Tab stops at (a box, a grid, a button), visible and enabled; never a tab control's
 // row of tabs, which heads the chain but takes no typing. nullptr when there is none.
 QWidget* firstControl(QWidget* window);
+
+// Whether a focus-out or focus-in with `reason` is the keyboard moving between controls or
+// windows (Tab, a click, a shortcut, Ctrl+F6, the program's own setFocus), which runs a box's
+// leave check. A look into a menu (the menu bar taking the keyboard, a menu or a dropped list
+// popping up) and the activation going to a message box or another program and coming back are
+// not: the person never left the box.
+bool keyboardMoves(Qt::FocusReason reason);
 
 // Makes `window` the active child of the main window (or raises and activates it when it stands
 // on its own), and the keyboard goes to it: to the control inside it that has the focus already,

@@ -339,7 +339,8 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
     if (leave.changed && !dialog_.GemNySlipTid()) {
         // GemNySlipTid has said why; the box gets its date back and keeps the focus.
         Slipdato->setText(old);
-        keepFocus(Slipdato);
+        takeRelease();
+        return forms::toldRefusal();
     }
     takeRelease();
     return std::nullopt;
@@ -355,7 +356,8 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
         markChanged(SlipTid);
     if (leave.changed && !dialog_.GemNySlipTid()) {
         SlipTid->setText(OldSlipTid);
-        keepFocus(SlipTid);
+        takeRelease();
+        return forms::toldRefusal();
     }
     takeRelease();
     return std::nullopt;

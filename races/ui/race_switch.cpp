@@ -3,6 +3,7 @@
 #include "core/record_commands.h"
 #include "core/session.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
@@ -166,7 +167,7 @@ std::optional<Message> KapflyvningerDialog::stationLeft()
     if (box->currentText() != OldStation && !GemNySlipTid()) {
         // GemNySlipTid has said why; the box gets its station back and keeps the focus.
         box->setEditText(OldStation);
-        keepFocus(box);
+        return forms::toldRefusal();
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
 #include "platform/forms/events.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -14,7 +15,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace pv::races {
 
@@ -70,11 +70,6 @@ void moveOn(QWidget* box)
         forms::SendKeysNumLock(QStringLiteral("{Enter}"));
 }
 
-void keepFocus(QWidget* box)
-{
-    QTimer::singleShot(0, box, [box] { box->setFocus(); });
-}
-
 void followTyping(QLineEdit* box, TypedText (*rule)(const QString&))
 {
     if (QApplication::focusWidget() != box)
@@ -103,8 +98,7 @@ bool movesFocus(const QEvent* event, QEvent::Type type)
 {
     if (event->type() != type)
         return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    return forms::keyboardMoves(static_cast<const QFocusEvent*>(event)->reason());
 }
 
 } // namespace

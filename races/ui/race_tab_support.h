@@ -51,8 +51,6 @@ Message fejl(const QString& text);
 // Only the box the user works in moves on (Enter sent as typed); a change made by showing a
 // race does not.
 void moveOn(QWidget* box);
-// Gives the focus back to a box after a refusal that has already been told.
-void keepFocus(QWidget* box);
 // A typed text in a box, completed and moving on by its typing rule; only while the user types
 // in it.
 void followTyping(QLineEdit* box, TypedText (*rule)(const QString&));

@@ -1,0 +1,292 @@
+// A box's check as a person meets it: it runs when the keyboard goes on to another control, never
+// for a look into a menu, a dropped list, a context menu or a message box in between; and a
+// refusal the check has told already holds the box without the next control getting the focus.
+#include "core/session.h"
+#include "platform/interaction/interaction.h"
+#include "tests/program/person.h"
+#include "tests/program/whole_program.h"
+
+#include <sqlite3.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pv::test {
+namespace {
+
+class BoxLeave : public WholeProgram {
+public:
+    BoxLeave()
+    {
+        folder.write(QStringLiteral("CONFIG.INI"), "[Generelt]\r\nLand=DK\r\n");
+        installProgram();
+    }
+
+    // Loft 001 and a private race of week 20 from Bad Oldesloe, released 16-05-26 at 08:00.
+    static void club()
+    {
+        smallClub(1);
+        exec("INSERT INTO Stationer (Stationsnr, Navn, Skjul) VALUES ('002', 'Hamburg', False)");
+        exec("INSERT INTO Afstandsliste (SlagRef, Stationsnr, Afstand) VALUES (1, '002', 180.5)");
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
+    }
+
+    // The race's window, opened by "Rediger" on the race list (Ctrl+K).
+    QWidget* race() { return fromList(Qt::Key_K, "KapflyvningerDialog"); }
+    // The loft's window, opened by "Rediger" on the loft list (Ctrl+S).
+    QWidget* loft() { return fromList(Qt::Key_S, "SlagDialog"); }
+
+    // The list of the shortcut Ctrl+`key`, then "Rediger" on its first row: the window it opens.
+    QWidget* fromList(Qt::Key key, const char* name)
+    {
+        person::bringToFront(appl.get());
+        QTest::keyClick(appl.get(), key, Qt::ControlModifier);
+        QWidget* list = activeChild();
+        if (!list)
+            return nullptr;
+        person::clickCell(person::find<QTableView>(list, QStringLiteral("DBGrid")), 0, 1);
+        person::click(person::find(list, QStringLiteral("cmdEdit")));
+        QWidget* window = activeChild();
+        EXPECT_TRUE(window && window->objectName() == QString::fromUtf8(name));
+        return window == list ? nullptr : window;
+    }
+
+    // A click on the menu of the menu bar captioned `caption`, then Esc: the menu closes and the
+    // bar stays highlighted with the keyboard, as on every desktop.
+    void lookIntoMenu(const QString& caption)
+    {
+        QMenuBar* bar = appl->menuBar();
+        QAction* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == caption)
+                menu = a;
+        ASSERT_NE(menu, nullptr) << caption.toStdString();
+        person::bringToFront(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kEventWaitMs))
+            << "the menu " << caption.toStdString() << " did not open";
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kEventWaitMs));
+    }
+
+    // A popup opened in the box by `open` (its context menu, its list) and closed by Esc.
+    static void popUpAndEsc(const std::function<void()>& open)
+    {
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kEventWaitMs))
+            << "nothing popped up";
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kEventWaitMs));
+    }
+
+    // A right-click on `w` from the X server, as a person's: the window system makes it the
+    // request for a context menu.
+    static void rightClick(QWidget* w)
+    {
+        person::movePointer(w, w->rect().center());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}), 0);
+    }
+
+    // A message of the program while the person is in the box (a refusal told late, say),
+    // answered by the person.
+    void messageInBetween()
+    {
+        ui->setNextAnswer(Answer::Ok);
+        QTimer::singleShot(0, [] { interaction().message(Message{QStringLiteral("Bemærk"), {}, Buttons::OkOnly, Icon::None}); });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ui->texts().contains(QStringLiteral("Bemærk")); }, kEventWaitMs));
+        ui->clear();
+    }
+
+    // The looks that are no leave: the box keeps the keyboard, and its check tells nothing.
+    void looksAreNoLeave(QWidget* box)
+    {
+        const struct {
+            const char* name;
+            std::function<void()> look;
+        } looks[] = {
+            // Esc twice: the menu closes, then the bar hands the keyboard back.
+            {"Filer", [this] { lookIntoMenu(QStringLiteral("&Filer")); person::key(Qt::Key_Escape); }},
+            {"Vinduer", [this] { lookIntoMenu(QStringLiteral("Vi&nduer")); person::key(Qt::Key_Escape); }},
+            {"context menu", [box] { popUpAndEsc([box] { rightClick(box); }); }},
+            {"message box", [this] { messageInBetween(); }},
+        };
+        for (const auto& l : looks) {
+            SCOPED_TRACE(l.name);
+            ui->clear();
+            l.look();
+            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+                << "the keyboard is in " << focusedName().toStdString();
+            EXPECT_EQ(ui->texts(), QStringList());
+        }
+    }
+
+    // Tab, a click on `other`, and a look into a menu ended by a click on `other`: each leave
+    // runs the box's check, which refuses with `refusal` and holds the box, its text selected.
+    void movesAreLeaves(QLineEdit* box, QWidget* other, const QString& refusal)
+    {
+        const struct {
+            const char* name;
+            std::function<void()> move;
+        } moves[] = {
+            {"Tab", [] { person::key(Qt::Key_Tab); }},
+            {"click", [other] { person::click(other); }},
+            {"menu, then a click", [this, other] { lookIntoMenu(QStringLiteral("&Filer")); person::click(other); }},
+        };
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.name);
+            ui->clear();
+            ui->setNextAnswer(Answer::Ok);
+            m.move();
+            EXPECT_EQ(ui->texts(), QStringList{refusal});
+            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+                << "the keyboard is in " << focusedName().toStdString();
+            EXPECT_EQ(box->selectedText(), box->text());
+        }
+        box->clear(); // the window closes at the end without a word
+    }
+};
+
+// "15" in "Start dato:" of the race window's clock tab, and in the vaccination date of the loft
+// window: each box's check runs on every leave and on nothing else.
+TEST_F(BoxLeave, ADateBoxIsCheckedOnlyWhenLeft)
+{
+    const struct {
+        QWidget* (BoxLeave::*open)();
+        const char* tab;
+        const char* box;
+        const char* other; // a control beside it
+        const char* refusal;
+    } windows[] = {
+        {&BoxLeave::loft, "Vaccination", "vacDato", "vacKontrollant", "Ugyldig dato."},
+        {&BoxLeave::race, "Uroplysninger", "Startdato", "Kontroltid", "Indtast dato på formen DDMMÅÅ"},
+    };
+    start();
+    club();
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.box);
+        QWidget* window = (this->*w.open)();
+        ASSERT_NE(window, nullptr);
+        person::showTab(window, QString::fromUtf8(w.tab));
+        auto* box = person::find<QLineEdit>(window, QString::fromUtf8(w.box));
+        person::type(box, QStringLiteral("15"));
+        looksAreNoLeave(box);
+        movesAreLeaves(box, person::find(window, QString::fromUtf8(w.other)), QString::fromUtf8(w.refusal));
+    }
+}
+
+// A week typed into the race's week box and its list dropped and closed switches nothing: the
+// switch (here refused, no race in week 33) waits for the box to be left.
+TEST_F(BoxLeave, TheWeekBoxsListIsNoLeave)
+{
+    start();
+    club();
+    QWidget* window = race();
+    ASSERT_NE(window, nullptr);
+    auto* week = person::find<QComboBox>(window, QStringLiteral("Combo0"));
+    person::type(week, QStringLiteral("33"));
+    popUpAndEsc([] { person::key(Qt::Key_Down, Qt::AltModifier); });
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([week] { return week->isAncestorOf(QApplication::focusWidget()) || week->hasFocus(); },
+                                kEventWaitMs));
+    ui->setNextAnswer(Answer::Ok);
+    person::key(Qt::Key_Tab);
+    EXPECT_EQ(ui->texts().size(), 1);
+    EXPECT_EQ(week->currentText(), QStringLiteral("20"));
+}
+
+// Every focus-in of the controls inside `window` but `box`.
+class FocusSpy : public QObject {
+public:
+    FocusSpy(QWidget* window, QWidget* box) : window_(window), box_(box) { qApp->installEventFilter(this); }
+    ~FocusSpy() override { qApp->removeEventFilter(this); }
+    QStringList visited;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w != box_ && !box_->isAncestorOf(w) && window_->isAncestorOf(w))
+                visited << w->objectName();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QWidget* box_;
+};
+
+// The release changed where the race cannot be stored: "Fejl ved opdatering af kapflyvning." is
+// told once, the box gets its text back and keeps the keyboard, and the control the person moved
+// to never has it, not even for a moment.
+TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
+{
+    start();
+    club();
+    QWidget* window = race();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(sqlite3_exec(session().Db.handle(),
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON Kapflyvninger BEGIN SELECT RAISE(ABORT, 'nej'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // A complete date or time moves on by itself, as Tab would.
+    const struct {
+        const char* box;
+        const char* typed;
+    } cases[] = {{"Slipdato", "170526"}, {"SlipTid", "0900"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = person::find<QLineEdit>(window, QString::fromUtf8(c.box));
+        const QString before = box->text();
+        person::type(box, QString());
+        ui->clear();
+        ui->setNextAnswer(Answer::Ok);
+        FocusSpy spy(window, box);
+        person::typeKeys(QString::fromUtf8(c.typed));
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved opdatering af kapflyvning.")});
+        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+            << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(spy.visited, QStringList());
+        EXPECT_EQ(box->text(), before);
+    }
+    // The next station chosen by Down, then a click on "En kontantpræmie pr. slag": the click is
+    // the move the refusal takes back, so the box it landed on stays as it was.
+    auto* station = person::find<QComboBox>(window, QStringLiteral("DBCombo2"));
+    auto* klz = person::find<QCheckBox>(window, QString::fromUtf8("EnKontPræmiePrSlag"));
+    const QString before = station->currentText();
+    const bool ticked = klz->isChecked();
+    person::click(station);
+    person::key(Qt::Key_Down);
+    ASSERT_NE(station->currentText(), before);
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    {
+        FocusSpy spy(window, station);
+        person::click(klz);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved opdatering af kapflyvning.")});
+        EXPECT_TRUE(QTest::qWaitFor([station] { return station->isAncestorOf(QApplication::focusWidget()) || station->hasFocus(); },
+                                    kEventWaitMs))
+            << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(spy.visited, QStringList());
+    }
+    EXPECT_EQ(klz->isChecked(), ticked);
+    EXPECT_EQ(station->currentText(), before);
+    ASSERT_EQ(sqlite3_exec(session().Db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+} // namespace
+} // namespace pv::test
