@@ -82,7 +82,10 @@ bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Close:
+        // The close box is a way out like "Luk" and Esc: it stops the work, and the window stays
+        // to say how the work ended.
         if (watched == window_) {
+            requestCancel();
             event->ignore();
             return true;
         }

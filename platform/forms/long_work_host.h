@@ -16,8 +16,9 @@ namespace pv::forms {
 // Runs long work on the window's thread and is the window the work sees (LongWork). While the
 // work runs:
 //   - yield() lets the windows paint and handles what the user does in the meantime;
-//   - a click on the cancel button, or Esc anywhere in the window, asks the work to stop: the work
-//     sees it at its next cancelRequested(), that is within one step;
+//   - a click on the cancel button, Esc anywhere in the window, or its close box asks the work to
+//     stop: the work sees it at its next cancelRequested(), that is within one step (a wait on a
+//     server, net::httpExchange, within one slice of its wait);
 //   - the window refuses to close, and the other controls of the window take no mouse clicks or
 //     keys, so nothing the work relies on changes under it; the cancel button stays usable;
 //   - a second start (run() again, from a click that came in during a yield) is refused;

@@ -95,6 +95,7 @@ struct HttpReply {
     QByteArray reason;    // the reason phrase, possibly empty
     HeaderList headers;
     QByteArray body;      // decoded from chunked transfer coding where used
+    qint64 bodyBytesSent = 0; // of the request's body: all of it may have reached the server only when whole
 
     bool ok() const { return failure == HttpFailure::None; }
     bool headArrived() const { return status != 0; }

@@ -38,7 +38,7 @@ protected:
     LongWorkHost host{&dialog, dialog.lblProcessing, dialog.cmdCancel};
 };
 
-TEST_F(LongWorkHostTest, CancelButtonOrEscIsSeenWithinOneStep)
+TEST_F(LongWorkHostTest, CancelButtonEscOrCloseBoxIsSeenWithinOneStep)
 {
     const struct {
         const char* name;
@@ -46,6 +46,7 @@ TEST_F(LongWorkHostTest, CancelButtonOrEscIsSeenWithinOneStep)
     } ways[] = {
         {"cancel button", [](PlatformDemoDialog& d) { QTest::mouseClick(d.cmdCancel, Qt::LeftButton); }},
         {"Esc", [](PlatformDemoDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close box", [](PlatformDemoDialog& d) { EXPECT_FALSE(d.close()); }},
     };
     for (const auto& way : ways) {
         int stoppedAt = -1;
@@ -75,11 +76,11 @@ TEST_F(LongWorkHostTest, ASecondStartIsRefusedAndTheWindowStaysOpenWhileWorkRuns
         QTimer::singleShot(0, &dialog, [&] {
             QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
             secondAccepted = host.run([&](LongWork&) { secondStarted = true; });
+            EXPECT_FALSE(work.cancelRequested());
             closed = dialog.close();
         });
         work.yield();
         EXPECT_TRUE(host.isRunning());
-        EXPECT_FALSE(work.cancelRequested());
     }));
     EXPECT_FALSE(secondAccepted);
     EXPECT_FALSE(secondStarted);
