@@ -85,7 +85,10 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
     request.body = body;
 
     const net::HttpReply reply = net::httpExchange(request, timeouts, work);
-    if (reply.failure == net::HttpFailure::InvalidRequest) {
+    if (reply.failure == net::HttpFailure::Cancelled) {
+        result.outcome = Outcome::Cancelled;
+        result.bodySentWhole = !body.isEmpty() && reply.bodyBytesSent >= body.size();
+    } else if (reply.failure == net::HttpFailure::InvalidRequest) {
         result.outcome = Outcome::BadRequest;
     } else if (!reply.headArrived()) {
         result.outcome = Outcome::NotSent;
@@ -109,9 +112,17 @@ QString ServiceFailureText(ServiceReply::Outcome outcome)
     switch (outcome) {
     case ServiceReply::Outcome::NoServer: return QStringLiteral("Fejl ved forbindelse til web-serveren.");
     case ServiceReply::Outcome::BadRequest: return QStringLiteral("Fejl ved åbning af server-kald.");
-    case ServiceReply::Outcome::NotSent: return QStringLiteral("Fejl ved udførelse af server-kald.");
+    case ServiceReply::Outcome::NotSent:
+    case ServiceReply::Outcome::Cancelled: return QStringLiteral("Fejl ved udførelse af server-kald.");
     default: return {};
     }
+}
+
+QString stoppedUploadText(const ServiceReply& reply, const QString& receiver)
+{
+    return reply.bodySentWhole
+               ? QStringLiteral("Overførslen blev afbrudt, efter at data var sendt: %1 kan have modtaget dem.").arg(receiver)
+               : QStringLiteral("Overførslen blev afbrudt, før data var sendt: intet er overført til %1.").arg(receiver);
 }
 
 Variant ServerKald(const QString& server, const QString& path, const QString& method, const QString& body,

@@ -41,11 +41,14 @@ struct ServiceReply {
         BadRequest, // method or path unfit for the wire
         NotSent,    // no connection, TLS or certificate failure, time-out, reply cut off
         Refused,    // another status; reason holds the reason phrase (possibly empty)
+        Cancelled,  // the user stopped the long work while the call waited
     };
     Outcome outcome = Outcome::NotSent;
     QString reason;
     QString text;
     QString detail; // NoServer, NotSent: one line in Danish saying what failed and naming the host
+    // Cancelled: the whole body had gone out, so the service may have taken it without answering.
+    bool bodySentWhole = false;
 };
 
 // Sends body (already wrapped, or empty) with the service's header and user agent over
@@ -56,7 +59,13 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
                              const net::Timeouts& timeouts = net::defaultTimeouts());
 
 // "Fejl ved forbindelse til web-serveren." for NoServer, "Fejl ved åbning af server-kald." for
-// BadRequest, "Fejl ved udførelse af server-kald." for NotSent; empty for the other outcomes.
+// BadRequest, "Fejl ved udførelse af server-kald." for NotSent and Cancelled; empty for the other
+// outcomes.
 QString ServiceFailureText(ServiceReply::Outcome outcome);
+
+// The one line that tells what a stopped upload to `receiver` ("sekretariatet",
+// "medlemsprogrammet") did: nothing arrived while the body had not gone out whole; once it had,
+// the service may have taken it though no answer came.
+QString stoppedUploadText(const ServiceReply& reply, const QString& receiver);
 
 } // namespace pv

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include "platform/system/long_work.h"
+
 #include "core/logon_check.h"
 #include "core/season_cleanup.h"
 #include "core/server_kald.h"
@@ -8,6 +10,7 @@
 #include "platform/shell/busy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
+#include "platform/system/long_work.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
@@ -196,7 +199,14 @@ ClubSettings readClubSettings(dao::Database& db)
     return result;
 }
 
-bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime)
+QString newDataCheckStatus(int limitMs)
+{
+    const int seconds = (limitMs + 999) / 1000;
+    return QString::fromUtf8("Spørger Qvn om nye kapflyvnings- og foreningsdata (højst %1) ...")
+        .arg(seconds == 1 ? QStringLiteral("1 sekund") : QStringLiteral("%1 sekunder").arg(seconds));
+}
+
+bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime, LongWork* work)
 {
     if (land != QLatin1String("DK") || foreningsnr == QLatin1String("000")
         || (!foreningsnr.isEmpty() && !isPathSafeClubNumber(foreningsnr)))
@@ -205,9 +215,13 @@ bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, con
     // the server does, and fails silently.
     net::Timeouts limits = net::defaultTimeouts();
     limits.totalMs = std::min(limits.totalMs, kStartupCheckMs);
+    if (work)
+        work->setStatus(newDataCheckStatus(limits.totalMs));
     const ServiceReply reply = ServiceExchange(settings::secretariatUrl(),
                                                QStringLiteral("/api/club-program/data-time/") + foreningsnr,
-                                               QStringLiteral("GET"), QByteArray(), nullptr, limits);
+                                               QStringLiteral("GET"), QByteArray(), work, limits);
+    if (work)
+        work->setStatus(QString());
     return reply.outcome == ServiceReply::Outcome::Reply && reply.text != storedTime;
 }
 
@@ -297,8 +311,17 @@ void Start_Application(Session& s, StartupUi& ui)
         UpdateSplash(s.StartTick);
     }
 
-    // 17: new season data at the secretariat?
-    if (newSeasonDataAvailable(s.Land, s.Foreningsnr, storedTime))
+    // 17: new season data at the secretariat? The splash says what the start waits for, and
+    // keeps painting while it waits.
+    struct SplashWait : LongWork {
+        StartupUi& ui;
+        std::int64_t startTick;
+        SplashWait(StartupUi& u, std::int64_t t) : ui(u), startTick(t) {}
+        void setStatus(const QString& text) override { ui.setSplashStatus(text); }
+        bool cancelRequested() const override { return false; }
+        void yield() override { UpdateSplash(startTick); }
+    } splashWait{ui, s.StartTick};
+    if (newSeasonDataAvailable(s.Land, s.Foreningsnr, storedTime, &splashWait))
         msgBox(kNewDataText, Buttons::OkOnly, Icon::Information, QStringLiteral("Info"));
 }
 

@@ -15,6 +15,8 @@ class UpgradeHost;
 
 namespace pv {
 
+class LongWork;
+
 // ---- The windows start-up talks to ---------------------------------------------------------
 
 // The splash window and the logon dialog as start-up and the upgrade's logon check use them.
@@ -27,6 +29,8 @@ public:
     // The splash's bar, 0 to kSplashMillis; no effect without a splash.
     virtual void setSplashProgress(int elapsedMs) = 0;
     virtual void closeSplash() = 0;
+    // One line on the splash saying what start-up waits for ("": none); no effect without a splash.
+    virtual void setSplashStatus(const QString& text) { (void)text; }
     // Shows the logon dialog modally; true when the entry was accepted (LogonOK).
     virtual bool showLogon(Session& s) = 0;
 };
@@ -83,8 +87,13 @@ ClubSettings readClubSettings(dao::Database& db);
 // club number other than "000". True when it answered with a time other than `storedTime`; any
 // failure is silent (false) and leaves FejlTekst as it was. The start-up waits for it at most
 // kStartupCheckMs (or the shorter deadline of net::defaultTimeouts()), however the server answers.
+// Given long work, it says what it waits for and how long at most (setStatus, "" when done) and
+// yields to it while it waits.
 inline constexpr int kStartupCheckMs = 10000;
-bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime);
+bool newSeasonDataAvailable(const QString& land, const QString& foreningsnr, const QString& storedTime,
+                            LongWork* work = nullptr);
+// What the splash says while the check waits, at most `limitMs`.
+QString newDataCheckStatus(int limitMs);
 
 inline const QString kDatabaseOpenError = QString::fromUtf8("Fejl ved åbning af databasen.");
 // Start-up's message when the club file `dataPath` does not open: kDatabaseOpenError, then the

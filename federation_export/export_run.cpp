@@ -239,7 +239,7 @@ void ExportRun::mailFile(const QString& path, const QString& subject)
 
     mail::SendResult result;
     if (request_.medium == Medium::Mail) {
-        result = mail::sendWithCommand(settings::mailCommand(), mime, mailTimeoutMs());
+        result = mail::sendWithCommand(settings::mailCommand(), mime, mailTimeoutMs(), context_.work);
     } else {
         mail::SmtpSettings s;
         s.host = settings::smtpHost();
@@ -264,9 +264,14 @@ void ExportRun::mailFile(const QString& path, const QString& subject)
             }
             s.password = *session().SmtpPassword;
         }
-        result = mail::sendWithSmtp(s, mime);
+        result = mail::sendWithSmtp(s, mime, context_.work);
         if (result.outcome == mail::SendResult::Outcome::AuthRefused)
             forgetMailPassword();
+    }
+    if (result.outcome == mail::SendResult::Outcome::Cancelled) {
+        leaveBusy();
+        msgBox(mail::stoppedText(result), Buttons::OkOnly, Icon::Information, QStringLiteral("Info"));
+        throw ExportStopped{};
     }
     if (!result.ok())
         throw MailError(mail::failureText(result));
@@ -277,7 +282,7 @@ void ExportRun::upload(const QString& apiPath, const QStringList& lines)
     // The club number comes from the settings row: one that would change the path is not sent.
     if (!isPlainServicePath(apiPath))
         refuse(QStringLiteral("Foreningsnummeret i databasen kan ikke bruges i adressen %1.").arg(apiPath));
-    const UploadOutcome outcome = SendTilSekretariat(request_.url, apiPath, serviceText(lines));
+    const UploadOutcome outcome = SendTilSekretariat(request_.url, apiPath, serviceText(lines), context_.work);
     // The message comes with the normal pointer: the busy level goes first.
     leaveBusy();
     msgBox(outcome.text, Buttons::OkOnly, outcome.icon, outcome.title);

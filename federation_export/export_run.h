@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace pv {
+class LongWork;
+}
+
 namespace pv::fedexport {
 
 // What the export dialog hands to an export: its choices at the moment "Udlæs" was pressed.
@@ -31,6 +35,9 @@ struct ExportContext {
     dao::Database db;
     QString appPath; // the program folder
     std::function<void(bool)> setBusy = [](bool) {};
+    // The dialog's long work: the waits on a server (the upload, the mail) yield to it and end
+    // when the user stops them. None: they block until they end.
+    LongWork* work = nullptr;
 };
 
 // Ends an export without a further message (a No, a Cancel); the busy state is left by the run.

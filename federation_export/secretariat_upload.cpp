@@ -6,11 +6,14 @@
 
 namespace pv::fedexport {
 
-UploadOutcome SendTilSekretariat(const QString& server, const QString& path, const QString& text)
+UploadOutcome SendTilSekretariat(const QString& server, const QString& path, const QString& text, LongWork* work)
 {
-    const ServiceReply reply = ServiceExchange(server, path, QStringLiteral("POST"), ServerKaldBody(text));
+    const ServiceReply reply = ServiceExchange(server, path, QStringLiteral("POST"), ServerKaldBody(text), work);
     const QString fejl = QStringLiteral("Fejl");
     switch (reply.outcome) {
+    case ServiceReply::Outcome::Cancelled:
+        return {stoppedUploadText(reply, QStringLiteral("sekretariatet")), QStringLiteral("Info"), Icon::Information,
+                false};
     case ServiceReply::Outcome::Reply: {
         QString answer = reply.text;
         answer.replace(QLatin1Char('|'), QStringLiteral("\r\n"));

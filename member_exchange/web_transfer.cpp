@@ -136,7 +136,7 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
 }
 
 void uploadClubData(dao::Database& db, Interaction& ui, const QString& baseUrl, const QString& loftBoxText,
-                    const QString& mode, const QString& kind, const std::function<void(bool)>& setBusy)
+                    const QString& mode, const QString& kind, const std::function<void(bool)>& setBusy, LongWork* work)
 {
     if (!baseUrl.startsWith(QLatin1String("http://")) && !baseUrl.startsWith(QLatin1String("https://"))) {
         ui.message(Message{QStringLiteral("URL skal starte med http:// eller https://."), kFejl, Buttons::OkOnly,
@@ -162,8 +162,12 @@ void uploadClubData(dao::Database& db, Interaction& ui, const QString& baseUrl, 
             return;
         }
         const ServiceReply reply = ServiceExchange(baseUrl, QStringLiteral("/api/uploadClubData/%1/%2/%3").arg(*club, mode, kind),
-                                                   QStringLiteral("POST"), ServerKaldBody(joined));
+                                                   QStringLiteral("POST"), ServerKaldBody(joined), work);
         switch (reply.outcome) {
+        case ServiceReply::Outcome::Cancelled:
+            busy.say(ui, stoppedUploadText(reply, QStringLiteral("medlemsprogrammet")), QStringLiteral("Info"),
+                     Icon::Information);
+            break;
         case ServiceReply::Outcome::Reply:
             if (reply.text.isEmpty())
                 busy.say(ui, QStringLiteral("Data er overført til medlemsprogrammet."), QStringLiteral("Info"), Icon::None);

@@ -27,8 +27,10 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
 
 // "Opdater medlemsprogram" ("basic") and "Overfør statistik" ("statistics"): the web loft-data
 // texts of the chosen loft (registered as a member-program user) or of every loft, joined by "|"
-// and posted in mode "update" or "reset".
+// and posted in mode "update" or "reset". Given long work, the post's wait yields to it, and a
+// stop ends it with one line saying whether the data may have reached the member program.
 void uploadClubData(dao::Database& db, Interaction& ui, const QString& baseUrl, const QString& loftBoxText,
-                    const QString& mode, const QString& kind, const std::function<void(bool)>& setBusy = [](bool) {});
+                    const QString& mode, const QString& kind, const std::function<void(bool)>& setBusy = [](bool) {},
+                    LongWork* work = nullptr);
 
 } // namespace pv::members

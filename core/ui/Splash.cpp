@@ -98,6 +98,14 @@ Splash::Splash(const QString& land, const QString& picturePath, QWidget* parent)
     Status->setTextVisible(false);
     layout->addWidget(Status);
 
+    // Empty but a line high from the start, so the fixed window has room for what it waits for.
+    lblVenter = new QLabel(this);
+    lblVenter->setObjectName(QStringLiteral("lblVenter"));
+    lblVenter->setContentsMargins(4, 0, 4, 4);
+    lblVenter->setWordWrap(true);
+    lblVenter->setMinimumHeight(2 * lblVenter->fontMetrics().lineSpacing() + 4);
+    layout->addWidget(lblVenter);
+
     setFixedSize(sizeHint().expandedTo(QSize(328, 362)));
     forms::CenterForm(this);
 }
@@ -105,6 +113,17 @@ Splash::Splash(const QString& land, const QString& picturePath, QWidget* parent)
 void Splash::setProgress(int elapsedMs)
 {
     Status->setValue(elapsedMs);
+}
+
+void Splash::setStatus(const QString& text)
+{
+    lblVenter->setText(text);
+    lblVenter->repaint();
+}
+
+QString Splash::status() const
+{
+    return lblVenter->text();
 }
 
 int Splash::progress() const

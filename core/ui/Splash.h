@@ -17,12 +17,16 @@ public:
 
     void setProgress(int elapsedMs);
     int progress() const;
+    // The line under the bar that says what start-up waits for ("": nothing).
+    void setStatus(const QString& text);
+    QString status() const;
     QString forbund() const;
 
 private:
     QLabel* Image1 = nullptr;
     QLabel* lblForbund = nullptr;
     QProgressBar* Status = nullptr;
+    QLabel* lblVenter = nullptr;
 };
 
 // The built-in splash picture, 330 x 250 pixels.

@@ -23,6 +23,12 @@ void WindowStartupUi::setSplashProgress(int elapsedMs)
         splash_->setProgress(elapsedMs);
 }
 
+void WindowStartupUi::setSplashStatus(const QString& text)
+{
+    if (splash_)
+        splash_->setStatus(text);
+}
+
 void WindowStartupUi::closeSplash()
 {
     splash_.reset();

@@ -17,6 +17,7 @@ public:
     void showSplash(const QString& land, const QString& picturePath) override;
     void setSplashProgress(int elapsedMs) override;
     void closeSplash() override;
+    void setSplashStatus(const QString& text) override;
     // Shows Logon with the arrow pointer, whatever the busy pointer was.
     bool showLogon(Session& s) override;
 

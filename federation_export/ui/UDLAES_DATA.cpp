@@ -5,6 +5,7 @@
 #include "core/ui/dialog_parts.h"
 #include "core/settings.h"
 #include "federation_export/export_dispatch.h"
+#include "platform/forms/long_work_host.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -141,6 +142,7 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
     }
     connect(cmdGennemse, &QPushButton::clicked, this, &UDLAES_DATA::cmdGennemse_Click);
     connect(Udlaes, &QPushButton::clicked, this, &UDLAES_DATA::Udlaes_Click);
+    host_ = new forms::LongWorkHost(this, nullptr, Command2, forms::LongWorkHost::CloseBox::Stops);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load.
@@ -162,6 +164,9 @@ UDLAES_DATA::~UDLAES_DATA() { unload(); }
 
 void UDLAES_DATA::done(int result)
 {
+    // A "Luk" that came while an export waits stops the wait (the host took it); the dialog stays.
+    if (host_->isRunning())
+        return;
     unload();
     QDialog::done(result);
 }
@@ -336,7 +341,11 @@ void UDLAES_DATA::Udlaes_Click()
         makeMailFolder(context_.appPath);
     if (request.item == ResultatQvn && !takeLandsflyvningsvalg(request))
         return;
-    runExport(context_, request);
+    host_->run([&](LongWork& work) {
+        ExportContext context = context_;
+        context.work = &work;
+        runExport(context, request);
+    });
 }
 
 } // namespace pv::fedexport

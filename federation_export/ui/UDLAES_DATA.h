@@ -11,6 +11,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace pv::forms {
+class LongWorkHost;
+}
+
 namespace pv::fedexport {
 
 // The export dialog "Udlæs data til Qvn": one of the seven exports, a week where it needs one,
@@ -77,6 +81,9 @@ private:
     QLineEdit* txtURL = nullptr;
     QPushButton* Udlaes = nullptr;
     QPushButton* Command2 = nullptr;
+    // While an export waits on a server (the upload, the mail), "Luk", Esc and the close box stop
+    // the wait and the dialog stays.
+    forms::LongWorkHost* host_ = nullptr;
 };
 
 } // namespace pv::fedexport

@@ -90,7 +90,7 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     setTabOrder(cmdExportStat, chkStartSeason);
     setTabOrder(chkStartSeason, cmdClose);
 
-    host_ = new forms::LongWorkHost(this, lblProcessing, cmdClose);
+    host_ = new forms::LongWorkHost(this, lblProcessing, cmdClose, forms::LongWorkHost::CloseBox::Stops);
     connect(cmdImport, &QPushButton::clicked, this, &MedlWeb::cmdImport_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, [this] {
         upload(chkStartSeason->isChecked() ? QStringLiteral("reset") : QStringLiteral("update"), QStringLiteral("basic"));
@@ -108,8 +108,9 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
 
 void MedlWeb::reject()
 {
-    // While a fetch runs, "Luk" and Esc stop it (the host sees them) and the dialog stays open:
-    // the window refuses to close while its work runs. The next "Luk" closes it.
+    // While a fetch or an upload waits, "Luk", Esc and the close box stop it (the host sees them)
+    // and the dialog stays open: the window refuses to close while its work runs. The next "Luk"
+    // closes it.
     if (host_->isRunning())
         return;
     QDialog::reject();
@@ -125,7 +126,9 @@ void MedlWeb::cmdImport_Click()
 
 void MedlWeb::upload(const QString& mode, const QString& kind)
 {
-    uploadClubData(session().Db, interaction(), txtURL->text(), cmbSlag->currentText(), mode, kind, setBusy);
+    host_->run([&](LongWork& work) {
+        uploadClubData(session().Db, interaction(), txtURL->text(), cmbSlag->currentText(), mode, kind, setBusy, &work);
+    });
 }
 
 } // namespace pv::members

@@ -15,7 +15,8 @@ class LongWorkHost;
 namespace pv::members {
 
 // "Overfør data til/fra WEB-medlemsprogram": the week's entries fetched from the web member
-// program, and the club data uploaded to it. "Luk" (also Esc) stops a fetch in progress.
+// program, and the club data uploaded to it. "Luk" (also Esc and the close box) stops a fetch or an
+// upload in progress.
 class MedlWeb : public QDialog {
     Q_OBJECT
 public:

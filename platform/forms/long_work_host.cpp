@@ -7,11 +7,12 @@
 
 namespace pv::forms {
 
-LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel)
+LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel, CloseBox closeBox)
     : QObject(window)
     , window_(window)
     , status_(status)
     , cancelButton_(cancel)
+    , closeBox_(closeBox)
 {
     if (cancel) {
         connect(cancel, &QAbstractButton::clicked, this, [this] {
@@ -82,7 +83,11 @@ bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Close:
+        // For a wait on a server the close box is a way out like "Luk" and Esc: it stops the wait,
+        // and the window stays to say how the work ended.
         if (watched == window_) {
+            if (closeBox_ == CloseBox::Stops)
+                requestCancel();
             event->ignore();
             return true;
         }

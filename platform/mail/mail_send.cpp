@@ -2,6 +2,12 @@
 
 #include "platform/files/run_program.h"
 #include "platform/net/curl_easy.h"
+#include "platform/system/long_work.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace pv::mail {
 
@@ -72,6 +78,8 @@ QString failureReason(const SendResult& result)
         return QStringLiteral("forbindelsen til mailserveren kunne ikke oprettes eller blev afbrudt.");
     case SendResult::Outcome::Refused:
         return QStringLiteral("mailserveren afviste mailen.");
+    case SendResult::Outcome::Cancelled:
+        return QStringLiteral("afsendelsen blev afbrudt.");
     case SendResult::Outcome::CommandFailed:
         return result.detail.trimmed().isEmpty()
                    ? QStringLiteral("mailprogrammet meldte fejl.")
@@ -87,7 +95,14 @@ QString failureText(const SendResult& result)
     return QStringLiteral("Mailen kunne ikke sendes: ") + failureReason(result);
 }
 
-SendResult sendWithCommand(const QString& command, const QByteArray& mime, int timeoutMs)
+QString stoppedText(const SendResult& result)
+{
+    return result.messageHandedOver
+               ? QStringLiteral("Afsendelsen blev afbrudt, efter at mailen var afleveret: den kan være sendt.")
+               : QStringLiteral("Afsendelsen blev afbrudt, før mailen var afleveret: intet er sendt.");
+}
+
+SendResult sendWithCommand(const QString& command, const QByteArray& mime, int timeoutMs, LongWork* work)
 {
     if (command.trimmed().isEmpty())
         return {SendResult::Outcome::NoServer, {}};
@@ -96,7 +111,11 @@ SendResult sendWithCommand(const QString& command, const QByteArray& mime, int t
     run.arguments = {QStringLiteral("-t")};
     run.timeoutMs = timeoutMs;
     run.standardInput = mime;
+    run.work = work;
     const files::ProgramResult result = files::runProgram(run);
+    // The command had the whole message on its standard input from its start.
+    if (result.outcome == files::ProgramResult::Outcome::Cancelled)
+        return {SendResult::Outcome::Cancelled, {}, true};
     if (result.succeeded())
         return {};
     if (result.outcome == files::ProgramResult::Outcome::TimedOut)
@@ -105,7 +124,7 @@ SendResult sendWithCommand(const QString& command, const QByteArray& mime, int t
     return {SendResult::Outcome::CommandFailed, err.isEmpty() ? result.error : err};
 }
 
-SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
+SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime, LongWork* work)
 {
     if (s.host.trimmed().isEmpty())
         return {SendResult::Outcome::NoServer, {}};
@@ -139,8 +158,36 @@ SendResult sendWithSmtp(const SmtpSettings& s, const QByteArray& mime)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(s.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(recipients);
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(recipients, curl_slist_free_all);
+    if (!work) {
+        const CURLcode code = curl_easy_perform(curl);
+        if (code == CURLE_OK)
+            return {};
+        return {outcomeOf(code), QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))};
+    }
+    // With long work the transfer runs in slices, yielding between them, as the HTTP exchange does.
+    const std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi)
+        return {SendResult::Outcome::Connection, QStringLiteral("libcurl")};
+    curl_multi_add_handle(multi.get(), curl);
+    bool cancelled = false;
+    for (int running = 1;;) {
+        curl_multi_perform(multi.get(), &running);
+        if (!running)
+            break;
+        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        work->yield();
+        if (work->cancelRequested()) {
+            cancelled = true;
+            // Leaving a session closes it with a QUIT that waits for the server; a server that
+            // says nothing must not hold the stop for the whole time-out.
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 1L);
+            break;
+        }
+    }
+    const CURLcode code = net::takeOutFinished(multi.get(), curl);
+    if (cancelled)
+        return {SendResult::Outcome::Cancelled, {}, upload.offset >= mime.size()};
     if (code == CURLE_OK)
         return {};
     return {outcomeOf(code), QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))};

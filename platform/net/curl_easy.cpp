@@ -81,4 +81,16 @@ CurlEasy::~CurlEasy()
         curl_easy_cleanup(handle_);
 }
 
+CURLcode takeOutFinished(CURLM* multi, CURL* easy)
+{
+    CURLcode code = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
+    }
+    curl_multi_remove_handle(multi, easy);
+    return code;
+}
+
 } // namespace pv::net

@@ -30,4 +30,8 @@ private:
     QByteArray authorities_; // the set handed to libcurl without a copy: lives as long as the handle
 };
 
+// The result of the transfer that ended in `multi` (its one handle), then the handle taken out of
+// it; CURLE_OK while none has ended.
+CURLcode takeOutFinished(CURLM* multi, CURL* easy);
+
 } // namespace pv::net

@@ -440,15 +440,11 @@ HttpReply exchangeOnce(const HttpRequest& request, const Timeouts& timeouts, Lon
             }
         }
     }
-    CURLcode code = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-        if (message->msg == CURLMSG_DONE)
-            code = message->data.result;
-    }
-    curl_multi_remove_handle(multi.get(), curl);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    const CURLcode code = takeOutFinished(multi.get(), curl);
 
     HttpReply reply = std::move(t.reply);
+    reply.bodyBytesSent = qint64(sent);
     const HttpFailure unfinished = reply.headArrived() ? HttpFailure::Body : HttpFailure::NoReply;
     switch (stop) {
     case Stop::Cancelled:

@@ -96,6 +96,7 @@ struct HttpReply {
     HeaderList headers;
     QByteArray body;      // decoded from chunked transfer coding where used
     Endpoint server;      // the server the exchange was with (after redirects, the last)
+    qint64 bodyBytesSent = 0; // of the request's body: all of it may have reached the server only when whole
 
     bool ok() const { return failure == HttpFailure::None; }
     bool headArrived() const { return status != 0; }

@@ -1,4 +1,5 @@
 #include "tests/core/club_fixture.h"
+#include "tests/support/fake_web_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/waits.h"
 #include "tests/support/window_testing.h"
@@ -343,6 +344,40 @@ TEST_F(StartupWindows, LogonDialogAtStartRefusedThenAccepted)
     EXPECT_EQ(steps, (QStringList{"wrong", "right"}));
     EXPECT_EQ(windows.splash(), nullptr); // closed at the end
     EXPECT_TRUE(appPasswordMatches(s.AppPassword, "abc"));
+}
+
+// The check for new federation data holds the start while the server has not answered: the
+// splash says what the start waits for, and how long at most, while it waits, and paints.
+TEST_F(StartupWindows, TheSplashSaysWhatTheStartWaitsFor)
+{
+    test::FakeWebServer server;
+    const test::ScopedTimeouts patient;
+    createClubDatabase(dataPath(), ClubRow{true, "123"});
+    writeConfig("DK", server.baseUrl());
+    test::FakeReply held = test::FakeReply::ok("20250101120000");
+    held.held = true;
+    server.enqueue(held);
+    WindowStartupUi windows;
+    setSessionUi(&windows);
+    QString during;
+    bool painted = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (!during.isEmpty() || server.requests().isEmpty() || !windows.splash())
+            return;
+        during = windows.splash()->status();
+        painted = windows.splash()->isVisible();
+        server.release();
+    });
+    person.start(10);
+    script.setNextAnswer(Answer::Ok); // the new-data message
+    EXPECT_EQ(ProgramEndTrap::endCodeOf([&] { Start_Application(s, windows); }), std::nullopt);
+    person.stop();
+    setSessionUi(&ui);
+    EXPECT_EQ(during, QString::fromUtf8("Spørger Qvn om nye kapflyvnings- og foreningsdata (højst 10 sekunder) ..."));
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(script.last().text, kNewDataText);
+    EXPECT_EQ(windows.splash(), nullptr);
 }
 
 TEST_F(StartupWindows, PasswordChangeDialogKeepsOpenOnRefusalAndClosesOnSuccess)

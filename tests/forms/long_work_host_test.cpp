@@ -38,7 +38,7 @@ protected:
     LongWorkHost host{&dialog, dialog.lblProcessing, dialog.cmdCancel};
 };
 
-TEST_F(LongWorkHostTest, CancelButtonOrEscIsSeenWithinOneStep)
+TEST_F(LongWorkHostTest, CancelButtonEscOrCloseBoxIsSeenWithinOneStep)
 {
     const struct {
         const char* name;
@@ -46,10 +46,13 @@ TEST_F(LongWorkHostTest, CancelButtonOrEscIsSeenWithinOneStep)
     } ways[] = {
         {"cancel button", [](PlatformDemoDialog& d) { QTest::mouseClick(d.cmdCancel, Qt::LeftButton); }},
         {"Esc", [](PlatformDemoDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close box", [](PlatformDemoDialog& d) { EXPECT_FALSE(d.close()); }},
     };
+    // A window that waits on a server takes its close box as a stop too.
+    LongWorkHost stopping{&dialog, dialog.lblProcessing, dialog.cmdCancel, LongWorkHost::CloseBox::Stops};
     for (const auto& way : ways) {
         int stoppedAt = -1;
-        ASSERT_TRUE(host.run([&](LongWork& work) {
+        ASSERT_TRUE(stopping.run([&](LongWork& work) {
             stoppedAt = stepsUntilCancel(work, 10, [&](int step) {
                 if (step == 3)
                     QTimer::singleShot(0, &dialog, [&] { way.press(dialog); });
@@ -79,7 +82,7 @@ TEST_F(LongWorkHostTest, ASecondStartIsRefusedAndTheWindowStaysOpenWhileWorkRuns
         });
         work.yield();
         EXPECT_TRUE(host.isRunning());
-        EXPECT_FALSE(work.cancelRequested());
+        EXPECT_FALSE(work.cancelRequested()) << "a close box refused stops nothing by default";
     }));
     EXPECT_FALSE(secondAccepted);
     EXPECT_FALSE(secondStarted);

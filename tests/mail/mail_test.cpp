@@ -2,10 +2,12 @@
 #include "platform/mail/mime_message.h"
 #include "tests/support/fake_program.h"
 #include "tests/support/fake_smtp_server.h"
+#include "tests/support/scripted_long_work.h"
 #include "tests/support/test_certificates.h"
 #include "tests/support/waits.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -200,6 +202,30 @@ TEST_F(Smtp, FailuresByCase)
     }
     EXPECT_EQ(failureText({SendResult::Outcome::NoStartTls, {}}),
               QStringLiteral("Mailen kunne ikke sendes: serveren tilbyder ikke krypteret forbindelse."));
+}
+
+// A server that takes the connection and says nothing: the user's stop ends the wait (the
+// time-outs are far off), and the message, not handed over, is said to be unsent. A whole
+// message handed over may have gone out.
+TEST_F(Smtp, AStopEndsTheWaitOnASilentServer)
+{
+    const pv::test::TestIdentity id = pv::test::localhostIdentity();
+    FakeSmtpServer server(id.certificate, id.key);
+    SmtpScript stall;
+    stall.silent = true;
+    server.setScript(stall);
+    pv::test::ScriptedLongWork work;
+    work.cancelAtYield(3);
+    QElapsedTimer clock;
+    clock.start();
+    const SendResult r = sendWithSmtp(settingsFor(server), goldenMime(), &work);
+    // Not held for the time-out (kEventWaitMs) by the session's close either.
+    EXPECT_LT(clock.elapsed(), pv::test::kEventWaitMs / 2);
+    EXPECT_EQ(int(r.outcome), int(SendResult::Outcome::Cancelled)) << r.detail.toStdString();
+    EXPECT_EQ(work.yields(), 3);
+    EXPECT_EQ(stoppedText(r), QStringLiteral("Afsendelsen blev afbrudt, før mailen var afleveret: intet er sendt."));
+    EXPECT_EQ(stoppedText({SendResult::Outcome::Cancelled, {}, true}),
+              QStringLiteral("Afsendelsen blev afbrudt, efter at mailen var afleveret: den kan være sendt."));
 }
 
 TEST_F(Smtp, NoServerSetIsRefusedWithoutAConnection)
