@@ -293,7 +293,6 @@ protected:
             break;
         }
         case ClockWayOut::CloseBox:
-            person::movePointer(race, race->rect().center());
             press(race->parentWidget(), person::closeBox(race));
             break;
         case ClockWayOut::CtrlF4:
