@@ -171,13 +171,6 @@ void KapflyvningerDialog::showEvent(QShowEvent* event)
     }
 }
 
-void KapflyvningerDialog::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parentWidget())
-        activate();
-}
-
 void KapflyvningerDialog::activate()
 {
     // The first activation lets pending events run, among them the activation again (the window
@@ -447,6 +440,14 @@ QString KapflyvningerDialog::kind() const
 void KapflyvningerDialog::bringToFront()
 {
     forms::bringToFront(this);
+}
+
+bool KapflyvningerDialog::pressingAWayOut() const
+{
+    // A press moves the focus before the control acts: on "Luk", or on the frame for its close box.
+    const QWidget* next = QApplication::focusWidget();
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && next
+        && (next == Command1 || (next == parentWidget() && qobject_cast<const QMdiSubWindow*>(next)));
 }
 
 bool KapflyvningerDialog::tryClose()

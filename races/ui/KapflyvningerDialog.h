@@ -74,11 +74,13 @@ public:
     bool ChkSportsduer();
     bool GemNySlipTid();
     void LoadForfald();
+    // True while a mouse press on one of the window's ways out ("Luk", its frame's close box)
+    // has moved the focus there and has not yet acted: the close it brings checks what is left.
+    bool pressingAWayOut() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -19,12 +19,12 @@
 #include "races/ui/loft_box.h"
 #include "races/ui/race_tab_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace pv::races {
@@ -88,7 +88,8 @@ void RaceArrivalsTab::connectControls()
     connect(DBGrid3, &forms::DataGrid::beforeDelete, this, [](forms::CancelEvent& e) { e.cancel = true; });
     connect(DBGrid3, &forms::DataGrid::error, this, [](forms::GridErrorEvent& e) { e.showMessage = false; });
     connect(DBGrid3, &forms::DataGrid::lostFocus, this, [this] {
-        if (askingClock_)
+        // The clock dialog asked for a row's clock holds the row until it is answered.
+        if (qobject_cast<Uroplysn*>(QApplication::activeWindow()))
             return;
         if (DBGrid3->dataChanged())
             DBGrid3->saveRowOnLeaving();
@@ -113,12 +114,6 @@ void RaceArrivalsTab::setLofts(const QList<LoftItem>& lofts)
 
 void RaceArrivalsTab::load()
 {
-    // A race window standing on its own (no main window) gets its activation back from a message
-    // or the clock dialog while the check of a cell or the save of a row still waits for that
-    // window: reading the rows again then would drop the row being stored, its arrival lost
-    // without a word. That store shows the row as it is written.
-    if (storing_)
-        return;
     computed_.reset();
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
@@ -157,16 +152,18 @@ void RaceArrivalsTab::cellChanged()
     sendFollowKey(typed.key, false);
 }
 
-bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
+RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
 {
     if (clockExists(session().Db, slag, urNr, dialog_.CurrentWeek))
-        return true;
+        return Clock::Ready;
+    // A press on "Luk" or the close box: the close it brings asks for the clock and says why the
+    // window stays. Asked now, the clock dialog would take the press's release and the close with
+    // it, the window staying without a word.
+    if (dialog_.pressingAWayOut())
+        return Clock::AskedAtClose;
     // A clock without its information is asked for on the spot, for the week shown.
     Uroplysn ask(slag, urNr, dialog_.CurrentWeek, &dialog_);
-    {
-        FlagGuard asking(askingClock_);
-        ask.exec();
-    }
+    ask.exec();
     if (!session().UroplysnGemt) {
         // Elsewhere the cell kept in its editor shows what was refused. A close would otherwise
         // stay refused without a word, the clock asked for again at each try; on a file that
@@ -175,17 +172,16 @@ bool RaceArrivalsTab::clockReady(const QString& slag, const QString& urNr)
             showError(QStringLiteral("Vinduet kan ikke lukkes: ur %1 for %2 mangler sine uroplysninger.\r\n\r\n"
                                      "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.")
                           .arg(urNr, slag));
-        return false;
+        return Clock::Refused;
     }
     // The clock's details are new: a row computed before them is computed again.
     computed_.reset();
     dialog_.clocks().refreshClockGrid();
-    return true;
+    return Clock::Ready;
 }
 
 void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
 {
-    const QScopedValueRollback<bool> storing(storing_, true);
     const int c = event.column;
     const QString t = valueText(event.value);
     CellCheck check{t, std::nullopt};
@@ -199,7 +195,8 @@ void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)
             check = checkArrivalDay(t);
         } else if (c == Ur && !t.isEmpty()) {
             check = checkClockNumberForm(t);
-            if (!check.refusal && !clockReady(valueText(DBGrid3->columnValue(SlagRef)), t)) {
+            // A clock left to the close is asked for by the row's save, before anything is stored.
+            if (!check.refusal && clockReady(valueText(DBGrid3->columnValue(SlagRef)), t) == Clock::Refused) {
                 event.cancel = true;
                 return;
             }
@@ -235,11 +232,10 @@ void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
 {
-    const QScopedValueRollback<bool> storing(storing_, true);
     try {
         const QString urNr = valueText(DBGrid3->columnValue(Ur));
         if (!urNr.isEmpty()) {
-            if (!clockReady(valueText(DBGrid3->columnValue(SlagRef)), urNr)) {
+            if (clockReady(valueText(DBGrid3->columnValue(SlagRef)), urNr) != Clock::Ready) {
                 event.cancel = true;
                 return;
             }

@@ -54,8 +54,10 @@ private:
     // Computes the current row from its input, stores its flying time, speed and corrected
     // arrival in the row, and keeps what came of it.
     void recomputeRow(const calc::FlyvetidInput& in);
-    // True when the loft's clock has its information in the week shown, asking for it when not.
-    bool clockReady(const QString& slag, const QString& urNr);
+    // Whether the loft's clock has its information in the week shown: asked for when not, unless
+    // the person is pressing a way out of the window, whose close asks for it.
+    enum class Clock { Ready, Refused, AskedAtClose };
+    Clock clockReady(const QString& slag, const QString& urNr);
 
     // The last computation of a row: its input, its result code and the refusal's text. A cell's
     // commit computes its row; the row's save takes this again unless its input changed or the
@@ -67,11 +69,6 @@ private:
     };
 
     KapflyvningerDialog& dialog_;
-    // The clock-information dialog is open: the grid keeps its row while it waits for it.
-    bool askingClock_ = false;
-    // A cell is checked or the row completed for its save: what they show (a message, the clock
-    // dialog) may hand the window its activation back before they end.
-    bool storing_ = false;
     std::optional<ComputedRow> computed_;
 };
 

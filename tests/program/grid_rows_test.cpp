@@ -2,11 +2,15 @@
 // buttons act on, a half-typed row is stored through its checks (or refused, the window kept) on
 // every way out, and the arrivals grid's keys store and leave as its other rows and grids do.
 #include "core/session.h"
+#include "races/ui/Uroplysn.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTableView>
@@ -238,6 +242,146 @@ TEST_F(Arrivals, TabLeavesTheGridAfterItsLastCell)
     EXPECT_TRUE(now != grid && !grid->isAncestorOf(now)) << focusedName().toStdString();
     EXPECT_TRUE(race->isAncestorOf(now)) << focusedName().toStdString();
 }
+
+// A clock typed into "Urnr." that has no clock information in the week: the clock dialog comes
+// and is cancelled. Every way out then asks for the clock once more and, cancelled again, tells
+// once why the window stays, after the clock dialog's answer; the typed clock stays in its row.
+// A person lets go of the mouse while the clock dialog is up: that release is lost to the window.
+enum class ClockWayOut { Luk, CloseBox, CtrlF4, CtrlW, Afslut };
+
+class ArrivalClockWayOut : public Arrivals, public ::testing::WithParamInterface<ClockWayOut> {
+protected:
+    // Cancels the clock dialog whenever it comes up, as a person does once it is on the screen;
+    // a mouse button still held goes up while the dialog is there.
+    void cancelEveryClockDialog()
+    {
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            auto* clock = qobject_cast<races::Uroplysn*>(QApplication::activeModalWidget());
+            if (!clock || !clock->isVisible())
+                return;
+            answerer.stop();
+            textsWhenAsked << ui->texts().size();
+            if (pressedOn) {
+                QTest::mouseRelease(pressedOn, Qt::LeftButton, {}, pressedAt);
+                pressedOn = nullptr;
+            }
+            person::click(person::find(clock, QStringLiteral("cmdAnnuller")));
+            answerer.start();
+        });
+        answerer.start(5);
+    }
+
+    // A click as a person makes it: the button goes up after whatever the press brought about.
+    void press(QWidget* target, QPoint at)
+    {
+        person::bringToFront(target);
+        person::movePointer(target, at);
+        pressedOn = target;
+        pressedAt = at;
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        if (pressedOn)
+            QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        pressedOn = nullptr;
+    }
+
+    void leave(ClockWayOut way)
+    {
+        switch (way) {
+        case ClockWayOut::Luk: {
+            QWidget* luk = person::find(race, QStringLiteral("Command1"));
+            press(luk, luk->rect().center());
+            break;
+        }
+        case ClockWayOut::CloseBox:
+            press(race->parentWidget(), person::closeBox(race));
+            break;
+        case ClockWayOut::CtrlF4:
+        case ClockWayOut::CtrlW:
+            person::bringToFront(race);
+            person::key(way == ClockWayOut::CtrlF4 ? Qt::Key_F4 : Qt::Key_W, Qt::ControlModifier);
+            break;
+        case ClockWayOut::Afslut: {
+            // By the mouse: the menu "Filer" in the menu bar, then its entry.
+            QMenuBar* bar = appl->menuBar();
+            QAction* filer = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == QStringLiteral("&Filer"))
+                    filer = a;
+            ASSERT_NE(filer, nullptr);
+            person::bringToFront(bar);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(filer).center());
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "the menu Filer did not open";
+            QAction* afslut = appl->menuEntry(QStringLiteral("Afslut"));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(afslut).center());
+            break;
+        }
+        }
+        settle();
+    }
+
+    // The clock the first row shows: in its cell's open editor, else as the row holds it.
+    QString clockShown() const
+    {
+        waitForKeyboard();
+        for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor->text();
+        return grid->model()->index(0, urNr).data().toString();
+    }
+
+    static constexpr int urNr = 11;
+    QTimer answerer;
+    QList<qsizetype> textsWhenAsked; // the messages told before each clock dialog
+    QWidget* pressedOn = nullptr;
+    QPoint pressedAt;
+};
+
+TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
+{
+    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 02 for Jens Hansen mangler sine uroplysninger.\r\n\r\n"
+                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
+    cancelEveryClockDialog();
+    person::clickCell(grid, 0, urNr);
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    ASSERT_EQ(ui->texts(), QStringList());
+    QPointer<QWidget> window = race;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ui->clear();
+        textsWhenAsked.clear();
+        ui->setNextAnswer(Answer::Ok);
+        leave(GetParam());
+        ASSERT_FALSE(window.isNull()) << "the window stays";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the clock asked for once, before any message";
+        EXPECT_EQ(ui->texts(), QStringList{refusal});
+        EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays";
+    }
+    // Esc drops the typed clock, as the refusal says; then "Luk" closes without a question.
+    ui->clear();
+    person::bringToFront(grid);
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+    person::click(person::find(race, QStringLiteral("Command1")));
+    settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Uroplysninger")), (Rows{{"01"}}));
+}
+
+std::string clockWayOutName(const ::testing::TestParamInfo<ClockWayOut>& info)
+{
+    static const char* const names[] = {"Luk", "CloseBox", "CtrlF4", "CtrlW", "Afslut"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOut, ArrivalClockWayOut,
+                         ::testing::Values(ClockWayOut::Luk, ClockWayOut::CloseBox, ClockWayOut::CtrlF4,
+                                           ClockWayOut::CtrlW, ClockWayOut::Afslut),
+                         clockWayOutName);
 
 } // namespace
 } // namespace pv::test

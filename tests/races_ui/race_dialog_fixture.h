@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/dao/database.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/races/race_fixture.h"
@@ -10,28 +11,33 @@
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
-#include <QList>
-#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace pv::test {
 
-// A club for the race dialog's window tests, the session on it, and race dialogs opened as the
-// race list opens them: the session's chosen race, week and colour code, the dialog shown and
-// active. Every dialog opened is deleted at the end.
+// A club for the race dialog's window tests, the session on it, the main window, and race
+// dialogs opened in it as the race list opens them: the session's chosen race, week and colour
+// code, the dialog a child window of the main window, active with the keyboard in it. Every
+// window opened is deleted at the end.
 class RaceDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetSession();
         session().Db = club.db;
+        frame.resize(1100, 800);
+        frame.show();
+        frame.activateWindow(); // as a desktop activates it: through the window manager
+        ASSERT_TRUE(waitForWindowActive(&frame));
     }
     void TearDown() override
     {
-        for (const QPointer<races::KapflyvningerDialog>& d : opened)
-            delete d.data();
+        for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+            delete sub;
         session().Db = dao::Database();
         resetSession();
     }
@@ -42,10 +48,12 @@ protected:
         session().ValgtUge = Variant(week);
         session().ValgtFarvekode = Variant(farvekode);
         dialog = new races::KapflyvningerDialog;
-        opened << dialog;
-        dialog->show();
-        dialog->activateWindow(); // as a desktop activates it: through the window manager
+        forms::showChildWindow(dialog);
         EXPECT_TRUE(waitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return frame.activeChild() == dialog && dialog->isAncestorOf(QApplication::focusWidget()); },
+            kEventWaitMs))
+            << "the race window is the active child, with the keyboard";
         return dialog;
     }
     // The named control of `in`, or of the dialog last opened.
@@ -59,8 +67,8 @@ protected:
     ProgramFolder folder;
     RaceClub club;
     ScriptedInteraction ui;
+    forms::MdiFrame frame;
     races::KapflyvningerDialog* dialog = nullptr;
-    QList<QPointer<races::KapflyvningerDialog>> opened;
 };
 
 } // namespace pv::test

@@ -45,10 +45,18 @@ protected:
         session().Db = club.db;
         session().AktuelUge = Variant(12);
         install(windows);
+        frame.resize(1100, 800);
+        frame.show();
+        frame.activateWindow(); // as a desktop activates it: through the window manager
+        ASSERT_TRUE(test::waitForWindowActive(&frame));
     }
     void TearDown() override
     {
+        settle();
         test::unloadAllForms();
+        settle();
+        for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+            delete sub;
         session().Db = dao::Database();
         resetSession();
     }
@@ -78,10 +86,19 @@ protected:
         KapflyvningerDialog* dialog = dialogs().isEmpty() ? nullptr : dialogs().last();
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
-            QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(test::waitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return frame.activeChild() == dialog && dialog->isAncestorOf(QApplication::focusWidget()); },
+                test::kEventWaitMs))
+                << "the race window is the active child, with the keyboard";
         }
         return dialog;
+    }
+    // A closed child window's frame goes after the close has finished.
+    static void settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
     }
     static void typeInto(QWidget* box, const QString& text)
     {
@@ -90,6 +107,7 @@ protected:
     }
 
     shell::ScopedRegistry windows;
+    forms::MdiFrame frame; // the main window, whose children the lists and race windows are
     test::ProgramFolder folder;
     test::RaceClub club;
     test::ScriptedInteraction ui;
@@ -235,9 +253,6 @@ TEST_F(RaceWindows, ASecondEditOnlyBringsTheOpenDialogForward)
 
 TEST_F(RaceWindows, EveryWayOutClosesTheRaceWindowAndItsFrameAndReopeningMakesOneWindow)
 {
-    forms::MdiFrame frame;
-    frame.resize(1000, 700);
-    frame.show();
     const int race = club.addRace(12, "81 - Privat");
     auto showRace = [&] {
         run("Show_KapflyvningList");
@@ -356,7 +371,7 @@ TEST_F(RaceWindows, EmptiedBoxesAreStoredAsNull)
         QTest::keyClick(box, Qt::Key_Backspace);
     }
     QTest::mouseClick(child<QPushButton>(dialog, "Command1"), Qt::LeftButton);
-    QApplication::processEvents();
+    settle();
     EXPECT_TRUE(dialogs().isEmpty());
     dao::Recordset rs = club.db.openRecordset("SELECT * FROM Kapflyvninger", dao::RecordsetType::Snapshot);
     EXPECT_TRUE(rs.value("MaxAntDuer").isNull());
@@ -385,7 +400,7 @@ TEST_F(RaceWindows, EnterMovesThroughBoxesButReachesButtonsTheSerialBoxAndGrids)
 
     child<QPushButton>(dialog, "Command1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QApplication::processEvents();
+    settle();
     EXPECT_TRUE(dialogs().isEmpty()) << "Enter on \"Luk\" closes the dialog";
 }
 

@@ -4,6 +4,8 @@
 #include "tests/support/waits.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -76,8 +78,13 @@ inline void typeKeys(const QString& text)
 inline void unloadAllForms()
 {
     for (int round = 0; round < 3 && !forms::loadedForms().isEmpty(); ++round) {
+        // Unloading one may delete another (a child window's frame goes with it).
+        QList<QPointer<QWidget>> loaded;
         for (QWidget* w : forms::loadedForms())
-            forms::unloadForm(w);
+            loaded << w;
+        for (const QPointer<QWidget>& w : loaded)
+            if (w)
+                forms::unloadForm(w);
         QApplication::processEvents();
     }
 }
