@@ -6,6 +6,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
@@ -28,6 +29,7 @@ protected:
     {
         resetSession();
         session().Db = club.db;
+        frame.show();
         installLoftStandIns(windows);
         installRaceStandIns(windows);
         installChampionshipStandIns(windows);
@@ -76,6 +78,7 @@ protected:
                                     .numberValue());
     }
 
+    forms::MdiFrame frame; // the main window, whose children the windows opened are
     shell::ScopedRegistry windows;
     test::ClubDatabase club;
     test::ScriptedInteraction ui;

@@ -49,11 +49,7 @@ protected:
         session().ValgtFarvekode = Variant(farvekode);
         dialog = new races::KapflyvningerDialog;
         forms::showChildWindow(dialog);
-        EXPECT_TRUE(waitForWindowActive(dialog));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return frame.activeChild() == dialog && dialog->isAncestorOf(QApplication::focusWidget()); },
-            kEventWaitMs))
-            << "the race window is the active child, with the keyboard";
+        EXPECT_TRUE(waitForActiveChild(frame, dialog)) << "the race window is the active child, with the keyboard";
         return dialog;
     }
     // The named control of `in`, or of the dialog last opened.

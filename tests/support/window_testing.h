@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/waits.h"
 
@@ -58,6 +59,19 @@ inline void waitForKeyboard()
 [[nodiscard]] inline bool waitForWindowExposed(QWidget* window)
 {
     return QTest::qWaitForWindowExposed(window, kEventWaitMs);
+}
+
+// Wait until `window` is the active child of the main window `frame` with the keyboard in it, as a
+// person finds a window just opened.
+[[nodiscard]] inline bool waitForActiveChild(forms::MdiFrame& frame, QWidget* window)
+{
+    return QTest::qWaitFor(
+        [&frame, window] {
+            QWidget* focus = QApplication::focusWidget();
+            return frame.isActiveWindow() && frame.activeChild() == window && focus
+                && (focus == window || window->isAncestorOf(focus));
+        },
+        kEventWaitMs);
 }
 
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).
