@@ -414,10 +414,12 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     event->accept();
     QWidget::closeEvent(event);
     withdraw();
-    // The race list shows the race again, opened when it is closed.
+    // The race list shows the race again, opened when it is closed. The events let run may
+    // delete this window (its frame closing with it), so its key is taken first.
+    const auto key = raceKey();
     forms::letPendingEventsRun();
     try {
-        showRaceList()->refreshOn(raceKey());
+        showRaceList()->refreshOn(key);
     } catch (const RuntimeError&) {
         // The unload passes over every error: the list keeps the rows it shows.
     }
