@@ -178,7 +178,7 @@ void KapflyvningerDialog::activate()
     // under way, and goes no deeper.
     if (activating_)
         return;
-    FlagGuard running(activating_);
+    FlagGuard running(activating_, this);
     // The activation runs inside the event that brought the window forward (a click on one of its
     // buttons among them): a read that meets the damage of the club file ends these steps, told
     // once, and never takes that event with it. The first activation's steps are not tried again.

@@ -321,7 +321,7 @@ void RaceClocksTab::gridKey(forms::KeyDownEvent& event)
     if ((event.key != Qt::Key_Return && event.key != Qt::Key_Enter) || (event.modifiers & Qt::ShiftModifier))
         return;
     event.key = 0;
-    FlagGuard busy(dialog_.shared().GridKeyBusy);
+    FlagGuard busy(dialog_.shared().GridKeyBusy, DBGrid2);
     const GridStep step = clockGridEnter(DBGrid2->col());
     if (!step.saveRow) {
         DBGrid2->setCol(step.column);

@@ -330,7 +330,7 @@ void RaceEntriesTab::enterSelected()
 {
     if (TilmeldBusy)
         return;
-    FlagGuard busy(TilmeldBusy);
+    FlagGuard busy(TilmeldBusy, this);
     QStringList rings;
     for (int i = 0; i < DBList1->count(); ++i)
         if (DBList1->item(i)->isSelected())
@@ -352,7 +352,7 @@ void RaceEntriesTab::enterDoubleClicked()
 {
     if (DblClickBusy)
         return;
-    FlagGuard busy(DblClickBusy);
+    FlagGuard busy(DblClickBusy, this);
     QListWidgetItem* current = DBList1->currentItem();
     if (!current || current->text().isEmpty()) {
         showError(QStringLiteral("Ikke flere aktive duer."));

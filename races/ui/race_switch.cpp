@@ -38,7 +38,7 @@ void KapflyvningerDialog::InitKapflyvning()
         initAgain_ = true;
         return;
     }
-    FlagGuard running(initialising_);
+    FlagGuard running(initialising_, this);
     do {
         initAgain_ = false;
         readRaceAgain();

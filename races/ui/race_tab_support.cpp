@@ -135,7 +135,7 @@ void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::f
         || (event.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
         return;
     event.key = 0;
-    FlagGuard busy(gridKeyBusy);
+    FlagGuard busy(gridKeyBusy, grid);
     try {
         const GridStep step = rule(grid->col());
         if (!step.saveRow) {

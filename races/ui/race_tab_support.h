@@ -5,6 +5,7 @@
 #include "races/race_tab_rules.h"
 #include "races/release.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -78,16 +79,23 @@ void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::f
 // Digits typed into a loft list of the clocks or loft-game tab find the loft of that number.
 void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event);
 
-// Sets a flag for the lifetime of a handler: its re-entry guard.
+// Sets a flag for the lifetime of a handler: its re-entry guard. The handlers let pending events
+// run, which may close and delete their window: the flag is cleared only while `owner` (the
+// flag's window or a widget of it) still exists.
 class FlagGuard {
 public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
+    FlagGuard(bool& flag, const QObject* owner) : flag_(flag), owner_(owner) { flag_ = true; }
+    ~FlagGuard()
+    {
+        if (owner_)
+            flag_ = false;
+    }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;
 
 private:
     bool& flag_;
+    QPointer<const QObject> owner_;
 };
 
 } // namespace pv::races

@@ -7,6 +7,7 @@
 #include "tests/program/whole_program.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -241,6 +242,26 @@ TEST_F(Arrivals, TabLeavesTheGridAfterItsLastCell)
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(now != grid && !grid->isAncestorOf(now)) << focusedName().toStdString();
     EXPECT_TRUE(race->isAncestorOf(now)) << focusedName().toStdString();
+}
+
+// Enter stores an arrival and lets the events waiting behind it run; when one of them closes the
+// race window (a Ctrl+F4 sent as the program sends keys), the Enter touches nothing of the closed
+// window afterwards, and the arrival stays stored.
+TEST_F(Arrivals, EnterDoesNothingMoreOnceTheEventsAfterItClosedTheWindow)
+{
+    QPointer<QWidget> window = race;
+    person::clickCell(grid, 0, hjemkomst);
+    person::typeKeys(QStringLiteral("102510"));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && race->isAncestorOf(focus));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+    person::key(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(window.isNull()) << "the window closed";
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss') FROM Deltagere WHERE Not IsNull(HjemKomst)")),
+              (Rows{{"217-26-0001", "10:25:10"}}));
+    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 // A clock typed into "Urnr." that has no clock information in the week: the clock dialog comes
