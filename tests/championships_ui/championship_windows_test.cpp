@@ -7,6 +7,7 @@
 #include "core/window_kinds.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "tests/championships/championship_club.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -43,10 +46,17 @@ protected:
         resetSession();
         session().Db = club.db;
         install(windows);
+        frame.resize(1100, 800);
+        frame.show();
+        frame.activateWindow(); // as a desktop activates it: through the window manager
+        ASSERT_TRUE(test::waitForWindowActive(&frame));
     }
     void TearDown() override
     {
         test::unloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList())
+            delete sub;
         session().Db = dao::Database();
         resetSession();
     }
@@ -55,12 +65,18 @@ protected:
         session().Kommando = QString::fromLatin1(kommando);
         DoCommand();
     }
+    // Opens the championship list, the active child of the main window.
     MesterskaberList* list()
     {
         run("Show_MesterskaberList");
-        return qobject_cast<MesterskaberList*>(forms::findForm(kinds::MesterskaberList));
+        auto* l = qobject_cast<MesterskaberList*>(forms::findForm(kinds::MesterskaberList));
+        EXPECT_NE(l, nullptr);
+        if (l) {
+            EXPECT_TRUE(test::waitForActiveChild(frame, l)) << "the list is the active child, with the keyboard";
+        }
+        return l;
     }
-    // Opens the championship's dialog, active.
+    // Opens the championship's dialog as a child of the main window, active with the keyboard in it.
     MesterskaberDialog* open(int key)
     {
         shell::RecordRequest request;
@@ -70,8 +86,7 @@ protected:
         auto* dialog = dynamic_cast<MesterskaberDialog*>(shell::registry().openRecordWindow(request));
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
-            QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(test::waitForWindowActive(dialog));
+            EXPECT_TRUE(test::waitForActiveChild(frame, dialog)) << "the dialog is the active child, with the keyboard";
         }
         return dialog;
     }
@@ -84,6 +99,7 @@ protected:
     test::ProgramFolder folder;
     test::ChampionshipClub club;
     test::ScriptedInteraction ui;
+    forms::MdiFrame frame;
 };
 
 TEST_F(ChampionshipWindows, CopyOnAnEmptyListSaysSoAndCopyOpensTheNewChampionship)

@@ -28,6 +28,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <memory>
+
 namespace pv::champs {
 namespace {
 
@@ -48,6 +51,11 @@ protected:
             for (const char* regi : {"Qvn", "Sektion"})
                 club.exec(u("INSERT INTO Indskud (Regi) VALUES (?)"), {Variant(u(regi))});
         install(windows);
+        appl = std::make_unique<Appl>(session());
+        appl->resize(1100, 800);
+        appl->show();
+        appl->activateWindow(); // as a desktop activates it: through the window manager
+        ASSERT_TRUE(test::waitForWindowActive(appl.get()));
     }
     void TearDown() override
     {
@@ -58,18 +66,40 @@ protected:
             EXPECT_TRUE(forms::unloadForm(w));
         }
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        appl.reset();
         script.clear();
         session().Db = dao::Database();
         resetSession();
     }
 
+    // Opens the stakes window, the active child of the main window with the keyboard in it.
     Indskud* open()
     {
         window = dynamic_cast<Indskud*>(windows.showList(kinds::Indskud));
         EXPECT_NE(window, nullptr);
-        QApplication::setActiveWindow(window);
-        EXPECT_TRUE(test::waitForWindowActive(window));
+        if (window) {
+            EXPECT_TRUE(test::waitForActiveChild(*appl, window)) << "the stakes window is the active child, with the keyboard";
+        }
         return window;
+    }
+    // Ctrl+F6, the main window's key to the next child window; it becomes the active child.
+    void nextChild(QWidget* expected)
+    {
+        test::waitForKeyboard();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        ASSERT_TRUE(test::waitForActiveChild(*appl, expected)) << "Ctrl+F6 went to the other child window";
+    }
+    // The person goes to a second child window (the championship list), lets `meanwhile` happen,
+    // and comes back to the stakes window by Ctrl+F6: the stakes window is activated again.
+    void leaveAndComeBack(const std::function<void()>& meanwhile = {})
+    {
+        auto* other = dynamic_cast<QWidget*>(windows.showList(kinds::MesterskaberList));
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(test::waitForActiveChild(*appl, other)) << "the championship list is the active child";
+        if (meanwhile)
+            meanwhile();
+        nextChild(window);
     }
     template <typename W>
     W* child(const QString& name) const
@@ -103,6 +133,8 @@ protected:
     test::ChampionshipClub club;
     test::ScriptedInteraction script;
     shell::ScopedRegistry windows;
+    // The program's main window, with its menus; every window of a test is its child.
+    std::unique_ptr<Appl> appl;
     Indskud* window = nullptr;
 };
 
@@ -249,9 +281,7 @@ TEST_F(StakesWindow, SettingsBoxesAndTheirSave)
 
     // An emptied supplement comes back as 0 at the next activation.
     box("Text6")->setText(QString());
-    QApplication::setActiveWindow(nullptr);
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(test::waitForWindowActive(window));
+    leaveAndComeBack();
     EXPECT_EQ(box("Text6")->text(), u("0"));
 
     EXPECT_TRUE(window->close());
@@ -403,13 +433,7 @@ TEST_F(DmTab, ActivationReadsTheRacesAgain)
     markBox(1)->click();
     EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("11"));
 
-    QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(test::waitForWindowActive(&other));
-    club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11"));
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(test::waitForWindowActive(window));
+    leaveAndComeBack([&] { club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11")); });
 
     EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("12"));
     EXPECT_TRUE(child<QLabel>(u("DMuge(2)"))->text().isEmpty());
@@ -495,18 +519,16 @@ TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
 TEST_F(DmTab, ClosingCheckWhenTheProgramEnds)
 {
     addRaces(3);
-    Appl appl(session());
-    appl.show();
     open();
     chooseLoft(u("5"));
     markBox(0)->click();
 
     script.setNextAnswer(Answer::Cancel);
-    EXPECT_FALSE(appl.close());
-    EXPECT_EQ(appl.mdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(appl->close());
+    EXPECT_EQ(appl->mdiArea()->subWindowList().size(), 1);
 
     script.setNextAnswer(Answer::No);
-    EXPECT_TRUE(appl.close());
+    EXPECT_TRUE(appl->close());
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
 }
 
