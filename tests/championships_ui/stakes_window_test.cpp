@@ -10,6 +10,7 @@
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
 #include "tests/championships/championship_club.h"
+#include "tests/program/person.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -487,6 +489,43 @@ TEST_F(DmTab, ClosingCheckYesNoAndCancel)
     script.setNextAnswer(Answer::Ok);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 1);
+}
+
+// Every way a person leaves the window asks once about the unsaved marks; "Annuller" keeps the
+// window, the marks and the DM tab, and the next way asks again.
+TEST_F(DmTab, EveryWayOutAsksOnceAboutUnsavedMarks)
+{
+    addRaces(3);
+    open();
+    chooseLoft(u("5"));
+    markBox(0)->click();
+    const QString question = u("DM-markeringer for slag 05 - Hansen er ikke gemt. Ønsker du at gemme markeringerne?");
+    for (const test::person::WayOut way : {test::person::WayOut::Luk, test::person::WayOut::CloseBox,
+                                           test::person::WayOut::CtrlF4, test::person::WayOut::Afslut,
+                                           test::person::WayOut::MainCloseBox}) {
+        SCOPED_TRACE(test::person::wayOutName(way));
+        script.clear();
+        script.setNextAnswer(Answer::Cancel);
+        test::person::leave(appl.get(), window, way, button("Command1"));
+        EXPECT_EQ(script.texts(), QStringList{question});
+        ASSERT_TRUE(forms::loadedForms().contains(window)) << "the window stays";
+        ASSERT_TRUE(test::waitForActiveChild(*appl, window)) << "and keeps the keyboard";
+        EXPECT_TRUE(markBox(0)->isChecked());
+        EXPECT_TRUE(button("cmdDMgem")->isEnabled()) << "still editing";
+        EXPECT_EQ(child<forms::TabWidget>(u("tabs"))->currentIndex(), 6);
+    }
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
+
+    // Ctrl+W: "Nej" closes it without storing the marks.
+    script.clear();
+    script.setNextAnswer(Answer::No);
+    QPointer<QWidget> closing = window;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(script.texts(), QStringList{question});
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_TRUE(appl->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
 }
 
 TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
