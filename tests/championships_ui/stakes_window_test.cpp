@@ -10,7 +10,8 @@
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
 #include "tests/championships/championship_club.h"
-#include "tests/program/person.h"
+#include "tests/championships_ui/main_window.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -53,11 +54,8 @@ protected:
             for (const char* regi : {"Qvn", "Sektion"})
                 club.exec(u("INSERT INTO Indskud (Regi) VALUES (?)"), {Variant(u(regi))});
         install(windows);
-        appl = std::make_unique<Appl>(session());
-        appl->resize(1100, 800);
-        appl->show();
-        appl->activateWindow(); // as a desktop activates it: through the window manager
-        ASSERT_TRUE(test::waitForWindowActive(appl.get()));
+        test::showQuestionsOnScreen(script);
+        appl = test::showMainWindow();
     }
     void TearDown() override
     {
@@ -456,6 +454,8 @@ TEST_F(DmTab, LoftTextThatNamesNoSingleLoftIsRefused)
     chooseLoft(u("sen"));
     EXPECT_EQ(script.last().text, u("Slag er ikke defineret."));
     EXPECT_EQ(script.last().title, u("Fejl"));
+    // Once the keyboard is back from the message, it is in the loft box.
+    ASSERT_TRUE(test::waitForActiveChild(*appl, window));
     EXPECT_TRUE(combo()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo());
     // A name part of one entry fills it in at once.
     combo()->lineEdit()->selectAll();
@@ -500,9 +500,7 @@ TEST_F(DmTab, EveryWayOutAsksOnceAboutUnsavedMarks)
     chooseLoft(u("5"));
     markBox(0)->click();
     const QString question = u("DM-markeringer for slag 05 - Hansen er ikke gemt. Ønsker du at gemme markeringerne?");
-    for (const test::person::WayOut way : {test::person::WayOut::Luk, test::person::WayOut::CloseBox,
-                                           test::person::WayOut::CtrlF4, test::person::WayOut::Afslut,
-                                           test::person::WayOut::MainCloseBox}) {
+    for (const test::person::WayOut way : test::kEveryWayOut) {
         SCOPED_TRACE(test::person::wayOutName(way));
         script.clear();
         script.setNextAnswer(Answer::Cancel);
