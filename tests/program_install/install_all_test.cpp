@@ -70,6 +70,9 @@ TEST_F(ProgramInstall, EveryMainWindowEntryHasItsCommand)
 
 TEST_F(ProgramInstall, EveryWindowKindOpens)
 {
+    // Each window opens as the program holds it, a child of the main window.
+    Appl appl(session());
+    appl.show();
     for (const QString& kind : kinds::listWindows) {
         SCOPED_TRACE(kind.toStdString());
         shell::ListWindow* list = installed.showList(kind);
@@ -107,6 +110,7 @@ TEST_F(ProgramInstall, EveryWindowKindOpens)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->kind(), kind);
         EXPECT_TRUE(shell::isRecordWindowOpen(kind, key));
+        EXPECT_TRUE(appl.children().contains(dynamic_cast<QWidget*>(window)));
     }
     EXPECT_TRUE(ui->calls().isEmpty()) << ui->texts().join(u'\n').toStdString();
 }
