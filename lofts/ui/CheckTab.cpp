@@ -5,7 +5,7 @@
 #include "lofts/ui/grid_columns.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
-#include "platform/forms/window_focus.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -98,7 +98,14 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
     connect(onlyOld_, &QCheckBox::clicked, this, [this](bool on) { filterClicked(onlyOld_, onlyYoung_, on); });
     connect(onlyYoung_, &QCheckBox::clicked, this, [this](bool on) { filterClicked(onlyYoung_, onlyOld_, on); });
     connect(date_, &QLineEdit::textChanged, this, &CheckTab::dateBoxChanged);
-    date_->installEventFilter(this);
+    // The shared leave rule: a close checks the box first and stays open on a refusal, where a
+    // focus-out of its own told the refusal as the window went all the same.
+    forms::SetLeaveCheck(date_, [this]() -> std::optional<Message> {
+        const std::optional<QString> refusal = dateBoxRefusal(date_->text(), Clock::today(), kind_);
+        if (!refusal)
+            return std::nullopt;
+        return Message{*refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
+    });
     connect(grid_, &forms::DataGrid::change, this, &CheckTab::cellChanged);
     connect(grid_, &forms::DataGrid::beforeColUpdate, this, &CheckTab::cellCheck);
     connect(grid_, &forms::DataGrid::afterColUpdate, this, [this](int column) {
@@ -154,30 +161,6 @@ void CheckTab::dateBoxChanged()
         date_->setText(*t.text); // raises the change again
     else if (t.complete)
         forms::SendKeys(QStringLiteral("{Enter}"));
-}
-
-bool CheckTab::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == date_ && event->type() == QEvent::FocusOut && !checkingBox_
-        && forms::keyboardMoves(static_cast<QFocusEvent*>(event)->reason())) {
-        // A refusal has put the focus back: the box never lost it, and its own focus-out would
-        // drop the selection the return made.
-        if (dateBoxRefused())
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool CheckTab::dateBoxRefused()
-{
-    const std::optional<QString> refusal = dateBoxRefusal(date_->text(), Clock::today(), kind_);
-    if (!refusal)
-        return false;
-    checkingBox_ = true;
-    date_->setFocus();
-    showError(*refusal);
-    checkingBox_ = false;
-    return true;
 }
 
 void CheckTab::cellChanged()

@@ -52,15 +52,10 @@ public:
     // Points the data control at source() and reads it.
     void reload();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool vaccination() const { return kind_ == CheckKind::Vaccination; }
     void filterClicked(QCheckBox* box, QCheckBox* partner, bool checked);
     void dateBoxChanged();
-    // The date box's check as it is left; true when it refused and kept the focus.
-    bool dateBoxRefused();
     void cellChanged();
     void cellCheck(forms::ColUpdateEvent& event);
     void keyPressed(forms::KeyPressEvent& event);
@@ -83,7 +78,6 @@ private:
     forms::DataGrid* grid_ = nullptr;
     QCheckBox* onlyOld_ = nullptr;
     QCheckBox* onlyYoung_ = nullptr;
-    bool checkingBox_ = false;
 };
 
 } // namespace pv::lofts

@@ -8,6 +8,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -366,10 +366,7 @@ void RingList::createPigeons()
 void showRingList()
 {
     if (QWidget* open = forms::findForm(QStringLiteral("RingList"))) {
-        if (forms::MdiFrame* frame = forms::MdiFrame::instance())
-            frame->activate(open);
-        else
-            open->raise();
+        forms::bringToFront(open);
         return;
     }
     auto* window = new RingList;
@@ -377,11 +374,7 @@ void showRingList()
         delete window;
         throw RuntimeError(kUnloaded, QStringLiteral("Objektet er fjernet fra hukommelsen."));
     }
-    if (!forms::addMdiChild(forms::mainMdiArea(), window)) {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        forms::loadForm(window);
-    }
-    window->show();
+    forms::showChildWindow(window);
 }
 
 } // namespace pv::lofts

@@ -6,6 +6,7 @@
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -706,7 +707,17 @@ bool DataGrid::leavingGrid(const QFocusEvent* event) const
     if (!keyboardMoves(event->reason()))
         return false;
     const QWidget* next = QApplication::focusWidget();
-    return !next || (next != this && !isAncestorOf(next));
+    if (!next)
+        return true;
+    if (next == this || isAncestorOf(next))
+        return false;
+    // A click on a control that takes no focus ("Slet", "Fortryd") hands the focus to the child
+    // window's frame, which gives it straight back: the person never left the grid.
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<const QMdiSubWindow*>(p))
+            return next != p;
+    }
+    return true;
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event)

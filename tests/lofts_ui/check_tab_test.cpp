@@ -183,19 +183,21 @@ TEST_F(CheckGrids, DateBoxTypingAndItsCheck)
 {
     openTab(2, "", "Jens");
     auto* box = child<QLineEdit>(dialog, "vacDato");
-    box->setFocus();
-    QTest::keyClicks(box, "0111");
-    QApplication::processEvents();
+    QTest::mouseClick(box, Qt::LeftButton);
+    test::typeKeys("0111");
     EXPECT_EQ(box->text(), QStringLiteral("01-11-24"));
     EXPECT_TRUE(child<QLineEdit>(dialog, "vacKontrollant")->hasFocus());
 
-    box->setFocus();
-    box->setText("31-02-25");
+    // A full date moves on as Enter does: the leave that checks it, refused once.
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     ui.setNextAnswer(Answer::Ok);
-    child<QLineEdit>(dialog, "vacKontrollant")->setFocus();
-    EXPECT_EQ(ui.last().text, QStringLiteral("Ugyldig dato."));
+    test::typeKeys("3102");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui.calls().isEmpty(); }, test::kEventWaitMs));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ugyldig dato.")});
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text(), QStringLiteral("31-02-25"));
+    box->clear(); // the window closes at the end without a word
 }
 
 TEST_F(CheckGrids, DeletingPigeonsWithoutAVaccination)

@@ -309,10 +309,7 @@ TEST_F(DialogKeys, ATabThatCannotBeReadGivesThePreviousTabBack)
 
 TEST_F(DialogKeys, HiddenStationLeavesTheDistanceGridAndStaysMarkedInTheList)
 {
-    auto* stations = new Stationer;
-    stations->setAttribute(Qt::WA_DeleteOnClose);
-    forms::loadForm(stations);
-    stations->show();
+    auto* stations = showChild(new Stationer);
     forms::DataGrid* grid = stations->grid();
     grid->setFocus();
     auto flag = [&] { return club.count("SELECT * FROM Stationer WHERE Stationsnr = '001' AND Skjul = True"); };

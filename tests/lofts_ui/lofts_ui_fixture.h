@@ -7,6 +7,7 @@
 #include "lofts/ui/SlagDialog.h"
 #include "lofts/ui/install.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "tests/support/club_database.h"
@@ -69,17 +70,22 @@ protected:
     }
     void menu(const char* entry) { mainWindow().menuEntry(QString::fromUtf8(entry))->trigger(); }
 
-    // A loft dialog opened from the list, shown and active on its own.
+    // `window` shown as the program shows it: a child of the main window, active with the keyboard.
+    template <typename W>
+    W* showChild(W* window)
+    {
+        Appl& frame = mainWindow();
+        forms::showChildWindow(window);
+        EXPECT_TRUE(test::waitForActiveChild(frame, window));
+        return window;
+    }
+
+    // A loft dialog opened from the list, a child of the main window.
     SlagDialog* showLoftDialog(int kodenr, const char* navn)
     {
         auto* dialog = new SlagDialog;
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        forms::loadForm(dialog);
         dialog->open({Variant(kodenr), QString::fromUtf8(navn), true, true});
-        dialog->show();
-        QApplication::setActiveWindow(dialog);
-        EXPECT_TRUE(test::waitForWindowActive(dialog));
-        return dialog;
+        return showChild(dialog);
     }
 
     template <typename W = QWidget>

@@ -44,14 +44,12 @@ protected:
 TEST_P(StationListOnADamagedFile, TellsOnceWhyNothingIsStored)
 {
     const Damage& d = GetParam();
-    auto* stations = new Stationer;
-    stations->setAttribute(Qt::WA_DeleteOnClose);
-    forms::loadForm(stations);
-    stations->show();
+    // The damaged read may be told as soon as the list is shown and read.
+    ui.setNextAnswer(Answer::Ok);
+    auto* stations = showChild(new Stationer);
     forms::DataGrid* grid = stations->grid();
     grid->setFocus();
     ASSERT_EQ(grid->rowCount() > 0, d.rowsShown);
-    ui.setNextAnswer(Answer::Ok);
     if (d.rowsShown)
         grid->moveTo(0, 2);
     QTest::keyClicks(grid, "X");

@@ -3,10 +3,13 @@
 #include "tests/program/whole_program.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pv::test {
 namespace {
@@ -52,6 +55,79 @@ TEST_F(LoftWindow, APigeonButtonDoesNothingOnceTheEventsBeforeItClosedTheWindow)
         EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand ORDER BY Lnr"), pigeons);
         EXPECT_EQ(ui->texts(), QStringList());
     }
+}
+
+// "Slet" and "Fortryd" take no focus: a click on them leaves a half-typed ring in "Duebestand"
+// unchecked and unsaved, though the loft window's frame takes the keyboard for that click and
+// gives it back.
+TEST_F(LoftWindow, APigeonButtonIsNoLeaveOfTheGrid)
+{
+    start();
+    smallClub(1);
+    for (const char* button : {"SletDue", "btnUndo"}) {
+        SCOPED_TRACE(button);
+        QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+        ASSERT_FALSE(loft.isNull());
+        person::showTab(loft, QStringLiteral("Duebestand"));
+        auto* grid = person::find<QTableView>(loft, QStringLiteral("DBGrid2"));
+        ASSERT_NE(grid, nullptr);
+        person::clickCell(grid, grid->model()->rowCount() - 1, 0);
+        typeKeys(QStringLiteral("2172"));
+        ui->clear();
+        person::click(person::find(loft, QString::fromLatin1(button)));
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand"), Rows());
+        person::leave(appl.get(), loft, person::WayOut::CtrlF4);
+        ASSERT_TRUE(loft.isNull());
+    }
+}
+
+// The vaccination date typed in full moves on by itself. An impossible date is refused once for
+// each leave of the box, which keeps it: the message box and the keyboard coming back to the loft
+// window tell nothing more. A close by the keyboard checks the box first and stays open on its
+// refusal; a good date then moves on silently.
+TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
+{
+    start();
+    smallClub(1);
+    QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+    ASSERT_FALSE(loft.isNull());
+    person::showTab(loft, QStringLiteral("Vaccination"));
+    auto* box = person::find<QLineEdit>(loft, QStringLiteral("vacDato"));
+    auto* controller = person::find<QLineEdit>(loft, QStringLiteral("vacKontrollant"));
+    ASSERT_TRUE(box && controller);
+    const auto keyboardIn = [](QWidget* w) {
+        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }, kEventWaitMs);
+    };
+
+    const auto refusedOnce = [&](const char* how, const std::function<void()>& leave) {
+        SCOPED_TRACE(how);
+        ui->clear();
+        ui->setNextAnswer(Answer::Ok);
+        leave();
+        // The full date's own Enter comes as a posted key.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs));
+        EXPECT_TRUE(keyboardIn(box)) << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Ugyldig dato.")});
+        EXPECT_EQ(box->text(), QStringLiteral("31-02-26"));
+        ASSERT_FALSE(loft.isNull());
+    };
+    refusedOnce("typed in full", [&] {
+        person::click(box);
+        person::key(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("3102")); // the year completes it
+    });
+    refusedOnce("Tab", [] { person::key(Qt::Key_Tab); });
+    refusedOnce("a click", [&] { person::click(controller); });
+    refusedOnce("Ctrl+F4", [&] { person::leave(appl.get(), loft, person::WayOut::CtrlF4); });
+
+    ui->clear();
+    person::key(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("0103"));
+    EXPECT_TRUE(keyboardIn(controller)) << "the keyboard is in " << focusedName().toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("01-03-26"));
+    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 } // namespace
