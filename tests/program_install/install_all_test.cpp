@@ -70,6 +70,9 @@ TEST_F(ProgramInstall, EveryMainWindowEntryHasItsCommand)
 
 TEST_F(ProgramInstall, EveryWindowKindOpens)
 {
+    // The windows open as children of the main window, as the program holds them.
+    Appl appl(session());
+    appl.show();
     for (const QString& kind : kinds::listWindows) {
         SCOPED_TRACE(kind.toStdString());
         shell::ListWindow* list = installed.showList(kind);
