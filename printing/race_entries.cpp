@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
+#include "schema/race_counts.h"
 
 namespace pv::printing {
 
@@ -39,16 +40,17 @@ const char* const kEntryListHead =
     "Deltagere.Z_spil, Deltagere.R_spil, Deltagere.Sportsdue, Deltagere.Forening, Deltagere.DueMarkering, "
     "[Tild]+[Geb]+[Tilf]+[Gebf]+[P]+[E]+[Z]+[R]+[A1]+[A2]+[A3]+[A4]+[A5]+[A6]+[B1]+[B2]+[B3]+[B4]+[B5]+[B6] AS Beløb, ";
 
+// %1 the pigeons of each loft, %2 the lofts (race_counts.h).
 const char* const kEntryListTail =
     "Q_Kapflyvningsanmeldelse1.[Antal duer], DLookup('Slagspil','Indskud',\"Regi='\" & "
     "IIF(Kapflyvninger.Regi='Privat','Sektion',Kapflyvninger.Regi) & \"'\") AS Slagspil, Gebyr, GebyrSlag, "
     "Tillæg_Due, Tillæg_Fast, GratisDuer "
     "FROM (((((Stationer INNER JOIN (Kapflyvninger INNER JOIN Deltagere ON Kapflyvninger.RecordCounter = "
     "Deltagere.KapflyvningREF) ON Stationer.Stationsnr = Kapflyvninger.Station) INNER JOIN Slag ON Deltagere.SlagRef "
-    "= Slag.Navn) INNER JOIN Q_Kapflyvningsanmeldelse1 ON (Deltagere.KapflyvningREF = "
+    "= Slag.Navn) INNER JOIN %1 ON (Deltagere.KapflyvningREF = "
     "Q_Kapflyvningsanmeldelse1.KapflyvningREF) AND (Slag.Navn = Q_Kapflyvningsanmeldelse1.SlagRef)) INNER JOIN "
     "Indskud ON IIf(Kapflyvninger.Regi='Privat', 'Sektion', Kapflyvninger.Regi) = Indskud.Regi) INNER JOIN "
-    "Q_KapflAntalSlag ON Deltagere.KapflyvningREF = Q_KapflAntalSlag.KapflyvningREF) INNER JOIN Afstandsliste ON "
+    "%2 ON Deltagere.KapflyvningREF = Q_KapflAntalSlag.KapflyvningREF) INNER JOIN Afstandsliste ON "
     "Kapflyvninger.Station = Afstandsliste.Stationsnr AND Slag.Kodenr = Afstandsliste.SlagRef ";
 
 const char* const kCorrectionHead =
@@ -61,13 +63,14 @@ const char* const kCorrectionHead =
     "Null, 'E') AS E_anlæg, [Tild]+[Geb]+[Tilf]+[Gebf]+[P]+[E]+[Z]+[R]+[A1]+[A2]+[A3]+[A4]+[A5]+[A6]+[B1]+[B2]+[B3]+"
     "[B4]+[B5]+[B6] AS Beløb, ";
 
+// %1 the pigeons of each loft (race_counts.h).
 const char* const kCorrectionTail =
     "Q_Kapflyvningsanmeldelse1.[Antal duer], [Første due], DLookup('Slagspil','Indskud',\"Regi='\" & "
     "IIF(Kapflyvninger.Regi='Privat','Sektion',Kapflyvninger.Regi) & \"'\") AS Slagspil, Gebyr, GebyrSlag, "
     "Tillæg_Due, Tillæg_Fast, GratisDuer "
     "FROM (((Stationer INNER JOIN (Kapflyvninger INNER JOIN Deltagere ON Kapflyvninger.RecordCounter = "
     "Deltagere.KapflyvningREF) ON Stationer.Stationsnr = Kapflyvninger.Station) INNER JOIN Slag ON Deltagere.SlagRef "
-    "= Slag.Navn) INNER JOIN Q_Kapflyvningsanmeldelse1 ON (Slag.Navn = Q_Kapflyvningsanmeldelse1.SlagRef) AND "
+    "= Slag.Navn) INNER JOIN %1 ON (Slag.Navn = Q_Kapflyvningsanmeldelse1.SlagRef) AND "
     "(Deltagere.KapflyvningREF = Q_Kapflyvningsanmeldelse1.KapflyvningREF)) INNER JOIN Indskud ON "
     "IIf(Kapflyvninger.Regi='Privat', 'Sektion', Kapflyvninger.Regi) = Indskud.Regi ";
 
@@ -136,6 +139,17 @@ QString entryCondition(const EntrySelection& s)
                      "Slag.Navn");
 }
 
+namespace {
+
+// The races whose entries a selection's counts read: its race, or those entered in its week.
+QString entryRaces(const EntrySelection& s)
+{
+    return s.scope == kRace ? schema::racesOne(wholeNumberText(Variant(s.valg), QStringLiteral("Kapflyvningen")))
+                            : schema::racesEnteredInWeek(weekText(Variant(s.valg)));
+}
+
+} // namespace
+
 QString kapflSlagCondition(const EntrySelection& s)
 {
     return condition(s, QStringLiteral(" AND "), "KapflyvningREF", "Uge", "Regi", "Slagnavn");
@@ -161,13 +175,18 @@ QString stakeColumns()
 
 QString entryListStatement(const EntrySelection& s)
 {
-    return u(kEntryListHead) + stakeColumns() + u(kEntryListTail) + entryCondition(s);
+    const QString races = entryRaces(s);
+    return u(kEntryListHead) + stakeColumns()
+           + u(kEntryListTail).arg(schema::entryCountSource(races), schema::loftCountSource(races)) + entryCondition(s);
 }
 
 QString correctionEntriesStatement(const EntrySelection& s, bool blank)
 {
-    return u(kCorrectionHead) + stakeColumns() + u(kCorrectionTail)
-           + (blank ? QStringLiteral("Where False") : entryCondition(s));
+    if (blank)
+        return u(kCorrectionHead) + stakeColumns() + u(kCorrectionTail).arg(schema::entryCountSource({}))
+               + QStringLiteral("Where False");
+    return u(kCorrectionHead) + stakeColumns() + u(kCorrectionTail).arg(schema::entryCountSource(entryRaces(s)))
+           + entryCondition(s);
 }
 
 QString correctionFormStatement(const EntrySelection& s, bool blank)

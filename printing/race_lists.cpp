@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
+#include "schema/race_counts.h"
 
 namespace pv::printing {
 
@@ -19,7 +20,7 @@ QString text(const RequestParam& p)
 
 } // namespace
 
-QString raceAccountsStatement(const QString& condition, bool withLoftCount)
+QString raceAccountsStatement(const QString& condition, bool withLoftCount, const QString& races)
 {
     QString sql = u("SELECT DISTINCTROW Deltagere.KapflyvningREF, Kapflyvninger.Uge, Left([Farvekode],2) AS KFK, LMU, "
                     "Stationer.Navn AS Station, ");
@@ -51,11 +52,12 @@ QString raceAccountsStatement(const QString& condition, bool withLoftCount)
                        .arg(k);
     sql += u("Null AS Blank, Slagspil AS IndkskudSlag, Gebyr, GebyrSlag, Tillæg_Due, Tillæg_Fast, GratisDuer ");
     sql += withLoftCount
-               ? u("FROM Stationer INNER JOIN ((((Kapflyvninger Inner Join Q_KapflAntalSlag ON "
+               ? u("FROM Stationer INNER JOIN ((((Kapflyvninger Inner Join %1 ON "
                    "Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) INNER JOIN Deltagere ON "
                    "Kapflyvninger.RecordCounter = Deltagere.KapflyvningREF) INNER JOIN Slag ON Deltagere.SlagRef = "
                    "Slag.Navn) INNER JOIN Indskud ON IIf(Kapflyvninger.Regi='Privat', 'Sektion', Kapflyvninger.Regi) = "
                    "Indskud.Regi) ON Stationer.Stationsnr = Kapflyvninger.Station ")
+                     .arg(schema::loftCountSource(races))
                : u("FROM Stationer INNER JOIN (((Kapflyvninger INNER JOIN Deltagere ON Kapflyvninger.RecordCounter = "
                    "Deltagere.KapflyvningREF) INNER JOIN Slag ON Deltagere.SlagRef = Slag.Navn) INNER JOIN Indskud ON "
                    "IIf(Kapflyvninger.Regi='Privat', 'Sektion', Kapflyvninger.Regi) = Indskud.Regi) ON "
@@ -79,6 +81,13 @@ QString raceAccountsCondition(const QString& scope, const QString& valg)
         c += QStringLiteral("And UCase(Kapflyvninger.Regi) = ") + dao::jetLiteral(Variant(scope.toUpper()))
              + QLatin1Char(' ');
     return c;
+}
+
+QString raceAccountsRaces(const QString& scope, const QString& valg)
+{
+    return scope == QLatin1String("Kapflyvning")
+               ? schema::racesOne(wholeNumberText(Variant(valg), QStringLiteral("Kapflyvningen")))
+               : schema::racesEnteredInWeek(weekText(Variant(valg)));
 }
 
 QString clockingListStatement(const QString& loft, const QString& week, const QString& colourCode)
@@ -140,7 +149,8 @@ QString clubWinnersStatement(const QString& placings, bool sport)
 PrintOut printRaceAccounts(const Udskriftsjob& job, dao::Database& db)
 {
     const QString scope = text(job.Param2);
-    const QString sql = raceAccountsStatement(raceAccountsCondition(scope, job.Valg), true);
+    const QString sql =
+        raceAccountsStatement(raceAccountsCondition(scope, job.Valg), true, raceAccountsRaces(scope, job.Valg));
     const QString templateName = scope == QLatin1String("Kapflyvning") ? QStringLiteral("regnskf.rpt")
                                  : text(job.Param1) == QLatin1String("KFK") ? QStringLiteral("regnskf1.rpt")
                                                                            : QStringLiteral("regnskf2.rpt");

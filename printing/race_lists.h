@@ -12,12 +12,15 @@ namespace pv::printing {
 
 // The race accounts statement (Q_KapflyvningsregnskabF1): one row per race and loft with its
 // counts and amounts. `condition` ("WHERE ... ") stands between FROM and GROUP BY; the weekly
-// accounts also count the race's lofts (AntalSlag), the yearly ones do not.
-QString raceAccountsStatement(const QString& condition, bool withLoftCount);
+// accounts also count the race's lofts (AntalSlag), the yearly ones do not; `races` lets through
+// the races whose lofts are counted (schema/race_counts.h; empty: all).
+QString raceAccountsStatement(const QString& condition, bool withLoftCount, const QString& races = {});
 // The condition of the weekly accounts by scope: "Kapflyvning" (Valg a race key), "Uge" (Valg a
 // week) or a regi (the week's races of that regi). Raises RuntimeError for a key or week that is
 // not a whole number.
 QString raceAccountsCondition(const QString& scope, const QString& valg);
+// The races the weekly accounts of that scope show, as a condition on their key.
+QString raceAccountsRaces(const QString& scope, const QString& valg);
 
 // The clocking list's statement (Q_Stemplingsliste) for a loft name, week and colour code, each
 // empty for all.

@@ -6,6 +6,7 @@
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
+#include "schema/race_counts.h"
 #include "schema/race_result_query.h"
 
 namespace pv::printing {
@@ -15,9 +16,11 @@ QString raceResultStatement(const RaceResultSelection& s)
     const QString n = s.limit.trimmed().isEmpty()
                           ? QString()
                           : wholeNumberText(Variant(s.limit), QStringLiteral("Antal duer til udskrift"));
+    // The counts and the lofts' lookup read only the printed races' entries (race_counts.h).
+    const QString races = s.wholeWeek ? schema::racesOfWeek(weekText(s.week))
+                                      : schema::racesOne(wholeNumberText(s.raceKey, QStringLiteral("Kapflyvningen")));
     QString raceFilter = s.wholeWeek ? QStringLiteral("Kapflyvninger.Uge = ") + weekText(s.week)
-                                     : QStringLiteral("Deltagere.KapflyvningREF = ")
-                                           + wholeNumberText(s.raceKey, QStringLiteral("Kapflyvningen"));
+                                     : QStringLiteral("Deltagere.KapflyvningREF ") + races;
     if (s.wholeWeek && !s.leftOut.isEmpty()) {
         QStringList keys;
         for (const QString& key : s.leftOut)
@@ -29,6 +32,7 @@ QString raceResultStatement(const RaceResultSelection& s)
     schema::RaceResultQuery q;
     q.loftPlacing = s.listMode == 0;
     q.pointsFromPlacing = s.noPoints;
+    q.races = races;
     q.pigeonFilter = QStringLiteral(" And ") + raceFilter;
     if (s.listMode == 2) {
         if (!n.isEmpty())
@@ -51,7 +55,8 @@ QString raceResultStatement(const RaceResultSelection& s)
     if (s.loftsWithoutPlaced)
         q.loftFilter = raceFilter
                        + QStringLiteral(" And Placering = 0 And Not (Deltagere.KapflyvningREF & '|' & Slag.Navn) In (Select "
-                                        "KapflyvningRef & '|' & SlagRef From Deltagere Where Placering>0)");
+                                        "KapflyvningRef & '|' & SlagRef From Deltagere Where Placering>0 And KapflyvningRef ")
+                       + races + QLatin1Char(')');
     return schema::raceResultQuery(q);
 }
 

@@ -1,5 +1,7 @@
 #include "schema/race_result_query.h"
 
+#include "schema/race_counts.h"
+
 #include <QStringList>
 
 namespace pv::schema {
@@ -47,20 +49,22 @@ constexpr Column kColumns[] = {
     {"Kapflyvninger.Kommentarer", "Kapflyvninger.Kommentarer"},
 };
 
+// %1 the lofts' count, %2 the pigeons' count (race_counts.h).
 const char* const kPigeonsFrom =
-    "FROM Slag INNER JOIN (((Stationer INNER JOIN ((Kapflyvninger Inner Join Q_KapflAntalSlag ON "
+    "FROM Slag INNER JOIN (((Stationer INNER JOIN ((Kapflyvninger Inner Join %1 ON "
     "Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) INNER JOIN Deltagere ON "
     "Kapflyvninger.RecordCounter = Deltagere.KapflyvningREF) ON Stationer.Stationsnr = Kapflyvninger.Station) "
-    "INNER JOIN [Q_Kapflyvninger (Antal duer)] ON Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
+    "INNER JOIN %2 ON Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
     "duer)].KapflyvningRef) INNER JOIN Afstandsliste ON Stationer.Stationsnr = Afstandsliste.Stationsnr) ON "
     "(Deltagere.SlagRef = Slag.Navn) AND (Slag.Kodenr = Afstandsliste.SlagRef) ";
 
+// As kPigeonsFrom.
 const char* const kLoftsFrom =
     "From ((((Deltagere Inner Join Slag On Deltagere.SlagRef = Slag.Navn) Inner Join (Kapflyvninger Inner Join "
-    "Q_KapflAntalSlag ON Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) On Deltagere.KapflyvningREF "
+    "%1 ON Kapflyvninger.RecordCounter=Q_KapflAntalSlag.KapflyvningRef) On Deltagere.KapflyvningREF "
     "= Kapflyvninger.RecordCounter) Inner Join Stationer On Kapflyvninger.Station = Stationer.Stationsnr) Inner "
     "Join Afstandsliste On Stationer.Stationsnr = Afstandsliste.Stationsnr And Slag.Kodenr = Afstandsliste.Slagref) "
-    "Inner Join [Q_Kapflyvninger (Antal duer)] On Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
+    "Inner Join %2 On Deltagere.KapflyvningREF = [Q_Kapflyvninger (Antal "
     "duer)].KapflyvningRef ";
 
 } // namespace
@@ -79,10 +83,12 @@ QString raceResultQuery(const RaceResultQuery& q)
         pigeon << p;
         loft << QString::fromUtf8(c.loft);
     }
+    const QString lofts = loftCountSource(q.races);
+    const QString pigeons = pigeonCountSource(q.races);
     return QStringLiteral("SELECT DISTINCTROW ") + pigeon.join(QStringLiteral(", ")) + QLatin1Char(' ')
-           + QString::fromUtf8(kPigeonsFrom) + QStringLiteral("Where Deltagere.Placering > 0") + q.pigeonFilter
+           + QString::fromUtf8(kPigeonsFrom).arg(lofts, pigeons) + QStringLiteral("Where Deltagere.Placering > 0") + q.pigeonFilter
            + QStringLiteral(" UNION Select Distinct ") + loft.join(QStringLiteral(", ")) + QLatin1Char(' ')
-           + QString::fromUtf8(kLoftsFrom) + QStringLiteral("Where ") + q.loftFilter;
+           + QString::fromUtf8(kLoftsFrom).arg(lofts, pigeons) + QStringLiteral("Where ") + q.loftFilter;
 }
 
 } // namespace pv::schema

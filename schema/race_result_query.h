@@ -13,6 +13,7 @@ struct RaceResultQuery {
     bool pointsFromPlacing = false; // points worked out from the placing instead of the stored ones
     QString pigeonFilter;        // appended to "Where Deltagere.Placering > 0" (" And ...")
     QString loftFilter = QStringLiteral("False"); // the second half's condition; False: no loft rows
+    QString races; // the races the filters let through (race_counts.h); empty: the counting saved queries
 };
 
 QString raceResultQuery(const RaceResultQuery& q = {});

@@ -195,10 +195,7 @@ void openFreshPrintForm(const PrintFormRequest& request)
         return;
     }
     form->applyRequest(request);
-    if (QMdiArea* area = forms::mainMdiArea())
-        forms::addMdiChild(area, form)->show();
-    else
-        form->show();
+    forms::showChildWindow(form);
 }
 
 } // namespace pv::printing

@@ -37,7 +37,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // are doubles that record their calls.
 class ChampionshipPrint : public test::PrintFormTest {
 protected:
-    ChampionshipPrint() : PrintFormTest(false) {}
     void SetUp() override
     {
         PrintFormTest::SetUp();

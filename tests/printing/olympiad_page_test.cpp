@@ -1,8 +1,14 @@
+#include "core/session.h"
+#include "platform/forms/mdi_frame.h"
+#include "platform/forms/window_registry.h"
+#include "platform/shell/registry.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
+#include "printing/print_form_request.h"
 #include "printing/udskriftsjob.h"
 #include "printing/ui/OlympiadPage.h"
 #include "printing/ui/Udskrivbox.h"
+#include "printing/ui/install.h"
 #include "tests/support/club_database.h"
 #include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
@@ -14,10 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace pv;
 using namespace pv::printing;
@@ -26,22 +35,37 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// The olympiad page on its own, over an empty club database, tried as a new user would: typing
-// and leaving boxes with Tab.
+// The olympiad page of the print form, in the main window as the program holds it, over an empty
+// club database, tried as a new user would: typing and leaving boxes with Tab.
 class OlympiadEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
         pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
-        page = new OlympiadPage(c.db);
-        page->combo(6)->addItems({u("100 points"), u("Plac.koefficient")});
-        page->show();
-        QApplication::setActiveWindow(page);
-        ASSERT_TRUE(pv::test::waitForWindowActive(page));
+        session().Db = c.db;
+        printing::install(windows);
+        frame = std::make_unique<forms::MdiFrame>();
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(pv::test::waitForWindowActive(frame.get()));
+        openPrintForm({});
+        form = forms::findForm(u("Udskrift"));
+        ASSERT_NE(form, nullptr);
+        page = form->findChild<OlympiadPage*>();
+        ASSERT_NE(page, nullptr);
+        // "Mesterskaber/Statistik", then "Olympiade".
+        for (QWidget* w = page; w && w != form; w = w->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        ASSERT_TRUE(page->isVisible());
+        ASSERT_TRUE(pv::test::waitForActiveChild(*frame, form));
     }
     void TearDown() override
     {
-        delete page;
+        if (QWidget* f = forms::findForm(u("Udskrift")))
+            forms::unloadForm(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session().Db = dao::Database();
         pv::test::TestClock::reset();
     }
     // Types into a control and leaves it with Tab; the control that has the focus afterwards.
@@ -60,6 +84,9 @@ protected:
 
     test::ScriptedInteraction ui;
     test::ClubDatabase c;
+    shell::ScopedRegistry windows;
+    std::unique_ptr<forms::MdiFrame> frame;
+    QWidget* form = nullptr;
     OlympiadPage* page = nullptr;
 };
 
@@ -137,8 +164,7 @@ TEST_F(OlympiadEditor, DeleteAndPrint)
     EXPECT_EQ(udskriftsjob().Rapporttype, u("Olympiade"));
     EXPECT_EQ(udskriftsjob().Valg, u("AB1"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::setActiveWindow(page);
-    ASSERT_TRUE(pv::test::waitForWindowActive(page));
+    ASSERT_TRUE(pv::test::waitForActiveChild(*frame, form));
 
     ui.clear();
     ui.setNextAnswer(Answer::No);

@@ -30,12 +30,10 @@
 namespace pv::test {
 
 // The print form over the fixture's race week (the session on the fixture's club and week 20, the
-// clock on 18 May 2026, the print request empty), opened as the program opens it, in a main window
-// unless `inMainWindow` is false; what it changed is put back after each test.
+// clock on 18 May 2026, the print request empty), opened as the program opens it, in a main window;
+// what it changed is put back after each test.
 class PrintFormTest : public ::testing::Test {
 protected:
-    explicit PrintFormTest(bool inMainWindow = true) : inMainWindow_(inMainWindow) {}
-
     void SetUp() override
     {
         pv::test::TestClock::setFixed(QDateTime(QDate(2026, 5, 18), QTime(9, 30)));
@@ -44,12 +42,10 @@ protected:
         session().AktuelUge = Variant(PrintFixture::kWeek);
         printing::udskriftsjob() = Udskriftsjob{};
         printing::install(windows);
-        if (inMainWindow_) {
-            frame = std::make_unique<forms::MdiFrame>();
-            frame->show();
-            frame->activateWindow();
-            ASSERT_TRUE(waitForWindowActive(frame.get()));
-        }
+        frame = std::make_unique<forms::MdiFrame>();
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(waitForWindowActive(frame.get()));
     }
     void TearDown() override
     {
@@ -122,9 +118,6 @@ protected:
     std::unique_ptr<forms::MdiFrame> frame;
     QStringList calls;
     bool routinesFail = false;
-
-private:
-    bool inMainWindow_;
 };
 
 } // namespace pv::test

@@ -48,7 +48,7 @@ TEST_F(RaceLists, AccountsByScopeAndSorting)
         EXPECT_EQ(r.title, "Foreningens kapflyvn.regnsk.");
         EXPECT_EQ(r.table1->rows.size(), c.rows);
         EXPECT_EQ(fx.db.queryDef("Q_KapflyvningsregnskabF1").sql(),
-                  raceAccountsStatement(raceAccountsCondition(c.scope, c.valg), true));
+                  raceAccountsStatement(raceAccountsCondition(c.scope, c.valg), true, raceAccountsRaces(c.scope, c.valg)));
     }
     EXPECT_THROW(raceAccountsCondition("Uge", "20 Or 1=1"), RuntimeError);
     EXPECT_EQ(raceAccountsCondition("O'Regi", "20"),

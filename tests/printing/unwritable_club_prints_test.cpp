@@ -115,32 +115,54 @@ TEST_F(UnwritableClubPrints, CommandsThatComputeFirstPrintWhatTheyComputed)
     EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
 }
 
-// On a damaged club file a print whose rows lie elsewhere comes out; one that meets the damage
-// says that printing failed, where (the club file, not the copy) and what start said of the file.
+// On a damaged club file a print whose rows lie elsewhere comes out whole: the prints of race 2,
+// whose entries lie before the damaged page of race 1's, count race 2's entries only. One that
+// meets the damage says that printing failed, where (the club file, not the copy) and what start
+// said of the file.
 TEST_F(UnwritableClubPrints, ADamagedFilePrintsWhatCanBeRead)
 {
     reopen(true);
+    const auto request = [](const char* kind, const char* valg, const Variant& p1, const Variant& p2) {
+        Udskriftsjob j = printRequest(kind, QString::fromUtf8(valg), p1, p2);
+        j.Flag = -1;
+        return j;
+    };
+    const Variant race = Variant("Kapflyvning");
+    const char* const rings = "123-25-0711 123-25-1211";
     const struct {
         Udskriftsjob job;
         bool comesOut;
+        std::vector<std::pair<const char*, const char*>> rows = {}; // columns printed, each its values in order
     } cases[] = {
         {printRequest("Medlemsliste", {}), true},
         {printRequest("Kapflyvningsplan", QStringLiteral("1"), Variant(1), Variant(1)), true},
-        {[] {
-             Udskriftsjob j = printRequest("Deltagerliste", QStringLiteral("20"), {}, Variant("Uge"));
-             j.Flag = -1;
-             return j;
-         }(),
-         false},
+        {printRequest("Kapflyvningsresultat", QStringLiteral("2"), Variant(2)), true,
+         {{"Ring nummer", rings}, {"AntalSlag", "2 2"}, {"Antal", "2 2"}, {"Placering", "1 2"}}},
+        {request("Kapflyvningsanmeldelse", "2", {}, race), true,
+         {{"Ring nummer", rings}, {"AntalSlag", "2 2"}, {"Antal", "1 1"}}},
+        {request("Korrektionsskema", "2", {}, race), true, {{"Ringnummer", rings}}},
+        {printRequest("Foreningens kapflyvn.regnsk.", QStringLiteral("2"), {}, race), true,
+         {{"AntalSlag", "2 2"}, {"Antal_Ring nummer", "1 1"}}},
+        {request("Deltagerliste", "2", {}, race), true, {{"Ring nummer", rings}}},
+        {printRequest("Kapflyvningsresultat", QStringLiteral("-1"), Variant(2)), false},
+        {request("Deltagerliste", "20", {}, Variant("Uge")), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.job.Rapporttype.toStdString());
+        SCOPED_TRACE(c.job.Rapporttype.toStdString() + " " + c.job.Valg.toStdString());
         RecordingReportService reports;
         const QStringList told = printed(c.job, !c.comesOut);
         if (c.comesOut) {
             EXPECT_EQ(told.join(" | ").toStdString(), "");
-            EXPECT_EQ(reports.records().size(), 1);
+            ASSERT_EQ(reports.records().size(), 1);
             EXPECT_EQ(reports.last().output, RecordingReportService::Output::PrintedEx);
+            const report::ReportTable& t = *reports.last().table1;
+            for (const auto& [column, values] : c.rows) {
+                QStringList texts; // the rows that have one (the correction form's blank lines have none)
+                for (const auto& row : t.rows)
+                    if (const Variant& v = row[t.column(QString::fromUtf8(column))]; !v.isNull())
+                        texts << CStr(v);
+                EXPECT_EQ(texts.join(' ').toStdString(), values) << column;
+            }
             continue;
         }
         ASSERT_EQ(told.size(), 1);
