@@ -10,7 +10,9 @@
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "tests/championships/championship_club.h"
+#include "tests/championships_ui/main_window.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -20,11 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace pv::champs {
 namespace {
@@ -43,10 +48,14 @@ protected:
         resetSession();
         session().Db = club.db;
         install(windows);
+        test::showQuestionsOnScreen(ui);
+        appl = test::showMainWindow();
     }
     void TearDown() override
     {
         test::unloadAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        appl.reset();
         session().Db = dao::Database();
         resetSession();
     }
@@ -55,12 +64,18 @@ protected:
         session().Kommando = QString::fromLatin1(kommando);
         DoCommand();
     }
+    // Opens the championship list, the active child of the main window.
     MesterskaberList* list()
     {
         run("Show_MesterskaberList");
-        return qobject_cast<MesterskaberList*>(forms::findForm(kinds::MesterskaberList));
+        auto* l = qobject_cast<MesterskaberList*>(forms::findForm(kinds::MesterskaberList));
+        EXPECT_NE(l, nullptr);
+        if (l) {
+            EXPECT_TRUE(test::waitForActiveChild(*appl, l)) << "the list is the active child, with the keyboard";
+        }
+        return l;
     }
-    // Opens the championship's dialog, active.
+    // Opens the championship's dialog as a child of the main window, active with the keyboard in it.
     MesterskaberDialog* open(int key)
     {
         shell::RecordRequest request;
@@ -70,8 +85,7 @@ protected:
         auto* dialog = dynamic_cast<MesterskaberDialog*>(shell::registry().openRecordWindow(request));
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
-            QApplication::setActiveWindow(dialog);
-            EXPECT_TRUE(test::waitForWindowActive(dialog));
+            EXPECT_TRUE(test::waitForActiveChild(*appl, dialog)) << "the dialog is the active child, with the keyboard";
         }
         return dialog;
     }
@@ -84,6 +98,8 @@ protected:
     test::ProgramFolder folder;
     test::ChampionshipClub club;
     test::ScriptedInteraction ui;
+    // The program's main window, with its menus; every window of a test is its child.
+    std::unique_ptr<Appl> appl;
 };
 
 TEST_F(ChampionshipWindows, CopyOnAnEmptyListSaysSoAndCopyOpensTheNewChampionship)
@@ -167,6 +183,36 @@ TEST_F(ChampionshipWindows, AFailingSaveKeepsTheDialogAndItsEditsOnTheirTab)
     EXPECT_EQ(l->currentKey(), key);
 }
 
+// A save that fails is told once by every way out, and the dialog stays with its edits on their
+// tab; mended, "Luk" stores it.
+TEST_F(ChampionshipWindows, EveryWayOutTellsAFailingSaveOnce)
+{
+    const int key = club.addChampionship(u("F"));
+    QPointer<MesterskaberDialog> d = open(key);
+    ASSERT_NE(d, nullptr);
+    auto* tabs = child<QTabWidget>(d, "SSTab1");
+    tabs->setCurrentIndex(MesterskaberDialog::Counts);
+    child<QLineEdit>(d, "ProcentAfsendte")->setText(u("mange"));
+    for (const test::person::WayOut way : test::kEveryWayOut) {
+        SCOPED_TRACE(test::person::wayOutName(way));
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        test::person::leave(appl.get(), d, way, child<QPushButton>(d, "Command1"));
+        ASSERT_FALSE(d.isNull()) << "the dialog stays";
+        ASSERT_TRUE(test::waitForActiveChild(*appl, d)) << "and keeps the keyboard";
+        ASSERT_EQ(ui.calls().size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_EQ(ui.last().title, u("Fejl"));
+        EXPECT_EQ(tabs->currentIndex(), MesterskaberDialog::Counts);
+        EXPECT_EQ(child<QLineEdit>(d, "ProcentAfsendte")->text(), u("mange"));
+    }
+    ui.clear();
+    child<QLineEdit>(d, "ProcentAfsendte")->setText(u("25"));
+    test::person::leave(appl.get(), d, test::person::WayOut::Luk, child<QPushButton>(d, "Command1"));
+    EXPECT_TRUE(d.isNull());
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_EQ(stored(key, "TopProc").numberValue(), 25);
+}
+
 TEST_F(ChampionshipWindows, RingNumberBox)
 {
     const int key = club.addChampionship(u("R"));
@@ -182,6 +228,8 @@ TEST_F(ChampionshipWindows, RingNumberBox)
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(ui.last().text, u("Angiv ringnummer."));
+    // The person types once the keyboard is back from the message.
+    ASSERT_TRUE(test::waitForActiveChild(*appl, d));
     box->setFocus();
     QTest::keyClicks(box, u("12a3x24000"));
     EXPECT_EQ(box->text(), u("12324000")) << "letters are dropped";
@@ -209,6 +257,7 @@ TEST_F(ChampionshipWindows, RingNumberBox)
     EXPECT_EQ(ui.pending(), 0);
     EXPECT_EQ(ui.last().text, u("Ringnummer er allerede tilmeldt mesterskabet."));
 
+    ASSERT_TRUE(test::waitForActiveChild(*appl, d));
     rings->item(0)->setSelected(true);
     rings->setFocus();
     QTest::keyClick(rings, Qt::Key_Delete);

@@ -10,6 +10,8 @@
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
 #include "tests/championships/championship_club.h"
+#include "tests/championships_ui/main_window.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -27,6 +30,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <functional>
+#include <memory>
 
 namespace pv::champs {
 namespace {
@@ -48,6 +54,8 @@ protected:
             for (const char* regi : {"Qvn", "Sektion"})
                 club.exec(u("INSERT INTO Indskud (Regi) VALUES (?)"), {Variant(u(regi))});
         install(windows);
+        test::showQuestionsOnScreen(script);
+        appl = test::showMainWindow();
     }
     void TearDown() override
     {
@@ -58,18 +66,40 @@ protected:
             EXPECT_TRUE(forms::unloadForm(w));
         }
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        appl.reset();
         script.clear();
         session().Db = dao::Database();
         resetSession();
     }
 
+    // Opens the stakes window, the active child of the main window with the keyboard in it.
     Indskud* open()
     {
         window = dynamic_cast<Indskud*>(windows.showList(kinds::Indskud));
         EXPECT_NE(window, nullptr);
-        QApplication::setActiveWindow(window);
-        EXPECT_TRUE(test::waitForWindowActive(window));
+        if (window) {
+            EXPECT_TRUE(test::waitForActiveChild(*appl, window)) << "the stakes window is the active child, with the keyboard";
+        }
         return window;
+    }
+    // Ctrl+F6, the main window's key to the next child window; it becomes the active child.
+    void nextChild(QWidget* expected)
+    {
+        test::waitForKeyboard();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        ASSERT_TRUE(test::waitForActiveChild(*appl, expected)) << "Ctrl+F6 went to the other child window";
+    }
+    // The person goes to a second child window (the championship list), lets `meanwhile` happen,
+    // and comes back to the stakes window by Ctrl+F6: the stakes window is activated again.
+    void leaveAndComeBack(const std::function<void()>& meanwhile = {})
+    {
+        auto* other = dynamic_cast<QWidget*>(windows.showList(kinds::MesterskaberList));
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(test::waitForActiveChild(*appl, other)) << "the championship list is the active child";
+        if (meanwhile)
+            meanwhile();
+        nextChild(window);
     }
     template <typename W>
     W* child(const QString& name) const
@@ -103,6 +133,8 @@ protected:
     test::ChampionshipClub club;
     test::ScriptedInteraction script;
     shell::ScopedRegistry windows;
+    // The program's main window, with its menus; every window of a test is its child.
+    std::unique_ptr<Appl> appl;
     Indskud* window = nullptr;
 };
 
@@ -249,9 +281,7 @@ TEST_F(StakesWindow, SettingsBoxesAndTheirSave)
 
     // An emptied supplement comes back as 0 at the next activation.
     box("Text6")->setText(QString());
-    QApplication::setActiveWindow(nullptr);
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(test::waitForWindowActive(window));
+    leaveAndComeBack();
     EXPECT_EQ(box("Text6")->text(), u("0"));
 
     EXPECT_TRUE(window->close());
@@ -403,13 +433,7 @@ TEST_F(DmTab, ActivationReadsTheRacesAgain)
     markBox(1)->click();
     EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("11"));
 
-    QWidget other;
-    other.show();
-    QApplication::setActiveWindow(&other);
-    ASSERT_TRUE(test::waitForWindowActive(&other));
-    club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11"));
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(test::waitForWindowActive(window));
+    leaveAndComeBack([&] { club.exec(u("DELETE FROM Kapflyvninger WHERE Uge = 11")); });
 
     EXPECT_EQ(child<QLabel>(u("DMuge(1)"))->text(), u("12"));
     EXPECT_TRUE(child<QLabel>(u("DMuge(2)"))->text().isEmpty());
@@ -430,6 +454,8 @@ TEST_F(DmTab, LoftTextThatNamesNoSingleLoftIsRefused)
     chooseLoft(u("sen"));
     EXPECT_EQ(script.last().text, u("Slag er ikke defineret."));
     EXPECT_EQ(script.last().title, u("Fejl"));
+    // Once the keyboard is back from the message, it is in the loft box.
+    ASSERT_TRUE(test::waitForActiveChild(*appl, window));
     EXPECT_TRUE(combo()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == combo());
     // A name part of one entry fills it in at once.
     combo()->lineEdit()->selectAll();
@@ -465,6 +491,41 @@ TEST_F(DmTab, ClosingCheckYesNoAndCancel)
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag WHERE Slag = 5")), 1);
 }
 
+// Every way a person leaves the window asks once about the unsaved marks; "Annuller" keeps the
+// window, the marks and the DM tab, and the next way asks again.
+TEST_F(DmTab, EveryWayOutAsksOnceAboutUnsavedMarks)
+{
+    addRaces(3);
+    open();
+    chooseLoft(u("5"));
+    markBox(0)->click();
+    const QString question = u("DM-markeringer for slag 05 - Hansen er ikke gemt. Ønsker du at gemme markeringerne?");
+    for (const test::person::WayOut way : test::kEveryWayOut) {
+        SCOPED_TRACE(test::person::wayOutName(way));
+        script.clear();
+        script.setNextAnswer(Answer::Cancel);
+        test::person::leave(appl.get(), window, way, button("Command1"));
+        EXPECT_EQ(script.texts(), QStringList{question});
+        ASSERT_TRUE(forms::loadedForms().contains(window)) << "the window stays";
+        ASSERT_TRUE(test::waitForActiveChild(*appl, window)) << "and keeps the keyboard";
+        EXPECT_TRUE(markBox(0)->isChecked());
+        EXPECT_TRUE(button("cmdDMgem")->isEnabled()) << "still editing";
+        EXPECT_EQ(child<forms::TabWidget>(u("tabs"))->currentIndex(), 6);
+    }
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
+
+    // Ctrl+W: "Nej" closes it without storing the marks.
+    script.clear();
+    script.setNextAnswer(Answer::No);
+    QPointer<QWidget> closing = window;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(script.texts(), QStringList{question});
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_TRUE(appl->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
+}
+
 TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
 {
     addRaces(1);
@@ -495,18 +556,16 @@ TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
 TEST_F(DmTab, ClosingCheckWhenTheProgramEnds)
 {
     addRaces(3);
-    Appl appl(session());
-    appl.show();
     open();
     chooseLoft(u("5"));
     markBox(0)->click();
 
     script.setNextAnswer(Answer::Cancel);
-    EXPECT_FALSE(appl.close());
-    EXPECT_EQ(appl.mdiArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(appl->close());
+    EXPECT_EQ(appl->mdiArea()->subWindowList().size(), 1);
 
     script.setNextAnswer(Answer::No);
-    EXPECT_TRUE(appl.close());
+    EXPECT_TRUE(appl->close());
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ProgramInstall, EveryMainWindowEntryHasItsCommand)
 
 TEST_F(ProgramInstall, EveryWindowKindOpens)
 {
-    // The windows open as children of the main window, as the program holds them.
+    // Each window opens as the program holds it, a child of the main window.
     Appl appl(session());
     appl.show();
     for (const QString& kind : kinds::listWindows) {
@@ -110,6 +110,7 @@ TEST_F(ProgramInstall, EveryWindowKindOpens)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->kind(), kind);
         EXPECT_TRUE(shell::isRecordWindowOpen(kind, key));
+        EXPECT_TRUE(appl.children().contains(dynamic_cast<QWidget*>(window)));
     }
     EXPECT_TRUE(ui->calls().isEmpty()) << ui->texts().join(u'\n').toStdString();
 }
