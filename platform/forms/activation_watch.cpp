@@ -26,8 +26,6 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
                     activated_();
             });
         }
-    } else if (event->type() == QEvent::ActivationChange && !window_->parentWidget() && window_->isActiveWindow()) {
-        activated_();
     }
     return false;
 }

@@ -8,8 +8,8 @@ class QWidget;
 
 namespace pv::forms {
 
-// Runs `activated` whenever `window` becomes the active window: as an MDI child when its
-// sub-window is activated (also when first shown), on its own when it gets the activation.
+// Runs `activated` whenever `window`, a child window of the main window, becomes the active
+// window: when first shown and whenever its sub-window is activated.
 class ActivationWatch : public QObject {
 public:
     ActivationWatch(QWidget* window, std::function<void()> activated);

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pv::forms {
 
@@ -195,11 +196,10 @@ QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
 
 void showChildWindow(QWidget* window)
 {
-    if (!addMdiChild(mainMdiArea(), window)) {
-        // No main window (a test): the window stands on its own.
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        loadForm(window);
-    }
+    // A child window standing alone is a shape a person never has: its keys, focus and closing
+    // differ from a child of the main window's.
+    if (!addMdiChild(mainMdiArea(), window))
+        throw std::logic_error("showChildWindow: there is no main window to hold the child window");
     window->show();
 }
 

@@ -16,8 +16,8 @@ QMdiArea* mainMdiArea();
 // Makes `child` a child window of `area` (deleted when it closes) and a loaded window, and
 // returns its sub-window; nullptr (and nothing done) without an area. Not shown yet.
 QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child);
-// Shows `window` as a child of the main window (or on its own when there is none) and makes it a
-// loaded window.
+// Shows `window` as a child of the main window and makes it a loaded window. Without a main
+// window it throws std::logic_error: no window of the program stands on its own.
 void showChildWindow(QWidget* window);
 
 // The main window: a QMainWindow whose client area is a QMdiArea holding the list windows, the

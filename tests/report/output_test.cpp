@@ -1,5 +1,6 @@
 #include "report_test_support.h"
 
+#include "platform/forms/mdi_frame.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_painter.h"
 #include "platform/report/ui/ReportForm.h"
@@ -46,8 +47,11 @@ protected:
     {
         pv::test::TestClock::setFixed(QDateTime(kPrintDate, QTime(10, 0)));
         installPrinterOutput();
+        frame.show();
     }
     void TearDown() override { pv::test::TestClock::reset(); }
+
+    pv::forms::MdiFrame frame; // the main window, whose children the viewers are
 
     std::shared_ptr<Report> open(const QString& name, const QString& title)
     {

@@ -161,14 +161,8 @@ ReportForm* showReport(std::shared_ptr<Report> report)
     const QString title = report->reportTitle();
     auto* form = new ReportForm(std::move(report));
     form->setWindowTitle(title);
-    if (forms::MdiFrame* frame = forms::MdiFrame::instance()) {
-        frame->addChild(form);
-        form->show();
-        forms::MaximizeChild(form);
-    } else {
-        form->resize(900, 700);
-        form->show();
-    }
+    forms::showChildWindow(form);
+    forms::MaximizeChild(form);
     return form;
 }
 

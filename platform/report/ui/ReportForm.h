@@ -54,7 +54,7 @@ private:
 };
 
 // A new viewer window for `report`, captioned with its title: a child of the main window that
-// fills it (MaximizeChild), or a window of its own when there is no main window.
+// fills it (MaximizeChild).
 ReportForm* showReport(std::shared_ptr<Report> report);
 
 } // namespace pv::report
