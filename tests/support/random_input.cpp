@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -758,6 +759,16 @@ bool RandomInput::turnTab(QWidget* window, bool now)
 
 bool RandomInput::tryWayOut()
 {
+    // A button an Alt+letter pressed shows its press and clicks a moment later: a person's next
+    // key comes after that click, where an Esc sent at once would only take the press back.
+    const auto buttonDown = [this] {
+        if (!leaving_ || !leaving_->isVisible())
+            return false;
+        const QList<QAbstractButton*> buttons = leaving_->findChildren<QAbstractButton*>();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+    };
+    if (buttonDown())
+        QTest::qWaitFor([&] { return !buttonDown(); }, 1000);
     if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
         return false;
     QWidget* window = leaving_;
