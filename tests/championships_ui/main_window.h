@@ -17,9 +17,7 @@ inline std::unique_ptr<Appl> showMainWindow()
 {
     auto appl = std::make_unique<Appl>(session());
     appl->resize(1100, 800);
-    appl->show();
-    appl->activateWindow(); // through the window manager
-    EXPECT_TRUE(waitForWindowActive(appl.get())) << "the main window is active";
+    EXPECT_TRUE(showActive(appl.get())) << "the main window is active";
     return appl;
 }
 

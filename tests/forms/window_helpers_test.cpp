@@ -167,9 +167,7 @@ TEST(MdiFrame, ChildrenAreLoadedWindowsPlacedInTheClientArea)
 bool shownAndActive(MdiFrame& frame)
 {
     frame.resize(800, 600);
-    frame.show();
-    frame.activateWindow();
-    return test::waitForWindowActive(&frame);
+    return test::showActive(&frame);
 }
 
 // The user goes from the print form to a loft list made earlier and back, then opens a print and

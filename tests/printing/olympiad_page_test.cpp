@@ -45,9 +45,7 @@ protected:
         session().Db = c.db;
         printing::install(windows);
         frame = std::make_unique<forms::MdiFrame>();
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(pv::test::waitForWindowActive(frame.get()));
+        ASSERT_TRUE(pv::test::showActive(frame.get()));
         openPrintForm({});
         form = forms::findForm(u("Udskrift"));
         ASSERT_NE(form, nullptr);

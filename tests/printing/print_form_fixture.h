@@ -43,9 +43,7 @@ protected:
         printing::udskriftsjob() = Udskriftsjob{};
         printing::install(windows);
         frame = std::make_unique<forms::MdiFrame>();
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(waitForWindowActive(frame.get()));
+        ASSERT_TRUE(showActive(frame.get()));
     }
     void TearDown() override
     {

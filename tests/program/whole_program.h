@@ -61,9 +61,7 @@ protected:
     {
         appl = std::make_unique<Appl>(session());
         appl->load();
-        appl->show();
-        appl->activateWindow();
-        ASSERT_TRUE(waitForWindowActive(appl.get()));
+        ASSERT_TRUE(showActive(appl.get()));
     }
 
     // A statement on the program's own connection.

@@ -30,9 +30,7 @@ protected:
         resetSession();
         session().Db = club.db;
         frame.resize(1100, 800);
-        frame.show();
-        frame.activateWindow(); // as a desktop activates it: through the window manager
-        ASSERT_TRUE(waitForWindowActive(&frame));
+        ASSERT_TRUE(showActive(&frame));
     }
     void TearDown() override
     {

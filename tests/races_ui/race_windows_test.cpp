@@ -46,9 +46,7 @@ protected:
         session().AktuelUge = Variant(12);
         install(windows);
         frame.resize(1100, 800);
-        frame.show();
-        frame.activateWindow(); // as a desktop activates it: through the window manager
-        ASSERT_TRUE(test::waitForWindowActive(&frame));
+        ASSERT_TRUE(test::showActive(&frame));
     }
     void TearDown() override
     {
@@ -86,10 +84,7 @@ protected:
         KapflyvningerDialog* dialog = dialogs().isEmpty() ? nullptr : dialogs().last();
         EXPECT_NE(dialog, nullptr);
         if (dialog) {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return frame.activeChild() == dialog && dialog->isAncestorOf(QApplication::focusWidget()); },
-                test::kEventWaitMs))
-                << "the race window is the active child, with the keyboard";
+            EXPECT_TRUE(test::waitForActiveChild(frame, dialog)) << "the race window is the active child, with the keyboard";
         }
         return dialog;
     }

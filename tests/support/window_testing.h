@@ -56,6 +56,15 @@ inline void waitForKeyboard()
     return QTest::qWaitForWindowActive(window, kEventWaitMs);
 }
 
+// Shows `window` and activates it as a desktop does (through the window manager), then waits until
+// it is the active window.
+[[nodiscard]] inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return waitForWindowActive(window);
+}
+
 [[nodiscard]] inline bool waitForWindowExposed(QWidget* window)
 {
     return QTest::qWaitForWindowExposed(window, kEventWaitMs);
