@@ -15,7 +15,7 @@
 #include "platform/value/errors.h"
 #include "platform/value/region.h"
 #include "platform/value/value_functions.h"
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "schema/club_file_check.h"
 #include "schema/club_file_swap.h"
 #include "schema/club_files.h"

@@ -1,6 +1,7 @@
 #include "schema/club_file_swap.h"
 
 #include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"

@@ -5,6 +5,7 @@
 #include "core/ui/dialog_parts.h"
 #include "core/settings.h"
 #include "federation_export/export_dispatch.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -130,8 +131,12 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
         if (List1->hasFocus())
             List1_Click();
     });
-    List1->installEventFilter(this);
-    Uge->installEventFilter(this);
+    // Leaving the list or the week (a move, not a look into a menu) offers the national races again.
+    for (QWidget* w : std::initializer_list<QWidget*>{List1, Uge})
+        forms::SetLeaveCheck(w, [this]() -> std::optional<Message> {
+            CheckForLandsFlyvninger();
+            return std::nullopt;
+        });
     const std::pair<QRadioButton*, Medium> options[] = {{optDiskette, Medium::Diskette}, {optMail, Medium::Mail},
         {optMailOutlook, Medium::MailOutlook}, {optFil, Medium::Fil}, {optAPI, Medium::Api}};
     for (const auto& [option, medium] : options) {
@@ -179,13 +184,6 @@ void UDLAES_DATA::unload()
     settings::setEksportMedie(medie_);
     settings::setEksportFilPlacering(txtFilplacering->text());
     SaveMailAdr();
-}
-
-bool UDLAES_DATA::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == List1 || watched == Uge))
-        CheckForLandsFlyvninger();
-    return QDialog::eventFilter(watched, event);
 }
 
 void UDLAES_DATA::GetMailAdr()

@@ -36,9 +36,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void List1_Click();
     void optionClicked(Medium medium);

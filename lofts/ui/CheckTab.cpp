@@ -106,6 +106,7 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
             return std::nullopt;
         return Message{*refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     });
+    forms::storesThrough(date_, source_); // the date goes into the rows the grid marks
     connect(grid_, &forms::DataGrid::change, this, &CheckTab::cellChanged);
     connect(grid_, &forms::DataGrid::beforeColUpdate, this, &CheckTab::cellCheck);
     connect(grid_, &forms::DataGrid::afterColUpdate, this, [this](int column) {

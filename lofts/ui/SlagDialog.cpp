@@ -13,6 +13,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
@@ -26,7 +27,6 @@
 #include "printing/print_form_request.h"
 
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -124,6 +124,7 @@ void SlagDialog::build()
 
     command1_ = new QPushButton(QStringLiteral("&Luk"), this);
     command1_->setObjectName(QStringLiteral("Command1"));
+    forms::SetWayOut(command1_);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(command1_);
@@ -137,8 +138,9 @@ void SlagDialog::build()
     connect(tabs_, &forms::TabWidget::tabChanged, this, &SlagDialog::tabClicked);
     connect(dataSource1_, &forms::DataControl::reposition, this, &SlagDialog::generalRepositioned);
     connect(dataSource1_, &forms::DataControl::validate, this, &SlagDialog::generalValidate);
-    kodenr_->installEventFilter(this);
-    navn_->installEventFilter(this);
+    // A new number or name is stored as its box is left, and refused there.
+    forms::SetLeaveCheck(kodenr_, [this] { return numberLeft(); });
+    forms::SetLeaveCheck(navn_, [this] { return nameLeft(); });
     forms::EnterAsTab(this);
     // Every activation counts the pigeons again and forgets the ring prefix offered before.
     new forms::ActivationWatch(this, [this] {
@@ -425,27 +427,12 @@ void SlagDialog::refresh()
     pigeons_->CalcAntal();
 }
 
-bool SlagDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == kodenr_ || watched == navn_)) {
-        // Leaving the box for another control; not a look into a menu, nor the window losing
-        // the activation.
-        if (forms::keyboardMoves(static_cast<QFocusEvent*>(event)->reason())) {
-            if (watched == kodenr_)
-                numberLeft();
-            else
-                nameLeft();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SlagDialog::numberLeft()
+std::optional<Message> SlagDialog::numberLeft()
 {
     if (changing_ || !kodenr_->isEnabled())
-        return;
+        return std::nullopt;
     const LoftChangePlan plan = planNumberChange(kodenr_->text(), currentRecord_);
-    changeLoft(kodenr_, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
+    return changeLoft(kodenr_, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
         currentRecord_ = Variant(plan.kodenr);
         kodenr_->setText(Format(double(plan.kodenr), QStringLiteral("000")));
         setCaption();
@@ -456,12 +443,12 @@ void SlagDialog::numberLeft()
     });
 }
 
-void SlagDialog::nameLeft()
+std::optional<Message> SlagDialog::nameLeft()
 {
     if (changing_ || !navn_->isEnabled())
-        return;
+        return std::nullopt;
     const LoftChangePlan plan = planNameChange(navn_->text(), slagnavn_);
-    changeLoft(navn_, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
+    return changeLoft(navn_, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
         slagnavn_ = plan.navn;
         setCaption();
         dataSource1_->refresh();
@@ -470,21 +457,18 @@ void SlagDialog::nameLeft()
     });
 }
 
-void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const std::function<void()>& change,
-                            const std::function<void()>& follow)
+std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan,
+                                              const std::function<void()>& change, const std::function<void()>& follow)
 {
     if (plan.kind == LoftChangePlan::Kind::Unchanged)
-        return;
+        return std::nullopt;
     changing_ = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{changing_};
-    if (plan.kind == LoftChangePlan::Kind::Refused) {
-        box->setFocus();
-        msgBox(plan.message, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
-        return;
-    }
+    if (plan.kind == LoftChangePlan::Kind::Refused)
+        return Message{plan.message, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     try {
         saveGeneral();
         change();
@@ -492,17 +476,16 @@ void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const st
         if (forms::tellReadOnlyRefusal(this, e)) {
             // A read-only file takes no new number or name: the box shows the loft's own again.
             box->setText(box == kodenr_ ? Format(double(CLng(currentRecord_)), QStringLiteral("000")) : slagnavn_);
-            return;
+            return std::nullopt;
         }
         // Nothing changed: the typed text and the focus stay for correction.
-        box->setFocus();
         showError(e.text());
         try {
             unloadSteps();
         } catch (const RuntimeError&) {
             // The unload steps pass over their own errors, as at closing.
         }
-        return;
+        return forms::toldRefusal();
     }
     try {
         follow();
@@ -514,6 +497,7 @@ void SlagDialog::changeLoft(QLineEdit* box, const LoftChangePlan& plan, const st
             // The unload steps pass over their own errors, as at closing.
         }
     }
+    return std::nullopt;
 }
 
 void SlagDialog::repointPigeonGrids()

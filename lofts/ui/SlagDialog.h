@@ -2,12 +2,14 @@
 
 #include "lofts/loft_register.h"
 #include "lofts/ui/CheckTab.h"
+#include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -70,7 +72,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -86,10 +87,11 @@ private:
     void generalRepositioned();
     void generalValidate(forms::ValidateEvent& event);
     void saveGeneral();
-    void numberLeft();
-    void nameLeft();
-    void changeLoft(QLineEdit* box, const LoftChangePlan& plan, const std::function<void()>& change,
-                    const std::function<void()>& follow);
+    // The leave checks of the number and the name: a change is stored, or refused.
+    std::optional<Message> numberLeft();
+    std::optional<Message> nameLeft();
+    std::optional<Message> changeLoft(QLineEdit* box, const LoftChangePlan& plan, const std::function<void()>& change,
+                                      const std::function<void()>& follow);
     void unloadSteps();
     void repointPigeonGrids();
 

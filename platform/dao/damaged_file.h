@@ -29,19 +29,4 @@ RepairReport repairDamagedFile(const QString& path);
 // is missing, empty, no database or fails the check.
 bool isSoundFile(const QString& path, SoundnessCheck depth);
 
-// True when this process can write the file `path` and create its journal beside it: false for a
-// write-protected file, a write-protected folder or a file system mounted read-only.
-bool canWriteFile(const QString& path);
-
-// True while a database of this process answers Database::nothingCanBeStored: one open
-// read-only, every write through it refused (with the file's reason, setReadOnlyReason, where
-// one is set). The program opens its club file so when it is write-protected or damaged; what
-// the windows edit then cannot be stored.
-bool openFileCannotBeStored();
-
-// Writes to the file `path` through a read-only open are refused with `reason` (error 3027) in
-// place of the engine's general text, for every open of it in this process; an empty reason
-// brings that back.
-void setReadOnlyReason(const QString& path, const QString& reason);
-
 } // namespace pv::dao

@@ -25,7 +25,6 @@ namespace {
 // and a shared open refuses one open exclusively (SQLite's own lock covers other processes).
 struct OpenFile {
     int count = 0;
-    int readOnlyCount = 0; // of `count`, the read-only opens
     bool exclusive = false;
 };
 QMutex openFilesMutex;
@@ -237,8 +236,6 @@ void DatabaseImpl::close()
     auto it = openFiles().find(key);
     if (it == openFiles().end())
         return;
-    if (readOnly)
-        --it->readOnlyCount;
     if (--it->count <= 0)
         openFiles().erase(it);
 }
@@ -263,16 +260,6 @@ void setReadOnlyReason(const QString& path, const QString& reason)
         readOnlyReasons().remove(fileKey(path));
     else
         readOnlyReasons().insert(fileKey(path), reason);
-}
-
-bool openFileCannotBeStored()
-{
-    // The question Database::nothingCanBeStored answers, asked of every open: a read-only one.
-    QMutexLocker lock(&openFilesMutex);
-    for (auto it = openFiles().cbegin(); it != openFiles().cend(); ++it)
-        if (it->readOnlyCount > 0)
-            return true;
-    return false;
 }
 
 bool passesCheck(sqlite3* db, SoundnessCheck depth)
@@ -813,8 +800,6 @@ Database Workspace::openDatabase(const QString& requested, const OpenOptions& op
         QMutexLocker lock(&openFilesMutex);
         OpenFile& f = openFiles()[key];
         ++f.count;
-        if (impl->readOnly)
-            ++f.readOnlyCount;
         impl->registered = true;
         f.exclusive = options.exclusive;
     }

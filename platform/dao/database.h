@@ -48,8 +48,8 @@ public:
     FileState fileState() const;
     // Nothing written through this database can be stored: it was opened read-only (a
     // write-protected or damaged file, or one only to be read), and every write is refused. The
-    // one meaning of the question; openFileCannotBeStored asks it of every open of the process.
-    // Stays so after close().
+    // one meaning of the question, asked of the open a window stores through. Stays so after
+    // close().
     bool nothingCanBeStored() const;
     // Whether the file passes SQLite's check of `depth`; a check the engine cannot finish counts
     // as damage.

@@ -4,6 +4,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "platform/dao/dao_types.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/sql_quoting.h"

@@ -546,6 +546,7 @@ FieldBinding* DataControl::bind(QCheckBox* box, const QString& field)
 FieldBinding* DataControl::addBinding(QWidget* widget, const QString& field)
 {
     auto* binding = new FieldBinding(*this, widget, field);
+    storesThrough(widget, this);
     bindings_.append(binding);
     attach(binding);
     connect(widget, &QObject::destroyed, this, [this, binding] {

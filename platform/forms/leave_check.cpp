@@ -1,13 +1,15 @@
 #include "platform/forms/leave_check.h"
 
-#include "platform/dao/damaged_file.h"
 #include "platform/dao/recordset.h"
+#include "platform/forms/data_control.h"
 #include "platform/forms/event_rules.h"
 #include "platform/forms/window_focus.h"
 #include "platform/value/errors.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -23,19 +25,21 @@ namespace {
 // True while a leave check runs or hands the focus back: no other check may start then.
 bool checking = false;
 
-// Whether nothing the windows edit can be stored now: the data layer has the club file open
-// read-only, damaged or write-protected.
-bool nothingCanBeStored()
-{
-    return dao::openFileCannotBeStored();
-}
-
 bool within(const QWidget* widget, const QWidget* container)
 {
     return widget && container && (widget == container || container->isAncestorOf(widget));
 }
 
 void refusedClick(QWidget* control);
+bool isWayOutOf(const QWidget* control, const QWidget* form);
+const DataControl* storedThroughOf(const QObject* box);
+
+// What a check decided. `boxGone`: the events the check let run destroyed the box (its window
+// closed and deleted), and with it this check: nothing of either may be read any more.
+struct Decision {
+    bool refused = false;
+    bool boxGone = false;
+};
 
 // One check on one box; it lives as long as the box. The leave-check rule below finds it.
 class BoxCheck : public QObject {
@@ -43,16 +47,24 @@ public:
     BoxCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePassage);
     ~BoxCheck() override;
 
-    // The focus-out of the box: true when the check refused, the focus is back in the box and the
-    // event is to be consumed.
-    bool focusOut(Qt::FocusReason reason)
+    // The focus-out of the box: refused when the check refused, the focus is back in the box and
+    // the event is to be consumed.
+    Decision focusOut(Qt::FocusReason reason)
     {
+        const Decision left = focusLeft(reason);
+        if (left.boxGone || !left.refused)
+            return left;
         // A refused leave has put the focus back into a line edit already: it never lost it, and
         // its own focus-out must not follow and drop the selection the return made.
-        return focusLeft(reason) && box_ && box_->hasFocus() && qobject_cast<QLineEdit*>(box_.data());
+        return {box_ && box_->hasFocus() && qobject_cast<QLineEdit*>(box_.data()), false};
     }
-    // The close of `window`: true when the check refused it.
-    bool close(QObject* window, QCloseEvent* event) { return window == form() && closeRefused(event); }
+    // The close of `window`: refused when the check refused it.
+    Decision close(QObject* window, QCloseEvent* event)
+    {
+        if (window != form())
+            return {};
+        return closeRefused(event);
+    }
 
 private:
     // The window the box is part of: its child window in the main window's frame, or its own.
@@ -67,69 +79,89 @@ private:
     // The window closes without its boxes' checks: its close buttons are free passages.
     bool closesFreely() const { return !freePassage_.isEmpty(); }
 
-    // True when the check refused the leave.
-    bool focusLeft(Qt::FocusReason reason)
+    // Nothing typed here can be stored: the data control the box is stored through has its file
+    // open read-only. A box stored through none stores nothing in the club file.
+    bool cannotBeStored() const
+    {
+        const DataControl* control = storedThroughOf(key_);
+        return control && control->database().nothingCanBeStored();
+    }
+
+    Decision focusLeft(Qt::FocusReason reason)
     {
         // A box whose window is closing (hidden already) is not left by the person.
         if (checking || !keyboardMoves(reason) || !box_->isVisible())
-            return false;
-        QWidget* next = QApplication::focusWidget();
+            return {};
+        // The check may let events run that delete the control the focus went to.
+        const QPointer<QWidget> next = QApplication::focusWidget();
         if (!next || next->window() != box_->window() || within(next, box_))
-            return false;
+            return {};
         for (const QPointer<QWidget>& free : freePassage_) {
             if (within(next, free))
-                return false;
+                return {};
         }
+        QWidget* const frame = form()->parentWidget();
         // A click on the window's frame (its close box) moves the focus to the frame.
-        if (closesFreely() && next == form()->parentWidget())
-            return false;
-        if (nothingCanBeStored() && !within(next, form())) {
-            // Out of the window (to another, or to its own frame's close box): let go, and told
-            // once the click or key that moved the focus has done what it was for. A message box
-            // in the middle of a click takes its release, and the person would click again.
-            runCheck(false);
-            return false;
+        if (closesFreely() && next == frame)
+            return {};
+        if (cannotBeStored()) {
+            // A close runs no check: "Luk", or the frame for its close box.
+            if (isWayOutOf(next, form()) || (next == frame && qobject_cast<QMdiSubWindow*>(frame)))
+                return {};
+            if (!within(next, form())) {
+                // Out of the window: let go, and told once the click or key that moved the focus
+                // has done what it was for. A message box in the middle of a click takes its
+                // release, and the person would click again.
+                return {false, runCheck(false).boxGone};
+            }
         }
-        const std::optional<Message> refusal = runCheck();
-        if (refusal && reason == Qt::MouseFocusReason)
+        const Decision decided = runCheck();
+        if (decided.refused && !decided.boxGone && reason == Qt::MouseFocusReason)
             refusedClick(next); // the press that moved the focus is still on its way to the control
-        return refusal.has_value();
+        return decided;
     }
 
     // A close that moves no focus (the program's end, the keyboard) checks the box the user is in,
     // as a click on the frame's close box does: a half-typed box is not stored unchecked.
-    bool closeRefused(QCloseEvent* event)
+    Decision closeRefused(QCloseEvent* event)
     {
-        if (checking || closesFreely() || nothingCanBeStored() || !within(box_->window()->focusWidget(), box_))
-            return false;
-        if (!runCheck())
-            return false;
-        event->ignore();
-        return true;
+        if (checking || closesFreely() || cannotBeStored() || !within(box_->window()->focusWidget(), box_))
+            return {};
+        const Decision decided = runCheck();
+        // A window its check's events deleted has closed all the same: its close event is
+        // consumed, read by no one.
+        if (decided.refused && !decided.boxGone)
+            event->ignore();
+        return decided;
     }
 
-    // Runs the check; a refusal is shown and, when `holding`, the focus is kept in the box.
-    std::optional<Message> runCheck(bool holding = true)
+    // Runs the check; a refusal is shown and, when `holding`, the box is held for correction.
+    Decision runCheck(bool holding = true)
     {
         checking = true;
         struct Done {
             ~Done() { checking = false; }
         } done;
-        std::optional<Message> refusal = check_();
+        const QPointer<BoxCheck> self(this);
+        const std::optional<Message> refusal = check_();
+        if (!self)
+            return {refusal.has_value(), true};
         if (!refusal)
-            return refusal;
+            return {};
         const bool toTell = !isToldRefusal(*refusal);
         if (!holding) {
             if (toTell)
                 QMetaObject::invokeMethod(
                     qApp, [told = *refusal] { interaction().message(told); }, Qt::QueuedConnection);
-            return refusal;
+            return {true, false};
         }
-        if (toTell)
+        if (toTell) {
             interaction().message(*refusal);
-        if (box_)
-            box_->setFocus(Qt::OtherFocusReason);
-        return refusal;
+            if (!self)
+                return {true, true};
+        }
+        holdRefusedBox(box_);
+        return {true, false};
     }
 
     const QObject* key_;
@@ -143,6 +175,8 @@ private:
 // that a box destroyed late finds it still there.
 struct Checks {
     QHash<const QObject*, QList<BoxCheck*>> byBox;
+    QHash<const QObject*, QPointer<const DataControl>> storedThrough; // by box
+    QList<QPointer<QWidget>> waysOut;
     QPointer<QWidget> clicked;
     bool pressDropped = false;
     QPointer<QWidget> lookedFrom; // the control the menu bar took the keyboard from
@@ -164,6 +198,20 @@ QList<QPointer<BoxCheck>> checksOf(const QObject* box)
             out.append(it->at(i));
     }
     return out;
+}
+
+bool isWayOutOf(const QWidget* control, const QWidget* form)
+{
+    for (const QPointer<QWidget>& wayOut : checks().waysOut) {
+        if (within(control, wayOut) && within(wayOut, form))
+            return true;
+    }
+    return false;
+}
+
+const DataControl* storedThroughOf(const QObject* box)
+{
+    return checks().storedThrough.value(box);
 }
 
 void refusedClick(QWidget* control)
@@ -192,7 +240,11 @@ public:
             lookIntoMenu(watched, static_cast<QFocusEvent*>(event)->reason());
             // One refusal is enough.
             for (const QPointer<BoxCheck>& check : checksOf(watched)) {
-                if (check && check->focusOut(static_cast<QFocusEvent*>(event)->reason()))
+                if (!check)
+                    continue;
+                const Decision left = check->focusOut(static_cast<QFocusEvent*>(event)->reason());
+                // A box gone with the check's events hears nothing more.
+                if (left.refused || left.boxGone)
                     return true;
             }
             return false;
@@ -203,7 +255,11 @@ public:
             // The box the user is in, or the box holding it (a combo box's own line edit).
             for (QWidget* w = static_cast<QWidget*>(watched)->window()->focusWidget(); w; w = w->parentWidget()) {
                 for (const QPointer<BoxCheck>& check : checksOf(w)) {
-                    if (check && check->close(watched, static_cast<QCloseEvent*>(event)))
+                    if (!check)
+                        continue;
+                    const Decision closing = check->close(watched, static_cast<QCloseEvent*>(event));
+                    // A window gone with the check's events hears nothing more.
+                    if (closing.refused || closing.boxGone)
                         return true;
                 }
                 if (w == watched || w->isWindow())
@@ -312,6 +368,40 @@ Message toldRefusal()
 bool isToldRefusal(const Message& refusal)
 {
     return refusal.text.isEmpty();
+}
+
+void holdRefusedBox(QWidget* box)
+{
+    if (!box)
+        return;
+    box->setFocus(Qt::OtherFocusReason);
+    // A box that never lost the focus hears no focus-in that would select it.
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        edit->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit()) {
+        combo->lineEdit()->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) {
+        spin->selectAll();
+    }
+}
+
+void storesThrough(QWidget* box, const DataControl* control)
+{
+    if (!box)
+        return;
+    if (!checks().storedThrough.contains(box))
+        QObject::connect(box, &QObject::destroyed, [key = static_cast<const QObject*>(box)] {
+            checks().storedThrough.remove(key);
+        });
+    checks().storedThrough.insert(box, control);
+}
+
+void SetWayOut(QWidget* button)
+{
+    if (!button)
+        return;
+    checks().waysOut.removeAll(nullptr);
+    checks().waysOut.append(button);
 }
 
 void installLeaveChecks()

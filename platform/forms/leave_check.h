@@ -13,6 +13,8 @@ class QWidget;
 
 namespace pv::forms {
 
+class DataControl;
+
 // A check that runs when the focus leaves a box for another control of the same window. It may
 // tidy the box's text; it returns the message that refuses the leave, or nothing to let the focus
 // go.
@@ -44,11 +46,26 @@ void installLeaveChecks();
 Message toldRefusal();
 bool isToldRefusal(const Message& refusal);
 
-// Where nothing the windows edit can be stored (the data layer has the club file open read-only,
-// write-protected or damaged: dao::openFileCannotBeStored), a refusal guards nothing stored: it
-// still holds the focus within its window (whose buttons may act on the box), but a move to
-// another window is told and let go, and a window closes without its boxes' checks, so a box
-// that could never be stored keeps no one.
+// Holds a refused box for correction, the one way every refusal does: the keyboard goes back to
+// it and its whole text is selected, so the next key replaces what was refused rather than
+// joining it, whether the focus had left it (Tab, a click) or never did (a close by the keys).
+void holdRefusedBox(QWidget* box);
+
+// Where the box's text cannot be stored (the data control it is stored through has its file open
+// read-only: write-protected or damaged, dao::Database::nothingCanBeStored), a refusal guards
+// nothing stored: it still holds the focus within its window (whose buttons may act on the box),
+// but a move to another window is told and let go, and a close runs no check (the frame's close
+// box, the keys, the program's end, the window's ways out), so a box that could never be stored
+// keeps no one. A box stored through nothing (a print's, a search's) keeps its checks.
+
+// `box` is stored through `control`: its row, or the code writing it (a box shown apart from the
+// field it is written to). A box bound to a field of a data control (DataControl::bind) is so
+// already.
+void storesThrough(QWidget* box, const DataControl* control);
+
+// `button` closes its window ("Luk"): where the window's boxes cannot be stored, leaving one for it
+// runs no check.
+void SetWayOut(QWidget* button);
 
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
 // the field cannot take ("abc", a number beyond its range) is refused as the box is left, with

@@ -226,10 +226,10 @@ void digitsOnly(QLineEdit* box, bool controls)
 
 void onFocusOut(QWidget* w, std::function<void()> left)
 {
-    new EventHook(w, [left = std::move(left)](QEvent* e) {
-        if (e->type() == QEvent::FocusOut)
-            left();
-        return false;
+    // The shared leave check decides what is a leave (a look into a menu is none); it never refuses.
+    forms::SetLeaveCheck(w, [left = std::move(left)]() -> std::optional<Message> {
+        left();
+        return std::nullopt;
     });
 }
 

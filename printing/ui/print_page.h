@@ -105,7 +105,7 @@ forms::DataGrid* raceGrid(QWidget* p, const char* name, forms::DataControl* race
 // Digits and Backspace pass in `box`; other typed characters are dropped, control characters too
 // unless `controls` lets them through. Keys that type nothing and the window's own keys pass.
 void digitsOnly(QLineEdit* box, bool controls);
-// Runs `left` whenever `w` loses the focus.
+// Runs `left` whenever the focus leaves `w` for another control of its window (forms::SetLeaveCheck).
 void onFocusOut(QWidget* w, std::function<void()> left);
 // A loft combo completes a typed loft number to its entry when the focus leaves it.
 void completesLoftNumber(QComboBox* combo);

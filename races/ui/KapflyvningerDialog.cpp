@@ -105,6 +105,7 @@ void KapflyvningerDialog::buildWindow()
     connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] { chooseTab(SSTab1->currentIndex()); });
     connect(header_->DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    forms::SetWayOut(Command1);
     resize(780, 520);
 }
 

@@ -184,6 +184,9 @@ void RaceHeaderTab::connectBoxes()
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
     forms::SetLeaveCheck(Slipdato, [this] { return releaseDateLeft(); });
     forms::SetLeaveCheck(SlipTid, [this] { return releaseTimeLeft(); });
+    // The release and the station are written to the race's row by code.
+    for (QWidget* box : std::initializer_list<QWidget*>{Slipdato, SlipTid, DBCombo2})
+        forms::storesThrough(box, race_);
 }
 
 void RaceHeaderTab::storePrizeRules()

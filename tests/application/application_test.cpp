@@ -1,6 +1,6 @@
 // The program's application under exceptions that event handlers let out. Its own main(): the
 // application of a process can be made only once.
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/forms/application.h"

@@ -1,7 +1,7 @@
 #include "tests/core/club_fixture.h"
 
 #include "core/season_cleanup.h"
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "platform/value/value_functions.h"
 
 #include <gtest/gtest.h>

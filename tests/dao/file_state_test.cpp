@@ -1,6 +1,7 @@
 #include "tests/dao/dao_fixture.h"
 
 #include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/shipped_database.h"
 
@@ -123,10 +124,7 @@ TEST_F(FileStates, NothingCanBeStoredInAFileOpenedReadOnly)
         Recordset rs = open.openRecordset("SELECT 1 AS x", RecordsetType::Snapshot);
         EXPECT_EQ(rs.database().nothingCanBeStored(), c.cannotBeStored);
         rs.close();
-        // One question: the program's answer is the open's own.
-        EXPECT_EQ(openFileCannotBeStored(), c.cannotBeStored);
         open.close();
-        EXPECT_FALSE(openFileCannotBeStored());
     }
     setReadOnlyReason(file, {});
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,9 +233,19 @@ TEST_F(ExportDialog, ResultsExportAsksForTheNationalFlightChoiceFirst)
     EXPECT_TRUE(read(program.filePath(QStringLiteral("ANM04201.U25"))).startsWith("0010"));
     EXPECT_EQ(busy, 0);
 
-    // A week without a national flight clears the choice again.
+    // A week without a national flight clears the choice again, once the week is left: a popup
+    // shown over it (a context menu) is a look, no leave.
     uge->setFocus();
     uge->setText(QStringLiteral("26x"));
+    {
+        QMenu look;
+        look.addAction(QStringLiteral("Kopier"));
+        look.popup(uge->mapToGlobal(uge->rect().center()));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, test::kEventWaitMs));
+        look.close();
+        ASSERT_TRUE(QTest::qWaitFor([uge] { return uge->hasFocus(); }, test::kEventWaitMs));
+    }
+    EXPECT_TRUE(child<QRadioButton>(dialog.get(), "Uden91")->isChecked());
     QTest::keyClick(uge, Qt::Key_Tab);
     EXPECT_FALSE(frame->isEnabled());
     EXPECT_FALSE(child<QRadioButton>(dialog.get(), "Uden91")->isChecked());

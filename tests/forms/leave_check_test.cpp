@@ -1,4 +1,5 @@
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
+#include "platform/forms/data_control.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "tests/forms/platform_demo_dialog.h"
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QTest>
@@ -179,6 +181,13 @@ protected:
         auto* layout = new QVBoxLayout(first);
         layout->addWidget(checked);
         layout->addWidget(next);
+        luk = new QPushButton("&Luk", first);
+        luk->setObjectName("luk");
+        layout->addWidget(luk);
+        QObject::connect(luk, &QPushButton::clicked, first, [this] { firstFrame->close(); });
+        SetWayOut(luk);
+        stored = new DataControl(first, "stored");
+        storesThrough(checked, stored);
         SetLeaveCheck(checked, [this] { return numberCheck(checked, &runs); });
         firstFrame = area->addSubWindow(first);
         area->addSubWindow(other);
@@ -200,26 +209,60 @@ protected:
     QLineEdit* checked = nullptr;
     QLineEdit* next = nullptr;
     QLineEdit* other = nullptr;
+    QPushButton* luk = nullptr;
+    DataControl* stored = nullptr; // what the checked box is written through
     int runs = 0;
 };
 
+// Every way a refused box is held gives it back for correction the same way: the keyboard in it,
+// its whole text selected, so the next key replaces the refused text. A close by the keys never
+// took the focus from the box, so it hears no focus-in that would select it.
+TEST_F(LeaveCheckInChildWindows, EveryRefusalHoldsTheBoxWithItsTextSelected)
+{
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"click into a box", [this] { QTest::mouseClick(next, Qt::LeftButton); }},
+        {"click on Luk", [this] { QTest::mouseClick(luk, Qt::LeftButton); }},
+        {"close by the keys", [this] { firstFrame->close(); }},
+    };
+    for (const auto& way : ways) {
+        checked->setText("12x");
+        checked->setCursorPosition(3);
+        checked->deselect();
+        ui.setNextAnswer(Answer::Ok);
+        way.leave();
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")}) << way.how;
+        EXPECT_TRUE(firstFrame->isVisible()) << way.how;
+        EXPECT_EQ(test::focusedName(), "checked") << way.how;
+        EXPECT_EQ(checked->selectedText(), "12x") << way.how;
+        ui.clear();
+    }
+}
+
 // A file open read-only with the reason its writes are refused, as start opens a damaged or
-// write-protected club file.
-struct FileThatCannotBeStored {
+// write-protected club file; or open to be written.
+struct File {
     QTemporaryDir dir;
     QString path = dir.filePath("data.mdb");
     dao::Database db;
-    FileThatCannotBeStored()
+    explicit File(bool readOnly)
     {
         dao::Workspace::defaultWorkspace().createDatabase(path).close();
-        dao::setReadOnlyReason(path, "Kan ikke skrives.");
-        db = dao::Workspace::defaultWorkspace().openDatabase(path, dao::OpenOptions{false, true, {}});
+        if (readOnly)
+            dao::setReadOnlyReason(path, "Kan ikke skrives.");
+        db = dao::Workspace::defaultWorkspace().openDatabase(path, dao::OpenOptions{false, readOnly, {}});
     }
-    ~FileThatCannotBeStored()
+    ~File()
     {
         db.close();
         dao::setReadOnlyReason(path, {});
     }
+};
+struct FileThatCannotBeStored : File {
+    FileThatCannotBeStored() : File(true) {}
 };
 
 // Where nothing can be stored a refusal guards nothing stored: it still holds the focus within its
@@ -227,6 +270,7 @@ struct FileThatCannotBeStored {
 TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinItsWindow)
 {
     const FileThatCannotBeStored file;
+    stored->setDatabase(file.db);
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(test::focusedName(), "checked");
@@ -246,6 +290,76 @@ TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinI
     const int before = runs;
     EXPECT_TRUE(firstFrame->close());
     EXPECT_EQ(runs, before);
+}
+
+// Where the box cannot be stored, a close runs no check, whichever way out the person takes: the
+// window's "Luk" and its frame's close box as much as the keys.
+TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredEveryWayOutClosesUnchecked)
+{
+    const FileThatCannotBeStored file;
+    stored->setDatabase(file.db);
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Luk", [this] { QTest::mouseClick(luk, Qt::LeftButton); }},
+        // A press on the close box moves the focus to the frame before the frame closes.
+        {"close box",
+         [this] {
+             firstFrame->setFocus(Qt::MouseFocusReason);
+             firstFrame->close();
+         }},
+        {"the keys", [this] { firstFrame->close(); }},
+    };
+    for (const auto& way : ways) {
+        firstFrame->widget()->show(); // a close hides the window in its frame as well
+        firstFrame->show();
+        area->setActiveSubWindow(firstFrame);
+        checked->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return checked->hasFocus(); }, test::kEventWaitMs)) << way.how;
+        way.leave();
+        QApplication::processEvents(); // a refusal told late would come now
+        EXPECT_FALSE(firstFrame->isVisible()) << way.how;
+        EXPECT_EQ(runs, 0) << way.how;
+        EXPECT_EQ(ui.texts(), QStringList()) << way.how;
+    }
+}
+
+// Whether a box can be stored is asked of the file it is written through: a file open read-only
+// elsewhere (a backup's source, a candidate being checked) changes nothing for it.
+TEST_F(LeaveCheckInChildWindows, AnotherFileThatCannotBeStoredLeavesTheRuleOfAWritableOne)
+{
+    const File writable(false);
+    const FileThatCannotBeStored elsewhere;
+    stored->setDatabase(writable.db);
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(test::focusedName(), "checked");
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+    ui.clear();
+
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(firstFrame->close());
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+}
+
+// A check whose events close and delete its window (a close the person queued, run while the
+// check lets events run): nothing of the box or its check is read afterwards, and the focus-out
+// goes no further.
+TEST_F(LeaveCheckInChildWindows, ACheckWhoseEventsDeleteItsWindowTouchesNothingOfIt)
+{
+    QPointer<QMdiSubWindow> frame = firstFrame;
+    QPointer<QLineEdit> box = checked;
+    SetLeaveCheck(checked, [frame]() -> std::optional<Message> {
+        QMetaObject::invokeMethod(qApp, [frame] { delete frame.data(); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        return Message{QString::fromUtf8("Ugyldig talværdi."), "Fejl", Buttons::OkOnly, Icon::Exclamation};
+    });
+    QTest::mouseClick(other, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(ui.texts().isEmpty()) << "no refusal told for a window that went";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -111,6 +112,52 @@ INSTANTIATE_TEST_SUITE_P(
                     Opening{"a window on its own naming its date", false, "Dato", "", "Dato", 0},
                     Opening{"a child choosing its time itself", true, "Dato", "Tid", "Tid", 0},
                     Opening{"a window on its own choosing its time itself", false, "Dato", "Tid", "Tid", 0}));
+
+// A message box that comes up over a box and goes takes the keyboard only for a while: neither
+// the box's focus-out nor its focus-in, as the window system delivers them, is a move of the
+// keyboard, so no leave check or grid takes them for the person leaving the box.
+TEST(KeyboardMoves, AMessageBoxComingAndGoingIsNoMove)
+{
+    MdiFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    auto* window = new RecordWindow("", 0);
+    showChildWindow(window);
+    QLineEdit* box = window->box("Dato");
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus() && box->window()->isActiveWindow(); }, test::kEventWaitMs));
+
+    struct Reasons : QObject {
+        QList<Qt::FocusReason> out, in;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::FocusOut)
+                out << static_cast<QFocusEvent*>(e)->reason();
+            else if (e->type() == QEvent::FocusIn)
+                in << static_cast<QFocusEvent*>(e)->reason();
+            return false;
+        }
+    } reasons;
+    box->installEventFilter(&reasons);
+    {
+        QWidget message(&frame, Qt::Dialog);
+        message.setWindowModality(Qt::ApplicationModal);
+        auto* ok = new QLineEdit(&message);
+        message.show();
+        message.activateWindow();
+        ok->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&message] { return message.isActiveWindow(); }, test::kEventWaitMs));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus() && box->window()->isActiveWindow(); }, test::kEventWaitMs));
+    box->removeEventFilter(&reasons);
+
+    ASSERT_FALSE(reasons.out.isEmpty());
+    ASSERT_FALSE(reasons.in.isEmpty());
+    for (const Qt::FocusReason r : reasons.out + reasons.in)
+        EXPECT_FALSE(keyboardMoves(r)) << "reason " << int(r);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 } // namespace
 } // namespace pv::forms

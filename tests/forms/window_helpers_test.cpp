@@ -572,6 +572,32 @@ TEST(SendKeysNumLock, DeliversTheKeysToTheFocusedWidgetBeforeReturning)
     EXPECT_EQ(first->text(), "abx");
 }
 
+// A handler that lets the waiting events run hears whether its window still stands: a close
+// queued before it (Ctrl+F4, sent as the program sends keys) closes the child window, and the
+// events it sets going delete it, after which the handler touches nothing of it.
+TEST(LetPendingEventsRun, TellsWhenTheEventsDeletedTheWindow)
+{
+    MdiFrame frame;
+    ASSERT_TRUE(shownAndActive(frame));
+    auto* child = new QWidget;
+    auto* box = new QLineEdit(child);
+    (new QVBoxLayout(child))->addWidget(box);
+    const QPointer<QWidget> window = child;
+    frame.addChild(child);
+    child->show();
+    frame.activate(child);
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, test::kEventWaitMs));
+
+    SendKeys("^{F4}");
+    // As a handler that goes on: it pumps again for as long as its window stands.
+    bool stands = true;
+    for (int pump = 0; pump < 5 && stands; ++pump)
+        stands = letPendingEventsRun(child);
+    EXPECT_FALSE(stands);
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST(KeyDownHook, ReturnsEmpty)
 {
     EXPECT_TRUE(KeyDownHook(13).isEmpty());

@@ -12,6 +12,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -129,6 +132,40 @@ TEST_F(Windows, GeneralTabStoresCodesAndKeepsEditsOnAFailedSave)
         dialog.savePendingEdits();
     }
     EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kode1 = 'A' AND Kode2 Is Null AND Kode3 = 'C' AND Markering = 'J'"), 1);
+}
+
+// A refused number holds its box against every way out, as any box's check does: the click on
+// "Luk" is dropped and a close by the keys stays, each after the one message, the box's text
+// selected for correction.
+TEST_F(Windows, ARefusedNumberHoldsItsBoxAgainstEveryWayOut)
+{
+    addLoft(5, "Nordlys");
+    menu("Slag");
+    auto* list = window<SlagList>("SlagList");
+    ASSERT_TRUE(list->goToKey(5));
+    click(list, "cmdEdit");
+    ASSERT_EQ(dialogs().size(), 1);
+    QPointer<QWidget> dialog = dialogs().first();
+    auto* box = child<QLineEdit>(dialog, "Kodenr");
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"click on Luk", [&] { QTest::mouseClick(child<QWidget>(dialog, "Command1"), Qt::LeftButton); }},
+        {"Ctrl+F4", [&] { dialog->close(); }},
+    };
+    for (const auto& way : ways) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->clear();
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        way.leave();
+        ASSERT_FALSE(dialog.isNull()) << way.how;
+        EXPECT_TRUE(dialog->isVisible()) << way.how;
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Kodenr skal angives.")}) << way.how;
+        EXPECT_TRUE(box->hasFocus()) << way.how;
+    }
+    box->setText("005"); // the window closes at the end as it was
 }
 
 TEST_F(Windows, NumberAndNameChanges)

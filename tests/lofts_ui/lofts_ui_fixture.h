@@ -113,8 +113,9 @@ public:
         b->selectAll();
         QTest::keyClick(b, Qt::Key_Delete);
         QTest::keyClicks(b, text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(b, &out);
+        // Left for the window's "Luk", as by Tab: the box's check runs on the move of the keyboard,
+        // and no other box takes it.
+        child<QWidget>(window, "Command1")->setFocus(Qt::TabFocusReason);
     }
 protected:
     QList<QWidget*> dialogs()

@@ -1,7 +1,7 @@
 // The station list on a damaged club file, opened read-only as start-up opens it: whatever the
 // person presses in "Skjul", the list tells once why nothing is stored, and keeps the file as it was.
 #include "lofts/ui/Stationer.h"
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "tests/lofts_ui/lofts_ui_fixture.h"
 #include "tests/support/disk_faults.h"
 

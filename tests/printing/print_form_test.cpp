@@ -407,6 +407,23 @@ TEST_F(PrintForm, TypedLoftNumberCompletesWhenTheComboIsLeft)
     }
 }
 
+// Its own list dropped and closed is a look, no leave: the typed number stays until the combo is
+// left.
+TEST_F(PrintForm, ALookIntoTheLoftListCompletesNothing)
+{
+    open(PrintFormRequest::raceEntries(1, Variant(), QString()));
+    auto* combo = c<QComboBox>("DBCombo1");
+    combo->setFocus();
+    combo->setEditText("7");
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, test::kEventWaitMs));
+    combo->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, test::kEventWaitMs));
+    EXPECT_EQ(combo->currentText(), "7");
+    c<QCheckBox>("VisAlleSlag")->setFocus();
+    EXPECT_EQ(combo->currentText(), "7 - " + fx.loftName(7));
+}
+
 TEST(PrintFormRequests, LoftTextsSplitAtTheirFirstSeparator)
 {
     EXPECT_EQ(loftComboText(Variant("007"), "Ole - Hansen"), "7 - Ole - Hansen");

@@ -4,7 +4,7 @@
 #include "print_form_fixture.h"
 #include "print_test_support.h"
 
-#include "platform/dao/damaged_file.h"
+#include "platform/dao/file_state.h"
 #include "schema/club_file_check.h"
 #include "tests/support/disk_faults.h"
 

@@ -131,9 +131,10 @@ public:
         }
     }
 
-    // Tab, a click on `other`, and a look into a menu ended by a click on `other`: each leave
-    // runs the box's check, which refuses with `refusal` and holds the box, its text selected.
-    void movesAreLeaves(QLineEdit* box, QWidget* other, const QString& refusal)
+    // Tab, a click on `other`, a look into a menu ended by a click on `other`, and a close by the
+    // keys: each runs the box's check, which refuses with `refusal` and holds the box, its text
+    // selected, so the next key replaces it.
+    void movesAreLeaves(QLineEdit* box, const QString& typed, QWidget* other, const QString& refusal, const QString& kept)
     {
         const struct {
             const char* name;
@@ -142,9 +143,12 @@ public:
             {"Tab", [] { person::key(Qt::Key_Tab); }},
             {"click", [other] { person::click(other); }},
             {"menu, then a click", [this, other] { lookIntoMenu(QStringLiteral("&Filer")); person::click(other); }},
+            {"Ctrl+F4", [] { person::key(Qt::Key_F4, Qt::ControlModifier); }},
+            {"Ctrl+W", [] { person::key(Qt::Key_W, Qt::ControlModifier); }},
         };
         for (const auto& m : moves) {
             SCOPED_TRACE(m.name);
+            person::type(box, typed); // a refusal may have put the box's stored text back
             ui->clear();
             ui->setNextAnswer(Answer::Ok);
             m.move();
@@ -153,12 +157,12 @@ public:
                 << "the keyboard is in " << focusedName().toStdString();
             EXPECT_EQ(box->selectedText(), box->text());
         }
-        box->clear(); // the window closes at the end without a word
+        box->setText(kept); // the window closes at the end without a word
     }
 };
 
-// "15" in "Start dato:" of the race window's clock tab, and in the vaccination date of the loft
-// window: each box's check runs on every leave and on nothing else.
+// "15" in "Start dato:" of the race window's clock tab, in its release time, and in the
+// vaccination date of the loft window: each box's check runs on every leave and on nothing else.
 TEST_F(BoxLeave, ADateBoxIsCheckedOnlyWhenLeft)
 {
     const struct {
@@ -166,10 +170,12 @@ TEST_F(BoxLeave, ADateBoxIsCheckedOnlyWhenLeft)
         const char* tab;
         const char* box;
         const char* other; // a control beside it
+        const char* typed;
         const char* refusal;
     } windows[] = {
-        {&BoxLeave::loft, "Vaccination", "vacDato", "vacKontrollant", "Ugyldig dato."},
-        {&BoxLeave::race, "Uroplysninger", "Startdato", "Kontroltid", "Indtast dato på formen DDMMÅÅ"},
+        {&BoxLeave::loft, "Vaccination", "vacDato", "vacKontrollant", "15", "Ugyldig dato."},
+        {&BoxLeave::race, "Uroplysninger", "Startdato", "Kontroltid", "15", "Indtast dato på formen DDMMÅÅ"},
+        {&BoxLeave::race, "Generelle Informationer", "SlipTid", "Slipdato", "99", "Indtast sliptid på formen TTMM"},
     };
     start();
     club();
@@ -179,9 +185,11 @@ TEST_F(BoxLeave, ADateBoxIsCheckedOnlyWhenLeft)
         ASSERT_NE(window, nullptr);
         person::showTab(window, QString::fromUtf8(w.tab));
         auto* box = person::find<QLineEdit>(window, QString::fromUtf8(w.box));
-        person::type(box, QStringLiteral("15"));
+        const QString kept = box->text();
+        person::type(box, QString::fromUtf8(w.typed));
         looksAreNoLeave(box);
-        movesAreLeaves(box, person::find(window, QString::fromUtf8(w.other)), QString::fromUtf8(w.refusal));
+        movesAreLeaves(box, QString::fromUtf8(w.typed), person::find(window, QString::fromUtf8(w.other)),
+                       QString::fromUtf8(w.refusal), kept);
     }
 }
 

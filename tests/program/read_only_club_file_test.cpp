@@ -183,6 +183,16 @@ const Window kWindows[] = {
      },
      nullptr},
     {"PrintForm", [](EveryWayOut& t) { return t.fromMenu('f', 'u'); }, [](QWidget*) {}, "Command2", 0},
+    // A box whose check would refuse what it holds on a file that could store it: a close runs no
+    // check, whichever way out.
+    {"RaceReleaseTime", [](EveryWayOut& t) { return t.edited('k'); }, [](QWidget* w) { typeInto(w, "SlipTid", "99"); },
+     "Command1"},
+    {"LoftVaccinationDate", [](EveryWayOut& t) { return t.edited('s'); },
+     [](QWidget* w) {
+         person::showTab(w, QStringLiteral("Vaccination"));
+         typeInto(w, "vacDato", "15");
+     },
+     "Command1", 0},
 };
 
 // Typed into, the window is left by the way out: at most the one message, which says that nothing
