@@ -74,13 +74,12 @@ void RaceArrivalsTab::connectControls()
     DB_Slag->installEventFilter(this);
     connect(DBGrid3, &forms::DataGrid::change, this, &RaceArrivalsTab::cellChanged);
     connect(DBGrid3, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
-        walkOnEnter(
-            DBGrid3, e,
-            [this](int column) {
-                const bool lastRow = DBGrid3->row() + 1 >= DBGrid3->rowCount() && !R3_deltagere->canFetchMore();
-                return arrivalGridEnter(column, lastRow);
-            },
-            dialog_.shared().GridKeyBusy);
+        const auto rule = [this](int column) {
+            const bool lastRow = DBGrid3->row() + 1 >= DBGrid3->rowCount() && !R3_deltagere->canFetchMore();
+            return arrivalGridEnter(column, lastRow);
+        };
+        // The last step: nothing of the tab is read after the walk, whose events may delete it.
+        (void)walkOnEnter(DBGrid3, e, rule, dialog_.shared().GridKeyBusy);
     });
     connect(DBGrid3, &forms::DataGrid::beforeColUpdate, this, &RaceArrivalsTab::checkCell);
     connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(rowInput()); });
