@@ -446,10 +446,9 @@ void KapflyvningerDialog::bringToFront()
 
 bool KapflyvningerDialog::pressingAWayOut() const
 {
-    // A press moves the focus before the control acts: on "Luk", or on the frame for its close box.
-    const QWidget* next = QApplication::focusWidget();
-    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && next
-        && (next == Command1 || (next == parentWidget() && qobject_cast<const QMdiSubWindow*>(next)));
+    // A press on "Luk" takes the focus before the button acts. A press on the frame's close box
+    // takes none: the keyboard stays in the cell, and the close on its release finds the row.
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && QApplication::focusWidget() == Command1;
 }
 
 bool KapflyvningerDialog::tryClose()

@@ -76,8 +76,8 @@ public:
     bool ChkSportsduer();
     bool GemNySlipTid();
     void LoadForfald();
-    // True while a mouse press on one of the window's ways out ("Luk", its frame's close box)
-    // has moved the focus there and has not yet acted: the close it brings checks what is left.
+    // True while a mouse press on "Luk" has moved the focus there and the button has not yet
+    // acted: the close it brings checks what is left.
     bool pressingAWayOut() const;
 
 protected:

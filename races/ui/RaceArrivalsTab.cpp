@@ -155,9 +155,9 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
 {
     if (clockExists(session().Db, slag, urNr, dialog_.CurrentWeek))
         return Clock::Ready;
-    // A press on "Luk" or the close box: the close it brings asks for the clock and says why the
-    // window stays. Asked now, the clock dialog would take the press's release and the close with
-    // it, the window staying without a word.
+    // A press on "Luk": the close it brings asks for the clock and says why the window stays.
+    // Asked now, the clock dialog would take the press's release and the close with it, the
+    // window staying without a word.
     if (dialog_.pressingAWayOut())
         return Clock::AskedAtClose;
     // A clock without its information is asked for on the spot, for the week shown.
