@@ -589,6 +589,25 @@ TEST_F(RaceWindows, ATickedClassNeedsAStakeInTheSectionRow)
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_P AND NOT Kl_E"), 1);
 }
 
+// The refusal of a ticked class comes after the waiting events ran; when those closed the window
+// (Ctrl+F4 as the program sends keys), nothing is told for it.
+TEST_F(RaceWindows, ATickedClassWithoutAStakeTellsNothingOnceTheEventsClosedTheWindow)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, 0)");
+    QPointer<KapflyvningerDialog> dialog = open(club.addRace(12, "95 - Blå skema", Variant::null(), "Sektion"));
+    ASSERT_FALSE(dialog.isNull());
+    auto* kle = child<QCheckBox>(dialog, "KLE");
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+    QTest::mouseClick(kle, Qt::LeftButton, {}, QPoint(5, kle->height() / 2));
+    settle();
+    EXPECT_TRUE(dialog.isNull()) << "the window closed";
+    EXPECT_EQ(ui.texts(), QStringList());
+}
+
 TEST_F(RaceWindows, APrivateRaceTicksWithoutAStake)
 {
     club.exec("DELETE FROM Indskud");
