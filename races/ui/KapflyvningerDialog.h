@@ -113,7 +113,7 @@ private:
     RaceDialogState shared_;
 
     bool validating_ = false;
-    bool watchingActivation_ = false;
+    bool framed_ = false;
     bool activating_ = false;
     bool initialising_ = false;
     bool initAgain_ = false;
