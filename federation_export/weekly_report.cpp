@@ -14,7 +14,8 @@ namespace pv::fedexport {
 
 namespace {
 
-// The race filter of the national-flight choice, as the Part's statements append it.
+// The race filter of the national-flight choice (2: national flights only, 1: the others),
+// appended to each of the report's statements.
 QString lmuFilter(int valg)
 {
     if (valg == 2)

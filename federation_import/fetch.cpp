@@ -278,9 +278,10 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
             if (!runWork([&] { reply = net::httpGet(base + fetchName(request, club), net::defaultTimeouts(), work); }))
                 return {};
             if (!reply.ok() || reply.status != 200) {
-                // The next line says which failure it was: a refused certificate, a time-out, a
-                // reply too large or cut off, or the server's status (and its text, as before).
-                QString text = kNetFejl + QStringLiteral("\r\n") + net::failureLine(reply);
+                // The next line says which failure it was, naming the server: a refused
+                // connection or certificate, a time-out, a reply too large or cut off, or the
+                // server's status (and its text, as before).
+                QString text = kNetFejl + QStringLiteral("\r\n") + net::failureLineNamingServer(reply);
                 if (reply.ok() && !reply.reason.isEmpty())
                     text += QStringLiteral("\r\n\r\n") + text::fromAnsi(reply.reason) + QLatin1Char('.');
                 showFejl(ui, text);

@@ -80,6 +80,23 @@ QString decoded(const net::HttpReply& reply)
     return type.contains("utf-8") ? QString::fromUtf8(reply.body) : text::fromAnsi(reply.body);
 }
 
+// "Hentningen blev afbrudt: ..." naming the lofts left (their numbers, runs of numbers as "2-12").
+QString stoppedFetchText(const QList<int>& notFetched)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < notFetched.size();) {
+        qsizetype j = i;
+        while (j + 1 < notFetched.size() && notFetched[j + 1] == notFetched[j] + 1)
+            ++j;
+        runs << (j > i ? QStringLiteral("%1-%2").arg(notFetched[i]).arg(notFetched[j]) : QString::number(notFetched[i]));
+        i = j + 1;
+    }
+    QString lofts = runs.value(0);
+    if (runs.size() > 1)
+        lofts = runs.mid(0, runs.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" og ") + runs.last();
+    return QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag %1 er ikke hentet.").arg(lofts);
+}
+
 } // namespace
 
 bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QString& baseUrl, const QString& week,
@@ -98,14 +115,29 @@ bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QStr
         const bool batch = loftBoxText.isEmpty();
         // The week is one path segment whatever was typed: a "/" or a blank cannot change the path.
         const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(week));
-        for (dao::Recordset rs = lofts(db, loftBoxText, true); !rs.eof() && !work.cancelRequested(); rs.moveNext()) {
+        dao::Recordset rs = lofts(db, loftBoxText, true);
+        // A stop leaves the loft in progress and those after it: the user is told which.
+        const auto stopped = [&] {
+            QList<int> left;
+            for (; !rs.eof(); rs.moveNext())
+                left << CLng(rs.value(0));
+            work.setStatus(QString());
+            busy.say(ui, stoppedFetchText(left), QStringLiteral("Info"), Icon::Information);
+        };
+        for (; !rs.eof(); rs.moveNext()) {
+            if (work.cancelRequested()) {
+                stopped();
+                return true;
+            }
             work.setStatus(QStringLiteral("Importerer %1 %2").arg(CStr(rs.value(0)), CStr(NullToEmpty(rs.value(1)))));
             const QString url = base + QStringLiteral("api/export/%1/%2/%3")
                                            .arg(*club, FormatS(rs.value(0), QStringLiteral("000")), segment);
             const net::HttpReply reply = net::httpGet(url, net::defaultTimeouts(), &work);
-            if (reply.failure == net::HttpFailure::Cancelled)
-                break;
-            // The Part's text, then on the next line which failure it was, naming the server as
+            if (reply.failure == net::HttpFailure::Cancelled) {
+                stopped();
+                return true;
+            }
+            // The fetch's own failure text, then on the next line which failure it was, naming the server as
             // the uploads do.
             if (!reply.headArrived()) {
                 work.setStatus(QString());

@@ -20,7 +20,8 @@ namespace pv::members {
 // "Hent anmeldelser": for the chosen loft (the loft box's text) or every loft with a CHR number,
 // the entry text of `week` downloaded from `baseUrl` and booked by the entry import, each loft in
 // its own transaction. `work` shows the loft in progress and is where the user stops the run;
-// a stop, a failed request or an import answered Cancel ends the run and keeps the lofts before.
+// a stop, a failed request or an import answered Cancel ends the run and keeps the lofts before;
+// a stop says in one line which lofts were not fetched.
 // False only when the week is missing (the window then puts the focus in the week box).
 bool fetchEntries(dao::Database& db, Interaction& ui, LongWork& work, const QString& baseUrl, const QString& week,
                   const QString& loftBoxText, const std::function<void(bool)>& setBusy = [](bool) {});

@@ -55,6 +55,7 @@ MesterskaberDialog::MesterskaberDialog(const shell::RecordRequest& request, QWid
     pigeons_->fill();
     loadRow();
     forms::EnterAsTab(this);
+    forms::CenterForm(this);
     new forms::ActivationWatch(this, [this] { activate(); });
 }
 

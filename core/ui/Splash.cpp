@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "platform/forms/window_helpers.h"
 
+#include <QCloseEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
@@ -129,6 +130,11 @@ QString Splash::status() const
 int Splash::progress() const
 {
     return Status->value();
+}
+
+void Splash::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }
 
 QString Splash::forbund() const

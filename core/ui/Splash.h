@@ -22,6 +22,11 @@ public:
     QString status() const;
     QString forbund() const;
 
+protected:
+    // The splash has no way out of its own: a close request (its frame's close box, Alt+F4) is
+    // refused and the start goes on; start-up takes it down itself.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QLabel* Image1 = nullptr;
     QLabel* lblForbund = nullptr;

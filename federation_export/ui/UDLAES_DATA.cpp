@@ -142,7 +142,7 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
     }
     connect(cmdGennemse, &QPushButton::clicked, this, &UDLAES_DATA::cmdGennemse_Click);
     connect(Udlaes, &QPushButton::clicked, this, &UDLAES_DATA::Udlaes_Click);
-    host_ = new forms::LongWorkHost(this, nullptr, Command2, forms::LongWorkHost::CloseBox::Stops);
+    host_ = new forms::LongWorkHost(this, nullptr, Command2);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load.

@@ -109,7 +109,7 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
         if (target != folder_)
             setFolder(target);
     });
-    host_ = new forms::LongWorkHost(this, nullptr, Command1, forms::LongWorkHost::CloseBox::Stops);
+    host_ = new forms::LongWorkHost(this, nullptr, Command1);
     // While a run waits, the host takes the click as a request to stop.
     connect(Command1, &QPushButton::clicked, this, [this] {
         if (!host_->isRunning())

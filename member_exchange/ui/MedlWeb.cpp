@@ -90,7 +90,7 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     setTabOrder(cmdExportStat, chkStartSeason);
     setTabOrder(chkStartSeason, cmdClose);
 
-    host_ = new forms::LongWorkHost(this, lblProcessing, cmdClose, forms::LongWorkHost::CloseBox::Stops);
+    host_ = new forms::LongWorkHost(this, lblProcessing, cmdClose);
     connect(cmdImport, &QPushButton::clicked, this, &MedlWeb::cmdImport_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, [this] {
         upload(chkStartSeason->isChecked() ? QStringLiteral("reset") : QStringLiteral("update"), QStringLiteral("basic"));

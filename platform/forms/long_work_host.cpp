@@ -7,12 +7,11 @@
 
 namespace pv::forms {
 
-LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel, CloseBox closeBox)
+LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel)
     : QObject(window)
     , window_(window)
     , status_(status)
     , cancelButton_(cancel)
-    , closeBox_(closeBox)
 {
     if (cancel) {
         connect(cancel, &QAbstractButton::clicked, this, [this] {
@@ -83,11 +82,10 @@ bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::Close:
-        // For a wait on a server the close box is a way out like "Luk" and Esc: it stops the wait,
-        // and the window stays to say how the work ended.
+        // The close box is a way out like the cancel button and Esc: it stops the work, and the
+        // window stays to say how the work ended.
         if (watched == window_) {
-            if (closeBox_ == CloseBox::Stops)
-                requestCancel();
+            requestCancel();
             event->ignore();
             return true;
         }

@@ -16,10 +16,9 @@ namespace pv::forms {
 // Runs long work on the window's thread and is the window the work sees (LongWork). While the
 // work runs:
 //   - yield() lets the windows paint and handles what the user does in the meantime;
-//   - a click on the cancel button, or Esc anywhere in the window, asks the work to stop (and the
-//     window's close box too, for a window that waits on a server: CloseBox::Stops): the work sees
-//     it at its next cancelRequested(), that is within one step (a wait on a server,
-//     net::httpExchange, within one slice of its wait);
+//   - a click on the cancel button, Esc anywhere in the window, or the window's close box asks the
+//     work to stop: the work sees it at its next cancelRequested(), that is within one step (a wait
+//     on a server, net::httpExchange, within one slice of its wait);
 //   - the window refuses to close, and the other controls of the window take no mouse clicks or
 //     keys, so nothing the work relies on changes under it; the cancel button stays usable;
 //   - a second start (run() again, from a click that came in during a yield) is refused;
@@ -29,9 +28,7 @@ namespace pv::forms {
 class LongWorkHost : public QObject, public LongWork {
     Q_OBJECT
 public:
-    enum class CloseBox { Refused, Stops };
-    LongWorkHost(QWidget* window, QLabel* status = nullptr, QAbstractButton* cancel = nullptr,
-                 CloseBox closeBox = CloseBox::Refused);
+    LongWorkHost(QWidget* window, QLabel* status = nullptr, QAbstractButton* cancel = nullptr);
     ~LongWorkHost() override;
 
     // Runs `work` to its end (or its first exception, which passes on). Returns false, without
@@ -55,7 +52,6 @@ private:
     QPointer<QWidget> window_;
     QPointer<QLabel> status_;
     QPointer<QAbstractButton> cancelButton_;
-    CloseBox closeBox_ = CloseBox::Refused;
     bool running_ = false;
     bool cancel_ = false;
 };

@@ -150,7 +150,7 @@ TEST_F(BackupDialog, TotalWithAWindowOpenIsRefused)
     EXPECT_TRUE(session().Db.isOpen());
 }
 
-TEST_F(BackupDialog, LukAndEscStopATotalCopyAndTheDialogStays)
+TEST_F(BackupDialog, LukEscAndTheCloseBoxStopATotalCopyAndTheDialogStays)
 {
     Backup* dialog = nullptr;
     std::function<void()> press;
@@ -166,11 +166,11 @@ TEST_F(BackupDialog, LukAndEscStopATotalCopyAndTheDialogStays)
     d.show();
     auto* luk = child<QPushButton>(&d, QStringLiteral("cmdLuk"));
     for (const std::function<void()>& key : std::initializer_list<std::function<void()>>{
-             [luk] { luk->click(); }, [&d] { QTest::keyClick(&d, Qt::Key_Escape); }}) {
+             [luk] { luk->click(); }, [&d] { QTest::keyClick(&d, Qt::Key_Escape); }, [&d] { EXPECT_FALSE(d.close()); }}) {
         press = key;
         child<QPushButton>(&d, QStringLiteral("cmdGem"))->click();
     }
-    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(stopped, 3);
     EXPECT_TRUE(d.isVisible());
     luk->click(); // no copy runs: it closes
     EXPECT_FALSE(d.isVisible());

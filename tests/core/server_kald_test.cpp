@@ -5,6 +5,7 @@
 #include "platform/net/http_client.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/scripted_long_work.h"
 #include "tests/support/test_certificates.h"
 
 #include <QJsonDocument>
@@ -172,6 +173,40 @@ TEST_F(ServerKaldTest, RefusedConnectionLeavesTheSendText)
     EXPECT_EQ(FejlTekst(), kUdfoerelse
                                + QStringLiteral("\r\nDer kunne ikke oprettes forbindelse til serveren (127.0.0.1:%1).")
                                      .arg(port));
+}
+
+// A stopped upload says whether its data had gone out whole: stopped while the server reads
+// nothing (a body larger than every buffer on the way cannot all go out), nothing was handed
+// over; stopped while the server waits after reading it all, the data may have arrived.
+TEST_F(ServerKaldTest, AStoppedUploadSaysWhetherItsDataHadGoneOut)
+{
+    QTcpServer deaf; // takes connections (the system does) and never reads from them
+    ASSERT_TRUE(deaf.listen(QHostAddress::LocalHost, 0));
+    FakeReply silent;
+    silent.silent = true;
+    server.setDefaultReply(silent);
+
+    test::ScriptedLongWork before;
+    before.cancelAtYield(3);
+    const ServiceReply cut = ServiceExchange(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()),
+                                             QStringLiteral("/api/upload"), QStringLiteral("POST"),
+                                             QByteArray(64 * 1024 * 1024, 'x'), &before);
+    EXPECT_EQ(cut.outcome, ServiceReply::Outcome::Cancelled);
+    EXPECT_EQ(stoppedUploadText(cut, QStringLiteral("sekretariatet")),
+              QStringLiteral("Overførslen blev afbrudt, før data var sendt: intet er overført til sekretariatet."));
+
+    test::ScriptedLongWork after;
+    after.onYield([&](int) {
+        if (!server.requests().isEmpty())
+            after.requestCancel();
+    });
+    const ServiceReply sent = ServiceExchange(server.baseUrl(), QStringLiteral("/api/upload"), QStringLiteral("POST"),
+                                              ServerKaldBody(QStringLiteral("data")), &after);
+    EXPECT_EQ(sent.outcome, ServiceReply::Outcome::Cancelled);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].body, ServerKaldBody(QStringLiteral("data")));
+    EXPECT_EQ(stoppedUploadText(sent, QStringLiteral("sekretariatet")),
+              QStringLiteral("Overførslen blev afbrudt, efter at data var sendt: sekretariatet kan have modtaget dem."));
 }
 
 TEST_F(ServerKaldTest, HttpsVerifiesTheCertificate)

@@ -1,4 +1,5 @@
 #include "tests/core/club_fixture.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/waits.h"
@@ -311,6 +312,32 @@ TEST(LogonDialog, WrongEntryIsRefusedAndMayBeTriedAgain)
     EXPECT_EQ(child<QLineEdit>(&dialog, "txtPassword")->echoMode(), QLineEdit::Password);
 }
 
+// The splash has no way out of its own: a close request from the desktop (Alt+F4 to the window
+// manager, as its close box asks too) is refused, and the splash stays until start-up takes it
+// down.
+TEST(SplashWindow, ACloseRequestFromTheDesktopIsRefused)
+{
+    WindowStartupUi windows;
+    windows.showSplash(QStringLiteral("DK"), QString());
+    Splash* splash = windows.splash();
+    ASSERT_TRUE(showActive(splash));
+    struct CloseRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Close;
+            return false;
+        }
+    } requests;
+    splash->installEventFilter(&requests);
+    ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+F4")));
+    EXPECT_TRUE(waitForEvent([&] { return requests.count > 0; })) << "the window manager asked nothing of the splash";
+    QApplication::processEvents();
+    EXPECT_TRUE(splash->isVisible());
+    windows.closeSplash();
+    EXPECT_EQ(windows.splash(), nullptr);
+}
+
 class StartupWindows : public StartupTest {};
 
 TEST_F(StartupWindows, LogonDialogAtStartRefusedThenAccepted)
@@ -513,8 +540,7 @@ TEST_F(FolderPicker, AFolderIsListedWithoutOpeningItsFiles)
         // when it says the folder is loaded.
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         emit tree->doubleClicked(model->index(sub("a")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.contains({sub("a")}) && model->rowCount(model->index(sub("a"))) == 1; },
-                                    test::kEventWaitMs));
+        EXPECT_TRUE(waitForEvent([&] { return loaded.contains({sub("a")}) && model->rowCount(model->index(sub("a"))) == 1; }));
         tree->expand(model->index(sub("a")));
         tree->grab(); // the view asks for what it shows
         EXPECT_EQ(picker.path(), sub("a"));
@@ -564,10 +590,10 @@ TEST_F(FolderPicker, OpensOnTheBoxsDisketteFolderInViewAndOkReturnsIt)
         ASSERT_NE(picker, nullptr);
         auto* tree = child<QTreeView>(picker, "Folder");
         auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-        inView = QTest::qWaitFor([&] {
+        inView = waitForEvent([&] {
             const QRect row = tree->visualRect(model->index(disk));
             return row.isValid() && tree->viewport()->rect().contains(row);
-        }, test::kEventWaitMs);
+        });
         shown = child<QLabel>(picker, "lblSti")->toolTip();
         const QRect other = tree->visualRect(model->index(QDir(program.path()).absoluteFilePath("A39")));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, other.center()); // only highlighted

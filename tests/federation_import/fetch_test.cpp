@@ -7,6 +7,8 @@
 #include "tests/support/fake_web_server.h"
 #include "tests/support/scripted_long_work.h"
 
+#include <QTcpServer>
+
 namespace pv::fedimport {
 namespace {
 
@@ -285,14 +287,15 @@ TEST_F(GetDataWebTest, SectionDownloads)
         {"over 2048 bytes in chunks", inChunks, text::fromAnsi(big), {}},
         {"Windows-1252 letters", FakeReply::ok("SEK \xC6r\xF8 \xC5"), QStringLiteral("SEK Ærø Å"), {}},
         {"empty", FakeReply::ok(""), {}, "Den læste fil er tom."},
+        // The failure lines name the server (%1).
         {"404 with reason", FakeReply::error(404, "Not Found"), {},
-         fejl + "Serveren svarede med HTTP-status 404.\r\n\r\nNot Found."},
-        {"404 without reason", FakeReply::error(404, ""), {}, fejl + "Serveren svarede med HTTP-status 404."},
-        {"cut before its length", cut, {}, fejl + "Forbindelsen til serveren blev afbrudt."},
-        {"stall until the time-out", stall, {}, fejl + "Serveren svarede ikke inden for 1 sekund."},
-        {"trickle past the deadline", trickle, {}, fejl + "Serverens svar var ikke modtaget helt inden for 1 sekund."},
-        {"chunks without end", endless, {}, fejl + "Serverens svar var for stort."},
-        {"announces 93 GiB", huge, {}, fejl + "Serverens svar var for stort."},
+         fejl + "Serveren svarede med HTTP-status 404 (%1).\r\n\r\nNot Found."},
+        {"404 without reason", FakeReply::error(404, ""), {}, fejl + "Serveren svarede med HTTP-status 404 (%1)."},
+        {"cut before its length", cut, {}, fejl + "Forbindelsen til serveren blev afbrudt (%1)."},
+        {"stall until the time-out", stall, {}, fejl + "Serveren svarede ikke inden for 1 sekund (%1)."},
+        {"trickle past the deadline", trickle, {}, fejl + "Serverens svar var ikke modtaget helt inden for 1 sekund (%1)."},
+        {"chunks without end", endless, {}, fejl + "Serverens svar var for stort (%1)."},
+        {"announces 93 GiB", huge, {}, fejl + "Serverens svar var for stort (%1)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,10 +310,23 @@ TEST_F(GetDataWebTest, SectionDownloads)
         const FetchResult r = fetch(kSektionsdata, Source::Url, server.baseUrl() + QStringLiteral("/sek"));
         EXPECT_EQ(r.text, c.text);
         EXPECT_TRUE(r.record.isEmpty());
-        EXPECT_EQ(ui.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const QString message = c.message.contains(QLatin1String("%1"))
+                                    ? c.message.arg(QStringLiteral("127.0.0.1:%1").arg(server.port()))
+                                    : c.message;
+        EXPECT_EQ(ui.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         EXPECT_EQ(server.lastRequest().target, QByteArray("/sek/SEK007.DAT"));
         EXPECT_TRUE(generelt(QStringLiteral("DataImporteret")).isNull());
     }
+
+    // No server at the address: the line names the address that refused.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_TRUE(fetch(kSektionsdata, Source::Url, QStringLiteral("http://127.0.0.1:%1/sek").arg(port)).text.isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList{fejl + QStringLiteral("Der kunne ikke oprettes forbindelse til serveren (127.0.0.1:%1).").arg(port)});
 }
 
 TEST_F(GetDataWebTest, FederationDataOutsideDenmarkIsDownloadedFromTheServiceAddress)

@@ -75,8 +75,7 @@ TEST_F(DialogTest, OpensWholeOnTheScreenWithNoDefaultButtonAndNamesTheDisketteFo
     d.activateWindow();
     ASSERT_TRUE(test::waitForWindowActive(&d));
     // Placed again once the window manager has framed it, as it is first painted.
-    EXPECT_TRUE(QTest::qWaitFor([&d] { return d.screen()->availableGeometry().contains(d.frameGeometry()); },
-                                test::kEventWaitMs))
+    EXPECT_TRUE(test::waitForEvent([&d] { return d.screen()->availableGeometry().contains(d.frameGeometry()); }))
         << "its buttons are on the screen";
     for (const char* name : {"Indlaes", "Command1"})
         EXPECT_FALSE(child<QPushButton>(d, name)->isDefault()) << name;

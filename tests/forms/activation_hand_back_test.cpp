@@ -1,6 +1,6 @@
 #include "platform/forms/activation_hand_back.h"
 #include "tests/support/desktop_keys.h"
-#include "tests/support/waits.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,7 +20,7 @@ namespace {
 // as it has the activation, else whatever has it when the wait is over.
 QWidget* settledActiveWindow(QWidget* expected)
 {
-    QTest::qWaitFor([expected] { return QApplication::activeWindow() == expected; }, test::kEventWaitMs);
+    (void)test::waitForEvent([expected] { return QApplication::activeWindow() == expected; });
     return QApplication::activeWindow();
 }
 
@@ -28,7 +28,7 @@ QWidget* settledActiveWindow(QWidget* expected)
 bool activated(QWidget* window)
 {
     window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, test::kEventWaitMs);
+    return test::waitForEvent([window] { return QApplication::activeWindow() == window; });
 }
 
 // A dialog over the main window, closed by "OK" (after a message box closed by `boxKey`) or by

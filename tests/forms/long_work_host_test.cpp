@@ -48,11 +48,9 @@ TEST_F(LongWorkHostTest, CancelButtonEscOrCloseBoxIsSeenWithinOneStep)
         {"Esc", [](PlatformDemoDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"close box", [](PlatformDemoDialog& d) { EXPECT_FALSE(d.close()); }},
     };
-    // A window that waits on a server takes its close box as a stop too.
-    LongWorkHost stopping{&dialog, dialog.lblProcessing, dialog.cmdCancel, LongWorkHost::CloseBox::Stops};
     for (const auto& way : ways) {
         int stoppedAt = -1;
-        ASSERT_TRUE(stopping.run([&](LongWork& work) {
+        ASSERT_TRUE(host.run([&](LongWork& work) {
             stoppedAt = stepsUntilCancel(work, 10, [&](int step) {
                 if (step == 3)
                     QTimer::singleShot(0, &dialog, [&] { way.press(dialog); });
@@ -82,7 +80,6 @@ TEST_F(LongWorkHostTest, ASecondStartIsRefusedAndTheWindowStaysOpenWhileWorkRuns
         });
         work.yield();
         EXPECT_TRUE(host.isRunning());
-        EXPECT_FALSE(work.cancelRequested()) << "a close box refused stops nothing by default";
     }));
     EXPECT_FALSE(secondAccepted);
     EXPECT_FALSE(secondStarted);

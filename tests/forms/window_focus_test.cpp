@@ -90,9 +90,8 @@ TEST_P(FirstFocus, AWindowOpensWithTheKeyboardInItsFirstControl)
         window->show();
         window->activateWindow();
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [window] { return QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()); },
-        test::kEventWaitMs));
+    ASSERT_TRUE(test::waitForEvent(
+        [window] { return QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()); }));
     QApplication::processEvents();
     if (o.moreTabs > 0) {
         const auto arrows = window->findChild<QTabBar*>()->findChildren<QToolButton*>();

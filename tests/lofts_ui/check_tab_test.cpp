@@ -7,6 +7,7 @@
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
 #include "platform/value/dates.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/system_fakes.h"
 
 #include <QCheckBox>
@@ -193,7 +194,7 @@ TEST_F(CheckGrids, DateBoxTypingAndItsCheck)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     ui.setNextAnswer(Answer::Ok);
     test::typeKeys("3102");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui.calls().isEmpty(); }, test::kEventWaitMs));
+    EXPECT_TRUE(test::waitForEvent([this] { return !ui.calls().isEmpty(); }));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ugyldig dato.")});
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text(), QStringLiteral("31-02-25"));

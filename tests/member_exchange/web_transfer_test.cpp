@@ -156,19 +156,54 @@ TEST_F(WebTransfer, StoppedByTheUserOrByACancelledImport)
     EXPECT_EQ(booked(), (QStringList{"Slag 3", "Slag 5"}));
     EXPECT_EQ(work.statuses().last(), QString());
 
-    // Stopped while the server stalls: no message, nothing more.
-    m.club.exec(QStringLiteral("DELETE FROM Deltagere"));
-    ui.clear();
+    // Stopped while the server stalls on a loft: one line names that loft and those after it;
+    // the lofts before stay.
     FakeReply stall;
     stall.silent = true;
-    test::FakeWebServer stalled;
-    stalled.setDefaultReply(stall);
+    const struct {
+        int answered; // lofts answered before the stalled one
+        QString message;
+        QStringList booked;
+    } stops[] = {
+        {0, QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag 3, 5 og 12 er ikke hentet."), {}},
+        {1, QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag 5 og 12 er ikke hentet."), {"Slag 3"}},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.answered);
+        m.club.exec(QStringLiteral("DELETE FROM Deltagere"));
+        ui.clear();
+        test::FakeWebServer stalled;
+        stalled.setDefaultReply(stall);
+        for (int i = 0; i < stop.answered; ++i)
+            stalled.enqueue(FakeReply::ok(entries(3)));
+        test::ScriptedLongWork w;
+        w.onYield([&](int) {
+            if (stalled.requests().size() > stop.answered)
+                w.requestCancel();
+        });
+        for (int i = 0; i <= stop.answered; ++i)
+            ui.setNextAnswer(Answer::Ok); // each loft's summary, then the stop
+        EXPECT_TRUE(fetchEntries(m.club.db, ui, w, stalled.baseUrl(), QStringLiteral("25"), QString()));
+        EXPECT_EQ(stalled.requests().size(), stop.answered + 1);
+        EXPECT_EQ(ui.last().text, stop.message);
+        EXPECT_EQ(ui.last().title, QStringLiteral("Info"));
+        EXPECT_EQ(w.statuses().last(), QString());
+        EXPECT_EQ(booked(), stop.booked);
+    }
+
+    // The chosen loft alone, the run of lofts after it as one span.
+    for (int loft : {13, 14, 15})
+        m.addLoft(loft, QStringLiteral("Slag %1").arg(loft), QStringLiteral("DK%1").arg(loft));
+    const qsizetype requested = server.requests().size();
     test::ScriptedLongWork w;
-    w.cancelAtYield(2);
-    EXPECT_TRUE(fetchEntries(m.club.db, ui, w, stalled.baseUrl(), QStringLiteral("25"), QString()));
-    EXPECT_TRUE(ui.calls().isEmpty());
-    EXPECT_EQ(w.statuses(), (QStringList{"Importerer 3 Slag 3", ""}));
-    EXPECT_TRUE(booked().isEmpty());
+    w.requestCancel(); // before the first request
+    answer({Answer::Ok});
+    EXPECT_TRUE(fetchEntries(m.club.db, ui, w, server.baseUrl(), QStringLiteral("25"), QStringLiteral("5 - Slag 5")));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag 5 er ikke hentet."));
+    answer({Answer::Ok});
+    EXPECT_TRUE(fetchEntries(m.club.db, ui, w, server.baseUrl(), QStringLiteral("25"), QString()));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag 3, 5 og 12-15 er ikke hentet."));
+    EXPECT_EQ(server.requests().size(), requested);
 }
 
 TEST_F(WebTransfer, ReplyDecodedByItsContentType)

@@ -95,8 +95,9 @@ TEST_F(MedlWebDialog, FetchFromTheMenuShowsTheLoftInProgress)
 }
 
 // "Luk", or Esc, pressed again and again while the server keeps the fetch waiting: the fetch's
-// waits take each at once, the fetch stops with nothing booked and nothing said, and the dialog
-// stays open (it refuses to close while its work runs); the next "Luk" closes it.
+// waits take each at once, the fetch stops with nothing booked and says once which lofts it did
+// not fetch, and the dialog stays open (it refuses to close while its work runs); the next "Luk"
+// closes it.
 TEST_F(MedlWebDialog, LukOrEscAgainAndAgainDuringTheFetchStopItAndTheNextLukCloses)
 {
     // The fixture's patient time-outs: the presses come once the request has reached the server,
@@ -110,6 +111,7 @@ TEST_F(MedlWebDialog, LukOrEscAgainAndAgainDuringTheFetchStopItAndTheNextLukClos
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(p.key);
+        ui.clear();
         holdNextFetch();
         const qsizetype requested = server.requests().size();
         MedlWeb d;
@@ -128,12 +130,13 @@ TEST_F(MedlWebDialog, LukOrEscAgainAndAgainDuringTheFetchStopItAndTheNextLukClos
             }
         });
         person.start(10);
+        ui.setNextAnswer(Answer::Ok);
         child<QPushButton>(&d, "cmdImport")->click();
         person.stop();
         EXPECT_EQ(pressedWhileFetching, 5);
         EXPECT_TRUE(d.isVisible()) << "the fetch stops; the dialog stays";
         EXPECT_EQ(child<QLabel>(&d, "lblProcessing")->text(), QString());
-        EXPECT_EQ(ui.texts(), QStringList());
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Hentningen blev afbrudt: anmeldelserne for slag 3 er ikke hentet.")});
         QTest::mouseClick(child<QPushButton>(&d, "cmdClose"), Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
     }

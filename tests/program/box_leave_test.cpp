@@ -74,20 +74,20 @@ public:
         ASSERT_NE(menu, nullptr) << caption.toStdString();
         person::bringToFront(bar);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kEventWaitMs))
+        ASSERT_TRUE(waitForEvent([] { return QApplication::activePopupWidget() != nullptr; }))
             << "the menu " << caption.toStdString() << " did not open";
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kEventWaitMs));
+        ASSERT_TRUE(waitForEvent([] { return QApplication::activePopupWidget() == nullptr; }));
     }
 
     // A popup opened in the box by `open` (its context menu, its list) and closed by Esc.
     static void popUpAndEsc(const std::function<void()>& open)
     {
         open();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, kEventWaitMs))
+        ASSERT_TRUE(waitForEvent([] { return QApplication::activePopupWidget() != nullptr; }))
             << "nothing popped up";
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, kEventWaitMs));
+        ASSERT_TRUE(waitForEvent([] { return QApplication::activePopupWidget() == nullptr; }));
     }
 
     // A right-click on `w` from the X server, as a person's: the window system makes it the
@@ -104,7 +104,7 @@ public:
     {
         ui->setNextAnswer(Answer::Ok);
         QTimer::singleShot(0, [] { interaction().message(Message{QStringLiteral("Bemærk"), {}, Buttons::OkOnly, Icon::None}); });
-        ASSERT_TRUE(QTest::qWaitFor([this] { return ui->texts().contains(QStringLiteral("Bemærk")); }, kEventWaitMs));
+        ASSERT_TRUE(waitForEvent([this] { return ui->texts().contains(QStringLiteral("Bemærk")); }));
         ui->clear();
     }
 
@@ -125,7 +125,7 @@ public:
             SCOPED_TRACE(l.name);
             ui->clear();
             l.look();
-            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+            EXPECT_TRUE(waitForEvent([box] { return QApplication::focusWidget() == box; }))
                 << "the keyboard is in " << focusedName().toStdString();
             EXPECT_EQ(ui->texts(), QStringList());
         }
@@ -149,7 +149,7 @@ public:
             ui->setNextAnswer(Answer::Ok);
             m.move();
             EXPECT_EQ(ui->texts(), QStringList{refusal});
-            EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+            EXPECT_TRUE(waitForEvent([box] { return QApplication::focusWidget() == box; }))
                 << "the keyboard is in " << focusedName().toStdString();
             EXPECT_EQ(box->selectedText(), box->text());
         }
@@ -197,8 +197,7 @@ TEST_F(BoxLeave, TheWeekBoxsListIsNoLeave)
     person::type(week, QStringLiteral("33"));
     popUpAndEsc([] { person::key(Qt::Key_Down, Qt::AltModifier); });
     EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_TRUE(QTest::qWaitFor([week] { return week->isAncestorOf(QApplication::focusWidget()) || week->hasFocus(); },
-                                kEventWaitMs));
+    EXPECT_TRUE(waitForEvent([week] { return week->isAncestorOf(QApplication::focusWidget()) || week->hasFocus(); }));
     ui->setNextAnswer(Answer::Ok);
     person::key(Qt::Key_Tab);
     EXPECT_EQ(ui->texts().size(), 1);
@@ -257,14 +256,14 @@ TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
         person::typeKeys(QString::fromUtf8(c.typed));
         QApplication::processEvents();
         EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved opdatering af kapflyvning.")});
-        ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs))
+        EXPECT_TRUE(waitForEvent([box] { return QApplication::focusWidget() == box; }))
             << "the keyboard is in " << focusedName().toStdString();
         EXPECT_EQ(spy.visited, QStringList());
         EXPECT_EQ(box->text(), before);
     }
     // The date or time emptied (an empty box does not move on by itself), or the next station
-    // chosen by Down, then a click on "En kontantpræmie pr. slag": the click is the move the refusal takes
-    // back, so the box it landed on stays as it was.
+    // chosen by Down, then a click on "En kontantpræmie pr. slag": the click is the move the
+    // refusal takes back, so the box it landed on stays as it was.
     auto* klz = person::find<QCheckBox>(window, QString::fromUtf8("EnKontPræmiePrSlag"));
     const auto emptied = [](QWidget* box) {
         person::type(box, QString());
@@ -306,8 +305,7 @@ TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
             person::click(klz);
             QApplication::processEvents();
             EXPECT_EQ(ui->texts(), c.told);
-            ASSERT_TRUE(QTest::qWaitFor([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); },
-                                        kEventWaitMs))
+            EXPECT_TRUE(waitForEvent([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); }))
                 << "the keyboard is in " << focusedName().toStdString();
             EXPECT_EQ(spy.visited, QStringList());
         }

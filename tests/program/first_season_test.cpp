@@ -268,7 +268,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     person::menu(main, 'f', 'i');
     ASSERT_EQ(ui->texts().last(), QString::fromUtf8("Importen er færdig"));
     // The closed dialog hands the keyboard back to the main window: no click is needed.
-    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kEventWaitMs));
+    EXPECT_TRUE(waitForEvent([main] { return QApplication::activeWindow() == main; }));
     EXPECT_EQ(rows("SELECT Forening FROM Generelt"), Rows{{"217"}});
     EXPECT_EQ(rows("SELECT COUNT(*), COUNT(CHR) FROM Slag"), (Rows{{"12", "12"}}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Stationer"), Rows{{"6"}});
@@ -479,7 +479,7 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     QDir().mkpath(backupFolder);
     // The week box has the cursor as the dialog opens, "Total" selected: the week is typed over it.
     const auto weekIn = [&](backup::Backup* d, const char* button) {
-        EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() == QStringLiteral("Uge"); }, kEventWaitMs)) << focusedName().toStdString();
+        EXPECT_TRUE(waitForEvent([] { return focusedName() == QStringLiteral("Uge"); })) << focusedName().toStdString();
         person::typeKeys(QStringLiteral("20"));
         EXPECT_EQ(person::find<QComboBox>(d, QStringLiteral("Uge"))->currentText(), QStringLiteral("20"));
         person::type(person::find(d, QStringLiteral("txtDestination")), backupFolder);

@@ -115,7 +115,7 @@ TEST_P(NewRecordOpens, WithTypingInItsFirstBox)
     auto* box = person::find<QLineEdit>(record, QString::fromLatin1(c.firstBox));
     ASSERT_NE(box, nullptr);
     // The window settles as it opens, before a person's first key.
-    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, kEventWaitMs)) << focusedName().toStdString();
+    EXPECT_TRUE(waitForEvent([box] { return QApplication::focusWidget() == box; })) << focusedName().toStdString();
     typeKeys(QString::fromLatin1(c.typed));
     EXPECT_EQ(box->text(), QString::fromLatin1(c.typed)) << "typed over what the box held";
 }

@@ -98,7 +98,7 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
     auto* controller = person::find<QLineEdit>(loft, QStringLiteral("vacKontrollant"));
     ASSERT_TRUE(box && controller);
     const auto keyboardIn = [](QWidget* w) {
-        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }, kEventWaitMs);
+        return waitForEvent([w] { return QApplication::focusWidget() == w; });
     };
 
     const auto refusedOnce = [&](const char* how, const std::function<void()>& leave) {
@@ -107,7 +107,7 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
         ui->setNextAnswer(Answer::Ok);
         leave();
         // The full date's own Enter comes as a posted key.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs));
+        EXPECT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); }));
         EXPECT_TRUE(keyboardIn(box)) << "the keyboard is in " << focusedName().toStdString();
         EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Ugyldig dato.")});
         EXPECT_EQ(box->text(), QStringLiteral("31-02-26"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/waits.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
@@ -105,7 +105,7 @@ inline void movePointer(QWidget* w, QPoint at)
         arrival.target = w->mapToGlobal(to);
         qApp->installEventFilter(&arrival);
         QTest::mouseMove(w, to);
-        const bool arrived = QTest::qWaitFor([&arrival] { return arrival.arrived; }, kEventWaitMs);
+        const bool arrived = waitForEvent([&arrival] { return arrival.arrived; });
         qApp->removeEventFilter(&arrival);
         EXPECT_TRUE(arrived) << "the pointer never reached " << w->objectName().toStdString();
     };
@@ -221,8 +221,9 @@ inline void menu(QWidget* mainWindow, char menuLetter, char entryLetter)
 // Runs `act` on the modal dialog of class T once it is up, from inside its own event loop: set
 // it before the key or click that opens the dialog.
 template <typename T>
-void whenModal(std::function<void(T*)> act, int waitMs = kEventWaitMs)
+void whenModal(std::function<void(T*)> act)
 {
+    const int waitMs = eventWaitMs();
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
@@ -238,6 +239,7 @@ void whenModal(std::function<void(T*)> act, int waitMs = kEventWaitMs)
             timer->stop();
             timer->deleteLater();
             delete clock;
+            noteWait(false);
             ADD_FAILURE() << "no " << T::staticMetaObject.className() << " came up";
         }
     });

@@ -1,6 +1,11 @@
 // Every window of the program as a person first sees it: on the screen, its columns and tabs in
 // view. With PEL_WINDOW_SHOTS set to a folder, each window is also saved there as a picture.
 #include "core/ui/program_icon.h"
+#include "core/ui/Splash.h"
+#include "core/ui/startup_windows.h"
+#include "lofts/ring_chooser.h"
+#include "platform/forms/window_registry.h"
+#include "races/ui/Uroplysn.h"
 #include "core/window_kinds.h"
 #include "federation_export/ui/UDLAES_DATA.h"
 #include "federation_import/ui/INDLAES_DATA.h"
@@ -10,6 +15,9 @@
 #include "tests/program/whole_program.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,10 +41,13 @@ protected:
         installProgram();
     }
 
-    // The main window at a size of an ordinary screen, on a club with the long names clubs have.
-    void open()
+    // The main window at a size of an ordinary screen, on a club with the long names clubs have;
+    // `asStarted` sees the main window as it opened.
+    void open(const std::function<void()>& asStarted = {})
     {
         start();
+        if (asStarted)
+            asStarted();
         appl->resize(1024, 740);
         exec("UPDATE Generelt SET Forening = '217'");
         const char* lofts[] = {"Jens Hansen og Søn", "Hanne og Per Lund", "Søren Østergaard Christensen"};
@@ -171,6 +183,38 @@ protected:
         return checked;
     }
 
+    // Waits until the window `w` stands in the middle of its screen in its frame; fails the test
+    // when it never does.
+    static void expectInTheMiddleOfTheScreen(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->objectName().toStdString());
+        const auto off = [w] { return w->frameGeometry().center() - w->screen()->availableGeometry().center(); };
+        // Placed as it shows, and once more when its frame is round it.
+        (void)waitForEvent([&] { return w->isVisible() && off().manhattanLength() <= 2; });
+        EXPECT_LE(off().manhattanLength(), 2) << "off by " << off().x() << "," << off().y();
+    }
+
+    // Opens the dialog named `name` by `open` (set up before it, as a person's click or key is),
+    // expects it in the middle of the screen and closes it by its cancel.
+    static void expectDialogInTheMiddle(const QString& name, const std::function<void()>& open)
+    {
+        bool seen = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (seen || !d || d->objectName() != name || !d->isVisible())
+                return;
+            seen = true;
+            expectInTheMiddleOfTheScreen(d);
+            d->reject();
+        });
+        look.start(5);
+        open();
+        look.stop();
+        EXPECT_TRUE(seen) << name.toStdString() << " never came up";
+    }
+
     // The frame around a child window; its size is the window's opening size until a person
     // changes it.
     static QSize frameSize(QWidget* window) { return window->parentWidget()->size(); }
@@ -260,29 +304,43 @@ TEST_F(WindowLayout, EveryRecordWindowOpensShowingItsColumnsAndTabs)
     }
 }
 
-// A loft opened by "Rediger" in Vis > Slag comes up in the middle of the main window's area, as a
-// race does, on a small screen and a wide one (the main window at their sizes), whatever windows
-// stand there already.
-TEST_F(WindowLayout, ALoftOpensInTheMiddleAsARaceDoes)
+// Every window that centres itself opens in the middle: the record and list windows in the main
+// window's area (on a small screen and a wide one, the main window at their sizes, a loft opened
+// while another stands open), the main window, the splash and the dialogs on the screen, each as
+// a person opens it.
+TEST_F(WindowLayout, EveryWindowThatCentresItselfOpensInTheMiddle)
 {
-    open();
-    auto expectInTheMiddle = [this](QWidget* window, const QSize& screen) {
+    folder.write(QStringLiteral("QVN.INI"), "[Import]\r\nKelvorRemoteStrike=True\r\nSystem=Kelvor\r\n");
+    {
+        // The splash as start-up shows it.
+        WindowStartupUi startup;
+        startup.showSplash(QStringLiteral("DK"), QString());
+        expectInTheMiddleOfTheScreen(startup.splash());
+        startup.closeSplash();
+    }
+    open([this] { expectInTheMiddleOfTheScreen(appl.get()); });
+    exec("UPDATE Generelt SET KelvorVersion = 2");
+    // The main window was centred as it opened; moved into a corner, a dialog over it that is
+    // not centred itself would stand in its middle, not the screen's.
+    appl->move(0, 0);
+    ASSERT_TRUE(waitForEvent([&] { return appl->frameGeometry().topLeft() == QPoint(0, 0); }));
+
+    const auto inTheMiddleOfTheArea = [this](QWidget* window, const QSize& screen) {
         SCOPED_TRACE(window->objectName().toStdString());
         QMdiSubWindow* frame = frameOf(window);
         ASSERT_NE(frame, nullptr);
         const QPoint middle = QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).center();
         // The window is placed as it shows and once more when it has opened.
-        (void)QTest::qWaitFor([&] { return (frame->geometry().center() - middle).manhattanLength() <= 2; },
-                              kEventWaitMs);
+        (void)waitForEvent([&] { return (frame->geometry().center() - middle).manhattanLength() <= 2; });
         const QPoint off = frame->geometry().center() - middle;
         EXPECT_LE(off.manhattanLength(), 2) << screen.width() << "x" << screen.height() << ": off by " << off.x()
                                             << "," << off.y();
     };
     for (const QSize& screen : {QSize(1024, 768), QSize(1280, 800)}) {
         appl->resize(screen);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return appl->size() == screen; }, kEventWaitMs));
-        // Two lofts, the second opened while the first stands open, then the race.
-        for (const auto& [list, rows] : {std::pair{"Slag", 2}, std::pair{"Kapflyvninger", 1}}) {
+        ASSERT_TRUE(waitForEvent([&] { return appl->size() == screen; }));
+        // Two lofts, the second opened while the first stands open, the race, the championship.
+        for (const auto& [list, rows] : {std::pair{"Slag", 2}, std::pair{"Kapflyvninger", 1}, std::pair{"Mesterskaber", 1}}) {
             appl->menuEntry(QString::fromLatin1(list))->trigger();
             QWidget* listWindow = activeChild();
             ASSERT_NE(listWindow, nullptr) << list;
@@ -292,14 +350,75 @@ TEST_F(WindowLayout, ALoftOpensInTheMiddleAsARaceDoes)
                 person::click(person::find(listWindow, QStringLiteral("cmdEdit")));
                 QWidget* record = activeChild();
                 ASSERT_TRUE(record && record != listWindow && !opened.contains(record)) << list;
-                expectInTheMiddle(record, screen);
+                inTheMiddleOfTheArea(record, screen);
                 opened << record;
             }
             for (QWidget* record : opened)
-                person::click(person::find(record, QStringLiteral("Command1")));
+                forms::unloadForm(record);
+            forms::unloadForm(listWindow);
             QApplication::processEvents();
         }
+        // The stakes window and the print form.
+        appl->menuEntry(QStringLiteral("Indskud"))->trigger();
+        QWidget* stakes = activeChild();
+        ASSERT_NE(stakes, nullptr);
+        inTheMiddleOfTheArea(stakes, screen);
+        forms::unloadForm(stakes);
+        registry.runCommand(commands::Udskriv);
+        QWidget* printForm = activeChild();
+        ASSERT_NE(printForm, nullptr);
+        inTheMiddleOfTheArea(printForm, screen);
+        forms::unloadForm(printForm);
+        QApplication::processEvents();
     }
+
+    // The dialogs, each left by its cancel at once.
+    expectDialogInTheMiddle(QStringLiteral("NyKapfl"), [&] {
+        appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+        person::click(person::find(activeChild(), QStringLiteral("cmdNew")));
+    });
+    unloadAllForms();
+    expectDialogInTheMiddle(QStringLiteral("Udskrivbox"), [&] {
+        registry.runCommand(commands::Udskriv);
+        QWidget* printForm = activeChild();
+        auto* tabs = person::find<QTabWidget>(printForm, QStringLiteral("MainTab"));
+        QWidget* raceTab = person::find(printForm, QStringLiteral("KapflTab"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(raceTab)).center());
+        QApplication::processEvents();
+        person::clickCell(person::find<QTableView>(raceTab, QStringLiteral("DBGrid")), 0, 1);
+        person::click(person::find(raceTab, QStringLiteral("Command7")));
+    });
+    unloadAllForms();
+    expectDialogInTheMiddle(QStringLiteral("IMPORT_RESULTATER"), [&] { person::menu(appl.get(), 'f', 'd'); });
+    // The remote-strike dialog, over the timing import.
+    bool remoteAsked = false;
+    person::whenModal<timing::IMPORT_RESULTATER>([&](timing::IMPORT_RESULTATER* d) {
+        person::type(person::find<QComboBox>(d, QStringLiteral("Uge"))->lineEdit(), QStringLiteral("20"));
+        expectDialogInTheMiddle(QStringLiteral("KelvorRemoteStrikeDialog"),
+                                [&] { person::click(person::find(d, QStringLiteral("btnOk(1)"))); });
+        remoteAsked = true;
+        d->reject();
+    });
+    person::menu(appl.get(), 'f', 'd');
+    EXPECT_TRUE(remoteAsked);
+    expectDialogInTheMiddle(QStringLiteral("INDLAES_DATA"), [&] { person::menu(appl.get(), 'f', 'i'); });
+    expectDialogInTheMiddle(QStringLiteral("UDLAES_DATA"), [&] { person::menu(appl.get(), 'f', 'e'); });
+    const std::pair<QString, QString> entries[] = {{commands::mnuEksporterSlagadm, QStringLiteral("EksportSlagadm")},
+                                                   {commands::mnuMedlWeb, QStringLiteral("MedlWeb")},
+                                                   {commands::mnuGemBackup, QStringLiteral("Backup")}};
+    for (const auto& [entry, name] : entries)
+        expectDialogInTheMiddle(name, [&] { appl->menuEntry(entry)->trigger(); });
+    // The ring chooser, as the race window's entry by serial asks it, and the clock's details, as
+    // its arrivals ask them, over the race window.
+    expectDialogInTheMiddle(QString::fromUtf8("VælgRingnummer"), [&] {
+        (void)registry.host<lofts::RingNumberChooser>().choose({QStringLiteral("217-26-0001"), QStringLiteral("217-25-0001")});
+    });
+    QWidget* race = openRecordDialog("Show_KapflyvningList");
+    ASSERT_NE(race, nullptr);
+    expectDialogInTheMiddle(QStringLiteral("Uroplysn"), [&] {
+        races::Uroplysn ask(QStringLiteral("Jens Hansen og Søn"), QStringLiteral("1"), Variant(20), race);
+        ask.exec();
+    });
     EXPECT_EQ(ui->texts(), QStringList());
 }
 

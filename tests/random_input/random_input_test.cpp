@@ -51,9 +51,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -684,6 +687,40 @@ TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("3167: Posten er slettet."))) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
+}
+
+// With many windows side by side a child window's frame is too narrow for its close box: the pass
+// leaves such a window by its other ways ("Luk", the program's end), as a person does.
+TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(800, 600);
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        main.show();
+        QPointer<QWidget> window;
+        const RandomWindow narrow{QStringLiteral("narrow"),
+                                  [&] {
+                                      window = new QWidget;
+                                      window->setObjectName(QStringLiteral("Narrow"));
+                                      auto* luk = new QPushButton(QStringLiteral("&Luk"), window);
+                                      QMdiSubWindow* frame = area->addSubWindow(window);
+                                      frame->setAttribute(Qt::WA_DeleteOnClose);
+                                      QObject::connect(luk, &QPushButton::clicked, frame, &QWidget::close);
+                                      frame->show();
+                                      frame->setMinimumSize(0, 0);
+                                      frame->resize(29, 300);
+                                  },
+                                  [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+        for (const QString& failure : input.run(narrow, seed, 0))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
 }
 
 // The program's main window: its close (the program's end) closes every other window.

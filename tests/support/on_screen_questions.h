@@ -2,7 +2,7 @@
 
 #include "tests/support/desktop_keys.h"
 #include "tests/support/scripted_interaction.h"
-#include "tests/support/waits.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,6 +34,7 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         layout->addWidget(new QLabel(call.text, &box));
         QElapsedTimer clock;
         clock.start();
+        const int waitMs = eventWaitMs();
         QTimer answer;
         bool pressed = false;
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
@@ -42,7 +43,8 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
                 pressed = pressOnDesktop(QStringLiteral("Escape"));
                 if (!pressed)
                     box.reject();
-            } else if (clock.elapsed() > kEventWaitMs) {
+            } else if (clock.elapsed() > waitMs) {
+                noteWait(false);
                 ADD_FAILURE() << "the question \"" << call.text.toStdString() << "\" never took the keyboard";
                 box.reject();
             }

@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -146,15 +147,11 @@ bool usable(const QWidget* w)
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
 }
 
-// A click on the close box of a child window's frame, where the style draws it: the press
-// takes the focus from the box being typed in, as a person's click does. A message shown on the
-// press takes the release, as the box on the screen would (`questions` counts those answered).
-void clickCloseBox(QMdiSubWindow* frame, const int& questions)
+// Where the close box of a child window's frame is, in the frame: nowhere when the frame is too
+// narrow to draw one that a click reaches (many windows side by side), or when the frame has no
+// title bar (maximised, minimised: then its close is the way).
+std::optional<QPoint> closeBoxOf(QMdiSubWindow* frame)
 {
-    if (frame->isMaximized() || frame->isMinimized()) {
-        frame->close();
-        return;
-    }
     QStyleOptionTitleBar option;
     option.initFrom(frame);
     option.subControls = QStyle::SC_All;
@@ -167,15 +164,39 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
     const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
     option.rect = QRect(border, border, frame->width() - 2 * border, height);
     const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame);
+    if (box.isEmpty() || !option.rect.contains(box)
+        || frame->style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, box.center(), frame)
+               != QStyle::SC_TitleBarCloseButton)
+        return std::nullopt;
+    return box.center();
+}
+
+// Whether a person can close the window by its frame's close box.
+bool hasCloseBox(QWidget* window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    return !frame || frame->isMaximized() || frame->isMinimized() || closeBoxOf(frame).has_value();
+}
+
+// A click on the close box of a child window's frame, where the style draws it: the press
+// takes the focus from the box being typed in, as a person's click does. A message shown on the
+// press takes the release, as the box on the screen would (`questions` counts those answered).
+void clickCloseBox(QMdiSubWindow* frame, const int& questions)
+{
+    const std::optional<QPoint> box = closeBoxOf(frame);
+    if (frame->isMaximized() || frame->isMinimized() || !box) {
+        frame->close();
+        return;
+    }
     QPointer<QMdiSubWindow> alive(frame);
     // The frame acts on the control the pointer is over, known from its moves.
-    QMouseEvent move(QEvent::MouseMove, QPointF(box.center()), frame->mapToGlobal(QPointF(box.center())), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(*box), frame->mapToGlobal(QPointF(*box)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(frame, &move);
     const int asked = questions;
-    QTest::mousePress(frame, Qt::LeftButton, {}, box.center());
+    QTest::mousePress(frame, Qt::LeftButton, {}, *box);
     if (alive && questions == asked)
-        QTest::mouseRelease(frame, Qt::LeftButton, {}, box.center());
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, *box);
 }
 
 } // namespace
@@ -778,7 +799,10 @@ bool RandomInput::tryWayOut()
             luk = b;
     const int way = way_;
     // A modal window keeps the main window from the user: the program's end is no way out of it.
-    const bool applies = way == 1   ? qobject_cast<QDialog*>(window) != nullptr
+    // A frame too narrow for its close box (many windows side by side) draws none: Esc, "Luk"
+    // and the keys still close it.
+    const bool applies = way == 0   ? hasCloseBox(window)
+                         : way == 1 ? qobject_cast<QDialog*>(window) != nullptr
                          : way == 2 ? !window->isModal()
                          : way == 3 ? luk != nullptr
                                     : true;
@@ -811,8 +835,8 @@ bool RandomInput::tryWayOut()
         return true;
     }
     if (working || busy(window)) {
-        // Long work keeps its window by design, and "Luk" or Esc stop the work: the next way is
-        // tried at a later step, once the work had its turn, as a person tries again.
+        // Long work keeps its window by design, and "Luk", Esc or the close box stop the work: the
+        // next way is tried at a later step, once the work had its turn, as a person tries again.
         if (++busyWays_ > kClosingLimit) {
             fail(QStringLiteral("the long work of %1 does not stop by its cancel").arg(where(window)));
             way_ = kWays;

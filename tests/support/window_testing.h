@@ -2,7 +2,7 @@
 
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
-#include "tests/support/waits.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QList>
@@ -45,7 +45,7 @@ T* child(const QObject* in, const char* name)
 // Fails the test when it never comes.
 inline void waitForKeyboard()
 {
-    if (!QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, kEventWaitMs))
+    if (!waitForEvent([] { return QApplication::activeWindow() != nullptr; }))
         ADD_FAILURE() << "no window of the program has the keyboard";
 }
 
@@ -53,7 +53,7 @@ inline void waitForKeyboard()
 // come asynchronously, from the server and the window manager, and late on a loaded machine.
 [[nodiscard]] inline bool waitForWindowActive(QWidget* window)
 {
-    return QTest::qWaitForWindowActive(window, kEventWaitMs);
+    return noteWait(QTest::qWaitForWindowActive(window, eventWaitMs()));
 }
 
 // Shows `window` and activates it as a desktop does (through the window manager), then waits until
@@ -67,20 +67,18 @@ inline void waitForKeyboard()
 
 [[nodiscard]] inline bool waitForWindowExposed(QWidget* window)
 {
-    return QTest::qWaitForWindowExposed(window, kEventWaitMs);
+    return noteWait(QTest::qWaitForWindowExposed(window, eventWaitMs()));
 }
 
 // Wait until `window` is the active child of the main window `frame` with the keyboard in it, as a
 // person finds a window just opened.
 [[nodiscard]] inline bool waitForActiveChild(forms::MdiFrame& frame, QWidget* window)
 {
-    return QTest::qWaitFor(
-        [&frame, window] {
-            QWidget* focus = QApplication::focusWidget();
-            return frame.isActiveWindow() && frame.activeChild() == window && focus
-                && (focus == window || window->isAncestorOf(focus));
-        },
-        kEventWaitMs);
+    return waitForEvent([&frame, window] {
+        QWidget* focus = QApplication::focusWidget();
+        return frame.isActiveWindow() && frame.activeChild() == window && focus
+            && (focus == window || window->isAncestorOf(focus));
+    });
 }
 
 // Types `text` key by key into whatever has the focus at each key (a grid opens its editor).

@@ -25,6 +25,7 @@ public:
     bool failFetch = false;
     bool closed = false;
     bool filesDeleted = false;
+    bool failDelete = false;
     bool finalPass = true;
 
     QString systemName() const override { return QStringLiteral("Kelvor"); }
@@ -50,7 +51,10 @@ public:
             return Booking::Stop;
         if (f[0] == "X")
             throw ImportError(QStringLiteral("Feltet slagnummer er ikke et tal."));
-        if (f[0] == "U") {
+        // "B": a booking of the loft's clock that leaves its result code in the status line.
+        if (f[0] == "B")
+            run.work().setStatus(QStringLiteral("-1"));
+        if (f[0] == "U" || f[0] == "B") {
             run.state().UrSlagFilter << QString::fromUtf8(f[1]);
             run.RegSlag(QString::fromUtf8(f[1]));
             run.state().DataIndlaest = true;
@@ -69,7 +73,12 @@ public:
         return Booking::Skipped;
     }
     void close() override { closed = true; }
-    void deleteTransferFiles() override { filesDeleted = true; }
+    void deleteTransferFiles() override
+    {
+        if (failDelete)
+            throw ImportError(QStringLiteral("Overførselsfilen kunne ikke slettes."));
+        filesDeleted = true;
+    }
 
 private:
     int next_ = 0;
@@ -374,6 +383,36 @@ TEST_F(FinalPassTest, ReleaseWarningNotRepeatedAfterTheBookingWarned)
     ui.setNextAnswer(Answer::Ok);
     ImportRun(form, warned, setup).run();
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indlæsning afsluttet.")});
+}
+
+// An error after the records (in the final pass, or as the transfer files go) rolls back or ends
+// the run with its message, and the status line no longer speaks of the work in progress.
+TEST_F(FinalPassTest, AnErrorAfterTheRecordsLeavesTheStatusLineEmpty)
+{
+    addRows({{k88, "R1", -1}});
+    const struct {
+        const char* name;
+        bool calcFails;
+        bool deleteFails;
+        const char* message;
+    } cases[] = {
+        {"final pass", true, false, "Beregningen fejlede."},
+        {"transfer files", false, true, "Overførselsfilen kunne ikke slettes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        source = MemorySource();
+        source.records = {"B Hansen"};
+        source.finalPass = c.calcFails;
+        source.failDelete = c.deleteFails;
+        FlightCalc failing = [](const calc::FlyvetidInput&) -> calc::FlyvetidOutput {
+            throw ImportError(QStringLiteral("Beregningen fejlede."));
+        };
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_EQ(run(ImportKind::Results, c.calcFails ? failing : scripted()), RunEnd::Failed);
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(work.statuses().last(), QString());
+    }
 }
 
 TEST_F(FinalPassTest, WithoutClockDataNothingIsRecomputed)

@@ -169,43 +169,51 @@ TEST_F(DialogTest, OlderKelvorVersionNeverReadsRemoteStrike)
     EXPECT_FALSE(requests[0].remoteStrike);
 }
 
+// While the import runs its window stays and takes no other command; "Annuller" and the close
+// box each stop it.
 TEST_F(DialogTest, WhileRunningCloseAndSecondStartAreRefusedAndCancelIsSeen)
 {
-    IMPORT_RESULTATER d;
-    child<QRadioButton>(d, QStringLiteral("Tipes"))->click();
-    typeWeek(d, QStringLiteral("05"));
-    d.show();
-    int fetches = 0;
-    during = [&](LongWork& work) {
-        ++fetches;
-        EXPECT_TRUE(d.ImportRunning());
-        EXPECT_EQ(ok(d, 0)->text(), QStringLiteral("&Annuller"));
-        EXPECT_FALSE(ok(d, 1)->isVisible());
-        for (const char* off : {"ElSystem", "KommPort", "Uge", "btnCancel"})
-            EXPECT_FALSE(child<QWidget>(d, QString::fromUtf8(off))->isEnabled()) << off;
-        d.close();
-        work.yield();
-        EXPECT_TRUE(d.isVisible()) << "closing is refused";
-        child<QPushButton>(d, QStringLiteral("btnCancel"))->click();
-        EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(child<QRadioButton>(d, QStringLiteral("Kelvor")), Qt::LeftButton);
-        EXPECT_TRUE(child<QRadioButton>(d, QStringLiteral("Tipes"))->isChecked());
-        EXPECT_FALSE(d.CancelRequested());
-        QTest::mouseClick(ok(d, 0), Qt::LeftButton);
-        work.yield();
-        EXPECT_TRUE(d.CancelRequested());
-        return work.cancelRequested() ? ImportSource::Fetched::Cancelled : ImportSource::Fetched::Ready;
+    const std::pair<const char*, std::function<void(IMPORT_RESULTATER&)>> ways[] = {
+        {"Annuller", [](IMPORT_RESULTATER& d) { QTest::mouseClick(ok(d, 0), Qt::LeftButton); }},
+        {"close box", [](IMPORT_RESULTATER& d) { d.close(); }},
     };
-    ui.setNextAnswer(Answer::Ok);
-    QTest::mouseClick(ok(d, 0), Qt::LeftButton);
-    EXPECT_EQ(fetches, 1) << "the cancel click started no second import";
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indlæsning annulleret.")});
-    EXPECT_FALSE(d.ImportRunning());
-    EXPECT_EQ(ok(d, 0)->text(), QStringLiteral("Indlæs &anmeldelser"));
-    EXPECT_TRUE(ok(d, 1)->isVisibleTo(&d));
-    EXPECT_TRUE(child<QWidget>(d, QStringLiteral("btnCancel"))->isEnabled());
-    d.close();
-    EXPECT_FALSE(d.isVisible());
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        ui.clear();
+        IMPORT_RESULTATER d;
+        child<QRadioButton>(d, QStringLiteral("Tipes"))->click();
+        typeWeek(d, QStringLiteral("05"));
+        d.show();
+        int fetches = 0;
+        during = [&](LongWork& work) {
+            ++fetches;
+            EXPECT_TRUE(d.ImportRunning());
+            EXPECT_EQ(ok(d, 0)->text(), QStringLiteral("&Annuller"));
+            EXPECT_FALSE(ok(d, 1)->isVisible());
+            for (const char* off : {"ElSystem", "KommPort", "Uge", "btnCancel"})
+                EXPECT_FALSE(child<QWidget>(d, QString::fromUtf8(off))->isEnabled()) << off;
+            child<QPushButton>(d, QStringLiteral("btnCancel"))->click();
+            EXPECT_TRUE(d.isVisible());
+            QTest::mouseClick(child<QRadioButton>(d, QStringLiteral("Kelvor")), Qt::LeftButton);
+            EXPECT_TRUE(child<QRadioButton>(d, QStringLiteral("Tipes"))->isChecked());
+            EXPECT_FALSE(d.CancelRequested());
+            stop(d);
+            work.yield();
+            EXPECT_TRUE(d.isVisible()) << "closing is refused";
+            EXPECT_TRUE(d.CancelRequested());
+            return work.cancelRequested() ? ImportSource::Fetched::Cancelled : ImportSource::Fetched::Ready;
+        };
+        ui.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(ok(d, 0), Qt::LeftButton);
+        EXPECT_EQ(fetches, 1) << "the cancel click started no second import";
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indlæsning annulleret.")});
+        EXPECT_FALSE(d.ImportRunning());
+        EXPECT_EQ(ok(d, 0)->text(), QStringLiteral("Indlæs &anmeldelser"));
+        EXPECT_TRUE(ok(d, 1)->isVisibleTo(&d));
+        EXPECT_TRUE(child<QWidget>(d, QStringLiteral("btnCancel"))->isEnabled());
+        d.close();
+        EXPECT_FALSE(d.isVisible());
+    }
 }
 
 TEST_F(DialogTest, SettingsRoundTrip)
