@@ -9,6 +9,7 @@
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
+#include "platform/shell/windows.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
 
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -319,21 +319,44 @@ void Appl::load()
     forms::CenterForm(this);
 }
 
+namespace {
+
+// The order the program's end asks its child windows in: the record windows first, then the
+// other windows, the lists last, each from the one active last. The windows that refuse a close
+// (a race whose check fails, unsaved stakes) are asked before those that never do, so a refusal
+// finds the others as they were.
+QList<QMdiSubWindow*> inClosingOrder(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(subs.begin(), subs.end());
+    const auto rank = [](const QMdiSubWindow* sub) {
+        QWidget* w = sub->widget();
+        if (dynamic_cast<shell::RecordWindow*>(w))
+            return 0;
+        return dynamic_cast<shell::ListWindow*>(w) ? 2 : 1;
+    };
+    std::stable_sort(subs.begin(), subs.end(),
+                     [&rank](const QMdiSubWindow* a, const QMdiSubWindow* b) { return rank(a) < rank(b); });
+    return subs;
+}
+
+} // namespace
+
 void Appl::closeEvent(QCloseEvent* event)
 {
-    // Every child may refuse (a race dialog whose check fails, unsaved stakes): the program then
-    // goes on. A record window may show its list again as it closes; that list is closed in the
-    // next round, and a child that refused is not asked twice.
-    QSet<QMdiSubWindow*> refused;
+    // Every child may refuse: the program then goes on, and no window after the refusing one is
+    // asked or closed. A record window may show its list again as it closes; that list is closed
+    // in the next round.
     for (int round = 0; round < 3; ++round) {
         bool closedOne = false;
-        for (QMdiSubWindow* sub : mdiArea()->subWindowList()) {
-            if (!sub->isVisible() || refused.contains(sub))
+        for (QMdiSubWindow* sub : inClosingOrder(mdiArea())) {
+            if (!sub->isVisible())
                 continue;
-            if (sub->close())
-                closedOne = true;
-            else
-                refused.insert(sub);
+            if (!sub->close()) {
+                event->ignore();
+                return;
+            }
+            closedOne = true;
         }
         if (!closedOne)
             break;

@@ -3,6 +3,7 @@
 #include "core/record_commands.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
@@ -34,7 +35,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,6 +61,7 @@ KapflyvningerDialog::KapflyvningerDialog(QWidget* parent) : QWidget(parent)
     forms::SetLeaveCheck(header_->Farvekode, [this] { return colourCodeLeft(); });
     forms::SetLeaveCheck(header_->DBCombo2, [this] { return stationLeft(); });
     load();
+    new forms::ActivationWatch(this, [this] { activate(); });
 }
 
 KapflyvningerDialog::~KapflyvningerDialog()
@@ -158,17 +159,10 @@ void KapflyvningerDialog::load()
 void KapflyvningerDialog::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (watchingActivation_)
-        return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        watchingActivation_ = true;
-        sub->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-            if (active == sub)
-                activate();
-        });
-        if (sub->mdiArea()->activeSubWindow() == sub)
-            activate();
+    // Its frame, the main window's child window that holds it, has no minimise button.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && !framed_) {
+        framed_ = true;
+        frame->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     }
 }
 
@@ -447,10 +441,9 @@ void KapflyvningerDialog::bringToFront()
 
 bool KapflyvningerDialog::pressingAWayOut() const
 {
-    // A press moves the focus before the control acts: on "Luk", or on the frame for its close box.
-    const QWidget* next = QApplication::focusWidget();
-    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && next
-        && (next == Command1 || (next == parentWidget() && qobject_cast<const QMdiSubWindow*>(next)));
+    // A press on "Luk" takes the focus before the button acts. A press on the frame's close box
+    // takes none: the keyboard stays in the cell, and the close on its release finds the row.
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && QApplication::focusWidget() == Command1;
 }
 
 bool KapflyvningerDialog::tryClose()

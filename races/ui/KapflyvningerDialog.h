@@ -47,8 +47,9 @@ public:
     QString CurrentFarvekode;
     const QString& currentRecord() const { return CurrentRecord; }
 
-    // Reads the race of CurrentRecord again and reloads the tab shown.
-    void InitKapflyvning();
+    // Reads the race of CurrentRecord again and reloads the tab shown. It lets pending events run:
+    // false when they closed or deleted the window, which the caller then leaves untouched.
+    [[nodiscard]] bool InitKapflyvning();
 
     // The record window contract, by which the dispatcher, the calculation and the print form
     // reach the dialog. savePendingEdits writes the pending edits of the race row (before the
@@ -57,7 +58,8 @@ public:
     shell::RecordKey key() const override { return raceKey(); }
     void bringToFront() override;
     void savePendingEdits() override;
-    void refresh() override { InitKapflyvning(); }
+    // Its callers touch the window no more, closed or not.
+    void refresh() override { (void)InitKapflyvning(); }
     bool tryClose() override;
 
     // What the tabs share: the race shown, its header and the operations across tabs.
@@ -74,8 +76,8 @@ public:
     bool ChkSportsduer();
     bool GemNySlipTid();
     void LoadForfald();
-    // True while a mouse press on one of the window's ways out ("Luk", its frame's close box)
-    // has moved the focus there and has not yet acted: the close it brings checks what is left.
+    // True while a mouse press on "Luk" has moved the focus there and the button has not yet
+    // acted: the close it brings checks what is left.
     bool pressingAWayOut() const;
 
 protected:
@@ -87,7 +89,7 @@ private:
     void buildWindow();
     void load();
     void activate();
-    void readRaceAgain();
+    [[nodiscard]] bool readRaceAgain();
     void chooseTab(int tab);
     void loadTab(int tab);
     void validateRace(forms::ValidateEvent* event);
@@ -111,7 +113,7 @@ private:
     RaceDialogState shared_;
 
     bool validating_ = false;
-    bool watchingActivation_ = false;
+    bool framed_ = false;
     bool activating_ = false;
     bool initialising_ = false;
     bool initAgain_ = false;

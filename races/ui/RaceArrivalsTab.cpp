@@ -74,13 +74,12 @@ void RaceArrivalsTab::connectControls()
     DB_Slag->installEventFilter(this);
     connect(DBGrid3, &forms::DataGrid::change, this, &RaceArrivalsTab::cellChanged);
     connect(DBGrid3, &forms::DataGrid::keyDown, this, [this](forms::KeyDownEvent& e) {
-        walkOnEnter(
-            DBGrid3, e,
-            [this](int column) {
-                const bool lastRow = DBGrid3->row() + 1 >= DBGrid3->rowCount() && !R3_deltagere->canFetchMore();
-                return arrivalGridEnter(column, lastRow);
-            },
-            dialog_.shared().GridKeyBusy);
+        const auto rule = [this](int column) {
+            const bool lastRow = DBGrid3->row() + 1 >= DBGrid3->rowCount() && !R3_deltagere->canFetchMore();
+            return arrivalGridEnter(column, lastRow);
+        };
+        // The last step: nothing of the tab is read after the walk, whose events may delete it.
+        (void)walkOnEnter(DBGrid3, e, rule, dialog_.shared().GridKeyBusy);
     });
     connect(DBGrid3, &forms::DataGrid::beforeColUpdate, this, &RaceArrivalsTab::checkCell);
     connect(DBGrid3, &forms::DataGrid::afterColUpdate, this, [this] { recomputeRow(rowInput()); });
@@ -156,9 +155,9 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
 {
     if (clockExists(session().Db, slag, urNr, dialog_.CurrentWeek))
         return Clock::Ready;
-    // A press on "Luk" or the close box: the close it brings asks for the clock and says why the
-    // window stays. Asked now, the clock dialog would take the press's release and the close with
-    // it, the window staying without a word.
+    // A press on "Luk": the close it brings asks for the clock and says why the window stays.
+    // Asked now, the clock dialog would take the press's release and the close with it, the
+    // window staying without a word.
     if (dialog_.pressingAWayOut())
         return Clock::AskedAtClose;
     // A clock without its information is asked for on the spot, for the week shown.

@@ -331,7 +331,8 @@ void RaceClocksTab::gridKey(forms::KeyDownEvent& event)
         return;
     DBGrid2->setCol(step.column);
     forms::SendKeysNumLock(QStringLiteral("{Down}"));
-    forms::letPendingEventsRun();
+    // The last step: nothing of the tab is read after the events, which may delete the window.
+    (void)forms::letPendingEventsRun(DBGrid2);
 }
 
 void RaceClocksTab::createClocks()

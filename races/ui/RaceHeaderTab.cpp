@@ -164,8 +164,9 @@ void RaceHeaderTab::connectBoxes()
     for (QCheckBox* box : {KLP, KLE, Slagspil}) {
         // Every tick is checked against the stakes, also one that showing a race makes.
         connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+            // The last step: nothing of the window is read after the check, whose events may delete it.
             if (state == Qt::Checked)
-                stakedBoxTicked(box);
+                (void)stakedBoxTicked(box);
         });
         connect(box, &QCheckBox::clicked, this, [box] {
             if (box->checkState() != Qt::Checked)
@@ -302,7 +303,7 @@ void RaceHeaderTab::markChanged(QWidget* box)
         binding->setDataChanged(true);
 }
 
-void RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
+bool RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
 {
     const StakedBox which = box == KLP ? StakedBox::KLP : (box == KLE ? StakedBox::KLE : StakedBox::Slagspil);
     std::optional<QString> refusal;
@@ -310,18 +311,21 @@ void RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
         refusal = stakeRefusal(session().Db, Regi->text(), which);
     } catch (const RuntimeError& e) {
         showError(e.text());
-        return;
+        return true;
     }
     if (!refusal) {
         moveOn(box);
-        return;
+        return true;
     }
     // Unticking is itself a change of the box, stored with the race.
     box->setCheckState(Qt::Unchecked);
     markChanged(box);
     moveOn(box);
-    forms::letPendingEventsRun();
+    // The events let run may close or delete the window: a closed window tells no refusal.
+    if (!forms::letPendingEventsRun(this) || !isVisible())
+        return false;
     msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
+    return true;
 }
 
 void RaceHeaderTab::raceKindEdited()

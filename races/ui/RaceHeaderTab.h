@@ -84,7 +84,9 @@ protected:
 private:
     void build(forms::DataControl* race);
     void connectBoxes();
-    void stakedBoxTicked(QCheckBox* box);
+    // A ticked class or loft game checked against the stakes; a refusal unticks it and is told
+    // after the pending events ran: false when they closed or deleted the window.
+    [[nodiscard]] bool stakedBoxTicked(QCheckBox* box);
     // Stores the race row with its prize boxes as they stand.
     void storePrizeRules();
     void raceKindEdited();

@@ -159,7 +159,8 @@ void RaceEntriesTab::gridKey(forms::KeyDownEvent& event)
         deleteByKey();
         return;
     }
-    walkOnEnter(DBGrid1, event, entryGridEnter, dialog_.shared().GridKeyBusy);
+    // The last step: nothing of the tab is read after the walk, whose events may delete it.
+    (void)walkOnEnter(DBGrid1, event, entryGridEnter, dialog_.shared().GridKeyBusy);
 }
 
 void RaceEntriesTab::deleteByKey()

@@ -30,22 +30,24 @@ std::optional<QString> KapflyvningerDialog::saveRaceShown()
     return std::nullopt;
 }
 
-void KapflyvningerDialog::InitKapflyvning()
+bool KapflyvningerDialog::InitKapflyvning()
 {
     // It lets pending events run, among which it may be asked again (a refresh, another race):
     // that read runs after this one, not inside it.
     if (initialising_) {
         initAgain_ = true;
-        return;
+        return true;
     }
     FlagGuard running(initialising_, this);
     do {
         initAgain_ = false;
-        readRaceAgain();
+        if (!readRaceAgain())
+            return false; // nothing of the window may be read now, its flags included
     } while (initAgain_);
+    return true;
 }
 
-void KapflyvningerDialog::readRaceAgain()
+bool KapflyvningerDialog::readRaceAgain()
 {
     const int shown = SSTab1->currentIndex();
     Session& s = session();
@@ -57,11 +59,12 @@ void KapflyvningerDialog::readRaceAgain()
     CheckRegi();
     header_->DBCombo2->setEditText(stationText(s.Db, header_->txtStation->text()));
     CalcAntal();
-    // The events let run may close the window: a closed window reads no tab again.
+    // The events let run may close the window, or delete it: a closed window reads no tab again.
     if (!forms::letPendingEventsRun(this) || !isVisible())
-        return;
+        return false;
     SSTab1->setCurrentIndex(TabGeneral);
     SSTab1->setCurrentIndex(shown);
+    return true;
 }
 
 std::optional<Message> KapflyvningerDialog::weekLeft()
@@ -92,7 +95,8 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
             colourBox->setEditText(CurrentFarvekode);
             OldFarvekode = CurrentFarvekode;
             try {
-                InitKapflyvning();
+                if (!InitKapflyvning())
+                    return std::nullopt; // the window went with the events the read let run
                 LoadForfald();
             } catch (const RuntimeError& e) {
                 showError(e.text());
@@ -129,7 +133,8 @@ std::optional<Message> KapflyvningerDialog::colourCodeLeft()
                 setCurrentRecord(found.key);
                 CurrentFarvekode = found.farvekode;
                 try {
-                    InitKapflyvning();
+                    if (!InitKapflyvning())
+                        return std::nullopt; // the window went with the events the read let run
                 } catch (const RuntimeError& e) {
                     showError(e.text());
                 }

@@ -128,12 +128,12 @@ std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave)
     return refusalMessage(leave.refusal);
 }
 
-void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::function<GridStep(int)>& rule,
+bool walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::function<GridStep(int)>& rule,
                  bool& gridKeyBusy)
 {
     if ((event.key != Qt::Key_Return && event.key != Qt::Key_Enter)
         || (event.modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-        return;
+        return true;
     event.key = 0;
     FlagGuard busy(gridKeyBusy, grid);
     try {
@@ -144,10 +144,11 @@ void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::f
             grid->setCol(step.column);
             forms::SendKeysNumLock(QStringLiteral("{Down}"));
         }
-        forms::letPendingEventsRun();
+        return forms::letPendingEventsRun(grid);
     } catch (const RuntimeError&) {
         // Any error ends the key silently, the grid walk flag cleared.
     }
+    return true;
 }
 
 void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event)

@@ -72,9 +72,10 @@ std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave);
 
 // Enter (without Shift, Ctrl or Alt) in the entries or arrivals grid goes where the grid's rule
 // says: another column of the row, or the row written and down to the next; F8 and other keys
-// are left to the grid's own handler.
-void walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::function<GridStep(int)>& rule,
-                 bool& gridKeyBusy);
+// are left to the grid's own handler. It lets pending events run: false when they deleted the
+// grid with its window, and the caller then returns at once.
+[[nodiscard]] bool walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event,
+                               const std::function<GridStep(int)>& rule, bool& gridKeyBusy);
 
 // Digits typed into a loft list of the clocks or loft-game tab find the loft of that number.
 void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event);

@@ -269,28 +269,57 @@ TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
         EXPECT_EQ(spy.visited, QStringList());
         EXPECT_EQ(box->text(), before);
     }
-    // The next station chosen by Down, then a click on "En kontantpræmie pr. slag": the click is
-    // the move the refusal takes back, so the box it landed on stays as it was.
-    auto* station = person::find<QComboBox>(window, QStringLiteral("DBCombo2"));
+    // The date or time emptied (an empty box does not move on by itself), or the next station
+    // chosen by Down, then a click on "En kontantpræmie pr. slag": the click is the move the
+    // refusal takes back, so the box it landed on stays as it was.
     auto* klz = person::find<QCheckBox>(window, QString::fromUtf8("EnKontPræmiePrSlag"));
-    const QString before = station->currentText();
-    const bool ticked = klz->isChecked();
-    person::click(station);
-    person::key(Qt::Key_Down);
-    ASSERT_NE(station->currentText(), before);
-    ui->clear();
-    ui->setNextAnswer(Answer::Ok);
-    {
-        FocusSpy spy(window, station);
-        person::click(klz);
-        QApplication::processEvents();
-        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved opdatering af kapflyvning.")});
-        EXPECT_TRUE(waitForEvent([station] { return station->isAncestorOf(QApplication::focusWidget()) || station->hasFocus(); }))
-            << "the keyboard is in " << focusedName().toStdString();
-        EXPECT_EQ(spy.visited, QStringList());
+    const auto emptied = [](QWidget* box) {
+        person::type(box, QString());
+        person::key(Qt::Key_Delete);
+    };
+    // An emptied date is stored as Null first, whose refusal says the engine's own words.
+    const QString refused = QStringLiteral("Fejl ved opdatering af kapflyvning.");
+    const QStringList nullRefused{QStringLiteral("Databasefejl: nej"), refused};
+    const struct {
+        const char* box;
+        std::function<void(QWidget*)> change;
+        QStringList told;
+    } clicks[] = {
+        {"Slipdato", emptied, nullRefused},
+        {"SlipTid", emptied, {refused}},
+        {"DBCombo2",
+         [](QWidget* box) {
+             person::click(box);
+             person::key(Qt::Key_Down);
+         },
+         {refused}},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.box);
+        QWidget* box = person::find(window, QString::fromUtf8(c.box));
+        const auto text = [box] {
+            auto* combo = qobject_cast<QComboBox*>(box);
+            return combo ? combo->currentText() : static_cast<QLineEdit*>(box)->text();
+        };
+        const QString before = text();
+        const bool ticked = klz->isChecked();
+        c.change(box);
+        ASSERT_NE(text(), before);
+        ui->clear();
+        for (qsizetype n = 0; n < c.told.size(); ++n)
+            ui->setNextAnswer(Answer::Ok);
+        {
+            FocusSpy spy(window, box);
+            person::click(klz);
+            QApplication::processEvents();
+            EXPECT_EQ(ui->texts(), c.told);
+            EXPECT_TRUE(waitForEvent([box] { return box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus(); }))
+                << "the keyboard is in " << focusedName().toStdString();
+            EXPECT_EQ(spy.visited, QStringList());
+        }
+        EXPECT_EQ(klz->isChecked(), ticked);
+        EXPECT_EQ(text(), before);
     }
-    EXPECT_EQ(klz->isChecked(), ticked);
-    EXPECT_EQ(station->currentText(), before);
     ASSERT_EQ(sqlite3_exec(session().Db.handle(), "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 

@@ -189,8 +189,8 @@ protected:
             exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr, [Ur nr], Døgn) "
                                    "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1, '01', 1 FROM Kapflyvninger")
                      .arg(n));
-        QWidget* list = fromMenu('v', 'k');
-        ASSERT_NE(list, nullptr);
+        list = fromMenu('v', 'k');
+        ASSERT_FALSE(list.isNull());
         person::click(person::find(list, QStringLiteral("cmdEdit")));
         race = activeChild();
         ASSERT_NE(race, list);
@@ -203,6 +203,7 @@ protected:
     QString speedShown(int row) const { return grid->model()->index(row, speed).data().toString(); }
 
     static constexpr int hjemkomst = 9, speed = 12, korrigeret = 18;
+    QPointer<QWidget> list; // the race list, which opened the race
     QWidget* race = nullptr;
     QTableView* grid = nullptr;
 };
@@ -266,7 +267,8 @@ TEST_F(Arrivals, EnterDoesNothingMoreOnceTheEventsAfterItClosedTheWindow)
 
 // A clock typed into "Urnr." that has no clock information in the week: the clock dialog comes
 // and is cancelled. Every way out then asks for the clock once more and, cancelled again, tells
-// once why the window stays, after the clock dialog's answer; the typed clock stays in its row.
+// once why the window stays, after the clock dialog's answer; the typed clock stays in its row,
+// and the race list stays where it stood (the program's end refused changes no window).
 // A person lets go of the mouse while the clock dialog is up: that release is lost to the window.
 enum class ClockWayOut { Luk, CloseBox, CtrlF4, CtrlW, Afslut };
 
@@ -368,6 +370,7 @@ TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
     ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
     ASSERT_EQ(ui->texts(), QStringList());
     QPointer<QWidget> window = race;
+    const QRect listFrame = list->parentWidget()->geometry();
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         ui->clear();
@@ -379,6 +382,9 @@ TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
         EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the clock asked for once, before any message";
         EXPECT_EQ(ui->texts(), QStringList{refusal});
         EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays";
+        ASSERT_FALSE(list.isNull()) << "the race list stays";
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->parentWidget()->geometry(), listFrame);
     }
     // Esc drops the typed clock, as the refusal says; then "Luk" closes without a question.
     ui->clear();

@@ -21,9 +21,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -475,6 +477,39 @@ using test::child;
 
 // ---- Race header --------------------------------------------------------------------------------
 
+// A race switch lets the waiting events run. When they close the window (Ctrl+F4 as the program
+// sends keys) and ask it to read its race again, the switch ends with the window: nothing of it is
+// read once it has gone, and nothing is said.
+TEST_F(RaceWindows, ASwitchWhoseEventsCloseTheWindowEndsWithIt)
+{
+    const int shown = club.addRace(19, "93 - Hvid skema");
+    club.addRace(19, "95 - Blå skema");
+    club.addRace(20, "93 - Hvid skema");
+    const struct {
+        const char *box, *typed;
+    } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
+    for (const auto& c : switches) {
+        SCOPED_TRACE(c.box);
+        QPointer<KapflyvningerDialog> dialog = open(shown);
+        ASSERT_FALSE(dialog.isNull());
+        auto* box = child<QComboBox>(dialog, c.box);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        ui.clear();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+        QMetaObject::invokeMethod(dialog, [d = dialog.data()] { d->refresh(); }, Qt::QueuedConnection);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(dialog.isNull()) << "the window closed";
+        EXPECT_EQ(ui.texts(), QStringList());
+    }
+}
+
+
 TEST_F(RaceWindows, LeavingTheColourCodeBoxSwitchesWithinTheWeek)
 {
     const int shown = club.addRace(22, "81 - Privat");
@@ -552,6 +587,25 @@ TEST_F(RaceWindows, ATickedClassNeedsAStakeInTheSectionRow)
     dialog->close();
     QApplication::processEvents();
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_P AND NOT Kl_E"), 1);
+}
+
+// The refusal of a ticked class comes after the waiting events ran; when those closed the window
+// (Ctrl+F4 as the program sends keys), nothing is told for it.
+TEST_F(RaceWindows, ATickedClassWithoutAStakeTellsNothingOnceTheEventsClosedTheWindow)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, 0)");
+    QPointer<KapflyvningerDialog> dialog = open(club.addRace(12, "95 - Blå skema", Variant::null(), "Sektion"));
+    ASSERT_FALSE(dialog.isNull());
+    auto* kle = child<QCheckBox>(dialog, "KLE");
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+    QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+    QTest::mouseClick(kle, Qt::LeftButton, {}, QPoint(5, kle->height() / 2));
+    settle();
+    EXPECT_TRUE(dialog.isNull()) << "the window closed";
+    EXPECT_EQ(ui.texts(), QStringList());
 }
 
 TEST_F(RaceWindows, APrivateRaceTicksWithoutAStake)
