@@ -12,6 +12,7 @@
 #include "races/race_header.h"
 #include "races/race_texts.h"
 #include "races/ui/KapflyvningerDialog.h"
+#include "platform/forms/read_only_refusal.h"
 #include "races/ui/RaceHeaderTab.h"
 #include "races/ui/race_tab_support.h"
 
@@ -24,7 +25,10 @@ std::optional<QString> KapflyvningerDialog::saveRaceShown()
 {
     try {
         R_Kapflyvning->updateRecord();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // A file that stores nothing says so once; the edits go and the switch goes on.
+        if (forms::tellReadOnlyRefusal(this, e))
+            return std::nullopt;
         return QStringLiteral("Fejl ved opdatering af kapflyvning.");
     }
     return std::nullopt;
