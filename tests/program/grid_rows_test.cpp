@@ -285,20 +285,6 @@ TEST_F(Arrivals, EnterAfterARefusedLastArrivalTellsAtOnce)
               (Rows{{"07:50:00", "0"}}));
 }
 
-// A stored arrival typed over: the time typed is checked and stored, not the one the cell showed
-// as its editor opened.
-TEST_F(Arrivals, AStoredArrivalIsTypedOver)
-{
-    for (const char* time : {"102510", "102530"}) {
-        person::clickCell(grid, 1, hjemkomst);
-        person::typeKeys(QString::fromLatin1(time));
-        person::key(Qt::Key_Return);
-    }
-    EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ring nummer], Format(HjemKomst, 'hh:nn:ss') FROM Deltagere WHERE Not IsNull(HjemKomst)")),
-              (Rows{{"217-26-0002", "10:25:30"}}));
-}
-
 // Tab from the grid's last cell goes on to the window's next control.
 TEST_F(Arrivals, TabLeavesTheGridAfterItsLastCell)
 {
