@@ -334,7 +334,8 @@ TEST_F(PrintsFrom, AWriteProtectedFileShowsTheMemberListOnTheScreen)
 struct Typing {
     const char* name;
     char list;                           // the "Vis" entry of the window's list
-    std::function<void(QWidget*)> type;  // typed into the window, twice over
+    std::function<void(QWidget*)> type;  // the keys typed
+    std::function<void(QWidget*)> then;  // what stores them, or leaves them
 };
 
 void typeInGrid(QWidget* window, const char* tab, const char* grid, int row, int column, const char* keys)
@@ -354,17 +355,23 @@ const Typing kTypings[] = {
      [](QWidget* w) {
          typeInGrid(w, "Duebestand", "DBGrid2", -1, 0, "");
          person::key(Qt::Key_F4);
+     },
+     [](QWidget*) {
          typeKeys(QStringLiteral("0007"));
          person::key(Qt::Key_Escape);
          person::key(Qt::Key_Escape);
      }},
-    {"ArrivalTime", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 9, "1025"); }},
-    {"ArrivalClock", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 11, "0"); }},
-    {"ReleaseTime", 'k',
+    {"ArrivalTime", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 9, "1025"); },
+     [](QWidget*) { person::key(Qt::Key_Return); }},
+    {"ArrivalClock", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 11, "0"); },
+     [](QWidget*) { person::key(Qt::Key_Escape); }},
+    {"EntrySerial", 'k',
      [](QWidget* w) {
-         typeInto(w, "SlipTid", "0800");
-         person::key(Qt::Key_Tab);
-     }},
+         person::showTab(w, QStringLiteral("Anmeldelse af duer"));
+         typeInto(w, "TastLnr", "0002");
+     },
+     [](QWidget*) { person::key(Qt::Key_Return); }},
+    {"ReleaseTime", 'k', [](QWidget* w) { typeInto(w, "SlipTid", "0800"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
 };
 
 class TypingOnAWriteProtectedFile : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<int> {};
@@ -374,7 +381,8 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
     const Typing& t = kTypings[GetParam()];
     startOn(FileState::WriteProtected, [] {
         exec("UPDATE Slag SET Temp = False WHERE Kodenr = 1"); // a loft of the lists
-        exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-0001', 'Jens Hansen', 'A', 1)"));
+        for (int n = 1; n <= 2; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1, 'X')").arg(n));
         exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
                                "SELECT '217-26-0001', RecordCounter, 20, 'Jens Hansen', 1 FROM Kapflyvninger"));
     });
@@ -382,15 +390,18 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
         return;
     QPointer<QWidget> window = edited(t.list);
     ASSERT_FALSE(window.isNull());
-    ASSERT_EQ(ui->texts(), QStringList());
-    ui->setNextAnswer(Answer::Ok);
-    t.type(window);
-    QApplication::processEvents();
-    EXPECT_EQ(ui->texts(), QStringList{reason(FileState::WriteProtected, data)});
-    ui->clear();
-    t.type(window);
-    QApplication::processEvents();
-    EXPECT_EQ(ui->texts(), QStringList()) << "once for the window";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "again" : "first");
+        if (round == 0)
+            ui->setNextAnswer(Answer::Ok);
+        t.type(window);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), round ? QStringList() : QStringList{reason(FileState::WriteProtected, data)});
+        ui->clear();
+        t.then(window);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList()) << "once for the window";
+    }
     person::leave(appl.get(), window, WayOut::CtrlF4);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(ui->texts(), QStringList());
