@@ -39,8 +39,8 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 // setText, never as the editor opens on the stored text, so typing aids act on what is typed),
 // error and lostFocus, mouseUp; clicked and doubleClicked come from QAbstractItemView. A refusal
 // by a Before... handler is also reported through error with kCancelledByHandler; a failed write
-// through error with the database layer's number. The grid shows the error's text through the interaction
-// service unless the handler clears showMessage.
+// through error with the database layer's number. The grid shows the error's text through the
+// interaction service unless the handler clears showMessage.
 //
 // A click with Ctrl held (and neither Shift nor Alt) leaves the cursor where it is: the dialog's
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.

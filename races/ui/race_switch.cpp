@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
@@ -12,7 +13,6 @@
 #include "races/race_header.h"
 #include "races/race_texts.h"
 #include "races/ui/KapflyvningerDialog.h"
-#include "platform/forms/read_only_refusal.h"
 #include "races/ui/RaceHeaderTab.h"
 #include "races/ui/race_tab_support.h"
 

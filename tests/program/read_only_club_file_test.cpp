@@ -371,7 +371,12 @@ const Typing kTypings[] = {
          typeInto(w, "TastLnr", "0002");
      },
      [](QWidget*) { person::key(Qt::Key_Return); }},
-    {"ReleaseTime", 'k', [](QWidget* w) { typeInto(w, "SlipTid", "0800"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
+    {"ReleaseTime", 'k', [](QWidget* w) { typeInto(w, "SlipTid", "0"); },
+     [](QWidget*) {
+         typeKeys(QStringLiteral("800"));
+         // The whole time moves on by itself; the box, shown as stored, holds no one.
+         EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() != QStringLiteral("SlipTid"); }, kEventWaitMs));
+     }},
 };
 
 class TypingOnAWriteProtectedFile : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<int> {};
@@ -399,6 +404,7 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
         EXPECT_EQ(ui->texts(), round ? QStringList() : QStringList{reason(FileState::WriteProtected, data)});
         ui->clear();
         t.then(window);
+        ASSERT_FALSE(HasFailure());
         QApplication::processEvents();
         EXPECT_EQ(ui->texts(), QStringList()) << "once for the window";
     }
