@@ -2,6 +2,7 @@
 
 #include "calculation/flight_time.h"
 #include "core/validators.h"
+#include "platform/dao/dao_error.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -152,7 +153,9 @@ bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& s
 {
     try {
         saveRace();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        if (dao::isReadOnlyRefusal(e))
+            throw;
         showError(QStringLiteral("Fejl ved opdatering af kapflyvning."));
         return false;
     }

@@ -65,10 +65,11 @@ QString weekWindowMessage(int week, WeekWindow window);
 
 // Saves the race with `saveRace` (which raises on failure) and recomputes every entry of the race
 // from its stored station, release date and time. False when the race could not be saved: then no
-// entry is touched and "Fejl ved opdatering af kapflyvning." has been shown. An arrival before
-// the release asks whether to show more of them; a failing entry keeps its values, the run goes
-// on and ends with "Fejl ved opdatering af hjemkomsttider.". The questions and messages go
-// through the interaction service. `refreshArrivals`, when given, reads the arrivals grid again
+// entry is touched and "Fejl ved opdatering af kapflyvning." has been shown; a file where nothing
+// can be stored raises its own refusal instead (dao::isReadOnlyRefusal), for the window to tell.
+// An arrival before the release asks whether to show more of them; a failing entry keeps its
+// values, the run goes on and ends with "Fejl ved opdatering af hjemkomsttider.". The questions
+// and messages go through the interaction service. `refreshArrivals`, when given, reads the arrivals grid again
 // after the recomputation, a step of the run like the others.
 bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& saveRace,
                   const std::function<void()>& refreshArrivals = {});

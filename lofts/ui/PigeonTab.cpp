@@ -9,6 +9,7 @@
 #include "platform/dao/transaction.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -394,6 +395,9 @@ void PigeonTab::leftGrid()
 
 void PigeonTab::newPigeon()
 {
+    // No new pigeon can be stored: said once for the window, and no row is begun.
+    if (forms::tellNothingCanBeStored(this, session().Db))
+        return;
     try {
         dao::Database& db = session().Db;
         const QDate today = Clock::today();

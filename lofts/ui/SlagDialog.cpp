@@ -300,8 +300,14 @@ void SlagDialog::tabClicked(int previousTab)
         loadTab(now);
         if (now == Pigeons)
             pigeons_->grid()->setFocus();
-    } catch (const RuntimeError&) {
-        // Any error selects the tab that was left again, without a message of its own.
+    } catch (const RuntimeError& e) {
+        // A damaged file: the tab opens on what could be read and says once why rows are missing.
+        if (forms::tellDamagedRead(this, e, tabs_->widget(now))) {
+            if (now == Pigeons)
+                pigeons_->grid()->setFocus();
+            return;
+        }
+        // Any other error selects the tab that was left again, without a message of its own.
         tabReentry_ = true;
         tabs_->setCurrentIndex(previousTab);
         tabReentry_ = false;

@@ -642,6 +642,7 @@ FileState Database::fileState() const
     return d_->damaged ? FileState::Damaged : FileState::ReadOnly;
 }
 bool Database::nothingCanBeStored() const { return d_ && d_->readOnly; }
+DaoError Database::writeRefusal() const { return d_ ? d_->readOnlyError() : DaoError::of(jet::ReadOnly); }
 QString Database::name() const { return d_ ? d_->path : QString(); }
 void Database::close()
 {

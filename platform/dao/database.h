@@ -51,6 +51,9 @@ public:
     // one meaning of the question, asked of the open a window stores through. Stays so after
     // close().
     bool nothingCanBeStored() const;
+    // The refusal every write through this database meets while nothing can be stored: the
+    // file's reason where one is set (setReadOnlyReason), else the engine's own.
+    DaoError writeRefusal() const;
     // Whether the file passes SQLite's check of `depth`; a check the engine cannot finish counts
     // as damage.
     bool passesCheck(SoundnessCheck depth) const;

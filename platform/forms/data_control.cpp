@@ -31,13 +31,20 @@ FieldBinding::FieldBinding(DataControl& control, QWidget* widget, const QString&
     : control_(control), widget_(widget), field_(field)
 {
     if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-        QObject::connect(box, &QLineEdit::textEdited, &control, [this] { changed_ = true; });
+        QObject::connect(box, &QLineEdit::textEdited, &control, [this] { edited(); });
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        QObject::connect(check, &QCheckBox::clicked, &control, [this] { changed_ = true; });
+        QObject::connect(check, &QCheckBox::clicked, &control, [this] { edited(); });
     }
 }
 
 FieldBinding::~FieldBinding() = default;
+
+void FieldBinding::edited()
+{
+    changed_ = true;
+    if (!control_.readOnly() && control_.hasRecordset())
+        tellNothingCanBeStored(widget_, control_.recordset().database());
+}
 
 void FieldBinding::writeInto(dao::Recordset& recordset)
 {

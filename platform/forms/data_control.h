@@ -55,6 +55,9 @@ public:
     void showRow() override;
 
 private:
+    // A person's edit: pending now, and told at once where nothing can be stored.
+    void edited();
+
     DataControl& control_;
     QWidget* widget_;
     QString field_;

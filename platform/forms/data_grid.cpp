@@ -47,7 +47,13 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+        // The stored text shown in the editor is nobody's typing: no change, so no typing aid
+        // acts on it.
+        auto* box = static_cast<QLineEdit*>(editor);
+        if (!grid_)
+            return box->setText(index.data(Qt::EditRole).toString());
+        const QScopedValueRollback<bool> filling(grid_->fillingEditor_, true);
+        box->setText(index.data(Qt::EditRole).toString());
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -444,7 +450,10 @@ void DataGrid::editorCreated(QLineEdit* editor)
     editor_ = editor;
     editorDirty_ = false;
     connect(editor, &QLineEdit::textEdited, this, [this] { editorDirty_ = true; });
-    connect(editor, &QLineEdit::textChanged, this, [this] { emit change(); });
+    connect(editor, &QLineEdit::textChanged, this, [this] {
+        if (!fillingEditor_)
+            emit change();
+    });
 }
 
 bool DataGrid::startAdding()
@@ -470,8 +479,14 @@ bool DataGrid::beginEditWith(const QString* replacement)
     if (editActive())
         return true;
     const QModelIndex index = currentIndex();
-    if (!model_ || !index.isValid() || !model_->cellEditable(index.row(), index.column()))
+    if (!model_ || !index.isValid())
         return false;
+    if (!model_->cellEditable(index.row(), index.column())) {
+        // A cell that cannot be stored only for its file: the person hears why at the first key.
+        if (onFileThatCannotBeWritten() && model_->cellEditableInAWritableFile(index.row(), index.column()))
+            tellNothingCanBeStored(this, source_->recordset().database());
+        return false;
+    }
     if (isAddRow(index.row()) && !adding_ && !startAdding())
         return false;
     edit(index);

@@ -35,11 +35,12 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 //
 // Events (Qt signals, see events.h for the model): beforeColUpdate, afterColUpdate, beforeUpdate,
 // afterUpdate, beforeInsert, afterInsert, beforeDelete, afterDelete, rowColChange(lastRow,
-// lastCol), keyDown, keyPress, change (the text of the cell being edited changed), error and
-// lostFocus, mouseUp; clicked and doubleClicked come from QAbstractItemView. A refusal by a Before...
-// handler is also reported through error with kCancelledByHandler; a failed write through error
-// with the database layer's number. The grid shows the error's text through the interaction
-// service unless the handler clears showMessage.
+// lastCol), keyDown, keyPress, change (the text of the cell being edited changed by typing or
+// setText, never as the editor opens on the stored text, so typing aids act on what is typed),
+// error and lostFocus, mouseUp; clicked and doubleClicked come from QAbstractItemView. A refusal
+// by a Before... handler is also reported through error with kCancelledByHandler; a failed write
+// through error with the database layer's number. The grid shows the error's text through the
+// interaction service unless the handler clears showMessage.
 //
 // A click with Ctrl held (and neither Shift nor Alt) leaves the cursor where it is: the dialog's
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
@@ -230,6 +231,7 @@ private:
     CellDelegate* delegate_ = nullptr;
     QPointer<QLineEdit> editor_;
     bool editorDirty_ = false;
+    bool fillingEditor_ = false; // the editor is being given the cell's stored text
     bool adding_ = false;
     bool allowDelete_ = false;
     int walkFirst_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/forms/read_only_refusal.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/interaction/interaction.h"
 
@@ -49,14 +50,18 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e)
     return true;
 }
 
-bool tellDamagedRead(QWidget* window, const RuntimeError& e)
+bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
 {
-    if (!dao::isDamagedRead(e))
+    if (!db.nothingCanBeStored())
         return false;
-    if (toldBefore(window, kDamageTold))
-        return true;
-    // Not inside the event that met it (a paint, a half-handled click): once it is done.
-    const QString text = e.text();
+    tellReadOnlyRefusal(window, db.writeRefusal());
+    return true;
+}
+
+namespace {
+// Not inside the event that met it (a paint, a half-handled click): once it is done.
+void tellAfterTheEvent(const QString& text)
+{
     QTimer::singleShot(0, qApp, [text] {
         try {
             showError(text);
@@ -64,6 +69,27 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
             // No interaction service any more: the program is ending, and nothing is left to read.
         }
     });
+}
+} // namespace
+
+bool tellDamagedRead(QWidget* window, const RuntimeError& e)
+{
+    if (!dao::isDamagedRead(e))
+        return false;
+    if (!toldBefore(window, kDamageTold))
+        tellAfterTheEvent(e.text());
+    return true;
+}
+
+bool tellDamagedRead(QWidget* window, const RuntimeError& e, QWidget* part)
+{
+    if (!dao::isDamagedRead(e))
+        return false;
+    toldBefore(window, kDamageTold); // the window's own reads need not tell it again
+    if (!part->property(kDamageTold).toBool()) {
+        part->setProperty(kDamageTold, true);
+        tellAfterTheEvent(e.text());
+    }
     return true;
 }
 

@@ -8,6 +8,10 @@ namespace pv {
 class RuntimeError;
 }
 
+namespace pv::dao {
+class Database;
+}
+
 namespace pv::forms {
 
 // A write refused because the club file is open read-only (damaged or write-protected): no retry
@@ -16,11 +20,21 @@ namespace pv::forms {
 // person knows by then that nothing is stored. False, and nothing shown, for any other error.
 bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 
+// The first key or edit in `window` that would store something in `db` while nothing can be
+// stored there (a write-protected or damaged club file): says so then, where the person types,
+// with the refusal every write would meet, once per window (later refusals there are quiet, as
+// after tellReadOnlyRefusal). False, and nothing shown, where the file can be written.
+bool tellNothingCanBeStored(QWidget* window, const dao::Database& db);
+
 // A read that met the damage of a club file opened read-only for it (dao::isDamagedRead): the
 // handler that read it cannot go on, and no retry would read it. The first such read in `window`'s
 // form is told (titled "Fejl", once the event is done); later ones there are quiet, as the person
 // knows by then and every way out of the window still works. False for any other error.
 bool tellDamagedRead(QWidget* window, const RuntimeError& e);
+// The same for a part of `window` that reads rows of its own (a tab page entered): told once for
+// that part, whatever the window told before, as the part's rows are missing for a reason of
+// their own. Later reads of the window are quiet.
+bool tellDamagedRead(QWidget* window, const RuntimeError& e, QWidget* part);
 
 // The close of a window that edits through data controls: runs `store` (the window's own pending
 // edits, when it has any) and closes the window's data controls, which writes theirs. Where the

@@ -164,11 +164,14 @@ Variant RecordsetModel::value(int row, int column) const
 
 bool RecordsetModel::cellEditable(int row, int column) const
 {
+    return cellEditableInAWritableFile(row, column) && source_->recordset().columnInfo(fieldIndexOf(column)).updatable;
+}
+
+bool RecordsetModel::cellEditableInAWritableFile(int row, int column) const
+{
     if (column < 0 || column >= columns_.size() || columns_[column].locked || fieldIndexOf(column) < 0)
         return false;
     if (!source_ || source_->readOnly())
-        return false;
-    if (!source_->recordset().columnInfo(fieldIndexOf(column)).updatable)
         return false;
     return row == addRow() ? allowAddNew_ : allowUpdate_;
 }

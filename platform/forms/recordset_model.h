@@ -73,6 +73,9 @@ public:
     // A cell's stored value (Null in the new-record row).
     Variant storedValue(int row, int column) const;
     bool cellEditable(int row, int column) const;
+    // Whether the cell would take typing if its file could be written: a file opened read-only
+    // makes every field of its rows unchangeable.
+    bool cellEditableInAWritableFile(int row, int column) const;
 
     // Pending edits of one row.
     int pendingRow() const { return pendingRow_; }

@@ -355,17 +355,24 @@ void KapflyvningerDialog::savePendingEdits()
 
 bool KapflyvningerDialog::GemNySlipTid()
 {
-    forms::BusySection busy;
-    return races::GemNySlipTid(
-        session().Db, raceKey(),
-        [this] {
-            validateRace(nullptr);
-            R_Kapflyvning->updateRecord();
-        },
-        [this] {
-            if (arrivals_->R3_deltagere->hasRecordset())
-                arrivals_->R3_deltagere->refresh();
-        });
+    try {
+        forms::BusySection busy;
+        return races::GemNySlipTid(
+            session().Db, raceKey(),
+            [this] {
+                validateRace(nullptr);
+                R_Kapflyvning->updateRecord();
+            },
+            [this] {
+                if (arrivals_->R3_deltagere->hasRecordset())
+                    arrivals_->R3_deltagere->refresh();
+            });
+    } catch (const RuntimeError& e) {
+        // The file's own reason, once for the window: no release can be stored in it.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            throw;
+        return false;
+    }
 }
 
 // ---- Keys, focus and closing --------------------------------------------------------------------

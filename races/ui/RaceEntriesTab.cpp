@@ -3,8 +3,10 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "lofts/ring_chooser.h"
+#include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
@@ -125,6 +127,8 @@ void RaceEntriesTab::connectControls()
     });
     DBCombo1->installEventFilter(this);
     TastLnr->installEventFilter(this);
+    // A serial typed here is entered at once: told at the first key where nothing can be stored.
+    connect(TastLnr, &QLineEdit::textEdited, this, [this] { forms::tellNothingCanBeStored(TastLnr, session().Db); });
     for (QCheckBox* filter : {chkAnmUnger, chkAnmGamle})
         connect(filter, &QCheckBox::clicked, this, [this] { UpdateDueList(); });
     connect(btnTilmeld, &QPushButton::clicked, this, &RaceEntriesTab::enterSelected);
@@ -297,10 +301,18 @@ std::optional<QString> RaceEntriesTab::enter(const QString& slag, const QStringL
                         rings);
 }
 
+void RaceEntriesTab::tellEntryError(const QString& error, bool readOnly)
+{
+    // Where nothing can be stored, the file's reason is told once for the window.
+    if (!readOnly || !forms::tellNothingCanBeStored(this, session().Db))
+        showError(error);
+}
+
 void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
 {
     std::optional<QString> refused;
     QString error;
+    bool readOnly = false;
     {
         forms::BusySection busy;
         try {
@@ -312,6 +324,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
                 return;
         } catch (const RuntimeError& e) {
             error = e.text();
+            readOnly = dao::isReadOnlyRefusal(e);
         }
     }
     if (refused) {
@@ -322,7 +335,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             UpdateDueList();
         }
     } else if (!error.isEmpty()) {
-        showError(error);
+        tellEntryError(error, readOnly);
     }
 }
 
@@ -412,6 +425,7 @@ void RaceEntriesTab::enterSerial()
     }
     std::optional<QString> refused;
     QString error;
+    bool readOnly = false;
     {
         forms::BusySection busy;
         try {
@@ -425,12 +439,13 @@ void RaceEntriesTab::enterSerial()
             }
         } catch (const RuntimeError& e) {
             error = e.text();
+            readOnly = dao::isReadOnlyRefusal(e);
         }
     }
     if (refused)
         msgBox(*refused, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Ringnummer er tilmeldt"));
     else if (!error.isEmpty())
-        showError(error); // the text stays for correction
+        tellEntryError(error, readOnly); // the text stays for correction
 }
 
 void RaceEntriesTab::showLoft()

@@ -78,6 +78,8 @@ private:
     std::optional<QString> enter(const QString& slag, const QStringList& rings);
     void storeEntries(const QStringList& rings);
     void enterRings(const QStringList& rings, bool readAfresh);
+    // An entry that failed: its text, or where nothing can be stored the file's reason, once.
+    void tellEntryError(const QString& error, bool readOnly);
     void enterSelected();
     void enterDoubleClicked();
     void enterSerial();

@@ -180,7 +180,11 @@ void RaceHeaderTab::connectBoxes()
                 moveOn(box);
         });
     }
-    connect(Slipdato, &QLineEdit::textEdited, this, [this] { followTyping(Slipdato, dateTyping); });
+    connect(Slipdato, &QLineEdit::textEdited, this, [this] {
+        // Unbound, but stored as it is left: told at once where nothing can be stored.
+        forms::tellNothingCanBeStored(Slipdato, session().Db);
+        followTyping(Slipdato, dateTyping);
+    });
     connect(SlipTid, &QLineEdit::textEdited, this, [this] { followTyping(SlipTid, timeTyping); });
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
     forms::SetLeaveCheck(Slipdato, [this] { return releaseDateLeft(); });
@@ -337,6 +341,14 @@ void RaceHeaderTab::raceKindEdited()
         moveOn(LMU);
 }
 
+std::optional<Message> RaceHeaderTab::heldAfterRefusedRelease()
+{
+    // Where nothing can be stored no retry would help: the box shows the stored release and is left.
+    if (session().Db.nothingCanBeStored())
+        return std::nullopt;
+    return forms::toldRefusal();
+}
+
 std::optional<Message> RaceHeaderTab::releaseDateLeft()
 {
     const QString old = dialog_.shared().OldDato;
@@ -344,10 +356,11 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
     if (std::optional<Message> refusal = applyLeave(Slipdato, leave))
         return refusal;
     if (leave.changed && !dialog_.GemNySlipTid()) {
-        // GemNySlipTid has said why; the box gets its date back and keeps the focus.
+        // GemNySlipTid has said why; the box gets its date back and keeps the focus, unless no
+        // date could ever be stored.
         Slipdato->setText(old);
         takeRelease();
-        return forms::toldRefusal();
+        return heldAfterRefusedRelease();
     }
     takeRelease();
     return std::nullopt;
@@ -364,7 +377,7 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
     if (leave.changed && !dialog_.GemNySlipTid()) {
         SlipTid->setText(OldSlipTid);
         takeRelease();
-        return forms::toldRefusal();
+        return heldAfterRefusedRelease();
     }
     takeRelease();
     return std::nullopt;

@@ -90,6 +90,8 @@ private:
     // Stores the race row with its prize boxes as they stand.
     void storePrizeRules();
     void raceKindEdited();
+    // A release GemNySlipTid refused: the box keeps the keyboard where a retry could store it.
+    std::optional<Message> heldAfterRefusedRelease();
     std::optional<Message> releaseDateLeft();
     std::optional<Message> releaseTimeLeft();
     void markChanged(QWidget* box);

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
@@ -24,7 +25,10 @@ std::optional<QString> KapflyvningerDialog::saveRaceShown()
 {
     try {
         R_Kapflyvning->updateRecord();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // A file that stores nothing says so once; the edits go and the switch goes on.
+        if (forms::tellReadOnlyRefusal(this, e))
+            return std::nullopt;
         return QStringLiteral("Fejl ved opdatering af kapflyvning.");
     }
     return std::nullopt;

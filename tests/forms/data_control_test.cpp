@@ -2,6 +2,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/window_helpers.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/scripted_interaction.h"
 #include "platform/dao/transaction.h"
 
 #include <QCheckBox>
@@ -161,7 +162,11 @@ TEST_F(DataControlTest, AWriteAReadOnlyFileRefusesDropsTheEdit)
     QLineEdit navn;
     ds.bind(&navn, "Navn");
     ds.refresh();
+    test::ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
     typeInto(navn, "Vandfalken");
+    ASSERT_EQ(ui.texts().size(), 1) << "told once, at the first key";
+    EXPECT_EQ(ui.texts().first(), dao::DaoError::of(dao::jet::ReadOnly).text());
     try {
         ds.moveNext();
         FAIL() << "the write must be refused";

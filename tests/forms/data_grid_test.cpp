@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include <functional>
+
 namespace pv::forms {
 namespace {
 
@@ -260,6 +262,35 @@ TEST_F(DemoDialogTest, ADialogClosedWithAnOpenCellEditorLosesItQuietly)
     dialog.reset(); // the editor's last events find no grid (the sanitizer build checks the types)
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
+}
+
+// A typing aid acts on `change`: it is what the person typed, never the stored text the cell's
+// editor shows as it opens, however it opens.
+TEST_F(DemoDialogTest, ChangeIsWhatIsTypedNotTheCellOpening)
+{
+    QStringList seen;
+    QObject::connect(&grid(), &DataGrid::change, dialog.get(), [&] { seen << grid().text(); });
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QStringList seen;
+    } cases[] = {
+        {"a click on the current cell", [&] { click(1, 1); }, {}},
+        {"F2", [&] { key(Qt::Key_F2); }, {}},
+        {"Backspace", [&] { key(Qt::Key_Backspace); }, {""}},
+        {"a key", [&] { type("x"); }, {"x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(1, 0);
+        click(1, 1);
+        ASSERT_FALSE(grid().editActive());
+        seen.clear();
+        c.open();
+        ASSERT_TRUE(grid().editActive());
+        EXPECT_EQ(seen, c.seen);
+        key(Qt::Key_Escape);
+    }
 }
 
 TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pv::test {
 namespace {
 
@@ -85,6 +87,56 @@ TEST_F(GridRows, ASelectorClickThenRedigerOpensTheLoftChosen)
     QWidget* loft = activeChild();
     ASSERT_EQ(loft->objectName(), QStringLiteral("SlagDialog"));
     EXPECT_EQ(person::find<QLineEdit>(loft, QStringLiteral("Kodenr"))->text(), QStringLiteral("003"));
+}
+
+// ---- Typing over a stored cell ------------------------------------------------------------------
+
+// A person corrects a stored pigeon's ring in "Duebestand": the typing aid acts on what is typed,
+// never on the ring shown as the cell's editor opens, so no key is refused or lost on the way and
+// the cursor moves on to "Køn" only once the typed ring is whole.
+TEST_F(GridRows, AStoredRingIsTypedOver)
+{
+    start();
+    lofts();
+    const struct {
+        const char* name;
+        int row;
+        std::function<void(QTableView*, int)> begin; // what comes before the ring is typed
+    } cases[] = {
+        {"AClickThenTheRing", 1, [](QTableView* grid, int row) { person::clickCell(grid, row, 0); }},
+        {"BackspaceFirst", 1,
+         [](QTableView* grid, int row) {
+             person::clickCell(grid, row, 0);
+             person::key(Qt::Key_Backspace);
+         }},
+        {"AClickOnTheCurrentCell", 2,
+         [](QTableView* grid, int row) {
+             person::clickCell(grid, row, 0);
+             person::clickCell(grid, row, 0); // opens the cell's editor on the stored ring
+             person::key(Qt::Key_A, Qt::ControlModifier);
+         }},
+    };
+    QWidget* list = fromMenu('v', 's');
+    person::click(person::find(list, QStringLiteral("cmdEdit")));
+    QPointer<QWidget> loft = activeChild();
+    ASSERT_EQ(loft->objectName(), QStringLiteral("SlagDialog"));
+    person::showTab(loft, QStringLiteral("Duebestand"));
+    auto* pigeons = person::find<QTableView>(loft, QStringLiteral("DBGrid2"));
+    int serial = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ring = QStringLiteral("217-26-000%1").arg(serial++);
+        c.begin(pigeons, c.row);
+        ASSERT_EQ(pigeons->currentIndex().column(), 0);
+        person::typeKeys(ring);
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(pigeons->currentIndex().column(), 1) << "on to Køn";
+        person::key(Qt::Key_Up); // the row is stored as it is left
+        EXPECT_EQ(pigeons->model()->index(c.row, 0).data().toString(), ring);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Duebestand WHERE [Ring nummer] = '%1'").arg(ring)), Rows{{"1"}});
+        EXPECT_EQ(ui->texts(), QStringList());
+        ui->clear();
+    }
 }
 
 // ---- A half-typed row on the ways out ------------------------------------------------------------

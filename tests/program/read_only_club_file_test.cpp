@@ -4,6 +4,7 @@
 // start's message names is reached.
 #include "core/session.h"
 #include "platform/dao/damaged_file.h"
+#include "platform/dao/transaction.h"
 #include "platform/forms/data_grid.h"
 #include "platform/report/report_document.h"
 #include "platform/report/ui/ReportForm.h"
@@ -47,7 +48,7 @@ protected:
 
     // The club as a run that could write left it: two lofts, a station, a race of the week and a
     // championship; then the program ended.
-    void club()
+    void club(const std::function<void()>& more = {})
     {
         start();
         for (const char* sql :
@@ -62,6 +63,8 @@ protected:
               "DELETE FROM Kapflyvninger WHERE Uge = 19",
               "INSERT INTO Mesterskaber (Type, Kode, Tittel) VALUES ('Point', 'KM', 'Klubmesterskab')"})
             session().Db.execute(QString::fromUtf8(sql));
+        if (more)
+            more();
         stop();
     }
 
@@ -95,9 +98,9 @@ protected:
     }
 
     // The program started on the club file in `state`: its one message names the file.
-    void startOn(FileState state)
+    void startOn(FileState state, const std::function<void()>& more = {})
     {
-        club();
+        club(more);
         const std::optional<QString> made = make(state);
         if (!made)
             GTEST_SKIP() << view->why().toStdString();
@@ -254,18 +257,19 @@ TEST_F(RepairOf, ADamagedFileIsReachedAsTheStartAdvises)
     ASSERT_FALSE(HasFatalFailure());
     QPointer<QWidget> loft = edited('s');
     ASSERT_FALSE(loft.isNull());
+    ui->setNextAnswer(Answer::Ok);
     typeInto(loft, "Adresse", "Nyvej 3");
+    EXPECT_EQ(ui->texts(), QStringList{reason(FileState::Damaged, data)}) << "told at the first key";
+    ui->clear();
     ui->setNextAnswer(Answer::Ok);
     person::menu(appl.get(), 'f', 'r');
     EXPECT_EQ(ui->texts(), QStringList{schema::kRepairRefused});
     ui->clear();
 
-    ui->setNextAnswer(Answer::Ok);
     person::click(person::find(loft, QStringLiteral("Command1")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(loft.isNull());
-    EXPECT_EQ(ui->texts(), QStringList{reason(FileState::Damaged, data)});
-    ui->clear();
+    EXPECT_EQ(ui->texts(), QStringList());
     QPointer<QWidget> list = activeChild(); // the loft list it was opened from
     ASSERT_FALSE(list.isNull());
     person::clickCloseBox(list);
@@ -334,6 +338,147 @@ TEST_F(PrintsFrom, AWriteProtectedFileShowsTheMemberListOnTheScreen)
     EXPECT_EQ(fileHash(data), before) << "the club file is as it was";
 }
 
+// Where a person types something the window would store, a write-protected file says so at the
+// first key, in the start's words naming the file, once for the window: nothing typed meets a
+// refusal for another reason (a ring's format, a bare update failure) or goes without a word.
+struct Typing {
+    const char* name;
+    char list;                           // the "Vis" entry of the window's list
+    std::function<void(QWidget*)> type;  // the keys typed
+    std::function<void(QWidget*)> then;  // what stores them, or leaves them
+};
+
+void typeInGrid(QWidget* window, const char* tab, const char* grid, int row, int column, const char* keys)
+{
+    person::showTab(window, QString::fromUtf8(tab));
+    if (QString::fromUtf8(grid) == QStringLiteral("DBGrid3")) // the arrivals of loft 1
+        person::type(person::find(window, QStringLiteral("DB_Slag")), QStringLiteral("001"));
+    auto* view = person::find<QTableView>(window, QString::fromUtf8(grid));
+    if (!view)
+        return;
+    person::clickCell(view, row < 0 ? view->model()->rowCount() - 1 : row, column);
+    typeKeys(QString::fromUtf8(keys));
+}
+
+const Typing kTypings[] = {
+    {"NewPigeon", 's',
+     [](QWidget* w) {
+         typeInGrid(w, "Duebestand", "DBGrid2", -1, 0, "");
+         person::key(Qt::Key_F4);
+     },
+     [](QWidget*) {
+         typeKeys(QStringLiteral("0007"));
+         person::key(Qt::Key_Escape);
+         person::key(Qt::Key_Escape);
+     }},
+    {"ArrivalTime", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 9, "1025"); },
+     [](QWidget*) { person::key(Qt::Key_Return); }},
+    {"ArrivalClock", 'k', [](QWidget* w) { typeInGrid(w, "Hjemk. og plac.", "DBGrid3", 0, 11, "0"); },
+     [](QWidget*) { person::key(Qt::Key_Escape); }},
+    {"EntrySerial", 'k',
+     [](QWidget* w) {
+         person::showTab(w, QStringLiteral("Anmeldelse af duer"));
+         typeInto(w, "TastLnr", "0002");
+     },
+     [](QWidget*) { person::key(Qt::Key_Return); }},
+    {"ReleaseTime", 'k', [](QWidget* w) { typeInto(w, "SlipTid", "0"); },
+     [](QWidget*) {
+         typeKeys(QStringLiteral("800"));
+         // The whole time moves on by itself; the box, shown as stored, holds no one.
+         EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() != QStringLiteral("SlipTid"); }, kEventWaitMs));
+     }},
+};
+
+class TypingOnAWriteProtectedFile : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
+{
+    const Typing& t = kTypings[GetParam()];
+    startOn(FileState::WriteProtected, [] {
+        exec("UPDATE Slag SET Temp = False WHERE Kodenr = 1"); // a loft of the lists
+        for (int n = 1; n <= 2; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1, 'X')").arg(n));
+        exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
+                               "SELECT '217-26-0001', RecordCounter, 20, 'Jens Hansen', 1 FROM Kapflyvninger"));
+    });
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QPointer<QWidget> window = edited(t.list);
+    ASSERT_FALSE(window.isNull());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "again" : "first");
+        if (round == 0)
+            ui->setNextAnswer(Answer::Ok);
+        t.type(window);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), round ? QStringList() : QStringList{reason(FileState::WriteProtected, data)});
+        ui->clear();
+        t.then(window);
+        ASSERT_FALSE(HasFailure());
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList()) << "once for the window";
+    }
+    person::leave(appl.get(), window, WayOut::CtrlF4);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, TypingOnAWriteProtectedFile, ::testing::Range(0, int(std::size(kTypings))),
+                         [](const auto& info) { return std::string(kTypings[info.param].name); });
+
+// A damaged page among the pigeons: each loft-window tab that reads them opens on a click, on what
+// could be read, and says once why its rows are missing; entered again, it says nothing more.
+TEST_F(ClubFileThatCannotBeWritten, ATabWhosePigeonsCannotBeReadOpensAndSaysWhy)
+{
+    club();
+    start();
+    {
+        dao::Transaction work(session().Db);
+        for (int n = 1; n <= 600; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('%1', 'Jens Hansen', 'A', %2)")
+                     .arg(QStringLiteral("217-26-%1").arg(n, 4, 10, QLatin1Char('0')))
+                     .arg(n));
+        work.commit();
+    }
+    stop();
+    data = folder.filePath(QStringLiteral("data.mdb"));
+    ASSERT_GT(damageTablePage(data, QStringLiteral("Duebestand")), 0);
+    ui->setNextAnswer(Answer::Ok);
+    start();
+    ASSERT_EQ(ui->texts(), QStringList{reason(FileState::Damaged, data)});
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok); // the window's own reads may meet the damage as it opens
+    QPointer<QWidget> loft = edited('s');
+    ASSERT_FALSE(loft.isNull());
+    QApplication::processEvents();
+    ASSERT_LE(ui->texts().size(), 1);
+    ui->clear();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* tab : {"Duebestand", "Vaccination", "Fremmede duer"}) {
+            SCOPED_TRACE(std::string(tab) + (round ? " again" : ""));
+            if (round == 0)
+                ui->setNextAnswer(Answer::Ok);
+            person::showTab(loft, QString::fromUtf8(tab));
+            if (HasFatalFailure())
+                return;
+            if (round == 0) {
+                ASSERT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs)) << "no word";
+                ASSERT_EQ(ui->texts().size(), 1);
+                EXPECT_TRUE(ui->texts().first().endsWith(reason(FileState::Damaged, data))) << ui->texts().first().toStdString();
+            } else {
+                QApplication::processEvents();
+                EXPECT_EQ(ui->texts(), QStringList());
+            }
+            ui->clear();
+        }
+    }
+    person::leave(appl.get(), loft, WayOut::CtrlF4);
+    EXPECT_TRUE(loft.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
 // A record window opened by "Rediger" from its list; the person then leaves it for the list.
 class LeavingForTheList : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<FileState> {
 protected:
@@ -365,10 +510,9 @@ protected:
     QPointer<QWidget> list;
 };
 
-// A new pigeon row whose ring its own check refuses could never be stored in this file, mended or
-// not: leaving the grid for the loft list says why once and drops the row, and the list then
-// closes.
-TEST_P(LeavingForTheList, ARefusedRowIsDroppedAfterOneMessage)
+// A new pigeon could never be stored in this file: F4 says why at once and begins no row, so the
+// loft list is then left without a word about a ring's format.
+TEST_P(LeavingForTheList, ANewPigeonSaysWhyAtOnceAndBeginsNoRow)
 {
     open('s');
     if (IsSkipped() || HasFatalFailure())
@@ -376,41 +520,38 @@ TEST_P(LeavingForTheList, ARefusedRowIsDroppedAfterOneMessage)
     person::showTab(window, QStringLiteral("Duebestand"));
     auto* grid = person::find<forms::DataGrid>(window, QStringLiteral("DBGrid2"));
     grid->setFocus();
-    person::key(Qt::Key_F4); // a new pigeon: the ring holds only its prefix
-    ASSERT_TRUE(grid->dataChanged());
+    ui->setNextAnswer(Answer::Ok);
+    person::key(Qt::Key_F4);
+    EXPECT_EQ(ui->texts(), QStringList{reason(GetParam(), data)});
+    ui->clear();
+    EXPECT_FALSE(grid->dataChanged() || grid->editActive()) << "no row is begun";
 
-    EXPECT_EQ(clickListsCloseBox(), QStringList{QStringLiteral("Ringnummer skal bestå af ni cifre.")});
-    EXPECT_FALSE(grid->dataChanged() || grid->editActive()) << "the row is dropped";
-    if (!list.isNull()) {
-        EXPECT_EQ(clickListsCloseBox(), QStringList{});
-    }
+    EXPECT_EQ(clickListsCloseBox(), QStringList{});
     EXPECT_TRUE(list.isNull()) << "the list closed";
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
 
-// A box's check guards what would be stored: here nothing is, so a release time the check refuses
-// is told as the box is left, but the person goes where they were going (the race list, which
-// closes), and the race window then closes by its close box after the one message that nothing is
-// stored.
+// A box's check guards what would be stored: here nothing is, as its first key said, so a release
+// time the check refuses is told as the box is left, but the person goes where they were going
+// (the race list, which closes), and the race window then closes by its close box without a word.
 TEST_P(LeavingForTheList, ARefusedBoxHoldsNoOne)
 {
     open('k');
     if (IsSkipped() || HasFatalFailure())
         return;
+    ui->setNextAnswer(Answer::Ok);
     typeInto(window, "SlipTid", "99");
+    EXPECT_EQ(ui->texts(), QStringList{reason(GetParam(), data)}) << "told at the first key";
+    ui->clear();
 
     EXPECT_EQ(clickListsCloseBox(), QStringList{QStringLiteral("Indtast sliptid på formen TTMM")});
     EXPECT_TRUE(list.isNull()) << "the list closed";
 
-    ui->setNextAnswer(Answer::Ok);
     person::clickCloseBox(window);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the race window closed";
-    EXPECT_LE(ui->texts().size(), 1) << ui->texts().join(" | ").toStdString();
-    for (const QString& text : ui->texts())
-        EXPECT_EQ(text, reason(GetParam(), data));
-    ui->clear();
+    EXPECT_EQ(ui->texts(), QStringList());
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
