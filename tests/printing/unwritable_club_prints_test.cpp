@@ -177,6 +177,16 @@ TEST_F(UnwritableClubPrints, ADamagedFilePrintsWhatCanBeRead)
     EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
 }
 
+// A print with nothing in it on a write-protected club file says only that: nothing failed.
+TEST_F(UnwritableClubPrints, APrintWithNothingInItSaysOnlyThat)
+{
+    reopen(false);
+    RecordingReportService reports;
+    EXPECT_EQ(printed(printRequest("Kapflyvningsresultat", QStringLiteral("9"), Variant(2)), true),
+              QStringList{QStringLiteral("Kapflyvningen findes ikke.")});
+    EXPECT_TRUE(reports.records().isEmpty());
+}
+
 // On a damaged club file the form's commands that compute before the print box tell one message
 // naming the club file, never the working copy they computed in, and promise no print that then
 // fails: the week's result (a race left out, the others' rows meeting the damage) and the club's
