@@ -110,17 +110,6 @@ QString emptyForeignPigeonsText(const InventorySelection& s)
                       : u("Slaget %1 har ingen %2 at udskrive.").arg(s.loft, pigeons);
 }
 
-// A print-out without a line would be a page of headings alone: it says what it found nothing of
-// instead (under "Fejl" through the print box), and opens no template.
-void requireLines(dao::Database& db, const QString& source, const QString& nothingText)
-{
-    const dao::Recordset lines =
-        db.openRecordset(QStringLiteral("SELECT Count(*) FROM (") + source + QStringLiteral(") AS Udskrift"),
-                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
-    if (CLng(lines.value(0)) == 0)
-        throw RuntimeError(err::InvalidProcedureCall, nothingText);
-}
-
 } // namespace
 
 QString foreignPigeonsStatement(const InventorySelection& s, const QString& clubNumber)

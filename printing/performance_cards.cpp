@@ -175,7 +175,7 @@ PrintOut printPerformanceCard(const Udskriftsjob& job, dao::Database& db)
     // A ring with nothing to print would give a blank page: it is named instead.
     const QStringList nothing = ringsWithNothingToPrint(db, outer, rings.rings);
     if (nothing.size() == rings.rings.size())
-        throw RuntimeError(err::InvalidProcedureCall, nothing.join(QLatin1Char('\n')));
+        throw NothingToPrint(nothing.join(QLatin1Char('\n')));
     if (!nothing.isEmpty())
         msgBox(nothing.join(QLatin1Char('\n')), Buttons::OkOnly, Icon::Information, title);
     return simplePrintOut(f.showEntry ? QStringLiteral("udstanm.rpt") : QString::fromUtf8("præskort.rpt"), outer,

@@ -47,13 +47,19 @@ dao::Database& PrintDatabase::db()
     return copy_;
 }
 
+QString PrintDatabase::shownText(const QString& text) const
+{
+    if (!copy_.isOpen())
+        return text;
+    QString shown = text;
+    return shown.replace(copy_.name(), club_.name());
+}
+
 QString PrintDatabase::failureText(const QString& why) const
 {
     if (!club_.nothingCanBeStored())
         return why;
-    QString text = why;
-    if (copy_.isOpen())
-        text.replace(copy_.name(), club_.name());
+    QString text = shownText(why);
     if (club_.fileState() == dao::FileState::Damaged && !text.contains(schema::damagedClubFileText(club_.name())))
         text += QStringLiteral("\r\n\r\n") + schema::damagedClubFileText(club_.name());
     return QStringLiteral("Udskriften kunne ikke laves.\r\n\r\n") + text;

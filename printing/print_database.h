@@ -29,6 +29,10 @@ public:
     // The club's database, for what only reads.
     dao::Database& club() { return club_; }
 
+    // A text of the engine's or a calculation's about the database a print worked on, as a person
+    // is shown it: the working copy named as the club file it stands for.
+    QString shownText(const QString& text) const;
+
     // The message of a print that could not be made. On the club file the error's own text; where
     // nothing can be stored, it says that printing failed and why, naming the club file where the
     // engine named the working copy, and for a damaged file what start said of it.

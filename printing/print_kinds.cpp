@@ -1,9 +1,11 @@
 #include "printing/print_kinds.h"
 
+#include "platform/dao/recordset.h"
 #include "platform/files/files.h"
 #include "platform/report/recordset_rows.h"
 #include "platform/system/program.h"
 #include "platform/shell/registry.h"
+#include "platform/value/conversions.h"
 #include "platform/value/errors.h"
 #include "printing/championship_prints.h"
 #include "printing/loft_prints.h"
@@ -56,7 +58,7 @@ PrintBranch printBranch(const QString& rapporttype)
     return branch ? *branch : PrintBranch();
 }
 
-std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db)
+std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db, EmptyPrint empty)
 {
     // A copy of the kind, so the branch's own changes to the request cannot switch branches.
     const QString kind = job.Rapporttype;
@@ -64,6 +66,11 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
     if (!branch) // nothing is printed; the print box shows the message under "Fejl"
         throw RuntimeError(err::InvalidProcedureCall, QStringLiteral("Ukendt udskrift: ") + kind + QLatin1Char('.'));
     PrintOut out = branch(job, db); // recordset 2 starts empty for every print
+    if (empty == EmptyPrint::SaysSo) {
+        const std::optional<dao::Recordset>& lines = out.linesInSecondTable ? out.recordset2 : out.recordset1;
+        if (lines && lines->eof())
+            throw NothingToPrint(QString::fromUtf8("Der er intet at udskrive på \"%1\".").arg(out.report->reportTitle()));
+    }
     if (out.recordset1) {
         report::RecordsetRows rows(*out.recordset1);
         out.report->setDataSource(rows, 1);
@@ -73,6 +80,15 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
         out.report->setDataSource(rows, 2);
     }
     return out.report;
+}
+
+void requireLines(dao::Database& db, const QString& source, const QString& nothingText)
+{
+    const dao::Recordset lines =
+        db.openRecordset(QStringLiteral("SELECT Count(*) FROM (") + source + QStringLiteral(") AS Udskrift"),
+                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    if (CLng(lines.value(0)) == 0)
+        throw NothingToPrint(nothingText);
 }
 
 PrintOut simplePrintOut(const QString& templateName, const QString& source, const QString& title, dao::Database& db)

@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/report/report_engine.h"
+#include "platform/value/errors.h"
 #include "printing/udskriftsjob.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ struct PrintOut {
     std::shared_ptr<report::Report> report;
     std::optional<dao::Recordset> recordset1;
     std::optional<dao::Recordset> recordset2;
+    // The print's lines are the second table's; the first is a heading row (the club's).
+    bool linesInSecondTable = false;
 };
 
 // A kind's branch: builds the print-out's SQL (rewriting saved queries where the kind does),
@@ -36,10 +39,28 @@ void installPrintKinds(shell::Registry& r);
 // text.
 PrintBranch printBranch(const QString& rapporttype);
 
+// A print-out with nothing in it: the print box says so (under "Fejl"), naming what it found nothing
+// of, and prints nothing. Nothing failed, so it is told as it stands on every club file.
+class NothingToPrint : public RuntimeError {
+public:
+    explicit NothingToPrint(const QString& text) : RuntimeError(err::InvalidProcedureCall, text) {}
+};
+
+// A print-out without a line would be a page of headings alone: raises NothingToPrint with
+// `nothingText` when `source` has no row, before any template is opened.
+void requireLines(dao::Database& db, const QString& source, const QString& nothingText);
+
+// What a print-out without a line (a first table without a row, or the second where it holds the
+// lines) does: a page of its headings alone, or (a person's print, through the print box)
+// NothingToPrint naming the print-out.
+enum class EmptyPrint { Prints, SaysSo };
+
 // Runs the kind's branch for the request and gives the report its tables: recordset 1 as the
 // first table and, when the branch set one, recordset 2 as the second. A kind without a branch
-// raises RuntimeError "Ukendt udskrift: <kind>." and nothing is printed.
-std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db);
+// raises RuntimeError "Ukendt udskrift: <kind>." and nothing is printed. A branch may say more of
+// a print with nothing in it itself (NothingToPrint) whatever `empty` says.
+std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Database& db,
+                                                EmptyPrint empty = EmptyPrint::Prints);
 
 // The print-out of most kinds: the template, one snapshot of `source` as its first table, and the
 // title.

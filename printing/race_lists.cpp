@@ -168,6 +168,7 @@ PrintOut printClockList(const Udskriftsjob& job, dao::Database& db)
                                   QStringLiteral("Urliste"), db);
     out.recordset2 = db.openRecordset(QStringLiteral("Select * From Q_Urliste Where UgeRef = ") + week,
                                       dao::RecordsetType::Snapshot);
+    out.linesInSecondTable = true;
     return out;
 }
 
@@ -208,6 +209,7 @@ PrintOut printClockingList(const Udskriftsjob& job, dao::Database& db)
     PrintOut out = simplePrintOut(QStringLiteral("stempl.rpt"), QStringLiteral("Select * From Generelt"),
                           QStringLiteral("Stemplingsliste"), db);
     out.recordset2 = db.openRecordset(sql, dao::RecordsetType::Snapshot);
+    out.linesInSecondTable = true;
     return out;
 }
 

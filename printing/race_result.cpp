@@ -3,7 +3,6 @@
 #include "calculation/race_calculation.h"
 #include "core/session.h"
 #include "platform/dao/recordset.h"
-#include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
 #include "schema/race_counts.h"
@@ -60,7 +59,10 @@ QString raceResultStatement(const RaceResultSelection& s)
     return schema::raceResultQuery(q);
 }
 
-PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
+namespace {
+
+// The selection of the print request, as the print box's branch reads it.
+RaceResultSelection selectionOf(const Udskriftsjob& job, dao::Database& db)
 {
     RaceResultSelection s;
     s.listMode = CInt(job.Param1.value());
@@ -81,13 +83,60 @@ PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
             s.minSpeedOther = m.value(QStringLiteral("Hastighed_Andre"));
         }
     }
+    return s;
+}
+
+} // namespace
+
+void readRaceResultRows(const Udskriftsjob& job, dao::Database& db)
+{
+    dao::Recordset rows = db.openRecordset(raceResultStatement(selectionOf(job, db)), dao::RecordsetType::Snapshot,
+                                           dao::dbReadOnly);
+    for (; !rows.eof(); rows.moveNext())
+        for (int field = 0; field < rows.fieldCount(); ++field)
+            (void)rows.value(field);
+}
+
+PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db)
+{
+    const RaceResultSelection s = selectionOf(job, db);
     const QString sql = raceResultStatement(s);
     PrintOut out;
-    out.report = openTemplate(s.listMode == 0 ? QStringLiteral("kapres2.rpt") : QStringLiteral("kapres.rpt"));
     db.queryDef(QStringLiteral("Q_KapflyvningResultatliste")).setSql(sql);
     out.recordset1 = db.openRecordset(sql, dao::RecordsetType::Snapshot);
+    if (out.recordset1->eof())
+        throw NothingToPrint(emptyRaceResultText(db, s));
+    out.report = openTemplate(s.listMode == 0 ? QStringLiteral("kapres2.rpt") : QStringLiteral("kapres.rpt"));
     out.report->setReportTitle(job.Rapporttype);
     return out;
+}
+
+QString emptyRaceResultText(dao::Database& db, const RaceResultSelection& s)
+{
+    if (s.wholeWeek)
+        return QString::fromUtf8("Der er ingen placerede duer at udskrive i uge %1.").arg(weekText(s.week));
+    dao::Recordset race = db.openRecordset(
+        QStringLiteral("SELECT Uge, Farvekode, SlipDato, Sliptid, (SELECT Count(*) FROM Deltagere WHERE KapflyvningREF "
+                       "= Kapflyvninger.RecordCounter) AS Tilmeldte, (SELECT Count(*) FROM Deltagere WHERE "
+                       "KapflyvningREF = Kapflyvninger.RecordCounter AND Hjemkomst Is Not Null) AS Hjemkomne FROM "
+                       "Kapflyvninger WHERE RecordCounter = ")
+            + wholeNumberText(s.raceKey, QStringLiteral("Kapflyvningen")),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    if (race.eof())
+        return QStringLiteral("Kapflyvningen findes ikke.");
+    const Variant code = race.value(QStringLiteral("Farvekode"));
+    const QString heading = QString::fromUtf8("Kapflyvningen i uge %1 med farvekode %2 har ingen placerede duer at udskrive.")
+                                .arg(CStr(race.value(QStringLiteral("Uge"))), code.isText() ? code.rawText().left(2) : QString());
+    QString why;
+    if (CLng(race.value(QStringLiteral("Tilmeldte"))) == 0)
+        why = QString::fromUtf8("Der er ingen duer tilmeldt.");
+    else if (race.value(QStringLiteral("SlipDato")).isNull())
+        why = QStringLiteral("Der er ikke angivet slipdato.");
+    else if (race.value(QStringLiteral("Sliptid")).isNull())
+        why = QStringLiteral("Der er ikke angivet sliptid.");
+    else if (CLng(race.value(QStringLiteral("Hjemkomne"))) == 0)
+        why = QStringLiteral("Der er ingen hjemkomster.");
+    return why.isEmpty() ? heading : heading + QLatin1Char('\n') + why;
 }
 
 RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week)
@@ -95,10 +144,8 @@ RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant&
     RacesToPrint out;
     if (!wholeWeek) {
         const calc::KapflyvningOutcome outcome = calc::calculateRace(db, raceKey);
-        const QString error = outcome.ok ? calc::uncomputableRaceError(db, raceKey) : outcome.error;
-        if (!error.isEmpty())
-            showError(error);
-        out.any = error.isEmpty();
+        out.refusal = outcome.ok ? calc::uncomputableRaceError(db, raceKey) : outcome.error;
+        out.any = out.refusal.isEmpty();
         return out;
     }
     QStringList reasons;
@@ -120,12 +167,13 @@ RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant&
         out.leftOut << CStr(key);
     }
     out.any = races == 0 || out.leftOut.size() < races;
-    if (reasons.isEmpty())
-        return out;
-    if (out.any)
-        reasons << QString::fromUtf8("Ugens øvrige kapflyvninger udskrives.");
-    showError(reasons.join(QStringLiteral("\n\n")));
+    out.refusal = reasons.join(QStringLiteral("\n\n"));
     return out;
+}
+
+QString othersOfTheWeekPrintText()
+{
+    return QString::fromUtf8("Ugens øvrige kapflyvninger udskrives.");
 }
 
 } // namespace pv::printing

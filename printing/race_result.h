@@ -32,20 +32,33 @@ QString raceResultStatement(const RaceResultSelection& s);
 // The print box's branch: the selection from the request (Valg, Param1 to Param4, and in Param5
 // the races left out as keys separated by commas) and the session's current week, the minimum
 // speeds from Markering; kapres.rpt for modes 1 and 2, kapres2.rpt for mode 0.
+// A result with no pigeon to list raises NothingToPrint (emptyRaceResultText).
 PrintOut printRaceResult(const Udskriftsjob& job, dao::Database& db);
+
+// What a result with no pigeon to list says: the race and why (no pigeon entered, no release date
+// or time, no arrival), or the week.
+QString emptyRaceResultText(dao::Database& db, const RaceResultSelection& s);
 
 // What the recomputation before a print leaves to print.
 struct RacesToPrint {
     bool any = false;     // something is to be printed
     QStringList leftOut;  // keys of the week's races that could not be computed
+    QString refusal;      // why races are left out, to be told under "Fejl"; empty when none is
 };
 
 // The recomputation of the print button: every race of `week` when `wholeWeek`, else the race
 // `raceKey`. A race whose calculation fails, or that has arrivals and no placed pigeon, cannot be
-// printed right. One race alone then shows why under "Fejl" and nothing prints. Of a week, the
-// others print without it: one message under "Fejl" names each race left out with its reason
-// ("Kapflyvningen i uge 20 med farvekode 88 kan ikke beregnes." and the reason) and says that the
-// others print; when no race of the week can be computed, it names them all and nothing prints.
+// printed right. One race alone: the refusal is why, and nothing prints. Of a week, the others
+// print without it: the refusal names each race left out with its reason ("Kapflyvningen i uge 20
+// med farvekode 88 kan ikke beregnes." and the reason), an empty line between races; when no race
+// of the week can be computed, nothing prints. The caller tells it, adding
+// othersOfTheWeekPrintText() once the others' print is sure to come out.
 RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant& raceKey, const Variant& week);
+// "Ugens øvrige kapflyvninger udskrives."
+QString othersOfTheWeekPrintText();
+
+// Reads every row the result print of `job` lists (the print box's branch reads the same): a
+// damaged page under them raises here as it would in the print.
+void readRaceResultRows(const Udskriftsjob& job, dao::Database& db);
 
 } // namespace pv::printing

@@ -52,6 +52,8 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 //
 // Tab and Shift+Tab walk the cells row by row; past the last cell (before the first) they leave
 // the grid for the window's next (previous) control, committing the cell as any leave does.
+// Home and End go to the first and last column of the row; with Ctrl, to the first and last row
+// (not the new-record row) in the same column. Ctrl+PgDn and Ctrl+PgUp are the window's (its tabs).
 //
 // Every key is handled once. While a cell is edited its keys are the editor's, also when the grid
 // itself has the focus (the editor takes it back); a key neither the grid nor the editor uses, and

@@ -153,6 +153,20 @@ bool DataGrid::acrossKey(const QKeyEvent* event, bool inEditor)
     if (inEditor)
         return false;
     const int r = row();
+    // With Ctrl, Home and End go to the first and last row, as in the grids of Windows.
+    if (event->modifiers() & Qt::ControlModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        const int c = col() < 0 ? firstShownColumn() : col();
+        if (event->key() == Qt::Key_Home) {
+            moveTo(0, c);
+            return true;
+        }
+        while (model_ && model_->canFetchMore(QModelIndex()))
+            model_->fetchMore(QModelIndex());
+        // The last row shown, the new-record row after it left out.
+        const int last = rowCount() - 1;
+        moveTo(last > 0 && isAddRow(last) ? last - 1 : last, c);
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -75,15 +76,8 @@ QMdiSubWindow* MdiFrame::addChild(QWidget* child)
 
 QMdiArea* mainMdiArea()
 {
-    if (MdiFrame* frame = MdiFrame::instance())
-        return frame->mdiArea();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<QMainWindow*>(w)) {
-            if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget()))
-                return area;
-        }
-    }
-    return nullptr;
+    MdiFrame* frame = MdiFrame::instance();
+    return frame ? frame->mdiArea() : nullptr;
 }
 
 namespace {
@@ -294,9 +288,69 @@ void MdiFrame::activateNeighbour(int step)
         bringToFront(shown[to]->widget());
 }
 
+namespace {
+
+// The row of tabs Ctrl+PgDn and Ctrl+PgUp change for a key sent to `to` in a child window: the
+// innermost tab control round it, else the window's outermost one.
+QTabWidget* tabsFor(QWidget* to)
+{
+    QTabWidget* inner = nullptr;
+    QWidget* window = nullptr;
+    for (QWidget* w = to; w && !w->isWindow(); w = w->parentWidget()) {
+        if (!inner)
+            inner = qobject_cast<QTabWidget*>(w);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->widget() == w)
+            window = w;
+    }
+    if (!window)
+        return nullptr;
+    if (inner)
+        return inner;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        bool outermost = true;
+        for (QWidget* w = tabs->parentWidget(); w && w != window; w = w->parentWidget())
+            outermost = outermost && !qobject_cast<QTabWidget*>(w);
+        if (outermost && tabs->isVisible())
+            return tabs;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool MdiFrame::handleTabKey(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    QTabWidget* tabs = tabsFor(static_cast<QWidget*>(watched));
+    if (!tabs)
+        return false;
+    // Before a grid's own PgDn and any shortcut.
+    key->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    const int step = key->key() == Qt::Key_PageDown ? 1 : -1;
+    const int count = tabs->count();
+    for (int to = tabs->currentIndex() + step, left = count - 1; left > 0; to += step, --left) {
+        to = (to + count) % count;
+        if (tabs->isTabEnabled(to) && tabs->isTabVisible(to)) {
+            // As a click on the tab: the tab bar chooses it, and the window's tab checks run.
+            tabs->tabBar()->setCurrentIndex(to);
+            break;
+        }
+    }
+    return true;
+}
+
 bool MdiFrame::filterKeys(QObject* watched, QEvent* event)
 {
-    if (handleChildKey(watched, event))
+    if (handleChildKey(watched, event) || handleTabKey(watched, event))
         return true;
     // An Alt+letter that a menu and a button of the active window both carry is the button's:
     // the user is in that window. Qt takes such a key in turns, opening the menu or only focusing

@@ -9,9 +9,8 @@ class QMdiSubWindow;
 
 namespace pv::forms {
 
-// The MDI client area of the program's main window: the frame's area when an MdiFrame exists,
-// else the area of the first top-level QMainWindow whose central widget is a QMdiArea; nullptr
-// when there is none.
+// The MDI client area of the program's main window (the first MdiFrame made and still there);
+// nullptr when there is none.
 QMdiArea* mainMdiArea();
 // Makes `child` a child window of `area` (deleted when it closes) and a loaded window, and
 // returns its sub-window; nullptr (and nothing done) without an area. Not shown yet.
@@ -52,6 +51,8 @@ private:
     bool filterKeys(QObject* watched, QEvent* event);
     // Ctrl+F4 / Ctrl+W, Ctrl+F6 / Ctrl+Tab and Shift with them, in any child window or the frame.
     bool handleChildKey(QObject* watched, QEvent* event);
+    // Ctrl+PgDn and Ctrl+PgUp: the next and previous tab of the child window's row of tabs.
+    bool handleTabKey(QObject* watched, QEvent* event);
     // Activates the shown child `step` places on from the active one (1 next, -1 back).
     void activateNeighbour(int step);
     QAbstractButton* activeChildButton(const QKeySequence& key) const;

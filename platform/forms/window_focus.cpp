@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace pv::forms {
 
 namespace {
@@ -161,14 +163,12 @@ QWidget* firstControl(QWidget* window)
 
 void bringToFront(QWidget* window)
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
-    } else {
-        window->raise();
-        window->activateWindow();
-    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub)
+        throw std::logic_error("bringToFront: the window is no child window of the main window");
+    if (QMdiArea* area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
     // The activation may have placed the focus already (a list puts it on its grid).
     if (QWidget* now = QApplication::focusWidget(); now && window->isAncestorOf(now))
         return;

@@ -28,10 +28,10 @@ QWidget* firstControl(QWidget* window);
 // not: the person never left the box.
 bool keyboardMoves(Qt::FocusReason reason);
 
-// Makes `window` the active child of the main window (or raises and activates it when it stands
-// on its own), and the keyboard goes to it: to the control inside it that has the focus already,
-// else the one it had last, else its first control. The window itself never holds the focus,
-// where keys would go nowhere.
+// Makes `window`, a child window of the main window, the active one (any other window raises
+// std::logic_error), and the keyboard goes to it: to the control inside it that has the focus
+// already, else the one it had last, else its first control. The window itself never holds the
+// focus, where keys would go nowhere.
 void bringToFront(QWidget* window);
 
 } // namespace pv::forms

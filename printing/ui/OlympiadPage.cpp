@@ -34,8 +34,8 @@ constexpr int kBoxes[] = {1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 16, 17, 21, 22, 
 
 } // namespace
 
-OlympiadPage::OlympiadPage(dao::Database db, QWidget* parent, std::shared_ptr<PrintDatabase> prints)
-    : QWidget(parent), db_(std::move(db)), prints_(prints ? std::move(prints) : std::make_shared<PrintDatabase>(db_))
+OlympiadPage::OlympiadPage(dao::Database db, std::shared_ptr<PrintDatabase> prints, QWidget* parent)
+    : QWidget(parent), db_(std::move(db)), prints_(std::move(prints))
 {
     auto* grid = new QGridLayout(this);
     const auto label = [this](int index, const char* caption) {

@@ -25,9 +25,9 @@ namespace pv::printing {
 class OlympiadPage : public QWidget {
     Q_OBJECT
 public:
-    // Its "Beregn" fills the working tables "&Udskriv" prints, both through `prints` (by default
-    // one of its own over `db`); the category editor stores in `db`.
-    explicit OlympiadPage(dao::Database db, QWidget* parent = nullptr, std::shared_ptr<PrintDatabase> prints = {});
+    // Its "Beregn" fills the working tables "&Udskriv" prints, both through `prints` (the print
+    // form's); the category editor stores in `db`.
+    OlympiadPage(dao::Database db, std::shared_ptr<PrintDatabase> prints, QWidget* parent);
 
     QLineEdit* box(int index) const { return boxes_[std::size_t(index)]; }
     QComboBox* combo(int index) const { return index == 0 ? code_ : method_; } // 0 the code, 6 the method

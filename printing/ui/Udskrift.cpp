@@ -21,8 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace pv::printing {
@@ -89,11 +87,14 @@ void Udskrift::load()
         }
     };
     passOver([this] { saveOpenDialogEdits(); });
-    passOver([this] { centreInMainWindow(); });
+    // 8. centred in the main window as it is shown (step 2).
     passOver([this] { andreTab->olympiad->fillLists(); });
     // A championship made or changed in its own window while this form is open is listed when
-    // the user comes back here.
-    new forms::ActivationWatch(this, [this] { andreTab->rereadChampionships(); });
+    // the user comes back here; a loft number typed before leaving starts again.
+    new forms::ActivationWatch(this, [this] {
+        slagTab->clearTypedNumber();
+        andreTab->rereadChampionships();
+    });
 }
 
 void Udskrift::fillLoftCombos()
@@ -123,21 +124,6 @@ void Udskrift::saveOpenDialogEdits()
     }
 }
 
-void Udskrift::centreInMainWindow()
-{
-    QMdiArea* area = forms::mainMdiArea();
-    if (!area)
-        return;
-    QWidget* frame = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    const QSize inner = area->viewport()->size();
-    QPoint at = frame->pos();
-    if (frame->width() < inner.width())
-        at.setX((inner.width() - frame->width()) / 2);
-    if (frame->height() < inner.height())
-        at.setY((inner.height() - frame->height()) / 2);
-    frame->move(at);
-}
-
 void Udskrift::applyRequest(const PrintFormRequest& r)
 {
     if (r.mainTab) {
@@ -163,13 +149,6 @@ void Udskrift::applyRequest(const PrintFormRequest& r)
         andreTab->championships->dm->setChecked(true);
     if (r.dmLoftText)
         andreTab->championships->slagDM->setEditText(*r.dmLoftText);
-}
-
-void Udskrift::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        slagTab->clearTypedNumber();
-    QWidget::changeEvent(event);
 }
 
 void Udskrift::closeEvent(QCloseEvent* event)

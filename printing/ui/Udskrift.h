@@ -48,12 +48,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void fillLoftCombos();
     void saveOpenDialogEdits();
-    void centreInMainWindow();
 
     PrintFormContext context_;
 };

@@ -49,11 +49,6 @@ bool dropsKey(const QKeyEvent* e)
 
 } // namespace
 
-Udskrivbox::Udskrivbox(dao::Database db, QWidget* parent)
-    : Udskrivbox(std::make_shared<PrintDatabase>(std::move(db)), parent)
-{
-}
-
 Udskrivbox::Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent) : QDialog(parent), prints_(std::move(prints))
 {
     setObjectName(QStringLiteral("Udskrivbox"));
@@ -121,11 +116,6 @@ Udskrivbox::~Udskrivbox()
         writeSettings();
 }
 
-void Udskrivbox::showModal(dao::Database db, QWidget* parent)
-{
-    showModal(std::make_shared<PrintDatabase>(std::move(db)), parent);
-}
-
 void Udskrivbox::showModal(std::shared_ptr<PrintDatabase> prints, QWidget* parent)
 {
     // Unloading deletes the box (the window registry's unload), so it lives on the heap. Its
@@ -163,6 +153,11 @@ void Udskrivbox::Udskriv_Click()
     hide();
     try {
         printOrShow();
+    } catch (const NothingToPrint& e) {
+        busy.release();
+        showError(e.text());
+        unload();
+        return;
     } catch (const RuntimeError& e) {
         busy.release();
         showError(prints_->failureText(e.text()));
@@ -179,7 +174,7 @@ void Udskrivbox::Udskriv_Click()
 
 void Udskrivbox::printOrShow()
 {
-    const std::shared_ptr<report::Report> report = preparePrintOut(udskriftsjob(), prints_->db());
+    const std::shared_ptr<report::Report> report = preparePrintOut(udskriftsjob(), prints_->db(), EmptyPrint::SaysSo);
     if (!report)
         return; // a kind without a branch prints nothing
     if (optionPrinter_->isChecked()) {

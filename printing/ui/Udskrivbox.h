@@ -21,13 +21,11 @@ namespace pv::printing {
 class Udskrivbox : public QDialog {
     Q_OBJECT
 public:
-    explicit Udskrivbox(dao::Database db, QWidget* parent = nullptr);
     // Prints through `prints` (the print form's, where its commands stored first).
     explicit Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
     ~Udskrivbox() override;
 
     // Loads the print box and shows it modally; it unloads itself when done.
-    static void showModal(dao::Database db, QWidget* parent = nullptr);
     static void showModal(std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
 
     // The print handler of "&Udskriv".

@@ -7,11 +7,6 @@
 
 namespace pv::printing {
 
-void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* parent)
-{
-    UdskrivMedlemmerLabels(kind, std::make_shared<PrintDatabase>(std::move(db)), parent);
-}
-
 void UdskrivMedlemmerLabels(const QString& kind, std::shared_ptr<PrintDatabase> prints, QWidget* parent)
 {
     shell::BusySection busy;

@@ -14,6 +14,5 @@ namespace pv::printing {
 // option of the frame "Labelformat" (memberListOptions()), empty when none is chosen: then the
 // user is told "Vælg en udskrift." and no print box opens.
 void UdskrivMedlemmerLabels(const QString& kind, std::shared_ptr<PrintDatabase> prints, QWidget* parent = nullptr);
-void UdskrivMedlemmerLabels(const QString& kind, dao::Database db, QWidget* parent = nullptr);
 
 } // namespace pv::printing

@@ -92,7 +92,11 @@ bool PrintPage::write(const form::Outcome& outcome)
 
 void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.prints, context_.form); }
 
-void PrintPage::showPrintFailure(const QString& why) { showError(context_.prints->failureText(why)); }
+void PrintPage::showPrintFailure(const QString& why, const QString& before)
+{
+    const QString failure = context_.prints->failureText(why);
+    showError(before.isEmpty() ? failure : before + QStringLiteral("\n\n") + failure);
+}
 
 std::optional<Variant> currentValue(forms::DataControl* control, const QString& field)
 {

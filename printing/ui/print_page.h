@@ -64,8 +64,9 @@ protected:
     // the box it names first); true when the print box is to open.
     bool write(const form::Outcome& outcome);
     void showPrintBox();
-    // A print that could not be made, told as the print box tells it.
-    void showPrintFailure(const QString& why);
+    // A print that could not be made, told as the print box tells it, after what the command had
+    // to say before it failed (`before`, an empty line between), in one message.
+    void showPrintFailure(const QString& why, const QString& before = {});
 
     PrintFormContext& context_;
 };

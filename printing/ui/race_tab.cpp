@@ -86,26 +86,41 @@ void RaceResultPage::print()
     s.loftsWithoutArrival = slagUdenHjemk->isChecked();
     s.noPoints = noPoints->isChecked();
     form::Outcome out = form::raceResult(s);
-    if (!out.refusal) {
-        // The races are computed as they print; a race that fails has told why and is left out
-        // (one race alone: nothing prints).
-        shell::BusySection busy;
-        try {
-            session().AktuelUge = s.race->uge;
-            const RacesToPrint races = recomputeForPrint(context_.prints->db(), s.wholeWeek, s.race->key, session().AktuelUge);
-            if (!races.any)
-                return;
-            s.leftOut = races.leftOut.join(QLatin1Char(','));
-            out = form::raceResult(s);
-            tab_.setWeekBoxes(session().AktuelUge);
-        } catch (const std::exception& e) {
+    if (out.refusal) {
+        write(out);
+        return;
+    }
+    // The races are computed as they print; a race that fails is told and left out (one race
+    // alone: nothing prints). The others of a week are said to print only once their rows are
+    // known to read.
+    shell::BusySection busy;
+    QString refusal;
+    try {
+        session().AktuelUge = s.race->uge;
+        const RacesToPrint races = recomputeForPrint(context_.prints->db(), s.wholeWeek, s.race->key, session().AktuelUge);
+        refusal = context_.prints->shownText(races.refusal);
+        if (!races.any) {
             busy.release();
-            showPrintFailure(errorText(e));
+            if (!refusal.isEmpty())
+                showError(refusal);
             return;
         }
+        s.leftOut = races.leftOut.join(QLatin1Char(','));
+        out = form::raceResult(s);
+        tab_.setWeekBoxes(session().AktuelUge);
+        if (!write(out))
+            return;
+        if (!refusal.isEmpty())
+            readRaceResultRows(udskriftsjob(), context_.prints->db());
+    } catch (const std::exception& e) {
+        busy.release();
+        showPrintFailure(errorText(e), refusal);
+        return;
     }
-    if (write(out))
-        showPrintBox();
+    busy.release();
+    if (!refusal.isEmpty())
+        showError(refusal + QStringLiteral("\n\n") + othersOfTheWeekPrintText());
+    showPrintBox();
 }
 
 RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)

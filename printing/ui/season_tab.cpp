@@ -345,7 +345,7 @@ SeasonTab::SeasonTab(PrintFormContext& context, QWidget* parent) : forms::TabWid
     cards = new PerformanceCardPage(context, this);
     diplomas = new DiplomaPage(context, this);
     // "Olympiade": the category editor and the olympiad standings.
-    olympiad = new OlympiadPage(context.db, this, context.prints);
+    olympiad = new OlympiadPage(context.db, context.prints, this);
     connect(olympiad->lukButton(), &QPushButton::clicked, this, [this] { context_.unload(); });
     addTab(championships, QStringLiteral("Mestersk.res."));
     addTab(accounts, u("Årsregnskab"));

@@ -1,10 +1,10 @@
 #include "platform/forms/activation_hand_back.h"
+#include "platform/forms/mdi_frame.h"
 #include "tests/support/desktop_keys.h"
 #include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,8 +48,7 @@ TEST(ActivationHandBack, AClosingDialogGivesTheActivationBackToTheWindowUnderIt)
                           Case{"cancelled, no box", nullptr},
                           Case{"no parent, box closed by Enter", "Return", false}}) {
         SCOPED_TRACE(c.name);
-        QMainWindow main;
-        main.setCentralWidget(new QMdiArea);
+        MdiFrame main;
         main.show();
         ASSERT_TRUE(activated(&main));
 

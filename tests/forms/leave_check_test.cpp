@@ -2,13 +2,13 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/mdi_frame.h"
 #include "tests/forms/platform_demo_dialog.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -191,7 +191,6 @@ protected:
         SetLeaveCheck(checked, [this] { return numberCheck(checked, &runs); });
         firstFrame = area->addSubWindow(first);
         area->addSubWindow(other);
-        main.setCentralWidget(area);
         main.resize(800, 600);
         main.show();
         QApplication::setActiveWindow(&main);
@@ -203,8 +202,8 @@ protected:
     }
 
     test::ScriptedInteraction ui;
-    QMainWindow main;
-    QMdiArea* area = new QMdiArea;
+    MdiFrame main;
+    QMdiArea* area = main.mdiArea();
     QMdiSubWindow* firstFrame = nullptr;
     QLineEdit* checked = nullptr;
     QLineEdit* next = nullptr;

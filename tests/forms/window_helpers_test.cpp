@@ -1,5 +1,6 @@
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/window_testing.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace pv::forms {
 namespace {
@@ -313,18 +315,31 @@ TEST(MdiFrame, AnAltLetterOfTheActiveChildsButtonBeatsTheMenuWithTheSameLetter)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(MdiFrame, AnyMainWindowWithAnMdiAreaTakesChildren)
+// Only the program's main window holds child windows: another main window with an area of its
+// own takes none, and a child window without the program's is refused as a programming error.
+TEST(MdiFrame, OnlyTheProgramsMainWindowTakesChildren)
 {
     ASSERT_EQ(MdiFrame::instance(), nullptr);
-    QMainWindow main;
-    auto* area = new QMdiArea;
-    main.setCentralWidget(area);
-    EXPECT_EQ(mainMdiArea(), area);
+    QMainWindow other;
+    auto* otherArea = new QMdiArea;
+    other.setCentralWidget(otherArea);
+    EXPECT_EQ(mainMdiArea(), nullptr);
+    QPointer<QWidget> alone = new QWidget;
+    alone->setObjectName("SlagList");
+    EXPECT_THROW(showChildWindow(alone), std::logic_error);
+    EXPECT_TRUE(otherArea->subWindowList().isEmpty());
+    EXPECT_FALSE(IsFormLoaded("SlagList"));
+    EXPECT_THROW(bringToFront(alone), std::logic_error);
+    delete alone;
+
+    MdiFrame frame;
+    EXPECT_EQ(mainMdiArea(), frame.mdiArea());
     auto* child = new QWidget;
     child->setObjectName("SlagList");
-    ASSERT_NE(addMdiChild(mainMdiArea(), child), nullptr);
+    showChildWindow(child);
     EXPECT_TRUE(IsFormLoaded("SlagList"));
-    EXPECT_EQ(addMdiChild(nullptr, child), nullptr);
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(addMdiChild(nullptr, new QWidget(child)), nullptr);
 }
 
 // A dialog whose layout decides its size: centring it in its constructor used the size it had

@@ -38,71 +38,12 @@ protected:
             fx.db.execute(u("Insert Into Mesterskaber (Kode, Tittel, Type) Values (?, ?, ?)"), dao::dbFailOnError,
                           {Variant(kode), Variant(title), Variant(type)});
         writeStandings(1, "Foreningsmesterskab", 5, 2);
-        for (const auto& [loft, race] : {std::pair{7, 1}, {7, 2}, {12, 3}, {12, 1}})
-            fx.db.execute(u("Insert Into DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) Values ('DM', ?, ?)"),
-                          dao::dbFailOnError, {Variant(loft), Variant(race)});
-        fx.db.execute(u("Insert Into DMKapflyvningerSlag (Mesterskab, Slag, Kapflyvning) Values ('X', 3, 1)"),
-                      dao::dbFailOnError);
-        addOlympiad();
+        pv::test::addDmChoices(fx);
+        pv::test::addOlympiad(fx);
     }
-    // One standings run: `lofts` rows of championship `key` (lofts 1, 2, ...), and per-race points
-    // over `pages` pages of crosstab cells; `other` rows of another championship's key stay beside
-    // them (the table is shared).
     void writeStandings(int key, const char* title, int lofts, int pages, int other = 0)
     {
-        for (const char* t : {"Mesterskabsresultat", "CrosstabResult", "CrosstabHeaders"})
-            fx.db.execute(u("Delete From ") + u(t), dao::dbFailOnError);
-        const auto row = [&](int k, int placing, int loft) {
-            const QString slag = QStringLiteral("%1 %2").arg(loft, 3, 10, QChar('0')).arg(fx.loftName(loft));
-            fx.db.execute(u("Insert Into Mesterskabsresultat (MesterskabID, MesterskabTitel, Placering, Kodenr, "
-                            "Betingelser, Points, Points2, Type, Slag, KapflUger, KapflStationer, AntFlyvninger, "
-                            "AntFlyvningerRest) Values (?, ?, ?, ?, 'De 3 bedste duer pr. flyvning', ?, ?, 'Point', ?, "
-                            "'20', 'Hamborg, Bremen', 4, 1)"),
-                          dao::dbFailOnError,
-                          {Variant(QString::number(k)), Variant(title), Variant(placing), Variant(loft),
-                           Variant(QString::number(1000 - placing * 10)), Variant(QString::number(placing * 3)),
-                           Variant(slag)});
-            for (int page = 1; page <= pages; ++page)
-                fx.db.execute(u("Insert Into CrosstabResult (Page, IdText, IdNumber, F1, F2, F14) Values (?, ?, ?, ?, ?, ?)"),
-                              dao::dbFailOnError,
-                              {Variant(page), Variant(slag), Variant(loft), Variant(QString::number(page * 100 + placing)),
-                               Variant(u("-")), Variant(QString::number(placing))});
-        };
-        for (int p = 1; p <= lofts; ++p)
-            row(key, p, p);
-        for (int p = 1; p <= other; ++p)
-            row(key + 100, p, 20 + p);
-        for (int page = 1; page <= pages; ++page)
-            fx.db.execute(u("Insert Into CrosstabHeaders (Page, F1, F2, F14) Values (?, ?, ?, ?)"), dao::dbFailOnError,
-                          {Variant(page), Variant(QStringLiteral("Uge %1 Hamborg").arg(page)), Variant(u("Uge 21 Bremen")),
-                           Variant(u("Uge 30 Skjult"))});
-    }
-
-    void addOlympiad()
-    {
-        for (const auto& [cat, title, method] : {std::tuple{"A", "Sprint", "100 points"}, {"K'1", "Koefficient", "Plac.koefficient"}})
-            fx.db.execute(u("Insert Into OL_Kategorier (Kategori, Titel, Startår, Slutår, Beregning) Values (?, ?, 2024, "
-                            "2026, ?)"),
-                          dao::dbFailOnError, {Variant(cat), Variant(title), Variant(method)});
-        const struct {
-            const char* cat;
-            const char* ring;
-            int loft;
-            double total;
-        } pigeons[] = {{"A", "123-25-0701", 7, 150}, {"A", "123-25-1201", 12, 180}, {"K'1", "123-25-0701", 7, 3.5},
-                       {"K'1", "123-25-1201", 12, 1.25}};
-        for (const auto& p : pigeons) {
-            fx.db.execute(u("Insert Into OL_Resultat (Kategori, Ringnummer, Slagnr, Slagnavn, Resultat) Values (?, ?, ?, ?, ?)"),
-                          dao::dbFailOnError,
-                          {Variant(p.cat), Variant(p.ring), Variant(p.loft), Variant(fx.loftName(p.loft)), Variant(p.total)});
-            for (int no = 2; no >= 1; --no)
-                fx.db.execute(u("Insert Into OL_Resultat_Flyvninger (Kategori, Ringnummer, KapNo, Delkategori, År, Uge, KK, "
-                                "Stationsnr, Stationsnavn, AntDuer, AntSlag, Afstand, Resultat, Placering) Values (?, ?, ?, "
-                                "1, 2025, ?, '88', '1', 'Hamborg', 40, 9, 410.5, ?, ?)"),
-                              dao::dbFailOnError,
-                              {Variant(p.cat), Variant(p.ring), Variant(no), Variant(QString::number(18 + no)),
-                               Variant(p.total / 2), Variant(no * 3)});
-        }
+        pv::test::writeStandings(fx, key, title, lofts, pages, other);
     }
 
     QString refusal(const Udskriftsjob& j)

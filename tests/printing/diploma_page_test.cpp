@@ -1,4 +1,5 @@
 #include "print_form_fixture.h"
+#include "print_test_support.h"
 
 #include "core/session.h"
 #include "platform/forms/mdi_frame.h"
@@ -164,11 +165,14 @@ TEST_F(DiplomaPage, ChampionshipLookupMessagesKeepTheFocusOnTheBox)
 TEST_F(DiplomaPage, PrintRequestsOfBothOptions)
 {
     RecordingReportService reports;
-    c<QComboBox>("cboDiplMestersk")->setCurrentIndex(0);
-    EXPECT_TRUE(clickPrint());
     const QString dmKey = CStr(fx.db.openRecordset(u("Select RecordCounter From Mesterskaber Where Kode = '1'"),
                                                    dao::RecordsetType::Snapshot)
                                    .value(0));
+    // What the standings routine (a double here) and a sport placing leave to print.
+    test::writeStandings(fx, dmKey.toInt(), "DM", 3, 0);
+    fx.db.execute("UPDATE Deltagere SET SportPlac = 1 WHERE [Ring nummer] = '123-25-0702'");
+    c<QComboBox>("cboDiplMestersk")->setCurrentIndex(0);
+    EXPECT_TRUE(clickPrint());
     EXPECT_EQ(calls, QStringList{u("dm ") + dmKey + u(" 0 0")});
     EXPECT_EQ(udskriftsjob().Rapporttype, u("Mesterskabsdiplomer"));
     EXPECT_EQ(udskriftsjob().Valg, dmKey);

@@ -1,4 +1,5 @@
 #include "print_fixture.h"
+#include "print_test_support.h"
 
 #include "core/settings.h"
 #include "platform/forms/mdi_frame.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace pv;
 using namespace pv::printing;
 using pv::test::RecordingReportService;
@@ -61,7 +64,7 @@ protected:
     }
 
     // A loaded print box; it deletes itself when it unloads.
-    QPointer<Udskrivbox> load() { return new Udskrivbox(fx.db); }
+    QPointer<Udskrivbox> load() { return new Udskrivbox(std::make_shared<printing::PrintDatabase>(fx.db)); }
 
     static QLineEdit* kopi(Udskrivbox* box) { return box->findChild<QLineEdit*>("Kopi"); }
     static QRadioButton* option(Udskrivbox* box, const QString& name) { return box->findChild<QRadioButton*>(name); }
@@ -278,7 +281,7 @@ TEST_F(PrintBox, MemberCommandWithoutAChoiceAsksForOne)
     ScriptedInteraction ui;
     ui.setNextAnswer(Answer::Ok);
     udskriftsjob().Rapporttype = "Urliste";
-    UdskrivMedlemmerLabels(QString(), fx.db);
+    UdskrivMedlemmerLabels(QString(), std::make_shared<printing::PrintDatabase>(fx.db));
     EXPECT_EQ(ui.last().text, QString::fromUtf8("Vælg en udskrift."));
     EXPECT_EQ(ui.last().title, "Fejl");
     EXPECT_EQ(ui.last().icon, Icon::Exclamation);
@@ -300,7 +303,7 @@ TEST_F(PrintBox, MemberCommandFillsTheRequestAndShowsThePrintBoxModally)
         EXPECT_EQ(forms::busyCount(), 0);
         box->findChild<QPushButton*>("Udskriv")->click();
     });
-    UdskrivMedlemmerLabels("LaserLabels", fx.db);
+    UdskrivMedlemmerLabels("LaserLabels", std::make_shared<printing::PrintDatabase>(fx.db));
     EXPECT_TRUE(shown);
     EXPECT_EQ(udskriftsjob().Rapporttype, "LaserLabels");
     EXPECT_EQ(reports.last().templateName(), "Labels1.rpt");
@@ -318,4 +321,34 @@ TEST(PrintBoxEmptyClub, ListOfNoLoftsIsOnePageWithItsHeadings)
     EXPECT_TRUE(report::dumpText(d).contains("Antal medlemmer: 0\nUdskrevet 14-05-2026 | Side 1 af 1\n"))
         << report::dumpText(d).toStdString();
     pv::test::TestClock::reset();
+}
+
+// Every kind of the print box on a club with nothing in it says so under "Fejl", naming the print
+// (or what it found nothing of), and shows no viewer: the lists, forms, plans and standings, and
+// the clock and clocking lists whose lines are their second table's.
+TEST(PrintBoxEmptyClub, EveryKindWithNothingInItSaysSoAndShowsNoViewer)
+{
+    pv::test::PrintFixture empty(0);
+    forms::MdiFrame frame;
+    const std::map<std::string, QString> ownTexts{
+        {"Kapflyvningsresultat", "Kapflyvningen findes ikke."},
+        {"Præstationskort", "Ringnummer 123-25-0711 findes ikke i duebestanden."},
+        {"Udstillingsanmeldelse", "Ringnummer 123-25-0711 findes ikke i duebestanden."}};
+    for (const pv::test::KindCase& c : pv::test::everyKind()) {
+        SCOPED_TRACE(c.kind);
+        RecordingReportService reports;
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        udskriftsjob() = c.request();
+        QPointer<Udskrivbox> box = new Udskrivbox(std::make_shared<printing::PrintDatabase>(empty.db));
+        box->findChild<QRadioButton*>(QString::fromUtf8("OptionSkærm"))->setChecked(true);
+        box->findChild<QPushButton*>("Udskriv")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto own = ownTexts.find(c.kind);
+        EXPECT_EQ(ui.texts(), QStringList{own != ownTexts.end() ? own->second
+                                                                : QString::fromUtf8("Der er intet at udskrive på \"%1\".")
+                                                                      .arg(QString::fromUtf8(c.title))});
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty()) << "no viewer";
+    }
 }

@@ -615,6 +615,9 @@ TEST_F(PrintForm, ClockListMovesTheRaceGridsToItsWeek)
         const char* week;
         int race;
     } cases[] = {{"23", 5}, {"22", 5}, {"30", 5}, {"19", 1}};
+    for (const auto& t : cases) // a clock of each week, for its list to print
+        fx.db.execute("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef) VALUES (?, '1', ?)", dao::dbFailOnError,
+                      dao::Parameters{Variant(fx.loftName(7)), Variant(QString::fromLatin1(t.week).toInt())});
     for (const auto& t : cases) {
         open();
         c<QComboBox>("UgeList")->setEditText(t.week);
@@ -754,9 +757,12 @@ TEST_F(PrintForm, VoucherRefusesADateThatGotPastItsBox)
 TEST_F(PrintForm, InventoryButtonFillsTheRequestOfTheTickedSubKind)
 {
     RecordingReportService reports;
-    // An old bird not vaccinated: the control list has a line to print.
+    // An old bird not vaccinated: the control list has a line to print; a ring series the list of
+    // series has.
     fx.db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn) VALUES ('123-25-1299', ?, 'A')"),
                   dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(12))});
+    fx.db.execute("INSERT INTO Fodringsserier (SlagRef, År, Fra, Til) VALUES (?, '25', '1201', '1299')", dao::dbFailOnError,
+                  dao::Parameters{Variant(fx.loftName(12))});
     open(PrintFormRequest::loftInventory(12));
     const auto printIt = [] {
         EXPECT_TRUE(print("Command1"));
@@ -808,6 +814,7 @@ TEST_F(PrintForm, SeasonPagesShowTheirChoicesAndRefuseAMissingOne)
     RecordingReportService reports;
     c<QRadioButton>("radForeningStat")->click();
     c<QRadioButton>("radDuerMedHjemk")->click();
+    c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true); // the club's own races have arrivals
     EXPECT_TRUE(print("Command13"));
     EXPECT_EQ(udskriftsjob().Sortering, 3);
     EXPECT_EQ(reports.last().templateName(), "stat.rpt");

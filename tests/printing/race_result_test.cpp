@@ -18,6 +18,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace pv;
@@ -263,44 +265,32 @@ TEST_F(RaceResult, RecomputationMarksTheWeekCurrentAndLeavesOutTheRacesThatFail)
         return races;
     };
     {
-        ScriptedInteraction ui;
-        ui.setNextAnswer(Answer::Ok);
         const RacesToPrint week = recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
         EXPECT_FALSE(week.any) << "no race of the week computes";
         EXPECT_EQ(week.leftOut.size(), 4);
-        ASSERT_EQ(ui.calls().size(), 1);
-        EXPECT_EQ(ui.last().title, "Fejl");
-        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
-        EXPECT_FALSE(ui.last().text.contains(QString::fromUtf8("øvrige"))) << ui.last().text.toStdString();
+        EXPECT_EQ(week.refusal.split("\n\n").size(), 4) << week.refusal.toStdString();
     }
     // With the clocks back, only race 2 is left out.
     fx.db.execute("UPDATE Uroplysninger SET [Ur nr] = '1'");
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
-    ScriptedInteraction ui;
-    ui.setNextAnswer(Answer::Ok);
     const RacesToPrint week = recomputeForPrint(fx.db, true, Variant("-1"), Variant(PrintFixture::kWeek));
     EXPECT_TRUE(week.any);
     EXPECT_EQ(week.leftOut, QStringList{"2"});
-    ASSERT_EQ(ui.calls().size(), 1);
-    EXPECT_EQ(ui.last().title, "Fejl");
-    const QStringList parts = ui.last().text.split("\n\n");
-    ASSERT_EQ(parts.size(), 2) << ui.last().text.toStdString();
-    EXPECT_TRUE(parts[0].startsWith("Kapflyvningen i uge 20 med farvekode 86 kan ikke beregnes.\n"))
-        << parts[0].toStdString();
-    EXPECT_GT(parts[0].split('\n').size(), 1) << "the reason follows";
-    EXPECT_EQ(parts[1], QString::fromUtf8("Ugens øvrige kapflyvninger udskrives."));
+    EXPECT_TRUE(week.refusal.startsWith("Kapflyvningen i uge 20 med farvekode 86 kan ikke beregnes.\n"))
+        << week.refusal.toStdString();
+    EXPECT_GT(week.refusal.split('\n').size(), 1) << "the reason follows";
+    EXPECT_FALSE(week.refusal.contains("\n\n")) << "one race";
     EXPECT_EQ(marked(), QList<int>({2}));
     // One race only: the others keep their mark; a race that fails alone says its own error.
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
-    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
+    const RacesToPrint three = recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek));
+    EXPECT_TRUE(three.any);
+    EXPECT_EQ(three.refusal, QString());
     EXPECT_EQ(marked(), QList<int>({2}));
-    EXPECT_EQ(ui.calls().size(), 1);
-    ui.setNextAnswer(Answer::Ok);
     const RacesToPrint alone = recomputeForPrint(fx.db, false, Variant(2), Variant(PrintFixture::kWeek));
     EXPECT_FALSE(alone.any);
     EXPECT_TRUE(alone.leftOut.isEmpty());
-    ASSERT_EQ(ui.calls().size(), 2);
-    EXPECT_EQ(ui.last().text, parts[0].section('\n', 1)) << "its error alone, as before";
+    EXPECT_EQ(alone.refusal, week.refusal.section('\n', 1)) << "its error alone, as before";
 }
 
 // A race with arrivals of which the calculation could place none (every entry refused on its own)
@@ -336,25 +326,75 @@ TEST_F(RaceResult, ARaceWithArrivalsButNoPlacedPigeonPrintsNothingAndSaysWhy)
         for (const QString& sql : c.change)
             fx.db.execute(sql);
         fx.db.execute(QString("UPDATE Kapflyvninger SET Beregn = %1").arg(c.recompute ? "True" : "False"));
-        ScriptedInteraction ui;
-        ui.setNextAnswer(Answer::Ok);
-        EXPECT_FALSE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
-        ASSERT_EQ(ui.calls().size(), 1);
-        EXPECT_EQ(ui.last().title, "Fejl");
-        EXPECT_EQ(ui.last().text,
+        const RacesToPrint race = recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek));
+        EXPECT_FALSE(race.any);
+        EXPECT_EQ(race.refusal,
                   "Kapflyvningen i uge 20 med farvekode 95 kan ikke beregnes.\nSlag " + firstLoft + ": " + c.reason);
         for (const QString& sql : c.undo)
             fx.db.execute(sql);
     }
     // With its clocks the race computes again, places its pigeons and prints.
     fx.db.execute("UPDATE Kapflyvninger SET Beregn = True WHERE RecordCounter = 3");
-    ScriptedInteraction ui;
-    EXPECT_TRUE(recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek)).any);
-    EXPECT_TRUE(ui.calls().isEmpty());
+    const RacesToPrint race = recomputeForPrint(fx.db, false, Variant(3), Variant(PrintFixture::kWeek));
+    EXPECT_TRUE(race.any);
+    EXPECT_EQ(race.refusal, QString());
     EXPECT_EQ(CLng(fx.db.openRecordset("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 3 AND Placering > 0",
                                        dao::RecordsetType::Snapshot)
                        .value(0)),
               2);
+}
+
+// A result with no pigeon to list names the race and why, or the week, and opens no template: a
+// race of week 23 without entries, then with entries and without release date, release time or
+// arrivals. With "Vis slag uden beregnede duer" its lofts print.
+TEST_F(RaceResult, AResultWithNothingInItSaysWhichRaceAndWhyAndOpensNothing)
+{
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station, Beregn, Kommentarer) "
+                  "VALUES (23, '12', 'Privat', 'M', '1', False, '')");
+    const QString heading = QString::fromUtf8("Kapflyvningen i uge 23 med farvekode 12 har ingen placerede duer at udskrive.\n");
+    const auto sql = [this](const char* statement) { return [this, statement] { fx.db.execute(statement); }; };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString valg;
+        int lofts;
+        QString told; // empty: it prints
+    } cases[] = {
+        {"no entries", {}, "5", 0, heading + QString::fromUtf8("Der er ingen duer tilmeldt.")},
+        {"no release date",
+         [this] {
+             fx.addEntry(5, "123-25-0799", fx.loftName(7), 0, 0, 0, 0, 0, 1);
+             fx.db.execute("UPDATE Deltagere SET Uge = 23 WHERE KapflyvningREF = 5");
+         },
+         "5", 0, heading + "Der er ikke angivet slipdato."},
+        {"no release time", sql("UPDATE Kapflyvninger SET SlipDato = #2026-06-06# WHERE RecordCounter = 5"), "5", 0,
+         heading + "Der er ikke angivet sliptid."},
+        {"no arrival", sql("UPDATE Kapflyvninger SET Sliptid = #07:00# WHERE RecordCounter = 5"), "5", 0,
+         heading + "Der er ingen hjemkomster."},
+        {"the week", {}, "-1", 0, QString::fromUtf8("Der er ingen placerede duer at udskrive i uge 23.")},
+        {"its lofts without placed pigeons", {}, "5", 1, {}},
+    };
+    session().AktuelUge = Variant(23);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            c.change();
+        RecordingReportService recorded;
+        const Udskriftsjob j = job(c.valg, 2, {}, c.lofts);
+        if (c.told.isEmpty()) {
+            preparePrintOut(j, fx.db);
+            ASSERT_EQ(recorded.records().size(), 1);
+            EXPECT_EQ(recorded.last().table1->rows.size(), 1);
+            continue;
+        }
+        try {
+            preparePrintOut(j, fx.db);
+            ADD_FAILURE() << "it printed";
+        } catch (const NothingToPrint& e) {
+            EXPECT_EQ(e.text(), c.told);
+        }
+        EXPECT_TRUE(recorded.records().isEmpty()) << "no template opened";
+    }
 }
 
 // An arrival the day after the release (05:05:05 under a release at 07:00 on 16 May) shows its

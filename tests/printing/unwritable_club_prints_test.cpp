@@ -9,8 +9,11 @@
 #include "tests/support/disk_faults.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace pv::test {
 namespace {
@@ -53,7 +56,7 @@ protected:
         if (told)
             ui.setNextAnswer(Answer::Ok);
         udskriftsjob() = job;
-        QPointer<Udskrivbox> box = new Udskrivbox(session().Db);
+        QPointer<Udskrivbox> box = new Udskrivbox(std::make_shared<printing::PrintDatabase>(session().Db));
         box->findChild<QRadioButton*>(QStringLiteral("OptionPrinter"))->setChecked(true);
         box->findChild<QPushButton*>(QStringLiteral("Udskriv"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -170,6 +173,63 @@ TEST_F(UnwritableClubPrints, ADamagedFilePrintsWhatCanBeRead)
                                     + QStringLiteral("' genkendes ikke.\r\n\r\n") + schema::damagedClubFileText(path));
         for (const auto& r : reports.records())
             EXPECT_EQ(r->output, RecordingReportService::Output::None) << "nothing printed";
+    }
+    EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
+}
+
+// A print with nothing in it on a write-protected club file says only that: nothing failed.
+TEST_F(UnwritableClubPrints, APrintWithNothingInItSaysOnlyThat)
+{
+    reopen(false);
+    RecordingReportService reports;
+    EXPECT_EQ(printed(printRequest("Kapflyvningsresultat", QStringLiteral("9"), Variant(2)), true),
+              QStringList{QStringLiteral("Kapflyvningen findes ikke.")});
+    EXPECT_TRUE(reports.records().isEmpty());
+}
+
+// On a damaged club file the form's commands that compute before the print box tell one message
+// naming the club file, never the working copy they computed in, and promise no print that then
+// fails: the week's result (a race left out, the others' rows meeting the damage) and the club's
+// statistics each say that printing failed and why, and no print box shows.
+TEST_F(UnwritableClubPrints, ACommandThatMeetsTheDamageNamesTheClubFileAndPromisesNoPrint)
+{
+    fx.addClocks();
+    fx.db.execute("UPDATE Kapflyvninger SET Beregn = True");
+    reopen(true);
+    const QString failed = QStringLiteral("Udskriften kunne ikke laves.");
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        const char* button;
+    } commands[] = {
+        {"the week's result", [] { c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(true); }, "Command7"},
+        {"the club's statistics",
+         [] {
+             c<QRadioButton>("radForeningStat")->click();
+             c<QRadioButton>("radAlleDuer")->click();
+             c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true);
+         },
+         "Command13"},
+    };
+    open(printing::PrintFormRequest::raceResult(2));
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        ScriptedInteraction ui;
+        ui.setNextAnswer(Answer::Ok);
+        RecordingReportService reports;
+        command.choose();
+        EXPECT_FALSE(print(command.button)) << "no print box";
+        ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+        const QString told = ui.texts().first();
+        EXPECT_TRUE(told.contains(failed + QStringLiteral("\r\n\r\nDatabaseformatet i '") + path
+                                  + QStringLiteral("' genkendes ikke.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith(schema::damagedClubFileText(path))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QString::fromUtf8("udskrives"))) << told.toStdString();
+        const QRegularExpression files(QStringLiteral("'([^']*data\\.mdb)'"));
+        for (auto match = files.globalMatch(told); match.hasNext();)
+            EXPECT_EQ(match.next().captured(1), path) << "only the club file is named";
+        EXPECT_TRUE(reports.records().isEmpty());
     }
     EXPECT_EQ(fileHash(path), before) << "the club file is as it was";
 }

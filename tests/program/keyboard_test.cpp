@@ -4,12 +4,14 @@
 #include "core/session.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/waits.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,72 @@ TEST_F(Keyboard, ARefusedLukInTheStakesWindowHandsTheKeyboardBackToTheBox)
     settle();
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_TRUE(stakes.isNull());
+}
+
+// In a grid Ctrl+End and Ctrl+Home go to the last and the first row, in the column the person is in;
+// End alone stays in the row. Each key comes through the X server.
+TEST_F(Keyboard, CtrlEndAndCtrlHomeGoToTheLastAndFirstRowOfAGrid)
+{
+    start();
+    club();
+    press(Qt::Key_S, Qt::ControlModifier);
+    QWidget* list = activeChild();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->objectName(), QStringLiteral("SlagList"));
+    auto* grid = person::find<QTableView>(list, QStringLiteral("DBGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    press(Qt::Key_Right);
+    const int column = grid->currentIndex().column();
+    ASSERT_GT(column, 0);
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        int row;
+        int column; // -1: the column the person was in
+    } steps[] = {{"ctrl+End", Qt::Key_End, 2, -1}, {"ctrl+Home", Qt::Key_Home, 0, -1},
+                 {"End", Qt::Key_End, 0, grid->model()->columnCount() - 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        ASSERT_TRUE(pressOnDesktopAndWait(QString::fromLatin1(step.keys), step.key));
+        EXPECT_EQ(grid->currentIndex().row(), step.row);
+        EXPECT_EQ(grid->currentIndex().column(), step.column < 0 ? column : step.column);
+    }
+}
+
+// Ctrl+PgDn and Ctrl+PgUp in the race window go to the next and the previous tab, round the row,
+// and the tab's own checks run as for a click: a
+// race without a release date keeps its clocks tab shut, saying why, back on the first tab in the
+// date box. Each key comes through the X server.
+TEST_F(Keyboard, CtrlPgDnAndCtrlPgUpChangeTheTabThroughItsChecks)
+{
+    start();
+    club();
+    press(Qt::Key_K, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QPointer<QWidget> race = activeChild();
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->currentIndex(), 0);
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Der er ikke angivet slipdato.")});
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    waitForKeyboard();
+    EXPECT_EQ(focusedName(), QStringLiteral("Slipdato"));
+    ui->clear();
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Prior"), Qt::Key_PageUp));
+    EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 }  // namespace

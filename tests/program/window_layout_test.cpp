@@ -467,6 +467,11 @@ TEST_F(WindowLayout, ARaceOpenedFromTheListTakesItsReleaseDateFirst)
 TEST_F(WindowLayout, APrintShownOnTheScreenComesInFrontOfThePrintForm)
 {
     open();
+    // A placed pigeon, for the result to have a line.
+    exec("UPDATE Kapflyvninger SET Beregn = False");
+    exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Placering, Slagnr, "
+                           "Slagialt, ForeningIalt, [Meter / min]) SELECT '217-26-0001', RecordCounter, 20, 'Jens Hansen "
+                           "og Søn', 'A', 1, 1, 1, 1, 1200 FROM Kapflyvninger"));
     registry.runCommand(commands::Udskriv);
     QWidget* printForm = activeChild();
     ASSERT_EQ(printForm->objectName(), QStringLiteral("Udskrift"));

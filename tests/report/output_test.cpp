@@ -11,6 +11,7 @@
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace pv;
 using namespace pv::report;
@@ -153,6 +156,19 @@ TEST_F(MemberReport, TwoViewersKeepTheirOwnReports)
     b->findChild<QPushButton*>("cmdNaeste")->click();
     EXPECT_EQ(b->findChild<QLabel*>("lblSide")->text(), "Side 2 af 3");
     delete b;
+}
+
+// The viewer is a child of the main window; without one it is refused and nothing opens.
+TEST(ReportViewer, OpensOnlyInTheMainWindow)
+{
+    ASSERT_EQ(pv::forms::MdiFrame::instance(), nullptr);
+    auto report = reportService().openReport(QStringLiteral(PEL_SOURCE_DIR "/reports/Medllist.rpt"));
+    const pv::test::ClubFixture club = pv::test::memberListFixture();
+    TableRowSource rows(ReportTable{club.columns, club.rows});
+    report->setDataSource(rows);
+    EXPECT_THROW(showReport(report), std::logic_error);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<ReportForm*>(w), nullptr) << "no viewer left";
 }
 
 TEST(ReportEngine, TemplateFaultsStopTheOpen)

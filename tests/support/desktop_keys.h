@@ -1,8 +1,13 @@
 #pragma once
 
+#include "tests/support/waits.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace pv::test {
 
@@ -13,6 +18,32 @@ namespace pv::test {
 [[nodiscard]] inline bool pressOnDesktop(const QString& key)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
+
+// Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
+// `pressed` and has handled it (a message box it brought up included): what the press set going
+// has run then. Its release is no sign: a window behind a message box never hears of it. False
+// when the key could not be sent or never came.
+[[nodiscard]] inline bool pressOnDesktopAndWait(const QString& key, Qt::Key pressed)
+{
+    struct Press : QObject {
+        Qt::Key key;
+        bool came = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key
+                && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
+                came = true;
+            return false;
+        }
+    } press;
+    press.key = pressed;
+    qApp->installEventFilter(&press);
+    // Seen as it comes, before its receiver: the wait ends once its handling is done.
+    const bool handled = pressOnDesktop(key) && QTest::qWaitFor([&press] { return press.came; }, kEventWaitMs);
+    qApp->removeEventFilter(&press);
+    QApplication::processEvents();
+    return handled;
 }
 
 } // namespace pv::test

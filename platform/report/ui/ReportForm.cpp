@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace pv::report {
 
 namespace {
@@ -159,11 +161,11 @@ void ReportForm::saveAsPdf()
 ReportForm* showReport(std::shared_ptr<Report> report)
 {
     const QString title = report->reportTitle();
-    auto* form = new ReportForm(std::move(report));
+    auto form = std::make_unique<ReportForm>(std::move(report));
     form->setWindowTitle(title);
-    forms::showChildWindow(form);
-    forms::MaximizeChild(form);
-    return form;
+    forms::showChildWindow(form.get()); // a child of the main window, or none (it raises)
+    forms::MaximizeChild(form.get());
+    return form.release();
 }
 
 } // namespace pv::report
