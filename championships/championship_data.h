@@ -51,6 +51,7 @@ struct ChampionshipEdits {
     QString type;
     QHash<QString, bool> checks;    // by field
     QHash<QString, QString> texts;  // by field of unboundFields()
+    bool operator==(const ChampionshipEdits&) const = default;
 };
 // What the dialog shows of a row: its texts (Null as empty), its type made one of the types, a
 // check box ticked for a stored non-zero value.

@@ -57,6 +57,10 @@ Indskud::Indskud(QWidget* parent) : QWidget(parent)
     luk_->setObjectName(u("Command1"));
     connect(luk_, &QPushButton::clicked, this, [this] { forms::unloadForm(this); });
     dm_->checkLoftBox(luk_);
+    // The stakes and the settings are stored as the window is left (the DM list by its own button).
+    forms::tellAtFirstEditWithin(stakes_, session().Db);
+    for (SettingsTab* tab : settingsTabs())
+        forms::tellAtFirstEditWithin(tab, session().Db);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     auto* bottom = new QHBoxLayout;

@@ -85,6 +85,9 @@ void MesterskaberDialog::build()
     SSTab1->addTab(lofts_, u("Deltagende slag"));
     SSTab1->addTab(pigeons_, u("Deltagende duer"));
     connect(SSTab1, &QTabWidget::currentChanged, this, &MesterskaberDialog::tabChanged);
+    // Their boxes are stored as the window is saved or left.
+    for (QWidget* tab : std::initializer_list<QWidget*>{general_, counts_})
+        forms::tellAtFirstEditWithin(tab, session().Db);
     connect(general_, &ChampionshipGeneralTab::captionEdited, this, &MesterskaberDialog::SetCaption);
     connect(general_, &ChampionshipGeneralTab::typeChanged, counts_, &ChampionshipCountsTab::showLabels);
 
@@ -110,13 +113,24 @@ void MesterskaberDialog::loadRow()
     const ChampionshipEdits row = shownChampionship(readChampionshipRow(session().Db, static_cast<int>(key_)));
     general_->show(row);
     counts_->show(row);
+    loaded_ = shownEdits();
 }
 
-void MesterskaberDialog::savePendingEdits()
+ChampionshipEdits MesterskaberDialog::shownEdits() const
 {
     ChampionshipEdits edits;
     general_->read(edits);
     counts_->read(edits);
+    return edits;
+}
+
+void MesterskaberDialog::savePendingEdits()
+{
+    const ChampionshipEdits edits = shownEdits();
+    // Where nothing can be stored an unchanged row needs no write, and no refusal is told for it:
+    // the first edit tells it.
+    if (edits == loaded_ && session().Db.nothingCanBeStored())
+        return;
     saveChampionship(session().Db, static_cast<int>(key_), edits);
     races_->enableForType(edits.type);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "championships/championship_data.h"
 #include "platform/shell/windows.h"
 
 #include <QString>
@@ -49,6 +50,7 @@ protected:
 private:
     void build();
     void loadRow();
+    ChampionshipEdits shownEdits() const;
     void activate();
     void tabChanged(int index);
     // The save step; false (after its message) when the row could not be written.
@@ -57,6 +59,7 @@ private:
 
     shell::RecordKey key_ = 0;
     int shownTab_ = 0;
+    ChampionshipEdits loaded_; // the row as its boxes showed it when read
 
     QTabWidget* SSTab1 = nullptr;
     ChampionshipGeneralTab* general_ = nullptr;

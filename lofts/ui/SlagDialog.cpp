@@ -206,6 +206,7 @@ QWidget* SlagDialog::buildGeneralTab()
     for (int i = 0; i < 3; ++i) {
         kode_[i] = box(frame, QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData(), 1);
         kode_[i]->setMaximumWidth(30);
+        forms::tellAtFirstEdit(kode_[i], session().Db); // stored with the loft's row, by code
         codes->addWidget(kode_[i]);
     }
     codes->addStretch();

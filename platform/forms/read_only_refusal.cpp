@@ -6,6 +6,9 @@
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QVariant>
 #include <QTimer>
@@ -56,6 +59,30 @@ bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
         return false;
     tellReadOnlyRefusal(window, db.writeRefusal());
     return true;
+}
+
+void tellAtFirstEdit(QWidget* box, const dao::Database& db)
+{
+    const auto tell = [box, &db] { tellNothingCanBeStored(box, db); };
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        QObject::connect(edit, &QLineEdit::textEdited, box, tell);
+    } else if (auto* check = qobject_cast<QCheckBox*>(box)) {
+        QObject::connect(check, &QCheckBox::clicked, box, tell);
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QObject::connect(combo, &QComboBox::activated, box, tell);
+        if (QLineEdit* edit = combo->lineEdit())
+            QObject::connect(edit, &QLineEdit::textEdited, box, tell);
+    }
+}
+
+void tellAtFirstEditWithin(QWidget* part, const dao::Database& db)
+{
+    for (QWidget* box : part->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(box) && qobject_cast<QComboBox*>(box->parentWidget()))
+            continue; // told through its list
+        if (qobject_cast<QLineEdit*>(box) || qobject_cast<QCheckBox*>(box) || qobject_cast<QComboBox*>(box))
+            tellAtFirstEdit(box, db);
+    }
 }
 
 namespace {

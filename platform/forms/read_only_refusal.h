@@ -26,6 +26,14 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 // after tellReadOnlyRefusal). False, and nothing shown, where the file can be written.
 bool tellNothingCanBeStored(QWidget* window, const dao::Database& db);
 
+// `box` is bound to no data control, but what is typed, ticked or picked in it its window stores
+// in `db` (at once, as it is left or as the window closes): its first edit tells as a bound box's
+// does (tellNothingCanBeStored). Only the person's edits tell, not what code shows in it.
+void tellAtFirstEdit(QWidget* box, const dao::Database& db);
+// The same for every text box, check box and drop-down list within `part` (a page whose values
+// a save writes). Option buttons are left out: they choose what the page shows.
+void tellAtFirstEditWithin(QWidget* part, const dao::Database& db);
+
 // A read that met the damage of a club file opened read-only for it (dao::isDamagedRead): the
 // handler that read it cannot go on, and no retry would read it. The first such read in `window`'s
 // form is told (titled "Fejl", once the event is done); later ones there are quiet, as the person

@@ -180,11 +180,10 @@ void RaceHeaderTab::connectBoxes()
                 moveOn(box);
         });
     }
-    connect(Slipdato, &QLineEdit::textEdited, this, [this] {
-        // Unbound, but stored as it is left: told at once where nothing can be stored.
-        forms::tellNothingCanBeStored(Slipdato, session().Db);
-        followTyping(Slipdato, dateTyping);
-    });
+    // Unbound, but stored as they are left: told at once where nothing can be stored.
+    for (QWidget* box : std::initializer_list<QWidget*>{Slipdato, DBCombo2})
+        forms::tellAtFirstEdit(box, session().Db);
+    connect(Slipdato, &QLineEdit::textEdited, this, [this] { followTyping(Slipdato, dateTyping); });
     connect(SlipTid, &QLineEdit::textEdited, this, [this] { followTyping(SlipTid, timeTyping); });
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
     forms::SetLeaveCheck(Slipdato, [this] { return releaseDateLeft(); });

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -60,7 +61,8 @@ QWidget* RaceMiscTab::buildForfaldFrame()
         box->setObjectName(QStringLiteral("forfaldMark(%1)").arg(k));
         boxes->addWidget(box);
         forfaldMark[k] = box;
-        // Only the user's click writes: drawing the page sets the boxes without a click.
+        // Only the user's click writes (a refusal there names its cause): drawing the page sets the
+        // boxes without a click.
         connect(box, &QCheckBox::clicked, this, [this, k] { forfaldClicked(k); });
     }
     vscrlForfald = new QScrollBar(Qt::Vertical, frame);
@@ -130,7 +132,8 @@ void RaceMiscTab::forfaldClicked(int k)
         setForfaldMark(session().Db, dialog_.weekNumber(), CLng(SlagKodenr[*p]), marked);
         ForfaldValgt[*p] = marked;
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
         forfaldMark[k]->setChecked(ForfaldValgt[*p]);
     }
 }

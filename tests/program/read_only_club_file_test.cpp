@@ -15,9 +15,13 @@
 #include "tests/program/whole_program.h"
 #include "tests/support/disk_faults.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -156,6 +160,16 @@ void typeInto(QWidget* window, const char* box, const char* text)
     person::type(person::find(window, QString::fromUtf8(box)), QString::fromUtf8(text));
 }
 
+// The stakes window's first box of pigeons per race, on its tab "Max.point".
+void typeIntoPigeonsPerRace(QWidget* window, const char* text)
+{
+    person::showTab(window, QStringLiteral("Max.point"));
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (box->isVisible() && box->objectName().startsWith(QStringLiteral("SE_PointPrSlag(")))
+            return person::type(box, QString::fromUtf8(text));
+    ADD_FAILURE() << "no box of pigeons per race";
+}
+
 const Window kWindows[] = {
     {"Loft", [](EveryWayOut& t) { return t.edited('s'); }, [](QWidget* w) { typeInto(w, "Adresse", "Nyvej 3"); },
      "Command1"},
@@ -169,13 +183,7 @@ const Window kWindows[] = {
     {"Stakes", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); }, [](QWidget* w) { typeInto(w, "P_Klasse", "25"); },
      "Command1"},
     {"StakesNoNumber", [](EveryWayOut& t) { return t.fromMenu('v', 'i'); },
-     [](QWidget* w) {
-         person::showTab(w, QStringLiteral("Max.point"));
-         for (QLineEdit* box : w->findChildren<QLineEdit*>())
-             if (box->isVisible() && box->objectName().startsWith(QStringLiteral("SE_PointPrSlag(")))
-                 return person::type(box, QStringLiteral("abc"));
-         ADD_FAILURE() << "no box of pigeons per race";
-     },
+     [](QWidget* w) { typeIntoPigeonsPerRace(w, "abc"); },
      "Command1"},
     {"Stations",
      [](EveryWayOut& t) { return t.fromMenu('v', 't'); },
@@ -346,7 +354,21 @@ struct Typing {
     char list;                           // the "Vis" entry of the window's list
     std::function<void(QWidget*)> type;  // the keys typed
     std::function<void(QWidget*)> then;  // what stores them, or leaves them
+    bool fromList = true;                // opened by the list's "Rediger", or the entry is the window
 };
+
+// A click on the check box or option button `name`, on its mark, where a hand clicks it.
+void tick(QWidget* window, const char* name)
+{
+    auto* box = person::find<QAbstractButton>(window, QString::fromUtf8(name));
+    if (!box)
+        return;
+    person::bringToFront(box);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const auto mark = qobject_cast<QRadioButton*>(box) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->style()->subElementRect(mark, &option, box).center());
+}
 
 void typeInGrid(QWidget* window, const char* tab, const char* grid, int row, int column, const char* keys)
 {
@@ -387,6 +409,32 @@ const Typing kTypings[] = {
          // The whole time moves on by itself; the box, shown as stored, holds no one.
          EXPECT_TRUE(QTest::qWaitFor([] { return focusedName() != QStringLiteral("SlipTid"); }, kEventWaitMs));
      }},
+    // Boxes whose change the window stores by code: at once, as they are left or as it closes.
+    {"Station", 'k', [](QWidget* w) { typeInto(w, "DBCombo2", "B"); },
+     [](QWidget*) { typeKeys(QStringLiteral("ad")); }},
+    {"StakeBox", 'k', [](QWidget* w) { person::clickCaption(w, QStringLiteral("Kl. P:")); },
+     [](QWidget* w) { person::clickCaption(w, QStringLiteral("Kl. E:")); }},
+    {"PrizeCaption", 'k', [](QWidget* w) { person::clickCaption(w, QStringLiteral("Kontantpræmier:")); },
+     [](QWidget* w) { person::clickCaption(w, QStringLiteral("Slagpræmier:")); }},
+    {"DueMark", 'k',
+     [](QWidget* w) {
+         person::showTab(w, QStringLiteral("Diverse"));
+         person::click(person::find(w, QStringLiteral("forfaldMark(0)")));
+     },
+     [](QWidget* w) { person::click(person::find(w, QStringLiteral("forfaldMark(0)"))); }},
+    {"LoftCode", 's', [](QWidget* w) { typeInto(w, "Kode1", "A"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
+    {"ChampionshipTitle", 'm', [](QWidget* w) { typeInto(w, "Text2", "K"); },
+     [](QWidget*) { typeKeys(QStringLiteral("M")); }},
+    {"ChampionshipCriterion", 'm', [](QWidget* w) { tick(w, "Check6"); }, [](QWidget* w) { tick(w, "Check7"); }},
+    {"SectionStake", 'i',
+     [](QWidget* w) {
+         tick(w, "Option2");
+         typeInto(w, "P_Klasse", "2");
+     },
+     [](QWidget*) { typeKeys(QStringLiteral("5")); }, false},
+    {"StakeSetting", 'i',
+     [](QWidget* w) { typeIntoPigeonsPerRace(w, "5"); },
+     [](QWidget*) { typeKeys(QStringLiteral("0")); }, false},
 };
 
 class TypingOnAWriteProtectedFile : public ClubFileThatCannotBeWritten, public ::testing::WithParamInterface<int> {};
@@ -396,6 +444,7 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
     const Typing& t = kTypings[GetParam()];
     startOn(FileState::WriteProtected, [] {
         exec("UPDATE Slag SET Temp = False WHERE Kodenr = 1"); // a loft of the lists
+        exec("INSERT INTO Indskud (Regi) VALUES ('Sektion')"); // stakes a person may type
         for (int n = 1; n <= 2; ++n)
             exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1, 'X')").arg(n));
         exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
@@ -403,7 +452,7 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
     });
     if (IsSkipped() || HasFatalFailure())
         return;
-    QPointer<QWidget> window = edited(t.list);
+    QPointer<QWidget> window = t.fromList ? edited(t.list) : fromMenu('v', t.list);
     ASSERT_FALSE(window.isNull());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "again" : "first");
