@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_list.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "races/arrivals.h"
@@ -99,7 +100,9 @@ void RaceLoftGameTab::join()
         }
         showParticipants();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // On a file that cannot be written the first refusal says so, later ones are quiet.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
 }
 
@@ -112,7 +115,9 @@ void RaceLoftGameTab::leave()
         leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr);
         showParticipants();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // On a file that cannot be written the first refusal says so, later ones are quiet.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
 }
 

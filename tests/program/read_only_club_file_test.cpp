@@ -370,6 +370,18 @@ void tick(QWidget* window, const char* name)
     QTest::mouseClick(box, Qt::LeftButton, {}, box->style()->subElementRect(mark, &option, box).center());
 }
 
+// A double click on the first loft of the race's loft-game list, which joins it to the game.
+void joinLoftGame(QWidget* window)
+{
+    person::showTab(window, QStringLiteral("Slagspil"));
+    auto* lofts = person::find<QAbstractItemView>(window, QStringLiteral("DBList4"));
+    if (!lofts || !lofts->model() || lofts->model()->rowCount() == 0)
+        return ADD_FAILURE() << "no loft to join";
+    const QPoint at = lofts->visualRect(lofts->model()->index(0, 0)).center();
+    QTest::mouseClick(lofts->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(lofts->viewport(), Qt::LeftButton, {}, at);
+}
+
 void typeInGrid(QWidget* window, const char* tab, const char* grid, int row, int column, const char* keys)
 {
     person::showTab(window, QString::fromUtf8(tab));
@@ -422,6 +434,7 @@ const Typing kTypings[] = {
          person::click(person::find(w, QStringLiteral("forfaldMark(0)")));
      },
      [](QWidget* w) { person::click(person::find(w, QStringLiteral("forfaldMark(0)"))); }},
+    {"LoftGame", 'k', [](QWidget* w) { joinLoftGame(w); }, [](QWidget* w) { joinLoftGame(w); }},
     {"LoftCode", 's', [](QWidget* w) { typeInto(w, "Kode1", "A"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
     {"ChampionshipTitle", 'm', [](QWidget* w) { typeInto(w, "Text2", "K"); },
      [](QWidget*) { typeKeys(QStringLiteral("M")); }},
@@ -445,6 +458,7 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
     startOn(FileState::WriteProtected, [] {
         exec("UPDATE Slag SET Temp = False WHERE Kodenr = 1"); // a loft of the lists
         exec("INSERT INTO Indskud (Regi) VALUES ('Sektion')"); // stakes a person may type
+        exec("UPDATE Kapflyvninger SET Slagspil_S = True"); // a race with a loft game
         for (int n = 1; n <= 2; ++n)
             exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1, 'X')").arg(n));
         exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
