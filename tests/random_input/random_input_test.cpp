@@ -744,6 +744,9 @@ TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
                                   frame->setAttribute(Qt::WA_DeleteOnClose);
                                   frame->resize(700, 500);
                                   frame->show();
+                                  // Used a while at its first size (its frame has placed its controls
+                                  // for it), then made smaller.
+                                  QTest::qWait(400);
                                   frame->setGeometry(10, 20, 260, 250);
                               },
                               [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};

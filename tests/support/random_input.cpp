@@ -174,8 +174,9 @@ std::optional<QPoint> closeBoxOf(QMdiSubWindow* frame)
 
 // A frame learns where its title bar's controls lie a moment after it changed size (Qt's frame:
 // 200 ms); a press before then acts on the title bar of its old size, where the new close box may
-// lie in what was the bar to move it by. A person's pointer takes longer than that to get there.
-constexpr int kFrameSettleMs = 250;
+// lie in what was the bar to move it by. A person's pointer takes longer than that to get there
+// (the margin: a timer fires late on a loaded machine).
+constexpr int kFrameSettleMs = 300;
 
 QElapsedTimer& lastFrameResize()
 {
