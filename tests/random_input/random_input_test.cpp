@@ -723,6 +723,42 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
     }
 }
 
+// A frame made smaller a moment ago (as the window arrangements do) is left by its close box at
+// once: the frame still acts on the title bar of its old size for a moment, where a press on the
+// new close box starts a move.
+TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(800, 600);
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QPointer<QWidget> window;
+    const RandomWindow shrunk{QStringLiteral("shrunk"),
+                              [&] {
+                                  window = new QWidget;
+                                  window->setObjectName(QStringLiteral("Shrunk"));
+                                  QMdiSubWindow* frame = area->addSubWindow(window);
+                                  frame->setAttribute(Qt::WA_DeleteOnClose);
+                                  frame->resize(700, 500);
+                                  frame->show();
+                                  // Used a while at its first size (its frame has placed its controls
+                                  // for it), then made smaller.
+                                  QTest::qWait(400);
+                                  frame->setGeometry(10, 20, 260, 250);
+                              },
+                              [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    // Each first way out the pass may pick, the close box among them.
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : input.run(shrunk, seed, 0))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+}
+
 // The program's main window: its close (the program's end) closes every other window.
 class ClosingMain : public QWidget {
 protected:

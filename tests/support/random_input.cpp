@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QAbstractButton>
 #include <QKeySequence>
@@ -171,6 +172,31 @@ std::optional<QPoint> closeBoxOf(QMdiSubWindow* frame)
     return box.center();
 }
 
+// A frame learns where its title bar's controls lie a moment after it changed size (Qt's frame:
+// 200 ms); a press before then acts on the title bar of its old size, where the new close box may
+// lie in what was the bar to move it by. A person's pointer takes longer than that to get there
+// (the margin: a timer fires late on a loaded machine).
+constexpr int kFrameSettleMs = 300;
+
+QElapsedTimer& lastFrameResize()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+class FrameResizeWatch : public QObject {
+public:
+    explicit FrameResizeWatch(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && qobject_cast<QMdiSubWindow*>(watched))
+            lastFrameResize().start();
+        return false;
+    }
+};
+
 // Whether a person can close the window by its frame's close box.
 bool hasCloseBox(QWidget* window)
 {
@@ -183,12 +209,16 @@ bool hasCloseBox(QWidget* window)
 // press takes the release, as the box on the screen would (`questions` counts those answered).
 void clickCloseBox(QMdiSubWindow* frame, const int& questions)
 {
+    QPointer<QMdiSubWindow> alive(frame);
+    if (lastFrameResize().isValid() && !lastFrameResize().hasExpired(kFrameSettleMs))
+        QTest::qWait(int(kFrameSettleMs - lastFrameResize().elapsed()));
+    if (!alive)
+        return;
     const std::optional<QPoint> box = closeBoxOf(frame);
     if (frame->isMaximized() || frame->isMinimized() || !box) {
         frame->close();
         return;
     }
-    QPointer<QMdiSubWindow> alive(frame);
     // The frame acts on the control the pointer is over, known from its moves.
     QMouseEvent move(QEvent::MouseMove, QPointF(*box), frame->mapToGlobal(QPointF(*box)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -205,6 +235,7 @@ RandomInput::RandomInput(QWidget* main, QString sandbox)
     : main_(main), sandbox_(std::move(sandbox)), previous_(setInteraction(this))
 {
     current = this;
+    new FrameResizeWatch(&steps_);
     // A stack overflow (a loop of events) still gets its report: the handler runs on a stack of its own.
     static std::vector<char> altStack(1 << 16);
     stack_t ss{};
