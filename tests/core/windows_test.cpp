@@ -330,7 +330,14 @@ TEST(SplashWindow, ACloseRequestFromTheDesktopIsRefused)
         }
     } requests;
     splash->installEventFilter(&requests);
+    ASSERT_TRUE(waitForEvent([splash] { return windowManagerNamesActive(splash); }))
+        << "the window manager never made the splash its active window";
     ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+F4")));
+    // A key the window manager binds itself is now and then lost on a loaded desktop: a person
+    // presses it again. Only a close request that came decides the test.
+    if (!QTest::qWaitFor([&] { return requests.count > 0; }, kNothingComesMs)) {
+        ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+F4")));
+    }
     EXPECT_TRUE(waitForEvent([&] { return requests.count > 0; })) << "the window manager asked nothing of the splash";
     QApplication::processEvents();
     EXPECT_TRUE(splash->isVisible());

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 namespace pv::test {
 
@@ -18,6 +19,17 @@ namespace pv::test {
 [[nodiscard]] inline bool pressOnDesktop(const QString& key)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
+
+// Whether the window manager names `window` as the active one (_NET_ACTIVE_WINDOW): a key it binds
+// itself (Alt+F4) goes to that window. The program may call its window active before the window
+// manager has taken note.
+[[nodiscard]] inline bool windowManagerNamesActive(const QWidget* window)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return xdotool.waitForFinished() && xdotool.exitCode() == 0
+        && xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId();
 }
 
 // Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
