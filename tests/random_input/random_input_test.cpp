@@ -353,6 +353,8 @@ protected:
     }
     ~RandomInputTest() override
     {
+        if (input)
+            input->watchTheEnd();
         for (QWidget* w : forms::loadedForms())
             if (w != appl.get())
                 forms::unloadForm(w);

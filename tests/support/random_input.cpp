@@ -819,8 +819,8 @@ bool RandomInput::tryWayOut()
         const QList<QAbstractButton*> buttons = leaving_->findChildren<QAbstractButton*>();
         return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
     };
-    if (buttonDown())
-        QTest::qWaitFor([&] { return !buttonDown(); }, 1000);
+    if (buttonDown() && !QTest::qWaitFor([&] { return !buttonDown(); }, 1000))
+        note(QStringLiteral("a button is still down after 1 s"));
     if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
         return false;
     QWidget* window = leaving_;
@@ -971,6 +971,13 @@ void RandomInput::reportEscape(const QString& what)
         current->fail(QStringLiteral("an exception left an event handler (%1)").arg(what));
     else
         std::fprintf(stderr, "random input: an exception left an event handler outside a run (%s)\n", qPrintable(what));
+}
+
+void RandomInput::watchTheEnd()
+{
+    windowName_ = QStringLiteral("the windows left loaded after the runs");
+    lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    running_ = true;
 }
 
 void RandomInput::watch()

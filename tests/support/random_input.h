@@ -104,6 +104,9 @@ public:
 
     // How long a run may take no event before it counts as hung.
     void setHangSeconds(int seconds) { hangMs_ = seconds * 1000; }
+    // The watch against a hang also covers what comes after the runs (the windows still loaded
+    // unloaded by their test): a question one of them asks there has nobody to answer it.
+    void watchTheEnd();
 
     Answer message(const Message& message) override;
     std::optional<QString> input(const InputRequest& request) override;
