@@ -136,6 +136,13 @@ bool stopAsked(LongWork& work)
     return work.cancelRequested();
 }
 
+// A copy the user stopped says so once it has cleaned up: the dialog otherwise looks as before.
+void sayStopped(Interaction& ui, LongWork& work, const QString& text)
+{
+    work.setStatus(QString());
+    ui.message(Message{text, QStringLiteral("Info"), Buttons::OkOnly, Icon::None});
+}
+
 } // namespace
 
 Medium::~Medium() = default;
@@ -161,8 +168,10 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
     qint64 position = 0;
     int piece = 0;
     while (position < length) {
-        if (work.cancelRequested())
+        if (work.cancelRequested()) {
+            sayStopped(ui, work, kBackupStopped);
             return PiecesOutcome::Stopped;
+        }
         const qint64 start = position;
         ++piece;
         if (diskette) {
@@ -194,6 +203,8 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
         bool failed = false;
         bool stopped = false;
         QString reason; // why the piece failed or holds nothing, for the question
+        const QString shownPiece = QFileInfo(path).fileName();
+        work.setStatus(QStringLiteral("Skriver %1 ...").arg(shownPiece));
         try {
             medium.create(marker);
             medium.create(path);
@@ -220,8 +231,10 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
         }
         // The piece, on the medium itself, read back must be the bytes written.
         try {
-            if (!failed && !stopped && position > start)
+            if (!failed && !stopped && position > start) {
+                work.setStatus(QStringLiteral("Kontrollerer %1 ...").arg(shownPiece));
                 medium.sync(path);
+            }
             for (qint64 at = start; at < position && !failed && !stopped; at += kBytesPerCall) {
                 const qint64 n = std::min(kBytesPerCall, position - at);
                 failed = medium.read(path, at - start, n) != QByteArrayView(data).sliced(at, n);
@@ -240,6 +253,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
             removeQuietly(medium, path);
             if (piece == 1)
                 removeQuietly(medium, marker);
+            sayStopped(ui, work, kBackupStopped);
             return PiecesOutcome::Stopped;
         }
         if (failed || position == start) {
@@ -262,6 +276,7 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
         }
         medium.remove(marker);
     }
+    work.setStatus(QString());
     ui.message(Message{QStringLiteral("Backup-kopiering færdig."), QStringLiteral("Info"), Buttons::OkOnly, Icon::None});
     return PiecesOutcome::Done;
 }
@@ -312,11 +327,15 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWo
             continue;
         }
         const bool more = !medium.list(folder, kMarker).isEmpty();
+        work.setStatus(QStringLiteral("Læser %1 ...").arg(QFileInfo(path).fileName()));
         for (qint64 at = 0; at < *size; at += kBlockSize) {
             assembled += medium.read(path, at, std::min<qint64>(kBlockSize, *size - at));
-            if (stopAsked(work))
+            if (stopAsked(work)) {
+                sayStopped(ui, work, kRestoreStopped);
                 return std::nullopt;
+            }
         }
+        work.setStatus(QString());
         if (!more)
             return assembled;
         if (!ask(ui, QStringLiteral("Indsæt backup-diskette %1.").arg(diskette + 1), QStringLiteral("Ny diskette"), Buttons::OkCancel,

@@ -46,6 +46,10 @@ inline constexpr int kBlockSize = 4096;
 
 enum class PiecesOutcome { Done, Stopped };
 
+// What a copy that the user stopped says, once it has cleaned up.
+inline const QString kBackupStopped = QStringLiteral("Backup-kopiering afbrudt: der er ikke lavet nogen ny backup.");
+inline const QString kRestoreStopped = QStringLiteral("Indlæsning af backup afbrudt: databasen er ikke ændret.");
+
 // Writes `data` as the pieces BKUP<mmdd>.001, .002, ... of whole blocks into `folder` (a local
 // path; `folderText` is what the user typed, ending in "\" unless empty), one piece per medium,
 // with the marker BKUP.CNT beside every piece but the last; the date is today's when the first
@@ -54,13 +58,15 @@ enum class PiecesOutcome { Done, Stopped };
 // they fit, then one by one, so a full medium holds as many whole blocks as fitted. The copy
 // yields to `work` after each call;
 // when the user stops it, the piece under way is deleted (and its marker, when it is the first),
-// so no set of pieces looks complete. Throws pv::RuntimeError when the diskette drive cannot be
+// so no set of pieces looks complete, and kBackupStopped says so. The status names the piece
+// being written or read back. Throws pv::RuntimeError when the diskette drive cannot be
 // listed or emptied.
 PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folderText,
                           const QString& folder, const QByteArray& data);
 
 // Joins the newest backup's pieces, medium by medium, as the markers ask, yielding to `work`
-// after each block; nothing when the user gives up or stops the work. Throws pv::RuntimeError
+// after each block, the status naming the piece read; nothing when the user gives up or stops the
+// work (a stop says kRestoreStopped). Throws pv::RuntimeError
 // when the first medium cannot be listed, or a marker looked for or a piece copied fails.
 std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder);
 

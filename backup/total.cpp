@@ -38,11 +38,13 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& 
 {
     dao::RepairReport repaired;
     const bool reopened = schema::runWithClosedDatabase(c, kTotalRefused, kSaveFailed, [&](bool& keepOld) {
+        work.setStatus(QStringLiteral("Reparerer og komprimerer databasen ..."));
         schema::RepairOutcome outcome = schema::repairClubDatabase(c.programFolder, c.dbPassword, c.checkpoint);
         // A damaged club file is kept whole beside the repaired one, as the repair command keeps it:
         // the rows the repair could not read are not lost without a word.
         repaired = outcome.report;
         keepOld = outcome.ok && repaired.damaged;
+        work.setStatus(QString());
         if (!outcome.ok) {
             showError(kSaveFailed, outcome.errorText);
             return std::move(outcome.replacement);
@@ -101,6 +103,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
     bool replaced = false;
     const QString oldPassword = c.dbPassword;
     const bool reopened = schema::runWithClosedDatabase(c, kTotalRefused, kReadFailed, [&](bool&) {
+        work.setStatus(QStringLiteral("Indsætter backup som ny database ..."));
         const QString dataPath = QDir(c.programFolder).filePath(kDataFile);
         QString reason;
         for (const QString& password : {QString(), settings::databasePassword()}) {
@@ -122,6 +125,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
         if (c.setDbPassword)
             c.setDbPassword(oldPassword);
     }});
+    work.setStatus(QString());
     QFile::remove(assembly); // left over when the swap was refused or failed
     if (!reopened || !replaced)
         return false;

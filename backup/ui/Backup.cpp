@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace pv::backup {
@@ -55,10 +56,15 @@ Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
     grid->addWidget(txtDestination, 1, 1);
     grid->addWidget(cmdBrowse, 1, 2);
     grid->addWidget(diskFolderHint(txtDestination, this), 2, 1);
-    grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 3, 0);
-    grid->addWidget(cmdLuk, 3, 2);
+    // What a total copy does while it runs; empty otherwise.
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setMinimumHeight(lblStatus->fontMetrics().lineSpacing());
+    grid->addWidget(lblStatus, 3, 0, 1, 3);
+    grid->addWidget(mode == Mode::Save ? cmdGem : cmdIndlaes, 4, 0);
+    grid->addWidget(cmdLuk, 4, 2);
 
-    host_ = new forms::LongWorkHost(this, nullptr, cmdLuk);
+    host_ = new forms::LongWorkHost(this, lblStatus, cmdLuk);
     connect(cmdBrowse, &QPushButton::clicked, this, &Backup::cmdBrowse_Click);
     connect(cmdGem, &QPushButton::clicked, this, &Backup::start);
     connect(cmdIndlaes, &QPushButton::clicked, this, &Backup::start);
@@ -100,6 +106,30 @@ void Backup::cmdBrowse_Click()
         txtDestination->setText(*folder);
 }
 
+void Backup::runTotal(const QString& folder)
+{
+    // Only "&Luk" (the stop) is usable while the copy runs; the others are greyed, so the dialog
+    // shows that it works.
+    const QList<QWidget*> others{Uge, txtDestination, cmdBrowse, cmdGem, cmdIndlaes};
+    QPointer<QWidget> focused = focusWidget();
+    for (QWidget* w : others)
+        w->setEnabled(false);
+    struct Restore {
+        Backup* dialog;
+        const QList<QWidget*>& others;
+        QPointer<QWidget>& focused;
+        ~Restore()
+        {
+            for (QWidget* w : others)
+                w->setEnabled(true);
+            dialog->lblStatus->clear();
+            if (focused && focused->isEnabled() && dialog->isVisible())
+                focused->setFocus();
+        }
+    } restore{this, others, focused};
+    host_->run([&](LongWork& work) { total_(mode_, folder, work); });
+}
+
 void Backup::start()
 {
     const QString week = Uge->currentText();
@@ -111,7 +141,7 @@ void Backup::start()
     const QString folder = folderText(txtDestination->text());
     if (week == QLatin1String("Total")) {
         if (total_)
-            host_->run([&](LongWork& work) { total_(mode_, folder, work); });
+            runTotal(folder);
     } else if (mode_ == Mode::Save) {
         weekBackup(session().Db, interaction(), folder, week);
     } else {

@@ -14,6 +14,7 @@ class LongWorkHost;
 } // namespace pv
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,7 @@ public:
 
 private:
     void start();
+    void runTotal(const QString& folder);
     void cmdBrowse_Click();
     void unload();
 
@@ -53,6 +55,7 @@ private:
     QPushButton* cmdGem = nullptr;
     QPushButton* cmdIndlaes = nullptr;
     QPushButton* cmdLuk = nullptr;
+    QLabel* lblStatus = nullptr;
 };
 
 } // namespace pv::backup

@@ -3,6 +3,7 @@
 #include "championships/stakes_tab_rules.h"
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
+#include "platform/forms/box_scroll_bar.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/value/conversions.h"
@@ -63,7 +64,7 @@ DmChoiceTab::DmChoiceTab()
         }
         connect(box, &QCheckBox::toggled, this, [this, r](bool ticked) { mark(r, ticked); });
     }
-    vscrlDM = named(new QScrollBar(this), "vscrlDM");
+    vscrlDM = named(new forms::BoxScrollBar(this), "vscrlDM");
     vscrlDM->setOrientation(Qt::Vertical);
     vscrlDM->setSingleStep(1);
     vscrlDM->setPageStep(8);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -44,14 +45,16 @@ QPixmap builtInSplashPicture()
     return pixmap;
 }
 
+// A splash window: the window manager gives it no control box, no minimise or maximise button and no
+// way to close it (a window manager that only reads the buttons asked for gets none asked for).
 Splash::Splash(const QString& land, const QString& picturePath, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Splash"));
     setWindowTitle(QStringLiteral("Vuvuvuvirorazavo"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1); // room for its single border
     layout->setSpacing(4);
 
     Image1 = new QLabel(this);
@@ -132,9 +135,33 @@ int Splash::progress() const
     return Status->value();
 }
 
+void Splash::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Its fixed single border: the window manager draws none round a splash.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void Splash::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+void Splash::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    // Undone once the window manager has finished its own change.
+    QTimer::singleShot(0, this, [this] {
+        if (!(windowState() & Qt::WindowMinimized))
+            return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+    });
 }
 
 QString Splash::forbund() const

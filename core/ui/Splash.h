@@ -23,9 +23,12 @@ public:
     QString forbund() const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     // The splash has no way out of its own: a close request (its frame's close box, Alt+F4) is
     // refused and the start goes on; start-up takes it down itself.
     void closeEvent(QCloseEvent* event) override;
+    // Nor can it vanish: a window manager that minimises it all the same has it back at once.
+    void changeEvent(QEvent* event) override;
 
 private:
     QLabel* Image1 = nullptr;

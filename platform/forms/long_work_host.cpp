@@ -4,15 +4,39 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace pv::forms {
 
+namespace {
+
+// The child window's frame in the main window's area that holds `w`, else nullptr.
+QMdiSubWindow* frameOf(QWidget* w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return nullptr;
+}
+
+} // namespace
+
 LongWorkHost::LongWorkHost(QWidget* window, QLabel* status, QAbstractButton* cancel)
     : QObject(window)
-    , window_(window)
+    , window_(window->window())
+    , form_(window)
     , status_(status)
     , cancelButton_(cancel)
 {
+    if (QMdiSubWindow* frame = frameOf(window)) {
+        frame_ = frame;
+        form_ = frame->widget();
+    } else {
+        form_ = window_;
+    }
     if (cancel) {
         connect(cancel, &QAbstractButton::clicked, this, [this] {
             if (running_)
@@ -76,6 +100,28 @@ bool LongWorkHost::onCancelButton(QObject* object) const
     return w == cancelButton_ || cancelButton_->isAncestorOf(w);
 }
 
+// A close of the work's window, its frame, or the top-level window that holds them.
+bool LongWorkHost::closesTheWork(QObject* object) const
+{
+    return object == window_ || object == form_ || (frame_ && object == frame_);
+}
+
+// A press on the close box of the child window's frame: the frame's other buttons, its title bar
+// and its edges stay still.
+bool LongWorkHost::onFrameCloseBox(QObject* object, QEvent* event) const
+{
+    if (!frame_ || object != frame_ || frame_->isMaximized())
+        return false;
+    QStyleOptionTitleBar option;
+    option.initFrom(frame_);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = frame_->windowFlags();
+    option.titleBarState = frame_->windowState();
+    option.rect = QRect(0, 0, frame_->width(), frame_->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame_));
+    const QRect box = frame_->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame_);
+    return box.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+}
+
 bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (!running_ || !inWindow(watched))
@@ -84,7 +130,7 @@ bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Close:
         // The close box is a way out like the cancel button and Esc: it stops the work, and the
         // window stays to say how the work ended.
-        if (watched == window_) {
+        if (closesTheWork(watched)) {
             requestCancel();
             event->ignore();
             return true;
@@ -107,6 +153,7 @@ bool LongWorkHost::eventFilter(QObject* watched, QEvent* event)
         return !onCancelButton(watched);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+        return !onCancelButton(watched) && !onFrameCloseBox(watched, event);
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
         return !onCancelButton(watched);

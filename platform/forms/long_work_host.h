@@ -13,14 +13,17 @@ class QWidget;
 
 namespace pv::forms {
 
-// Runs long work on the window's thread and is the window the work sees (LongWork). While the
+// Runs long work on the window's thread and is the window the work sees (LongWork). The window is
+// the one that holds `window`: a dialog, or a child window in the main window's area. While the
 // work runs:
 //   - yield() lets the windows paint and handles what the user does in the meantime;
 //   - a click on the cancel button, Esc anywhere in the window, or the window's close box asks the
 //     work to stop: the work sees it at its next cancelRequested(), that is within one step (a wait
 //     on a server, net::httpExchange, within one slice of its wait);
-//   - the window refuses to close, and the other controls of the window take no mouse clicks or
-//     keys, so nothing the work relies on changes under it; the cancel button stays usable;
+//   - the window refuses to close, and the other controls of its top-level window (for a child
+//     window: the whole main window, its other child windows and menus too) take no mouse clicks
+//     or keys, so nothing the work relies on changes under it; the cancel button stays usable, and
+//     so does the close box in a child window's frame, which asks the work to stop;
 //   - a second start (run() again, from a click that came in during a yield) is refused;
 //   - the status texts appear in the status label at once.
 // The host belongs to the window (a child of it). The cancel button keeps any other meaning it has
@@ -48,8 +51,12 @@ protected:
 private:
     bool inWindow(QObject* object) const;
     bool onCancelButton(QObject* object) const;
+    bool closesTheWork(QObject* object) const;
+    bool onFrameCloseBox(QObject* object, QEvent* event) const;
 
-    QPointer<QWidget> window_;
+    QPointer<QWidget> window_;  // the top-level window: a dialog, or the main window
+    QPointer<QWidget> form_;    // the window the work belongs to: the dialog, or the child window
+    QPointer<QWidget> frame_;   // a child window's frame in the main window's area, else nullptr
     QPointer<QLabel> status_;
     QPointer<QAbstractButton> cancelButton_;
     bool running_ = false;

@@ -168,6 +168,16 @@ void setDefaultButton(QWidget* dialog, QPushButton* button)
 
 namespace {
 
+// Whether the frame the window manager puts round a top-level window is whole. While the frame is
+// still being put together it can be smaller than the window, and the margins read then are
+// negative: a window centred with them lands far from the middle.
+bool frameReady(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    return frame.contains(inside);
+}
+
 // Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the
 // available part of its screen. A window larger than that space is made to fit, so that its
 // caption and buttons can always be reached.
@@ -186,7 +196,7 @@ void placeInCentre(QWidget* window)
     if (!screen)
         return;
     const QRect s = screen->availableGeometry();
-    const QSize margins = window->frameGeometry().size() - window->size();
+    const QSize margins = frameReady(window) ? window->frameGeometry().size() - window->size() : QSize();
     const QSize inner = window->size().boundedTo(s.size() - margins);
     if (inner != window->size())
         window->resize(inner);
@@ -216,7 +226,7 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show: {
-            margins_ = frameMargins();
+            margins_ = frameReady(window_) ? frameMargins() : QSize();
             placeInCentre(window_);
             shown_ = true;
             QPointer<QWidget> window = window_;
@@ -230,8 +240,14 @@ protected:
             return false;
         }
         case QEvent::Paint:
-            // Painted, the window is on the screen in its frame.
-            if (shown_) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            // Painted, the window is on the screen in its frame; a frame still being put together
+            // is waited out (it moves or resizes the window once it is whole).
+            if (shown_ && (event->type() == QEvent::Paint || painted_)) {
+                painted_ = true;
+                if (!frameReady(window_))
+                    return false;
                 if (frameMargins() != margins_)
                     placeInCentre(window_);
                 done();
@@ -256,6 +272,7 @@ private:
     QWidget* window_;
     QSize margins_;
     bool shown_ = false;
+    bool painted_ = false;
 };
 
 } // namespace

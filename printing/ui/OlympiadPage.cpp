@@ -304,7 +304,10 @@ void OlympiadPage::cmdOLberegn_Click()
             (*failure->focus == calc::kBeregningBox ? static_cast<QWidget*>(combo(6)) : box(*failure->focus))->setFocus();
         return;
     }
-    forms::LongWorkHost host(window());
+    // Hosted on the print form: its "&Luk", Esc and its frame's close box stop the run, the
+    // rest of the main window waits.
+    forms::LongWorkHost host(this, nullptr, luk_);
+    struct Stopped {};
     QStringList given;
     try {
         host.run([&](LongWork& work) {
@@ -316,8 +319,15 @@ void OlympiadPage::cmdOLberegn_Click()
                 const int inner = progressA_->width() - 2 * progressB_->x();
                 progressB_->resize(inner * done / std::max(total, 1), progressB_->height());
                 work.yield();
+                // Thrown out of the run's transaction: the category keeps its earlier results.
+                if (work.cancelRequested())
+                    throw Stopped{};
             });
         });
+    } catch (const Stopped&) {
+        progressA_->hide();
+        msgBox(u("Beregning afbrudt: de tidligere resultater er bevaret."), Buttons::OkOnly, Icon::None, u("Info"));
+        return;
     } catch (const std::exception& e) {
         progressA_->hide();
         showError(errorText(e));

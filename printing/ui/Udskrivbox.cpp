@@ -106,7 +106,12 @@ Udskrivbox::Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent) :
     forms::CenterForm(this);
     const QString kopier = settings::rapportKopier();
     kopi_->setText(kopier.isEmpty() ? QStringLiteral("1") : kopier);
-    (settings::rapportDestination() == kSkaerm ? optionSkaerm_ : optionPrinter_)->setChecked(true);
+    QRadioButton* chosen = settings::rapportDestination() == kSkaerm ? optionSkaerm_ : optionPrinter_;
+    chosen->setChecked(true);
+    // The box opens with the keyboard on the chosen destination, and shows it there: the arrows
+    // move between the destinations at once.
+    chosen->setFocus();
+    setAttribute(Qt::WA_KeyboardFocusChange);
     forms::BindDataControls(this, prints_->club());
 }
 

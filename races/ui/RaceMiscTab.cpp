@@ -1,6 +1,7 @@
 #include "races/ui/RaceMiscTab.h"
 
 #include "core/session.h"
+#include "platform/forms/box_scroll_bar.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
@@ -65,7 +66,7 @@ QWidget* RaceMiscTab::buildForfaldFrame()
         // boxes without a click.
         connect(box, &QCheckBox::clicked, this, [this, k] { forfaldClicked(k); });
     }
-    vscrlForfald = new QScrollBar(Qt::Vertical, frame);
+    vscrlForfald = new forms::BoxScrollBar(Qt::Vertical, frame);
     vscrlForfald->setObjectName(QStringLiteral("vscrlForfald"));
     vscrlForfald->setRange(0, 0);
     vscrlForfald->setSingleStep(1);

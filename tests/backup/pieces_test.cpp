@@ -221,9 +221,14 @@ TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
     ui.setNextAnswer(Answer::Ok); // diskette 2
     EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(5)), PiecesOutcome::Stopped);
     EXPECT_EQ(work.yields(), 5);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indsæt ny diskette.")});
+    // Once stopped, it says so: no new backup was made.
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Indsæt ny diskette."), kBackupStopped}));
+    EXPECT_EQ(ui.last().title, QStringLiteral("Info"));
     EXPECT_EQ(drive.diskette(0).keys(), (QStringList{"BKUP.CNT", "BKUP0307.001"}));
     EXPECT_EQ(drive.diskette(1).keys(), QStringList{"BKUP.CNT"});
+    // While it ran, the status named the piece and its step; the stop cleared it.
+    EXPECT_EQ(work.statuses(), (QStringList{QStringLiteral("Skriver BKUP0307.001 ..."), QStringLiteral("Kontrollerer BKUP0307.001 ..."),
+                                            QStringLiteral("Skriver BKUP0307.002 ..."), QString()}));
 
     // Stopped in its first piece, a run leaves nothing behind.
     test::FakeDrive folder(100 * kBlockSize);
@@ -231,6 +236,7 @@ TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
     stopAtOnce.cancelAtYield(1);
     EXPECT_EQ(writePieces(hands, folder, stopAtOnce, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(3)), PiecesOutcome::Stopped);
     EXPECT_TRUE(folder.diskette(0).isEmpty());
+    EXPECT_EQ(ui.last().text, kBackupStopped);
 }
 
 } // namespace

@@ -204,7 +204,9 @@ TEST_F(Total, StoppedCopiesLeaveTheClubFileOpenAndNoBackupThatLooksWhole)
 {
     work.cancelAtYield(1);
     totalBackup(c, diskMedium(), work, out.path() + QStringLiteral("\\"));
-    EXPECT_TRUE(ui.texts().isEmpty()); // no completion message
+    EXPECT_EQ(ui.texts(), QStringList{kBackupStopped}); // no completion message: the stop is told
+    EXPECT_EQ(work.statuses().value(0), QStringLiteral("Reparerer og komprimerer databasen ..."));
+    EXPECT_EQ(work.statuses().last(), QString()) << "the stop's line replaces the status";
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(races(), 1);
@@ -218,7 +220,8 @@ TEST_F(Total, StoppedCopiesLeaveTheClubFileOpenAndNoBackupThatLooksWhole)
     work.cancelAtYield(1);
     ui.setNextAnswer(Answer::Yes);
     EXPECT_FALSE(totalRestore(c, diskMedium(), work, out.path()));
-    EXPECT_EQ(ui.texts().size(), 1); // the confirmation only
+    EXPECT_EQ(ui.texts().size(), 2); // the confirmation, then the stop
+    EXPECT_EQ(ui.last().text, kRestoreStopped);
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(races(), 2);
     EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));

@@ -5,11 +5,17 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
+#include "platform/system/clock.h"
 #include "platform/system/long_work.h"
 #include "platform/shell/registry.h"
+#include "backup/pieces.h"
 #include "tests/support/club_database.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/fake_drive.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +180,56 @@ TEST_F(BackupDialog, LukEscAndTheCloseBoxStopATotalCopyAndTheDialogStays)
     EXPECT_TRUE(d.isVisible());
     luk->click(); // no copy runs: it closes
     EXPECT_FALSE(d.isVisible());
+}
+
+// While a total copy runs, the dialog says what it does and greys all but "&Luk"; a person's stop
+// (Esc, or the close box through the window manager's Alt+F4) says that no new backup was made.
+TEST_F(BackupDialog, AStoppedTotalCopySaysSoAndWhileItRunsTheDialogSaysWhatItDoes)
+{
+    const QByteArray data(16 * 256 * kBlockSize, 'x'); // many calls to the medium, each a yield
+    test::FakeDrive drive(2 * data.size());
+    LongWork* running = nullptr;
+    std::function<void()> during;
+    Backup d(Backup::Mode::Save, [&](Backup::Mode, const QString&, LongWork& work) {
+        running = &work;
+        QTimer::singleShot(0, &d, during);
+        writePieces(interaction(), drive, work, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), data);
+        running = nullptr;
+    });
+    ASSERT_TRUE(test::showActive(&d));
+    auto* status = child<QLabel>(&d, QStringLiteral("lblStatus"));
+    const QList<QWidget*> greyed{child<QWidget>(&d, QStringLiteral("Uge")), child<QWidget>(&d, QStringLiteral("txtDestination")),
+                                 child<QWidget>(&d, QStringLiteral("cmdBrowse")), child<QWidget>(&d, QStringLiteral("cmdGem"))};
+    auto* luk = child<QPushButton>(&d, QStringLiteral("cmdLuk"));
+    for (const char* key : {"Escape", "alt+F4"}) {
+        SCOPED_TRACE(key);
+        ui.clear();
+        QString shown;
+        QList<bool> enabled;
+        during = [&] {
+            shown = status->text();
+            for (QWidget* w : greyed)
+                enabled << w->isEnabled();
+            enabled << luk->isEnabled();
+            ASSERT_TRUE(test::waitForEvent([&] { return test::windowManagerNamesActive(&d); }));
+            ASSERT_TRUE(test::pressOnDesktop(QString::fromUtf8(key)));
+            // A key the window manager binds itself is now and then lost on a loaded desktop:
+            // a person presses it again.
+            if (!QTest::qWaitFor([&] { return running->cancelRequested(); }, test::kNothingComesMs))
+                ASSERT_TRUE(test::pressOnDesktop(QString::fromUtf8(key)));
+            EXPECT_TRUE(test::waitForEvent([&] { return running->cancelRequested(); }));
+        };
+        ui.setNextAnswer(Answer::Ok);
+        QTest::keyClick(&d, Qt::Key_G, Qt::AltModifier); // "&Gem backup"
+        EXPECT_EQ(shown, QString::fromUtf8("Skriver BKUP%1.001 ...").arg(Clock::today().toString(QStringLiteral("MMdd"))));
+        EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, true}));
+        EXPECT_EQ(ui.texts(), QStringList{kBackupStopped});
+        EXPECT_TRUE(drive.diskette(0).isEmpty());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(status->text(), QString());
+        for (QWidget* w : greyed)
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    }
 }
 
 } // namespace

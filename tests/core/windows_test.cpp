@@ -1,5 +1,4 @@
 #include "tests/core/club_fixture.h"
-#include "tests/support/desktop_keys.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/waits.h"
@@ -30,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QSignalSpy>
@@ -312,37 +312,80 @@ TEST(LogonDialog, WrongEntryIsRefusedAndMayBeTriedAgain)
     EXPECT_EQ(child<QLineEdit>(&dialog, "txtPassword")->echoMode(), QLineEdit::Password);
 }
 
-// The splash has no way out of its own: a close request from the desktop (Alt+F4 to the window
-// manager, as its close box asks too) is refused, and the splash stays until start-up takes it
-// down.
-TEST(SplashWindow, ACloseRequestFromTheDesktopIsRefused)
+// What the window manager lets a person do with a window (_NET_WM_ALLOWED_ACTIONS), once it has
+// taken the window on.
+QString allowedActions(const QWidget* window)
+{
+    QString actions;
+    const bool told = waitForEvent([&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        actions = xprop.waitForFinished() ? QString::fromLocal8Bit(xprop.readAllStandardOutput()) : QString();
+        return actions.contains(QLatin1Char('='));
+    });
+    EXPECT_TRUE(told) << "the window manager never said what it allows";
+    return actions;
+}
+
+// Whether the X server shows the window (its map state), as a person sees it or not.
+bool mappedOnScreen(const QWidget* window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    return xwininfo.waitForFinished() && xwininfo.readAllStandardOutput().contains("IsViewable");
+}
+
+// The splash has no way out of its own and cannot vanish while the start runs: the window manager
+// offers no close, minimise or maximise for it; a minimise request through the desktop, one that
+// minimises an ordinary window, leaves it on the screen; a close request is refused; a minimise
+// that happens all the same is undone.
+TEST(SplashWindow, TheDesktopCanNeitherCloseNorMinimiseIt)
 {
     WindowStartupUi windows;
     windows.showSplash(QStringLiteral("DK"), QString());
     Splash* splash = windows.splash();
-    ASSERT_TRUE(showActive(splash));
-    struct CloseRequests : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            count += event->type() == QEvent::Close;
-            return false;
-        }
-    } requests;
-    splash->installEventFilter(&requests);
-    ASSERT_TRUE(waitForEvent([splash] { return windowManagerNamesActive(splash); }))
-        << "the window manager never made the splash its active window";
-    ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+F4")));
-    // A key the window manager binds itself is now and then lost on a loaded desktop: a person
-    // presses it again. Only a close request that came decides the test.
-    if (!QTest::qWaitFor([&] { return requests.count > 0; }, kNothingComesMs)) {
-        ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+F4")));
-    }
-    EXPECT_TRUE(waitForEvent([&] { return requests.count > 0; })) << "the window manager asked nothing of the splash";
+    ASSERT_TRUE(waitForWindowExposed(splash));
+    const QString actions = allowedActions(splash);
+    for (const char* action : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_SHADE"})
+        EXPECT_FALSE(actions.contains(QLatin1String(action))) << action << " in " << actions.toStdString();
+
+    // An ordinary window asked after it shows when the splash's request has been handled.
+    QWidget ordinary(nullptr, Qt::Dialog);
+    ordinary.resize(120, 80);
+    ASSERT_TRUE(waitForWindowExposed((ordinary.show(), &ordinary)));
+    allowedActions(&ordinary);
+    for (const QWidget* w : {static_cast<QWidget*>(splash), &ordinary})
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(w->winId())}), 0);
+    ASSERT_TRUE(waitForEvent([&] { return ordinary.isMinimized(); })) << "the desktop minimises nothing";
     QApplication::processEvents();
+    EXPECT_FALSE(splash->isMinimized());
+    EXPECT_TRUE(mappedOnScreen(splash)) << "the splash vanished";
+
+    EXPECT_FALSE(splash->close());
     EXPECT_TRUE(splash->isVisible());
+    splash->setWindowState(Qt::WindowMinimized); // a window manager that minimises it all the same
+    EXPECT_TRUE(waitForEvent([&] { return !splash->isMinimized() && mappedOnScreen(splash); }));
     windows.closeSplash();
     EXPECT_EQ(windows.splash(), nullptr);
+}
+
+// The splash opens in the middle of the screen, every time: also when the window manager was still
+// putting its frame together as the splash was placed (a few starts in ten on a loaded desktop).
+TEST(SplashWindow, EveryStartShowsItCentred)
+{
+    for (int start = 1; start <= 10; ++start) {
+        WindowStartupUi windows;
+        windows.showSplash(QStringLiteral("DK"), QString());
+        Splash* splash = windows.splash();
+        ASSERT_TRUE(waitForWindowExposed(splash));
+        allowedActions(splash); // the window manager has taken it on
+        const QPoint middle = splash->screen()->availableGeometry().center();
+        // The window manager draws no frame round a splash: the window is what shows.
+        EXPECT_TRUE(waitForEvent([&] { return (splash->geometry().center() - middle).manhattanLength() <= 2; }))
+            << "start " << start << ": at " << splash->x() << "," << splash->y();
+        windows.closeSplash();
+    }
 }
 
 class StartupWindows : public StartupTest {};

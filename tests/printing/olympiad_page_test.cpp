@@ -9,7 +9,9 @@
 #include "printing/ui/OlympiadPage.h"
 #include "printing/ui/Udskrivbox.h"
 #include "printing/ui/install.h"
+#include "tests/program/person.h"
 #include "tests/support/club_database.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -228,6 +230,59 @@ TEST_F(OlympiadEditor, RowMovesAndARun)
     EXPECT_EQ(list->item(0)->text(), u("001-20-0001"));
     EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat"), (QStringList{u("001-20-0001|30")}));
     EXPECT_FALSE(test::child<QWidget>(page, "progress1A")->isVisible());
+}
+
+// While a run goes on, the print form's close box, its "&Luk" and Esc stop it as its cancel: the form
+// stays, says so, and the category keeps its results of before. Afterwards the close box closes.
+TEST_F(OlympiadEditor, TheFormsCloseBoxLukAndEscStopARunAndKeepTheResultsOfBefore)
+{
+    type(page->combo(0), "AB1");
+    c.exec(u("Insert Into Slag (Kodenr, Navn, Temp) Values (1, 'Anna', True)"));
+    c.exec(u("Insert Into Afstandsliste (SlagRef, Stationsnr, Afstand) Values (1, 'S1', 300)"));
+    c.exec(u("Insert Into Stationer (Stationsnr, Navn) Values ('S1', 'Hamborg')"));
+    const auto pigeon = [&](const QString& ring) {
+        c.exec(u("Insert Into Duebestand ([Ring nummer], SlagRef) Values (?, 'Anna')"), {ring});
+        for (int nr : {1, 2})
+            c.exec(u("Insert Into Statistik (Statistiktype, År, Uge, KK, Station, Ringnummer, Kodenr, [Nr sektion], "
+                     "[Antal sektion], [Slag sektion]) Values ('9', 2025, '23', '95', 'S1', ?, 1, ?, 100, 10)"),
+                   {ring, nr});
+    };
+    for (const char* ring : {"001-20-0001", "001-20-0002", "001-20-0003"})
+        pigeon(u(ring));
+    type(page->box(2), "2020");
+    type(page->box(3), "2026");
+    type(page->box(4), "2");
+    type(page->combo(6), "P");
+    auto* beregn = test::child<QPushButton>(page, "cmdOLberegn");
+    beregn->click();
+    const QStringList before = rows("Select Ringnummer, Resultat From OL_Resultat Order By Ringnummer");
+    ASSERT_EQ(before.size(), 3);
+    pigeon(u("001-20-0004")); // a run to its end would give it a result too
+
+    const struct {
+        const char* way;
+        std::function<void()> press;
+    } ways[] = {
+        {"close box", [&] { test::person::clickCloseBox(form); }},
+        {"Luk", [&] { QTest::mouseClick(page->lukButton(), Qt::LeftButton); }},
+        {"Esc", [&] { ASSERT_TRUE(test::pressOnDesktopAndWait(u("Escape"), Qt::Key_Escape)); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        QTimer::singleShot(0, page, w.press); // during the run's first step
+        beregn->click();
+        EXPECT_EQ(ui.texts(), QStringList{u("Beregning afbrudt: de tidligere resultater er bevaret.")});
+        EXPECT_EQ(rows("Select Ringnummer, Resultat From OL_Resultat Order By Ringnummer"), before);
+        EXPECT_EQ(test::child<QListWidget>(page, "lstOL")->count(), 3);
+        EXPECT_FALSE(test::child<QWidget>(page, "progress1A")->isVisible());
+        ASSERT_TRUE(forms::findForm(u("Udskrift")));
+        EXPECT_TRUE(form->isVisible());
+    }
+    test::person::clickCloseBox(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(forms::findForm(u("Udskrift")), nullptr) << "no run: the close box closes the form";
 }
 
 } // namespace

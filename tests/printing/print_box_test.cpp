@@ -18,11 +18,13 @@
 #include "printing/udskriftsjob.h"
 #include "tests/support/recording_report_service.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/window_testing.h"
 #include "tests/support/raised.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -110,6 +112,54 @@ TEST_F(PrintBox, LoadsItsChoicesFromTheSettings)
     box = load();
     EXPECT_EQ(kopi(box)->text(), "3");
     delete box;
+}
+
+// The box opens with the keyboard on the chosen destination, and the focus shows there; Up and Down
+// move between the destinations as in any group of option buttons (keys through the X server).
+TEST_F(PrintBox, OpensOnTheChosenDestinationAndTheArrowsMoveBetweenThem)
+{
+    forms::MdiFrame frame;
+    ASSERT_TRUE(pv::test::showActive(&frame));
+    settings::setRapportDestination("Printer");
+    bool ran = false;
+    const auto look = [&](Udskrivbox* box) {
+        ASSERT_TRUE(pv::test::waitForWindowActive(box));
+        QRadioButton* skaerm = option(box, QString::fromUtf8("OptionSkærm"));
+        QRadioButton* printer = option(box, "OptionPrinter");
+        EXPECT_EQ(QApplication::focusWidget(), printer);
+        // Its focus is drawn: the button looks otherwise without it.
+        const QImage focused = printer->grab().toImage();
+        printer->clearFocus();
+        const QImage unfocused = printer->grab().toImage();
+        printer->setFocus();
+        EXPECT_NE(focused, unfocused) << "the focus on the chosen destination does not show";
+        const struct {
+            const char* key;
+            Qt::Key pressed;
+            QRadioButton* chosen;
+        } moves[] = {{"Up", Qt::Key_Up, skaerm}, {"Down", Qt::Key_Down, printer}, {"Up", Qt::Key_Up, skaerm}};
+        for (const auto& m : moves) {
+            ASSERT_TRUE(pv::test::pressOnDesktopAndWait(QString::fromUtf8(m.key), m.pressed));
+            EXPECT_EQ(QApplication::focusWidget(), m.chosen) << m.key;
+            EXPECT_TRUE(m.chosen->isChecked()) << m.key;
+        }
+        ran = true;
+    };
+    QTimer::singleShot(0, [&] {
+        QPointer<Udskrivbox> box = qobject_cast<Udskrivbox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no print box";
+            return;
+        }
+        look(box);
+        EXPECT_TRUE(pv::test::pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+        if (box && box->isVisible())
+            box->reject();
+    });
+    Udskrivbox::showModal(std::make_shared<printing::PrintDatabase>(fx.db), &frame);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(forms::IsFormLoaded("Udskrivbox"));
+    EXPECT_EQ(settings::rapportDestination(), kSkaerm) << "the destination the arrows chose";
 }
 
 TEST_F(PrintBox, CopiesBoxTakesOnlyDigitsAndBecomesOneWhenLeftEmpty)

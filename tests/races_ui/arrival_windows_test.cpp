@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -415,6 +417,34 @@ TEST_F(ForfaldPage, FifteenLoftsScrollOverElevenBoxes)
     scroll->setValue(4);
     EXPECT_EQ(box(0)->text(), "005 - Slag 5");
     EXPECT_EQ(box(10)->text(), "015 - Slag 15");
+}
+
+// The thumb shows where the list is: at the top while lofts 001-011 show, at the bottom after the one
+// step down that twelve lofts have, and the smaller part of the bar, so the groove left beside it
+// is never taken for it.
+TEST_F(ForfaldPage, TheThumbShowsWhereTheListIs)
+{
+    start(12);
+    tab(6);
+    auto* scroll = child<QScrollBar>("vscrlForfald");
+    ASSERT_TRUE(scroll->isVisible());
+    ASSERT_EQ(scroll->maximum(), 1);
+    // The bar's own look, as it paints it.
+    struct Look : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    const auto part = [scroll](QStyle::SubControl which) {
+        QStyleOptionSlider option;
+        (scroll->*&Look::initStyleOption)(&option);
+        return scroll->style()->subControlRect(QStyle::CC_ScrollBar, &option, which, scroll);
+    };
+    const QRect groove = part(QStyle::SC_ScrollBarGroove);
+    EXPECT_EQ(box(0)->text(), "001 - Hansen");
+    EXPECT_EQ(part(QStyle::SC_ScrollBarSlider).top(), groove.top());
+    EXPECT_LT(part(QStyle::SC_ScrollBarSlider).height(), groove.height() / 2);
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(box(0)->text(), "002 - Slag 2");
+    EXPECT_EQ(part(QStyle::SC_ScrollBarSlider).bottom(), groove.bottom());
 }
 
 TEST_F(ForfaldPage, SevenLoftsHideTheRestAndAClickStoresOneMark)
