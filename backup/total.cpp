@@ -6,6 +6,7 @@
 #include "platform/files/disk_full.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
+#include "platform/system/long_work.h"
 #include "platform/value/errors.h"
 #include "schema/repair.h"
 

@@ -215,8 +215,9 @@ TEST_F(BackupDialog, AStoppedTotalCopySaysSoAndWhileItRunsTheDialogSaysWhatItDoe
             ASSERT_TRUE(test::pressOnDesktop(QString::fromUtf8(key)));
             // A key the window manager binds itself is now and then lost on a loaded desktop:
             // a person presses it again.
-            if (!QTest::qWaitFor([&] { return running->cancelRequested(); }, test::kNothingComesMs))
+            if (!QTest::qWaitFor([&] { return running->cancelRequested(); }, test::kNothingComesMs)) {
                 ASSERT_TRUE(test::pressOnDesktop(QString::fromUtf8(key)));
+            }
             EXPECT_TRUE(test::waitForEvent([&] { return running->cancelRequested(); }));
         };
         ui.setNextAnswer(Answer::Ok);

@@ -154,7 +154,7 @@ TEST_F(PrintBox, OpensOnTheChosenDestinationAndTheArrowsMoveBetweenThem)
         look(box);
         EXPECT_TRUE(pv::test::pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
         if (box && box->isVisible())
-            box->reject();
+            box->close();
     });
     Udskrivbox::showModal(std::make_shared<printing::PrintDatabase>(fx.db), &frame);
     EXPECT_TRUE(ran);
