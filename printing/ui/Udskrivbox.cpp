@@ -106,12 +106,7 @@ Udskrivbox::Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent) :
     forms::CenterForm(this);
     const QString kopier = settings::rapportKopier();
     kopi_->setText(kopier.isEmpty() ? QStringLiteral("1") : kopier);
-    QRadioButton* chosen = settings::rapportDestination() == kSkaerm ? optionSkaerm_ : optionPrinter_;
-    chosen->setChecked(true);
-    // The box opens with the keyboard on the chosen destination, and shows it there: the arrows
-    // move between the destinations at once.
-    chosen->setFocus();
-    setAttribute(Qt::WA_KeyboardFocusChange);
+    (settings::rapportDestination() == kSkaerm ? optionSkaerm_ : optionPrinter_)->setChecked(true);
     forms::BindDataControls(this, prints_->club());
 }
 
@@ -134,6 +129,19 @@ void Udskrivbox::showModal(std::shared_ptr<PrintDatabase> prints, QWidget* paren
     if (shown)
         if (forms::MdiFrame* frame = forms::MdiFrame::instance())
             frame->activate(shown);
+}
+
+bool Udskrivbox::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The box opens with the keyboard on the chosen destination, and shows it there: the arrows
+    // move between the destinations at once.
+    if (event->type() == QEvent::WindowActivate && !opened_) {
+        opened_ = true;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        (optionSkaerm_->isChecked() ? optionSkaerm_ : optionPrinter_)->setFocus(Qt::TabFocusReason);
+    }
+    return handled;
 }
 
 bool Udskrivbox::eventFilter(QObject* watched, QEvent* event)

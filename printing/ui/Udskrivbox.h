@@ -37,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -47,6 +48,7 @@ private:
     std::shared_ptr<PrintDatabase> prints_;
     QRadioButton* optionSkaerm_ = nullptr;
     QRadioButton* optionPrinter_ = nullptr;
+    bool opened_ = false; // the keyboard was put on the chosen destination
     QLineEdit* kopi_ = nullptr;
     bool unloaded_ = false;
     // The print shown on the screen, for showModal to bring to the front once the box is gone.

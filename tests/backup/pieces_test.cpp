@@ -219,6 +219,7 @@ TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
     swapOnPrompt(drive);
     work.cancelAtYield(5);
     ui.setNextAnswer(Answer::Ok); // diskette 2
+    ui.setNextAnswer(Answer::Ok); // the stop
     EXPECT_EQ(writePieces(hands, drive, work, QStringLiteral("A:\\"), QStringLiteral("/a"), fileOf(5)), PiecesOutcome::Stopped);
     EXPECT_EQ(work.yields(), 5);
     // Once stopped, it says so: no new backup was made.
@@ -234,6 +235,7 @@ TEST_F(Pieces, StoppedMidPieceLeavesOnlyWholePiecesThatAskForMore)
     test::FakeDrive folder(100 * kBlockSize);
     test::ScriptedLongWork stopAtOnce;
     stopAtOnce.cancelAtYield(1);
+    ui.setNextAnswer(Answer::Ok); // the stop
     EXPECT_EQ(writePieces(hands, folder, stopAtOnce, QStringLiteral("C:\\BK\\"), QStringLiteral("/bk"), fileOf(3)), PiecesOutcome::Stopped);
     EXPECT_TRUE(folder.diskette(0).isEmpty());
     EXPECT_EQ(ui.last().text, kBackupStopped);

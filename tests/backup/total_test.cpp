@@ -203,6 +203,7 @@ TEST_F(Total, RefusedWithAWindowOpenAndAFailedReopenEndsTheProgram)
 TEST_F(Total, StoppedCopiesLeaveTheClubFileOpenAndNoBackupThatLooksWhole)
 {
     work.cancelAtYield(1);
+    ui.setNextAnswer(Answer::Ok); // the stop
     totalBackup(c, diskMedium(), work, out.path() + QStringLiteral("\\"));
     EXPECT_EQ(ui.texts(), QStringList{kBackupStopped}); // no completion message: the stop is told
     EXPECT_EQ(work.statuses().value(0), QStringLiteral("Reparerer og komprimerer databasen ..."));
@@ -219,6 +220,7 @@ TEST_F(Total, StoppedCopiesLeaveTheClubFileOpenAndNoBackupThatLooksWhole)
     work = test::ScriptedLongWork();
     work.cancelAtYield(1);
     ui.setNextAnswer(Answer::Yes);
+    ui.setNextAnswer(Answer::Ok); // the stop
     EXPECT_FALSE(totalRestore(c, diskMedium(), work, out.path()));
     EXPECT_EQ(ui.texts().size(), 2); // the confirmation, then the stop
     EXPECT_EQ(ui.last().text, kRestoreStopped);

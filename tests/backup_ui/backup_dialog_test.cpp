@@ -221,7 +221,7 @@ TEST_F(BackupDialog, AStoppedTotalCopySaysSoAndWhileItRunsTheDialogSaysWhatItDoe
             EXPECT_TRUE(test::waitForEvent([&] { return running->cancelRequested(); }));
         };
         ui.setNextAnswer(Answer::Ok);
-        QTest::keyClick(&d, Qt::Key_G, Qt::AltModifier); // "&Gem backup"
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("cmdGem")), Qt::LeftButton);
         EXPECT_EQ(shown, QString::fromUtf8("Skriver BKUP%1.001 ...").arg(Clock::today().toString(QStringLiteral("MMdd"))));
         EXPECT_EQ(enabled, (QList<bool>{false, false, false, false, true}));
         EXPECT_EQ(ui.texts(), QStringList{kBackupStopped});

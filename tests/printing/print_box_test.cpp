@@ -126,7 +126,9 @@ TEST_F(PrintBox, OpensOnTheChosenDestinationAndTheArrowsMoveBetweenThem)
         ASSERT_TRUE(pv::test::waitForWindowActive(box));
         QRadioButton* skaerm = option(box, QString::fromUtf8("OptionSkærm"));
         QRadioButton* printer = option(box, "OptionPrinter");
-        EXPECT_EQ(QApplication::focusWidget(), printer);
+        // The window is active a moment before its keyboard goes to a control.
+        EXPECT_TRUE(pv::test::waitForEvent([&] { return QApplication::focusWidget() == printer; }))
+            << "the keyboard is not on the chosen destination";
         // Its focus is drawn: the button looks otherwise without it.
         const QImage focused = printer->grab().toImage();
         printer->clearFocus();
