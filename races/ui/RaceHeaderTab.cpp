@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace pv::races {
 
 namespace {
@@ -162,15 +164,21 @@ void RaceHeaderTab::connectBoxes()
         });
     }
     for (QCheckBox* box : {KLP, KLE, Slagspil}) {
-        // Every tick is checked against the stakes, also one that showing a race makes.
+        // Every tick is checked against the stakes, also one that showing a race makes. The check
+        // runs as the box changes, inside the change's signal (a click, or a data control showing
+        // a row), where no events may run: a refusal unticks the box there and is told after,
+        // on the person's click or as a step of its own once the race is shown.
         connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
-            // The last step: nothing of the window is read after the check, whose events may delete it.
             if (state == Qt::Checked)
-                (void)stakedBoxTicked(box);
+                checkStake(box);
         });
-        connect(box, &QCheckBox::clicked, this, [box] {
-            if (box->checkState() != Qt::Checked)
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            // A tick that stands, and an untick (the refusal's too), move on.
+            if (!heldRefusal_ || box->checkState() != Qt::Checked)
                 moveOn(box);
+            // The last step: nothing of the window is read after the events it lets run.
+            if (heldRefusal_)
+                (void)tellRefusalOfClick();
         });
     }
     connect(LMU, &QLineEdit::textEdited, this, &RaceHeaderTab::raceKindEdited);
@@ -306,29 +314,46 @@ void RaceHeaderTab::markChanged(QWidget* box)
         binding->setDataChanged(true);
 }
 
-bool RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
+void RaceHeaderTab::checkStake(QCheckBox* box)
 {
     const StakedBox which = box == KLP ? StakedBox::KLP : (box == KLE ? StakedBox::KLE : StakedBox::Slagspil);
-    std::optional<QString> refusal;
     try {
-        refusal = stakeRefusal(session().Db, Regi->text(), which);
+        const std::optional<QString> refusal = stakeRefusal(session().Db, Regi->text(), which);
+        if (!refusal)
+            return;
+        // Unticking is itself a change of the box, stored with the race.
+        box->setCheckState(Qt::Unchecked);
+        markChanged(box);
+        heldRefusal_ = Message{*refusal, QStringLiteral("Manglende værdi"), Buttons::OkOnly, Icon::None};
     } catch (const RuntimeError& e) {
-        showError(e.text());
-        return true;
+        heldRefusal_ = Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     }
-    if (!refusal) {
-        moveOn(box);
-        return true;
+    // A click tells it itself; a tick the row brought is told once the race is shown.
+    if (!refusalStepQueued_) {
+        refusalStepQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { tellRefusalOfShownRow(); }, Qt::QueuedConnection);
     }
-    // Unticking is itself a change of the box, stored with the race.
-    box->setCheckState(Qt::Unchecked);
-    markChanged(box);
-    moveOn(box);
+}
+
+bool RaceHeaderTab::tellRefusalOfClick()
+{
+    const Message refusal = *std::exchange(heldRefusal_, std::nullopt);
     // The events let run may close or delete the window: a closed window tells no refusal.
     if (!forms::letPendingEventsRun(this) || !isVisible())
         return false;
-    msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
+    interaction().message(refusal);
     return true;
+}
+
+void RaceHeaderTab::tellRefusalOfShownRow()
+{
+    refusalStepQueued_ = false;
+    if (!heldRefusal_)
+        return;
+    const Message refusal = *std::exchange(heldRefusal_, std::nullopt);
+    // A window closed, or closing, since the row was shown tells nothing; the last step.
+    if (dialog_.isVisible() && raceShownInDialog(dialog_.raceKey()))
+        interaction().message(refusal);
 }
 
 void RaceHeaderTab::raceKindEdited()

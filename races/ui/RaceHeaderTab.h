@@ -2,6 +2,7 @@
 
 #include "races/entries.h"
 #include "races/race_dialog_data.h"
+#include "platform/interaction/interaction.h"
 #include "races/release.h"
 
 #include <QWidget>
@@ -11,10 +12,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-
-namespace pv {
-struct Message;
-}
 
 namespace pv::forms {
 class DataControl;
@@ -84,9 +81,14 @@ protected:
 private:
     void build(forms::DataControl* race);
     void connectBoxes();
-    // A ticked class or loft game checked against the stakes; a refusal unticks it and is told
-    // after the pending events ran: false when they closed or deleted the window.
-    [[nodiscard]] bool stakedBoxTicked(QCheckBox* box);
+    // A ticked class or loft game checked against the stakes, inside the box's change, where no
+    // events may run: a refusal unticks it and is held, to be told after.
+    void checkStake(QCheckBox* box);
+    // The refusal a click brought, told after the pending events ran: false when they closed
+    // or deleted the window.
+    [[nodiscard]] bool tellRefusalOfClick();
+    // The refusal of a tick the race's row brought, as a step of its own after the row was shown.
+    void tellRefusalOfShownRow();
     // Stores the race row with its prize boxes as they stand.
     void storePrizeRules();
     void raceKindEdited();
@@ -102,6 +104,9 @@ private:
     forms::DataControl* race_ = nullptr;
     QString OldSlipTid;
     RaceRelease release_;
+    // The stake check's refusal (or its failed read), until it is told.
+    std::optional<Message> heldRefusal_;
+    bool refusalStepQueued_ = false;
 };
 
 } // namespace pv::races
