@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <utility>
 
@@ -174,11 +175,11 @@ void RaceHeaderTab::connectBoxes()
         });
         connect(box, &QCheckBox::clicked, this, [this, box] {
             // A tick that stands, and an untick (the refusal's too), move on.
-            if (!heldRefusal_ || box->checkState() != Qt::Checked)
+            if (heldRefusals_.isEmpty() || box->checkState() != Qt::Checked)
                 moveOn(box);
             // The last step: nothing of the window is read after the events it lets run.
-            if (heldRefusal_)
-                (void)tellRefusalOfClick();
+            if (!heldRefusals_.isEmpty())
+                (void)tellRefusalsOfClick();
         });
     }
     connect(LMU, &QLineEdit::textEdited, this, &RaceHeaderTab::raceKindEdited);
@@ -324,36 +325,45 @@ void RaceHeaderTab::checkStake(QCheckBox* box)
         // Unticking is itself a change of the box, stored with the race.
         box->setCheckState(Qt::Unchecked);
         markChanged(box);
-        heldRefusal_ = Message{*refusal, QStringLiteral("Manglende værdi"), Buttons::OkOnly, Icon::None};
+        heldRefusals_ << Message{*refusal, QStringLiteral("Manglende værdi"), Buttons::OkOnly, Icon::None};
     } catch (const RuntimeError& e) {
-        heldRefusal_ = Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
+        heldRefusals_ << Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     }
     // A click tells it itself; a tick the row brought is told once the race is shown.
     if (!refusalStepQueued_) {
         refusalStepQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { tellRefusalOfShownRow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { tellRefusalsOfShownRow(); }, Qt::QueuedConnection);
     }
 }
 
-bool RaceHeaderTab::tellRefusalOfClick()
+bool RaceHeaderTab::tellRefusalsOfClick()
 {
-    const Message refusal = *std::exchange(heldRefusal_, std::nullopt);
+    const QList<Message> refusals = std::exchange(heldRefusals_, {});
     // The events let run may close or delete the window: a closed window tells no refusal.
     if (!forms::letPendingEventsRun(this) || !isVisible())
         return false;
-    interaction().message(refusal);
-    return true;
+    return tellEach(refusals);
 }
 
-void RaceHeaderTab::tellRefusalOfShownRow()
+void RaceHeaderTab::tellRefusalsOfShownRow()
 {
     refusalStepQueued_ = false;
-    if (!heldRefusal_)
-        return;
-    const Message refusal = *std::exchange(heldRefusal_, std::nullopt);
+    const QList<Message> refusals = std::exchange(heldRefusals_, {});
     // A window closed, or closing, since the row was shown tells nothing; the last step.
     if (dialog_.isVisible() && raceShownInDialog(dialog_.raceKey()))
+        (void)tellEach(refusals);
+}
+
+bool RaceHeaderTab::tellEach(const QList<Message>& refusals)
+{
+    // A message's own loop may delete the window: the rest is not told then.
+    const QPointer<RaceHeaderTab> alive(this);
+    for (const Message& refusal : refusals) {
+        if (!alive)
+            return false;
         interaction().message(refusal);
+    }
+    return alive;
 }
 
 void RaceHeaderTab::raceKindEdited()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/interaction/interaction.h"
 #include "races/entries.h"
 #include "races/race_dialog_data.h"
-#include "platform/interaction/interaction.h"
 #include "races/release.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -84,11 +85,13 @@ private:
     // A ticked class or loft game checked against the stakes, inside the box's change, where no
     // events may run: a refusal unticks it and is held, to be told after.
     void checkStake(QCheckBox* box);
-    // The refusal a click brought, told after the pending events ran: false when they closed
+    // The refusals a click brought, told after the pending events ran: false when they closed
     // or deleted the window.
-    [[nodiscard]] bool tellRefusalOfClick();
-    // The refusal of a tick the race's row brought, as a step of its own after the row was shown.
-    void tellRefusalOfShownRow();
+    [[nodiscard]] bool tellRefusalsOfClick();
+    // The refusals of ticks the race's row brought, as a step of its own after the row was shown.
+    void tellRefusalsOfShownRow();
+    // Tells each refusal in turn: false when a message's loop deleted the window.
+    [[nodiscard]] bool tellEach(const QList<Message>& refusals);
     // Stores the race row with its prize boxes as they stand.
     void storePrizeRules();
     void raceKindEdited();
@@ -104,8 +107,8 @@ private:
     forms::DataControl* race_ = nullptr;
     QString OldSlipTid;
     RaceRelease release_;
-    // The stake check's refusal (or its failed read), until it is told.
-    std::optional<Message> heldRefusal_;
+    // The stake check's refusals (or its failed reads), in order, until they are told.
+    QList<Message> heldRefusals_;
     bool refusalStepQueued_ = false;
 };
 
