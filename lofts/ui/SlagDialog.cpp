@@ -13,6 +13,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
@@ -470,18 +471,9 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
 {
     if (plan.kind == LoftChangePlan::Kind::Unchanged)
         return std::nullopt;
-    changing_ = true;
-    // The messages' own loops may delete the window: then nothing of it is read, its flag neither.
+    const forms::FlagGuard changing(changing_, this);
+    // The messages' own loops may delete the window: then nothing of it is read.
     const QPointer<SlagDialog> alive(this);
-    struct Reset {
-        bool& flag;
-        const QPointer<SlagDialog>& window;
-        ~Reset()
-        {
-            if (window)
-                flag = false;
-        }
-    } reset{changing_, alive};
     if (plan.kind == LoftChangePlan::Kind::Refused)
         return Message{plan.message, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     try {
