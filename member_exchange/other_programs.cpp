@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 
 namespace pv::members {
 
@@ -157,8 +160,15 @@ Variant lineDate(const QString& line, int from, const QString& field, int lineNu
 
 void refreshLoftWindows(Interaction& ui)
 {
-    for (shell::RecordWindow* w : shell::openRecordWindows()) {
-        if (w->kind() != kinds::SlagDialog)
+    // A message's own loop may close or delete a window of the list: each is held by a QPointer
+    // and passed over once it went or closed.
+    QList<QPointer<QObject>> lofts;
+    for (shell::RecordWindow* w : shell::openRecordWindows())
+        if (w->kind() == kinds::SlagDialog)
+            lofts << dynamic_cast<QObject*>(w);
+    for (const QPointer<QObject>& held : lofts) {
+        auto* w = dynamic_cast<shell::RecordWindow*>(held.data());
+        if (!w || !shell::openRecordWindows().contains(w))
             continue;
         try {
             w->refresh();

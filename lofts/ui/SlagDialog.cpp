@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -471,6 +472,8 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
     if (plan.kind == LoftChangePlan::Kind::Unchanged)
         return std::nullopt;
     const forms::FlagGuard changing(changing_, this);
+    // The messages' own loops may delete the window: then nothing of it is read.
+    const QPointer<SlagDialog> alive(this);
     if (plan.kind == LoftChangePlan::Kind::Refused)
         return Message{plan.message, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     try {
@@ -478,12 +481,16 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
         change();
     } catch (const RuntimeError& e) {
         if (forms::tellReadOnlyRefusal(this, e)) {
+            if (!alive)
+                return std::nullopt;
             // A read-only file takes no new number or name: the box shows the loft's own again.
             box->setText(box == kodenr_ ? Format(double(CLng(currentRecord_)), QStringLiteral("000")) : slagnavn_);
             return std::nullopt;
         }
         // Nothing changed: the typed text and the focus stay for correction.
         showError(e.text());
+        if (!alive)
+            return std::nullopt;
         try {
             unloadSteps();
         } catch (const RuntimeError&) {
@@ -495,6 +502,8 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
         follow();
     } catch (const RuntimeError& e) {
         showError(e.text());
+        if (!alive)
+            return std::nullopt;
         try {
             unloadSteps();
         } catch (const RuntimeError&) {

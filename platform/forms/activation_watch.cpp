@@ -1,11 +1,27 @@
 #include "platform/forms/activation_watch.h"
 
+#include "platform/forms/window_helpers.h"
+
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 namespace pv::forms {
+
+namespace {
+
+// The callback runs inside Qt's show or activation of the window, which goes on afterwards: it
+// lets no events run. It may still close the window, and this watch with it: the callback is
+// called from a copy, and nothing of the watch is read after it.
+void runActivated(std::function<void()> activated)
+{
+    const NoEventsRunHere activating("a window's activation callback runs");
+    activated();
+}
+
+} // namespace
 
 ActivationWatch::ActivationWatch(QWidget* window, std::function<void()> activated)
     : QObject(window), window_(window), activated_(std::move(activated))
@@ -15,17 +31,19 @@ ActivationWatch::ActivationWatch(QWidget* window, std::function<void()> activate
 
 bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != window_)
+    if (watched != window_ || event->type() != QEvent::Show)
         return false;
-    if (event->type() == QEvent::Show) {
-        activated_();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && !watchingArea_) {
-            watchingArea_ = true;
-            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-                if (active == sub)
-                    activated_();
-            });
-        }
+    const QPointer<ActivationWatch> alive(this);
+    runActivated(activated_);
+    // A window its activation deleted takes its show no further.
+    if (!alive)
+        return true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && !watchingArea_) {
+        watchingArea_ = true;
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active == sub)
+                runActivated(activated_); // the last step
+        });
     }
     return false;
 }

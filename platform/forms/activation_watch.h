@@ -9,7 +9,9 @@ class QWidget;
 namespace pv::forms {
 
 // Runs `activated` whenever `window`, a child window of the main window, becomes the active
-// window: when first shown and whenever its sub-window is activated.
+// window: when first shown and whenever its sub-window is activated. It runs inside Qt's show
+// or activation, so it lets no events run (letPendingEventsRun throws there): a step that must
+// come after the waiting events is queued as a step of its own.
 class ActivationWatch : public QObject {
 public:
     ActivationWatch(QWidget* window, std::function<void()> activated);

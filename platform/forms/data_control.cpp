@@ -154,6 +154,7 @@ int DataControl::fieldIndex(const QString& name) const
 
 void DataControl::afterMove()
 {
+    const NoEventsRunHere showing("a data control shows a row");
     const QList<BoundControl*> controls = bound_;
     for (BoundControl* c : controls)
         c->showRow();
@@ -232,6 +233,7 @@ bool DataControl::runValidate(DataAction action)
 
 void DataControl::dropPending()
 {
+    const NoEventsRunHere showing("a data control shows a row");
     const QList<BoundControl*> controls = bound_;
     for (BoundControl* c : controls) {
         if (c->dataChanged())
@@ -251,6 +253,7 @@ void DataControl::writeNewRow(BoundControl* control)
 
 void DataControl::updateControls()
 {
+    const NoEventsRunHere showing("a data control shows a row");
     const QList<BoundControl*> controls = bound_;
     for (BoundControl* c : controls)
         c->showRow();
@@ -300,9 +303,11 @@ void DataControl::writePending(BoundControl* only)
             recordset_.cancelUpdate();
         // No retry could store the changes of a read-only file: they go, and the controls show
         // the row as stored, so that nothing holds the window for them.
-        if (dao::isReadOnlyRefusal(e))
+        if (dao::isReadOnlyRefusal(e)) {
+            const NoEventsRunHere showing("a data control shows a row");
             for (BoundControl* c : pending)
                 c->showRow();
+        }
         throw;
     } catch (...) {
         if (recordset_.editing())

@@ -83,11 +83,11 @@ bool within(const QWidget* control, const QWidget* w)
 }
 
 // Where an activation puts the keyboard by itself in a window that has not chosen: the window or
-// its frame, a row of tabs (its arrows too), or the first control of its tab chain.
+// its frame, a tab widget's row of tabs (its focus proxy), or the first control of its tab chain.
 bool activationsOwnPlace(QWidget* window, QWidget* focus)
 {
-    return focus == window || focus == qobject_cast<QMdiSubWindow*>(window->parentWidget()) || inRowOfTabs(focus)
-        || qobject_cast<QTabWidget*>(focus) || within(firstInTabChain(window), focus);
+    return focus == window || focus == qobject_cast<QMdiSubWindow*>(window->parentWidget())
+        || qobject_cast<QTabBar*>(focus) || qobject_cast<QTabWidget*>(focus) || within(firstInTabChain(window), focus);
 }
 
 // A person's own move: a click, Tab, a shortcut.

@@ -14,11 +14,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace pv::forms {
 
@@ -357,8 +360,27 @@ void SendKeys(const QString& keys, bool wait)
     }
 }
 
+namespace {
+NoEventsRunHere* innermostHold = nullptr;
+} // namespace
+
+NoEventsRunHere::NoEventsRunHere(const char* what)
+    : what_(what), loopLevel_(QThread::currentThread()->loopLevel()), outer_(innermostHold)
+{
+    innermostHold = this;
+}
+
+NoEventsRunHere::~NoEventsRunHere()
+{
+    innermostHold = outer_;
+}
+
 void letPendingEventsRun()
 {
+    // A message box's loop opened inside the hold runs events of its own, among them handlers
+    // that may let events run.
+    if (innermostHold && innermostHold->loopLevel_ == QThread::currentThread()->loopLevel())
+        throw std::logic_error(std::string("letPendingEventsRun: no events may run while ") + innermostHold->what_);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

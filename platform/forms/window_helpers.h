@@ -68,11 +68,33 @@ void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
 // Lets the events waiting in the queue run (repaints, queued signals, posted keys, timers), as a
 // handler does before it goes on. The user's own keys and clicks wait until the handler has
 // ended: they are handled in their order and never enter the handler again from inside itself.
+// While a NoEventsRunHere stands it throws std::logic_error, a programming error.
 void letPendingEventsRun();
 // The same, for a handler of `owner` that goes on afterwards: false when `owner` was destroyed
 // by an event that ran (its window closed and deleted), and the handler then returns at once,
 // touching nothing of it.
 [[nodiscard]] bool letPendingEventsRun(const QObject* owner);
+
+// Held by code that others' code is inside of as it runs (a data control showing a row: the
+// handlers of its controls' signals; a window's activation callback: Qt's show or activation),
+// for as long as it runs: the code it returns to goes on with what it had, so the events it
+// lets run must not close or delete their window meanwhile. While one stands, a handler that
+// lets events run is a programming error (letPendingEventsRun throws): such a step runs after,
+// as a step of its own. A modal loop opened meanwhile (a message box) is a run of its own.
+class NoEventsRunHere {
+public:
+    // `what` names the code for the error: "a data control shows a row".
+    explicit NoEventsRunHere(const char* what);
+    ~NoEventsRunHere();
+    NoEventsRunHere(const NoEventsRunHere&) = delete;
+    NoEventsRunHere& operator=(const NoEventsRunHere&) = delete;
+
+private:
+    friend void letPendingEventsRun();
+    const char* what_;
+    int loopLevel_;
+    NoEventsRunHere* outer_;
+};
 
 // Sends keystrokes in the send-keys notation ("{Down}", "{Tab}", "{Enter}" or "~", "{Esc}",
 // "{F4}", "+{Tab}" for Shift, "^" Ctrl, "%" Alt, plain characters) to the focused widget. With

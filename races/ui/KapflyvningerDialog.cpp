@@ -36,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -168,9 +169,9 @@ void KapflyvningerDialog::showEvent(QShowEvent* event)
 
 void KapflyvningerDialog::activate()
 {
-    // The first activation lets pending events run, among them the activation again (the window
-    // brought forward once more, by the list's double-click): that one is this one, already
-    // under way, and goes no deeper.
+    // A message box the activation shows lets events run, among them the activation again (the
+    // window brought forward once more, by the list's double-click): that one is this one,
+    // already under way, and goes no deeper.
     if (activating_)
         return;
     FlagGuard running(activating_, this);
@@ -183,9 +184,8 @@ void KapflyvningerDialog::activate()
             header_->DBCombo2->setEditText(stationText(session().Db, header_->txtStation->text()));
             writeCaption();
             CalcAntal();
-            // The events let run may close the window: a closed window reads no tab.
-            if (!forms::letPendingEventsRun(this) || !isVisible())
-                return;
+            // No events run inside an activation, which Qt's show or activation of the window
+            // delivers and goes on after: the waiting events run once it has ended.
             Activated = true;
         }
         session().AktuelUge = CurrentWeek;
@@ -405,8 +405,12 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
     } catch (const RuntimeError& e) {
         // The race's pending edits could not be written: the dialog stays open with them, unless
         // the race is no longer stored, when no later try could write them and the window would
-        // never close: told once, the edits go.
+        // never close: told once, the edits go. The message's own loop may delete the window:
+        // nothing of it is read then.
+        const QPointer<KapflyvningerDialog> alive(this);
         showError(e.text());
+        if (!alive)
+            return;
         if (!raceGone()) {
             event->ignore();
             return;

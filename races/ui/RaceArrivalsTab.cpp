@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -160,9 +161,15 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
     // window staying without a word.
     if (dialog_.pressingAWayOut())
         return Clock::AskedAtClose;
-    // A clock without its information is asked for on the spot, for the week shown.
-    Uroplysn ask(slag, urNr, dialog_.CurrentWeek, &dialog_);
-    ask.exec();
+    // A clock without its information is asked for on the spot, for the week shown. The dialog's
+    // own loop may delete the race window, and the dialog, its child, with it: the cell is then
+    // refused, and nothing of the window is read.
+    const QPointer<RaceArrivalsTab> alive(this);
+    const QPointer<Uroplysn> ask = new Uroplysn(slag, urNr, dialog_.CurrentWeek, &dialog_);
+    ask->exec();
+    delete ask.data();
+    if (!alive)
+        return Clock::Refused;
     if (!session().UroplysnGemt) {
         // Elsewhere the cell kept in its editor shows what was refused. A close would otherwise
         // stay refused without a word, the clock asked for again at each try; on a file that

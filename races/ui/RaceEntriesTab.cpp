@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -308,6 +309,9 @@ void RaceEntriesTab::tellEntryError(const QString& error, bool readOnly)
         showError(error);
 }
 
+// "Anmeld" and a double-click on the pigeon list end before another press or double-click is
+// handled: the events they let run hold back the person's clicks and keys, and their messages
+// are modal. A second one comes after and acts on the list as it then is.
 void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
 {
     std::optional<QString> refused;
@@ -328,9 +332,11 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
         }
     }
     if (refused) {
-        // A stale list offered a pigeon entered meanwhile: nothing of the click is stored.
+        // A stale list offered a pigeon entered meanwhile: nothing of the click is stored. The
+        // message's own loop may delete the window: nothing of it is read then.
+        const QPointer<RaceEntriesTab> alive(this);
         msgBox(*refused);
-        if (readAfresh) {
+        if (alive && readAfresh) {
             CalcAntal();
             UpdateDueList();
         }
@@ -341,9 +347,6 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
 
 void RaceEntriesTab::enterSelected()
 {
-    if (TilmeldBusy)
-        return;
-    FlagGuard busy(TilmeldBusy, this);
     QStringList rings;
     for (int i = 0; i < DBList1->count(); ++i)
         if (DBList1->item(i)->isSelected())
@@ -363,9 +366,6 @@ void RaceEntriesTab::enterSelected()
 
 void RaceEntriesTab::enterDoubleClicked()
 {
-    if (DblClickBusy)
-        return;
-    FlagGuard busy(DblClickBusy, this);
     QListWidgetItem* current = DBList1->currentItem();
     if (!current || current->text().isEmpty()) {
         showError(QStringLiteral("Ikke flere aktive duer."));

@@ -99,12 +99,6 @@ private:
     QString loftShown_;
     bool Grid1ChangeDone = false;
     double AntalForSlag = 0;
-    // "Tilmeld" and a double-click on the pigeon list, against their handler running again
-    // inside itself. As the program is, nothing enters them so: the events their handlers let
-    // run hold back the person's clicks and keys, their messages are modal, and the only keys
-    // the window queues itself (Enter, Down) go to a grid's cell, where they press no button.
-    bool TilmeldBusy = false;
-    bool DblClickBusy = false;
 };
 
 } // namespace pv::races

@@ -25,6 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <utility>
 
 namespace pv::races {
 
@@ -163,15 +166,21 @@ void RaceHeaderTab::connectBoxes()
         });
     }
     for (QCheckBox* box : {KLP, KLE, Slagspil}) {
-        // Every tick is checked against the stakes, also one that showing a race makes.
+        // Every tick is checked against the stakes, also one that showing a race makes. The check
+        // runs as the box changes, inside the change's signal (a click, or a data control showing
+        // a row), where no events may run: a refusal unticks the box there and is told after,
+        // on the person's click or as a step of its own once the race is shown.
         connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
-            // The last step: nothing of the window is read after the check, whose events may delete it.
             if (state == Qt::Checked)
-                (void)stakedBoxTicked(box);
+                checkStake(box);
         });
-        connect(box, &QCheckBox::clicked, this, [box] {
-            if (box->checkState() != Qt::Checked)
+        connect(box, &QCheckBox::clicked, this, [this, box] {
+            // A tick that stands, and an untick (the refusal's too), move on.
+            if (heldRefusals_.isEmpty() || box->checkState() != Qt::Checked)
                 moveOn(box);
+            // The last step: nothing of the window is read after the events it lets run.
+            if (!heldRefusals_.isEmpty())
+                (void)tellRefusalsOfClick();
         });
     }
     connect(LMU, &QLineEdit::textEdited, this, &RaceHeaderTab::raceKindEdited);
@@ -305,29 +314,55 @@ void RaceHeaderTab::markChanged(QWidget* box)
         binding->setDataChanged(true);
 }
 
-bool RaceHeaderTab::stakedBoxTicked(QCheckBox* box)
+void RaceHeaderTab::checkStake(QCheckBox* box)
 {
     const StakedBox which = box == KLP ? StakedBox::KLP : (box == KLE ? StakedBox::KLE : StakedBox::Slagspil);
-    std::optional<QString> refusal;
     try {
-        refusal = stakeRefusal(session().Db, Regi->text(), which);
+        const std::optional<QString> refusal = stakeRefusal(session().Db, Regi->text(), which);
+        if (!refusal)
+            return;
+        // Unticking is itself a change of the box, stored with the race.
+        box->setCheckState(Qt::Unchecked);
+        markChanged(box);
+        heldRefusals_ << Message{*refusal, QStringLiteral("Manglende værdi"), Buttons::OkOnly, Icon::None};
     } catch (const RuntimeError& e) {
-        showError(e.text());
-        return true;
+        heldRefusals_ << Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     }
-    if (!refusal) {
-        moveOn(box);
-        return true;
+    // A click tells it itself; a tick the row brought is told once the race is shown.
+    if (!refusalStepQueued_) {
+        refusalStepQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { tellRefusalsOfShownRow(); }, Qt::QueuedConnection);
     }
-    // Unticking is itself a change of the box, stored with the race.
-    box->setCheckState(Qt::Unchecked);
-    markChanged(box);
-    moveOn(box);
+}
+
+bool RaceHeaderTab::tellRefusalsOfClick()
+{
+    const QList<Message> refusals = std::exchange(heldRefusals_, {});
     // The events let run may close or delete the window: a closed window tells no refusal.
     if (!forms::letPendingEventsRun(this) || !isVisible())
         return false;
-    msgBox(*refusal, Buttons::OkOnly, Icon::None, QStringLiteral("Manglende værdi"));
-    return true;
+    return tellEach(refusals);
+}
+
+void RaceHeaderTab::tellRefusalsOfShownRow()
+{
+    refusalStepQueued_ = false;
+    const QList<Message> refusals = std::exchange(heldRefusals_, {});
+    // A window closed, or closing, since the row was shown tells nothing; the last step.
+    if (dialog_.isVisible() && raceShownInDialog(dialog_.raceKey()))
+        (void)tellEach(refusals);
+}
+
+bool RaceHeaderTab::tellEach(const QList<Message>& refusals)
+{
+    // A message's own loop may delete the window: the rest is not told then.
+    const QPointer<RaceHeaderTab> alive(this);
+    for (const Message& refusal : refusals) {
+        if (!alive)
+            return false;
+        interaction().message(refusal);
+    }
+    return alive;
 }
 
 void RaceHeaderTab::raceKindEdited()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/interaction/interaction.h"
 #include "races/entries.h"
 #include "races/race_dialog_data.h"
 #include "races/release.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -11,10 +13,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-
-namespace pv {
-struct Message;
-}
 
 namespace pv::forms {
 class DataControl;
@@ -84,9 +82,16 @@ protected:
 private:
     void build(forms::DataControl* race);
     void connectBoxes();
-    // A ticked class or loft game checked against the stakes; a refusal unticks it and is told
-    // after the pending events ran: false when they closed or deleted the window.
-    [[nodiscard]] bool stakedBoxTicked(QCheckBox* box);
+    // A ticked class or loft game checked against the stakes, inside the box's change, where no
+    // events may run: a refusal unticks it and is held, to be told after.
+    void checkStake(QCheckBox* box);
+    // The refusals a click brought, told after the pending events ran: false when they closed
+    // or deleted the window.
+    [[nodiscard]] bool tellRefusalsOfClick();
+    // The refusals of ticks the race's row brought, as a step of its own after the row was shown.
+    void tellRefusalsOfShownRow();
+    // Tells each refusal in turn: false when a message's loop deleted the window.
+    [[nodiscard]] bool tellEach(const QList<Message>& refusals);
     // Stores the race row with its prize boxes as they stand.
     void storePrizeRules();
     void raceKindEdited();
@@ -102,6 +107,9 @@ private:
     forms::DataControl* race_ = nullptr;
     QString OldSlipTid;
     RaceRelease release_;
+    // The stake check's refusals (or its failed reads), in order, until they are told.
+    QList<Message> heldRefusals_;
+    bool refusalStepQueued_ = false;
 };
 
 } // namespace pv::races

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace pv::races {
 
@@ -99,11 +100,17 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
             colourBox->setEditText(CurrentFarvekode);
             OldFarvekode = CurrentFarvekode;
             try {
+                // The read lets the waiting events run; a close queued before the switch (Ctrl+F4
+                // as the program sends keys) closes the window there, and nothing of it is read.
                 if (!InitKapflyvning())
-                    return std::nullopt; // the window went with the events the read let run
+                    return std::nullopt;
                 LoadForfald();
             } catch (const RuntimeError& e) {
+                // The message's own loop may close the window too.
+                const QPointer<KapflyvningerDialog> alive(this);
                 showError(e.text());
+                if (!alive)
+                    return std::nullopt;
             }
             OldUge = week;
         }
@@ -137,10 +144,14 @@ std::optional<Message> KapflyvningerDialog::colourCodeLeft()
                 setCurrentRecord(found.key);
                 CurrentFarvekode = found.farvekode;
                 try {
+                    // As for the week: a close queued before the switch ends it with the window.
                     if (!InitKapflyvning())
-                        return std::nullopt; // the window went with the events the read let run
+                        return std::nullopt;
                 } catch (const RuntimeError& e) {
+                    const QPointer<KapflyvningerDialog> alive(this);
                     showError(e.text());
+                    if (!alive)
+                        return std::nullopt;
                 }
                 OldFarvekode = typed;
             } else {

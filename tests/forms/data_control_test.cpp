@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace pv::forms {
 namespace {
 
@@ -133,6 +135,34 @@ TEST_F(DataControlTest, ACheckBoxOnAnEmptyFieldShowsUntickedAndKeepsItEmptyUntil
     ASSERT_TRUE(flags.moveNext());
     EXPECT_EQ(lookup("SELECT Aktiv FROM Flag WHERE Nr = 1").isNull(), false) << "a clicked box writes no or yes";
     EXPECT_EQ(lookup("SELECT Aktiv FROM Flag WHERE Nr = 1").numberValue(), 0);
+}
+
+// No events run while a data control shows a row: the code that shows it goes on with the
+// controls as they stood. A handler of a bound box's change (or of the move) that lets them run
+// is a programming error, which the pump throws; once the row is shown they run.
+TEST_F(DataControlTest, EventsLetRunWhileARowIsShownThrow)
+{
+    QLineEdit navn;
+    ds.bind(&navn, "Navn");
+    QStringList pumps;
+    auto pump = [&pumps] {
+        try {
+            letPendingEventsRun();
+            pumps << "ran";
+        } catch (const std::logic_error&) {
+            pumps << "thrown";
+        }
+    };
+    QObject::connect(&navn, &QLineEdit::textChanged, pump);
+    QObject::connect(&ds, &DataControl::reposition, pump);
+    ds.refresh();
+    ASSERT_TRUE(ds.moveNext());
+    navn.setText("Tårnfalken");
+    ds.bindingOf(&navn)->setDataChanged(true);
+    onValidate = [](ValidateEvent& e) { e.save = false; }; // the edit dropped shows the row again
+    ASSERT_TRUE(ds.moveNext());
+    EXPECT_EQ(pumps, (QStringList{"thrown", "thrown", "thrown", "thrown", "ran", "thrown", "thrown", "thrown"}));
+    EXPECT_NO_THROW(letPendingEventsRun());
 }
 
 TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)

@@ -1,3 +1,4 @@
+#include "platform/forms/activation_watch.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "tests/support/waits.h"
@@ -611,6 +614,40 @@ TEST(LetPendingEventsRun, TellsWhenTheEventsDeletedTheWindow)
         stands = letPendingEventsRun(child);
     EXPECT_FALSE(stands);
     EXPECT_TRUE(window.isNull());
+}
+
+// A window's activation callback runs inside Qt's show and activation of the window, which go on
+// afterwards: letting events run there is a programming error, which the pump throws. A message
+// box's own loop opened there is a run of its own, where they may.
+TEST(LetPendingEventsRun, ThrowsInsideAnActivationButNotInALoopOpenedThere)
+{
+    MdiFrame frame;
+    ASSERT_TRUE(shownAndActive(frame));
+    auto* child = new QWidget;
+    QStringList pumps;
+    auto pump = [&pumps](const QString& where) {
+        try {
+            letPendingEventsRun();
+            pumps << "ran " + where;
+        } catch (const std::logic_error&) {
+            pumps << "thrown " + where;
+        }
+    };
+    new ActivationWatch(child, [&] {
+        if (!pumps.isEmpty())
+            return;
+        pump("in the activation");
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            pump("in its loop");
+            loop.quit();
+        });
+        loop.exec();
+    });
+    frame.addChild(child);
+    child->show();
+    EXPECT_EQ(pumps, (QStringList{"thrown in the activation", "ran in its loop"}));
+    EXPECT_NO_THROW(letPendingEventsRun());
 }
 
 TEST(KeyDownHook, ReturnsEmpty)

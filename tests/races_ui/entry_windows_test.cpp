@@ -7,6 +7,7 @@
 #include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
 #include "printing/print_form_request.h"
+#include "races/entries.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/races/race_fixture.h"
 #include "tests/support/fake_windows.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,6 +133,24 @@ TEST_F(EntriesTab, TheLimitPerLoftRefusesWhatPassesIt)
     list->item(0)->setSelected(true);
     QTest::mouseClick(child<QPushButton>("btnTilmeld"), Qt::LeftButton);
     EXPECT_EQ(entries(), 2);
+}
+
+// A message's own loop may close and delete the race window: after the refusal of a pigeon the
+// list still offered (entered meanwhile from elsewhere), nothing of the window is read.
+TEST_F(EntriesTab, ARefusalWhoseMessageTookTheWindowReadsNothingMoreOfIt)
+{
+    ASSERT_FALSE(enterPigeons(club.db, {race, 20, "O"}, "Hansen", {"123-21-0002"}));
+    list->clearSelection();
+    list->item(1)->setSelected(true);
+    QPointer<KapflyvningerDialog> window = dialog;
+    ui.setShowOnScreen([&](const test::ScriptedInteraction::Call&) {
+        if (window)
+            delete window->parentWidget(); // its frame, and the window with it
+    });
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(child<QPushButton>("btnTilmeld"), Qt::LeftButton);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ui.texts(), QStringList{"Ring nummer 123-21-0002 er allerede afsendt!"});
 }
 
 TEST_F(EntriesTab, TheSerialFindsThePigeonAndAskTheChooserAmongSeveral)

@@ -608,6 +608,94 @@ TEST_F(RaceWindows, ATickedClassWithoutAStakeTellsNothingOnceTheEventsClosedTheW
     EXPECT_EQ(ui.texts(), QStringList());
 }
 
+// A section race's stored ticks of "Kl. P" and "Kl. E" without their stakes are taken back as the
+// race is shown, and said once the window shows it: at opening, and at a switch of week or colour
+// code.
+TEST_F(RaceWindows, AStoredTickWithoutAStakeIsTakenBackAndToldOnceTheRaceIsShown)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 0, 0, 0)");
+    const int opened = club.addRace(19, "93 - Hvid skema", Variant::null(), "Sektion");
+    const int byWeek = club.addRace(20, "93 - Hvid skema", Variant::null(), "Sektion");
+    const int byColour = club.addRace(20, "95 - Blå skema", Variant::null(), "Sektion");
+    club.exec("UPDATE Kapflyvninger SET Kl_P = True, Kl_E = True");
+    const QStringList refusals = {"Indtast først en værdi i P-spil, under 'Indskud, præmier og markeringer'",
+                                  "Indtast først en værdi i E-spil, under 'Indskud, præmier og markeringer'"};
+
+    ui.setNextAnswer(Answer::Ok);
+    ui.setNextAnswer(Answer::Ok);
+    QPointer<KapflyvningerDialog> dialog = open(opened);
+    ASSERT_FALSE(dialog.isNull());
+    settle();
+    EXPECT_EQ(ui.texts(), refusals) << "told at opening";
+    EXPECT_EQ(ui.last().title, "Manglende værdi");
+    EXPECT_EQ(ui.last().icon, Icon::None);
+    auto* klp = child<QCheckBox>(dialog, "KLP");
+    auto* kle = child<QCheckBox>(dialog, "KLE");
+    EXPECT_NE(klp->checkState(), Qt::Checked);
+    EXPECT_NE(kle->checkState(), Qt::Checked);
+
+    const struct {
+        const char *box, *typed;
+        int race;
+    } switches[] = {{"Combo0", "20", byWeek}, {"Farvekode", "95 - Blå skema", byColour}};
+    for (const auto& c : switches) {
+        SCOPED_TRACE(c.box);
+        ui.clear();
+        auto* box = child<QComboBox>(dialog, c.box);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        ui.setNextAnswer(Answer::Ok);
+        ui.setNextAnswer(Answer::Ok);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_EQ(dialog->CurrentRecord, QString::number(c.race));
+        EXPECT_EQ(ui.texts(), refusals) << "told at the switch";
+        EXPECT_NE(klp->checkState(), Qt::Checked);
+        EXPECT_NE(kle->checkState(), Qt::Checked);
+    }
+    dialog->close();
+    settle();
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_P OR Kl_E"), 0) << "each race stored its boxes unticked";
+}
+
+// The switch's read ticks the box of the race reached, whose refusal waits until the row is shown:
+// a close queued before the switch (Ctrl+F4 as the program sends keys) runs after the read, the
+// window goes with its change stored, and nothing is said for it.
+TEST_F(RaceWindows, AStakeRefusalAtASwitchWhoseEventsCloseTheWindowTellsNothing)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, 0)");
+    const int shown = club.addRace(19, "93 - Hvid skema", Variant::null(), "Sektion");
+    club.addRace(19, "95 - Blå skema", Variant::null(), "Sektion");
+    club.addRace(20, "93 - Hvid skema", Variant::null(), "Sektion");
+    club.exec("UPDATE Kapflyvninger SET Kl_E = (RecordCounter <> ?)", {Variant(shown)});
+    const struct {
+        const char *box, *typed;
+    } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
+    for (const auto& c : switches) {
+        SCOPED_TRACE(c.box);
+        QPointer<KapflyvningerDialog> dialog = open(shown);
+        ASSERT_FALSE(dialog.isNull());
+        auto* box = child<QComboBox>(dialog, c.box);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        ui.clear();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(dialog.isNull()) << "the window closed";
+        EXPECT_EQ(ui.texts(), QStringList());
+    }
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_E"), 0) << "the races reached stored their box unticked";
+}
+
 TEST_F(RaceWindows, APrivateRaceTicksWithoutAStake)
 {
     club.exec("DELETE FROM Indskud");
