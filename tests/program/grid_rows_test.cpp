@@ -479,8 +479,10 @@ TEST_F(Arrivals, TheFixtureUnloadsAWindowLeftWithARefusedClock)
                             [](const QLineEdit* e) { return e->isVisible() && e->text() == QStringLiteral("02"); }))
         << "the refused clock stays in its cell";
 
-    // A clock dialog the unloading brings is counted, and cancelled so that this test ends.
+    // A clock dialog the unloading brings is counted, and cancelled so that this test ends; the
+    // watch lives as long as the main window, past the fixture's own end.
     struct DialogWatch : QObject {
+        using QObject::QObject;
         int shown = 0;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
@@ -490,12 +492,12 @@ TEST_F(Arrivals, TheFixtureUnloadsAWindowLeftWithARefusedClock)
             }
             return false;
         }
-    } watch;
-    qApp->installEventFilter(&watch);
+    };
+    auto* watch = new DialogWatch(appl.get());
+    qApp->installEventFilter(watch);
     QPointer<QWidget> window = race;
     unloadWindows();
-    qApp->removeEventFilter(&watch);
-    EXPECT_EQ(watch.shown, 0) << "the unloading asked for the clock";
+    EXPECT_EQ(watch->shown, 0) << "the unloading asked for the clock";
     EXPECT_TRUE(window.isNull()) << "the race window is unloaded";
     EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
 }

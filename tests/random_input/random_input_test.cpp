@@ -679,7 +679,8 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
         ADD_FAILURE() << failure.toStdString();
     EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
     EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
-    EXPECT_TRUE(forms::loadedForms().size() == 1 && forms::loadedForms().first() == appl.get());
+    for (QWidget* w : forms::loadedForms())
+        EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
     const QString data = folder.filePath(QStringLiteral("data.mdb"));
     EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
 }
@@ -758,11 +759,22 @@ TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
     EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
 }
 
+// A main window whose close (the program's end) closes its child windows, as the program's does.
+class ClosingMdiMain : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (auto* area = qobject_cast<QMdiArea*>(centralWidget()))
+            area->closeAllSubWindows();
+        QMainWindow::closeEvent(event);
+    }
+};
+
 // With many windows side by side a child window's frame is too narrow for its close box: the pass
 // leaves such a window by its other ways ("Luk", the program's end), as a person does.
 TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
-    QMainWindow main;
+    ClosingMdiMain main;
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
     main.resize(800, 600);
@@ -797,7 +809,7 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 // new close box starts a move.
 TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
 {
-    QMainWindow main;
+    ClosingMdiMain main;
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
     main.resize(800, 600);
