@@ -1,5 +1,6 @@
 #include "tests/support/random_input.h"
 
+#include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/window_registry.h"
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 #include <QAbstractButton>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,12 +43,12 @@ constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
 // Refusals in a row of the window being left after which it counts as keeping the person: the
-// ways out are tried again after each (the close box first), and after the second Esc is pressed
-// in its refused grid, as the refusal tells the person.
+// ways out are tried again after each (the close box first), and after the second the person
+// undoes the refused typing (Esc in the refused grid, Ctrl+Z in a refused box).
 constexpr int kWayAttempts = 8;
 constexpr int kEscAfterRefusals = 2;
 // Steps that unload the windows left loaded at a run's end without one going; after the first
-// such step Esc is pressed in their refused grids. A window still loaded after them fails the run.
+// such step the person undoes their refused typing. A window still loaded after them fails the run.
 constexpr int kUnloadTries = 20;
 // Marks the windows open before a run: they are not the run's.
 constexpr char kBeforeRun[] = "randomInputBeforeRun";
@@ -553,7 +555,7 @@ void RandomInput::stepBody()
         fail(QStringLiteral("the window %1 refuses every way out (%2 refusals%3; the last: \"%4\")")
                  .arg(where(leaving_))
                  .arg(wayRefusals_)
-                 .arg(escaped_ ? QStringLiteral(", Esc in its refused grid between them") : QString(),
+                 .arg(escaped_ ? QStringLiteral(", its typing undone between them") : QString(),
                       lastQuestion_.left(200)));
         leaving_ = nullptr;
     }
@@ -569,11 +571,11 @@ void RandomInput::stepBody()
     openLeft_ = int(open.size());
     if (!open.isEmpty() && refusals_ < kUnloadTries) {
         // Windows that refused to go keep a typed value their checks refuse: Esc in the refused
-        // grid undoes it, as the refusal tells the person.
+        // grid, Ctrl+Z in a refused box undoes it, as the refusal tells the person.
         if (refusals_++ == 1)
             for (const QPointer<QWidget>& w : open.mid(0, 10))
                 if (w)
-                    escapeInRefusedGrid(w);
+                    undoRefusedTyping(w);
         note(QStringLiteral("close %1 of %2 window(s)").arg(qMin<qsizetype>(open.size(), 10)).arg(open.size()));
         for (const QPointer<QWidget>& w : open.mid(0, 10))
             if (w)
@@ -581,20 +583,23 @@ void RandomInput::stepBody()
         return;
     }
     if (!open.isEmpty() && refusals_ == kUnloadTries) {
-        // Still loaded after Esc in their refused grids: each keeps the person. What they hold is
-        // dropped so that the next run starts without them.
+        // Still loaded after the person undid the typing: each keeps the person. What they hold
+        // is dropped so that the next run starts without them.
         ++refusals_;
         for (const QPointer<QWidget>& w : open) {
             if (!w)
                 continue;
-            fail(QStringLiteral("the window %1 stays loaded after %2 closes and Esc in its refused grid (the last "
+            fail(QStringLiteral("the window %1 stays loaded after %2 closes and its typing undone (the last "
                                 "question: \"%3\")")
                      .arg(where(w))
                      .arg(kUnloadTries)
                      .arg(lastQuestion_.left(200)));
             for (forms::DataGrid* grid : w->findChildren<forms::DataGrid*>())
                 grid->cancelRowEdit();
-            forms::unloadForm(w);
+            for (forms::DataControl* control : w->findChildren<forms::DataControl*>())
+                control->discard();
+            if (w)
+                forms::unloadForm(w);
         }
         return;
     }
@@ -863,14 +868,14 @@ bool RandomInput::tryWayOut()
     busyWays_ = 0;
     if (questions_ > asked) {
         // Refused with a message: every way must still work, the close box first. A window that
-        // keeps refusing holds a typed value its checks refuse: the person undoes it with Esc in
-        // the refused grid, as the refusal says (not where the file cannot be written: there
-        // every way out closes, after saying once why).
+        // keeps refusing holds a typed value its checks refuse: the person undoes it, Esc in the
+        // refused grid, Ctrl+Z in a refused box, as the refusal says (not where the file cannot be
+        // written: there every way out closes, after saying once why).
         refused_ = true;
         ++wayRefusals_;
         if (wayRefusals_ >= kEscAfterRefusals && !escaped_ && !(everyWayOutCloses && everyWayOutCloses())) {
             escaped_ = true;
-            escapeInRefusedGrid(leaving_);
+            undoRefusedTyping(leaving_);
             if (!leaving_ || !leaving_->isVisible()) {
                 way_ = kWays;
                 return true;
@@ -886,7 +891,7 @@ bool RandomInput::tryWayOut()
     return true;
 }
 
-bool RandomInput::escapeInRefusedGrid(QWidget* window)
+bool RandomInput::undoRefusedTyping(QWidget* window)
 {
     const auto holdsTyping = [](const forms::DataGrid* grid) { return grid->editActive() || grid->dataChanged(); };
     QList<QPointer<forms::DataGrid>> refused;
@@ -910,7 +915,29 @@ bool RandomInput::escapeInRefusedGrid(QWidget* window)
             QTest::keyClick(to, Qt::Key_Escape);
         }
     }
-    return !refused.isEmpty();
+    // A box of the window holding what was typed in it and refused where it is stored (a text
+    // too long for its field, no number, no date): the person takes the typing back, Ctrl+Z until
+    // nothing is left to undo.
+    bool boxes = false;
+    QList<QPointer<QLineEdit>> typed;
+    if (window)
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (box->isEnabled() && !box->isReadOnly() && box->isUndoAvailable())
+                typed << box;
+    for (const QPointer<QLineEdit>& box : typed) {
+        bool inGrid = false;
+        for (QWidget* w = box; w && !inGrid; w = w->parentWidget())
+            inGrid = qobject_cast<forms::DataGrid*>(w) != nullptr;
+        if (!box || inGrid)
+            continue;
+        note(QStringLiteral("Ctrl+Z in the refused box %1").arg(where(box)));
+        boxes = true;
+        if (box->isVisible())
+            box->setFocus();
+        for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    }
+    return !refused.isEmpty() || boxes;
 }
 
 void RandomInput::closeModal(QWidget* modal)
