@@ -572,7 +572,8 @@ void RandomInput::stepBody()
     if (!open.isEmpty() && refusals_ < kUnloadTries) {
         // Windows that refused to go keep a typed value their checks refuse: Esc in the refused
         // grid, Ctrl+Z in a refused box undoes it, as the refusal tells the person.
-        if (refusals_++ == 1)
+        // Not where the file cannot be written: there every window lets the person go.
+        if (refusals_++ == 1 && !(everyWayOutCloses && everyWayOutCloses()))
             for (const QPointer<QWidget>& w : open.mid(0, 10))
                 if (w)
                     undoRefusedTyping(w);
