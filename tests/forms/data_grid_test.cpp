@@ -454,6 +454,21 @@ TEST_F(DemoDialogTest, CurrentRowAndColumnCanBeSetByTheDialog)
     EXPECT_EQ(grid().col(), 1);
 }
 
+// In a grid that takes new rows Ctrl+End goes to the last stored row, not to the new-record row
+// after it (where a key typed would start a new row), and stays in the person's column.
+TEST_F(DemoDialogTest, CtrlEndGoesToTheLastStoredRowNotTheNewRecordRow)
+{
+    ASSERT_TRUE(grid().isAddRow(2));
+    click(0, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid().row(), 1);
+    EXPECT_EQ(grid().col(), 1);
+    EXPECT_FALSE(grid().onAddRow());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid().row(), 0);
+    EXPECT_EQ(grid().col(), 1);
+}
+
 TEST_F(FormsTest, TheFirstRowOfAnEmptyTableIsAddedThroughTheNewRecordRow)
 {
     DataControl ds(nullptr, "R_Duer");

@@ -608,9 +608,10 @@ TEST(LetPendingEventsRun, TellsWhenTheEventsDeletedTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, test::kEventWaitMs));
 
     SendKeys("^{F4}");
-    // As a handler that goes on: it pumps again for as long as its window stands.
+    // As a handler that goes on: it pumps again for as long as it hears its window stands (a
+    // window that went is never handed on: the answer must say so).
     bool stands = true;
-    for (int pump = 0; pump < 5 && stands; ++pump)
+    for (int pump = 0; pump < 5 && stands && !window.isNull(); ++pump)
         stands = letPendingEventsRun(child);
     EXPECT_FALSE(stands);
     EXPECT_TRUE(window.isNull());

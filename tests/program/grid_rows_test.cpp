@@ -15,9 +15,11 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace pv::test {
@@ -461,6 +463,44 @@ INSTANTIATE_TEST_SUITE_P(EachWayOut, ArrivalClockWayOut,
                          ::testing::Values(ClockWayOut::Luk, ClockWayOut::CloseBox, ClockWayOut::CtrlF4,
                                            ClockWayOut::CtrlW, ClockWayOut::Afslut),
                          clockWayOutName);
+
+// A test that stops with a clock refused in its cell (as one that fails mid-way does) leaves the
+// fixture to unload the race window, its own answerer of the clock dialog gone: the fixture asks
+// nothing and waits for no dialog nobody answers, and stores nothing of what was typed.
+TEST_F(Arrivals, TheFixtureUnloadsAWindowLeftWithARefusedClock)
+{
+    person::whenModal<races::Uroplysn>([](races::Uroplysn* clock) {
+        person::click(person::find(clock, QStringLiteral("cmdAnnuller")));
+    });
+    person::clickCell(grid, 0, 11);
+    person::typeKeys(QStringLiteral("02"));
+    const QList<QLineEdit*> editors = grid->findChildren<QLineEdit*>();
+    ASSERT_TRUE(std::any_of(editors.begin(), editors.end(),
+                            [](const QLineEdit* e) { return e->isVisible() && e->text() == QStringLiteral("02"); }))
+        << "the refused clock stays in its cell";
+
+    // A clock dialog the unloading brings is counted, and cancelled so that this test ends; the
+    // watch lives as long as the main window, past the fixture's own end.
+    struct DialogWatch : QObject {
+        using QObject::QObject;
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<races::Uroplysn*>(watched)) {
+                ++shown;
+                QTimer::singleShot(0, watched, [watched] { static_cast<races::Uroplysn*>(watched)->reject(); });
+            }
+            return false;
+        }
+    };
+    auto* watch = new DialogWatch(appl.get());
+    qApp->installEventFilter(watch);
+    QPointer<QWidget> window = race;
+    unloadWindows();
+    EXPECT_EQ(watch->shown, 0) << "the unloading asked for the clock";
+    EXPECT_TRUE(window.isNull()) << "the race window is unloaded";
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+}
 
 } // namespace
 } // namespace pv::test

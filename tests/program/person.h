@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/close_box.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/window_testing.h"
 
@@ -14,12 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QCursor>
-#include <QMdiSubWindow>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QString>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -114,20 +110,18 @@ inline void movePointer(QWidget* w, QPoint at)
     moveTo(at);
 }
 
-// The middle of the close box in the frame of the child window `w`.
+// The middle of the close box in the frame of the child window `w`, once the frame has placed its
+// title bar's controls after a resize, as a person's pointer gets there.
 inline QPoint closeBox(QWidget* w)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     EXPECT_NE(sub, nullptr);
     if (!sub)
         return {};
-    QStyleOptionTitleBar option;
-    option.initFrom(sub);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = sub->windowFlags();
-    option.titleBarState = sub->windowState();
-    option.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
-    return sub->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub).center();
+    waitForFramesToSettle();
+    const std::optional<QPoint> box = closeBoxOf(sub);
+    EXPECT_TRUE(box.has_value()) << "the frame of " << w->objectName().toStdString() << " draws no close box";
+    return box.value_or(QPoint());
 }
 
 // A click on the close box in the frame of the child window `w`. The pointer comes from the

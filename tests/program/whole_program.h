@@ -12,6 +12,7 @@
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/close_box.h"
 #include "tests/support/window_testing.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +39,28 @@ protected:
         for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
             QFile::copy(built.filePath(name), folder.filePath(name));
         writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
+        watchFrameResizes();
     }
 
     ~WholeProgram() override
     {
-        unloadAllForms();
+        unloadWindows();
         appl.reset();
         closeSessionDatabase(session());
         resetSession();
         QDir::setCurrent(savedCwd_);
+    }
+
+    // Unloads every window the test left loaded, a failed test's too: what was typed and not
+    // stored is dropped (no check asks for it), and a dialog that still comes up is cancelled, as
+    // the test's own answerers are gone by now.
+    void unloadWindows()
+    {
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [] { cancelModalWindows(); });
+        answerer.start(5);
+        dropTypedRows();
+        unloadAllForms();
     }
 
     // Every install on the test's registry, with the scripted interaction in place of the real one.

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScreen>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace pv::test {
@@ -191,7 +193,11 @@ protected:
         SCOPED_TRACE(w->objectName().toStdString());
         const auto off = [w] { return w->frameGeometry().center() - w->screen()->availableGeometry().center(); };
         // Placed as it shows, and once more when its frame is round it.
-        (void)waitForEvent([&] { return w->isVisible() && off().manhattanLength() <= 2; });
+        const bool waits = waitsLeft();
+        if (!waitForEvent([&] { return w->isVisible() && off().manhattanLength() <= 2; }) && !waits) {
+            ADD_FAILURE() << "not checked: an earlier wait of this test failed";
+            return;
+        }
         EXPECT_LE(off().manhattanLength(), 2) << "off by " << off().x() << "," << off().y();
     }
 
@@ -331,7 +337,11 @@ TEST_F(WindowLayout, EveryWindowThatCentresItselfOpensInTheMiddle)
         ASSERT_NE(frame, nullptr);
         const QPoint middle = QRect(QPoint(0, 0), appl->mdiArea()->viewport()->size()).center();
         // The window is placed as it shows and once more when it has opened.
-        (void)waitForEvent([&] { return (frame->geometry().center() - middle).manhattanLength() <= 2; });
+        const bool waits = waitsLeft();
+        if (!waitForEvent([&] { return (frame->geometry().center() - middle).manhattanLength() <= 2; }) && !waits) {
+            ADD_FAILURE() << screen.width() << "x" << screen.height() << ": not checked: an earlier wait of this test failed";
+            return;
+        }
         const QPoint off = frame->geometry().center() - middle;
         EXPECT_LE(off.manhattanLength(), 2) << screen.width() << "x" << screen.height() << ": off by " << off.x()
                                             << "," << off.y();
@@ -420,6 +430,33 @@ TEST_F(WindowLayout, EveryWindowThatCentresItselfOpensInTheMiddle)
         ask.exec();
     });
     EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// Once a wait of the test failed, the later cases have no wait left: a window that comes up in the
+// middle a moment later is not named off-centre, the case says it was not checked.
+TEST_F(WindowLayout, AfterAFailedWaitALaterCaseSaysItWasNotChecked)
+{
+    // Shown, in the middle, a moment after it is checked.
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("Later"));
+    dialog.resize(200, 100);
+    dialog.move(0, 0);
+    QTimer::singleShot(50, &dialog, [&dialog] {
+        dialog.move(dialog.screen()->availableGeometry().center() - dialog.rect().center());
+        dialog.show();
+    });
+    testWithFailedWait() = ::testing::UnitTest::GetInstance()->current_test_info();
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        expectInTheMiddleOfTheScreen(&dialog);
+    }
+    testWithFailedWait() = nullptr;
+    ASSERT_EQ(failures.size(), 1);
+    const std::string said = failures.GetTestPartResult(0).message();
+    EXPECT_NE(said.find("not checked"), std::string::npos) << said;
+    EXPECT_EQ(said.find("off by"), std::string::npos) << said;
 }
 
 // The exchange dialogs have fixed frames: held at their opening size, so a window manager draws

@@ -266,7 +266,11 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
     const struct {
         const char* caption;
         QString value;
-    } cells[] = {{"Hjemkomst", sometimesWrong(random, time)}, {"Døgn", QStringLiteral("1")}, {"Urnr.", QStringLiteral("1")}};
+    } cells[] = {{"Hjemkomst", sometimesWrong(random, time)},
+                 {"Døgn", QStringLiteral("1")},
+                 // Two digits, as the cell takes them: a clock the loft has no information for in
+                 // the week (02, 03) brings the clock dialog.
+                 {"Urnr.", twoDigits(1 + below(random, 3))}};
     for (const auto& cell : cells) {
         const int column = grid ? columnCaptioned(grid, QString::fromUtf8(cell.caption)) : -1;
         if (column < 0 || !clickCell(grid, row, column))
@@ -274,7 +278,7 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
         typeKeys(cell.value);
     }
     pressKey(Qt::Key_Up);
-    return QStringLiteral("arrival %1 in row %2").arg(time).arg(row + 1);
+    return QStringLiteral("arrival %1, clock %2 in row %3").arg(time, cells[2].value).arg(row + 1);
 }
 
 // ---- The loft window and the ring series --------------------------------------------------------

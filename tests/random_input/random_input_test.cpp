@@ -38,12 +38,14 @@
 #include "tests/support/random_input.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
+#include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTableView>
 #include <QCryptographicHash>
 #include <QAction>
 #include <QApplication>
@@ -222,7 +224,7 @@ void fillClub(dao::Database& db)
             const QDate control = start.addDays(2);
             run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
                                "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
-                               "VALUES (?, '1', ?, ?, ?, ?, ?, True, ?)"),
+                               "VALUES (?, '01', ?, ?, ?, ?, ?, True, ?)"),
                 {Variant(names[loft]), Variant(week), Variant::date(DateSerial(start.year(), start.month(), start.day())),
                  Variant::date(TimeSerial(20, 0, 0)),
                  Variant::date(DateSerial(control.year(), control.month(), control.day())),
@@ -250,7 +252,7 @@ void fillClub(dao::Database& db)
                                       "[Ur nr], Døgn, Hjemkomst, Placering, [Meter / min], [Korrigeret hjemkomst], "
                                       "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
                     {Variant(ring), Variant(race), Variant(lastWeek ? kWeek - 1 : kWeek), Variant(names[loft]),
-                     Variant(p % 2 ? "H" : "D"), arrived ? Variant("1") : Variant::null(),
+                     Variant(p % 2 ? "H" : "D"), arrived ? Variant("01") : Variant::null(),
                      arrived ? Variant(1) : Variant::null(), arrival,
                      placed ? Variant(nr * 5 + p) : Variant::null(),
                      placed ? Variant(1500.0 - (nr * 5 + p)) : Variant::null(), placed ? arrival : Variant::null()});
@@ -355,8 +357,19 @@ protected:
     {
         if (input)
             input->watchTheEnd();
+        // What a run that failed left typed is dropped, and a dialog the unloads still bring is
+        // cancelled: nobody answers here.
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [] { cancelModalWindows(); });
+        answerer.start(5);
+        dropTypedRows();
+        // Unloading one may delete another (a print form takes its print box with it).
+        QList<QPointer<QWidget>> loaded;
         for (QWidget* w : forms::loadedForms())
             if (w != appl.get())
+                loaded << w;
+        for (const QPointer<QWidget>& w : loaded)
+            if (w)
                 forms::unloadForm(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         input.reset();
@@ -630,6 +643,48 @@ TEST_F(RandomInputTest, AfterARefusedCloseEveryWayOutStillCloses)
     }
 }
 
+// A clock typed into an arrival that has no information for the week, its dialog cancelled: every
+// way out asks for it again and refuses. The pass does what the refusal tells a person, Esc in
+// the refused grid, and the window then goes; nothing of the typed clock is stored.
+TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow race{
+        QStringLiteral("race with clock 02 typed"),
+        [this, opened] {
+            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+            ASSERT_FALSE(opened->isNull());
+            auto* tabs = (*opened)->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+            ASSERT_NE(tabs, nullptr);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QStringLiteral("Hjemk. og plac."))
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            auto* grid = (*opened)->findChild<QTableView*>(QStringLiteral("DBGrid3"));
+            ASSERT_TRUE(grid && grid->isVisible() && grid->model()->rowCount() > 0);
+            int clock = -1;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Urnr.")
+                    && !grid->isColumnHidden(c))
+                    clock = c;
+            ASSERT_GE(clock, 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, clock)).center());
+            // The clock dialog the second digit brings gets the pass's steps, which cancel it.
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02"));
+        },
+        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const int before = input->questionsAnswered();
+    for (const QString& failure : input->run(race, 1, 0))
+        ADD_FAILURE() << failure.toStdString();
+    EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+    EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
+    for (QWidget* w : forms::loadedForms())
+        EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
+}
+
 // The check after each run: a club as the windows leave it is sound; a row no window writes is
 // named, however it got there.
 TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)
@@ -648,6 +703,19 @@ TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)
          "Deltagere.SlagRef = 'Ingen' names no row of Slag"},
         {"a championship's race of a championship that is gone", "DELETE FROM Mesterskaber",
          "Mesterskabsdeltagere.MesterskabsREF"},
+        {"a clock number of one digit", "UPDATE Deltagere SET [Ur nr] = '2' WHERE [Ur nr] IS NULL",
+         "a row of Deltagere its window refuses (a clock number is two digits)"},
+        {"an arrival on a clock without its information",
+         "UPDATE Deltagere SET [Ur nr] = '02' WHERE HjemKomst IS NOT NULL AND KapflyvningREF = 2",
+         "(an arrival's clock has its information for the week)"},
+        {"a clock without an arrival needs no information",
+         "UPDATE Deltagere SET [Ur nr] = '02' WHERE HjemKomst IS NULL", nullptr},
+        {"the clock of another week", "UPDATE Uroplysninger SET UgeRef = 30 WHERE UgeRef = 17",
+         "clock 01 of"},
+        {"a ring of eight digits", "UPDATE Duebestand SET [Ring nummer] = '123-26-011' WHERE Lnr = 11",
+         "(a ring has nine digits): '123-26-011'"},
+        {"a date past the calendar", "UPDATE Duebestand SET VaccDato1 = 3000000.5 WHERE Lnr = 11",
+         "Duebestand.VaccDato1 = 3000000.5 is no date"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,11 +759,22 @@ TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
     EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
 }
 
+// A main window whose close (the program's end) closes its child windows, as the program's does.
+class ClosingMdiMain : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (auto* area = qobject_cast<QMdiArea*>(centralWidget()))
+            area->closeAllSubWindows();
+        QMainWindow::closeEvent(event);
+    }
+};
+
 // With many windows side by side a child window's frame is too narrow for its close box: the pass
 // leaves such a window by its other ways ("Luk", the program's end), as a person does.
 TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
-    QMainWindow main;
+    ClosingMdiMain main;
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
     main.resize(800, 600);
@@ -730,7 +809,7 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 // new close box starts a move.
 TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
 {
-    QMainWindow main;
+    ClosingMdiMain main;
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
     main.resize(800, 600);
@@ -967,6 +1046,32 @@ TEST(RandomInput, AnInterludeClosesTheWindowOpensTheOthersAndReopensIt)
     EXPECT_EQ(printOpened, 1);
     EXPECT_EQ(raceOpened, 2) << "opened again after the interlude";
     EXPECT_EQ(input.figures().windowsOpened, 3);
+}
+
+// A window that refuses every way out, whatever the person does, keeps the person: the run fails,
+// saying so with the refusal's text.
+class RefusingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        showError(QStringLiteral("Vinduet kan ikke lukkes."));
+        event->ignore();
+    }
+};
+
+TEST(RandomInput, AWindowThatRefusesEveryWayOutFailsTheRun)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    auto window = std::make_unique<RefusingWindow>();
+    const RandomWindow refusing{QStringLiteral("refusing"), [&] { window->show(); },
+                                [&]() -> QWidget* { return window->isVisible() ? window.get() : nullptr; }};
+    const QStringList failures = input.run(refusing, 1, 0);
+    ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("refuses every way out"))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Vinduet kan ikke lukkes."))) << failures[0].toStdString();
 }
 
 } // namespace

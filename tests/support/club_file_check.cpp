@@ -131,6 +131,54 @@ QStringList checkClubFile(const QString& path)
                   c.failures << QStringLiteral("%1.%2 = '%3' names no row of %4").arg(table, field, row.value(0), target);
               });
     }
+    // The rules the windows hold a row to as it is typed: a row its own window would refuse.
+    const struct {
+        const char* rule;
+        const char* table;
+        const char* sql; // the rows that break it, each as one text
+    } kEntryRules[] = {
+        {"a clock number is two digits", "Deltagere",
+         "SELECT [Ring nummer] || ' in race ' || KapflyvningREF || ': clock ' || quote([Ur nr]) FROM Deltagere "
+         "WHERE [Ur nr] IS NOT NULL AND [Ur nr] <> '' AND NOT [Ur nr] GLOB '[0-9][0-9]' LIMIT 5"},
+        // The arrival grid asks for the clock's information before it stores a row with a clock,
+        // and the clock tab keeps a clock that has arrivals.
+        {"an arrival's clock has its information for the week", "Deltagere",
+         "SELECT d.[Ring nummer] || ' in race ' || d.KapflyvningREF || ': clock ' || d.[Ur nr] || ' of ' || "
+         "d.SlagRef || ' in week ' || k.Uge FROM Deltagere d JOIN Kapflyvninger k ON k.RecordCounter = "
+         "d.KapflyvningREF WHERE d.HjemKomst IS NOT NULL AND d.[Ur nr] IS NOT NULL AND d.[Ur nr] <> '' AND NOT "
+         "EXISTS (SELECT 1 FROM Uroplysninger u WHERE u.Slag = d.SlagRef AND u.[Ur nr] = d.[Ur nr] AND "
+         "u.UgeRef = k.Uge) LIMIT 5"},
+        {"a ring has nine digits", "Duebestand",
+         "SELECT quote([Ring nummer]) FROM Duebestand WHERE NOT [Ring nummer] GLOB "
+         "'[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]' LIMIT 5"},
+        {"a ring has nine digits", "Deltagere",
+         "SELECT quote([Ring nummer]) || ' in race ' || KapflyvningREF FROM Deltagere WHERE NOT [Ring nummer] GLOB "
+         "'[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]' LIMIT 5"},
+    };
+    for (const auto& r : kEntryRules) {
+        if (!tables.contains(QString::fromUtf8(r.table).toLower()))
+            continue;
+        c.run(QString::fromUtf8(r.sql), [&](const QStringList& row) {
+            c.failures << QStringLiteral("a row of %1 its window refuses (%2): %3")
+                              .arg(QString::fromUtf8(r.table), QString::fromUtf8(r.rule), row.value(0));
+        });
+    }
+
+    // Dates are dates: a date field holds a day the calendar has (years 100 to 9999), or nothing.
+    QList<QPair<QString, QString>> dateFields;
+    if (tables.contains(QStringLiteral("msysfields")))
+        c.run(QStringLiteral("SELECT TableName, FieldName FROM MSysFields WHERE Type = 8 ORDER BY TableName, FieldName"),
+              [&](const QStringList& row) { dateFields << qMakePair(row.value(0), row.value(1)); });
+    for (const auto& [table, field] : dateFields) {
+        if (!tables.contains(table.toLower()))
+            continue;
+        c.run(QStringLiteral("SELECT quote(%2) FROM %1 WHERE %2 IS NOT NULL AND (typeof(%2) NOT IN ('real', "
+                             "'integer') OR %2 < -657434 OR %2 >= 2958466) LIMIT 5")
+                  .arg(quoted(table), quoted(field)),
+              [&](const QStringList& row) {
+                  c.failures << QStringLiteral("%1.%2 = %3 is no date").arg(table, field, row.value(0));
+              });
+    }
     return c.failures;
 }
 

@@ -27,6 +27,13 @@ inline int eventWaitMs()
     return running && running == testWithFailedWait() ? 0 : kEventWaitMs;
 }
 
+// Whether the running test's waits still wait: not once one of them failed. A check that needs a
+// wait then says it was not checked, rather than naming a fault it did not wait to see.
+inline bool waitsLeft()
+{
+    return eventWaitMs() > 0;
+}
+
 // Notes how a wait of the running test ended and returns it.
 inline bool noteWait(bool arrived)
 {

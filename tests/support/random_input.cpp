@@ -1,7 +1,10 @@
 #include "tests/support/random_input.h"
 
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/window_registry.h"
+#include "tests/support/close_box.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -9,15 +12,13 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QAbstractButton>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -41,9 +42,14 @@ constexpr std::size_t kTrailLength = 300;
 constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
-// Ways out tried on the run's window before the rest is closed by force; refusals in a row past
-// this many (a window that keeps asking) end the trying without a failure.
+// Refusals in a row of the window being left after which it counts as keeping the person: the
+// ways out are tried again after each (the close box first), and after the second the person
+// undoes the refused typing (Esc in the refused grid, Ctrl+Z in a refused box).
 constexpr int kWayAttempts = 8;
+constexpr int kEscAfterRefusals = 2;
+// Steps that unload the windows left loaded at a run's end without one going; after the first
+// such step the person undoes their refused typing. A window still loaded after them fails the run.
+constexpr int kUnloadTries = 20;
 // Marks the windows open before a run: they are not the run's.
 constexpr char kBeforeRun[] = "randomInputBeforeRun";
 // The ways out of a window, in the order tried after a refusal: the frame's close box, Esc (a
@@ -148,55 +154,6 @@ bool usable(const QWidget* w)
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
 }
 
-// Where the close box of a child window's frame is, in the frame: nowhere when the frame is too
-// narrow to draw one that a click reaches (many windows side by side), or when the frame has no
-// title bar (maximised, minimised: then its close is the way).
-std::optional<QPoint> closeBoxOf(QMdiSubWindow* frame)
-{
-    QStyleOptionTitleBar option;
-    option.initFrom(frame);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = frame->windowFlags();
-    option.titleBarState = frame->windowState();
-    option.state |= QStyle::State_Active;
-    option.titleBarState |= QStyle::State_Active;
-    option.text = frame->windowTitle();
-    const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
-    const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
-    option.rect = QRect(border, border, frame->width() - 2 * border, height);
-    const QRect box = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame);
-    if (box.isEmpty() || !option.rect.contains(box)
-        || frame->style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, box.center(), frame)
-               != QStyle::SC_TitleBarCloseButton)
-        return std::nullopt;
-    return box.center();
-}
-
-// A frame learns where its title bar's controls lie a moment after it changed size (Qt's frame:
-// 200 ms); a press before then acts on the title bar of its old size, where the new close box may
-// lie in what was the bar to move it by. A person's pointer takes longer than that to get there
-// (the margin: a timer fires late on a loaded machine).
-constexpr int kFrameSettleMs = 300;
-
-QElapsedTimer& lastFrameResize()
-{
-    static QElapsedTimer timer;
-    return timer;
-}
-
-class FrameResizeWatch : public QObject {
-public:
-    explicit FrameResizeWatch(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && qobject_cast<QMdiSubWindow*>(watched))
-            lastFrameResize().start();
-        return false;
-    }
-};
-
 // Whether a person can close the window by its frame's close box.
 bool hasCloseBox(QWidget* window)
 {
@@ -210,8 +167,7 @@ bool hasCloseBox(QWidget* window)
 void clickCloseBox(QMdiSubWindow* frame, const int& questions)
 {
     QPointer<QMdiSubWindow> alive(frame);
-    if (lastFrameResize().isValid() && !lastFrameResize().hasExpired(kFrameSettleMs))
-        QTest::qWait(int(kFrameSettleMs - lastFrameResize().elapsed()));
+    waitForFramesToSettle();
     if (!alive)
         return;
     const std::optional<QPoint> box = closeBoxOf(frame);
@@ -235,7 +191,7 @@ RandomInput::RandomInput(QWidget* main, QString sandbox)
     : main_(main), sandbox_(std::move(sandbox)), previous_(setInteraction(this))
 {
     current = this;
-    new FrameResizeWatch(&steps_);
+    watchFrameResizes();
     // A stack overflow (a loop of events) still gets its report: the handler runs on a stack of its own.
     static std::vector<char> altStack(1 << 16);
     stack_t ss{};
@@ -428,6 +384,7 @@ void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
     wayRefusals_ = 0;
     busyWays_ = 0;
     refused_ = false;
+    escaped_ = false;
 }
 
 void RandomInput::closeByForce(QWidget* window)
@@ -594,8 +551,12 @@ void RandomInput::stepBody()
     }
     if (tryWayOut())
         return;
-    if (leaving_ && leaving_->isVisible() && everyWayOutCloses && everyWayOutCloses()) {
-        fail(QStringLiteral("the window %1 refuses every way out (%2 refusals)").arg(where(leaving_)).arg(wayRefusals_));
+    if (leaving_ && leaving_->isVisible()) {
+        fail(QStringLiteral("the window %1 refuses every way out (%2 refusals%3; the last: \"%4\")")
+                 .arg(where(leaving_))
+                 .arg(wayRefusals_)
+                 .arg(escaped_ ? QStringLiteral(", its typing undone between them") : QString(),
+                      lastQuestion_.left(200)));
         leaving_ = nullptr;
     }
     // Closing one window may delete another (a print form takes its print box with it).
@@ -608,11 +569,39 @@ void RandomInput::stepBody()
     if (open.size() < openLeft_)
         refusals_ = 0;
     openLeft_ = int(open.size());
-    if (!open.isEmpty() && refusals_++ < 20) {
+    if (!open.isEmpty() && refusals_ < kUnloadTries) {
+        // Windows that refused to go keep a typed value their checks refuse: Esc in the refused
+        // grid, Ctrl+Z in a refused box undoes it, as the refusal tells the person.
+        // Not where the file cannot be written: there every window lets the person go.
+        if (refusals_++ == 1 && !(everyWayOutCloses && everyWayOutCloses()))
+            for (const QPointer<QWidget>& w : open.mid(0, 10))
+                if (w)
+                    undoRefusedTyping(w);
         note(QStringLiteral("close %1 of %2 window(s)").arg(qMin<qsizetype>(open.size(), 10)).arg(open.size()));
         for (const QPointer<QWidget>& w : open.mid(0, 10))
             if (w)
                 forms::unloadForm(w);
+        return;
+    }
+    if (!open.isEmpty() && refusals_ == kUnloadTries) {
+        // Still loaded after the person undid the typing: each keeps the person. What they hold
+        // is dropped so that the next run starts without them.
+        ++refusals_;
+        for (const QPointer<QWidget>& w : open) {
+            if (!w)
+                continue;
+            fail(QStringLiteral("the window %1 stays loaded after %2 closes and its typing undone (the last "
+                                "question: \"%3\")")
+                     .arg(where(w))
+                     .arg(kUnloadTries)
+                     .arg(lastQuestion_.left(200)));
+            for (forms::DataGrid* grid : w->findChildren<forms::DataGrid*>())
+                grid->cancelRowEdit();
+            for (forms::DataControl* control : w->findChildren<forms::DataControl*>())
+                control->discard();
+            if (w)
+                forms::unloadForm(w);
+        }
         return;
     }
     // Windows of the run that are no forms (a print viewer) go too.
@@ -879,9 +868,21 @@ bool RandomInput::tryWayOut()
     }
     busyWays_ = 0;
     if (questions_ > asked) {
-        // Refused with a message: every way must still work, the close box first.
+        // Refused with a message: every way must still work, the close box first. A window that
+        // keeps refusing holds a typed value its checks refuse: the person undoes it, Esc in the
+        // refused grid, Ctrl+Z in a refused box, as the refusal says (not where the file cannot be
+        // written: there every way out closes, after saying once why).
         refused_ = true;
-        way_ = ++wayRefusals_ < kWayAttempts ? 0 : kWays;
+        ++wayRefusals_;
+        if (wayRefusals_ >= kEscAfterRefusals && !escaped_ && !(everyWayOutCloses && everyWayOutCloses())) {
+            escaped_ = true;
+            undoRefusedTyping(leaving_);
+            if (!leaving_ || !leaving_->isVisible()) {
+                way_ = kWays;
+                return true;
+            }
+        }
+        way_ = wayRefusals_ < kWayAttempts ? 0 : kWays;
         waysLeft_ = kWays;
         return true;
     }
@@ -889,6 +890,55 @@ bool RandomInput::tryWayOut()
              .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString()));
     way_ = kWays;
     return true;
+}
+
+bool RandomInput::undoRefusedTyping(QWidget* window)
+{
+    const auto holdsTyping = [](const forms::DataGrid* grid) { return grid->editActive() || grid->dataChanged(); };
+    QList<QPointer<forms::DataGrid>> refused;
+    // The refusal gives the refused grid the keyboard (the program's end may be refused by a
+    // window other than the one being left).
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<forms::DataGrid*>(w); grid && holdsTyping(grid)) {
+            refused << grid;
+            break;
+        }
+    if (refused.isEmpty() && window)
+        for (forms::DataGrid* grid : window->findChildren<forms::DataGrid*>())
+            if (holdsTyping(grid))
+                refused << grid;
+    for (const QPointer<forms::DataGrid>& grid : refused) {
+        // Esc in the cell drops its typing, Esc in the grid then the row's.
+        for (int press = 0; press < 2 && grid && holdsTyping(grid); ++press) {
+            QWidget* to = grid->editActive() ? static_cast<QWidget*>(grid->editor()) : grid.data();
+            note(QStringLiteral("Esc in the refused grid %1").arg(where(grid)));
+            to->setFocus();
+            QTest::keyClick(to, Qt::Key_Escape);
+        }
+    }
+    // A box of the window holding what was typed in it and refused where it is stored (a text
+    // too long for its field, no number, no date): the person takes the typing back, Ctrl+Z until
+    // nothing is left to undo.
+    bool boxes = false;
+    QList<QPointer<QLineEdit>> typed;
+    if (window)
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (box->isEnabled() && !box->isReadOnly() && box->isUndoAvailable())
+                typed << box;
+    for (const QPointer<QLineEdit>& box : typed) {
+        bool inGrid = false;
+        for (QWidget* w = box; w && !inGrid; w = w->parentWidget())
+            inGrid = qobject_cast<forms::DataGrid*>(w) != nullptr;
+        if (!box || inGrid)
+            continue;
+        note(QStringLiteral("Ctrl+Z in the refused box %1").arg(where(box)));
+        boxes = true;
+        if (box->isVisible())
+            box->setFocus();
+        for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    }
+    return !refused.isEmpty() || boxes;
 }
 
 void RandomInput::closeModal(QWidget* modal)
@@ -1055,6 +1105,7 @@ Answer RandomInput::message(const Message& m)
     const QList<Answer> offered = buttonsOf(m.buttons);
     const Answer answer = answerFirst ? offered.first() : offered[below(int(offered.size()))];
     ++questions_;
+    lastQuestion_ = m.text;
     note(QStringLiteral("  message \"%1\" -> button %2").arg(m.text.left(120)).arg(int(answer)));
     checkFaultText(m.text);
     return answer;

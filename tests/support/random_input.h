@@ -137,6 +137,10 @@ private:
     // `lukFirst` its "Luk" is the first way tried.
     void beginLeaving(QWidget* window, bool lukFirst = false);
     void closeByForce(QWidget* window);
+    // Undoes what was typed into `window` and refused, as the refusal tells a person: Esc in the
+    // refused grid (the one that has the keyboard, else each of the window's grids holding a typed
+    // cell or row), Ctrl+Z in each box of the window holding typing. True when there was some.
+    bool undoRefusedTyping(QWidget* window);
     // A message shown now whose text only a fault shows.
     void checkFaultText(const QString& text);
     void sendEvent(QWidget* target);
@@ -201,7 +205,9 @@ private:
     int wayRefusals_ = 0;
     int busyWays_ = 0; // ways taken in a row while the window's long work ran
     bool refused_ = false;
+    bool escaped_ = false; // the refused typing of the window being left was undone
     QPointer<QWidget> leaving_;
+    QString lastQuestion_; // the text of the last question answered
 
     // The last events, also read by the watchdog and the crash handler.
     mutable std::mutex trailMutex_;

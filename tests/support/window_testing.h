@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/event_wait.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -107,6 +109,30 @@ inline void unloadAllForms()
             if (w)
                 forms::unloadForm(w);
         QApplication::processEvents();
+    }
+}
+
+// Drops what was typed into the grids of the loaded windows and not stored (the cell being edited,
+// the row pending), as Esc in each would: a test's end unloads its windows with no check asking.
+inline void dropTypedRows()
+{
+    for (QWidget* window : forms::loadedForms())
+        for (forms::DataGrid* grid : window->findChildren<forms::DataGrid*>())
+            if (grid->editActive() || grid->dataChanged())
+                grid->cancelRowEdit();
+}
+
+// Cancels the menu or modal window up now (a dialog's own cancel, else its close): called from
+// inside its loop, by a timer, where nobody else answers it.
+inline void cancelModalWindows()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
     }
 }
 
