@@ -23,8 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 
 namespace pv::members {
 
@@ -160,15 +158,14 @@ Variant lineDate(const QString& line, int from, const QString& field, int lineNu
 
 void refreshLoftWindows(Interaction& ui)
 {
-    // A message's own loop may close or delete a window of the list: each is held by a QPointer
-    // and passed over once it went or closed.
-    QList<QPointer<QObject>> lofts;
+    // A message's own loop may close or delete a window of the list: each is asked for only while
+    // the registry still lists it as open (a window leaves the list as it closes or is destroyed).
+    QList<shell::RecordWindow*> lofts;
     for (shell::RecordWindow* w : shell::openRecordWindows())
         if (w->kind() == kinds::SlagDialog)
-            lofts << dynamic_cast<QObject*>(w);
-    for (const QPointer<QObject>& held : lofts) {
-        auto* w = dynamic_cast<shell::RecordWindow*>(held.data());
-        if (!w || !shell::openRecordWindows().contains(w))
+            lofts << w;
+    for (shell::RecordWindow* w : lofts) {
+        if (!shell::openRecordWindows().contains(w))
             continue;
         try {
             w->refresh();

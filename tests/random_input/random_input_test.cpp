@@ -670,6 +670,11 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
             ASSERT_GE(clock, 0);
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(0, clock)).center());
+            // A person types once the grid has the keyboard; on a desktop it comes with the activation.
+            ASSERT_TRUE(test::waitForEvent([grid] {
+                QWidget* f = QApplication::focusWidget();
+                return f && (f == grid || grid->isAncestorOf(f));
+            }));
             // The clock dialog the second digit brings gets the pass's steps, which cancel it.
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02"));
         },
