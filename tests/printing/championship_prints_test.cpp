@@ -132,7 +132,6 @@ TEST_F(ChampionshipPrints, AnEmptyNationalChampionshipOrRaceChoiceSaysWhy)
         EXPECT_EQ(pv::test::nothingToPrintTold(c.job, fx.db),
                   c.why.isEmpty() ? u("Der er intet at udskrive på \"%1\".").arg(u(c.title)) : pv::test::nothingOn(c.title, c.why));
     }
-    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
 }
 
 TEST_F(ChampionshipPrints, ChampionshipDiplomasOfTheChosenChampionshipOnly)

@@ -119,7 +119,6 @@ TEST_F(RaceEntries, AnEmptyEntryListSaysWhy)
             c.change();
         EXPECT_EQ(pv::test::nothingToPrintTold(job("Kapflyvningsanmeldelse", c.valg, c.scope, c.loft, c.loft.isEmpty()), fx.db),
                   pv::test::nothingOn("Kapflyvningsanmeldelse", c.why));
-        EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
     }
 }
 

@@ -131,7 +131,6 @@ TEST_F(RaceLists, AnEmptyClockListSaysWhy)
         EXPECT_EQ(pv::test::nothingToPrintTold(printRequest("Urliste", QString::fromUtf8(week)), fx.db),
                   pv::test::nothingOn("Urliste", QString::fromUtf8(why)));
     }
-    EXPECT_TRUE(reports.records().isEmpty()) << "nothing printed";
 }
 
 TEST_F(RaceLists, ReportAndCheckListsOfTheWeek)

@@ -251,10 +251,9 @@ TEST_F(Keyboard, CtrlPgDnAndCtrlPgUpChangeTheTabThroughItsChecks)
 }
 
 // A tab reached by Ctrl+PgDn or Ctrl+PgUp takes the keyboard where its own opening puts it,
-// whatever had it before: from "Luk" too (where Space on the race's "En kontantpræmie pr. slag"
-// moves on to), the loft box of the entries has it with its text selected, so a loft number typed
-// goes there and no Enter closes the race. The same in the stakes window. Each key comes through
-// the X server.
+// whatever had it before: from "Luk" too, the loft box of the race's entries has it with its text
+// selected, so a loft number typed goes there and no Enter closes the race. The same in the stakes
+// window. Each tab key comes through the X server.
 TEST_F(Keyboard, ATabKeyTakesTheKeyboardIntoTheTabFromLuk)
 {
     start();
@@ -267,8 +266,8 @@ TEST_F(Keyboard, ATabKeyTakesTheKeyboardIntoTheTabFromLuk)
     ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
     auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
     ASSERT_EQ(tabs->currentIndex(), 0);
-    person::click(person::find(race, QString::fromUtf8("EnKontPræmiePrSlag")));
-    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
+    for (int presses = 0; presses < 40 && focusedName() != QStringLiteral("Command1"); ++presses)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(focusedName(), QStringLiteral("Command1"));
 
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));

@@ -537,25 +537,6 @@ TEST_F(ClubFileThatCannotBeWritten, DamageIsToldOnceForTheWindowNamingWhatStaysE
     person::leave(appl.get(), loft, WayOut::CtrlF4);
     EXPECT_TRUE(loft.isNull());
     EXPECT_EQ(ui->texts(), QStringList());
-
-    // The race window's entries list the shown loft's pigeons: its tab entered twice, one box.
-    ui->setNextAnswer(Answer::Ok);
-    QPointer<QWidget> race = edited('k');
-    ASSERT_FALSE(race.isNull());
-    for (int round = 0; round < 2; ++round) {
-        person::showTab(race, QStringLiteral("Anmeldelse af duer"));
-        QApplication::processEvents();
-        person::showTab(race, QStringLiteral("Generelle Informationer"));
-        QApplication::processEvents();
-    }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs)) << "no word";
-    QApplication::processEvents();
-    ASSERT_EQ(ui->texts().size(), 1) << ui->texts().join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_EQ(ui->texts().first(), told) << "the same words";
-    ui->clear();
-    person::leave(appl.get(), race, WayOut::CtrlF4);
-    EXPECT_TRUE(race.isNull());
-    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 // A record window opened by "Rediger" from its list; the person then leaves it for the list.

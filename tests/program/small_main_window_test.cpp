@@ -32,16 +32,16 @@ void scrollToEnd(QScrollBar* bar)
     }
 }
 
-// The main window un-maximised to 820x580: the stakes window (Ctrl+I) opens no smaller than its
-// controls need, its caption in view, and the client area shows scroll bars; scrolled to the end,
-// "Luk" is in view and a click on it closes the window.
+// The main window un-maximised to a size smaller than the stakes window needs (Ctrl+I): the window
+// opens no smaller than its controls need, its caption in view, and the client area shows scroll
+// bars; scrolled to the end, "Luk" is in view and a click on it closes the window.
 TEST_F(SmallMainWindow, AChildLargerThanTheAreaIsReachedByItsScrollBars)
 {
     start();
     appl->showNormal();
-    appl->resize(820, 580);
+    appl->resize(560, 400);
     QMdiArea* area = appl->mdiArea();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->width() < 820 && area->viewport()->height() < 580; },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appl->size() == QSize(560, 400) && area->viewport()->height() < 400; },
                                 eventWaitMs()));
     person::key(Qt::Key_I, Qt::ControlModifier);
     QApplication::processEvents();
