@@ -151,9 +151,7 @@ protected:
 
 private:
     // A child window opens at the size it was made with, or larger where its columns and tabs
-    // need it, within the client area and lying inside it; never smaller than its controls need:
-    // one larger than the area reaches past its edge, and the area's scroll bars bring every part
-    // into view.
+    // need it, within the client area and lying inside it.
     void openAtFullSize()
     {
         QMdiArea* area = sub_->mdiArea();
@@ -161,10 +159,7 @@ private:
             return;
         const QSize margins = sub_->size() - child_->size();
         const QSize room = area->viewport()->size() - margins;
-        const QSize inner = designed_.expandedTo(child_->size())
-                                .expandedTo(sizeShowingContents(child_))
-                                .boundedTo(room)
-                                .expandedTo(child_->minimumSizeHint().expandedTo(child_->minimumSize()));
+        const QSize inner = designed_.expandedTo(child_->size()).expandedTo(sizeShowingContents(child_)).boundedTo(room);
         if (inner != child_->size())
             sub_->resize(inner + margins);
         const QSize free = area->viewport()->size() - sub_->size();

@@ -170,18 +170,15 @@ namespace {
 
 // Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the
 // available part of its screen. A window larger than that space is made to fit, so that its
-// caption and buttons can always be reached; a child window no smaller than its controls need
-// (the area's scroll bars reach the rest), its caption in view.
+// caption and buttons can always be reached.
 void placeInCentre(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : sub->parentWidget();
         if (area) {
-            const QSize margins = sub->size() - window->size();
-            const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()) + margins;
-            sub->resize(sub->size().boundedTo(area->size()).expandedTo(least));
+            sub->resize(sub->size().boundedTo(area->size()));
             const QSize free = area->size() - sub->size();
-            sub->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+            sub->move(free.width() / 2, free.height() / 2);
         }
         return;
     }
