@@ -1,6 +1,7 @@
 #include "printing/championship_prints.h"
 
 #include "platform/dao/dialect.h"
+#include "platform/dao/recordset.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
@@ -57,24 +58,60 @@ PrintOut rewrittenPrintOut(dao::Database& db, const char* query, const QString& 
 PrintOut printChampionship(const Udskriftsjob& job, dao::Database& db)
 {
     const QString type = requestText(job.Param2);
-    if (!isOn(job.Param1))
-        return simplePrintOut(type == u("HB")   ? u("mesthb.rpt")
-                              : type == u("DM") ? u("mestdm.rpt")
-                                                : u("mestersk.rpt"),
-                              u("Select * From Mesterskabsresultat Order By Placering, Slag"), u("Mesterskab"), db);
-    return simplePrintOut(type == u("DM") ? u("mestdmt.rpt") : u("mesterst.rpt"),
-                          u("Select * From Q_Mesterskab_Crosstab Order By CrosstabResult.Page, Placering"),
-                          u("Mesterskab"), db);
+    PrintOut out =
+        !isOn(job.Param1)
+            ? simplePrintOut(type == u("HB")   ? u("mesthb.rpt")
+                             : type == u("DM") ? u("mestdm.rpt")
+                                               : u("mestersk.rpt"),
+                             u("Select * From Mesterskabsresultat Order By Placering, Slag"), u("Mesterskab"), db)
+            : simplePrintOut(type == u("DM") ? u("mestdmt.rpt") : u("mesterst.rpt"),
+                             u("Select * From Q_Mesterskab_Crosstab Order By CrosstabResult.Page, Placering"),
+                             u("Mesterskab"), db);
+    if (type == u("DM"))
+        out.whyEmpty = [&db] { return emptyNationalChampionshipText(db); };
+    return out;
+}
+
+namespace {
+
+// Whether any loft chose its national-championship races; `loft` (digits) narrows it to one.
+bool anyDmChoice(dao::Database& db, const QString& loft = {})
+{
+    const dao::Recordset rs = db.openRecordset(
+        u("SELECT Count(*) FROM Q_DMvalg WHERE Mesterskab = 'DM'") + (loft.isEmpty() ? QString() : u(" AND Slagnr = ") + loft),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    return CLng(rs.value(0)) != 0;
+}
+
+const char* const kNoDmChoice = "der er ikke valgt DM-flyvninger for noget slag";
+
+} // namespace
+
+QString emptyNationalChampionshipText(dao::Database& db)
+{
+    // Every loft with a choice has a line unless the championship's conditions leave it out.
+    return anyDmChoice(db) ? u("ingen af de slag, der har valgt DM-flyvninger, opfylder mesterskabets betingelser")
+                           : u(kNoDmChoice);
+}
+
+QString emptyDmChoicesText(dao::Database& db, const QString& loft)
+{
+    if (loft.isEmpty() || !anyDmChoice(db))
+        return u(kNoDmChoice);
+    return u("slag %1 har ikke valgt nogen DM-flyvninger").arg(loft.rightJustified(3, QLatin1Char('0')));
 }
 
 PrintOut printDmChoices(const Udskriftsjob& job, dao::Database& db)
 {
     const QString loft = job.Valg.isEmpty() ? QString() : wholeNumberText(Variant(job.Valg), u("Slagnummeret"));
-    return simplePrintOut(u("DMvalg.rpt"),
-                          loft.isEmpty() ? u("Select * From Q_DMvalg Where Mesterskab = 'DM' Order By Slagnr, Uge, KFK")
-                                         : u("Select * From Q_DMvalg Where Mesterskab = 'DM' And Slagnr = ") + loft
-                                               + u(" Order By Slagnr, Uge, KFK"),
-                          u("DM-valg"), db);
+    PrintOut out =
+        simplePrintOut(u("DMvalg.rpt"),
+                       loft.isEmpty() ? u("Select * From Q_DMvalg Where Mesterskab = 'DM' Order By Slagnr, Uge, KFK")
+                                      : u("Select * From Q_DMvalg Where Mesterskab = 'DM' And Slagnr = ") + loft
+                                            + u(" Order By Slagnr, Uge, KFK"),
+                       u("DM-valg"), db);
+    out.whyEmpty = [&db, loft] { return emptyDmChoicesText(db, loft); };
+    return out;
 }
 
 QString championshipDiplomasStatement(const QString& key, const QString& placings)

@@ -14,6 +14,10 @@ namespace pv::printing {
 
 PrintOut printChampionship(const Udskriftsjob& job, dao::Database& db);
 PrintOut printDmChoices(const Udskriftsjob& job, dao::Database& db);
+// Why a national championship's standings or the printed race choices (of the loft `loft`, its
+// digits, or of all lofts) have no line (PrintOut::whyEmpty).
+QString emptyNationalChampionshipText(dao::Database& db);
+QString emptyDmChoicesText(dao::Database& db, const QString& loft);
 PrintOut printChampionshipDiplomas(const Udskriftsjob& job, dao::Database& db);
 PrintOut printRaceDiplomas(const Udskriftsjob& job, dao::Database& db);
 PrintOut printOlympiad(const Udskriftsjob& job, dao::Database& db);

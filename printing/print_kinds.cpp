@@ -69,7 +69,7 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
     if (empty == EmptyPrint::SaysSo) {
         const std::optional<dao::Recordset>& lines = out.linesInSecondTable ? out.recordset2 : out.recordset1;
         if (lines && lines->eof())
-            throw NothingToPrint(QString::fromUtf8("Der er intet at udskrive på \"%1\".").arg(out.report->reportTitle()));
+            throw NothingToPrint(nothingToPrintText(out.report->reportTitle(), out.whyEmpty ? out.whyEmpty() : QString()));
     }
     if (out.recordset1) {
         report::RecordsetRows rows(*out.recordset1);
@@ -80,6 +80,12 @@ std::shared_ptr<report::Report> preparePrintOut(const Udskriftsjob& job, dao::Da
         out.report->setDataSource(rows, 2);
     }
     return out.report;
+}
+
+QString nothingToPrintText(const QString& title, const QString& why)
+{
+    const QString nothing = QString::fromUtf8("Der er intet at udskrive på \"%1\"").arg(title);
+    return why.isEmpty() ? nothing + QLatin1Char('.') : nothing + QStringLiteral(": ") + why + QLatin1Char('.');
 }
 
 void requireLines(dao::Database& db, const QString& source, const QString& nothingText)

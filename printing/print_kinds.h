@@ -25,7 +25,14 @@ struct PrintOut {
     std::optional<dao::Recordset> recordset2;
     // The print's lines are the second table's; the first is a heading row (the club's).
     bool linesInSecondTable = false;
+    // Why the print has no line (nothingToPrintText's `why`), asked only when a person's print has
+    // none; without it the print is only named.
+    std::function<QString()> whyEmpty;
 };
+
+// What a print with nothing in it says, in one line: that there is nothing on `title`, and why
+// when `why` (a clause without its full stop) is given.
+QString nothingToPrintText(const QString& title, const QString& why = {});
 
 // A kind's branch: builds the print-out's SQL (rewriting saved queries where the kind does),
 // opens the template and the recordsets, and sets the title. Errors are raised as RuntimeError.

@@ -227,7 +227,52 @@ PrintOut printEntryList(const Udskriftsjob& job, dao::Database& db)
     const QString sql = entryListStatement(s);
     const QString templateName = s.scope == kRace ? QStringLiteral("kapanm.rpt") : QStringLiteral("kapanm2.rpt");
     db.queryDef(QStringLiteral("Q_Kapflyvningsanmeldelse2")).setSql(sql);
-    return simplePrintOut(templateName, u(kEntryListRows), QStringLiteral("Kapflyvningsanmeldelse"), db);
+    PrintOut out = simplePrintOut(templateName, u(kEntryListRows), QStringLiteral("Kapflyvningsanmeldelse"), db);
+    out.whyEmpty = [&db, s] { return emptyEntryListText(db, s); };
+    return out;
+}
+
+QString emptyEntryListText(dao::Database& db, const EntrySelection& s)
+{
+    const QString condition = entryCondition(s);
+    const auto none = [&db, &condition](const QString& from) {
+        const dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Count(*) FROM ") + from + QLatin1Char(' ') + condition,
+                                                   dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        return CLng(rs.value(0)) == 0;
+    };
+    const bool oneRace = s.scope == kRace;
+    if (oneRace) {
+        const dao::Recordset race = db.openRecordset(
+            QStringLiteral("SELECT Count(*) FROM Kapflyvninger WHERE RecordCounter = ")
+                + wholeNumberText(Variant(s.valg), QStringLiteral("Kapflyvningen")),
+            dao::RecordsetType::Snapshot, dao::dbReadOnly);
+        if (CLng(race.value(0)) == 0)
+            return u("kapflyvningen findes ikke");
+    }
+    // The entry list's joins one by one: the first that leaves no entry is the reason.
+    QString from = u("(Kapflyvninger INNER JOIN Deltagere ON Kapflyvninger.RecordCounter = Deltagere.KapflyvningREF) "
+                     "INNER JOIN Slag ON Deltagere.SlagRef = Slag.Navn");
+    if (none(from)) {
+        const QString races = oneRace                ? u("kapflyvningen")
+                              : s.scope == kWeek     ? u("uge %1").arg(weekText(Variant(s.valg)))
+                                                     : u("regi %1 i uge %2").arg(s.scope, weekText(Variant(s.valg)));
+        return s.allLofts ? u("der er ingen duer tilmeldt %1").arg(races)
+                          : u("slaget %1 har ingen duer tilmeldt %2").arg(s.loft, races);
+    }
+    from = QLatin1Char('(') + from + u(") INNER JOIN Stationer ON Stationer.Stationsnr = Kapflyvninger.Station");
+    if (none(from))
+        return oneRace ? u("kapflyvningen har ingen station") : u("kapflyvningerne har ingen station");
+    from = QLatin1Char('(') + from
+           + u(") INNER JOIN Indskud ON IIf(Kapflyvninger.Regi='Privat', 'Sektion', Kapflyvninger.Regi) = Indskud.Regi");
+    if (none(from))
+        return oneRace ? u("der er ikke angivet indskud for kapflyvningens regi")
+                       : u("der er ikke angivet indskud for kapflyvningernes regi");
+    from = QLatin1Char('(') + from
+           + u(") INNER JOIN Afstandsliste ON Kapflyvninger.Station = Afstandsliste.Stationsnr AND Slag.Kodenr = "
+               "Afstandsliste.SlagRef");
+    if (none(from))
+        return u("der er ikke angivet afstand fra stationen til de tilmeldte slag");
+    return {};
 }
 
 PrintOut printCorrectionForm(const Udskriftsjob& job, dao::Database& db)

@@ -37,6 +37,9 @@ QString participantListStatement(const EntrySelection& s);
 QString racePlanStatement(bool federation, bool section, bool privat);
 
 PrintOut printEntryList(const Udskriftsjob& job, dao::Database& db);
+// Why the entry list of `s` has no line (PrintOut::whyEmpty): the race missing, no entries, or
+// what the list needs of them (the race's station, its registry's stakes, the lofts' distances).
+QString emptyEntryListText(dao::Database& db, const EntrySelection& s);
 PrintOut printCorrectionForm(const Udskriftsjob& job, dao::Database& db);
 PrintOut printParticipantList(const Udskriftsjob& job, dao::Database& db);
 PrintOut printRacePlan(const Udskriftsjob& job, dao::Database& db);

@@ -169,7 +169,18 @@ PrintOut printClockList(const Udskriftsjob& job, dao::Database& db)
     out.recordset2 = db.openRecordset(QStringLiteral("Select * From Q_Urliste Where UgeRef = ") + week,
                                       dao::RecordsetType::Snapshot);
     out.linesInSecondTable = true;
+    out.whyEmpty = [&db, week] { return emptyClockListText(db, week); };
     return out;
+}
+
+QString emptyClockListText(dao::Database& db, const QString& week)
+{
+    const dao::Recordset races = db.openRecordset(
+        QStringLiteral("SELECT Count(*) FROM Kapflyvninger WHERE Uge = ") + week, dao::RecordsetType::Snapshot,
+        dao::dbReadOnly);
+    if (CLng(races.value(0)) == 0)
+        return u("der er ingen kapflyvninger i uge %1").arg(week);
+    return u("der er ikke indtastet uroplysninger for noget slag i uge %1").arg(week);
 }
 
 PrintOut printReportList(const Udskriftsjob& job, dao::Database& db)

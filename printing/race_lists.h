@@ -30,6 +30,8 @@ QString clubWinnersStatement(const QString& placings, bool sport);
 
 PrintOut printRaceAccounts(const Udskriftsjob& job, dao::Database& db);
 PrintOut printClockList(const Udskriftsjob& job, dao::Database& db);
+// Why the clock list of `week` (a week's digits) has no line (PrintOut::whyEmpty).
+QString emptyClockListText(dao::Database& db, const QString& week);
 PrintOut printReportList(const Udskriftsjob& job, dao::Database& db);
 PrintOut printCheckList(const Udskriftsjob& job, dao::Database& db);
 PrintOut printClockingList(const Udskriftsjob& job, dao::Database& db);

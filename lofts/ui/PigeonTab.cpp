@@ -168,7 +168,9 @@ void PigeonTab::CalcAntal()
         for (int i = 0; i < 4; ++i)
             counters_[i]->setText(QString::number(values[i]));
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // The counts come again at every activation: a damaged file is told once for the window.
+        if (!forms::tellDamagedRead(this, e))
+            showError(e.text());
     }
 }
 
@@ -493,7 +495,8 @@ void PigeonTab::createRange()
     try {
         source_->refresh();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        if (!forms::tellDamagedRead(this, e))
+            showError(e.text());
     }
 }
 

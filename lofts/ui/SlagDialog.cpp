@@ -304,8 +304,8 @@ void SlagDialog::tabClicked(int previousTab)
         if (now == Pigeons)
             pigeons_->grid()->setFocus();
     } catch (const RuntimeError& e) {
-        // A damaged file: the tab opens on what could be read and says once why rows are missing.
-        if (forms::tellDamagedRead(this, e, tabs_->widget(now))) {
+        // A damaged file: the tab opens on what could be read; the window says once why rows are missing.
+        if (forms::tellDamagedRead(this, e)) {
             if (now == Pigeons)
                 pigeons_->grid()->setFocus();
             return;

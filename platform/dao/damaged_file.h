@@ -3,6 +3,7 @@
 #include "platform/dao/database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,6 +25,14 @@ struct RepairReport {
 // Workspace::repairDatabase, with its report). 3343 when not even those can be read; the disk's
 // own "full" (3026) when the new file does not fit.
 RepairReport repairDamagedFile(const QString& path);
+
+// The tables of the file `path` (opened read-only for the look) whose rows cannot all be read: a
+// damaged page in the table or in one of its indexes, which a query meets. A damaged file is not
+// written while it is open, so each version of it is looked at once. Sorted by name.
+QStringList unreadableTables(const QString& path);
+// The same over the files open now that refuse writes with a reason (setReadOnlyReason): those
+// where a read meets a damaged page (DaoError::damagedRead). Sorted by name.
+QStringList unreadableTablesOfOpenFiles();
 
 // The soundness check of the closed file `path`, opened read-only for it: false for a file that
 // is missing, empty, no database or fails the check.

@@ -262,6 +262,24 @@ void setReadOnlyReason(const QString& path, const QString& reason)
         readOnlyReasons().insert(fileKey(path), reason);
 }
 
+QStringList unreadableTablesOfOpenFiles()
+{
+    QStringList files;
+    {
+        QMutexLocker lock(&openFilesMutex);
+        for (auto it = readOnlyReasons().cbegin(); it != readOnlyReasons().cend(); ++it)
+            if (openFiles().contains(it.key()))
+                files << it.key();
+    }
+    QStringList tables;
+    for (const QString& file : files)
+        for (const QString& table : unreadableTables(file))
+            if (!tables.contains(table))
+                tables << table;
+    tables.sort();
+    return tables;
+}
+
 bool passesCheck(sqlite3* db, SoundnessCheck depth)
 {
     try {

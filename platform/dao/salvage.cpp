@@ -1,12 +1,17 @@
 // The repair of a damaged file: every row the engine can still read, table by table, into a new
 // file with the old one's definitions.
 
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
 
 #include "platform/dao/dialect.h"
 #include "platform/dao/engine_p.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <set>
 
@@ -70,6 +75,19 @@ Walk collect(sqlite3* db, const QString& sql, std::set<sqlite3_int64>& ids)
     }
     walk.complete = rc == SQLITE_DONE;
     return walk;
+}
+
+// Whether `sql` steps to its end without meeting a damaged page; a statement that cannot be
+// prepared tells nothing, and counts as read.
+bool readsToTheEnd(sqlite3* db, const QString& sql)
+{
+    Query q(db, sql);
+    if (!q.ok())
+        return true;
+    int rc;
+    while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
 }
 
 QStringList columnsOf(sqlite3* db, const QString& table)
@@ -145,6 +163,44 @@ RepairReport::Table salvageTable(sqlite3* in, sqlite3* out, const QString& table
 }
 
 } // namespace
+
+QStringList unreadableTables(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString version = info.canonicalFilePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+                            + QString::number(info.lastModified().toMSecsSinceEpoch());
+    static QMutex mutex;
+    static QHash<QString, QStringList> looked;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = looked.constFind(version); it != looked.constEnd())
+            return *it;
+    }
+    QStringList unreadable;
+    Connection in;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &in.h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        prepareOutsideConnection(in.h);
+        QStringList tables;
+        {
+            Query q(in.h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+            while (q.ok() && sqlite3_step(q.st) == SQLITE_ROW)
+                tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0)));
+        }
+        for (const QString& table : tables) {
+            if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            const QString q = quoted(table);
+            bool whole = readsToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(q));
+            for (const QString& index : indexesOf(in.h, table))
+                whole = whole && readsToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(q, quoted(index)));
+            if (!whole)
+                unreadable << table;
+        }
+    }
+    QMutexLocker lock(&mutex);
+    looked.insert(version, unreadable);
+    return unreadable;
+}
 
 std::vector<RepairReport::Table> salvageDatabase(const QString& source, const QString& target)
 {

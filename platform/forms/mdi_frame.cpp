@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcutEvent>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -316,6 +317,22 @@ QTabWidget* tabsFor(QWidget* to)
     return nullptr;
 }
 
+// The keyboard goes into the page `tabs` shows as it opens, as when it was on the page that was
+// left: to the control last used there, else the page's first. Qt moves it only from the page
+// left, so from anywhere else ("Luk", the row of tabs) typing would go nowhere the page shows.
+void keyboardIntoPage(QTabWidget* tabs)
+{
+    QWidget* page = tabs->currentWidget();
+    const QWidget* now = QApplication::focusWidget();
+    if (!page || (now && page->isAncestorOf(now)))
+        return;
+    QWidget* to = page->focusWidget();
+    if (!to || !page->isAncestorOf(to) || !to->isVisible() || !to->isEnabled())
+        to = firstControl(page);
+    if (to)
+        to->setFocus();
+}
+
 } // namespace
 
 bool MdiFrame::handleTabKey(QObject* watched, QEvent* event)
@@ -340,8 +357,17 @@ bool MdiFrame::handleTabKey(QObject* watched, QEvent* event)
     for (int to = tabs->currentIndex() + step, left = count - 1; left > 0; to += step, --left) {
         to = (to + count) % count;
         if (tabs->isTabEnabled(to) && tabs->isTabVisible(to)) {
-            // As a click on the tab: the tab bar chooses it, and the window's tab checks run.
+            // As a click on the tab: the tab bar chooses it, and the window's tab checks run. The
+            // keyboard is in the page before they do, so a check that sends it elsewhere has the
+            // last word.
+            QMetaObject::Connection shown;
+            if (auto* pages = qobject_cast<QStackedWidget*>(tabs->widget(to)->parentWidget()))
+                shown = connect(pages, &QStackedWidget::currentChanged, tabs, [tabs, &shown] {
+                    QObject::disconnect(shown);
+                    keyboardIntoPage(tabs);
+                });
             tabs->tabBar()->setCurrentIndex(to);
+            QObject::disconnect(shown);
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/read_only_refusal.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/stored_into.h"
@@ -97,24 +98,38 @@ void tellAfterTheEvent(const QString& text)
 }
 } // namespace
 
+namespace {
+// What cannot be read of the damaged file, and so which lists stay empty.
+QString unreadableText(const QStringList& tables)
+{
+    if (tables.isEmpty())
+        return QString::fromUtf8("En del af databasen kan ikke læses, og vinduets lister derfra forbliver tomme.");
+    QString names = tables.last();
+    if (tables.size() > 1)
+        names = tables.first(tables.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" og ") + names;
+    return QString::fromUtf8(tables.size() == 1
+                                 ? "Tabellen %1 kan ikke læses, og vinduets lister over dens rækker forbliver tomme."
+                                 : "Tabellerne %1 kan ikke læses, og vinduets lister over deres rækker forbliver tomme.")
+        .arg(names);
+}
+
+// The engine's line, what cannot be read, then why the file is read-only and what to do.
+QString damagedReadText(const RuntimeError& e)
+{
+    const QString gap = QStringLiteral("\r\n\r\n");
+    const QString text = e.text();
+    const QString missing = unreadableText(dao::unreadableTablesOfOpenFiles());
+    const qsizetype at = text.indexOf(gap);
+    return at < 0 ? text + gap + missing : text.left(at) + gap + missing + text.mid(at);
+}
+} // namespace
+
 bool tellDamagedRead(QWidget* window, const RuntimeError& e)
 {
     if (!dao::isDamagedRead(e))
         return false;
     if (!toldBefore(window, kDamageTold))
-        tellAfterTheEvent(e.text());
-    return true;
-}
-
-bool tellDamagedRead(QWidget* window, const RuntimeError& e, QWidget* part)
-{
-    if (!dao::isDamagedRead(e))
-        return false;
-    toldBefore(window, kDamageTold); // the window's own reads need not tell it again
-    if (!part->property(kDamageTold).toBool()) {
-        part->setProperty(kDamageTold, true);
-        tellAfterTheEvent(e.text());
-    }
+        tellAfterTheEvent(damagedReadText(e));
     return true;
 }
 

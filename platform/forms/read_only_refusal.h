@@ -39,13 +39,11 @@ void tellAtFirstEditWithin(QWidget* part, const dao::Database& db);
 
 // A read that met the damage of a club file opened read-only for it (dao::isDamagedRead): the
 // handler that read it cannot go on, and no retry would read it. The first such read in `window`'s
-// form is told (titled "Fejl", once the event is done); later ones there are quiet, as the person
-// knows by then and every way out of the window still works. False for any other error.
+// form is told (titled "Fejl", once the event is done), naming the tables that cannot be read,
+// whose lists in the window stay empty; later ones there are quiet (a tab page entered later
+// too), as the person knows by then and every way out of the window still works. False for any
+// other error.
 bool tellDamagedRead(QWidget* window, const RuntimeError& e);
-// The same for a part of `window` that reads rows of its own (a tab page entered): told once for
-// that part, whatever the window told before, as the part's rows are missing for a reason of
-// their own. Later reads of the window are quiet.
-bool tellDamagedRead(QWidget* window, const RuntimeError& e, QWidget* part);
 
 // The close of a window that edits through data controls: runs `store` (the window's own pending
 // edits, when it has any) and closes the window's data controls, which writes theirs. Where the

@@ -262,7 +262,10 @@ void KapflyvningerDialog::chooseTab(int tab)
     try {
         loadTab(tab);
     } catch (const RuntimeError& e) {
-        // A tab whose data cannot be read says why and shows what it has.
+        // A tab whose data cannot be read says why and shows what it has; the damage of the file
+        // is told once for the window.
+        if (forms::tellDamagedRead(this, e))
+            return;
         forms::SetBusy(false);
         showError(e.text());
         forms::SetBusy(true);

@@ -81,7 +81,8 @@ TEST(Application, AHandlerFailingOnEveryEventGivesOneMessageAtATime)
 }
 
 // A read that meets the damage of a club file opened read-only for it is no fault of the handler:
-// the person is told in the file's own words, once in each window, and the window takes clicks on.
+// the person is told in the file's own words, naming the table that cannot be read, once in each
+// window, and the window takes clicks on.
 TEST(Application, ADamagedReadIsToldOncePerWindowWithTheFilesReason)
 {
     QTemporaryDir dir;
@@ -112,7 +113,10 @@ TEST(Application, ADamagedReadIsToldOncePerWindowWithTheFilesReason)
     ASSERT_EQ(ui.calls().size(), 2) << "once in each window: " << ui.texts().join(" | ").toStdString();
     for (const auto& call : ui.calls()) {
         EXPECT_TRUE(call.text.startsWith(QStringLiteral("Databaseformatet i '"))) << call.text.toStdString();
-        EXPECT_TRUE(call.text.endsWith(QStringLiteral("genkendes ikke.\r\n\r\n") + reason)) << call.text.toStdString();
+        EXPECT_TRUE(call.text.endsWith(QString::fromUtf8("genkendes ikke.\r\n\r\nTabellen Deltagere kan ikke læses, og vinduets "
+                                                         "lister over dens rækker forbliver tomme.\r\n\r\n")
+                                       + reason))
+            << call.text.toStdString();
         EXPECT_EQ(call.title, "Fejl");
     }
     db.close();

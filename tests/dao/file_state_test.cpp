@@ -82,6 +82,19 @@ TEST_F(FileStates, QuickCheckFailsAClubFileThatOpensWithADamagedTablePage)
     open.close();
 }
 
+// The tables a damaged club file cannot give whole are named, and only those: none on the sound
+// file, the entries where a page of theirs is damaged.
+TEST_F(FileStates, TheTablesThatCannotBeReadAreNamed)
+{
+    db.close();
+    const QString club = path("club.mdb");
+    pv::test::writeShippedEmptyDatabase(club);
+    pv::test::addParticipants(club, 400);
+    EXPECT_EQ(unreadableTables(club), QStringList());
+    ASSERT_GT(pv::test::damageTablePage(club, QStringLiteral("Deltagere")), 0);
+    EXPECT_EQ(unreadableTables(club), QStringList{QStringLiteral("Deltagere")});
+}
+
 // The writability test says what a write would meet, whoever runs it (root writes past the bits).
 TEST_F(FileStates, WritabilityIsWhatAWriteMeets)
 {

@@ -102,6 +102,38 @@ TEST_F(ChampionshipPrints, DmChoicesOfAllLoftsOrOne)
         EXPECT_FALSE(refusal(printRequest("DM-valg", u(bad))).isEmpty()) << bad;
 }
 
+// A national championship's standings or race choices with nothing in them say why in their one
+// line: no loft chose its races, the chosen loft did not, or the championship's conditions leave
+// out every loft that did. Each change stays for the cases after it.
+TEST_F(ChampionshipPrints, AnEmptyNationalChampionshipOrRaceChoiceSaysWhy)
+{
+    const auto sql = [this](const char* statement) { return [this, statement] { fx.db.execute(u(statement)); }; };
+    const QString noChoice = u("der er ikke valgt DM-flyvninger for noget slag");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Udskriftsjob job;
+        const char* title;
+        QString why; // empty: the print is only named
+    } cases[] = {
+        {"a loft without choices", {}, printRequest("DM-valg", "3"), "DM-valg", u("slag 003 har ikke valgt nogen DM-flyvninger")},
+        {"standings that leave out every loft", sql("DELETE FROM Mesterskabsresultat"), printRequest("Mesterskab", "3", Variant(0), Variant("DM")),
+         "Mesterskab", u("ingen af de slag, der har valgt DM-flyvninger, opfylder mesterskabets betingelser")},
+        {"a club championship", {}, printRequest("Mesterskab", "1", Variant(0), Variant("Point")), "Mesterskab", {}},
+        {"no loft chose", sql("DELETE FROM DMKapflyvningerSlag WHERE Mesterskab = 'DM'"),
+         printRequest("Mesterskab", "3", Variant(0), Variant("DM")), "Mesterskab", noChoice},
+        {"no choices of any loft", {}, printRequest("DM-valg", ""), "DM-valg", noChoice},
+        {"no choices of loft 7", {}, printRequest("DM-valg", "7"), "DM-valg", noChoice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            c.change();
+        EXPECT_EQ(pv::test::nothingToPrintTold(c.job, fx.db),
+                  c.why.isEmpty() ? u("Der er intet at udskrive på \"%1\".").arg(u(c.title)) : pv::test::nothingOn(c.title, c.why));
+    }
+}
+
 TEST_F(ChampionshipPrints, ChampionshipDiplomasOfTheChosenChampionshipOnly)
 {
     writeStandings(1, "Foreningsmesterskab", 5, 0, 4);

@@ -384,6 +384,10 @@ TEST(PrintBoxEmptyClub, EveryKindWithNothingInItSaysSoAndShowsNoViewer)
     forms::MdiFrame frame;
     const std::map<std::string, QString> ownTexts{
         {"Kapflyvningsresultat", "Kapflyvningen findes ikke."},
+        {"Kapflyvningsanmeldelse", "Der er intet at udskrive på \"Kapflyvningsanmeldelse\": kapflyvningen findes ikke."},
+        {"Urliste", "Der er intet at udskrive på \"Urliste\": der er ingen kapflyvninger i uge 20."},
+        {"Mesterskab", "Der er intet at udskrive på \"Mesterskab\": der er ikke valgt DM-flyvninger for noget slag."},
+        {"DM-valg", "Der er intet at udskrive på \"DM-valg\": der er ikke valgt DM-flyvninger for noget slag."},
         {"Præstationskort", "Ringnummer 123-25-0711 findes ikke i duebestanden."},
         {"Udstillingsanmeldelse", "Ringnummer 123-25-0711 findes ikke i duebestanden."}};
     for (const pv::test::KindCase& c : pv::test::everyKind()) {

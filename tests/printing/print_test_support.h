@@ -197,6 +197,23 @@ inline void addKindFixtures(PrintFixture& fx)
 }
 
 // The values of a column of a report table, one text per row.
+// What a person's print of `job` says when there is nothing in it, or "" when it prints.
+inline QString nothingToPrintTold(const Udskriftsjob& job, dao::Database& db)
+{
+    try {
+        printing::preparePrintOut(job, db, printing::EmptyPrint::SaysSo);
+    } catch (const printing::NothingToPrint& e) {
+        return e.text();
+    }
+    return {};
+}
+
+// The one line an empty print of `title` says, with its reason.
+inline QString nothingOn(const char* title, const QString& why)
+{
+    return QString::fromUtf8("Der er intet at udskrive på \"%1\": %2.").arg(QString::fromUtf8(title), why);
+}
+
 inline QStringList columnTexts(const report::ReportTable& t, const char* name)
 {
     QStringList out;

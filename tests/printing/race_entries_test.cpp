@@ -86,6 +86,42 @@ TEST_F(RaceEntries, ScopeAndLoftSelectTheEntriesOfEveryEntryKind)
     }
 }
 
+// An entry list with nothing in it says why in its one line: the race is gone, the race, loft or
+// week has no entries, or the entries lack what the list joins them with (the race's station, its
+// registry's stakes, the lofts' distances). Each change stays for the cases after it.
+TEST_F(RaceEntries, AnEmptyEntryListSaysWhy)
+{
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    fx.db.execute("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, LMU, Station) VALUES (23, '12', 'Privat', 'M', '1')");
+    const QString l20 = fx.loftName(20);
+    const auto sql = [this](const char* statement) { return [this, statement] { fx.db.execute(statement); }; };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString valg, scope, loft;
+        QString why;
+    } cases[] = {
+        {"a race that is gone", {}, "9", "Kapflyvning", "", u("kapflyvningen findes ikke")},
+        {"a race without entries", {}, "5", "Kapflyvning", "", u("der er ingen duer tilmeldt kapflyvningen")},
+        {"a loft without entries", {}, "1", "Kapflyvning", l20, u("slaget %1 har ingen duer tilmeldt kapflyvningen").arg(l20)},
+        {"a week without entries", {}, "23", "Uge", "", u("der er ingen duer tilmeldt uge 23")},
+        {"a registry without entries", {}, "20", "Qvn", l20, u("slaget %1 har ingen duer tilmeldt regi Qvn i uge 20").arg(l20)},
+        {"no station", sql("UPDATE Kapflyvninger SET Station = Null WHERE RecordCounter = 4"), "4", "Kapflyvning", "",
+         u("kapflyvningen har ingen station")},
+        {"no stakes", sql("DELETE FROM Indskud WHERE Regi = 'QVN'"), "1", "Kapflyvning", "",
+         u("der er ikke angivet indskud for kapflyvningens regi")},
+        {"no distances", sql("DELETE FROM Afstandsliste"), "20", "Uge", "",
+         u("der er ikke angivet afstand fra stationen til de tilmeldte slag")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            c.change();
+        EXPECT_EQ(pv::test::nothingToPrintTold(job("Kapflyvningsanmeldelse", c.valg, c.scope, c.loft, c.loft.isEmpty()), fx.db),
+                  pv::test::nothingOn("Kapflyvningsanmeldelse", c.why));
+    }
+}
+
 TEST_F(RaceEntries, OnlyWholeNumbersReachTheCondition)
 {
     for (const auto& s : {EntrySelection{"Kapflyvning", "1 Or 1=1", true, ""}, EntrySelection{"Uge", "54", true, ""},

@@ -121,6 +121,18 @@ TEST_F(RaceLists, ClockListReadsTheWeeksClocksUnderTheClub)
     }
 }
 
+// A clock list with nothing in it says why in its one line: a week without races, or a week whose
+// clocks were not entered.
+TEST_F(RaceLists, AnEmptyClockListSaysWhy)
+{
+    for (const auto& [week, why] : {std::pair{"22", "der er ingen kapflyvninger i uge 22"},
+                                    {"20", "der er ikke indtastet uroplysninger for noget slag i uge 20"}}) {
+        SCOPED_TRACE(week);
+        EXPECT_EQ(pv::test::nothingToPrintTold(printRequest("Urliste", QString::fromUtf8(week)), fx.db),
+                  pv::test::nothingOn("Urliste", QString::fromUtf8(why)));
+    }
+}
+
 TEST_F(RaceLists, ReportAndCheckListsOfTheWeek)
 {
     const auto& indb = print(printRequest("Indberetningsliste", "20"));

@@ -7,6 +7,7 @@
 #include "tests/support/desktop_keys.h"
 #include "tests/support/waits.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -246,6 +247,48 @@ TEST_F(Keyboard, CtrlPgDnAndCtrlPgUpChangeTheTabThroughItsChecks)
     EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
     EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// A tab reached by Ctrl+PgDn or Ctrl+PgUp takes the keyboard where its own opening puts it,
+// whatever had it before: from "Luk" too, the loft box of the race's entries has it with its text
+// selected, so a loft number typed goes there and no Enter closes the race. The same in the stakes
+// window. Each tab key comes through the X server.
+TEST_F(Keyboard, ATabKeyTakesTheKeyboardIntoTheTabFromLuk)
+{
+    start();
+    club();
+    press(Qt::Key_K, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QPointer<QWidget> race = activeChild();
+    ASSERT_NE(race, nullptr);
+    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    for (int presses = 0; presses < 40 && focusedName() != QStringLiteral("Command1"); ++presses)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focusedName(), QStringLiteral("Command1"));
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("DBCombo1"));
+    auto* loftBox = person::find<QComboBox>(race, QStringLiteral("DBCombo1"));
+    ASSERT_FALSE(loftBox->currentText().isEmpty());
+    EXPECT_EQ(loftBox->lineEdit()->selectedText(), loftBox->currentText());
+    EXPECT_EQ(ui->texts(), QStringList());
+
+    // The stakes window from its "Luk", reached by Shift+Tab, to the prize templates and back.
+    press(Qt::Key_I, Qt::ControlModifier);
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_NE(stakes, nullptr);
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    for (int presses = 0; presses < 40 && focusedName() != QStringLiteral("Command1"); ++presses)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focusedName(), QStringLiteral("Command1"));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    EXPECT_EQ(person::find<QTabWidget>(stakes, QStringLiteral("tabs"))->currentIndex(), 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("DBGrid2"));
     EXPECT_EQ(ui->texts(), QStringList());
 }
 

@@ -491,9 +491,10 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
 INSTANTIATE_TEST_SUITE_P(Where, TypingOnAWriteProtectedFile, ::testing::Range(0, int(std::size(kTypings))),
                          [](const auto& info) { return std::string(kTypings[info.param].name); });
 
-// A damaged page among the pigeons: each loft-window tab that reads them opens on a click, on what
-// could be read, and says once why its rows are missing; entered again, it says nothing more.
-TEST_F(ClubFileThatCannotBeWritten, ATabWhosePigeonsCannotBeReadOpensAndSaysWhy)
+// A damaged page among the pigeons: the loft window says it once, naming the table that cannot be
+// read and that the window's lists of it stay empty; each tab that reads the pigeons opens on a
+// click, on what could be read, and adds no box, entered once or again.
+TEST_F(ClubFileThatCannotBeWritten, DamageIsToldOnceForTheWindowNamingWhatStaysEmpty)
 {
     club();
     start();
@@ -512,31 +513,27 @@ TEST_F(ClubFileThatCannotBeWritten, ATabWhosePigeonsCannotBeReadOpensAndSaysWhy)
     start();
     ASSERT_EQ(ui->texts(), QStringList{reason(FileState::Damaged, data)});
     ui->clear();
-    ui->setNextAnswer(Answer::Ok); // the window's own reads may meet the damage as it opens
+    ui->setNextAnswer(Answer::Ok); // the one box: as the window opens, or at the first tab that meets the damage
     QPointer<QWidget> loft = edited('s');
     ASSERT_FALSE(loft.isNull());
-    QApplication::processEvents();
-    ASSERT_LE(ui->texts().size(), 1);
-    ui->clear();
     for (int round = 0; round < 2; ++round) {
         for (const char* tab : {"Duebestand", "Vaccination", "Fremmede duer"}) {
             SCOPED_TRACE(std::string(tab) + (round ? " again" : ""));
-            if (round == 0)
-                ui->setNextAnswer(Answer::Ok);
             person::showTab(loft, QString::fromUtf8(tab));
             if (HasFatalFailure())
                 return;
-            if (round == 0) {
-                ASSERT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs)) << "no word";
-                ASSERT_EQ(ui->texts().size(), 1);
-                EXPECT_TRUE(ui->texts().first().endsWith(reason(FileState::Damaged, data))) << ui->texts().first().toStdString();
-            } else {
-                QApplication::processEvents();
-                EXPECT_EQ(ui->texts(), QStringList());
-            }
-            ui->clear();
+            QApplication::processEvents();
         }
     }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui->texts().isEmpty(); }, kEventWaitMs)) << "no word";
+    QApplication::processEvents();
+    ASSERT_EQ(ui->texts().size(), 1) << ui->texts().join(QStringLiteral("\n---\n")).toStdString();
+    const QString told = ui->texts().first();
+    EXPECT_TRUE(told.contains(QString::fromUtf8(
+        "\r\n\r\nTabellen Duebestand kan ikke læses, og vinduets lister over dens rækker forbliver tomme.\r\n\r\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(reason(FileState::Damaged, data))) << told.toStdString();
+    ui->clear();
     person::leave(appl.get(), loft, WayOut::CtrlF4);
     EXPECT_TRUE(loft.isNull());
     EXPECT_EQ(ui->texts(), QStringList());
