@@ -399,6 +399,7 @@ TEST_P(EndRefused, ClosesNoWindow)
     for (const QPointer<QWidget>& w : windows)
         if (w)
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    ASSERT_FALSE(stakes.isNull() || (postnr && loft.isNull())) << "no window closed";
     EXPECT_TRUE(mark->isChecked()) << "the DM mark stays";
     if (postnr)
         EXPECT_EQ(postnr->text(), QStringLiteral("7100"));
