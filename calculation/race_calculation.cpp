@@ -81,7 +81,8 @@ std::vector<PrizeLine> prizeLines(dao::Database& db, const QString& sql, std::in
     return lines;
 }
 
-// Whether a yes/no value is set; an empty one is not "off", as the original tested it.
+// Whether a yes/no value is not off: only a stored False is off; an empty or Null one (a row
+// stored without the value) counts as set.
 bool notOff(const Variant& v)
 {
     return v.isNull() || v.isEmpty() || detail::isTrue(v);

@@ -45,8 +45,8 @@ QString uncomputableRaceError(dao::Database& db, const Variant& recordCounter);
 // characters): "Kapflyvningen i uge 20 med farvekode 88 kan ikke beregnes."
 QString raceRefusalHeading(const Variant& uge, const Variant& farvekode);
 
-// The original call: true when the result is up to date; false after an error, whose text is
-// left in error.
+// calculateRace for callers that only ask whether it went: true when the result is up to date;
+// false after an error, whose text is left in error.
 bool BeregnKapflyvning(dao::Database& db, const Variant& recordCounter, QString* error = nullptr);
 
 } // namespace pv::calc

@@ -14,8 +14,9 @@ QString refusalText(Refusal refusal); // "Vælg udlæsning.", "Angiv uge.", "Ind
 // The folder "Mail" in the program folder, made when a mail medium is chosen.
 void makeMailFolder(const QString& appPath);
 
-// The week box text as a week number for the database; a text that is no whole number is the
-// database's syntax error, as the original's pasted condition was.
+// The week box text as a week number for the database; a text that is no whole number raises the
+// database's syntax error naming the condition "Kapflyvninger.Uge = " and the text, the message
+// the export shows for it.
 int weekNumber(const QString& weekText);
 
 // True when a race of the week with LMU 'O' has at least one entry. Throws on an unusable week.

@@ -175,7 +175,7 @@ LoftText splitLoftText(const QString& text)
 {
     const qsizetype at = text.indexOf(QStringLiteral(" - "));
     if (at < 0)
-        return {QString(), text.mid(2)}; // as the original's Right() cut a text without the separator
+        return {QString(), text.mid(2)}; // no separator: the name is all but the first two characters
     return {text.left(at), text.mid(at + 3)};
 }
 

@@ -34,7 +34,8 @@ Booking askOkCancel(const QString& text, const QString& title, Icon icon = Icon:
     return msgBox(text, Buttons::OkCancel, icon, title) == Answer::Ok ? Booking::Skipped : Booking::Stop;
 }
 
-// A day count or month that is not a number counts as 0, as the original's Val did.
+// A day count or month that is not a number counts as 0: the date then lies before its month, and
+// a garbled control date in a clock's line meets the week check and its message.
 int numberOrZero(const QString& text)
 {
     bool ok = false;

@@ -13,6 +13,7 @@
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -129,7 +130,7 @@ void MesterskaberDialog::savePendingEdits()
     const ChampionshipEdits edits = shownEdits();
     // Where nothing can be stored an unchanged row needs no write, and no refusal is told for it:
     // the first edit tells it.
-    if (edits == loaded_ && session().Db.nothingCanBeStored())
+    if (edits == loaded_ && forms::nothingCanBeStoredFrom(general_))
         return;
     saveChampionship(session().Db, static_cast<int>(key_), edits);
     races_->enableForType(edits.type);

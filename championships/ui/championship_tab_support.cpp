@@ -12,9 +12,6 @@ namespace pv::champs {
 void checkNumbers(QLineEdit* box, const char* table, const QString& field)
 {
     forms::SetNumberCheck(box, [table, field]() -> std::optional<dao::FieldType> {
-        // Nothing typed is stored in a file that cannot be written; its close says so once.
-        if (session().Db.nothingCanBeStored())
-            return std::nullopt;
         try {
             return session().Db.tableDef(QString::fromUtf8(table)).field(field).type();
         } catch (const RuntimeError&) {

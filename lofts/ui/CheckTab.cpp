@@ -59,7 +59,7 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
 
     grid_ = new forms::DataGrid(this);
     grid_->setObjectName(vacc ? QStringLiteral("dbgVac") : QStringLiteral("dbgEjer"));
-    // Widths in pixels of the twips the original gave.
+    // Column widths in pixels, the layout's twips at 15 to the pixel.
     if (vacc) {
         grid_->setColumns({editableColumn("Ringnummer", "Ring nummer", 146), editableColumn("Køn", "Køn", 58),
                            editableColumn("Dato", "VaccDato1", 93), editableColumn("Kontrollant", "VaccKontrollant1", 164),

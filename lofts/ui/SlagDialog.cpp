@@ -13,6 +13,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
@@ -469,11 +470,7 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
 {
     if (plan.kind == LoftChangePlan::Kind::Unchanged)
         return std::nullopt;
-    changing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{changing_};
+    const forms::FlagGuard changing(changing_, this);
     if (plan.kind == LoftChangePlan::Kind::Refused)
         return Message{plan.message, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     try {

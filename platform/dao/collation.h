@@ -6,8 +6,9 @@ struct sqlite3;
 
 namespace pv::dao {
 
-// Text order of the club database: without regard to case, Danish letters after z (æ, ø, å), as
-// the original engine compared text in =, <, ORDER BY, GROUP BY and unique indexes.
+// Text order of the club database: without regard to case, Danish letters after z (æ, ø, å). It
+// holds in =, <, ORDER BY, GROUP BY and unique indexes alike, so a stored club file's unique keys
+// and sorted lists keep the matches and the order they were made with.
 int jetCompare(QStringView a, QStringView b);
 
 // Name of the SQLite collation that applies jetCompare to UTF-8 text.

@@ -10,7 +10,7 @@
 
 namespace pv::dao {
 
-// Field data types, numbered as the original engine numbered them.
+// Field data types, with the numbers a club file's metadata (MSysFields.Type) stores.
 enum class FieldType : int {
     Boolean = 1,
     Byte = 2,

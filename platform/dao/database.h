@@ -19,7 +19,7 @@ class DatabaseImpl;
 struct OpenOptions {
     bool exclusive = false;
     bool readOnly = false;
-    // The connect string as the original took it: "" or ";PWD=secret".
+    // The connect string: "" or ";PWD=secret" for a file with a password.
     QString connect;
     // Opened read-only because the file failed its soundness check (Database::fileState).
     bool damaged = false;
@@ -60,7 +60,8 @@ public:
     QString name() const; // the path of the file as opened
     void close();
 
-    // Transactions (nestable, as the original allowed).
+    // Transactions. They nest: a routine's own transaction may run inside its caller's, whose
+    // rollback undoes both.
     void beginTrans();
     void commitTrans();
     void rollback();

@@ -41,7 +41,9 @@ struct TranslatedStatement {
     QString sql;                // the SQLite text, with numbered placeholders ?1, ?2, ...
     QStringList parameterNames; // the parameter bound to ?n is parameterNames[n-1]: a name, or "1",
                                 // "2", ... for the positional ? of the Jet text
-    QStringList columnNames;    // result columns as the original engine named them (SELECT only)
+    QStringList columnNames;    // result column names (SELECT only): the alias, else the field, as
+                                // "Table.Field" when two sources give one name; Expr1000, ... for
+                                // an unnamed expression
     QString intoTable;          // the target of SELECT ... INTO
     QList<int> columnTypes;     // DAO type number of each result column, 0 when not known
     bool cacheable = true;      // false when the text depends on the data (crosstab headings)

@@ -101,7 +101,7 @@ struct QueryDefData {
     long long recordsAffected = 0;
 };
 
-// The size of a field of each fixed-size type, as the original reported it.
+// The size in bytes that a field of each fixed-size type reports (Boolean 1, Long 4, Date 8, ...).
 int fixedSizeOf(FieldType type);
 // The SQLite column declaration of a field (type, collation, default, counter key).
 QString columnDeclaration(const FieldData& field);

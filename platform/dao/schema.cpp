@@ -1,5 +1,6 @@
 // Table, field, index and query definitions: kept as SQLite tables, indexes and triggers, with the
-// original engine's types, sizes, rules and query texts in metadata tables of the same file.
+// field types, sizes, rules and query texts the program defines them by in metadata tables of the
+// same file.
 
 #include "platform/dao/engine_p.h"
 
@@ -501,7 +502,8 @@ void DatabaseImpl::appendField(TableDefData& t, const std::shared_ptr<FieldData>
         throw DaoError::of(jet::FieldDefinedTwice, {f->name});
     if (f->name.trimmed().isEmpty())
         throw DaoError::of(jet::SyntaxError, {f->name});
-    // Validate the rule and default now, as the original did on append.
+    // Validate the rule and default now: a faulty one is refused when the field is appended, not
+    // at the first write to the table.
     ruleToSql(f->validationRule, *f, QStringLiteral("NEW"));
     const QString def = defaultToSql(f->defaultValue);
     if (!t.appended) {
@@ -519,7 +521,8 @@ void DatabaseImpl::appendField(TableDefData& t, const std::shared_ptr<FieldData>
         } else {
             exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(t.name), columnDeclaration(*f)));
             if (!def.isEmpty()) {
-                // The default is for new rows; the rows there hold Null, as in the original.
+                // The default is for new rows; the rows already there hold Null, where ADD COLUMN
+                // would give them the default.
                 exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteId(t.name + QStringLiteral("$jet_update")));
                 exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(quoteId(t.name), quoteId(f->name)));
             }

@@ -33,7 +33,7 @@ public:
     bool isAutoIncrement() const { return (attributes() & dbAutoIncrField) != 0; }
     int ordinalPosition() const;
 
-    // The default as the original engine kept it: an expression text such as "0", "\"\"",
+    // The default as the file's metadata keeps it: an expression text such as "0", "\"\"",
     // "True", "=Date()"; empty for none.
     QString defaultValue() const;
     void setDefaultValue(const QString& expression);

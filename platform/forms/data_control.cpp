@@ -2,8 +2,10 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 
 #include <QCheckBox>
@@ -15,14 +17,6 @@
 #include <exception>
 
 namespace pv::forms {
-
-namespace {
-// Clears a re-entry flag on every way out.
-struct FlagReset {
-    bool& flag;
-    ~FlagReset() { flag = false; }
-};
-} // namespace
 
 BoundControl::~BoundControl() = default;
 
@@ -44,7 +38,7 @@ void FieldBinding::edited()
 {
     changed_ = true;
     if (!control_.readOnly() && control_.hasRecordset())
-        tellNothingCanBeStored(widget_, control_.recordset().database());
+        tellNothingCanBeStored(widget_, control_.database());
 }
 
 void FieldBinding::writeInto(dao::Recordset& recordset)
@@ -299,8 +293,7 @@ void DataControl::writePending(BoundControl* only)
         }
         return;
     }
-    writing_ = true;
-    FlagReset reset{writing_};
+    const FlagGuard writing(writing_, this);
 
     for (BoundControl* c : pending) {
         if (!c->beforeRowWrite())
@@ -483,8 +476,7 @@ int DataControl::fetchMore(int count)
 {
     if (!canFetchMore() || recordset_.editing() || count <= 0 || fetching_)
         return 0;
-    fetching_ = true;
-    FlagReset reset{fetching_};
+    const FlagGuard fetching(fetching_, this);
     const bool hadCurrent = hasCurrentRow();
     const bool wasEof = recordset_.eof();
     const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;
@@ -551,8 +543,7 @@ FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
     // A text its number field cannot take is refused as the box is left, not first when the row
     // is written, where the message could not say which box it was.
     SetNumberCheck(box, [control = QPointer<DataControl>(this), field]() -> std::optional<dao::FieldType> {
-        // Nothing typed is stored in a file that cannot be written; its close says so once.
-        if (!control || !control->hasRecordset() || control->recordset().database().nothingCanBeStored())
+        if (!control || !control->hasRecordset())
             return std::nullopt;
         const int index = control->fieldIndex(field);
         if (index < 0)
@@ -630,6 +621,13 @@ void DiscardDataControls(QWidget* window)
 {
     for (DataControl* control : window->findChildren<DataControl*>())
         control->discard();
+}
+
+void storesThrough(QWidget* box, const DataControl* control)
+{
+    storesInto(box, [control = QPointer<const DataControl>(control)]() -> const dao::Database* {
+        return control ? &control->database() : nullptr;
+    });
 }
 
 } // namespace pv::forms

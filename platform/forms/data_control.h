@@ -230,6 +230,11 @@ private:
     bool fetching_ = false;
 };
 
+// `box` is stored through `control`: its row, or the code writing it (a box shown apart from the
+// field it is written to). Its file is the control's (stored_into.h). A box bound to a field of a
+// data control (DataControl::bind) is so already.
+void storesThrough(QWidget* box, const DataControl* control);
+
 // Points every data control of `window` (its children, in their order) at `database` and
 // refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows
 // (a read that met a damaged file is told, once in the window).

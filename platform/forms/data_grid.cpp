@@ -489,7 +489,7 @@ bool DataGrid::beginEditWith(const QString* replacement)
     if (!model_->cellEditable(index.row(), index.column())) {
         // A cell that cannot be stored only for its file: the person hears why at the first key.
         if (onFileThatCannotBeWritten() && model_->cellEditableInAWritableFile(index.row(), index.column()))
-            tellNothingCanBeStored(this, source_->recordset().database());
+            tellNothingCanBeStored(this, source_->database());
         return false;
     }
     if (isAddRow(index.row()) && !adding_ && !startAdding())
@@ -605,7 +605,7 @@ void DataGrid::holdRefusedRow()
 
 bool DataGrid::onFileThatCannotBeWritten() const
 {
-    return source_ && source_->hasRecordset() && source_->recordset().database().nothingCanBeStored();
+    return source_ && source_->hasRecordset() && source_->database().nothingCanBeStored();
 }
 
 bool DataGrid::deleteRow()

@@ -21,8 +21,7 @@ namespace pv::forms {
 // Messages that a control shows itself (the grid's report of a data error) go through the
 // interaction service (platform/interaction), never through a QMessageBox of its own.
 
-// The operation a data control is about to carry out, numbered as the original runtime's
-// Validate actions.
+// The operation a data control is about to carry out.
 enum class DataAction {
     Cancel = 0, // set by a handler: the operation does not take place
     MoveFirst = 1,

@@ -61,22 +61,27 @@ public:
             return false;
         if (inItemView(w))
             return false;
-        if (auto* box = qobject_cast<QLineEdit*>(w)) {
-            if (!box->isReadOnly())
-                box->selectAll();
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (combo->isEditable() && combo->lineEdit())
-                combo->lineEdit()->selectAll();
-        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
-            if (!spin->isReadOnly())
-                spin->selectAll();
-        }
+        selectWholeText(w);
         return false;
     }
 
 };
 
 } // namespace
+
+void selectWholeText(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        if (!edit->isReadOnly())
+            edit->selectAll();
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        if (combo->isEditable() && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) {
+        if (!spin->isReadOnly())
+            spin->selectAll();
+    }
+}
 
 void installFocusSelection()
 {

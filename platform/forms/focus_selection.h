@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace pv::forms {
 
 // A box that a window gives the focus itself (a tab page opening, a refused entry kept for
@@ -8,5 +10,11 @@ namespace pv::forms {
 // window that gets the activation back keeps the selection it had. Cell editors of grids are left
 // to their grid. Installed once, for the whole application.
 void installFocusSelection();
+
+// Selects the whole text of `box` (a line edit, an editable combo box's, a spin box), so that the
+// next key replaces it; a read-only box, and any other control, is left as it is. The one way a
+// box is selected as the program gives it the keyboard: the rule above, and a refused box held
+// for correction (holdRefusedBox).
+void selectWholeText(QWidget* box);
 
 } // namespace pv::forms

@@ -1,15 +1,14 @@
 #include "platform/forms/leave_check.h"
 
 #include "platform/dao/recordset.h"
-#include "platform/forms/data_control.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/focus_selection.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/value/errors.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -32,7 +31,6 @@ bool within(const QWidget* widget, const QWidget* container)
 
 void refusedClick(QWidget* control);
 bool isWayOutOf(const QWidget* control, const QWidget* form);
-const DataControl* storedThroughOf(const QObject* box);
 
 // What a check decided. `boxGone`: the events the check let run destroyed the box (its window
 // closed and deleted), and with it this check: nothing of either may be read any more.
@@ -68,24 +66,14 @@ public:
 
 private:
     // The window the box is part of: its child window in the main window's frame, or its own.
-    QWidget* form() const
-    {
-        QWidget* w = box_;
-        while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            w = w->parentWidget();
-        return w;
-    }
+    QWidget* form() const { return formOf(box_); }
 
     // The window closes without its boxes' checks: its close buttons are free passages.
     bool closesFreely() const { return !freePassage_.isEmpty(); }
 
-    // Nothing typed here can be stored: the data control the box is stored through has its file
-    // open read-only. A box stored through none stores nothing in the club file.
-    bool cannotBeStored() const
-    {
-        const DataControl* control = storedThroughOf(key_);
-        return control && control->database().nothingCanBeStored();
-    }
+    // Nothing typed here can be stored: the file the box stores in is open read-only. A box stored
+    // in none stores nothing in the club file.
+    bool cannotBeStored() const { return nothingCanBeStoredFrom(key_); }
 
     Decision focusLeft(Qt::FocusReason reason)
     {
@@ -175,7 +163,6 @@ private:
 // that a box destroyed late finds it still there.
 struct Checks {
     QHash<const QObject*, QList<BoxCheck*>> byBox;
-    QHash<const QObject*, QPointer<const DataControl>> storedThrough; // by box
     QList<QPointer<QWidget>> waysOut;
     QPointer<QWidget> clicked;
     bool pressDropped = false;
@@ -207,11 +194,6 @@ bool isWayOutOf(const QWidget* control, const QWidget* form)
             return true;
     }
     return false;
-}
-
-const DataControl* storedThroughOf(const QObject* box)
-{
-    return checks().storedThrough.value(box);
 }
 
 void refusedClick(QWidget* control)
@@ -376,24 +358,7 @@ void holdRefusedBox(QWidget* box)
         return;
     box->setFocus(Qt::OtherFocusReason);
     // A box that never lost the focus hears no focus-in that would select it.
-    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-        edit->selectAll();
-    } else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit()) {
-        combo->lineEdit()->selectAll();
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) {
-        spin->selectAll();
-    }
-}
-
-void storesThrough(QWidget* box, const DataControl* control)
-{
-    if (!box)
-        return;
-    if (!checks().storedThrough.contains(box))
-        QObject::connect(box, &QObject::destroyed, [key = static_cast<const QObject*>(box)] {
-            checks().storedThrough.remove(key);
-        });
-    checks().storedThrough.insert(box, control);
+    selectWholeText(box);
 }
 
 void SetWayOut(QWidget* button)
@@ -418,6 +383,9 @@ void SetLeaveCheck(QWidget* box, LeaveCheck check, const QList<QWidget*>& freePa
 void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType)
 {
     SetLeaveCheck(box, [box, fieldType = std::move(fieldType)]() -> std::optional<Message> {
+        // Nothing typed is stored in a file that cannot be written; its close says so once.
+        if (nothingCanBeStoredFrom(box))
+            return std::nullopt;
         const std::optional<dao::FieldType> type = fieldType();
         // Blanks are the box's own blank rules' (or stored as none).
         if (!type || box->text().trimmed().isEmpty())

@@ -13,8 +13,6 @@ class QWidget;
 
 namespace pv::forms {
 
-class DataControl;
-
 // A check that runs when the focus leaves a box for another control of the same window. It may
 // tidy the box's text; it returns the message that refuses the leave, or nothing to let the focus
 // go.
@@ -51,17 +49,12 @@ bool isToldRefusal(const Message& refusal);
 // joining it, whether the focus had left it (Tab, a click) or never did (a close by the keys).
 void holdRefusedBox(QWidget* box);
 
-// Where the box's text cannot be stored (the data control it is stored through has its file open
-// read-only: write-protected or damaged, dao::Database::nothingCanBeStored), a refusal guards
-// nothing stored: it still holds the focus within its window (whose buttons may act on the box),
-// but a move to another window is told and let go, and a close runs no check (the frame's close
-// box, the keys, the program's end, the window's ways out), so a box that could never be stored
-// keeps no one. A box stored through nothing (a print's, a search's) keeps its checks.
-
-// `box` is stored through `control`: its row, or the code writing it (a box shown apart from the
-// field it is written to). A box bound to a field of a data control (DataControl::bind) is so
-// already.
-void storesThrough(QWidget* box, const DataControl* control);
+// Where the box's text cannot be stored (the file it stores in, stored_into.h, is open read-only:
+// write-protected or damaged, dao::Database::nothingCanBeStored), a refusal guards nothing
+// stored: it still holds the focus within its window (whose buttons may act on the box), but a
+// move to another window is told and let go, and a close runs no check (the frame's close box,
+// the keys, the program's end, the window's ways out), so a box that could never be stored keeps
+// no one. A box stored in nothing (a print's, a search's) keeps its checks.
 
 // `button` closes its window ("Luk"): where the window's boxes cannot be stored, leaving one for it
 // runs no check.
@@ -70,7 +63,8 @@ void SetWayOut(QWidget* button);
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
 // the field cannot take ("abc", a number beyond its range) is refused as the box is left, with
 // the message its write would give ("Fejl ved konvertering af datatype.", titled "Fejl"), so the
-// person learns which box is wrong; a blank text (empty or spaces) passes. `fieldType` gives the
+// person learns which box is wrong; a blank text (empty or spaces) passes, and so does any text
+// where nothing can be stored (its close says so once). `fieldType` gives the
 // type when the check runs (none: nothing to check); dates and texts have checks of their own.
 void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>()> fieldType);
 

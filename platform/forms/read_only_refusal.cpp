@@ -3,13 +3,14 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/stored_into.h"
+#include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QVariant>
 #include <QTimer>
 #include <QWidget>
@@ -22,14 +23,6 @@ namespace {
 // What a form has told, kept on the form itself (and gone with it).
 constexpr char kRefusalTold[] = "pv_readOnlyRefusalTold";
 constexpr char kDamageTold[] = "pv_damagedReadTold";
-
-// The form `w` belongs to: a top-level window or a child window of the main window's area.
-QWidget* formOf(QWidget* w)
-{
-    while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        w = w->parentWidget();
-    return w;
-}
 
 // Whether the form of `window` told the refusal `told` before; marks it as told now.
 bool toldBefore(QWidget* window, const char* told)
@@ -63,7 +56,11 @@ bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
 
 void tellAtFirstEdit(QWidget* box, const dao::Database& db)
 {
-    const auto tell = [box, &db] { tellNothingCanBeStored(box, db); };
+    storesInto(box, db);
+    const auto tell = [box] {
+        if (const dao::Database* file = fileStoredInto(box))
+            tellNothingCanBeStored(box, *file);
+    };
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         QObject::connect(edit, &QLineEdit::textEdited, box, tell);
     } else if (auto* check = qobject_cast<QCheckBox*>(box)) {
@@ -77,6 +74,7 @@ void tellAtFirstEdit(QWidget* box, const dao::Database& db)
 
 void tellAtFirstEditWithin(QWidget* part, const dao::Database& db)
 {
+    storesInto(part, db); // the page as a whole, for its window's save
     for (QWidget* box : part->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(box) && qobject_cast<QComboBox*>(box->parentWidget()))
             continue; // told through its list

@@ -27,11 +27,14 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 bool tellNothingCanBeStored(QWidget* window, const dao::Database& db);
 
 // `box` is bound to no data control, but what is typed, ticked or picked in it its window stores
-// in `db` (at once, as it is left or as the window closes): its first edit tells as a bound box's
-// does (tellNothingCanBeStored). Only the person's edits tell, not what code shows in it.
+// in `db` (at once, as it is left or as the window closes): registers `db` as the file the box
+// stores in (stored_into.h, which its leave checks read too), and its first edit tells as a bound
+// box's does (tellNothingCanBeStored). Only the person's edits tell, not what code shows in it.
+// `db` outlives the box (the session's club file).
 void tellAtFirstEdit(QWidget* box, const dao::Database& db);
 // The same for every text box, check box and drop-down list within `part` (a page whose values
-// a save writes). Option buttons are left out: they choose what the page shows.
+// a save writes), and `part` itself is registered as storing in `db`. Option buttons are left
+// out: they choose what the page shows.
 void tellAtFirstEditWithin(QWidget* part, const dao::Database& db);
 
 // A read that met the damage of a club file opened read-only for it (dao::isDamagedRead): the

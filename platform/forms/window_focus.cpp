@@ -139,6 +139,14 @@ void installFirstFocus()
 
 } // namespace
 
+QWidget* formOf(QWidget* widget)
+{
+    QWidget* w = widget;
+    while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
 void setFirstControl(QWidget* window, QWidget* control)
 {
     installFirstFocus();

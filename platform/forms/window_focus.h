@@ -8,6 +8,10 @@ namespace pv::forms {
 
 // Where the keyboard goes in a window that opens or comes to the front.
 
+// The window `widget` is part of: its child window in the main window's frame, or its own
+// top-level window. nullptr for nullptr.
+QWidget* formOf(QWidget* widget);
+
 // Names `control` as the control `window` opens with. On the window's first activation, whenever
 // it arrives, the keyboard goes there instead of where the activation would put it (the window's
 // frame, its row of tabs, the first control of its tab chain); a control the window or the person

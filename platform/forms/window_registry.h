@@ -9,8 +9,7 @@ namespace pv::forms {
 
 // The program's loaded windows, by name (the window's objectName), in the order they were loaded.
 // A window is loaded from loadForm() until unloadForm() or its destruction, whether or not it is
-// visible: a dialog that closes by hiding stays loaded. This stands in for the original runtime's
-// collection of loaded forms.
+// visible: a dialog that closes by hiding stays loaded.
 
 // Adds `window` to the loaded windows (once; its objectName is its name).
 void loadForm(QWidget* window);

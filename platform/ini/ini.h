@@ -29,7 +29,8 @@ QString getString(const QString& file, const QString& section, const QString& ke
 int getInt(const QString& file, const QString& section, const QString& key, int defaultValue);
 
 // Stores `value` (line breaks in it become spaces, so the file keeps its shape). Returns false
-// when the file could not be written; the program's callers ignore that, as the original did.
+// when the file could not be written; the program's callers go on without it: a setting not kept
+// only means its default at the next start.
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 // The path at which `file` exists in any letter case, or `file` itself when it does not exist.

@@ -19,7 +19,7 @@ enum class Buttons { OkOnly, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, Ret
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
 
-// The button that closed a message box, numbered as the original runtime numbered them.
+// The button that closed a message box.
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct Message {

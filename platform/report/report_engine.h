@@ -31,7 +31,7 @@ public:
     virtual Document render() = 0;
 };
 
-// Opens reports; one per session (the original's report application object).
+// Opens reports; one per session.
 class ReportService {
 public:
     virtual ~ReportService();

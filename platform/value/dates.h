@@ -14,7 +14,7 @@ namespace pv {
 
 // Dates are days since 30-12-1899 with the time of day as the fraction. Before that day the
 // serial is negative and its fraction still counts the time forward from midnight: -1.25 is
-// 29-12-1899 06:00, as the original engine kept them. Valid from 1-1-100 to 31-12-9999.
+// 29-12-1899 06:00, as the club database stores them. Valid from 1-1-100 to 31-12-9999.
 inline constexpr double kMinDateSerial = -657434.0;
 inline constexpr double kMaxDateSerial = 2958465.99999;
 

@@ -6,8 +6,8 @@
 
 namespace pv {
 
-// A run-time error with the number the original runtime or database engine gave it, so callers
-// can react to the number (3022, 3265, ...) and show the error's own text.
+// A run-time error with its number (3022 a duplicate key, 3265 a name not found, ...), so callers
+// can react to the number and show the error's own text.
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int number, const QString& text)

@@ -55,7 +55,7 @@ inline Variant IIf(const Variant& condition, const Variant& then, const Variant&
     return isTrue(condition) ? then : otherwise;
 }
 
-// Operators for code that reads like the original's expressions.
+// Operators on values, with Null and Empty carried as add(), subtract(), ... carry them.
 inline Variant operator+(const Variant& a, const Variant& b) { return add(a, b); }
 inline Variant operator-(const Variant& a, const Variant& b) { return subtract(a, b); }
 inline Variant operator*(const Variant& a, const Variant& b) { return multiply(a, b); }

@@ -6,8 +6,8 @@
 
 namespace pv {
 
-// The value type of the program: the states and sub-types of the original runtime, with Empty and
-// Null distinct from each other and from "" and 0.
+// The value type of the program: what a club file's fields and the program's variables hold, with
+// Empty and Null distinct from each other and from "" and 0.
 enum class VarType : std::uint8_t {
     Empty,
     Null,

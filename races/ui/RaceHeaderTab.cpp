@@ -4,6 +4,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -180,7 +181,8 @@ void RaceHeaderTab::connectBoxes()
                 moveOn(box);
         });
     }
-    // Unbound, but stored as they are left: told at once where nothing can be stored.
+    // Unbound, but written to the race's row by code as they are left: told at once where nothing
+    // can be stored.
     for (QWidget* box : std::initializer_list<QWidget*>{Slipdato, DBCombo2})
         forms::tellAtFirstEdit(box, session().Db);
     connect(Slipdato, &QLineEdit::textEdited, this, [this] { followTyping(Slipdato, dateTyping); });
@@ -188,9 +190,6 @@ void RaceHeaderTab::connectBoxes()
     // Leaving these boxes checks them; a refusal keeps the focus in the box.
     forms::SetLeaveCheck(Slipdato, [this] { return releaseDateLeft(); });
     forms::SetLeaveCheck(SlipTid, [this] { return releaseTimeLeft(); });
-    // The release and the station are written to the race's row by code.
-    for (QWidget* box : std::initializer_list<QWidget*>{Slipdato, SlipTid, DBCombo2})
-        forms::storesThrough(box, race_);
 }
 
 void RaceHeaderTab::storePrizeRules()
@@ -340,10 +339,10 @@ void RaceHeaderTab::raceKindEdited()
         moveOn(LMU);
 }
 
-std::optional<Message> RaceHeaderTab::heldAfterRefusedRelease()
+std::optional<Message> RaceHeaderTab::heldAfterRefusedRelease(const QWidget* box)
 {
     // Where nothing can be stored no retry would help: the box shows the stored release and is left.
-    if (session().Db.nothingCanBeStored())
+    if (forms::nothingCanBeStoredFrom(box))
         return std::nullopt;
     return forms::toldRefusal();
 }
@@ -359,7 +358,7 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
         // date could ever be stored.
         Slipdato->setText(old);
         takeRelease();
-        return heldAfterRefusedRelease();
+        return heldAfterRefusedRelease(Slipdato);
     }
     takeRelease();
     return std::nullopt;
@@ -376,7 +375,7 @@ std::optional<Message> RaceHeaderTab::releaseTimeLeft()
     if (leave.changed && !dialog_.GemNySlipTid()) {
         SlipTid->setText(OldSlipTid);
         takeRelease();
-        return heldAfterRefusedRelease();
+        return heldAfterRefusedRelease(SlipTid);
     }
     takeRelease();
     return std::nullopt;

@@ -91,7 +91,7 @@ private:
     void storePrizeRules();
     void raceKindEdited();
     // A release GemNySlipTid refused: the box keeps the keyboard where a retry could store it.
-    std::optional<Message> heldAfterRefusedRelease();
+    std::optional<Message> heldAfterRefusedRelease(const QWidget* box);
     std::optional<Message> releaseDateLeft();
     std::optional<Message> releaseTimeLeft();
     void markChanged(QWidget* box);

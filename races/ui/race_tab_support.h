@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/forms/flag_guard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/variant.h"
 #include "races/race_tab_rules.h"
 #include "races/release.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -80,23 +80,7 @@ std::optional<Message> applyLeave(QLineEdit* box, const BoxLeave& leave);
 // Digits typed into a loft list of the clocks or loft-game tab find the loft of that number.
 void typeLoftNumber(QString& typed, forms::DataList* list, forms::KeyPressEvent& event);
 
-// Sets a flag for the lifetime of a handler: its re-entry guard. The handlers let pending events
-// run, which may close and delete their window: the flag is cleared only while `owner` (the
-// flag's window or a widget of it) still exists.
-class FlagGuard {
-public:
-    FlagGuard(bool& flag, const QObject* owner) : flag_(flag), owner_(owner) { flag_ = true; }
-    ~FlagGuard()
-    {
-        if (owner_)
-            flag_ = false;
-    }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    QPointer<const QObject> owner_;
-};
+// The handlers' re-entry guard.
+using forms::FlagGuard;
 
 } // namespace pv::races

@@ -3,6 +3,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/read_only_refusal.h"
 #include "tests/forms/platform_demo_dialog.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -340,6 +341,25 @@ TEST_F(LeaveCheckInChildWindows, AnotherFileThatCannotBeStoredLeavesTheRuleOfAWr
 
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(firstFrame->close());
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+}
+
+// A box the window's code writes registers its file once, where its first edit and its leave
+// checks both find it: the edit tells that nothing can be stored, and the box's refusal then holds
+// only within its window, as a bound box's does.
+TEST_F(LeaveCheckInChildWindows, ABoxTheCodeWritesRegistersItsFileForItsFirstEditAndItsLeave)
+{
+    const FileThatCannotBeStored file;
+    tellAtFirstEdit(checked, file.db); // in place of the fixture's data control, which has no file
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClicks(checked, "1");
+    EXPECT_EQ(ui.texts(), QStringList{file.db.writeRefusal().text()});
+    ui.clear();
+
+    ui.setNextAnswer(Answer::Ok);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(test::focusedName(), "other");
+    QApplication::processEvents();
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
 }
 

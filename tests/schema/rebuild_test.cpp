@@ -42,7 +42,7 @@ TEST_P(RebuildPassword, KeepsEveryRowOfEveryTableAndTheFilePassword)
 
     const TableRows after = folder.rows();
     expectSameRows(after, before);
-    // Counter keys and the tables the original left behind are among them.
+    // Counter keys, and the distance factors and fee marks of the copy list's end, are among them.
     EXPECT_EQ(firstValue(folder, "Kapflyvninger", "RecordCounter").numberValue(), 107);
     EXPECT_EQ(firstValue(folder, "Mesterskaber", "Recordcounter").numberValue(), 107);
     EXPECT_EQ(after["km_faktorer"].size(), 3);
