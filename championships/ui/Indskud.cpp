@@ -140,24 +140,33 @@ bool Indskud::saveSettingsShowingError()
     return true;
 }
 
-void Indskud::closeEvent(QCloseEvent* event)
+bool Indskud::passCloseChecks()
 {
-    event->ignore();
-    if (dm_->editing()) {
+    if (dm_->editing() && !dmLeftUnsaved_) {
         const Answer answer =
             msgBox(dmUnsavedQuestion(dm_->loftText()), Buttons::YesNoCancel, Icon::Critical, u("Gem"), 1);
         if (answer == Answer::Cancel)
-            return;
+            return false;
         if (answer == Answer::Yes) {
             dm_->gem();
             if (dm_->editing()) {
                 tabs_->setCurrentIndex(Dm);
-                return;
+                return false;
             }
+        } else {
+            dmLeftUnsaved_ = true; // asked once for this close
         }
     }
     // The rows shown are stored; a failure keeps the window open with its edits.
-    if (!stakes_->leaveSection() || !prizes_->saveRows() || !saveSettingsShowingError())
+    return stakes_->leaveSection() && prizes_->saveRows() && saveSettingsShowingError();
+}
+
+void Indskud::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    const bool passed = passCloseChecks();
+    dmLeftUnsaved_ = false;
+    if (!passed)
         return;
     event->accept();
     QWidget::closeEvent(event);

@@ -2,6 +2,7 @@
 
 #include "championships/stakes.h"
 #include "platform/interaction/interaction.h"
+#include "platform/forms/window_close_policy.h"
 #include "platform/shell/windows.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ class SupplementsTab;
 // kind so that showing it again brings it forward. Each tab is a class of its own; the window
 // loads the settings row into the tabs that show it, fills their blanks when it is activated, and
 // stores what is shown when it closes.
-class Indskud : public QWidget, public shell::ListWindow {
+class Indskud : public QWidget, public shell::ListWindow, public forms::CloseChecks {
     Q_OBJECT
 public:
     explicit Indskud(QWidget* parent = nullptr);
@@ -43,6 +44,9 @@ public:
     void refresh() override {}
     bool goToKey(shell::RecordKey) override { return false; }
     void bringToFront() override;
+    // The national-championship choice's question and the stores the close runs.
+    bool passCloseChecks() override;
+    void closeNotComing() override { dmLeftUnsaved_ = false; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +69,8 @@ private:
     DmChoiceTab* dm_ = nullptr;
     QPushButton* luk_ = nullptr;
     bool settingsFound_ = false;
+    // The close's question about the unsaved choice was answered "Nej" for a close to come.
+    bool dmLeftUnsaved_ = false;
 };
 
 // Shows the stakes window as a child of the main window.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "championships/championship_data.h"
+#include "platform/forms/window_close_policy.h"
 #include "platform/shell/windows.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class ChampionshipRacesTab;
 // close; races, lofts and pigeons are written at once. One window per championship. Each tab is a
 // class of its own holding its controls and handlers; the dialog loads and saves the row, changes
 // tabs, prints and closes.
-class MesterskaberDialog : public QWidget, public shell::RecordWindow {
+class MesterskaberDialog : public QWidget, public shell::RecordWindow, public forms::CloseChecks {
     Q_OBJECT
 public:
     enum Tab { General = 0, Counts = 1, Races = 2, Lofts = 3, Pigeons = 4 };
@@ -43,6 +44,8 @@ public:
     void savePendingEdits() override;
     void refresh() override;
     bool tryClose() override;
+    // The row written, as the close writes it.
+    bool passCloseChecks() override { return saveShowingError(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "core/window_kinds.h"
 #include "platform/files/files.h"
+#include "platform/forms/window_close_policy.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 #include <algorithm>
@@ -321,11 +323,10 @@ void Appl::load()
 
 namespace {
 
-// The order the program's end asks its child windows in: the record windows first, then the
-// other windows, the lists last, each from the one active last. The windows that refuse a close
-// (a race whose check fails, unsaved stakes) are asked before those that never do, so a refusal
-// finds the others as they were.
-QList<QMdiSubWindow*> inClosingOrder(QMdiArea* area)
+// The order the program's end asks and closes its child windows in: the record windows first,
+// then the other windows, the lists last, each from the one active last. Held as they may go:
+// a window's checks or close may delete another.
+QList<QPointer<QMdiSubWindow>> inClosingOrder(QMdiArea* area)
 {
     QList<QMdiSubWindow*> subs = area->subWindowList(QMdiArea::ActivationHistoryOrder);
     std::reverse(subs.begin(), subs.end());
@@ -337,20 +338,46 @@ QList<QMdiSubWindow*> inClosingOrder(QMdiArea* area)
     };
     std::stable_sort(subs.begin(), subs.end(),
                      [&rank](const QMdiSubWindow* a, const QMdiSubWindow* b) { return rank(a) < rank(b); });
-    return subs;
+    return {subs.begin(), subs.end()};
+}
+
+// Asks every shown child window what its close asks (its boxes' and rows' checks, its own),
+// closing none: true when all passed. A refusal leaves every window as it was; a window that
+// passed forgets an answer it was given for this end.
+bool everyWindowPassesItsClose(QMdiArea* area)
+{
+    QList<QPointer<QWidget>> passed;
+    for (const QPointer<QMdiSubWindow>& sub : inClosingOrder(area)) {
+        if (!sub || !sub->isVisible() || !sub->widget())
+            continue;
+        const QPointer<QWidget> window = sub->widget();
+        if (forms::checkBeforeClose(window)) {
+            passed << window;
+            continue;
+        }
+        for (const QPointer<QWidget>& w : passed)
+            if (auto* checks = dynamic_cast<forms::CloseChecks*>(w.data()))
+                checks->closeNotComing();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 void Appl::closeEvent(QCloseEvent* event)
 {
-    // Every child may refuse: the program then goes on, and no window after the refusing one is
-    // asked or closed. A record window may show its list again as it closes; that list is closed
-    // in the next round.
+    // Every child may refuse, and is asked before any closes: the program then goes on, no window
+    // closed or changed. A record window may show its list again as it closes; that list is
+    // closed in the next round.
+    if (!everyWindowPassesItsClose(mdiArea())) {
+        event->ignore();
+        return;
+    }
     for (int round = 0; round < 3; ++round) {
         bool closedOne = false;
-        for (QMdiSubWindow* sub : inClosingOrder(mdiArea())) {
-            if (!sub->isVisible())
+        for (const QPointer<QMdiSubWindow>& sub : inClosingOrder(mdiArea())) {
+            if (!sub || !sub->isVisible())
                 continue;
             if (!sub->close()) {
                 event->ignore();

@@ -2,6 +2,7 @@
 
 #include "lofts/loft_register.h"
 #include "lofts/ui/CheckTab.h"
+#include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
@@ -42,7 +43,7 @@ struct LoftDialogRequest {
 
 // The loft dialog: one window per opened loft, with the general tab, the pigeon tab, the
 // vaccination and foreign-pigeon tabs and the distances.
-class SlagDialog : public QWidget, public shell::RecordWindow {
+class SlagDialog : public QWidget, public shell::RecordWindow, public forms::CloseChecks {
     Q_OBJECT
 public:
     explicit SlagDialog(QWidget* parent = nullptr);
@@ -66,6 +67,8 @@ public:
     // Reads the loft's row and every tab already entered again.
     void refresh() override;
     bool tryClose() override;
+    // Every tab's edits and the loft's row written, as the close writes them.
+    bool passCloseChecks() override;
 
     // The club number as three digits, read when the window loads.
     const QString& clubNumber() const { return clubNumber3_; }

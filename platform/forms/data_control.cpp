@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace pv::forms {
@@ -118,10 +119,15 @@ int DataControl::editMode() const
 bool DataControl::anyPending() const
 {
     for (const BoundControl* c : bound_) {
-        if (c->dataChanged())
+        if (c->dataChanged() || c->holdsTyping())
             return true;
     }
     return false;
+}
+
+bool DataControl::anyTyping() const
+{
+    return std::any_of(bound_.begin(), bound_.end(), [](const BoundControl* c) { return c->holdsTyping(); });
 }
 
 void DataControl::resetRows()
@@ -163,6 +169,10 @@ void DataControl::afterMove()
 
 void DataControl::refresh()
 {
+    // A re-read (a window's activation among them) would store the row past the typing or drop
+    // it with the rows: the rows stay until the person stores or undoes it.
+    if (hasRecordset() && anyTyping())
+        return;
     if (hasRecordset() && (hasCurrentRow() || anyPending())) {
         if (!runValidate(DataAction::MoveFirst))
             return;
@@ -263,6 +273,13 @@ void DataControl::writePending(BoundControl* only)
 {
     if (writing_)
         return;
+    // The row is written with what is typed, through its check, never past it.
+    const QList<BoundControl*> typing = bound_;
+    for (BoundControl* c : typing) {
+        if ((!only || c == only) && bound_.contains(c) && c->holdsTyping() && !c->takeTyping())
+            throw dao::DaoError(kCancelledByBoundControl,
+                                QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+    }
     QList<BoundControl*> pending;
     bool adding = false;
     for (BoundControl* c : bound_) {
@@ -595,6 +612,14 @@ void CloseDataControls(QWidget* window)
 {
     for (DataControl* control : window->findChildren<DataControl*>())
         control->close(DataAction::Unload);
+}
+
+void StoreDataControls(QWidget* window)
+{
+    for (DataControl* control : window->findChildren<DataControl*>()) {
+        if (control->hasCurrentRow() || control->editMode() != 0)
+            control->runValidate(DataAction::Unload);
+    }
 }
 
 void DiscardDataControls(QWidget* window)

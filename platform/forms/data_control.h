@@ -26,6 +26,12 @@ public:
     virtual bool dataChanged() const = 0;
     // True when the pending changes make a new row rather than change the current one.
     virtual bool adding() const { return false; }
+    // True while the control holds a value typed that its own check has not taken yet (a grid
+    // cell's open editor): no write of the row may pass it by, no re-read drop it.
+    virtual bool holdsTyping() const { return false; }
+    // Takes the typed value through its check into the pending changes; false when the check
+    // refused, the value staying where it was typed.
+    virtual bool takeTyping() { return true; }
     // Runs the control's own check before the row is written (a grid's BeforeUpdate); false
     // refuses the write.
     virtual bool beforeRowWrite() { return true; }
@@ -99,6 +105,8 @@ public:
     // Validates the current row (action MoveFirst), then opens the record source anew on the
     // first row and repositions. An empty record source leaves the control without a recordset.
     // Raises dao::DaoError when the source cannot be opened or a pending row cannot be written.
+    // While a bound control holds typing (holdsTyping) nothing is read, written or dropped: the
+    // rows stay as shown until the typing is stored through its check or undone.
     void refresh();
     // Validates (action Close, or Unload when the window goes) and closes the recordset; a
     // validate handler that cancels keeps it open.
@@ -115,9 +123,10 @@ public:
 
     // 0: no pending change; 1: the current row is being changed; 2: a new row is being added.
     int editMode() const;
-    // Writes the bound controls' pending changes into the current row without running validate.
-    // Raises dao::DaoError: the database's error, or kCancelledByBoundControl when a bound
-    // control (a grid's BeforeUpdate) refused.
+    // Writes the bound controls' pending changes into the current row without running validate;
+    // typing a control holds goes through its check first (takeTyping). Raises dao::DaoError: the
+    // database's error, or kCancelledByBoundControl when a bound control (a cell's check, a
+    // grid's BeforeUpdate) refused.
     void updateRecord();
     // The bound controls show the current row again; their pending changes are dropped.
     void updateControls();
@@ -196,6 +205,7 @@ private:
     FieldBinding* addBinding(QWidget* widget, const QString& field);
     void dropPending();
     bool anyPending() const;
+    bool anyTyping() const;
     QList<Variant> readCurrent() const;
     void resetRows();
     void afterMove();
@@ -234,6 +244,9 @@ void BindDataControls(QWidget* window, const dao::Database& database);
 // Unload (so pending edits are written) and closes its recordset. Raises the first control's
 // dao::DaoError when a pending row cannot be written; that control stays open.
 void CloseDataControls(QWidget* window);
+// Stores what closing the data controls of `window` stores, closing none: each validates with
+// action Unload and writes its pending row. Raises as CloseDataControls does.
+void StoreDataControls(QWidget* window);
 // Discards every data control of `window`: nothing pending is written, nothing validated.
 void DiscardDataControls(QWidget* window);
 

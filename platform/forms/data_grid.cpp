@@ -438,6 +438,11 @@ bool DataGrid::editActive() const
     return !editor_.isNull() && state() == QAbstractItemView::EditingState;
 }
 
+bool DataGrid::holdsTyping() const
+{
+    return editActive() && editorDirty_;
+}
+
 bool DataGrid::dataChanged() const
 {
     return adding_ || (model_ && model_->hasPending() && !model_->pending().isEmpty());
@@ -586,8 +591,16 @@ bool DataGrid::saveRowOnLeaving()
         cancelRowEdit();
         return true;
     }
-    setFocus();
+    holdRefusedRow();
     return false;
+}
+
+void DataGrid::holdRefusedRow()
+{
+    if (!editActive())
+        return setFocus();
+    const QScopedValueRollback<bool> back(takingFocusBack, true);
+    editor_->setFocus();
 }
 
 bool DataGrid::onFileThatCannotBeWritten() const
@@ -705,11 +718,8 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
         return true;
     }
     case QEvent::FocusOut:
-        // A window that closes drops the cell edit; only a focus moving on commits it.
-        if (!takingFocusBack && leavingGrid(static_cast<QFocusEvent*>(event)) && window()->isVisible()) {
-            commitCell();
-            emitLostFocus();
-        }
+        if (leavingGrid(static_cast<QFocusEvent*>(event)))
+            leftGrid();
         return false;
     default:
         return false;
@@ -833,7 +843,21 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    if (!editActive() && leavingGrid(event))
+    // The grid itself may hold the keyboard while its cell's editor stays open: leaving it then is
+    // a leave of that cell too.
+    if (leavingGrid(event))
+        leftGrid();
+}
+
+void DataGrid::leftGrid()
+{
+    if (!editActive()) {
+        emitLostFocus();
+        return;
+    }
+    // A window that closes drops the cell edit; only a focus moving on commits it. A refused cell
+    // has taken the keyboard back: the row's leave does not follow (its check would ask again).
+    if (!takingFocusBack && window()->isVisible() && commitCell())
         emitLostFocus();
 }
 

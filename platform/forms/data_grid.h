@@ -138,6 +138,9 @@ public:
     // focus back for the row to be mended, and false. On a file that cannot be written no mend
     // could store the row: after its one message it is dropped and the focus goes on.
     bool saveRowOnLeaving();
+    // The keyboard back to a row whose store was refused: into the open cell's editor when a cell
+    // is open (so that leaving it checks the cell again), else to the grid.
+    void holdRefusedRow();
     // Whether the grid's rows lie in a file that cannot be written (read-only or damaged).
     bool onFileThatCannotBeWritten() const;
     // The grid's delete of the current row; false when refused or failed.
@@ -146,6 +149,9 @@ public:
     // BoundControl
     bool dataChanged() const override;
     bool adding() const override { return adding_; }
+    // A cell's open editor holding typing; taken by committing the cell.
+    bool holdsTyping() const override;
+    bool takeTyping() override { return commitCell(); }
     bool beforeRowWrite() override;
     void writeInto(dao::Recordset& recordset) override;
     void afterRowWrite(bool added) override;
@@ -216,6 +222,9 @@ private:
     void fitColumns();
     // lostFocus, unless another grid's handler is taking the focus back.
     void emitLostFocus();
+    // The keyboard left the grid (from its cell's editor or the grid itself): the open cell is
+    // committed through its check, and when it was taken lostFocus tells the row's leave.
+    void leftGrid();
     bool leavingGrid(const QFocusEvent* event) const;
     void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
     // A press on a row's selector: the row becomes current, as by a click on one of its cells.

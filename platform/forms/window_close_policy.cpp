@@ -5,6 +5,8 @@
 #include "platform/forms/event_rules.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace pv::forms {
@@ -28,7 +30,7 @@ bool storePendingRows(QWidget* window)
             grid->cancelRowEdit();
             continue;
         }
-        grid->setFocus();
+        grid->holdRefusedRow();
         return false;
     }
     return true;
@@ -62,6 +64,26 @@ private:
 };
 
 } // namespace
+
+bool checkBeforeClose(QWidget* window)
+{
+    // The close's own rules see a close event as they see every close (the box's check, the
+    // pending rows); the window's own close handling never does: it is consumed before it.
+    struct OnlyTheRules : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Close; }
+    } onlyTheRules;
+    const QPointer<QWidget> still(window);
+    window->installEventFilter(&onlyTheRules);
+    QCloseEvent trial;
+    QCoreApplication::sendEvent(window, &trial);
+    if (!still)
+        return true;
+    window->removeEventFilter(&onlyTheRules);
+    if (!trial.isAccepted())
+        return false;
+    auto* own = dynamic_cast<CloseChecks*>(window);
+    return !own || own->passCloseChecks();
+}
 
 QWidget* windowClosingWithPendingRows()
 {

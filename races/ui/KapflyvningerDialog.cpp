@@ -393,15 +393,38 @@ bool KapflyvningerDialog::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool KapflyvningerDialog::entriesPassClose()
+{
+    if (!entries_->entriesChanged())
+        return true;
+    SSTab1->setCurrentIndex(TabEntries);
+    if (ChkSportsduer())
+        return true;
+    entries_->DBGrid1->setFocus();
+    return false;
+}
+
+bool KapflyvningerDialog::passCloseChecks()
+{
+    if (!entriesPassClose())
+        return false;
+    try {
+        forms::StoreDataControls(this);
+    } catch (const RuntimeError& e) {
+        // As at the close: a read-only file's edits go there; a race no longer stored lets it go.
+        if (forms::tellReadOnlyRefusal(this, e))
+            return true;
+        showError(e.text());
+        return raceGone();
+    }
+    return true;
+}
+
 void KapflyvningerDialog::closeEvent(QCloseEvent* event)
 {
-    if (entries_->entriesChanged()) {
-        SSTab1->setCurrentIndex(TabEntries);
-        if (!ChkSportsduer()) {
-            event->ignore();
-            entries_->DBGrid1->setFocus();
-            return;
-        }
+    if (!entriesPassClose()) {
+        event->ignore();
+        return;
     }
     try {
         forms::CloseDataControlsOrDiscard(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"
 #include "platform/value/variant.h"
@@ -35,7 +36,7 @@ class RacePrizesTab;
 // and ValgtFarvekode when it is made; the week switch (and the colour-code switch) move it to
 // another race. The dialog loads, activates, chooses tabs, binds the race row and closes; the
 // tabs hold their controls and handlers.
-class KapflyvningerDialog : public QWidget, public shell::RecordWindow {
+class KapflyvningerDialog : public QWidget, public shell::RecordWindow, public forms::CloseChecks {
     Q_OBJECT
 public:
     explicit KapflyvningerDialog(QWidget* parent = nullptr);
@@ -61,6 +62,8 @@ public:
     // Its callers touch the window no more, closed or not.
     void refresh() override { (void)InitKapflyvning(); }
     bool tryClose() override;
+    // The entries' sport-pigeon check and the race row's write, as the close runs them.
+    bool passCloseChecks() override;
 
     // What the tabs share: the race shown, its header and the operations across tabs.
     int raceKey() const { return CurrentRecord.toInt(); }
@@ -93,6 +96,8 @@ private:
     void chooseTab(int tab);
     void loadTab(int tab);
     void validateRace(forms::ValidateEvent* event);
+    // The entries' sport-pigeon check a close runs when they changed.
+    bool entriesPassClose();
     // Writes the race shown before the dialog moves to another race; the refusal when it cannot.
     std::optional<QString> saveRaceShown();
     std::optional<Message> weekLeft();

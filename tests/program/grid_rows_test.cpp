@@ -326,7 +326,7 @@ TEST_F(Arrivals, EnterDoesNothingMoreOnceTheEventsAfterItClosedTheWindow)
 // A person lets go of the mouse while the clock dialog is up: that release is lost to the window.
 enum class ClockWayOut { Luk, CloseBox, CtrlF4, CtrlW, Afslut };
 
-class ArrivalClockWayOut : public Arrivals, public ::testing::WithParamInterface<ClockWayOut> {
+class ClockAsked : public Arrivals {
 protected:
     // Cancels the clock dialog whenever it comes up, as a person does once it is on the screen;
     // a mouse button still held goes up while the dialog is there.
@@ -407,12 +407,14 @@ protected:
         return grid->model()->index(0, urNr).data().toString();
     }
 
-    static constexpr int urNr = 11;
+    static constexpr int doegn = 10, urNr = 11;
     QTimer answerer;
     QList<qsizetype> textsWhenAsked; // the messages told before each clock dialog
     QWidget* pressedOn = nullptr;
     QPoint pressedAt;
 };
+
+class ArrivalClockWayOut : public ClockAsked, public ::testing::WithParamInterface<ClockWayOut> {};
 
 TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
 {
@@ -500,6 +502,51 @@ TEST_F(Arrivals, TheFixtureUnloadsAWindowLeftWithARefusedClock)
     EXPECT_EQ(watch->shown, 0) << "the unloading asked for the clock";
     EXPECT_TRUE(window.isNull()) << "the race window is unloaded";
     EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+}
+
+// A row's day typed, then a clock without information: the clock dialog is cancelled and a close
+// refused. Clicking the race list leaves the refused cell, which asks for the clock again; the
+// window stays, the clock typed in its cell, and nothing of the row is stored.
+TEST_F(ClockAsked, LeavingTheWindowAfterARefusedCloseAsksForTheClockAgain)
+{
+    cancelEveryClockDialog();
+    person::clickCell(grid, 0, doegn);
+    person::typeKeys(QStringLiteral("2"));
+    ASSERT_EQ(grid->currentIndex().column(), urNr) << "on to Urnr.";
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0}));
+    ui->setNextAnswer(Answer::Ok);
+    leave(ClockWayOut::CtrlF4);
+    ASSERT_EQ(ui->texts().size(), 1) << "the close refused";
+    ui->clear();
+    textsWhenAsked.clear();
+
+    auto* races = person::find<QTableView>(list, QStringLiteral("DBGrid"));
+    int shown = 0;
+    while (races->isColumnHidden(shown))
+        ++shown;
+    person::clickCell(races, 0, shown);
+    settle();
+    person::bringToFront(grid);
+    EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the leave asked for the clock";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(clockShown(), QStringLiteral("02"));
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
+
+    // Esc in the cell drops the clock and then the day, as the refusal said; the window then
+    // closes freely.
+    textsWhenAsked.clear();
+    for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            person::click(editor);
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+    QPointer<QWidget> window = race;
+    leave(ClockWayOut::CtrlF4);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(textsWhenAsked, QList<qsizetype>());
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
 }
 
 } // namespace

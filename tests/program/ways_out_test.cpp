@@ -183,7 +183,7 @@ struct Refusal {
     const char* luk; // the window's close button, found from the window's focus
 };
 
-class RefusalThenWayOut : public WaysOut, public ::testing::WithParamInterface<std::tuple<int, WaysOut::Way>> {
+class RefusalsClub : public WaysOut {
 public:
     using WholeProgram::activeChild;
     using WholeProgram::appl;
@@ -211,6 +211,8 @@ public:
         return activeChild();
     }
 };
+
+class RefusalThenWayOut : public RefusalsClub, public ::testing::WithParamInterface<std::tuple<int, WaysOut::Way>> {};
 
 const Refusal kRefusals[] = {
     {"the race window's sport-pigeon check",
@@ -313,6 +315,112 @@ INSTANTIATE_TEST_SUITE_P(EachWindowAndWay, RefusalThenWayOut,
                                             ::testing::Values(WaysOut::Way::CloseBox, WaysOut::Way::Luk,
                                                               WaysOut::Way::ProgramEnd)),
                          caseName);
+
+// ---- The program's end refused by one of several windows ----------------------------------------
+
+// The windows open as the end is asked for, each holding something of the person's: the race
+// window a pigeon entered (its sport-pigeon question), the stakes window a DM mark not stored (its
+// question), the loft window a postal code typed.
+enum class EndWindow { Race, Stakes, Loft };
+
+struct EndCase {
+    const char* name;
+    QList<EndWindow> windows; // in the order they are opened; the last is active
+    EndWindow refuses;        // its question is answered "Annuller", every other one "Nej"
+};
+
+const EndCase kEnds[] = {
+    {"TwoTheRaceRefuses", {EndWindow::Race, EndWindow::Stakes}, EndWindow::Race},
+    {"TwoTheStakesRefuse", {EndWindow::Race, EndWindow::Stakes}, EndWindow::Stakes},
+    {"ThreeTheRaceRefuses", {EndWindow::Race, EndWindow::Stakes, EndWindow::Loft}, EndWindow::Race},
+    {"ThreeTheStakesRefuse", {EndWindow::Race, EndWindow::Stakes, EndWindow::Loft}, EndWindow::Stakes},
+};
+
+class EndRefused : public RefusalsClub, public ::testing::WithParamInterface<int> {};
+
+// Every window is asked before any closes: a refusal leaves each as it was, what was typed in it,
+// and the next end asks what is still open and closes them all.
+TEST_P(EndRefused, ClosesNoWindow)
+{
+    const EndCase& c = kEnds[GetParam()];
+    const QString sport = QString::fromUtf8("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 2. Skal alle duer "
+                                            "automatisk markeres som sportsduer.");
+    const QString dm = QString::fromUtf8("DM-markeringer for slag 01 - Jens Hansen er ikke gemt. Ønsker du at gemme markeringerne?");
+    start();
+    club();
+    QPointer<QWidget> race, stakes, loft;
+    QCheckBox* mark = nullptr;
+    QLineEdit* postnr = nullptr;
+    for (EndWindow w : c.windows) {
+        switch (w) {
+        case EndWindow::Race: {
+            person::click(person::find(fromMenu('v', 'k'), QStringLiteral("cmdEdit")));
+            race = activeChild();
+            person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+            auto* pigeons = person::find<QListWidget>(race, QStringLiteral("DBList1"));
+            const QPoint at = pigeons->visualItemRect(pigeons->item(0)).center();
+            QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(pigeons->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        case EndWindow::Stakes:
+            stakes = fromMenu('v', 'i');
+            person::showTab(stakes, QStringLiteral("DM"));
+            person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("01"));
+            mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(0)"));
+            QTest::mouseClick(mark, Qt::LeftButton, {}, QPoint(mark->height() / 2, mark->height() / 2)); // on its square
+            ASSERT_TRUE(mark->isChecked());
+            break;
+        case EndWindow::Loft:
+            person::click(person::find(fromMenu('v', 's'), QStringLiteral("cmdEdit")));
+            loft = activeChild();
+            ASSERT_EQ(loft->objectName(), QStringLiteral("SlagDialog"));
+            postnr = person::find<QLineEdit>(loft, QStringLiteral("Postnr"));
+            person::type(postnr, QStringLiteral("7100"));
+            break;
+        }
+    }
+    ASSERT_EQ(ui->texts(), QStringList());
+    const QList<QPointer<QWidget>> windows = {race, stakes, loft};
+    const int open = int(appl->mdiArea()->subWindowList().size());
+
+    // The record windows are asked first, then the lists (the stakes window among them).
+    QStringList asked{sport};
+    ui->setNextAnswer(c.refuses == EndWindow::Race ? Answer::Cancel : Answer::No);
+    if (c.refuses == EndWindow::Stakes) {
+        asked << dm;
+        ui->setNextAnswer(Answer::Cancel);
+    }
+    EXPECT_FALSE(appl->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), asked);
+    EXPECT_EQ(int(appl->mdiArea()->subWindowList().size()), open) << "no window closed";
+    for (const QPointer<QWidget>& w : windows)
+        if (w)
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    ASSERT_FALSE(stakes.isNull() || (postnr && loft.isNull())) << "no window closed";
+    EXPECT_TRUE(mark->isChecked()) << "the DM mark stays";
+    if (postnr)
+        EXPECT_EQ(postnr->text(), QStringLiteral("7100"));
+    ui->clear();
+
+    // The race's answer "Nej" was given for good; the stakes window asks again.
+    const QStringList again = c.refuses == EndWindow::Race ? QStringList{sport, dm} : QStringList{dm};
+    for (int i = 0; i < again.size(); ++i)
+        ui->setNextAnswer(Answer::No);
+    EXPECT_TRUE(appl->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), again);
+    for (const QPointer<QWidget>& w : windows)
+        EXPECT_TRUE(w.isNull());
+    if (postnr)
+        EXPECT_EQ(rows("SELECT Postnummer FROM Slag WHERE Kodenr = 1"), Rows{{"7100"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRefusal, EndRefused, ::testing::Range(0, int(std::size(kEnds))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kEnds[info.param].name); });
 
 } // namespace
 } // namespace pv::test
