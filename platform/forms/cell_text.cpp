@@ -1,5 +1,7 @@
 #include "platform/forms/cell_text.h"
 
+#include "platform/dao/database.h"
+#include "platform/dao/tabledef.h"
 #include "platform/value/format.h"
 
 namespace pv::forms {
@@ -18,6 +20,21 @@ Variant typedValue(const QString& text, dao::FieldType type)
     if (text.isEmpty())
         return Variant::null();
     return Variant(text);
+}
+
+Variant typedValue(const QString& text, const dao::Recordset& recordset, int index)
+{
+    const dao::ColumnInfo info = recordset.columnInfo(index);
+    if (text.isEmpty() && (info.type == dao::FieldType::Text || info.type == dao::FieldType::Memo)
+        && !info.sourceTable.isEmpty()) {
+        const dao::Database db = recordset.database();
+        if (db.hasTableDef(info.sourceTable)) {
+            const dao::TableDef table = db.tableDef(info.sourceTable);
+            if (table.hasField(info.sourceField) && !table.field(info.sourceField).allowZeroLength())
+                return Variant::null();
+        }
+    }
+    return typedValue(text, info.type);
 }
 
 } // namespace pv::forms

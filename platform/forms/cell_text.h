@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/dao_types.h"
+#include "platform/dao/recordset.h"
 #include "platform/value/variant.h"
 
 #include <QString>
@@ -14,5 +15,10 @@ QString cellText(const Variant& value, const QString& picture = QString());
 // The value a bound control writes for a typed text: the text itself for text fields, Null for
 // an empty text in a field of any other type (the database layer converts the rest).
 Variant typedValue(const QString& text, dao::FieldType type);
+
+// The value a bound control writes into column `index` of `recordset` for a text a person
+// typed: as typedValue, but an emptied box means "no value" (Null) where the column's base
+// field takes no zero-length text; a field that allows it keeps "".
+Variant typedValue(const QString& text, const dao::Recordset& recordset, int index);
 
 } // namespace pv::forms

@@ -47,7 +47,7 @@ void FieldBinding::writeInto(dao::Recordset& recordset)
     if (index < 0)
         throw dao::DaoError::of(dao::jet::ItemNotFound, {field_});
     if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
-        recordset.setValue(index, typedValue(box->text(), recordset.columnInfo(index).type));
+        recordset.setValue(index, typedValue(box->text(), recordset, index));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
         recordset.setValue(index, Variant(check->isChecked()));
     }

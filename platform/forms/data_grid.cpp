@@ -659,7 +659,7 @@ void DataGrid::writeInto(dao::Recordset& recordset)
             continue;
         Variant v = it.value();
         if (v.isText())
-            v = typedValue(v.rawText(), recordset.columnInfo(field).type);
+            v = typedValue(v.rawText(), recordset, field);
         recordset.setValue(field, v);
     }
 }

@@ -103,6 +103,31 @@ TEST_F(DataControlTest, BoundBoxesAreWrittenWhenTheRowIsLeftAndByUpdateRecordWit
     EXPECT_EQ(ds.editMode(), 0);
 }
 
+// An emptied box means "no value": Null where the field takes no zero-length text (else the row
+// could never be written and every way out of its window refused), "" where the field allows it.
+TEST_F(DataControlTest, AnEmptiedBoxStoresNullWhereItsFieldTakesNoZeroLengthText)
+{
+    dao::TableDef slag = db.tableDef("Slag");
+    slag.appendField(slag.createField("Fax", dao::FieldType::Text, 20));
+    dao::Field adresse = slag.createField("Adresse", dao::FieldType::Text, 40);
+    adresse.setAllowZeroLength(true);
+    slag.appendField(adresse);
+    db.execute("UPDATE Slag SET Fax = '12345678', Adresse = 'Vejen 1' WHERE Kodenr = 5");
+
+    QLineEdit fax, adr;
+    ds.bind(&fax, "Fax");
+    ds.bind(&adr, "Adresse");
+    ds.refresh();
+    for (QLineEdit* box : {&fax, &adr}) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    ASSERT_NO_THROW(ds.moveNext());
+    EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 7) << "the row is written and left";
+    EXPECT_EQ(stored("SELECT Fax FROM Slag WHERE Kodenr = 5"), "Null");
+    EXPECT_EQ(stored("SELECT Adresse FROM Slag WHERE Kodenr = 5"), "");
+}
+
 // An empty (Null) field shows unticked, never the grey third state; the field stays Null when the
 // row is written for another box, and becomes a plain yes or no once the box is clicked.
 TEST_F(DataControlTest, ACheckBoxOnAnEmptyFieldShowsUntickedAndKeepsItEmptyUntilClicked)

@@ -489,6 +489,34 @@ TEST_F(FormsTest, TheFirstRowOfAnEmptyTableIsAddedThroughTheNewRecordRow)
     EXPECT_EQ(grid.rowCount(), 2);
 }
 
+// A cell a person empties stores no value where its field takes no empty text, and "" where it
+// does: the row is written either way.
+TEST_F(FormsTest, AnEmptiedCellStoresNullWhereItsFieldTakesNoZeroLengthText)
+{
+    test::ScriptedInteraction ui; // a refused row would be reported
+    db.tableDef("Duer").field("Lnr").setAllowZeroLength(true);
+    addDue("222-24-0001", "A", 1);
+    DataControl ds(nullptr, "R_Duer");
+    ds.setDatabase(db);
+    ds.setRecordSource("Duer");
+    DataGrid grid;
+    grid.setDataSource(&ds);
+    ds.refresh();
+    grid.show();
+    grid.setFocus();
+    for (const char* field : {"Koen", "Lnr"}) {
+        grid.moveTo(0, ds.fieldIndex(QString::fromUtf8(field)));
+        QTest::keyClicks(&grid, "x");
+        ASSERT_NE(grid.editor(), nullptr) << field;
+        grid.editor()->selectAll();
+        QTest::keyClick(grid.editor(), Qt::Key_Backspace);
+        QTest::keyClick(grid.editor(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(grid.saveRow());
+    EXPECT_EQ(stored("SELECT Koen FROM Duer"), "Null");
+    EXPECT_EQ(stored("SELECT Lnr FROM Duer"), "");
+}
+
 // Columns widen to show the texts of their cells as the rows arrive and as they are read again,
 // up to the widest fitted width, never narrower than set; a column a person sized by dragging its
 // header's edge keeps that width.

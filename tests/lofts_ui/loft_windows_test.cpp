@@ -168,6 +168,25 @@ TEST_F(Windows, ARefusedNumberHoldsItsBoxAgainstEveryWayOut)
     box->setText("005"); // the window closes at the end as it was
 }
 
+// A cleared fax number is "no number": the window closes by Ctrl+F4 and the loft keeps no fax,
+// where the empty text was refused by the field and held every way out.
+TEST_F(Windows, AClearedFaxNumberIsStoredAsNoneAndTheWindowCloses)
+{
+    addLoft(4, "Sydlys");
+    club.exec("UPDATE Slag SET Fax = '12345678' WHERE Kodenr = 4");
+    QPointer<SlagDialog> dialog = showLoftDialog(4, "Sydlys");
+    auto* fax = child<QLineEdit>(dialog, "Fax");
+    fax->setFocus(Qt::OtherFocusReason);
+    fax->selectAll();
+    QTest::keyClick(fax, Qt::Key_Delete);
+    ui.setNextAnswer(Answer::Ok); // a message, were one shown, is answered and seen below
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
+    ui.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); })) << "the window stays";
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 4 AND Fax Is Null"), 1);
+}
+
 TEST_F(Windows, NumberAndNameChanges)
 {
     addLoft(5, "Nordlys");
