@@ -1,5 +1,5 @@
 #include "platform/forms/application.h"
-
+#include "platform/forms/events.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/program.h"
@@ -36,6 +36,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // A read that met the damage of a club file opened read-only for it is no fault of the
         // handler: any query of the file may meet it. The person is told the file is damaged and
         // how to rescue it; the window stays usable and every way out of it works.
+        // A row write a bound control cancelled (a cell's check, a row's own check) has told its
+        // refusal already, where the person typed; the handler's work stops there and the typing
+        // stays in its cell.
+        if (e.number() == kCancelledByBoundControl)
+            return true;
         if (!tellDamagedRead(widgetOf(receiver), e))
             handlerFailed(errorText(std::current_exception()));
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
 #include "platform/forms/application.h"
+#include "platform/forms/events.h"
 #include "platform/system/program.h"
 #include "tests/support/club_database.h"
 #include "tests/support/disk_faults.h"
@@ -65,6 +66,24 @@ TEST(Application, AnErrorOutOfAHandlerIsShownAndTheProgramGoesOn)
         EXPECT_EQ(clicks, 2);
         EXPECT_EQ(ui.calls().size(), 2);
     }
+}
+
+// A write its bound control cancelled has told why where the person typed: the handler stops
+// without a second message.
+TEST(Application, AWriteABoundControlCancelledStopsTheHandlerWithoutAMessage)
+{
+    ScriptedInteraction ui;
+    int clicks = 0;
+    std::unique_ptr<QPushButton> button(failingButton(
+        [] {
+            throw dao::DaoError(forms::kCancelledByBoundControl,
+                                QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+        },
+        clicks));
+    QTest::mouseClick(button.get(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(ui.calls().empty());
 }
 
 TEST(Application, AHandlerFailingOnEveryEventGivesOneMessageAtATime)
