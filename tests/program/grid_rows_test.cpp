@@ -544,7 +544,7 @@ TEST_F(ClockAsked, LeavingTheWindowAfterARefusedCloseAsksForTheClockAgain)
     QPointer<QWidget> window = race;
     leave(ClockWayOut::CtrlF4);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(textsWhenAsked, QList<qsizetype>());
+    EXPECT_TRUE(textsWhenAsked.isEmpty()) << "no clock asked for";
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
 }
