@@ -459,6 +459,10 @@ std::optional<Message> SlagDialog::nameLeft()
     const LoftChangePlan plan = planNameChange(navn_->text(), slagnavn_);
     return changeLoft(navn_, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
         slagnavn_ = plan.navn;
+        // The box's undo starts at the stored name, as the number box's does at the stored
+        // number: Ctrl+Z never brings back a name the loft no longer has, which another loft
+        // may have taken, so that every way out would be refused with nothing left to undo.
+        navn_->setText(plan.navn);
         setCaption();
         dataSource1_->refresh();
         unloadSteps();

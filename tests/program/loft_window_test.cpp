@@ -130,5 +130,49 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
     EXPECT_EQ(ui->texts(), QStringList());
 }
 
+// A loft made here gets a new name and a new number by its boxes; its number then goes to the
+// next loft "Ny" makes, with its old name. Ctrl+Z in the name box takes back only the typing since
+// the name was stored, as in the number box: it never brings back the old name, now the new
+// loft's, which every way out would then try to store and be refused with the engine's duplicate
+// message, nothing left to undo.
+TEST_F(LoftWindow, CtrlZInTheNameBoxStopsAtTheStoredName)
+{
+    start();
+    smallClub(1);
+    person::menu(appl.get(), 'v', 's');
+    QApplication::processEvents();
+    QPointer<QWidget> list = activeChild();
+    ASSERT_FALSE(list.isNull());
+    person::click(person::find(list, QStringLiteral("cmdNew")));
+    QPointer<QWidget> loft = activeChild();
+    ASSERT_TRUE(loft && loft != list);
+    ASSERT_EQ(loft->windowTitle(), QStringLiteral("Slag 2 (Slag 2)"));
+    auto* name = person::find<QLineEdit>(loft, QStringLiteral("Navn"));
+    auto* number = person::find<QLineEdit>(loft, QStringLiteral("Kodenr"));
+    person::type(name, QStringLiteral("Nordlys"));
+    person::key(Qt::Key_Tab);
+    person::type(number, QStringLiteral("12"));
+    person::key(Qt::Key_Tab);
+    ASSERT_EQ(loft->windowTitle(), QStringLiteral("Slag 12 (Nordlys)"));
+
+    person::click(person::find(list, QStringLiteral("cmdNew")));
+    QPointer<QWidget> next = activeChild();
+    ASSERT_TRUE(next && next != loft && next != list);
+    EXPECT_EQ(next->windowTitle(), QStringLiteral("Slag 2 (Slag 2)"));
+    person::leave(appl.get(), next, person::WayOut::CtrlF4);
+    ASSERT_TRUE(next.isNull());
+
+    person::click(name);
+    for (int press = 0; press < 5; ++press)
+        person::key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("Nordlys"));
+    ui->clear();
+    person::leave(appl.get(), loft, person::WayOut::CtrlF4);
+    EXPECT_TRUE(loft.isNull()) << "the window stays";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr"),
+              (Rows{{"1", "Jens Hansen"}, {"2", "Slag 2"}, {"12", "Nordlys"}}));
+}
+
 } // namespace
 } // namespace pv::test
