@@ -751,6 +751,45 @@ TEST_F(RandomInputTest, EachRefusalOnTheWayOutHasItsOwnTypingUndone)
     EXPECT_EQ(rs.value(0).numberValue(), 0) << "no refused series stored";
 }
 
+// A new loft's number emptied in its window, the keyboard left in the box, and the loft list
+// then the run's window: leaving the list meets the box's refusal, "Kodenr skal angives.", a box
+// of another window that keeps the keyboard from the list's close box. The pass undoes it where
+// the keyboard is, as a person does, and the list goes.
+TEST_F(RandomInputTest, ARefusedBoxOfAnotherWindowIsUndoneWhereItHoldsTheKeyboard)
+{
+    auto list = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow lofts{
+        QStringLiteral("loft list, a new loft's number emptied"),
+        [this, list] {
+            appl->menuEntry(QStringLiteral("Slag"))->trigger();
+            *list = forms::findForm(QStringLiteral("SlagList"));
+            ASSERT_FALSE(list->isNull());
+            QTest::mouseClick((*list)->findChild<QPushButton*>(QStringLiteral("cmdNew")), Qt::LeftButton);
+            QLineEdit* number = nullptr;
+            for (QWidget* w : forms::loadedForms())
+                if (w->objectName() == QStringLiteral("SlagDialog"))
+                    number = w->findChild<QLineEdit*>(QStringLiteral("Kodenr"));
+            ASSERT_TRUE(number && number->isEnabled());
+            ASSERT_TRUE(test::waitForEvent([number] { return QApplication::focusWidget() == number; }));
+            QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(number, Qt::Key_Delete);
+            ASSERT_TRUE(number->text().isEmpty());
+        },
+        [list]() -> QWidget* { return *list && (*list)->isVisible() ? list->data() : nullptr; }};
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 4; ++seed) {
+        const int before = input->questionsAnswered();
+        for (const QString& failure : input->run(lofts, seed, 0))
+            ADD_FAILURE() << "seed " << seed << ": " << failure.toStdString();
+        EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+        EXPECT_TRUE(list->isNull() || !(*list)->isVisible()) << "the list went";
+        for (QWidget* w : forms::loadedForms())
+            EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
+    }
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
+}
+
 // The check after each run: a club as the windows leave it is sound; a row no window writes is
 // named, however it got there.
 TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)

@@ -924,6 +924,12 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
     // nothing is left to undo.
     bool boxes = false;
     QList<QPointer<QLineEdit>> typed;
+    // The refused box holds the keyboard, which may be in another window (a box whose check
+    // keeps the keyboard from the close box of the window being left).
+    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        focused && focused->isEnabled() && !focused->isReadOnly() && focused->isUndoAvailable()
+        && !(window && window->isAncestorOf(focused)))
+        typed << focused;
     if (window)
         for (QLineEdit* box : window->findChildren<QLineEdit*>())
             if (box->isEnabled() && !box->isReadOnly() && box->isUndoAvailable())
