@@ -38,6 +38,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pv::lofts {
 
 namespace {
@@ -252,7 +254,11 @@ void SlagDialog::open(const LoftDialogRequest& request)
     slagnavn_ = request.navn;
     load();
     if (request.fromList) {
-        kodenr_->setText(FormatS(request.kodenr, QStringLiteral("000")));
+        const QString number = FormatS(request.kodenr, QStringLiteral("000"));
+        // A new loft's number may pass three digits: the box shows it whole, or leaving it would
+        // carry a cut number to the loft (refused where another loft has it, every way out then).
+        kodenr_->setMaxLength(std::max(kodenr_->maxLength(), int(number.size())));
+        kodenr_->setText(number);
         navn_->setText(request.navn);
         if (request.temp) {
             for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),

@@ -168,6 +168,25 @@ TEST_F(Windows, ARefusedNumberHoldsItsBoxAgainstEveryWayOut)
     box->setText("005"); // the window closes at the end as it was
 }
 
+// "Ny" numbers a loft past three digits once the numbers below are taken. Its window shows the
+// number whole: leaving the box changes nothing, where a number cut to three digits would be
+// carried to the loft, or refused as another loft's at every way out.
+TEST_F(Windows, ANumberPastThreeDigitsIsShownWholeAndLeftAsItIs)
+{
+    addLoft(100, "Hundrede");
+    addLoft(1000, "Slag 1000");
+    QPointer<SlagDialog> dialog = showLoftDialog(1000, "Slag 1000");
+    auto* box = child<QLineEdit>(dialog, "Kodenr");
+    EXPECT_EQ(box->text(), QStringLiteral("1000"));
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(ui.calls().isEmpty()) << ui.texts().join(" | ").toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); })) << "the window stays";
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 1000 AND Navn = 'Slag 1000'"), 1);
+    EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 100 AND Navn = 'Hundrede'"), 1);
+}
+
 // A cleared fax number is "no number": the window closes by Ctrl+F4 and the loft keeps no fax,
 // where the empty text was refused by the field and held every way out.
 TEST_F(Windows, AClearedFaxNumberIsStoredAsNoneAndTheWindowCloses)
