@@ -569,10 +569,15 @@ TEST_F(ClockAsked, LeavingTheWindowAfterARefusedCloseAsksForTheClockAgain)
 }
 
 // A row half typed, its clock refused and left open in its cell; the person works in another
-// program for a while and clicks back on the cell. The race window's activation reads its tab
-// again: the typed clock stays in its open cell and nothing of the row is stored, and Enter asks
-// for the clock as it did before. Keys and clicks come through the X server, as a person's do.
-TEST_F(ClockAsked, AnotherProgramTakingTheKeyboardKeepsTheTypedClockInItsCell)
+// program for a while and clicks back on the cell, or on the main window's title bar. The race
+// window's activation reads its tab again: the typed clock stays in its open cell and nothing of
+// the row is stored, and Enter asks for the clock as it did before. Keys and clicks come through
+// the X server, as a person's do.
+enum class ComeBack { OnTheCell, OnTheTitleBar };
+
+class AnotherProgramBetween : public ClockAsked, public ::testing::WithParamInterface<ComeBack> {};
+
+TEST_P(AnotherProgramBetween, KeepsTheTypedClockInItsCell)
 {
     const QString stored = QString::fromUtf8("SELECT Lnr, Døgn, [Ur nr], HjemKomst FROM Deltagere ORDER BY Lnr");
     const Rows before = rows(stored);
@@ -600,7 +605,12 @@ TEST_F(ClockAsked, AnotherProgramTakingTheKeyboardKeepsTheTypedClockInItsCell)
     QObject watch; // the watch ends with this test's body
     QObject::connect(appl->mdiArea(), &QMdiArea::subWindowActivated, &watch,
                      [&activated](QMdiSubWindow* w) { activated << w; });
-    ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click back never came";
+    if (GetParam() == ComeBack::OnTheCell) {
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click back never came";
+    } else {
+        const QRect frame = appl->frameGeometry();
+        ASSERT_TRUE(clickOnDesktop(QPoint(frame.center().x(), (frame.top() + appl->geometry().top()) / 2)));
+    }
     ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
         << "the click gave the program no keyboard";
     settle();
@@ -624,6 +634,11 @@ TEST_F(ClockAsked, AnotherProgramTakingTheKeyboardKeepsTheTypedClockInItsCell)
     EXPECT_EQ(grid->model()->index(0, urNr).data().toString(), QStringLiteral("01"));
     EXPECT_EQ(rows(stored), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWayBack, AnotherProgramBetween, ::testing::Values(ComeBack::OnTheCell, ComeBack::OnTheTitleBar),
+                         [](const ::testing::TestParamInfo<ComeBack>& info) {
+                             return std::string(info.param == ComeBack::OnTheCell ? "OnTheCell" : "OnTheTitleBar");
+                         });
 
 } // namespace
 } // namespace pv::test
