@@ -127,17 +127,9 @@ bool Indskud::saveSettingsShowingError()
     QHash<QString, bool> checks;
     for (SettingsTab* tab : settingsTabs())
         tab->readSettings(texts, checks);
-    try {
-        saveSettings(session().Db, texts, checks);
-    } catch (const RuntimeError& e) {
-        // A read-only file stores nothing: the window closes without them.
-        if (forms::tellReadOnlyRefusal(this, e))
-            return true;
-        // The settings stay in their boxes and the window open, to be mended and closed again.
-        showError(e.text());
-        return false;
-    }
-    return true;
+    // A read-only file stores nothing: the window closes without them. Other refusals keep the
+    // settings in their boxes and the window open, to be mended and closed again.
+    return forms::storeOrTellRefusal(this, [&] { saveSettings(session().Db, texts, checks); });
 }
 
 bool Indskud::passCloseChecks()

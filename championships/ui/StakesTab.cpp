@@ -141,17 +141,9 @@ bool StakesTab::leaveSection()
     texts = changedStakes(shownRow_, texts);
     if (texts.isEmpty())
         return true;
-    try {
-        saveSectionStakes(session().Db, texts);
-    } catch (const RuntimeError& e) {
-        // A read-only file stores nothing: the section is left as stored.
-        if (forms::tellReadOnlyRefusal(this, e))
-            return true;
-        // The stakes stay in their boxes, to be mended before the user leaves them.
-        showError(e.text());
-        return false;
-    }
-    return true;
+    // A read-only file stores nothing: the section is left as stored. Other refusals keep the
+    // stakes in their boxes, to be mended before the user leaves them.
+    return forms::storeOrTellRefusal(this, [&] { saveSectionStakes(session().Db, texts); });
 }
 
 } // namespace pv::champs

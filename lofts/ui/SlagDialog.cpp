@@ -537,17 +537,11 @@ void SlagDialog::unloadSteps()
 
 bool SlagDialog::passCloseChecks()
 {
-    try {
+    // A read-only file's edits go at the close, told once; others stay for correction.
+    return forms::storeOrTellRefusal(this, [this] {
         savePendingEdits();
         forms::StoreDataControls(this);
-    } catch (const RuntimeError& e) {
-        // A read-only file's edits go at the close, told once; others stay for correction.
-        if (forms::tellReadOnlyRefusal(this, e))
-            return true;
-        showError(e.text());
-        return false;
-    }
-    return true;
+    });
 }
 
 void SlagDialog::closeEvent(QCloseEvent* event)

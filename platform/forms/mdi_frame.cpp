@@ -151,7 +151,9 @@ protected:
 
 private:
     // A child window opens at the size it was made with, or larger where its columns and tabs
-    // need it, within the client area and lying inside it.
+    // need it and the client area has room, its caption inside the area. It is never squeezed
+    // below the size it was made with (or holds fixed): one larger than the area reaches past its
+    // edge, and the area's scroll bars bring the rest into view.
     void openAtFullSize()
     {
         QMdiArea* area = sub_->mdiArea();
@@ -159,7 +161,9 @@ private:
             return;
         const QSize margins = sub_->size() - child_->size();
         const QSize room = area->viewport()->size() - margins;
-        const QSize inner = designed_.expandedTo(child_->size()).expandedTo(sizeShowingContents(child_)).boundedTo(room);
+        const QSize made = designed_.expandedTo(child_->minimumSize());
+        const QSize inner =
+            designed_.expandedTo(child_->size()).expandedTo(sizeShowingContents(child_)).boundedTo(room).expandedTo(made);
         if (inner != child_->size())
             sub_->resize(inner + margins);
         const QSize free = area->viewport()->size() - sub_->size();

@@ -47,6 +47,19 @@ bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e)
     return true;
 }
 
+bool storeOrTellRefusal(QWidget* window, const std::function<void()>& store)
+{
+    try {
+        store();
+    } catch (const RuntimeError& e) {
+        if (tellReadOnlyRefusal(window, e))
+            return true;
+        showError(e.text());
+        return false;
+    }
+    return true;
+}
+
 bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
 {
     if (!db.nothingCanBeStored())

@@ -20,6 +20,12 @@ namespace pv::forms {
 // person knows by then that nothing is stored. False, and nothing shown, for any other error.
 bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 
+// A window's store at its close or at leaving a part of it: runs `store`. True when it stored, or
+// when the file refused because nothing can be stored (told once, as above), so the window may go
+// without its edits. Any other error is shown and false returned: the edits stay in their boxes and
+// the window open, to be mended.
+bool storeOrTellRefusal(QWidget* window, const std::function<void()>& store);
+
 // The first key or edit in `window` that would store something in `db` while nothing can be
 // stored there (a write-protected or damaged club file): says so then, where the person types,
 // with the refusal every write would meet, once per window (later refusals there are quiet, as

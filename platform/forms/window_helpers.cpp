@@ -182,16 +182,17 @@ bool frameReady(const QWidget* window)
 }
 
 // Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the
-// available part of its screen. A window larger than that space is made to fit, so that its
-// caption and buttons can always be reached.
+// available part of its screen. A top-level window larger than the screen is made to fit, so that
+// its caption and buttons can always be reached. A child keeps its size, as shrinking it would cut
+// its controls off: larger than the area, it lies with its caption in view, and the area's scroll
+// bars reach the rest.
 void placeInCentre(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         const QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : sub->parentWidget();
         if (area) {
-            sub->resize(sub->size().boundedTo(area->size()));
             const QSize free = area->size() - sub->size();
-            sub->move(free.width() / 2, free.height() / 2);
+            sub->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
         }
         return;
     }

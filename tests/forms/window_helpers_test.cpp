@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -421,6 +422,46 @@ TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
     narrow.show();
     ASSERT_TRUE(test::waitForWindowExposed(&narrow));
     EXPECT_EQ(narrow.size(), QSize(120, 80));
+}
+
+// A child made larger than the main window's area keeps the size it was made with, whole in its
+// frame, its caption in view; the area's scroll bars reach the rest. Made by a resize or held at
+// a fixed size, and centred by the window itself or not.
+TEST(MdiFrame, AChildLargerThanTheAreaKeepsItsSizeAndTheAreaScrolls)
+{
+    MdiFrame frame;
+    frame.resize(400, 300);
+    ASSERT_TRUE(test::showActive(&frame));
+    const QSize made(640, 480);
+    const struct {
+        const char* what;
+        bool fixed;
+        bool centred;
+    } cases[] = {{"resized", false, false}, {"resized, centred", false, true}, {"fixed, centred", true, true}};
+    for (const auto& c : cases) {
+        auto* child = new QWidget;
+        auto* boxes = new QVBoxLayout(child);
+        for (int i = 0; i < 8; ++i)
+            boxes->addWidget(new QLineEdit(child));
+        if (c.fixed)
+            child->setFixedSize(made);
+        else
+            child->resize(made);
+        if (c.centred)
+            CenterForm(child);
+        QPointer<QMdiSubWindow> sub = frame.addChild(child);
+        child->show();
+        ASSERT_TRUE(test::waitForEvent([&] { return sub->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(child->size(), made) << c.what;
+        EXPECT_TRUE(sub->rect().contains(child->geometry())) << c.what << ": whole in its frame";
+        EXPECT_EQ(sub->pos(), QPoint(0, 0)) << c.what << ": its caption in view";
+        EXPECT_TRUE(frame.mdiArea()->horizontalScrollBar()->isVisible()) << c.what;
+        EXPECT_TRUE(frame.mdiArea()->verticalScrollBar()->isVisible()) << c.what;
+        unloadForm(child);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
 }
 
 TEST(MdiFrame, EveryWayOutOfAChildClosesItsFrame)

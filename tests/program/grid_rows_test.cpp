@@ -5,6 +5,8 @@
 #include "races/ui/Uroplysn.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/other_program.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -13,6 +15,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -330,13 +334,27 @@ enum class ClockWayOut { Luk, CloseBox, CtrlF4, CtrlW, Afslut };
 class ClockAsked : public Arrivals {
 protected:
     // Cancels the clock dialog whenever it comes up, as a person does once it is on the screen;
-    // a mouse button still held goes up while the dialog is there.
-    void cancelEveryClockDialog()
+    // a mouse button still held goes up while the dialog is there. By the desktop's keys, its
+    // "Annuller" is chosen with Alt+A from the X server once the dialog has the keyboard: the
+    // window manager then knows of the person's latest action and gives the activation back.
+    enum class Answering { InProgram, ByDesktopKeys };
+    void cancelEveryClockDialog(Answering way = Answering::InProgram)
     {
-        QObject::connect(&answerer, &QTimer::timeout, [this] {
+        QObject::connect(&answerer, &QTimer::timeout, [this, way] {
             auto* clock = qobject_cast<races::Uroplysn*>(QApplication::activeModalWidget());
-            if (!clock || !clock->isVisible())
+            if (!clock || !clock->isVisible()) {
+                keyPressed = false;
                 return;
+            }
+            if (way == Answering::ByDesktopKeys) {
+                if (keyPressed || !clock->isActiveWindow())
+                    return;
+                keyPressed = true;
+                textsWhenAsked << ui->texts().size();
+                if (!pressOnDesktop(QStringLiteral("alt+a")))
+                    clock->reject();
+                return;
+            }
             answerer.stop();
             textsWhenAsked << ui->texts().size();
             if (pressedOn) {
@@ -413,6 +431,7 @@ protected:
     QList<qsizetype> textsWhenAsked; // the messages told before each clock dialog
     QWidget* pressedOn = nullptr;
     QPoint pressedAt;
+    bool keyPressed = false; // Alt+A is on its way to the clock dialog up now
 };
 
 class ArrivalClockWayOut : public ClockAsked, public ::testing::WithParamInterface<ClockWayOut> {};
@@ -584,6 +603,78 @@ TEST_F(ClockAsked, ATabClickAsksForTheTypedClockAndKeepsItInItsCell)
     EXPECT_EQ(cell->text(), QStringLiteral("02")) << "the typed clock stays in its cell";
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
 }
+
+// A row half typed, its clock refused and left open in its cell; the person works in another
+// program for a while and clicks back on the cell, or on the main window's title bar. The race
+// window's activation reads its tab again: the typed clock stays in its open cell and nothing of
+// the row is stored, and Enter asks for the clock as it did before. Keys and clicks come through
+// the X server, as a person's do.
+enum class ComeBack { OnTheCell, OnTheTitleBar };
+
+class AnotherProgramBetween : public ClockAsked, public ::testing::WithParamInterface<ComeBack> {};
+
+TEST_P(AnotherProgramBetween, KeepsTheTypedClockInItsCell)
+{
+    const QString stored = QString::fromUtf8("SELECT Lnr, Døgn, [Ur nr], HjemKomst FROM Deltagere ORDER BY Lnr");
+    const Rows before = rows(stored);
+    cancelEveryClockDialog(Answering::ByDesktopKeys);
+    person::clickCell(grid, 0, doegn);
+    person::typeKeys(QStringLiteral("2"));
+    ASSERT_EQ(grid->currentIndex().column(), urNr) << "on to Urnr.";
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    ASSERT_EQ(clockShown(), QStringLiteral("02"));
+    textsWhenAsked.clear();
+
+    // The other program's window stands clear of the cell the person comes back to.
+    const QRect cell = grid->visualRect(grid->model()->index(0, urNr));
+    const QPoint cellOnScreen = grid->viewport()->mapToGlobal(cell.center());
+    const QRect screen = grid->screen()->geometry();
+    const QPoint corner(cellOnScreen.x() < screen.center().x() ? screen.right() - 400 : screen.left() + 50,
+                        cellOnScreen.y() < screen.center().y() ? screen.bottom() - 200 : screen.top() + 50);
+    OtherProgram other(corner);
+    ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
+    EXPECT_EQ(rows(stored), before) << "losing the keyboard stored the row";
+
+    // The race window's frame is activated again as the click brings the program back.
+    QList<QMdiSubWindow*> activated;
+    QObject watch; // the watch ends with this test's body
+    QObject::connect(appl->mdiArea(), &QMdiArea::subWindowActivated, &watch,
+                     [&activated](QMdiSubWindow* w) { activated << w; });
+    if (GetParam() == ComeBack::OnTheCell) {
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click back never came";
+    } else {
+        const QRect frame = appl->frameGeometry();
+        ASSERT_TRUE(clickOnDesktop(QPoint(frame.center().x(), (frame.top() + appl->geometry().top()) / 2)));
+    }
+    ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
+        << "the click gave the program no keyboard";
+    settle();
+    EXPECT_TRUE(activated.contains(qobject_cast<QMdiSubWindow*>(race->parentWidget())))
+        << "the race window was not activated again";
+    EXPECT_TRUE(textsWhenAsked.isEmpty()) << "coming back asked for the clock";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays in its cell";
+    EXPECT_EQ(rows(stored), before) << "coming back stored the row";
+
+    // Enter asks for the clock again, as before the person went away.
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
+    settle();
+    EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "Enter asked for the clock";
+    EXPECT_EQ(clockShown(), QStringLiteral("02"));
+    EXPECT_EQ(rows(stored), before);
+
+    // Esc twice drops the clock and then the day, as the refusal says.
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    EXPECT_EQ(grid->model()->index(0, urNr).data().toString(), QStringLiteral("01"));
+    EXPECT_EQ(rows(stored), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayBack, AnotherProgramBetween, ::testing::Values(ComeBack::OnTheCell, ComeBack::OnTheTitleBar),
+                         [](const ::testing::TestParamInfo<ComeBack>& info) {
+                             return std::string(info.param == ComeBack::OnTheCell ? "OnTheCell" : "OnTheTitleBar");
+                         });
 
 } // namespace
 } // namespace pv::test

@@ -50,6 +50,23 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+
+    // The club's first race opened by keys (Ctrl+K, Down, Enter), on its first tab: its tab row.
+    QTabWidget* openFirstRaceByKeys()
+    {
+        start();
+        club();
+        press(Qt::Key_K, Qt::ControlModifier);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QWidget* race = activeChild();
+        EXPECT_TRUE(race && race->objectName() == QStringLiteral("KapflyvningerDialog"));
+        if (!race || race->objectName() != QStringLiteral("KapflyvningerDialog"))
+            return nullptr;
+        auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+        EXPECT_TRUE(tabs && tabs->currentIndex() == 0);
+        return tabs && tabs->currentIndex() == 0 ? tabs : nullptr;
+    }
 };
 
 // Vis > Slag or Kapflyvninger by its shortcut while the list is open behind another window: the
@@ -221,17 +238,8 @@ TEST_F(Keyboard, CtrlEndAndCtrlHomeGoToTheLastAndFirstRowOfAGrid)
 // date box. Each key comes through the X server.
 TEST_F(Keyboard, CtrlPgDnAndCtrlPgUpChangeTheTabThroughItsChecks)
 {
-    start();
-    club();
-    press(Qt::Key_K, Qt::ControlModifier);
-    press(Qt::Key_Down);
-    press(Qt::Key_Return);
-    QPointer<QWidget> race = activeChild();
-    ASSERT_NE(race, nullptr);
-    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
-    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    QTabWidget* tabs = openFirstRaceByKeys();
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->currentIndex(), 0);
 
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
     ASSERT_EQ(tabs->currentIndex(), 1);
@@ -256,16 +264,9 @@ TEST_F(Keyboard, CtrlPgDnAndCtrlPgUpChangeTheTabThroughItsChecks)
 // window. Each tab key comes through the X server.
 TEST_F(Keyboard, ATabKeyTakesTheKeyboardIntoTheTabFromLuk)
 {
-    start();
-    club();
-    press(Qt::Key_K, Qt::ControlModifier);
-    press(Qt::Key_Down);
-    press(Qt::Key_Return);
+    QTabWidget* tabs = openFirstRaceByKeys();
+    ASSERT_NE(tabs, nullptr);
     QPointer<QWidget> race = activeChild();
-    ASSERT_NE(race, nullptr);
-    ASSERT_EQ(race->objectName(), QStringLiteral("KapflyvningerDialog"));
-    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
-    ASSERT_EQ(tabs->currentIndex(), 0);
     for (int presses = 0; presses < 40 && focusedName() != QStringLiteral("Command1"); ++presses)
         press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(focusedName(), QStringLiteral("Command1"));

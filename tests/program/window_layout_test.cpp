@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -429,6 +430,58 @@ TEST_F(WindowLayout, EveryWindowThatCentresItselfOpensInTheMiddle)
         races::Uroplysn ask(QStringLiteral("Jens Hansen og Søn"), QStringLiteral("1"), Variant(20), race);
         ask.exec();
     });
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// The main window un-maximised to a small size: the stakes window (Ctrl+I), larger than the
+// area, opens at the size it was made with, whole in its frame and its caption in view; the area
+// shows scroll bars, and by clicks on them a person brings "Luk" into view and closes the window.
+TEST_F(WindowLayout, AWindowLargerThanTheAreaIsReachedByTheAreasScrollBars)
+{
+    start();
+    appl->showNormal();
+    appl->resize(560, 400);
+    ASSERT_TRUE(waitForEvent([&] { return appl->size() == QSize(560, 400); }));
+    person::key(Qt::Key_I, Qt::ControlModifier);
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_NE(stakes, nullptr);
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    QMdiSubWindow* frame = frameOf(stakes);
+    ASSERT_TRUE(waitForEvent([&] { return stakes->isVisible() && frame->isVisible(); }));
+    QApplication::processEvents();
+
+    QWidget* viewport = appl->mdiArea()->viewport();
+    ASSERT_FALSE(QRect(QPoint(0, 0), viewport->size()).contains(QRect(QPoint(0, 0), stakes->size())))
+        << "the window is larger than the area";
+    EXPECT_EQ(stakes->size(), stakes->size().expandedTo(stakes->minimumSizeHint())) << "not squeezed below its controls";
+    EXPECT_TRUE(frame->rect().contains(stakes->geometry())) << "whole in its frame, not cut off by it";
+    EXPECT_GE(frame->x(), 0) << "its caption in view";
+    EXPECT_GE(frame->y(), 0) << "its caption in view";
+
+    QScrollBar* across = appl->mdiArea()->horizontalScrollBar();
+    QScrollBar* down = appl->mdiArea()->verticalScrollBar();
+    EXPECT_EQ(across->isVisible(), frame->geometry().right() >= viewport->width()) << "a bar across where it reaches past";
+    EXPECT_EQ(down->isVisible(), frame->geometry().bottom() >= viewport->height()) << "a bar down where it reaches past";
+    QWidget* luk = person::find(stakes, QStringLiteral("Command1"));
+    ASSERT_NE(luk, nullptr);
+    const auto lukInView = [&] {
+        return viewport->rect().contains(QRect(luk->mapTo(viewport, QPoint(0, 0)), luk->size()));
+    };
+    EXPECT_FALSE(lukInView());
+    // Clicks on each bar's track past its handle, a page at a time, to its end.
+    for (QScrollBar* bar : {across, down}) {
+        const QPoint end = bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - bar->height() - 2, bar->height() / 2)
+                                                                : QPoint(bar->width() / 2, bar->height() - bar->width() - 2);
+        for (int page = 0; page < 20 && bar->isVisible() && bar->value() < bar->maximum(); ++page) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, end);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(lukInView()) << "\"Luk\" scrolled into view";
+    person::click(luk);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(stakes.isNull()) << "\"Luk\" closed the window";
     EXPECT_EQ(ui->texts(), QStringList());
 }
 

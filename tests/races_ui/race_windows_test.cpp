@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +103,30 @@ protected:
     {
         box->setFocus();
         QTest::keyClicks(box, text);
+    }
+    // Opens race `shown`, types `typed` into its switch box `boxName` and leaves the box by Tab with
+    // Ctrl+F4 waiting (posted to the focused control, as the program sends keys) and `alsoWaiting`
+    // posted after it: the switch lets them run, and the window is expected gone, saying nothing.
+    void switchWithACloseWaiting(int shown, const char* boxName, const char* typed,
+                                 const std::function<void(KapflyvningerDialog*)>& alsoWaiting = {})
+    {
+        QPointer<KapflyvningerDialog> dialog = open(shown);
+        ASSERT_FALSE(dialog.isNull());
+        auto* box = child<QComboBox>(dialog, boxName);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(typed));
+        ui.clear();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
+        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
+        if (alsoWaiting)
+            alsoWaiting(dialog);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(dialog.isNull()) << "the window closed";
+        EXPECT_EQ(ui.texts(), QStringList());
     }
 
     shell::ScopedRegistry windows;
@@ -490,22 +516,9 @@ TEST_F(RaceWindows, ASwitchWhoseEventsCloseTheWindowEndsWithIt)
     } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
     for (const auto& c : switches) {
         SCOPED_TRACE(c.box);
-        QPointer<KapflyvningerDialog> dialog = open(shown);
-        ASSERT_FALSE(dialog.isNull());
-        auto* box = child<QComboBox>(dialog, c.box);
-        box->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box, QString::fromUtf8(c.typed));
-        ui.clear();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
-        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
-        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
-        QMetaObject::invokeMethod(dialog, [d = dialog.data()] { d->refresh(); }, Qt::QueuedConnection);
-        QTest::keyClick(box, Qt::Key_Tab);
-        settle();
-        EXPECT_TRUE(dialog.isNull()) << "the window closed";
-        EXPECT_EQ(ui.texts(), QStringList());
+        switchWithACloseWaiting(shown, c.box, c.typed, [](KapflyvningerDialog* dialog) {
+            QMetaObject::invokeMethod(dialog, [dialog] { dialog->refresh(); }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -677,21 +690,7 @@ TEST_F(RaceWindows, AStakeRefusalAtASwitchWhoseEventsCloseTheWindowTellsNothing)
     } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
     for (const auto& c : switches) {
         SCOPED_TRACE(c.box);
-        QPointer<KapflyvningerDialog> dialog = open(shown);
-        ASSERT_FALSE(dialog.isNull());
-        auto* box = child<QComboBox>(dialog, c.box);
-        box->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box, QString::fromUtf8(c.typed));
-        ui.clear();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
-        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier));
-        QApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier));
-        QTest::keyClick(box, Qt::Key_Tab);
-        settle();
-        EXPECT_TRUE(dialog.isNull()) << "the window closed";
-        EXPECT_EQ(ui.texts(), QStringList());
+        switchWithACloseWaiting(shown, c.box, c.typed);
     }
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_E"), 0) << "the races reached stored their box unticked";
 }

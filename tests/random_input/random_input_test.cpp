@@ -745,6 +745,67 @@ TEST_F(RandomInputTest, EachRefusedGridOfAWindowIsUndoneInTurnAndTheWindowGoes)
     EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
 }
 
+// Two windows hold typing their checks refuse: the ring-series list a series whose "Fra" passes
+// its "Til", the loft window's pigeon grid a ring of two digits, whose cell keeps the keyboard
+// when it is left. Leaving the list meets the pigeon cell's refusal first and the list's own after
+// it: the pass undoes what each refusal names, as a person does, and the list goes. Nothing of the
+// refused typing is stored.
+TEST_F(RandomInputTest, EachRefusalOnTheWayOutHasItsOwnTypingUndone)
+{
+    auto rings = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow list{
+        QStringLiteral("ring series past its end, a loft's ring cell refused"),
+        [this, rings] {
+            appl->menuEntry(QStringLiteral("mnuRinge"))->trigger();
+            *rings = forms::findForm(QStringLiteral("RingList"));
+            ASSERT_FALSE(rings->isNull());
+            auto* grid = (*rings)->findChild<QTableView*>(QStringLiteral("DBGrid"));
+            ASSERT_NE(grid, nullptr);
+            QTest::mouseClick((*rings)->findChild<QPushButton*>(QStringLiteral("cmdNew")), Qt::LeftButton);
+            ASSERT_TRUE(test::waitForEvent([grid] {
+                QWidget* f = QApplication::focusWidget();
+                return f && (f == grid || grid->isAncestorOf(f));
+            }));
+            // Loft 1, from 50 to 10: the row's check refuses it wherever it is stored.
+            test::typeKeys(QStringLiteral("1\t50\t10\t"));
+
+            appl->menuEntry(QStringLiteral("Slag"))->trigger();
+            QWidget* loft = openRecord(kinds::SlagList, kinds::SlagDialog);
+            ASSERT_NE(loft, nullptr);
+            auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+            ASSERT_NE(tabs, nullptr);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QStringLiteral("Duebestand"))
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            auto* pigeons = loft->findChild<QTableView*>(QStringLiteral("DBGrid2"));
+            ASSERT_TRUE(pigeons && pigeons->isVisible() && pigeons->model()->rowCount() > 0);
+            QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {},
+                              pigeons->visualRect(pigeons->model()->index(0, 0)).center());
+            ASSERT_TRUE(test::waitForEvent([pigeons] {
+                QWidget* f = QApplication::focusWidget();
+                return f && (f == pigeons || pigeons->isAncestorOf(f));
+            }));
+            // A ring of two digits, its cell still open.
+            test::typeKeys(QStringLiteral("12"));
+        },
+        [rings]() -> QWidget* { return *rings && (*rings)->isVisible() ? rings->data() : nullptr; }};
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 4; ++seed) {
+        const int before = input->questionsAnswered();
+        for (const QString& failure : input->run(list, seed, 0))
+            ADD_FAILURE() << "seed " << seed << ": " << failure.toStdString();
+        EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+        EXPECT_TRUE(rings->isNull() || !(*rings)->isVisible()) << "the list went";
+        for (QWidget* w : forms::loadedForms())
+            EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
+    dao::Recordset rs = session().Db.openRecordset(QStringLiteral("SELECT Count(*) FROM Fodringsserier"),
+                                                   dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    EXPECT_EQ(rs.value(0).numberValue(), 0) << "no refused series stored";
+}
+
 // The check after each run: a club as the windows leave it is sound; a row no window writes is
 // named, however it got there.
 TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)

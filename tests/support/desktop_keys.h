@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,42 @@ namespace pv::test {
     // Seen as it comes, before its receiver: the wait ends once its handling is done.
     const bool handled = pressOnDesktop(key) && QTest::qWaitFor([&press] { return press.came; }, kEventWaitMs);
     qApp->removeEventFilter(&press);
+    QApplication::processEvents();
+    return handled;
+}
+
+// Clicks the left button at `at` on the screen through the X server, as a person's click comes:
+// the window manager activates the window under the pointer first, another program's too. False
+// when the click could not be sent.
+[[nodiscard]] inline bool clickOnDesktop(QPoint at)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                         QString::number(at.x()), QString::number(at.y()),
+                                                         QStringLiteral("click"), QStringLiteral("1")})
+        == 0;
+}
+
+// Clicks `w` at `at` (in its own coordinates) as clickOnDesktop does, and waits until the program
+// has had the button's release and has handled it: what the click set going (the activation the
+// window manager gave the window first among it) has run then. False when the click could not be
+// sent or never came.
+[[nodiscard]] inline bool clickOnDesktopAndWait(QWidget* w, QPoint at)
+{
+    struct Release : QObject {
+        QPoint target;
+        bool came = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+                came = true;
+            return false;
+        }
+    } release;
+    release.target = w->mapToGlobal(at);
+    qApp->installEventFilter(&release);
+    const bool handled = clickOnDesktop(release.target) && QTest::qWaitFor([&release] { return release.came; }, kEventWaitMs);
+    qApp->removeEventFilter(&release);
     QApplication::processEvents();
     return handled;
 }

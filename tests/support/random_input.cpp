@@ -43,12 +43,12 @@ constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
 // Refusals in a row of the window being left after which it counts as keeping the person: the
-// ways out are tried again after each (the close box first), and from the second on the person
-// undoes the refused typing after each (Esc in the refused grid, Ctrl+Z in a refused box).
+// ways out are tried again after each (the close box first), and after each from the second the
+// person undoes the typing it refused (Esc in the refused grid, Ctrl+Z in a refused box).
 constexpr int kWayAttempts = 8;
 constexpr int kEscAfterRefusals = 2;
-// Steps that unload the windows left loaded at a run's end without one going; after each such
-// step the person undoes their refused typing. A window still loaded after them fails the run.
+// Steps that unload the windows left loaded at a run's end without one going; after each from the
+// first the person undoes their refused typing. A window still loaded after them fails the run.
 constexpr int kUnloadTries = 20;
 // Marks the windows open before a run: they are not the run's.
 constexpr char kBeforeRun[] = "randomInputBeforeRun";
@@ -871,13 +871,15 @@ bool RandomInput::tryWayOut()
         // Refused with a message: every way must still work, the close box first. A window that
         // keeps refusing holds a typed value its checks refuse: the person undoes it, Esc in the
         // refused grid, Ctrl+Z in a refused box, as the refusal says (not where the file cannot be
-        // written: there every way out closes, after saying once why).
+        // written: there every way out closes, after saying once why). Each refusal from the
+        // second names its own typing, which may lie in another window (a grid that refused to
+        // let the keyboard go to the close box): the person undoes what each names, and a window
+        // that refuses again with nothing left to undo keeps the person.
         refused_ = true;
         ++wayRefusals_;
-        // Each refusal from then on is undone: a window may hold refused typing in several
-        // grids and boxes, each refusing in turn.
         if (wayRefusals_ >= kEscAfterRefusals && !(everyWayOutCloses && everyWayOutCloses())) {
-            escaped_ = undoRefusedTyping(leaving_) || escaped_;
+            escaped_ = true;
+            undoRefusedTyping(leaving_);
             if (!leaving_ || !leaving_->isVisible()) {
                 way_ = kWays;
                 return true;

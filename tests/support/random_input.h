@@ -212,7 +212,7 @@ private:
     int wayRefusals_ = 0;
     int busyWays_ = 0; // ways taken in a row while the window's long work ran
     bool refused_ = false;
-    bool escaped_ = false; // the refused typing of the window being left was undone
+    bool escaped_ = false; // the typing a refusal named was undone
     QPointer<QWidget> leaving_;
     QString lastQuestion_; // the text of the last question answered
 
