@@ -745,9 +745,25 @@ bool DataGrid::leavingGrid(const QFocusEvent* event) const
     return true;
 }
 
+bool DataGrid::keyboardKeptByRefusal() const
+{
+    // The press gave this grid the keyboard before it reached it; another grid whose refused
+    // cell or row took it back still holds it: the press takes it no second time, or the refused
+    // cell would be left, and asked, once more for one click.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == this || isAncestorOf(focus))
+        return false;
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (auto* other = qobject_cast<DataGrid*>(w))
+            return other->editActive() || other->dataChanged();
+    return false;
+}
+
 void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (keyboardKeptByRefusal())
+        return;
     setFocus(Qt::MouseFocusReason);
     if (!index.isValid() || event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
@@ -765,6 +781,8 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
 
 void DataGrid::selectorPressed(const QMouseEvent* event)
 {
+    if (keyboardKeptByRefusal())
+        return;
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;

@@ -227,6 +227,9 @@ private:
     void leftGrid();
     bool leavingGrid(const QFocusEvent* event) const;
     void emitMouseUp(const QMouseEvent* event, QWidget* from, bool overHeader);
+    // Whether a press that reached this grid found the keyboard taken back by another grid's
+    // refused cell: the press then does nothing.
+    bool keyboardKeptByRefusal() const;
     // A press on a row's selector: the row becomes current, as by a click on one of its cells.
     void selectorPressed(const QMouseEvent* event);
     // The drop-down button's place in a cell of a button column (empty for other columns).

@@ -178,7 +178,13 @@ bool frameReady(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
     const QRect inside = window->geometry();
-    return frame.contains(inside);
+    if (!frame.contains(inside))
+        return false;
+    // A decorated window on a desktop whose frame reads as the window itself is not framed yet.
+    if (frame != inside || !window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    const Qt::WindowType type = window->windowType();
+    return (window->windowFlags() & Qt::FramelessWindowHint) || (type != Qt::Window && type != Qt::Dialog);
 }
 
 // Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the
@@ -250,11 +256,12 @@ protected:
             // is waited out (it moves or resizes the window once it is whole).
             if (shown_ && (event->type() == QEvent::Paint || painted_)) {
                 painted_ = true;
-                if (!frameReady(window_))
+                if (!frameReady(window_)) {
+                    if (event->type() == QEvent::Paint)
+                        askForTheFrame();
                     return false;
-                if (frameMargins() != margins_)
-                    placeInCentre(window_);
-                done();
+                }
+                placeWithItsFrame();
             }
             return false;
         case QEvent::Hide:
@@ -267,6 +274,33 @@ protected:
 
 private:
     QSize frameMargins() const { return window_->frameGeometry().size() - window_->size(); }
+    void placeWithItsFrame()
+    {
+        if (frameMargins() != margins_)
+            placeInCentre(window_);
+        done();
+    }
+    // The frame read while the window manager was still building it (none yet, or a pixel's)
+    // stays as read until the window is configured again, which the finished frame need not do:
+    // a pixel's move down and back, for at most two seconds, has it read once more.
+    void askForTheFrame()
+    {
+        if (asking_)
+            return;
+        asking_ = true;
+        QTimer::singleShot(50, this, [this] {
+            asking_ = false;
+            if (frameReady(window_)) {
+                placeWithItsFrame();
+                return;
+            }
+            if (nudges_ >= 40)
+                return;
+            ++nudges_;
+            window_->move(window_->pos() + QPoint(0, nudges_ % 2 ? 1 : -1));
+            askForTheFrame();
+        });
+    }
     void done()
     {
         window_->removeEventFilter(this);
@@ -277,6 +311,8 @@ private:
     QSize margins_;
     bool shown_ = false;
     bool painted_ = false;
+    int nudges_ = 0;
+    bool asking_ = false;
 };
 
 } // namespace

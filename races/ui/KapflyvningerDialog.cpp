@@ -480,7 +480,11 @@ bool KapflyvningerDialog::pressingAWayOut() const
 {
     // A press on "Luk" takes the focus before the button acts. A press on the frame's close box
     // takes none: the keyboard stays in the cell, and the close on its release finds the row.
-    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && QApplication::focusWidget() == Command1;
+    // A press on a tab hides the page shown first, and its keyboard goes on to the next control,
+    // "Luk" among them: the page no longer shown, that is the person turning it, no way out.
+    const QWidget* page = SSTab1->currentWidget();
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) && QApplication::focusWidget() == Command1 && page
+        && page->isVisible();
 }
 
 bool KapflyvningerDialog::tryClose()

@@ -337,6 +337,29 @@ TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)
     dialog.release(); // the frame deletes both
 }
 
+TEST_F(DemoDialogTest, AClickOnAnotherGridThatARefusedCellKeepsFromAsksOnce)
+{
+    // The press gives the other window's grid the keyboard, the refused cell takes it back, and
+    // the press then reaches that grid: it takes the keyboard no second time (which would leave
+    // the cell and ask once more), nor moves its cursor.
+    QWidget frame;
+    DemoDialog* other = besideAnother(frame);
+    ASSERT_TRUE(test::waitForWindowActive(&frame));
+    grid().setFocus(Qt::ActiveWindowFocusReason);
+    click(1, 1);
+    click(1, 1);
+    type("q");
+    ASSERT_TRUE(grid().editActive());
+    ASSERT_TRUE(other->grid->setRow(0));
+    ui.setNextAnswer(Answer::Ok);
+    const QRect cell = other->grid->visualRect(other->grid->model()->index(1, 1));
+    QTest::mouseClick(other->grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    EXPECT_EQ(QApplication::focusWidget(), grid().editor());
+    EXPECT_EQ(other->grid->row(), 0);
+    dialog.release(); // the frame deletes both
+}
+
 TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
 {
     // Two windows of one main window, each with a changed row its check refuses and the usual

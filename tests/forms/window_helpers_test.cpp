@@ -5,6 +5,7 @@
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/window_testing.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -368,11 +370,19 @@ TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScre
     } cases[] = {{QSize(300, 200), "small"},
                  {QSize(500, screen.height() - 150), "tall: its buttons stay on the screen"},
                  {QSize(screen.width() - 40, screen.height() + 300), "taller than the screen can hold"}};
+    // Where the window should stand once its frame is round it; the window manager puts the frame
+    // there in its own time (later on a busy machine), so the test waits for it rather than a turn.
+    const auto placed = [&](const QRect& frame) {
+        const bool onScreen = frame.height() <= screen.height() ? screen.contains(frame) : frame.top() == screen.top();
+        const bool centredX = frame.width() >= screen.width() || std::abs(frame.center().x() - screen.center().x()) <= 1;
+        const bool centredY = frame.height() >= screen.height() || std::abs(frame.center().y() - screen.center().y()) <= 1;
+        return onScreen && centredX && centredY;
+    };
     for (const auto& c : cases) {
         GrowingDialog d(c.content);
         d.show();
         ASSERT_TRUE(test::waitForWindowExposed(&d));
-        QApplication::processEvents();
+        (void)test::waitForEvent([&] { return d.frameGeometry().size() != d.size() && placed(d.frameGeometry()); });
         const QRect frame = d.frameGeometry();
         if (frame.height() <= screen.height()) {
             EXPECT_TRUE(screen.contains(frame)) << c.what;
@@ -408,12 +418,15 @@ TEST(FixedDialogFrames, HoldTheShownSizeWideEnoughForTheTitle)
     CenterForm(&d);
     d.show();
     ASSERT_TRUE(test::waitForWindowExposed(&d));
-    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The frame comes round the window in the window manager's own time.
+    (void)test::waitForEvent([&] {
+        return d.frameGeometry().size() != d.size() && std::abs(d.frameGeometry().center().x() - screen.center().x()) <= 1;
+    });
     EXPECT_GE(d.width(), titleBarWidth(&d));
     EXPECT_GT(titleBarWidth(&d), d.sizeHint().width()) << "the title is the wider";
     EXPECT_EQ(d.minimumSize(), d.size());
     EXPECT_EQ(d.maximumSize(), d.size());
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 1);
 
     QDialog narrow(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -565,6 +566,41 @@ TEST_F(ClockAsked, LeavingTheWindowAfterARefusedCloseAsksForTheClockAgain)
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(textsWhenAsked.isEmpty()) << "no clock asked for";
     EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
+}
+
+// A clock without information typed and its dialog cancelled; then a click on another tab of the
+// race window. Turning the page is a leave of the cell like any other: it asks for the clock again
+// (the page's keyboard going on to "Luk" is no press on "Luk"), and the typed clock stays in its
+// cell, where the person finds it on coming back, with no further message.
+TEST_F(ClockAsked, ATabClickAsksForTheTypedClockAndKeepsItInItsCell)
+{
+    cancelEveryClockDialog();
+    person::clickCell(grid, 0, urNr);
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0}));
+    textsWhenAsked.clear();
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    const auto pressTab = [&](const QString& caption) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption)
+                press(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+        settle();
+    };
+    pressTab(QStringLiteral("Generelle Informationer"));
+    EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the leave asked for the clock";
+    textsWhenAsked.clear();
+    pressTab(QStringLiteral("Hjemk. og plac."));
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Hjemk. og plac."));
+    EXPECT_TRUE(textsWhenAsked.isEmpty()) << "coming back asks nothing";
+    EXPECT_EQ(ui->texts(), QStringList());
+    waitForKeyboard();
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            cell = editor;
+    ASSERT_NE(cell, nullptr) << "the refused cell is still open";
+    EXPECT_EQ(cell->text(), QStringLiteral("02")) << "the typed clock stays in its cell";
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
 }
 

@@ -396,13 +396,16 @@ TEST_P(EndRefused, ClosesNoWindow)
     QApplication::processEvents();
     EXPECT_EQ(ui->texts(), asked);
     EXPECT_EQ(int(appl->mdiArea()->subWindowList().size()), open) << "no window closed";
-    for (const QPointer<QWidget>& w : windows)
-        if (w)
+    for (const QPointer<QWidget>& w : windows) {
+        if (w) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
     ASSERT_FALSE(stakes.isNull() || (postnr && loft.isNull())) << "no window closed";
     EXPECT_TRUE(mark->isChecked()) << "the DM mark stays";
-    if (postnr)
+    if (postnr) {
         EXPECT_EQ(postnr->text(), QStringLiteral("7100"));
+    }
     ui->clear();
 
     // The race's answer "Nej" was given for good; the stakes window asks again.
@@ -415,8 +418,9 @@ TEST_P(EndRefused, ClosesNoWindow)
     EXPECT_EQ(ui->texts(), again);
     for (const QPointer<QWidget>& w : windows)
         EXPECT_TRUE(w.isNull());
-    if (postnr)
+    if (postnr) {
         EXPECT_EQ(rows("SELECT Postnummer FROM Slag WHERE Kodenr = 1"), Rows{{"7100"}});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRefusal, EndRefused, ::testing::Range(0, int(std::size(kEnds))),

@@ -23,6 +23,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/dialect.h"
 #include "platform/dao/transaction.h"
+#include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
 #include "platform/report/report_engine.h"
 #include "platform/shell/registry.h"
@@ -643,6 +644,48 @@ TEST_F(RandomInputTest, AfterARefusedCloseEveryWayOutStillCloses)
     }
 }
 
+namespace {
+
+// Shows the tab captioned `caption` of the race window `race` by a click on it.
+void clickRaceTab(QWidget* race, const QString& caption)
+{
+    auto* tabs = race->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == caption)
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), caption);
+}
+
+// The shown column of `grid` captioned `caption` (-1: none).
+int shownColumn(const QTableView* grid, const QString& caption)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption && !grid->isColumnHidden(c))
+            return c;
+    return -1;
+}
+
+// Types clock 02, which has no information for the week, into the first arrival of the race
+// window: the clock dialog it brings gets the pass's steps, which cancel it, and the cell is refused.
+void typeClockWithoutInformation(QWidget* race)
+{
+    clickRaceTab(race, QStringLiteral("Hjemk. og plac."));
+    auto* grid = race->findChild<QTableView*>(QStringLiteral("DBGrid3"));
+    ASSERT_TRUE(grid && grid->isVisible() && grid->model()->rowCount() > 0);
+    const int clock = shownColumn(grid, QStringLiteral("Urnr."));
+    ASSERT_GE(clock, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, clock)).center());
+    // A person types once the grid has the keyboard; on a desktop it comes with the activation.
+    ASSERT_TRUE(test::waitForEvent([grid] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == grid || grid->isAncestorOf(f));
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02"));
+}
+
+} // namespace
+
 // A clock typed into an arrival that has no information for the week, its dialog cancelled: every
 // way out asks for it again and refuses. The pass does what the refusal tells a person, Esc in
 // the refused grid, and the window then goes; nothing of the typed clock is stored.
@@ -655,34 +698,46 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
             appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
             *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
             ASSERT_FALSE(opened->isNull());
-            auto* tabs = (*opened)->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-            ASSERT_NE(tabs, nullptr);
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->tabText(i) == QStringLiteral("Hjemk. og plac."))
-                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            auto* grid = (*opened)->findChild<QTableView*>(QStringLiteral("DBGrid3"));
-            ASSERT_TRUE(grid && grid->isVisible() && grid->model()->rowCount() > 0);
-            int clock = -1;
-            for (int c = 0; c < grid->model()->columnCount(); ++c)
-                if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Urnr.")
-                    && !grid->isColumnHidden(c))
-                    clock = c;
-            ASSERT_GE(clock, 0);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(0, clock)).center());
-            // A person types once the grid has the keyboard; on a desktop it comes with the activation.
-            ASSERT_TRUE(test::waitForEvent([grid] {
-                QWidget* f = QApplication::focusWidget();
-                return f && (f == grid || grid->isAncestorOf(f));
-            }));
-            // The clock dialog the second digit brings gets the pass's steps, which cancel it.
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("02"));
+            typeClockWithoutInformation(*opened);
         },
         [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
     const int before = input->questionsAnswered();
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
     EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+    EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
+    for (QWidget* w : forms::loadedForms())
+        EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
+}
+
+// Two grids of the race window refuse in turn: a clock row missing its start time on the clocks
+// tab, and an arrival's clock without information. The person undoes each as its refusal comes
+// (the keyboard put into the refused cell, Esc there), and the window goes; a pass that undid the
+// first only would be kept by the second.
+TEST_F(RandomInputTest, EachRefusedGridOfAWindowIsUndoneInTurnAndTheWindowGoes)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow race{
+        QStringLiteral("race with a clock row half emptied and clock 02 typed"),
+        [this, opened] {
+            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+            ASSERT_FALSE(opened->isNull());
+            clickRaceTab(*opened, QStringLiteral("Uroplysninger"));
+            auto* clocks = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
+            ASSERT_TRUE(clocks && clocks->rowCount() > 0);
+            const int start = shownColumn(clocks, QStringLiteral("Start tid"));
+            ASSERT_GE(start, 0);
+            ASSERT_TRUE(clocks->moveTo(0, start));
+            clocks->setColumnValue(start, Variant::null()); // the row waits, refused when stored
+            typeClockWithoutInformation(*opened);
+            ASSERT_TRUE(clocks->dataChanged()) << "the clock row still waits";
+        },
+        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    for (const QString& failure : input->run(race, 1, 0))
+        ADD_FAILURE() << failure.toStdString();
     EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
     for (QWidget* w : forms::loadedForms())
         EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();

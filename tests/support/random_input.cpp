@@ -898,38 +898,52 @@ bool RandomInput::tryWayOut()
 bool RandomInput::undoRefusedTyping(QWidget* window)
 {
     const auto holdsTyping = [](const forms::DataGrid* grid) { return grid->editActive() || grid->dataChanged(); };
-    QList<QPointer<forms::DataGrid>> refused;
-    // The refusal gives the refused grid the keyboard (the program's end may be refused by a
-    // window other than the one being left).
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* grid = qobject_cast<forms::DataGrid*>(w); grid && holdsTyping(grid)) {
-            refused << grid;
+    const auto keyboardIn = [](const QWidget* w) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == w || w->isAncestorOf(focus));
+    };
+    // A refused box holds the keyboard as the refusal left it, which may be in another window (a
+    // box whose check keeps the keyboard from the close box of the window being left).
+    const QPointer<QLineEdit> keyboardBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // The refused grid: the one holding the keyboard (a refusal gives it back to the refused
+    // cell; the program's end may be refused by a window other than the one being left), else
+    // each of the window's grids holding a typed cell or row. A window may hold refused rows in
+    // several grids, each refusing in turn: every one is undone.
+    bool undone = false;
+    QList<QPointer<forms::DataGrid>> done;
+    for (int round = 0; round < 8; ++round) {
+        QPointer<forms::DataGrid> grid;
+        for (QWidget* w = QApplication::focusWidget(); w && !grid; w = w->parentWidget())
+            if (auto* g = qobject_cast<forms::DataGrid*>(w); g && holdsTyping(g) && !done.contains(g))
+                grid = g;
+        if (!grid && window)
+            for (forms::DataGrid* g : window->findChildren<forms::DataGrid*>())
+                if (!grid && holdsTyping(g) && !done.contains(g))
+                    grid = g;
+        if (!grid)
             break;
-        }
-    if (refused.isEmpty() && window)
-        for (forms::DataGrid* grid : window->findChildren<forms::DataGrid*>())
-            if (holdsTyping(grid))
-                refused << grid;
-    for (const QPointer<forms::DataGrid>& grid : refused) {
-        // Esc in the cell drops its typing, Esc in the grid then the row's.
-        for (int press = 0; press < 2 && grid && holdsTyping(grid); ++press) {
-            QWidget* to = grid->editActive() ? static_cast<QWidget*>(grid->editor()) : grid.data();
+        done << grid;
+        undone = true;
+        if (!keyboardIn(grid))
+            putKeyboardInto(grid);
+        // Esc in the cell drops its typing, Esc in the grid then the row's. The keys go where the
+        // keyboard is, as a person's do: a grid that did not take it (another refusal kept it)
+        // gets none.
+        for (int press = 0; press < 2 && grid && holdsTyping(grid) && keyboardIn(grid); ++press) {
             note(QStringLiteral("Esc in the refused grid %1").arg(where(grid)));
-            to->setFocus();
-            QTest::keyClick(to, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
+        if (grid && holdsTyping(grid) && !keyboardIn(grid))
+            note(QStringLiteral("the refused grid %1 did not take the keyboard").arg(where(grid)));
     }
     // A box of the window holding what was typed in it and refused where it is stored (a text
     // too long for its field, no number, no date): the person takes the typing back, Ctrl+Z until
     // nothing is left to undo.
     bool boxes = false;
     QList<QPointer<QLineEdit>> typed;
-    // The refused box holds the keyboard, which may be in another window (a box whose check
-    // keeps the keyboard from the close box of the window being left).
-    if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        focused && focused->isEnabled() && !focused->isReadOnly() && focused->isUndoAvailable()
-        && !(window && window->isAncestorOf(focused)))
-        typed << focused;
+    if (keyboardBox && keyboardBox->isEnabled() && !keyboardBox->isReadOnly() && keyboardBox->isUndoAvailable()
+        && !(window && window->isAncestorOf(keyboardBox)))
+        typed << keyboardBox;
     if (window)
         for (QLineEdit* box : window->findChildren<QLineEdit*>())
             if (box->isEnabled() && !box->isReadOnly() && box->isUndoAvailable())
@@ -947,7 +961,46 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
         for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     }
-    return !refused.isEmpty() || boxes;
+    return undone || boxes;
+}
+
+void RandomInput::putKeyboardInto(forms::DataGrid* grid)
+{
+    const QPointer<forms::DataGrid> alive(grid);
+    // A grid on a tab page not shown: the person clicks the tabs down to it first.
+    QList<QPair<QTabWidget*, int>> path;
+    for (QWidget* w = grid; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0)
+            path.prepend({tabs, tabs->indexOf(w)});
+    }
+    for (const auto& [tabs, at] : path) {
+        if (!alive || tabs->currentIndex() == at)
+            continue;
+        QTabBar* bar = tabs->tabBar();
+        if (!bar->isVisible() || !bar->rect().contains(bar->tabRect(at)))
+            return;
+        note(QStringLiteral("tab \"%1\" of %2 to reach the refused grid").arg(tabs->tabText(at), where(tabs)));
+        QPointer<QTabBar> barAlive(bar);
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
+        if (barAlive)
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
+    }
+    if (!alive || !grid->isVisible())
+        return;
+    // A click on the refused cell: its open editor, else the current cell (which opens it).
+    QWidget* target = grid->editActive() ? static_cast<QWidget*>(grid->editor()) : grid->viewport();
+    const QPoint at = grid->editActive() ? grid->editor()->rect().center()
+                                         : grid->visualRect(grid->currentIndex()).center();
+    if (!target->rect().contains(at))
+        return;
+    note(QStringLiteral("click the refused cell of %1").arg(where(grid)));
+    QPointer<QWidget> targetAlive(target);
+    const int asked = questions_;
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    if (targetAlive && questions_ == asked)
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
 }
 
 void RandomInput::closeModal(QWidget* modal)

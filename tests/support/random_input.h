@@ -20,6 +20,10 @@ class QTabWidget;
 #include <string>
 #include <thread>
 
+namespace pv::forms {
+class DataGrid;
+}
+
 namespace pv::test {
 
 // One window of a random-input pass: how the user opens it and which widget it is once open.
@@ -137,10 +141,13 @@ private:
     // `lukFirst` its "Luk" is the first way tried.
     void beginLeaving(QWidget* window, bool lukFirst = false);
     void closeByForce(QWidget* window);
-    // Undoes what was typed into `window` and refused, as the refusal tells a person: Esc in the
-    // refused grid (the one that has the keyboard, else each of the window's grids holding a typed
-    // cell or row), Ctrl+Z in each box of the window holding typing. True when there was some.
+    // Undoes what was typed into `window` and refused, as the refusal tells a person: Esc where
+    // the keyboard is in the refused grid (the one that has it, then each of the window's grids
+    // holding a typed cell or row, the keyboard put into its refused cell by a click), Ctrl+Z in
+    // each box of the window holding typing. True when there was some.
     bool undoRefusedTyping(QWidget* window);
+    // A person's click that puts the keyboard into `grid`'s refused cell, its tab shown first.
+    void putKeyboardInto(forms::DataGrid* grid);
     // A message shown now whose text only a fault shows.
     void checkFaultText(const QString& text);
     void sendEvent(QWidget* target);
