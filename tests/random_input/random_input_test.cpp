@@ -712,6 +712,37 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
     EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
 }
 
+// The race list is left while the race window, another window, holds a clock its check refused:
+// each way out of the list leaves that cell, which asks for the clock again and keeps the
+// keyboard, so the list stays with no message of its own. The pass undoes the typing where the
+// keyboard was kept (Esc in the race window's cell) and the list then goes; nothing of the clock
+// is stored.
+TEST_F(RandomInputTest, AWayOutKeptByAnotherWindowsRefusedCellIsUndoneThere)
+{
+    auto list = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow races{
+        QStringLiteral("race list, the race window with clock 02 typed"),
+        [this, list] {
+            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+            *list = forms::findForm(QStringLiteral("KapflyvningerList"));
+            ASSERT_FALSE(list->isNull());
+            QWidget* race = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+            ASSERT_NE(race, nullptr);
+            typeClockWithoutInformation(race);
+        },
+        [list]() -> QWidget* { return *list && (*list)->isVisible() ? list->data() : nullptr; }};
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 6; ++seed) {
+        for (const QString& failure : input->run(races, seed, 0))
+            ADD_FAILURE() << "seed " << seed << ": " << failure.toStdString();
+        EXPECT_TRUE(list->isNull() || !(*list)->isVisible()) << "the list went";
+        for (QWidget* w : forms::loadedForms())
+            EXPECT_EQ(w, appl.get()) << "still loaded: " << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(checkClubFile(data).isEmpty()) << checkClubFile(data).join(u'\n').toStdString();
+}
+
 // Two grids of the race window refuse in turn: a clock row missing its start time on the clocks
 // tab, and an arrival's clock without information. The person undoes each as its refusal comes
 // (the keyboard put into the refused cell, Esc there), and the window goes; a pass that undid the
