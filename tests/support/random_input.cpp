@@ -1001,6 +1001,16 @@ void RandomInput::putKeyboardInto(forms::DataGrid* grid)
     }
     if (!alive || !grid->isVisible())
         return;
+    // The refusal's message or dialog just closed: the desktop gives the window its activation
+    // back a moment later. A person's click activates it anyway; without the activation the
+    // keyboard is nowhere and the click could put it nowhere.
+    if (QWidget* window = grid->window(); !window->isActiveWindow()
+                                          && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, 500)) {
+        note(QStringLiteral("activate %1 to reach the refused grid").arg(where(window)));
+        QApplication::setActiveWindow(window);
+    }
+    if (!alive || !grid->isVisible())
+        return;
     // A click on the refused cell: its open editor, else the current cell (which opens it).
     QWidget* target = grid->editActive() ? static_cast<QWidget*>(grid->editor()) : grid->viewport();
     const QPoint at = grid->editActive() ? grid->editor()->rect().center()
