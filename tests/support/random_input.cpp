@@ -831,6 +831,7 @@ bool RandomInput::tryWayOut()
         return true;
     }
     const int asked = questions_;
+    const int dialogs = modalsClosed_;
     const bool working = busy(window);
     note(QStringLiteral("way out: %1 of %2%3%4")
              .arg(QLatin1String(ways[way]), where(window), refused_ ? QStringLiteral(" after a refusal") : QString(),
@@ -867,7 +868,15 @@ bool RandomInput::tryWayOut()
         return true;
     }
     busyWays_ = 0;
-    if (questions_ > asked) {
+    // A way out that left a refused cell of another window: the cell asked again (its dialog,
+    // cancelled) and took the keyboard back, so the way did nothing, as a press does while a
+    // refused cell holds the keyboard. That is a refusal too, named by the cell holding the
+    // keyboard: the person undoes the typing there.
+    const bool keptByRefusedCell = modalsClosed_ > dialogs && refusedGridWithKeyboard() != nullptr;
+    if (keptByRefusedCell)
+        lastQuestion_ = QStringLiteral("a dialog asked on leaving the refused cell of %1")
+                            .arg(where(refusedGridWithKeyboard()));
+    if (questions_ > asked || keptByRefusedCell) {
         // Refused with a message: every way must still work, the close box first. A window that
         // keeps refusing holds a typed value its checks refuse: the person undoes it, Esc in the
         // refused grid, Ctrl+Z in a refused box, as the refusal says (not where the file cannot be
@@ -893,6 +902,14 @@ bool RandomInput::tryWayOut()
              .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString()));
     way_ = kWays;
     return true;
+}
+
+forms::DataGrid* RandomInput::refusedGridWithKeyboard() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* grid = qobject_cast<forms::DataGrid*>(w))
+            return grid->editActive() || grid->dataChanged() ? grid : nullptr;
+    return nullptr;
 }
 
 bool RandomInput::undoRefusedTyping(QWidget* window)
@@ -934,7 +951,8 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
         if (grid && holdsTyping(grid) && !keyboardIn(grid))
-            note(QStringLiteral("the refused grid %1 did not take the keyboard").arg(where(grid)));
+            note(QStringLiteral("the refused grid %1 did not take the keyboard (it is in %2, %3 active)")
+                     .arg(where(grid), where(QApplication::focusWidget()), where(QApplication::activeWindow())));
     }
     // A box of the window holding what was typed in it and refused where it is stored (a text
     // too long for its field, no number, no date): the person takes the typing back, Ctrl+Z until
@@ -989,6 +1007,16 @@ void RandomInput::putKeyboardInto(forms::DataGrid* grid)
     }
     if (!alive || !grid->isVisible())
         return;
+    // The refusal's message or dialog just closed: the desktop gives the window its activation
+    // back a moment later. A person's click activates it anyway; without the activation the
+    // keyboard is nowhere and the click could put it nowhere.
+    if (QWidget* window = grid->window(); !window->isActiveWindow()
+                                          && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, 500)) {
+        note(QStringLiteral("activate %1 to reach the refused grid").arg(where(window)));
+        QApplication::setActiveWindow(window);
+    }
+    if (!alive || !grid->isVisible())
+        return;
     // A click on the refused cell: its open editor, else the current cell (which opens it).
     QWidget* target = grid->editActive() ? static_cast<QWidget*>(grid->editor()) : grid->viewport();
     const QPoint at = grid->editActive() ? grid->editor()->rect().center()
@@ -1010,6 +1038,7 @@ void RandomInput::closeModal(QWidget* modal)
         std::abort();
     }
     note(QStringLiteral("close %1").arg(where(modal)));
+    ++modalsClosed_;
     if (auto* menu = qobject_cast<QMenu*>(modal))
         menu->close();
     else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && closing_ % 2 == 1)

@@ -146,6 +146,8 @@ private:
     // holding a typed cell or row, the keyboard put into its refused cell by a click), Ctrl+Z in
     // each box of the window holding typing. True when there was some.
     bool undoRefusedTyping(QWidget* window);
+    // The grid whose typed cell or row holds the keyboard (a refusal gave it back), else null.
+    forms::DataGrid* refusedGridWithKeyboard() const;
     // A person's click that puts the keyboard into `grid`'s refused cell, its tab shown first.
     void putKeyboardInto(forms::DataGrid* grid);
     // A message shown now whose text only a fault shows.
@@ -206,6 +208,7 @@ private:
     bool done_ = true;
     QStringList failures_;
     int questions_ = 0;
+    int modalsClosed_ = 0; // modal windows the pass closed (a dialog a leave asked, cancelled)
     // The ways out: the next to try, the refusals seen on the way, the run's window itself.
     int way_ = 0;
     int waysLeft_ = 0; // ways not yet tried since the last refusal
