@@ -68,9 +68,13 @@ void saveSectionStakes(dao::Database& db, const QHash<QString, QString>& texts)
         if (rs.eof())
             return;
         rs.edit();
-        for (const QString& field : stakeFields())
-            if (texts.contains(field))
-                rs.setValue(field, Variant(blankStake(texts.value(field))));
+        for (const QString& field : stakeFields()) {
+            if (texts.contains(field)) {
+                // Spaces pass the box's leave check; stored, they are a blank stake.
+                const QString text = texts.value(field);
+                rs.setValue(field, Variant(blankStake(text.trimmed().isEmpty() ? QString() : text)));
+            }
+        }
         rs.update();
     });
 }
@@ -142,10 +146,16 @@ QHash<QString, QString> readSettings(dao::Database& db)
     return texts;
 }
 
-QList<int> saveSettings(dao::Database& db, const QHash<QString, QString>& texts, const QHash<QString, bool>& checks)
+QList<int> saveSettings(dao::Database& db, const QHash<QString, QString>& typed, const QHash<QString, bool>& checks)
 {
     return dao::transact(db, [&] {
         QList<int> marked;
+        // Every settings box holds a number, and its leave check lets spaces pass: they are
+        // stored as none, as an emptied box is, and alter no race.
+        QHash<QString, QString> texts = typed;
+        for (QString& text : texts)
+            if (text.trimmed().isEmpty())
+                text.clear();
         dao::Recordset rs = db.openRecordset(u("Markering"));
         if (rs.eof())
             return marked;

@@ -26,8 +26,8 @@ const QStringList& stakeFields();
 // The texts of the stakes row of that registry ('Qvn' or 'Sektion'), by field; none when the
 // table has no such row.
 std::optional<QHash<QString, QString>> readStakes(dao::Database& db, const QString& regi);
-// Stores the 'Sektion' row's stakes (the federation's row is never edited here); a blank stake is
-// stored as 0.
+// Stores the 'Sektion' row's stakes (the federation's row is never edited here); a blank stake
+// (empty, or spaces only) is stored as 0.
 void saveSectionStakes(dao::Database& db, const QHash<QString, QString>& texts);
 // A stake box that is empty or holds exactly one space reads "0"; any other text stays.
 QString blankStake(const QString& text);
@@ -59,7 +59,7 @@ StepPoints afterLeavingStep(StepPoints boxes);
 // The settings row's stored texts by field (a stored number as plain text, Null as empty); empty
 // when the table has no row.
 QHash<QString, QString> readSettings(dao::Database& db);
-// Stores the settings boxes (texts by field, an empty text as Null; yes/no fields by field) and
+// Stores the settings boxes (texts by field, an empty text or spaces as Null; yes/no fields by field) and
 // marks for recalculation the races of every colour code whose three point boxes differ from
 // what is stored. Returns those colour codes. All or nothing.
 QList<int> saveSettings(dao::Database& db, const QHash<QString, QString>& texts, const QHash<QString, bool>& checks);

@@ -209,11 +209,17 @@ MaxPointsTab::MaxPointsTab()
         blankBecomes(row.MestPoint, u("1000"), true);
         QLineEdit* pigeons = row.SE_PointPrSlag;
         QLineEdit* step = row.SE_PointStep;
-        connect(pigeons, &QLineEdit::editingFinished, this, [pigeons, step] {
-            step->setText(afterLeavingPigeons({pigeons->text(), step->text()}).step);
+        // Only a box the coupling changes is set: setting a text drops the box's undo, and the
+        // person may still take back what they typed in it.
+        const auto becomes = [](QLineEdit* box, const QString& text) {
+            if (box->text() != text)
+                box->setText(text);
+        };
+        connect(pigeons, &QLineEdit::editingFinished, this, [pigeons, step, becomes] {
+            becomes(step, afterLeavingPigeons({pigeons->text(), step->text()}).step);
         });
-        connect(step, &QLineEdit::editingFinished, this, [pigeons, step] {
-            pigeons->setText(afterLeavingStep({pigeons->text(), step->text()}).pigeons);
+        connect(step, &QLineEdit::editingFinished, this, [pigeons, step, becomes] {
+            becomes(pigeons, afterLeavingStep({pigeons->text(), step->text()}).pigeons);
         });
         g->addWidget(l, r, 0);
         g->addWidget(row.MestPoint, r, 1);

@@ -19,6 +19,21 @@ Variant typedValue(const QString& text, dao::FieldType type)
         return Variant(text);
     if (text.isEmpty())
         return Variant::null();
+    // A number box's leave check lets blanks pass, so a box of spaces is stored as none; its
+    // conversion would fail only at the row's write, where no box is named.
+    switch (type) {
+    case dao::FieldType::Byte:
+    case dao::FieldType::Integer:
+    case dao::FieldType::Long:
+    case dao::FieldType::Currency:
+    case dao::FieldType::Single:
+    case dao::FieldType::Double:
+        if (text.trimmed().isEmpty())
+            return Variant::null();
+        break;
+    default:
+        break;
+    }
     return Variant(text);
 }
 

@@ -13,7 +13,8 @@ namespace pv::forms {
 QString cellText(const Variant& value, const QString& picture = QString());
 
 // The value a bound control writes for a typed text: the text itself for text fields, Null for
-// an empty text in a field of any other type (the database layer converts the rest).
+// an empty text in a field of any other type and for spaces in a number field (its leave check
+// passes them), the database layer converting the rest.
 Variant typedValue(const QString& text, dao::FieldType type);
 
 // The value a bound control writes into column `index` of `recordset` for a text a person

@@ -101,6 +101,22 @@ TEST_P(EachNumberBox, RefusesATextAsItIsLeft)
     EXPECT_EQ(rows(QString::fromUtf8(c.stored)), Rows{{"7"}});
 }
 
+// Spaces pass a record window's number box as a blank does, and are stored as none: refused
+// only by the row's write, they would keep the window with a message that names no box.
+TEST_F(NumberBoxes, SpacesInARecordWindowsNumberBoxAreStoredAsNone)
+{
+    start();
+    QPointer<QWidget> window = kBoxes[0].open(*this);
+    ASSERT_FALSE(window.isNull());
+    exec(QStringLiteral("UPDATE Kapflyvninger SET Gebyr = 5"));
+    person::type(person::find<QLineEdit>(window, QStringLiteral("Text3")), QStringLiteral("  "));
+    person::key(Qt::Key_Tab);
+    person::leave(appl.get(), window, person::WayOut::CloseBox);
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(rows(QString::fromUtf8(kBoxes[0].stored)), Rows{{"NULL"}});
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, EachNumberBox, ::testing::Range(0, int(std::size(kBoxes))),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(kBoxes[i.param].name); });
 

@@ -74,11 +74,82 @@ TEST_F(StakesWindow, ALookAtTheSectionStoresOnlyWhatChanged)
         }
         chooseOption(window, "Option1");
         person::click(person::find(window, QStringLiteral("Command1")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_TRUE(window.isNull()) << "the window closed";
         EXPECT_EQ(rows(QString::fromLatin1(kSection)), look.stored);
         EXPECT_EQ(ui->texts(), QStringList());
     }
+}
+
+
+// Spaces typed into a number box pass its leave, so they are stored as a blank box is: were they
+// refused only by the write at the window's close, the message could not say which of the many
+// boxes holds the invisible spaces, and every way out would refuse.
+TEST_F(StakesWindow, SpacesInANumberBoxAreStoredAsBlankAndLetThePersonGo)
+{
+    start();
+    exec(QStringLiteral("UPDATE Markering SET MestPoint92 = 800, SE_PointPrSlag93 = 3, SE_PointStep93 = 10, "
+                        "[Tillæg_per_due] = 25"));
+    exec(QStringLiteral("UPDATE Indskud SET A_Klasse1 = 4 WHERE Regi = 'Sektion'"));
+    struct Case {
+        const char* tab;
+        bool section; // "Sektion" chosen first
+        const char* box;
+        const char* stored;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"Max.point", false, "MestPoint(92)", "SELECT MestPoint92 FROM Markering", {{"NULL"}}},
+        {"Max.point", false, "SE_PointStep(93)", "SELECT SE_PointPrSlag93, SE_PointStep93 FROM Markering", {{"3", "NULL"}}},
+        {"Tillæg", false, "Text5", "SELECT [Tillæg_per_due] FROM Markering", {{"NULL"}}},
+        {"Indskud", true, "A_Klasse1", "SELECT A_Klasse1 FROM Indskud WHERE Regi = 'Sektion'", {{"0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        person::menu(appl.get(), 'v', 'i');
+        QApplication::processEvents();
+        QPointer<QWidget> window = activeChild();
+        ASSERT_FALSE(window.isNull());
+        person::showTab(window, QString::fromUtf8(c.tab));
+        if (c.section)
+            chooseOption(window, "Option2");
+        person::type(person::find(window, QString::fromLatin1(c.box)), QStringLiteral("  "));
+        person::key(Qt::Key_Tab);
+        EXPECT_EQ(ui->texts(), QStringList()) << "spaces pass the box";
+        if (c.section)
+            chooseOption(window, "Option1");
+        person::leave(appl.get(), window, person::WayOut::Luk, person::find(window, QStringLiteral("Command1")));
+        EXPECT_EQ(ui->texts(), QStringList());
+        ASSERT_TRUE(window.isNull()) << "the window closed";
+        EXPECT_EQ(rows(QString::fromUtf8(c.stored)), c.expected);
+    }
+}
+
+// Leaving a step-point box fills its partner only where the partner is empty: a partner already
+// filled keeps what the person typed in it, to be taken back with Ctrl+Z.
+TEST_F(StakesWindow, StepPointsLeftKeepTheirPartnersTypingUndoable)
+{
+    start();
+    exec(QStringLiteral("UPDATE Markering SET SE_PointPrSlag93 = 3, SE_PointStep93 = 10"));
+    person::menu(appl.get(), 'v', 'i');
+    QApplication::processEvents();
+    QPointer<QWidget> window = activeChild();
+    ASSERT_FALSE(window.isNull());
+    person::showTab(window, QStringLiteral("Max.point"));
+    auto* pigeons = person::find<QLineEdit>(window, QStringLiteral("SE_PointPrSlag(93)"));
+    person::type(pigeons, QStringLiteral("7"));
+    person::key(Qt::Key_Tab);
+    person::type(person::find(window, QStringLiteral("SE_PointStep(93)")), QStringLiteral("4"));
+    person::key(Qt::Key_Tab);
+    person::click(pigeons);
+    person::key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pigeons->text(), QStringLiteral("3")) << "Ctrl+Z takes back the 7";
+    person::leave(appl.get(), window, person::WayOut::Luk, person::find(window, QStringLiteral("Command1")));
+    ASSERT_TRUE(window.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SE_PointPrSlag93, SE_PointStep93 FROM Markering")), (Rows{{"3", "4"}}));
 }
 
 } // namespace
