@@ -7,6 +7,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/events.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
@@ -262,6 +263,10 @@ void KapflyvningerDialog::chooseTab(int tab)
     try {
         loadTab(tab);
     } catch (const RuntimeError& e) {
+        // A row waiting to be written that its own check refused as the tab was read: the check
+        // has told why, where the row is; no second box.
+        if (e.number() == forms::kCancelledByBoundControl)
+            return;
         // A tab whose data cannot be read says why and shows what it has; the damage of the file
         // is told once for the window.
         if (forms::tellDamagedRead(this, e))
