@@ -2,6 +2,7 @@
 // buttons act on, a half-typed row is stored through its checks (or refused, the window kept) on
 // every way out, and the arrivals grid's keys store and leave as its other rows and grids do.
 #include "core/session.h"
+#include "platform/forms/data_grid.h"
 #include "races/ui/Uroplysn.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
@@ -329,6 +330,28 @@ TEST_F(Arrivals, EnterDoesNothingMoreOnceTheEventsAfterItClosedTheWindow)
 // once why the window stays, after the clock dialog's answer; the typed clock stays in its row,
 // and the race list stays where it stood (the program's end refused changes no window).
 // A person lets go of the mouse while the clock dialog is up: that release is lost to the window.
+// A clock row left waiting without its start time: its check refuses it wherever it is written. The
+// clocks tab read again (entered once more) meets it and says so once, by the check's own message.
+TEST_F(Arrivals, AWaitingRowItsCheckRefusesIsToldOnceWhenItsTabIsReadAgain)
+{
+    person::showTab(race, QStringLiteral("Uroplysninger"));
+    auto* clocks = person::find<forms::DataGrid>(race, QStringLiteral("DBGrid2"));
+    ASSERT_NE(clocks, nullptr);
+    int start = -1;
+    for (int c = 0; c < clocks->model()->columnCount() && start < 0; ++c)
+        if (!clocks->isColumnHidden(c) && clocks->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Start tid"))
+            start = c;
+    ASSERT_GE(start, 0);
+    ASSERT_TRUE(clocks->moveTo(0, start));
+    clocks->setColumnValue(start, Variant::null());
+    person::showTab(race, QStringLiteral("Generelle Informationer"));
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    person::showTab(race, QStringLiteral("Uroplysninger"));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("FEJL - Alle felter skal være udfyldt.")});
+}
+
 enum class ClockWayOut { Luk, CloseBox, CtrlF4, CtrlW, Afslut };
 
 class ClockAsked : public Arrivals {
