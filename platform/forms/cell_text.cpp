@@ -21,6 +21,13 @@ Variant typedValue(const QString& text, dao::FieldType type)
         return Variant::null();
     // A number box's leave check lets blanks pass, so a box of spaces is stored as none; its
     // conversion would fail only at the row's write, where no box is named.
+    if (holdsNumber(type) && text.trimmed().isEmpty())
+        return Variant::null();
+    return Variant(text);
+}
+
+bool holdsNumber(dao::FieldType type)
+{
     switch (type) {
     case dao::FieldType::Byte:
     case dao::FieldType::Integer:
@@ -28,13 +35,10 @@ Variant typedValue(const QString& text, dao::FieldType type)
     case dao::FieldType::Currency:
     case dao::FieldType::Single:
     case dao::FieldType::Double:
-        if (text.trimmed().isEmpty())
-            return Variant::null();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return Variant(text);
 }
 
 Variant typedValue(const QString& text, const dao::Recordset& recordset, int index)

@@ -12,6 +12,9 @@ namespace pv::forms {
 // the value's plain text), Null as the empty text.
 QString cellText(const Variant& value, const QString& picture = QString());
 
+// Whether a field of `type` holds a number (a box bound to it checks what is typed as one).
+bool holdsNumber(dao::FieldType type);
+
 // The value a bound control writes for a typed text: the text itself for text fields, Null for
 // an empty text in a field of any other type and for spaces in a number field (its leave check
 // passes them), the database layer converting the rest.

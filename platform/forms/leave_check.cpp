@@ -1,6 +1,7 @@
 #include "platform/forms/leave_check.h"
 
 #include "platform/dao/recordset.h"
+#include "platform/forms/cell_text.h"
 #include "platform/forms/event_rules.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/stored_into.h"
@@ -388,19 +389,8 @@ void SetNumberCheck(QLineEdit* box, std::function<std::optional<dao::FieldType>(
             return std::nullopt;
         const std::optional<dao::FieldType> type = fieldType();
         // Blanks are the box's own blank rules' (or stored as none).
-        if (!type || box->text().trimmed().isEmpty())
+        if (!type || box->text().trimmed().isEmpty() || !holdsNumber(*type))
             return std::nullopt;
-        switch (*type) {
-        case dao::FieldType::Byte:
-        case dao::FieldType::Integer:
-        case dao::FieldType::Long:
-        case dao::FieldType::Currency:
-        case dao::FieldType::Single:
-        case dao::FieldType::Double:
-            break;
-        default:
-            return std::nullopt;
-        }
         try {
             dao::valueForField(Variant(box->text()), *type);
         } catch (const RuntimeError& e) {
