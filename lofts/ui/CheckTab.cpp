@@ -3,6 +3,7 @@
 #include "core/record_commands.h"
 #include "core/session.h"
 #include "lofts/ui/grid_columns.h"
+#include "lofts/ui/ring_cell.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/leave_check.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace pv::lofts {
@@ -175,6 +177,10 @@ void CheckTab::cellChanged()
 
 void CheckTab::cellCheck(forms::ColUpdateEvent& event)
 {
+    if (event.column == ColRing) {
+        takeTypedRing(event);
+        return;
+    }
     if (event.column != ColDate)
         return;
     try {
@@ -350,9 +356,21 @@ void CheckTab::gridError(forms::GridErrorEvent& event)
 
 void CheckTab::deleteNotVaccinated()
 {
+    if (grid_->row() >= 0 && !grid_->saveRow()) {
+        grid_->holdRefusedRow();
+        return;
+    }
+    // The keyboard goes back to the grid, where the next typing and Esc belong, whatever was
+    // answered (the window may have gone meanwhile).
+    const QPointer<forms::DataGrid> grid = grid_;
+    deleteNotVaccinatedRows();
+    if (grid)
+        grid->setFocus();
+}
+
+void CheckTab::deleteNotVaccinatedRows()
+{
     try {
-        if (grid_->row() >= 0 && !grid_->saveRow())
-            return;
         dao::Database& db = session().Db;
         const NotVaccinated found = notVaccinated(db, source(), loft_.slagnavn());
         const int entered = static_cast<int>(found.entered.size());

@@ -68,6 +68,7 @@ private:
     void rowCheck(forms::CancelEvent& event);
     void gridError(forms::GridErrorEvent& event);
     void deleteNotVaccinated();
+    void deleteNotVaccinatedRows();
 
     CheckKind kind_;
     forms::DataControl* source_;

@@ -1,11 +1,10 @@
 #include "lofts/ui/PigeonTab.h"
 
-#include "core/fejltekst.h"
 #include "core/session.h"
-#include "core/validators.h"
 #include "lofts/loft_register.h"
 #include "lofts/pigeon_inventory.h"
 #include "lofts/ui/grid_columns.h"
+#include "lofts/ui/ring_cell.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -207,12 +206,9 @@ bool PigeonTab::ringCellCheck(forms::ColUpdateEvent& event)
         msgBox(text, Buttons::OkOnly, icon, title);
         return false;
     };
-    const std::optional<QString> ring = normaliseRing(textOf(event.value));
-    if (!ring)
-        return refuse(QString::fromUtf8(kNineDigits));
-    if (!CheckRingnummer(Variant(*ring)))
-        return refuse(FejlTekst(), Icon::Exclamation, QStringLiteral("Fejl"));
-    event.value = Variant(*ring);
+    if (!takeTypedRing(event))
+        return false;
+    const std::optional<QString> ring = textOf(event.value);
     // A new row's ring counts as changed from nothing, so the owner checks come at once.
     if (*ring == textOf(event.oldValue) || *ring == aktuelRing_)
         return true;

@@ -8,6 +8,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
@@ -307,10 +308,18 @@ void RingList::createSeries()
 {
     forms::BusySection busy;
     try {
+        // A waiting row goes through its check first: refused, it was told where it is typed
+        // and nothing is made, so the refresh below never meets it.
+        if (!grid_->saveRow()) {
+            grid_->holdRefusedRow();
+            return;
+        }
         createEmptySeries(session().Db, ringAar_);
         source_->refresh();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // A file that stores nothing is told once for the window, as at its first key.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
 }
 
@@ -359,7 +368,8 @@ void RingList::createPigeons()
         dao::Database& db = session().Db;
         createPigeonsFromSeries(db, ringAar_, clubNumberThreeDigits(db));
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
 }
 

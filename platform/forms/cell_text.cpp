@@ -56,4 +56,12 @@ Variant typedValue(const QString& text, const dao::Recordset& recordset, int ind
     return typedValue(text, info.type);
 }
 
+int textFieldSize(const dao::Recordset& recordset, int index)
+{
+    if (index < 0 || index >= recordset.fieldCount())
+        return 0;
+    const dao::ColumnInfo& info = recordset.columnInfo(index);
+    return info.type == dao::FieldType::Text ? info.size : 0;
+}
+
 } // namespace pv::forms

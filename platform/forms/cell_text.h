@@ -25,4 +25,8 @@ Variant typedValue(const QString& text, dao::FieldType type);
 // field takes no zero-length text; a field that allows it keeps "".
 Variant typedValue(const QString& text, const dao::Recordset& recordset, int index);
 
+// The most characters column `index` of `recordset` stores: a text field's size, 0 for any
+// other field (no limit of its own). A box or cell bound to it takes no more, typed or pasted.
+int textFieldSize(const dao::Recordset& recordset, int index);
+
 } // namespace pv::forms

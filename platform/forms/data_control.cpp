@@ -62,12 +62,13 @@ void FieldBinding::showRow()
 {
     changed_ = false;
     Variant value = Variant::null();
-    if (control_.hasCurrentRow()) {
-        const int index = control_.fieldIndex(field_);
-        if (index >= 0)
-            value = control_.recordset().value(index);
-    }
+    const int index = control_.hasRecordset() ? control_.fieldIndex(field_) : -1;
+    if (index >= 0 && control_.hasCurrentRow())
+        value = control_.recordset().value(index);
     if (auto* box = qobject_cast<QLineEdit*>(widget_)) {
+        // The box takes no more than its field holds (a window's own limit may be less).
+        if (const int most = index >= 0 ? textFieldSize(control_.recordset(), index) : 0; most > 0 && most < box->maxLength())
+            box->setMaxLength(most);
         box->setText(cellText(value));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
         // An empty field shows unticked: a grey third state read as "on" to the users. It stays

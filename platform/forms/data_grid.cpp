@@ -38,10 +38,13 @@ class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // A cell takes no more than its field holds, typed or pasted.
+        if (const int most = grid_->recordsetModel() ? grid_->recordsetModel()->textSize(index.column()) : 0; most > 0)
+            editor->setMaxLength(most);
         grid_->editorCreated(editor);
         return editor;
     }

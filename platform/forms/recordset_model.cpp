@@ -105,6 +105,11 @@ int RecordsetModel::fieldIndexOf(int column) const
     return column >= 0 && column < fieldIndex_.size() ? fieldIndex_[column] : -1;
 }
 
+int RecordsetModel::textSize(int column) const
+{
+    return source_ && source_->hasRecordset() ? textFieldSize(source_->recordset(), fieldIndexOf(column)) : 0;
+}
+
 void RecordsetModel::setAllowAddNew(bool allow)
 {
     allowAddNew_ = allow;

@@ -59,6 +59,8 @@ public:
     void columnChanged(int index);
     // The recordset's index of a column's field, or -1.
     int fieldIndexOf(int column) const;
+    // The most characters a column's cell stores (its text field's size), or 0 for no limit.
+    int textSize(int column) const;
 
     void setAllowAddNew(bool allow);
     void setAllowUpdate(bool allow) { allowUpdate_ = allow; }

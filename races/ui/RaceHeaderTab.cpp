@@ -386,6 +386,12 @@ std::optional<Message> RaceHeaderTab::releaseDateLeft()
 {
     const QString old = dialog_.shared().OldDato;
     const BoxLeave leave = leaveRaceDate(RaceDate::Release, Slipdato->text(), old, dialog_.weekNumber());
+    // The stored date its check refuses (outside the race's week), where nothing can be stored:
+    // no mend could be stored either, so it is told once for the window, not at every leave.
+    if (leave.refusal && Slipdato->text() == old && forms::nothingCanBeStoredFrom(Slipdato)) {
+        if (std::exchange(storedReleaseRefusalTold_, true))
+            return std::nullopt;
+    }
     if (std::optional<Message> refusal = applyLeave(Slipdato, leave))
         return refusal;
     if (leave.changed && !dialog_.GemNySlipTid()) {

@@ -110,6 +110,8 @@ private:
     // The stake check's refusals (or its failed reads), in order, until they are told.
     QList<Message> heldRefusals_;
     bool refusalStepQueued_ = false;
+    // The stored release date its own check refuses, on a file that stores nothing, was told.
+    bool storedReleaseRefusalTold_ = false;
 };
 
 } // namespace pv::races

@@ -55,6 +55,19 @@ protected:
         return activeChild();
     }
 
+    // The ring-series list from its menu entry, over three lofts: its grid, or nullptr.
+    QTableView* ringSeries(QPointer<QWidget>& series)
+    {
+        start();
+        lofts();
+        series = fromMenu('v', 'r');
+        if (series.isNull() || series->objectName() != QStringLiteral("RingList")) {
+            ADD_FAILURE() << "no ring-series list";
+            return nullptr;
+        }
+        return person::find<QTableView>(series, QStringLiteral("DBGrid"));
+    }
+
     void settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -174,12 +187,9 @@ TEST_P(HalfTypedSeries, IsStoredThroughItsChecksOrKeepsTheWindow)
 {
     const auto& [index, way] = GetParam();
     const HalfTyped& c = kHalfTyped[index];
-    start();
-    lofts();
-    QPointer<QWidget> series = fromMenu('v', 'r');
-    ASSERT_FALSE(series.isNull());
-    ASSERT_EQ(series->objectName(), QStringLiteral("RingList"));
-    auto* grid = person::find<QTableView>(series, QStringLiteral("DBGrid"));
+    QPointer<QWidget> series;
+    QTableView* grid = ringSeries(series);
+    ASSERT_NE(grid, nullptr);
     const int slag = 0, fra = 1, til = 2;
     if (c.changed) {
         person::click(person::find(series, QStringLiteral("cmdCreate")));
@@ -229,6 +239,49 @@ INSTANTIATE_TEST_SUITE_P(EachWayOut, HalfTypedSeries,
                          ::testing::Combine(::testing::Range(0, int(std::size(kHalfTyped))),
                                             ::testing::Values(WayOut::CloseBox, WayOut::CtrlF4, WayOut::Afslut, WayOut::MainCloseBox)),
                          halfTypedName);
+
+// A new series its row check refuses ("Fra overstiger Til."), waiting in the grid: "&Opret" takes it
+// through its check first, says the refusal once and makes no series; Esc then lets "&Opret" work.
+TEST_F(GridRows, OpretAfterARefusedRowMakesNothing)
+{
+    QPointer<QWidget> series;
+    QTableView* grid = ringSeries(series);
+    ASSERT_NE(grid, nullptr);
+    const QString made = QStringLiteral("SELECT SlagRef, Fra, Til FROM Fodringsserier ORDER BY SlagRef");
+    const struct {
+        const char* name;
+        bool refusedBefore; // "&Ny" refused the row first; else its last cell is still open
+    } cases[] = {{"AfterNy", true}, {"CellOpen", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        person::clickCell(grid, grid->model()->rowCount() - 1, 0);
+        person::typeKeys(QStringLiteral("1"));
+        person::key(Qt::Key_Tab);
+        person::typeKeys(QStringLiteral("0020"));
+        person::key(Qt::Key_Tab);
+        person::typeKeys(QStringLiteral("0001"));
+        if (c.refusedBefore) {
+            ui->setNextAnswer(Answer::Ok);
+            person::click(person::find(series, QStringLiteral("cmdNew")));
+            ASSERT_EQ(ui->texts(), QStringList{QStringLiteral("Fra overstiger Til.")});
+            ui->clear();
+        }
+        ui->setNextAnswer(Answer::Ok);
+        ui->setNextAnswer(Answer::Ok);
+        person::key(Qt::Key_O, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fra overstiger Til.")}) << "told once, and nothing else";
+        EXPECT_EQ(rows(made), Rows{}) << "no series made";
+        EXPECT_EQ(focusedName(), QStringLiteral("DBGrid")) << "the keyboard back at the refused row";
+        ui->clear();
+        person::key(Qt::Key_Escape);
+        person::key(Qt::Key_Escape);
+    }
+    person::key(Qt::Key_O, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(made), (Rows{{"Jens Hansen", "NULL", "NULL"}, {"Karl Jensen", "NULL", "NULL"}, {"Ole Madsen", "NULL", "NULL"}}));
+}
 
 // ---- The arrivals grid ----------------------------------------------------------------------------
 

@@ -1,6 +1,10 @@
 // The loft window's pigeon buttons as a person meets them when events wait before their press.
+#include "core/session.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -172,6 +176,77 @@ TEST_F(LoftWindow, CtrlZInTheNameBoxStopsAtTheStoredName)
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr"),
               (Rows{{"1", "Jens Hansen"}, {"2", "Slag 2"}, {"12", "Nordlys"}}));
+}
+
+// A paste longer than a box's or a cell's field is cut to what the field holds, so the window's
+// Luk stores it and closes without the engine's "Feltet er for lille" naming no box; a ring typed
+// in the vaccination grid passes the pigeon list's nine-digit rule.
+TEST_F(LoftWindow, ABoxOrCellTakesNoMoreThanItsFieldHolds)
+{
+    start();
+    smallClub(1);
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-0001', 'Jens Hansen', 'A', 1)"));
+    const dao::TableDef slag = session().Db.tableDef(QStringLiteral("Slag"));
+    const QString pasted(330, QLatin1Char('x'));
+    QGuiApplication::clipboard()->setText(pasted);
+    QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+    ASSERT_FALSE(loft.isNull());
+    const struct {
+        const char* box;
+        const char* field;
+    } boxes[] = {{"Adresse", "Adreese"}, {"Postnr", "Postnummer"}, {"By", "By"},
+                 {"Telefon", "Telefon"}, {"Fax", "Fax"},         {"Email", "Email"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto* box = person::find<QLineEdit>(loft, QString::fromUtf8(b.box));
+        ASSERT_NE(box, nullptr);
+        const int size = slag.field(QString::fromUtf8(b.field)).size();
+        ASSERT_GT(size, 0);
+        ASSERT_LT(size, pasted.size());
+        person::click(box);
+        person::key(Qt::Key_A, Qt::ControlModifier);
+        person::key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), pasted.left(size));
+    }
+
+    person::showTab(loft, QStringLiteral("Vaccination"));
+    auto* grid = person::find<QTableView>(loft, QStringLiteral("dbgVac"));
+    ASSERT_NE(grid, nullptr);
+    const int kontrollant = 3, ring = 0;
+    person::clickCell(grid, 0, kontrollant);
+    typeKeys(QStringLiteral("y"));
+    person::key(Qt::Key_V, Qt::ControlModifier);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell's editor has the keyboard";
+    EXPECT_EQ(editor->text(), QStringLiteral("y") + pasted.left(24));
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+
+    // "12" in "Ringnummer" is no ring: refused as in the pigeon list, the cell keeps it.
+    person::clickCell(grid, 0, ring);
+    typeKeys(QStringLiteral("12"));
+    ui->setNextAnswer(Answer::Ok);
+    person::key(Qt::Key_Tab);
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Indtast ni-cifret ringnummer.")});
+    ui->clear();
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+
+    // "Slet ikke vaccinerede", answered No: the keyboard is back in the grid, not on the button.
+    ui->setNextAnswer(Answer::No);
+    person::click(person::find(loft, QStringLiteral("cmdSletEjVacc")));
+    EXPECT_EQ(ui->texts().size(), 1);
+    EXPECT_TRUE(waitForEvent([] { return focusedName() == QStringLiteral("dbgVac"); })) << "the keyboard is on " << focusedName().toStdString();
+    ui->clear();
+
+    person::click(person::find(loft, QStringLiteral("Command1")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_TRUE(loft.isNull()) << "Luk closes";
+    EXPECT_EQ(rows("SELECT Len(Adreese), Len(Email) FROM Slag"),
+              (Rows{{QString::number(slag.field(QStringLiteral("Adreese")).size()), QString::number(slag.field(QStringLiteral("Email")).size())}}));
+    EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand"), Rows{{"217-26-0001"}});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/report/report_document.h"
 #include "platform/report/ui/ReportForm.h"
 #include "printing/ui/Udskrivbox.h"
+#include "races/release.h"
 #include "schema/club_file_check.h"
 #include "schema/maintenance_commands.h"
 #include "tests/program/person.h"
@@ -435,6 +436,15 @@ const Typing kTypings[] = {
      },
      [](QWidget* w) { person::click(person::find(w, QStringLiteral("forfaldMark(0)"))); }},
     {"LoftGame", 'k', [](QWidget* w) { joinLoftGame(w); }, [](QWidget* w) { joinLoftGame(w); }},
+    {"RingSeriesOpret", 'r',
+     [](QWidget* w) {
+         auto* view = person::find<QTableView>(w, QStringLiteral("DBGrid"));
+         if (!view)
+             return;
+         person::clickCell(view, view->model()->rowCount() - 1, 0);
+         typeKeys(QStringLiteral("1"));
+     },
+     [](QWidget*) { person::key(Qt::Key_O, Qt::AltModifier); }, false},
     {"LoftCode", 's', [](QWidget* w) { typeInto(w, "Kode1", "A"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
     {"ChampionshipTitle", 'm', [](QWidget* w) { typeInto(w, "Text2", "K"); },
      [](QWidget*) { typeKeys(QStringLiteral("M")); }},
@@ -537,6 +547,60 @@ TEST_F(ClubFileThatCannotBeWritten, DamageIsToldOnceForTheWindowNamingWhatStaysE
     person::leave(appl.get(), loft, WayOut::CtrlF4);
     EXPECT_TRUE(loft.isNull());
     EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// A stored release date outside the race's week, on a write-protected file: its week message comes
+// at the first Tab out of "Dato", not again at the next ones, where no mend could be stored.
+TEST_F(ClubFileThatCannotBeWritten, AStoredReleaseDateItsCheckRefusesIsToldOnce)
+{
+    startOn(FileState::WriteProtected, [] { exec("UPDATE Kapflyvninger SET SlipDato = #2026-06-01#"); });
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QPointer<QWidget> race = edited('k');
+    ASSERT_FALSE(race.isNull());
+    auto* date = person::find<QLineEdit>(race, QStringLiteral("Slipdato"));
+    ASSERT_NE(date, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0)
+            ui->setNextAnswer(Answer::Ok);
+        person::click(date);
+        person::key(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), round == 0 ? QStringList{QString::fromUtf8("Dato skal ligge indenfor uge 20 eller senest onsdag i efterfølgende uge.")}
+                                          : QStringList());
+        ui->clear();
+    }
+    person::leave(appl.get(), race, WayOut::CtrlF4);
+    EXPECT_TRUE(race.isNull());
+    EXPECT_EQ(ui->texts(), QStringList());
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// A delivery date its check refuses, typed on a write-protected file, then Ctrl+F4: the file is
+// told at the first key and the date at the leave, each once; the close then goes without a word.
+TEST_F(ClubFileThatCannotBeWritten, ARefusedDateThenCtrlF4TellsTheFileOnce)
+{
+    startOn(FileState::WriteProtected);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QPointer<QWidget> race = edited('k');
+    ASSERT_FALSE(race.isNull());
+    person::showTab(race, QStringLiteral("Diverse"));
+    ui->setNextAnswer(Answer::Ok);
+    ui->setNextAnswer(Answer::Ok);
+    typeInto(race, "IndlevDato", "3205");
+    person::key(Qt::Key_Tab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), (QStringList{reason(FileState::WriteProtected, data), QString::fromUtf8(races::kDeliveryDateMessage)}));
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    person::leave(appl.get(), race, WayOut::CtrlF4);
+    EXPECT_TRUE(race.isNull());
+    EXPECT_EQ(ui->texts(), QStringList()) << "the file was told once for the window";
+    stop();
+    EXPECT_EQ(fileHash(data), before);
 }
 
 // A record window opened by "Rediger" from its list; the person then leaves it for the list.
