@@ -77,17 +77,21 @@ Walk collect(sqlite3* db, const QString& sql, std::set<sqlite3_int64>& ids)
     return walk;
 }
 
-// Whether `sql` steps to its end without meeting a damaged page; a statement that cannot be
-// prepared tells nothing, and counts as read.
-bool readsToTheEnd(sqlite3* db, const QString& sql)
+// What a walk of `sql` to its end met: nothing, a damaged page, or something else that kept it
+// from reading (a lock another program held), which says nothing of the damage. A statement that
+// cannot be prepared tells nothing, and counts as read.
+enum class Read { Whole, Damaged, NotLooked };
+Read readToTheEnd(sqlite3* db, const QString& sql)
 {
     Query q(db, sql);
     if (!q.ok())
-        return true;
+        return Read::Whole;
     int rc;
     while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
     }
-    return rc == SQLITE_DONE;
+    if (rc == SQLITE_DONE)
+        return Read::Whole;
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB ? Read::Damaged : Read::NotLooked;
 }
 
 QStringList columnsOf(sqlite3* db, const QString& table)
@@ -177,26 +181,36 @@ QStringList unreadableTables(const QString& path)
             return *it;
     }
     QStringList unreadable;
+    // A look kept from reading (the file not opened, its tables not listed, a lock another program
+    // held past the wait) is not kept for this version: the next damaged read looks again.
+    bool looked_whole = false;
     Connection in;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &in.h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         prepareOutsideConnection(in.h);
+        sqlite3_busy_timeout(in.h, 1000); // as the program's own connections wait
         QStringList tables;
         {
             Query q(in.h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-            while (q.ok() && sqlite3_step(q.st) == SQLITE_ROW)
+            int rc = SQLITE_ERROR;
+            while (q.ok() && (rc = sqlite3_step(q.st)) == SQLITE_ROW)
                 tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0)));
+            looked_whole = rc == SQLITE_DONE;
         }
         for (const QString& table : tables) {
             if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 continue;
             const QString q = quoted(table);
-            bool whole = readsToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(q));
+            QList<Read> reads{readToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(q))};
             for (const QString& index : indexesOf(in.h, table))
-                whole = whole && readsToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(q, quoted(index)));
-            if (!whole)
+                reads << readToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(q, quoted(index)));
+            if (reads.contains(Read::Damaged))
                 unreadable << table;
+            else if (reads.contains(Read::NotLooked))
+                looked_whole = false;
         }
     }
+    if (!looked_whole)
+        return unreadable;
     QMutexLocker lock(&mutex);
     looked.insert(version, unreadable);
     return unreadable;

@@ -348,7 +348,9 @@ void KapflyvningerDialog::validateRace(forms::ValidateEvent*)
             header_->showRelease();
         }
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // An emptied box on a file that stores nothing: told once for the window, as at its first key.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            showError(e.text());
     }
     validating_ = false;
 }

@@ -95,6 +95,25 @@ TEST_F(FileStates, TheTablesThatCannotBeReadAreNamed)
     EXPECT_EQ(unreadableTables(club), QStringList{QStringLiteral("Deltagere")});
 }
 
+// A look at a damaged file that another program keeps from reading (its lock held past the wait)
+// names nothing and is not kept: once the lock is gone, the next look names the damaged table, as
+// the damage box names the lists that stay empty.
+TEST_F(FileStates, ALookKeptFromReadingIsNotKept)
+{
+    db.close();
+    const QString club = path("club.mdb");
+    pv::test::writeShippedEmptyDatabase(club);
+    pv::test::addParticipants(club, 400);
+    ASSERT_GT(pv::test::damageTablePage(club, QStringLiteral("Deltagere")), 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(club).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(unreadableTables(club), QStringList()) << "nothing could be read";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(unreadableTables(club), QStringList{QStringLiteral("Deltagere")});
+}
+
 // The writability test says what a write would meet, whoever runs it (root writes past the bits).
 TEST_F(FileStates, WritabilityIsWhatAWriteMeets)
 {

@@ -179,13 +179,19 @@ TEST_F(DemoDialogTest, KeyDownCanConsumeKeysAndKeyPressCanChangeThem)
             e.key = 0;
     });
     QObject::connect(&grid(), &DataGrid::keyPress, [](KeyPressEvent& e) { e.character = e.character.toUpper(); });
-    click(0, 1);
+    click(0, 0);
     type("x");
     EXPECT_EQ(grid().text(), "X");
     type("y");
     EXPECT_EQ(grid().text(), "XY") << "changed characters reach the open editor too";
     key(Qt::Key_F8);
     EXPECT_TRUE(grid().editActive());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(grid().text(), "111-24-0001");
+    // "Køn" holds one character: a second one typed is not taken.
+    click(0, 1);
+    type("xy");
+    EXPECT_EQ(grid().text(), "X");
     key(Qt::Key_Escape);
     EXPECT_EQ(grid().text(), "A");
 }

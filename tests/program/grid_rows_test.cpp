@@ -268,7 +268,13 @@ TEST_F(GridRows, OpretAfterARefusedRowMakesNothing)
         }
         ui->setNextAnswer(Answer::Ok);
         ui->setNextAnswer(Answer::Ok);
-        person::key(Qt::Key_O, Qt::AltModifier);
+        if (c.refusedBefore) {
+            person::click(person::find(series, QStringLiteral("cmdCreate")));
+        } else {
+            // Alt+O as a person's key comes, through the X server to the button's shortcut.
+            ASSERT_TRUE(pressOnDesktop(QStringLiteral("alt+o")));
+            EXPECT_TRUE(waitForEvent([&] { return !ui->texts().isEmpty() || !rows(made).isEmpty(); })) << "nothing done";
+        }
         QApplication::processEvents();
         EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fra overstiger Til.")}) << "told once, and nothing else";
         EXPECT_EQ(rows(made), Rows{}) << "no series made";
@@ -277,7 +283,7 @@ TEST_F(GridRows, OpretAfterARefusedRowMakesNothing)
         person::key(Qt::Key_Escape);
         person::key(Qt::Key_Escape);
     }
-    person::key(Qt::Key_O, Qt::AltModifier);
+    person::click(person::find(series, QStringLiteral("cmdCreate")));
     QApplication::processEvents();
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows(made), (Rows{{"Jens Hansen", "NULL", "NULL"}, {"Karl Jensen", "NULL", "NULL"}, {"Ole Madsen", "NULL", "NULL"}}));

@@ -444,7 +444,7 @@ const Typing kTypings[] = {
          person::clickCell(view, view->model()->rowCount() - 1, 0);
          typeKeys(QStringLiteral("1"));
      },
-     [](QWidget*) { person::key(Qt::Key_O, Qt::AltModifier); }, false},
+     [](QWidget* w) { person::click(person::find(w, QStringLiteral("cmdCreate"))); }, false},
     {"LoftCode", 's', [](QWidget* w) { typeInto(w, "Kode1", "A"); }, [](QWidget*) { person::key(Qt::Key_Tab); }},
     {"ChampionshipTitle", 'm', [](QWidget* w) { typeInto(w, "Text2", "K"); },
      [](QWidget*) { typeKeys(QStringLiteral("M")); }},
@@ -595,7 +595,6 @@ TEST_F(ClubFileThatCannotBeWritten, ARefusedDateThenCtrlF4TellsTheFileOnce)
     QApplication::processEvents();
     EXPECT_EQ(ui->texts(), (QStringList{reason(FileState::WriteProtected, data), QString::fromUtf8(races::kDeliveryDateMessage)}));
     ui->clear();
-    ui->setNextAnswer(Answer::Ok);
     person::leave(appl.get(), race, WayOut::CtrlF4);
     EXPECT_TRUE(race.isNull());
     EXPECT_EQ(ui->texts(), QStringList()) << "the file was told once for the window";
