@@ -628,6 +628,19 @@ void DiscardDataControls(QWidget* window)
         control->discard();
 }
 
+void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
+{
+    try {
+        if (store)
+            store();
+        CloseDataControls(window);
+    } catch (const RuntimeError& e) {
+        if (!tellReadOnlyRefusal(window, e))
+            throw;
+        DiscardDataControls(window); // nothing is stored: the edits go
+    }
+}
+
 void storesThrough(QWidget* box, const DataControl* control)
 {
     storesInto(box, [control = QPointer<const DataControl>(control)]() -> const dao::Database* {

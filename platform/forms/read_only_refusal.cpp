@@ -3,7 +3,6 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
-#include "platform/forms/data_control.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
@@ -144,19 +143,6 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
     if (!toldBefore(window, kDamageTold))
         tellAfterTheEvent(damagedReadText(e));
     return true;
-}
-
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
-{
-    try {
-        if (store)
-            store();
-        CloseDataControls(window);
-    } catch (const RuntimeError& e) {
-        if (!tellReadOnlyRefusal(window, e))
-            throw;
-        DiscardDataControls(window); // nothing is stored: the edits go
-    }
 }
 
 } // namespace pv::forms
