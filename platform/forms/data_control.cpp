@@ -38,7 +38,7 @@ void FieldBinding::edited()
 {
     changed_ = true;
     if (!control_.readOnly() && control_.hasRecordset())
-        tellNothingCanBeStored(widget_, control_.database());
+        tellNothingCanBeStoredFrom(widget_); // its file, registered by its binding
 }
 
 void FieldBinding::writeInto(dao::Recordset& recordset)

@@ -67,13 +67,16 @@ bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
     return true;
 }
 
+bool tellNothingCanBeStoredFrom(QWidget* box)
+{
+    const dao::Database* file = fileStoredInto(box);
+    return file && tellNothingCanBeStored(box, *file);
+}
+
 void tellAtFirstEdit(QWidget* box, const dao::Database& db)
 {
     storesInto(box, db);
-    const auto tell = [box] {
-        if (const dao::Database* file = fileStoredInto(box))
-            tellNothingCanBeStored(box, *file);
-    };
+    const auto tell = [box] { tellNothingCanBeStoredFrom(box); };
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         QObject::connect(edit, &QLineEdit::textEdited, box, tell);
     } else if (auto* check = qobject_cast<QCheckBox*>(box)) {

@@ -31,6 +31,10 @@ bool storeOrTellRefusal(QWidget* window, const std::function<void()>& store);
 // with the refusal every write would meet, once per window (later refusals there are quiet, as
 // after tellReadOnlyRefusal). False, and nothing shown, where the file can be written.
 bool tellNothingCanBeStored(QWidget* window, const dao::Database& db);
+// The same for what `box` stores, in the file registered for it (stored_into.h: by its binding,
+// storesThrough, tellAtFirstEdit or tellAtFirstEditWithin). False, and nothing shown, for a box
+// stored in no file.
+bool tellNothingCanBeStoredFrom(QWidget* box);
 
 // `box` is bound to no data control, but what is typed, ticked or picked in it its window stores
 // in `db` (at once, as it is left or as the window closes): registers `db` as the file the box
