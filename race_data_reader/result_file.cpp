@@ -10,7 +10,8 @@ namespace pv::reader {
 namespace {
 
 // A number right-aligned in `width` digits filled with "0"; a longer number keeps all its digits
-// (and moves the rest of its line), a negative one gets its sign in front as the old format did.
+// (and moves the rest of its line), a negative one is its digits so filled behind a minus sign
+// (-5 in two digits is "-05").
 QByteArray num(int value, int width)
 {
     if (value < 0)

@@ -9,6 +9,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -65,6 +66,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
     // Enter: ring, sex, the five marks, then the next row's ring.
     grid_->setEnterWalk(ColRing, ColLastMark);
     grid_->setDataSource(source_);
+    forms::storesInto(this, session().Db); // the tab's new pigeons, whose first key tells (newPigeon)
 
     auto* side = new QGridLayout;
     const struct {
@@ -394,7 +396,7 @@ void PigeonTab::leftGrid()
 void PigeonTab::newPigeon()
 {
     // No new pigeon can be stored: said once for the window, and no row is begun.
-    if (forms::tellNothingCanBeStored(this, session().Db))
+    if (forms::tellNothingCanBeStoredFrom(this))
         return;
     try {
         dao::Database& db = session().Db;

@@ -84,11 +84,6 @@ void SlagDialog::build()
     dataSource3_ = new forms::DataControl(this, QStringLiteral("DataSource3"));
     dataVac_ = new forms::DataControl(this, QStringLiteral("dataVac"));
     dataEjer_ = new forms::DataControl(this, QStringLiteral("dataEjer"));
-    dataSource1_->setObjectName(QStringLiteral("DataSource1"));
-    dataSource2_->setObjectName(QStringLiteral("DataSource2"));
-    dataSource3_->setObjectName(QStringLiteral("DataSource3"));
-    dataVac_->setObjectName(QStringLiteral("dataVac"));
-    dataEjer_->setObjectName(QStringLiteral("dataEjer"));
     dataSource2_->setReadOnly(true);
 
     tabs_ = new forms::TabWidget(this);
@@ -486,6 +481,18 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
     const QPointer<SlagDialog> alive(this);
     if (plan.kind == LoftChangePlan::Kind::Refused)
         return Message{plan.message, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
+    // An error is shown, then the loft list shows what is stored; false when the window went.
+    const auto showAndList = [&](const RuntimeError& e) {
+        showError(e.text());
+        if (!alive)
+            return false;
+        try {
+            unloadSteps();
+        } catch (const RuntimeError&) {
+            // The unload steps pass over their own errors, as at closing.
+        }
+        return true;
+    };
     try {
         saveGeneral();
         change();
@@ -498,27 +505,14 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
             return std::nullopt;
         }
         // Nothing changed: the typed text and the focus stay for correction.
-        showError(e.text());
-        if (!alive)
+        if (!showAndList(e))
             return std::nullopt;
-        try {
-            unloadSteps();
-        } catch (const RuntimeError&) {
-            // The unload steps pass over their own errors, as at closing.
-        }
         return forms::toldRefusal();
     }
     try {
         follow();
     } catch (const RuntimeError& e) {
-        showError(e.text());
-        if (!alive)
-            return std::nullopt;
-        try {
-            unloadSteps();
-        } catch (const RuntimeError&) {
-            // The unload steps pass over their own errors, as at closing.
-        }
+        showAndList(e);
     }
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ void FieldBinding::edited()
 {
     changed_ = true;
     if (!control_.readOnly() && control_.hasRecordset())
-        tellNothingCanBeStored(widget_, control_.database());
+        tellNothingCanBeStoredFrom(widget_); // its file, registered by its binding
 }
 
 void FieldBinding::writeInto(dao::Recordset& recordset)
@@ -627,6 +627,19 @@ void DiscardDataControls(QWidget* window)
 {
     for (DataControl* control : window->findChildren<DataControl*>())
         control->discard();
+}
+
+void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
+{
+    try {
+        if (store)
+            store();
+        CloseDataControls(window);
+    } catch (const RuntimeError& e) {
+        if (!tellReadOnlyRefusal(window, e))
+            throw;
+        DiscardDataControls(window); // nothing is stored: the edits go
+    }
 }
 
 void storesThrough(QWidget* box, const DataControl* control)

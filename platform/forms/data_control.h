@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QWidget;
@@ -249,5 +251,11 @@ void CloseDataControls(QWidget* window);
 void StoreDataControls(QWidget* window);
 // Discards every data control of `window`: nothing pending is written, nothing validated.
 void DiscardDataControls(QWidget* window);
+// The close of a window that edits through data controls: runs `store` (the window's own pending
+// edits, when it has any) and closes the window's data controls, which writes theirs. Where the
+// file refuses them because nothing can be stored, the refusal is told once (tellReadOnlyRefusal)
+// and the controls' edits are discarded, so the window may close. Any other error is raised with
+// the edits kept, for the window to show and stay open.
+void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store = {});
 
 } // namespace pv::forms

@@ -117,11 +117,7 @@ void EnterAsTab(QWidget* dialog, const QList<QWidget*>& leaveAlone)
 {
     if (!dialog)
         return;
-    static bool installed = false;
-    if (!installed && qApp) {
-        installed = true;
-        addEventRule(RulePlace::EnterAsTab, new EnterAsTabRule);
-    }
+    addEventRuleOnce<EnterAsTabRule>(RulePlace::EnterAsTab);
     dialogs().append(new DialogEnter(dialog, leaveAlone));
 }
 

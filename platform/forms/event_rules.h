@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <utility>
+
 class QEvent;
 
 namespace pv::forms {
@@ -40,16 +42,18 @@ QStringList eventRuleOrder();
 // may hold several rules (one per main window); the newest sees the event first. The owner is
 // the application's one event filter for these rules, installed with its first rule.
 void addEventRule(RulePlace place, EventRule* rule);
-// Puts a rule of type `Rule` in `place` the first time it is asked for while the application
-// runs; later calls do nothing. For the rules the program needs once, not one per window.
+// Puts a rule of type `Rule`, made from `args`, in `place` the first time it is asked for while
+// the application runs; later calls do nothing. For the rules the program needs once, not one per
+// window.
 template <typename Rule>
-void addEventRuleOnce(RulePlace place)
+inline bool eventRuleAdded = false; // for addEventRuleOnce: one per rule type
+template <typename Rule, typename... Args>
+void addEventRuleOnce(RulePlace place, Args&&... args)
 {
-    static bool added = false;
-    if (added || !QCoreApplication::instance())
+    if (eventRuleAdded<Rule> || !QCoreApplication::instance())
         return;
-    added = true;
-    addEventRule(place, new Rule);
+    eventRuleAdded<Rule> = true;
+    addEventRule(place, new Rule(std::forward<Args>(args)...));
 }
 // Takes `rule` out of its place again and deletes it.
 void removeEventRule(EventRule* rule);

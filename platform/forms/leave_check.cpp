@@ -207,14 +207,7 @@ void refusedClick(QWidget* control)
 // closes: one of the program's event rules (event_rules.h).
 class LeaveChecks : public EventRule {
 public:
-    static void install()
-    {
-        static bool installed = false;
-        if (!installed && qApp) {
-            installed = true;
-            addEventRule(RulePlace::LeaveChecks, new LeaveChecks);
-        }
-    }
+    static void install() { addEventRuleOnce<LeaveChecks>(RulePlace::LeaveChecks); }
 
     bool filter(QObject* watched, QEvent* event) override
     {

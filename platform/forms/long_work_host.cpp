@@ -1,5 +1,7 @@
 #include "platform/forms/long_work_host.h"
 
+#include "platform/forms/window_focus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,10 +18,8 @@ namespace {
 // The child window's frame in the main window's area that holds `w`, else nullptr.
 QMdiSubWindow* frameOf(QWidget* w)
 {
-    for (; w && !w->isWindow(); w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
-            return sub;
-    return nullptr;
+    QWidget* form = formOf(w);
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
 
 } // namespace

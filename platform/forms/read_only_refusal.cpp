@@ -3,7 +3,6 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
-#include "platform/forms/data_control.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
@@ -68,13 +67,16 @@ bool tellNothingCanBeStored(QWidget* window, const dao::Database& db)
     return true;
 }
 
+bool tellNothingCanBeStoredFrom(QWidget* box)
+{
+    const dao::Database* file = fileStoredInto(box);
+    return file && tellNothingCanBeStored(box, *file);
+}
+
 void tellAtFirstEdit(QWidget* box, const dao::Database& db)
 {
     storesInto(box, db);
-    const auto tell = [box] {
-        if (const dao::Database* file = fileStoredInto(box))
-            tellNothingCanBeStored(box, *file);
-    };
+    const auto tell = [box] { tellNothingCanBeStoredFrom(box); };
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         QObject::connect(edit, &QLineEdit::textEdited, box, tell);
     } else if (auto* check = qobject_cast<QCheckBox*>(box)) {
@@ -144,19 +146,6 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
     if (!toldBefore(window, kDamageTold))
         tellAfterTheEvent(damagedReadText(e));
     return true;
-}
-
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
-{
-    try {
-        if (store)
-            store();
-        CloseDataControls(window);
-    } catch (const RuntimeError& e) {
-        if (!tellReadOnlyRefusal(window, e))
-            throw;
-        DiscardDataControls(window); // nothing is stored: the edits go
-    }
 }
 
 } // namespace pv::forms

@@ -31,6 +31,10 @@ bool storeOrTellRefusal(QWidget* window, const std::function<void()>& store);
 // with the refusal every write would meet, once per window (later refusals there are quiet, as
 // after tellReadOnlyRefusal). False, and nothing shown, where the file can be written.
 bool tellNothingCanBeStored(QWidget* window, const dao::Database& db);
+// The same for what `box` stores, in the file registered for it (stored_into.h: by its binding,
+// storesThrough, tellAtFirstEdit or tellAtFirstEditWithin). False, and nothing shown, for a box
+// stored in no file.
+bool tellNothingCanBeStoredFrom(QWidget* box);
 
 // `box` is bound to no data control, but what is typed, ticked or picked in it its window stores
 // in `db` (at once, as it is left or as the window closes): registers `db` as the file the box
@@ -50,12 +54,5 @@ void tellAtFirstEditWithin(QWidget* part, const dao::Database& db);
 // too), as the person knows by then and every way out of the window still works. False for any
 // other error.
 bool tellDamagedRead(QWidget* window, const RuntimeError& e);
-
-// The close of a window that edits through data controls: runs `store` (the window's own pending
-// edits, when it has any) and closes the window's data controls, which writes theirs. Where the
-// file refuses them because nothing can be stored, the refusal is told once (tellReadOnlyRefusal)
-// and the controls' edits are discarded, so the window may close. Any other error is raised with
-// the edits kept, for the window to show and stay open.
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store = {});
 
 } // namespace pv::forms

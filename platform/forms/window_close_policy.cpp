@@ -92,11 +92,7 @@ QWidget* windowClosingWithPendingRows()
 
 void installPendingRowsGuard(QList<QWidget*> (*loadedWindows)())
 {
-    static bool installed = false;
-    if (installed || !qApp)
-        return;
-    installed = true;
-    addEventRule(RulePlace::PendingRows, new PendingRowsGuard(loadedWindows));
+    addEventRuleOnce<PendingRowsGuard>(RulePlace::PendingRows, loadedWindows);
 }
 
 } // namespace pv::forms

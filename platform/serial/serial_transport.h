@@ -9,7 +9,8 @@ class QSerialPort;
 
 namespace pv {
 
-// Line settings of a serial port, as the old serial control wrote them ("9600,n,8,1").
+// Line settings of a serial port: speed, parity, data bits and stop bits, also read from one text
+// of the four ("9600,n,8,1").
 struct SerialSettings {
     int baudRate = 9600;
     char parity = 'n'; // n, e, o, m, s

@@ -59,35 +59,33 @@ Udskrift::~Udskrift() = default;
 
 void Udskrift::load()
 {
-    // 1.
+    // The performance card's share starts at 25 %; from here on one sort box of the club
+    // accounts stays ticked.
     andreTab->cards->proc->setText(QStringLiteral("25"));
     kapflTab->accounts->armSortBoxes();
-    // 2.
+    // A loaded window, centred as it is shown, its data controls reading the club file.
     forms::loadForm(this);
     forms::CenterForm(this);
     forms::BindDataControls(this, context_.db);
-    // 3.
     fillLoftCombos();
-    // 4.
     andreTab->diplomas->fillChampionships();
     andreTab->diplomas->mesterskab->setCurrentIndex(-1); // no championship chosen at start
-    // 5.
+    // The week boxes show the session's week, the stamping list's week the clock list's, and its
+    // race list that week's races; the race grids stand at the first race of that week or later.
     kapflTab->setWeekBoxes(session().AktuelUge);
     DiversePage* diverse = kapflTab->diverse;
     diverse->stemplUge->setEditText(kapflTab->clocks->uge->currentText());
     diverse->stampingWeekChanged();
-    // 6.
     kapflTab->moveRacesToWeek();
-    // 7. to 9.: errors are passed over.
+    // What follows fails no load: an error is passed over and the load goes on.
     const auto passOver = [](const auto& step) {
         try {
             step();
         } catch (const std::exception&) {
-            // From step 7 of the load on, errors are passed over and the load goes on.
+            // Passed over: the form opens without this step's part.
         }
     };
     passOver([this] { saveOpenDialogEdits(); });
-    // 8. centred in the main window as it is shown (step 2).
     passOver([this] { andreTab->olympiad->fillLists(); });
     // A championship made or changed in its own window while this form is open is listed when
     // the user comes back here; a loft number typed before leaving starts again.
@@ -118,8 +116,8 @@ void Udskrift::saveOpenDialogEdits()
         try {
             w->savePendingEdits();
         } catch (const std::exception&) {
-            // From step 7 of the load on, errors are passed over: a dialog whose edits cannot be saved leaves
-            // the others to be saved.
+            // Passed over, as at the end of the load: a dialog whose edits cannot be saved leaves the
+            // others to be saved.
         }
     }
 }

@@ -28,8 +28,9 @@ public:
     explicit Udskrift(dao::Database db, QWidget* parent = nullptr);
     ~Udskrift() override;
 
-    // The load. Raises the error of steps 1 to 6 (the opener shows it and shows no form); from
-    // step 7 on errors are passed over.
+    // The load: fills the boxes and lists and moves to the session's week, raising any error of
+    // that (the opener shows it and shows no form); then writes the open record windows' pending
+    // edits and fills the olympiad's lists, passing over their errors.
     void load();
     // Applies an opener's presets to the loaded form.
     void applyRequest(const PrintFormRequest& request);

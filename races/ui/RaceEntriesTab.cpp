@@ -129,7 +129,7 @@ void RaceEntriesTab::connectControls()
     DBCombo1->installEventFilter(this);
     TastLnr->installEventFilter(this);
     // A serial typed here is entered at once: told at the first key where nothing can be stored.
-    connect(TastLnr, &QLineEdit::textEdited, this, [this] { forms::tellNothingCanBeStored(TastLnr, session().Db); });
+    forms::tellAtFirstEdit(TastLnr, session().Db);
     for (QCheckBox* filter : {chkAnmUnger, chkAnmGamle})
         connect(filter, &QCheckBox::clicked, this, [this] { UpdateDueList(); });
     connect(btnTilmeld, &QPushButton::clicked, this, &RaceEntriesTab::enterSelected);
@@ -304,8 +304,9 @@ std::optional<QString> RaceEntriesTab::enter(const QString& slag, const QStringL
 
 void RaceEntriesTab::tellEntryError(const QString& error, bool readOnly)
 {
-    // Where nothing can be stored, the file's reason is told once for the window.
-    if (!readOnly || !forms::tellNothingCanBeStored(this, session().Db))
+    // Where nothing can be stored, the file's reason is told once for the window: the entries go
+    // where a typed serial goes.
+    if (!readOnly || !forms::tellNothingCanBeStoredFrom(TastLnr))
         showError(error);
 }
 
