@@ -101,8 +101,8 @@ TEST_F(PrizeLines, TemplateLinesAreTypedInTheStakesWindowAndANewRaceGetsThem)
 }
 
 // The README's way: the cash lines typed in "Kontantpræmier", each the number of prizes, Enter, the
-// value, Enter; then Tab on to "Slagpræmier", entered on its number of prizes, where the same keys
-// type the loft prizes.
+// value, Enter; then Tab on to "Slagpræmier", entered on its number of prizes wherever its cursor
+// was left (a look at its "Udbet" before), where the same keys type the loft prizes.
 TEST_F(PrizeLines, TabFromTheCashLinesEntersTheLoftPrizesOnTheirNumber)
 {
     start();
@@ -113,6 +113,8 @@ TEST_F(PrizeLines, TabFromTheCashLinesEntersTheLoftPrizesOnTheirNumber)
     person::showTab(stakes, QString::fromUtf8("Præmier"));
     auto* cash = person::find<QTableView>(stakes, QStringLiteral("DBGrid2"));
     auto* loft = person::find<QTableView>(stakes, QStringLiteral("DBGrid1"));
+    person::clickCell(loft, 0, 2);
+    ASSERT_EQ(loft->currentIndex().column(), 2);
     person::typeRows(cash, {{"2", "50"}, {"1", "20"}});
     for (int tabs = 0; tabs < 4 && !loft->hasFocus(); ++tabs)
         person::key(Qt::Key_Tab);
