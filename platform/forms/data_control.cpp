@@ -227,11 +227,14 @@ bool DataControl::runValidate(DataAction action)
 {
     if (!hasRecordset())
         return true;
+    // The handler's message or dialog may let events close and delete the window: then nothing
+    // of the control is touched, and the action is not taken.
+    const QPointer<DataControl> alive(this);
     ValidateEvent e;
     e.action = action;
     e.save = anyPending();
     emit validate(e);
-    if (e.action == DataAction::Cancel)
+    if (!alive || e.action == DataAction::Cancel)
         return false;
     if (e.save) {
         if (anyPending())
@@ -270,17 +273,29 @@ void DataControl::updateControls()
         c->showRow();
 }
 
+namespace {
+dao::DaoError cancelledByBoundControl()
+{
+    return dao::DaoError(kCancelledByBoundControl, QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+}
+} // namespace
+
 void DataControl::writePending(BoundControl* only)
 {
     if (writing_)
         return;
+    // The bound controls' checks and after-events may show a message or open a dialog, whose
+    // events may close and delete the window: the write then stops, touching nothing of it, as a
+    // cancel its callers stop at.
+    const QPointer<DataControl> alive(this);
     // The row is written with what is typed, through its check, never past it.
     const QList<BoundControl*> typing = bound_;
     for (BoundControl* c : typing) {
-        if ((!only || c == only) && bound_.contains(c) && c->holdsTyping() && !c->takeTyping())
-            throw dao::DaoError(kCancelledByBoundControl,
-                                QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+        if (!alive || ((!only || c == only) && bound_.contains(c) && c->holdsTyping() && !c->takeTyping()))
+            throw cancelledByBoundControl();
     }
+    if (!alive)
+        throw cancelledByBoundControl();
     QList<BoundControl*> pending;
     bool adding = false;
     for (BoundControl* c : bound_) {
@@ -300,9 +315,8 @@ void DataControl::writePending(BoundControl* only)
     const FlagGuard writing(writing_, this);
 
     for (BoundControl* c : pending) {
-        if (!c->beforeRowWrite())
-            throw dao::DaoError(kCancelledByBoundControl,
-                                QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
+        if (!c->beforeRowWrite() || !alive)
+            throw cancelledByBoundControl();
     }
     if (!adding && !hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
@@ -355,8 +369,13 @@ void DataControl::writePending(BoundControl* only)
             emit rowRefreshed(at);
         }
     }
-    for (BoundControl* c : pending)
+    for (BoundControl* c : pending) {
+        if (!alive)
+            throw cancelledByBoundControl();
         c->afterRowWrite(adding);
+    }
+    if (!alive)
+        throw cancelledByBoundControl();
 }
 
 void DataControl::rowChangedExternally()
@@ -445,10 +464,11 @@ bool DataControl::deleteCurrent()
     if (!hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dropPending();
+    const QPointer<DataControl> alive(this);
     ValidateEvent e;
     e.action = DataAction::Delete;
     emit validate(e);
-    if (e.action == DataAction::Cancel)
+    if (!alive || e.action == DataAction::Cancel)
         return false;
     const dao::Bookmark gone = recordset_.bookmark();
     recordset_.remove();

@@ -79,7 +79,10 @@ private:
 //
 // Events (see events.h): validate (before the current row is left, written, refreshed or
 // closed; the handler may clear the save flag or cancel the action) and reposition (after a row
-// became current, also after a refresh and when the recordset is empty).
+// became current, also after a refresh and when the recordset is empty). A validate handler, or a
+// bound control's check, may show a message or open a dialog whose events close and delete the
+// window: the control holds itself across each and stops when it went, as a cancel (false, or
+// kCancelledByBoundControl from a write).
 //
 // For bound grids and lists it also keeps the rows read so far (bookmark and values), read in
 // batches on demand so that a large record source opens at once.
@@ -128,7 +131,8 @@ public:
     // Writes the bound controls' pending changes into the current row without running validate;
     // typing a control holds goes through its check first (takeTyping). Raises dao::DaoError: the
     // database's error, or kCancelledByBoundControl when a bound control (a cell's check, a
-    // grid's BeforeUpdate) refused.
+    // grid's BeforeUpdate) refused, or when the events of a message its handlers showed deleted
+    // this control with its window.
     void updateRecord();
     // The bound controls show the current row again; their pending changes are dropped.
     void updateControls();

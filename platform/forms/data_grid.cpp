@@ -46,18 +46,16 @@ public:
         if (const int most = grid_->recordsetModel() ? grid_->recordsetModel()->textSize(index.column()) : 0; most > 0)
             editor->setMaxLength(most);
         grid_->editorCreated(editor);
-        return editor;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
         // The stored text shown in the editor is nobody's typing: no change, so no typing aid
         // acts on it.
-        auto* box = static_cast<QLineEdit*>(editor);
-        if (!grid_)
-            return box->setText(index.data(Qt::EditRole).toString());
         const QScopedValueRollback<bool> filling(grid_->fillingEditor_, true);
-        box->setText(index.data(Qt::EditRole).toString());
+        editor->setText(index.data(Qt::EditRole).toString());
+        return editor;
     }
+    // An open cell holds what is typed there until it is committed or undone: it gets the stored
+    // text only as it opens, and no change announced over its cell later (a column locked again,
+    // a row read again) writes into it.
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -214,9 +212,11 @@ void widenColumns(QTableView* grid, const QSet<int>& kept)
 
 void DataGrid::setColumnLocked(int index, bool locked)
 {
+    if (columnRef(index).locked == locked)
+        return;
+    // A cell open in the column keeps its typing, to be taken through its check or undone: the
+    // lock holds from the next edit on.
     columnRef(index).locked = locked;
-    if (locked && editActive() && col() == index)
-        cancelCellEdit();
     if (model_)
         model_->columnChanged(index);
 }
@@ -307,6 +307,9 @@ bool DataGrid::moveTo(int r, int column)
     const int lastCol = col();
     if (r == lastRow && column == lastCol)
         return true;
+    // The handlers of the cell's and the row's checks may show a message, whose events may close
+    // and delete the window: nothing of the grid is touched then.
+    const QPointer<DataGrid> alive(this);
     if (!commitCell())
         return false;
 
@@ -319,10 +322,14 @@ bool DataGrid::moveTo(int r, int column)
                 moved = source_->runValidate(DataAction::AddNew);
             else
                 moved = source_->gotoBookmark(source_->rowBookmark(r));
+            if (!alive)
+                return false;
             moving_ = false;
             if (!moved)
                 return false;
         } catch (const RuntimeError& e) {
+            if (!alive)
+                return false;
             moving_ = false;
             if (e.number() != kCancelledByBoundControl && !tellReadOnlyRefusal(this, e))
                 reportError(e.number(), e.text());
@@ -339,7 +346,7 @@ bool DataGrid::moveTo(int r, int column)
     moving_ = false;
     scrollTo(currentIndex());
     emit rowColChange(lastRow, lastCol);
-    return true;
+    return !alive.isNull();
 }
 
 void DataGrid::syncToSource()
@@ -376,6 +383,20 @@ int DataGrid::nextShownColumn(int from, int step) const
 {
     for (int c = from + step; c >= 0 && c < columnCount(); c += step) {
         if (!isColumnHidden(c))
+            return c;
+    }
+    return -1;
+}
+
+int DataGrid::typableColumn(int r, int step) const
+{
+    if (!model_ || r < 0)
+        return -1;
+    // On a file that cannot be written, the column a person would type in were it writable: the
+    // first key there tells why nothing is stored.
+    for (int c = step > 0 ? 0 : columnCount() - 1; c >= 0 && c < columnCount(); c += step) {
+        if (!isColumnHidden(c) && model_->cellEditableInAWritableFile(r, c)
+            && (model_->cellEditable(r, c) || onFileThatCannotBeWritten()))
             return c;
     }
     return -1;
@@ -466,8 +487,11 @@ void DataGrid::editorCreated(QLineEdit* editor)
 
 bool DataGrid::startAdding()
 {
+    const QPointer<DataGrid> alive(this);
     CancelEvent e;
     emit beforeInsert(e);
+    if (!alive)
+        return false;
     if (e.cancel) {
         reportError(kCancelledByHandler, kCancelledText);
         return false;
@@ -502,7 +526,11 @@ bool DataGrid::beginEditWith(const QString* replacement)
         return false;
     editor_->setFocus();
     if (replacement) {
+        // The typed text's change handlers may take the cell through its check at once.
+        const QPointer<DataGrid> alive(this);
         editor_->setText(*replacement);
+        if (!alive)
+            return false;
         editorDirty_ = true;
     } else {
         editor_->selectAll();
@@ -522,12 +550,17 @@ bool DataGrid::commitCell()
         cancelCellEdit();
         return true;
     }
+    // A check's message, or a dialog it opens, lets events run that may close and delete the
+    // window: the grid then stops, touching nothing of itself.
+    const QPointer<DataGrid> alive(this);
     committing_ = true;
     ColUpdateEvent e;
     e.column = c;
     e.oldValue = model_->value(r, c);
     e.value = Variant(editor_->text());
     emit beforeColUpdate(e);
+    if (!alive)
+        return false;
     committing_ = false;
     if (!editActive())
         return false; // the handler moved or closed the grid's editor itself
@@ -535,6 +568,8 @@ bool DataGrid::commitCell()
         const QString shown = cellText(e.value);
         if (editor_->text() != shown)
             editor_->setText(shown);
+        if (!alive || !editActive())
+            return false;
         const QScopedValueRollback<bool> back(takingFocusBack, true);
         editor_->setFocus();
         return false;
@@ -544,7 +579,7 @@ bool DataGrid::commitCell()
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     model_->setPending(r, c, e.value);
     emit afterColUpdate(c);
-    return true;
+    return !alive.isNull();
 }
 
 void DataGrid::cancelCellEdit()
@@ -569,6 +604,7 @@ void DataGrid::cancelRowEdit()
 
 bool DataGrid::saveRow()
 {
+    const QPointer<DataGrid> alive(this);
     if (!commitCell())
         return false;
     if (!dataChanged() || !source_)
@@ -576,6 +612,8 @@ bool DataGrid::saveRow()
     try {
         source_->updateRecord();
     } catch (const RuntimeError& e) {
+        if (!alive)
+            return false;
         // A read-only file's refusal dropped the row's changes: nothing is left to hold.
         if (tellReadOnlyRefusal(this, e))
             return true;
@@ -583,13 +621,16 @@ bool DataGrid::saveRow()
             reportError(e.number(), e.text());
         return false;
     }
-    return true;
+    return !alive.isNull();
 }
 
 bool DataGrid::saveRowOnLeaving()
 {
+    const QPointer<DataGrid> alive(this);
     if (saveRow())
         return true;
+    if (!alive)
+        return false;
     if (onFileThatCannotBeWritten()) {
         cancelRowEdit();
         return true;
@@ -620,8 +661,12 @@ bool DataGrid::deleteRow()
         cancelRowEdit();
         return false;
     }
+    // The check's message, or the data control's, may let events close and delete the window.
+    const QPointer<DataGrid> alive(this);
     CancelEvent e;
     emit beforeDelete(e);
+    if (!alive)
+        return false;
     if (e.cancel) {
         reportError(kCancelledByHandler, kCancelledText);
         return false;
@@ -633,19 +678,25 @@ bool DataGrid::deleteRow()
         if (!source_->deleteCurrent())
             return false;
     } catch (const RuntimeError& ex) {
-        reportError(ex.number(), ex.text());
+        if (alive)
+            reportError(ex.number(), ex.text());
         return false;
     }
+    if (!alive)
+        return false;
     emit afterDelete();
-    return true;
+    return !alive.isNull();
 }
 
 // ---- BoundControl ---------------------------------------------------------------------------
 
 bool DataGrid::beforeRowWrite()
 {
+    const QPointer<DataGrid> alive(this);
     CancelEvent e;
     emit beforeUpdate(e);
+    if (!alive)
+        return false;
     if (e.cancel) {
         reportError(kCancelledByHandler, kCancelledText);
         return false;
@@ -671,8 +722,9 @@ void DataGrid::afterRowWrite(bool added)
 {
     adding_ = false;
     model_->clearPending();
+    const QPointer<DataGrid> alive(this);
     emit afterUpdate();
-    if (added)
+    if (added && alive)
         emit afterInsert();
 }
 
@@ -859,6 +911,17 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton)
         emit doubleClicked(index);
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || editActive())
+        return;
+    const int c = typableColumn(row(), reason == Qt::TabFocusReason ? 1 : -1);
+    if (c >= 0)
+        moveTo(row(), c);
 }
 
 void DataGrid::focusOutEvent(QFocusEvent* event)

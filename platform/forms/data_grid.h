@@ -40,7 +40,10 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 // error and lostFocus, mouseUp; clicked and doubleClicked come from QAbstractItemView. A refusal
 // by a Before... handler is also reported through error with kCancelledByHandler; a failed write
 // through error with the database layer's number. The grid shows the error's text through the
-// interaction service unless the handler clears showMessage.
+// interaction service unless the handler clears showMessage. A handler may show a message or open
+// a dialog, whose events may close and delete the window: the grid holds itself across every
+// signal it goes on after, and stops when it went, touching nothing of itself (its function
+// returns false: moved, committed, stored or deleted nothing its caller may go on from).
 //
 // A click with Ctrl held (and neither Shift nor Alt) leaves the cursor where it is: the dialog's
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
@@ -51,7 +54,9 @@ void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 // Alt+Down while the column is current, emits buttonClick with the column.
 //
 // Tab and Shift+Tab walk the cells row by row; past the last cell (before the first) they leave
-// the grid for the window's next (previous) control, committing the cell as any leave does.
+// the grid for the window's next (previous) control, committing the cell as any leave does. A grid
+// entered by Tab (Shift+Tab) from another control starts on its current row at the first (last)
+// column a person can type in; a cell held open there keeps its place.
 // Home and End go to the first and last column of the row; with Ctrl, to the first and last row
 // (not the new-record row) in the same column. Ctrl+PgDn and Ctrl+PgUp are the window's (its tabs).
 //
@@ -80,6 +85,7 @@ public:
     const QList<GridColumn>& columns() const;
     const GridColumn& column(int index) const { return columns()[index]; }
     int columnCount() const { return static_cast<int>(columns().size()); }
+    // A lock holds from the next edit on: a cell open in the column keeps its typing.
     void setColumnLocked(int index, bool locked);
     bool columnLocked(int index) const { return column(index).locked; }
     void setColumnVisible(int index, bool visible);
@@ -182,6 +188,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -215,6 +222,8 @@ private:
     int nextShownColumn(int from, int step) const;
     int firstShownColumn() const;
     int lastShownColumn() const;
+    // The first (step 1) or last (step -1) shown column of `row` a person can type in, or -1.
+    int typableColumn(int row, int step) const;
     void reportError(int number, const QString& text);
     void syncToSource();
     void applyColumnLayout();

@@ -78,17 +78,20 @@ bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
 
 bool DataGrid::offerKeyToHandlers(const QKeyEvent* event, bool printable, QString& typed)
 {
+    // A handler's message or dialog may let events close and delete the window: the key is then
+    // used up, and nothing of the grid is touched.
+    const QPointer<DataGrid> alive(this);
     KeyDownEvent down;
     down.key = event->key();
     down.modifiers = event->modifiers();
     emit keyDown(down);
-    if (down.key == 0)
+    if (down.key == 0 || !alive)
         return false;
     if (printable) {
         KeyPressEvent press;
         press.character = typed[0];
         emit keyPress(press);
-        if (press.character.isNull())
+        if (press.character.isNull() || !alive)
             return false;
         typed = QString(press.character);
     }

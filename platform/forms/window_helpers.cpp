@@ -399,7 +399,13 @@ void SendKeys(const QString& keys, bool wait)
 
 namespace {
 NoEventsRunHere* innermostHold = nullptr;
+bool skipsForbiddenPumps = false;
 } // namespace
+
+void skipForbiddenPumps(bool skip)
+{
+    skipsForbiddenPumps = skip;
+}
 
 NoEventsRunHere::NoEventsRunHere(const char* what)
     : what_(what), loopLevel_(QThread::currentThread()->loopLevel()), outer_(innermostHold)
@@ -416,8 +422,13 @@ void letPendingEventsRun()
 {
     // A message box's loop opened inside the hold runs events of its own, among them handlers
     // that may let events run.
-    if (innermostHold && innermostHold->loopLevel_ == QThread::currentThread()->loopLevel())
-        throw std::logic_error(std::string("letPendingEventsRun: no events may run while ") + innermostHold->what_);
+    if (innermostHold && innermostHold->loopLevel_ == QThread::currentThread()->loopLevel()) {
+        const std::string error = std::string("letPendingEventsRun: no events may run while ") + innermostHold->what_;
+        if (!skipsForbiddenPumps)
+            throw std::logic_error(error);
+        qWarning("%s; the events wait until it is done", error.c_str());
+        return;
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

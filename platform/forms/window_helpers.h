@@ -68,7 +68,8 @@ void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
 // Lets the events waiting in the queue run (repaints, queued signals, posted keys, timers), as a
 // handler does before it goes on. The user's own keys and clicks wait until the handler has
 // ended: they are handled in their order and never enter the handler again from inside itself.
-// While a NoEventsRunHere stands it throws std::logic_error, a programming error.
+// While a NoEventsRunHere stands it throws std::logic_error, a programming error; in the running
+// program (skipForbiddenPumps) it logs the error and lets no event run there.
 void letPendingEventsRun();
 // The same, for a handler of `owner` that goes on afterwards: false when `owner` was destroyed
 // by an event that ran (its window closed and deleted), and the handler then returns at once,
@@ -81,6 +82,11 @@ void letPendingEventsRun();
 // lets run must not close or delete their window meanwhile. While one stands, a handler that
 // lets events run is a programming error (letPendingEventsRun throws): such a step runs after,
 // as a step of its own. A modal loop opened meanwhile (a message box) is a run of its own.
+// The running program's way with a pump where no events may run: logged and skipped, the handler
+// going on without them. Qt carries no exception through its delivery of a signal or an event,
+// so the program never throws one there; the tests keep the throw, which fails the test.
+void skipForbiddenPumps(bool skip = true);
+
 class NoEventsRunHere {
 public:
     // `what` names the code for the error: "a data control shows a row".

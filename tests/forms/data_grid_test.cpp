@@ -1,6 +1,7 @@
 #include "platform/dao/dao_error.h"
 #include "tests/forms/demo_dialog.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/row_text.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -64,6 +65,8 @@ protected:
     }
     // Keys go where the user's keys go: to the focused widget (the grid or its cell editor).
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    // A key's press alone: its release would go to a widget the press may have deleted.
+    static void press(Qt::Key k) { QTest::keyPress(QApplication::focusWidget(), k); }
     static void type(const QString& text) { test::typeKeys(text); }
 
     test::ScriptedInteraction ui;
@@ -299,6 +302,63 @@ TEST_F(DemoDialogTest, ChangeIsWhatIsTypedNotTheCellOpening)
     }
 }
 
+// What is typed in an open cell stays there until it is committed or undone: a change the grid
+// announces over the cell (its column locked again as it was, its caption, its row read again, a
+// column locked, its own among them) never writes the stored value into the editor nor closes it.
+TEST_F(DemoDialogTest, NothingAnnouncedOverAnOpenCellWritesIntoIt)
+{
+    const struct {
+        const char* name;
+        std::function<void()> announce;
+    } cases[] = {
+        {"the column locked again as it was", [&] { grid().setColumnLocked(1, false); }},
+        {"the column's caption", [&] { grid().setColumnCaption(1, QString::fromUtf8("Køn ")); }},
+        {"the row read again", [&] { dialog->duer->rowChangedExternally(); }},
+        {"another column locked", [&] { grid().setColumnLocked(0, true); }},
+        {"its own column locked", [&] { grid().setColumnLocked(1, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(0, 0);
+        click(0, 1);
+        type("q");
+        ASSERT_TRUE(grid().editActive());
+        c.announce();
+        ASSERT_TRUE(grid().editActive());
+        EXPECT_EQ(grid().editor()->text(), "q");
+        EXPECT_TRUE(grid().holdsTyping());
+        key(Qt::Key_Escape);
+        grid().setColumnLocked(0, false);
+        grid().setColumnLocked(1, false);
+    }
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "A");
+}
+
+// A grid entered by Tab (Shift+Tab) from another control starts on its current row at the first
+// (last) column a person can type in, wherever its cursor was left: never on the locked "Lnr" nor
+// the hidden "SlagNr".
+TEST_F(DemoDialogTest, TabFromAnotherControlEntersTheGridAtItsFirstTypableColumn)
+{
+    const struct {
+        const char* name;
+        int leftAt;
+        Qt::KeyboardModifiers modifiers;
+        int entered;
+    } cases[] = {
+        {"Tab", 2, Qt::NoModifier, 0},
+        {"Shift+Tab", 0, Qt::ShiftModifier, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(1, c.leftAt);
+        dialog->combo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), &grid());
+        EXPECT_EQ(grid().row(), 1);
+        EXPECT_EQ(grid().col(), c.entered);
+    }
+}
+
 TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
 {
     int lost = 0;
@@ -415,6 +475,56 @@ TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
     dialog.reset();
     EXPECT_EQ(columnUpdates, 0);
     EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
+}
+
+// A handler's message lets events run, and one of them may close and delete the window (a close
+// the program queued before): the grid and its data control, whose signal the handler is in, then
+// touch nothing of themselves, and nothing is stored. (The sanitizer build sees every touch.)
+TEST_F(DemoDialogTest, AWindowDeletedInsideAHandlersMessageIsTouchedNoMore)
+{
+    const auto tell = [] { msgBox("Besked."); };
+    const struct {
+        const char* name;
+        std::function<void(DemoDialog&)> handle; // a handler that tells something, beside the dialog's own
+        std::function<void()> act;               // the person's keys that bring the message
+    } cases[] = {
+        {"a cell's check", [](DemoDialog&) {}, [] { type("q"); press(Qt::Key_Return); }},
+        {"a cell's after-event",
+         [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::afterColUpdate, &d, tell); },
+         [] { type("u"); press(Qt::Key_Return); }},
+        {"a row's check",
+         [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::beforeUpdate, &d, tell); },
+         [] { type("u"); press(Qt::Key_Down); }},
+        {"the data control's validate",
+         [&](DemoDialog& d) { QObject::connect(d.duer, &DataControl::validate, &d, tell); },
+         [] { type("u"); press(Qt::Key_Down); }},
+        {"a key's handler",
+         [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::keyDown, &d, tell); },
+         [] { press(Qt::Key_Down); }},
+        {"a delete's check", [](DemoDialog&) {}, [this] { click(0, 0); press(Qt::Key_Delete); }},
+        {"a new row's check",
+         [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::beforeInsert, &d, tell); },
+         [this] { click(grid().rowCount() - 1, 0); press(Qt::Key_1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dialog) {
+            dialog = std::make_unique<DemoDialog>(db);
+            dialog->show();
+            QApplication::setActiveWindow(dialog.get());
+            ASSERT_TRUE(test::waitForWindowActive(dialog.get()));
+        }
+        click(0, 1);
+        c.handle(*dialog);
+        ui.setShowOnScreen([this](const test::ScriptedInteraction::Call&) { dialog.reset(); });
+        ui.setNextAnswer(Answer::Ok);
+        c.act();
+        ui.setShowOnScreen({});
+        EXPECT_FALSE(dialog) << "the message came";
+        EXPECT_EQ(test::rowsAsText(db, "SELECT Ring, Koen FROM Duer ORDER BY Ring"),
+                  (test::Rows{{"111-24-0001", "A"}, {"111-24-0002", "U"}}));
+        ui.clear();
+    }
 }
 
 TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)

@@ -705,6 +705,30 @@ TEST(LetPendingEventsRun, ThrowsInsideAnActivationButNotInALoopOpenedThere)
     EXPECT_NO_THROW(letPendingEventsRun());
 }
 
+// In the running program such a pump is logged and skipped, never thrown through Qt's delivery of
+// the signal or event it sits in: the events it would have let run wait until the hold is over.
+TEST(LetPendingEventsRun, TheRunningProgramLogsAForbiddenPumpAndRunsNothingThere)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        logged << text;
+    });
+    skipForbiddenPumps();
+    int ran = 0;
+    QTimer::singleShot(0, [&ran] { ++ran; });
+    {
+        const NoEventsRunHere hold("a test holds");
+        EXPECT_NO_THROW(letPendingEventsRun());
+    }
+    skipForbiddenPumps(false);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(logged, QStringList{"letPendingEventsRun: no events may run while a test holds; the events wait until it is done"});
+    letPendingEventsRun();
+    EXPECT_EQ(ran, 1);
+}
+
 TEST(KeyDownHook, ReturnsEmpty)
 {
     EXPECT_TRUE(KeyDownHook(13).isEmpty());

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace pv::test {
 namespace {
@@ -73,7 +74,36 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+
+    // This week's private race, released at 08:00 from station 001.
+    static void privateRace()
+    {
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
+    }
+
+    // The race list, and the race window its "Rediger" opens.
+    void openRace()
+    {
+        list = fromMenu('v', 'k');
+        ASSERT_FALSE(list.isNull());
+        person::click(person::find(list, QStringLiteral("cmdEdit")));
+        race = activeChild();
+        ASSERT_NE(race, list);
+    }
+
+    QPointer<QWidget> list; // the race list, which opened the race
+    QWidget* race = nullptr;
 };
+
+// Where another program's window stands clear of `cell` of `grid`, the cell a person comes back to.
+QPoint cornerClearOf(const QTableView* grid, const QRect& cell)
+{
+    const QPoint cellOnScreen = grid->viewport()->mapToGlobal(cell.center());
+    const QRect screen = grid->screen()->geometry();
+    return {cellOnScreen.x() < screen.center().x() ? screen.right() - 400 : screen.left() + 50,
+            cellOnScreen.y() < screen.center().y() ? screen.bottom() - 200 : screen.top() + 50};
+}
 
 // ---- The row selector ------------------------------------------------------------------------------
 
@@ -289,6 +319,109 @@ TEST_F(GridRows, OpretAfterARefusedRowMakesNothing)
     EXPECT_EQ(rows(made), (Rows{{"Jens Hansen", "NULL", "NULL"}, {"Karl Jensen", "NULL", "NULL"}, {"Ole Madsen", "NULL", "NULL"}}));
 }
 
+// ---- A refused entry and the race window's activation ---------------------------------------------
+
+// A private race of this week whose section stakes open "Sek. A", two pigeons of loft 001 entered;
+// the race window on "Anmeldelse af duer", where a 7 typed into the first pigeon's "Sek. A" is
+// refused and stays in its cell.
+enum class AwayBy { AnotherProgram, CtrlF6 };
+
+class RefusedEntry : public GridRows, public ::testing::WithParamInterface<AwayBy> {
+protected:
+    void SetUp() override
+    {
+        start();
+        smallClub(1);
+        exec("UPDATE Indskud SET A_Klasse1 = 4 WHERE Regi = 'Sektion'");
+        privateRace();
+        for (int n = 1; n <= 2; ++n)
+            exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
+                                   "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1 FROM Kapflyvninger")
+                     .arg(n));
+        ASSERT_NO_FATAL_FAILURE(openRace());
+        person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+        grid = person::find<QTableView>(race, QStringLiteral("DBGrid1"));
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        ASSERT_EQ(grid->model()->headerData(sekA, Qt::Horizontal).toString(), QStringLiteral("Sek. A"));
+        person::clickCell(grid, 0, sekA);
+        ui->setNextAnswer(Answer::Ok);
+        person::typeKeys(QStringLiteral("7"));
+        ASSERT_EQ(ui->texts(), QStringList{refusal});
+        ASSERT_EQ(cellShown(), QStringLiteral("7"));
+        ui->clear();
+    }
+
+    // The text of the open cell, or of the cell when none is open.
+    QString cellShown() const
+    {
+        waitForKeyboard();
+        for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor->text();
+        return grid->model()->index(0, sekA).data().toString();
+    }
+
+    static constexpr int sekA = 3;
+    const QString refusal = QString::fromUtf8("Den indtastede værdi skal være i intervallet (1-6) eller være tom.");
+    const QString stored = QString::fromUtf8("SELECT Lnr, [Sektion A] FROM Deltagere ORDER BY Lnr");
+    QTableView* grid = nullptr;
+};
+
+// The person works in another program, or moves on by Ctrl+F6 (refused there, as every leave of
+// the cell is), and comes back: the race window's activation reads its tab and locks the entry
+// columns again, and the 7 stays in its open cell; Tab refuses it once more, Esc undoes it. Keys
+// and clicks come through the X server, as a person's do.
+TEST_P(RefusedEntry, StaysInItsCellThroughTheWindowsActivation)
+{
+    const Rows before = rows(stored);
+    const QRect cell = grid->visualRect(grid->model()->index(0, sekA));
+    QList<QMdiSubWindow*> activated;
+    QObject watch; // the watch ends with this test's body
+    QObject::connect(appl->mdiArea(), &QMdiArea::subWindowActivated, &watch,
+                     [&activated](QMdiSubWindow* w) { activated << w; });
+    auto* raceFrame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+    std::optional<OtherProgram> other;
+    if (GetParam() == AwayBy::AnotherProgram) {
+        other.emplace(cornerClearOf(grid, cell));
+        ASSERT_TRUE(other->takeKeyboard()) << "the other program never took the keyboard";
+        EXPECT_EQ(ui->texts(), QStringList()) << "going to another program is no leave of the cell";
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click back never came";
+        ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
+            << "the click gave the program no keyboard";
+    } else {
+        ui->setNextAnswer(Answer::Ok);
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+        settle();
+        EXPECT_EQ(ui->texts(), QStringList{refusal}) << "Ctrl+F6 leaves the refused cell";
+        ui->clear();
+        // Back by Ctrl+F6 where the other window came forward.
+        for (int i = 0; i < 2 && appl->mdiArea()->activeSubWindow() != raceFrame; ++i)
+            ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+        ASSERT_EQ(appl->mdiArea()->activeSubWindow(), raceFrame);
+    }
+    settle();
+    if (GetParam() == AwayBy::AnotherProgram)
+        EXPECT_TRUE(activated.contains(raceFrame)) << "the race window was not activated again";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(cellShown(), QStringLiteral("7")) << "the typed value stays in its cell";
+    EXPECT_EQ(rows(stored), before);
+
+    // Tab refuses it again, as before the person went away; Esc undoes it.
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{refusal});
+    EXPECT_EQ(cellShown(), QStringLiteral("7"));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    EXPECT_EQ(cellShown(), QString());
+    EXPECT_EQ(rows(stored), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(AwayAndBack, RefusedEntry, ::testing::Values(AwayBy::AnotherProgram, AwayBy::CtrlF6),
+                         [](const ::testing::TestParamInfo<AwayBy>& info) {
+                             return std::string(info.param == AwayBy::AnotherProgram ? "ByAnotherProgram" : "ByCtrlF6");
+                         });
+
 // ---- The arrivals grid ----------------------------------------------------------------------------
 
 // This week's race released at 08:00, loft 1's clock 01 set the evening before, and two of its
@@ -299,8 +432,7 @@ protected:
     {
         start();
         smallClub(1);
-        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid) "
-             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#)");
+        privateRace();
         exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], [Kontrol tid], "
              "Udvisen, Fejlgang_OK, [Fejlgang/sek]) VALUES ('Jens Hansen', '01', 20, #2026-05-15#, #20:00:00#, "
              "#2026-05-17#, #20:00:00#, #20:00:00#, True, 0)");
@@ -308,11 +440,7 @@ protected:
             exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr, [Ur nr], Døgn) "
                                    "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1, '01', 1 FROM Kapflyvninger")
                      .arg(n));
-        list = fromMenu('v', 'k');
-        ASSERT_FALSE(list.isNull());
-        person::click(person::find(list, QStringLiteral("cmdEdit")));
-        race = activeChild();
-        ASSERT_NE(race, list);
+        ASSERT_NO_FATAL_FAILURE(openRace());
         person::showTab(race, QStringLiteral("Hjemk. og plac."));
         person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("001"));
         grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
@@ -322,8 +450,6 @@ protected:
     QString speedShown(int row) const { return grid->model()->index(row, speed).data().toString(); }
 
     static constexpr int hjemkomst = 9, speed = 12, korrigeret = 18;
-    QPointer<QWidget> list; // the race list, which opened the race
-    QWidget* race = nullptr;
     QTableView* grid = nullptr;
 };
 
@@ -708,13 +834,8 @@ TEST_P(AnotherProgramBetween, KeepsTheTypedClockInItsCell)
     ASSERT_EQ(clockShown(), QStringLiteral("02"));
     textsWhenAsked.clear();
 
-    // The other program's window stands clear of the cell the person comes back to.
     const QRect cell = grid->visualRect(grid->model()->index(0, urNr));
-    const QPoint cellOnScreen = grid->viewport()->mapToGlobal(cell.center());
-    const QRect screen = grid->screen()->geometry();
-    const QPoint corner(cellOnScreen.x() < screen.center().x() ? screen.right() - 400 : screen.left() + 50,
-                        cellOnScreen.y() < screen.center().y() ? screen.bottom() - 200 : screen.top() + 50);
-    OtherProgram other(corner);
+    OtherProgram other(cornerClearOf(grid, cell));
     ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
     EXPECT_EQ(rows(stored), before) << "losing the keyboard stored the row";
 

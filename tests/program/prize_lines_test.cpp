@@ -100,6 +100,35 @@ TEST_F(PrizeLines, TemplateLinesAreTypedInTheStakesWindowAndANewRaceGetsThem)
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Count(*) FROM KontantPræmier WHERE UdbetalesIkke")), Rows{{"0"}});
 }
 
+// The README's way: the cash lines typed in "Kontantpræmier", each the number of prizes, Enter, the
+// value, Enter; then Tab on to "Slagpræmier", entered on its number of prizes wherever its cursor
+// was left (a look at its "Udbet" before), where the same keys type the loft prizes.
+TEST_F(PrizeLines, TabFromTheCashLinesEntersTheLoftPrizesOnTheirNumber)
+{
+    start();
+    person::menu(appl.get(), 'v', 'i');
+    QApplication::processEvents();
+    QWidget* stakes = activeChild();
+    ASSERT_NE(stakes, nullptr);
+    person::showTab(stakes, QString::fromUtf8("Præmier"));
+    auto* cash = person::find<QTableView>(stakes, QStringLiteral("DBGrid2"));
+    auto* loft = person::find<QTableView>(stakes, QStringLiteral("DBGrid1"));
+    person::clickCell(loft, 0, 2);
+    ASSERT_EQ(loft->currentIndex().column(), 2);
+    person::typeRows(cash, {{"2", "50"}, {"1", "20"}});
+    for (int tabs = 0; tabs < 4 && !loft->hasFocus(); ++tabs)
+        person::key(Qt::Key_Tab);
+    ASSERT_TRUE(loft->hasFocus()) << focusedName().toStdString();
+    EXPECT_EQ(loft->currentIndex().column(), 0) << "on \"Antal\"";
+    person::typeKeys(QStringLiteral("1"));
+    person::key(Qt::Key_Return);
+    person::typeKeys(QStringLiteral("100"));
+    person::key(Qt::Key_Return);
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Antal, Værdi FROM KontantPræmieInit ORDER BY Række")), (Rows{{"2", "50"}, {"1", "20"}}));
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Antal, Værdi FROM SlagPræmieInit")), (Rows{{"1", "100"}}));
+}
+
 // "Slagpræmier:" is the box's own caption: a click on it ticks the box, and the tick is stored at
 // once, so a result computed from another window while the race is open pays the loft prizes.
 TEST_F(PrizeLines, ACaptionClickTicksSlagpraemierAndStoresIt)
