@@ -200,7 +200,9 @@ QStringList unreadableTables(const QString& path)
             if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 continue;
             const QString q = quoted(table);
-            QList<Read> reads{readToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(q))};
+            // Every value, not only the row keys: a row whose record is broken on a sound page is
+            // met only when its values are read, as a window's list reads them.
+            QList<Read> reads{readToTheEnd(in.h, QStringLiteral("SELECT * FROM %1 NOT INDEXED").arg(q))};
             for (const QString& index : indexesOf(in.h, table))
                 reads << readToTheEnd(in.h, QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(q, quoted(index)));
             if (reads.contains(Read::Damaged))

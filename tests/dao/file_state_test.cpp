@@ -95,6 +95,19 @@ TEST_F(FileStates, TheTablesThatCannotBeReadAreNamed)
     EXPECT_EQ(unreadableTables(club), QStringList{QStringLiteral("Deltagere")});
 }
 
+// Rows whose records are broken on a page that is itself sound: their keys read, their values do
+// not, so the table is named as well.
+TEST_F(FileStates, ATableWhoseRowsCannotBeReadIsNamed)
+{
+    db.close();
+    const QString club = path("club.mdb");
+    pv::test::writeShippedEmptyDatabase(club);
+    pv::test::addParticipants(club, 400);
+    ASSERT_GT(pv::test::damageTableRecords(club, QStringLiteral("Deltagere")), 0);
+    ASSERT_FALSE(isSoundFile(club, SoundnessCheck::Quick)) << "start would open it writable";
+    EXPECT_EQ(unreadableTables(club), QStringList{QStringLiteral("Deltagere")});
+}
+
 // A look at a damaged file that another program keeps from reading (its lock held past the wait)
 // names nothing and is not kept: once the lock is gone, the next look names the damaged table, as
 // the damage box names the lists that stay empty.

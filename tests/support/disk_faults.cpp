@@ -58,7 +58,13 @@ void addParticipants(const QString& path, int count)
         fail("participants: " + text);
 }
 
-int damageTablePage(const QString& path, const QString& table)
+namespace {
+// The second leaf page of `table` in the closed file `path` (its bytes, page size and offset).
+struct LeafPage {
+    QByteArray bytes;
+    qint64 at = 0;
+};
+LeafPage secondLeaf(const QString& path, const QString& table)
 {
     int root = 0;
     {
@@ -73,9 +79,10 @@ int damageTablePage(const QString& path, const QString& table)
         sqlite3_close_v2(db);
     }
     QFile file(path);
-    if (root <= 1 || !file.open(QIODevice::ReadWrite))
+    if (root <= 1 || !file.open(QIODevice::ReadOnly))
         fail("no table " + table + " in " + path);
-    QByteArray bytes = file.readAll();
+    LeafPage page{file.readAll()};
+    const QByteArray& bytes = page.bytes;
     qint64 pageSize = bigEndian(bytes, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
@@ -85,15 +92,49 @@ int damageTablePage(const QString& path, const QString& table)
     // The second child of the root (an interior table page): its first cell's left child.
     const qint64 cellAt = rootAt + bigEndian(bytes, rootAt + 12 + 2, 2);
     const qint64 leaf = bigEndian(bytes, cellAt, 4);
-    const qint64 leafAt = (leaf - 1) * pageSize;
-    if (quint8(bytes.at(leafAt)) != 0x0D)
+    page.at = (leaf - 1) * pageSize;
+    if (quint8(bytes.at(page.at)) != 0x0D)
         fail(table + " has more than two levels");
-    const int rows = int(bigEndian(bytes, leafAt + 3, 2));
+    return page;
+}
+
+void writeBack(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size())
+        fail("cannot write " + path);
+}
+
+// Past one varint at `at`.
+qint64 pastVarint(const QByteArray& bytes, qint64 at)
+{
+    for (int n = 0; n < 8 && (quint8(bytes.at(at)) & 0x80); ++n)
+        ++at;
+    return at + 1;
+}
+} // namespace
+
+int damageTablePage(const QString& path, const QString& table)
+{
+    LeafPage page = secondLeaf(path, table);
+    const int rows = int(bigEndian(page.bytes, page.at + 3, 2));
     for (int i = 1; i <= 8; ++i)
-        bytes[leafAt + i] = char(~quint8(bytes.at(leafAt + i)));
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+        page.bytes[page.at + i] = char(~quint8(page.bytes.at(page.at + i)));
+    writeBack(path, page.bytes);
+    return rows;
+}
+
+int damageTableRecords(const QString& path, const QString& table)
+{
+    LeafPage page = secondLeaf(path, table);
+    const int rows = int(bigEndian(page.bytes, page.at + 3, 2));
+    for (int i = 0; i < rows; ++i) {
+        const qint64 cell = page.at + bigEndian(page.bytes, page.at + 8 + 2 * i, 2);
+        // Past the payload's size and the row key: the record's header size, made larger than the payload.
+        const qint64 header = pastVarint(page.bytes, pastVarint(page.bytes, cell));
+        page.bytes[header] = char(0x7F);
+    }
+    writeBack(path, page.bytes);
     return rows;
 }
 

@@ -23,6 +23,10 @@ void addParticipants(const QString& path, int count);
 // that page held. The table must span more than one leaf page.
 int damageTablePage(const QString& path, const QString& table);
 
+// Breaks the record header of every row on the same leaf page, leaving the page itself sound: a
+// walk of the row keys passes that page, a read of its rows' values does not.
+int damageTableRecords(const QString& path, const QString& table);
+
 // A folder on a file system of its own: a small tmpfs of `bytes` (a full disk at hand), or a
 // read-only view of another folder. Mounting needs root with the right to mount; where that is
 // missing, mounted() is false and `why()` says so, and the test skips.
