@@ -374,8 +374,15 @@ void RaceClocksTab::createClocks()
             error = e.text();
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         showError(error);
+        return;
+    }
+    // What is typed next is each clock's reading at the control: the keyboard goes to the grid's
+    // "Udviser", not left on the button.
+    DBGrid2->setFocus();
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCol(Udviser);
 }
 
 void RaceClocksTab::printClocks()

@@ -124,6 +124,14 @@ TEST_F(ClocksTab, SixDigitsInADefaultBoxMoveOnOnceAndOpretUreUsesThem)
     QTest::mouseClick(child<QPushButton>("cmdOpretUre"), Qt::LeftButton);
     EXPECT_EQ(clocks("[Ur nr] = '01' AND Fejlgang_OK AND Udvisen = #20:00:00# AND [Start dato] = #2025-05-16#"), 2);
     EXPECT_EQ(grid->rowCount(), 2);
+    // The clocks' readings are typed next: the keyboard waits in the grid's "Udviser".
+    EXPECT_EQ(test::focusedName(), "DBGrid2");
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->col(), 7);
+    test::typeKeys("1959");
+    EXPECT_TRUE(grid->editActive());
+    EXPECT_EQ(grid->text(), "1959");
+    grid->cancelRowEdit();
 }
 
 TEST_F(ClocksTab, EnterAtUdviserWritesTheRowAndRecomputesTheWeek)
