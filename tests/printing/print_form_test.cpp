@@ -145,6 +145,7 @@ TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
 {
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('A', 'Årets due')");
+    fx.db.execute("INSERT INTO OL_Kategorier (Kategori, Titel) VALUES ('OL1', 'Sprint')");
     open();
     const QString l7 = "7 - " + fx.loftName(7);
     for (const char* name : {"DBCombo1", "cmbSlag", "cmbSlag2", "cmbSlag3", "cmbSlagDM", "cboStemplSlag"}) {
@@ -158,6 +159,10 @@ TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
     EXPECT_EQ(diplom->itemText(0), QString::fromUtf8("A - Årets due"));
     EXPECT_EQ(c<QLineEdit>("PræsKortProc")->text(), "25");
     EXPECT_EQ(c<QComboBox>("cboOL(6)")->count(), 2);
+    // No olympiad category is shown until one is chosen, as its editor shows none.
+    EXPECT_EQ(c<QComboBox>("cboOL(0)")->count(), 1);
+    EXPECT_EQ(c<QComboBox>("cboOL(0)")->currentText(), "");
+    EXPECT_FALSE(c<QLineEdit>("txtOL(1)")->isEnabled());
     EXPECT_TRUE(c<QCheckBox>("VisAlleBeregnede")->isChecked());
     EXPECT_TRUE(c<QRadioButton>("optVisAlle")->isChecked());
     EXPECT_FALSE(c<QRadioButton>("optTomtSkema")->isEnabled());
