@@ -161,11 +161,27 @@ PrintOut printChampionshipDiplomas(const Udskriftsjob& job, dao::Database& db)
                              "Mesterskabsdiplomer");
 }
 
+QString emptyRaceDiplomasText(dao::Database& db, const QString& placings, const QString& week, bool sport)
+{
+    const dao::Recordset races =
+        db.openRecordset(u("SELECT Count(*) FROM Kapflyvninger") + (week.isEmpty() ? QString() : u(" WHERE Uge = ") + week),
+                         dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    const QString inWeek = week.isEmpty() ? QString() : u(" i uge ") + week;
+    if (CLng(races.value(0)) == 0)
+        return u("der er ingen kapflyvninger") + inWeek;
+    const QString placing = sport ? u("sportsplacering") : u("placering");
+    return u("ingen duer har ") + placing + (placings == u("1") ? u(" 1") : u(" 1 til ") + placings) + inWeek;
+}
+
 PrintOut printRaceDiplomas(const Udskriftsjob& job, dao::Database& db)
 {
     const QString week = job.Valg.trimmed().isEmpty() ? QString() : weekText(Variant(job.Valg));
-    return rewrittenPrintOut(db, "Q_KapflDiplomer", raceDiplomasStatement(placingsText(job.Param1, "1"), week, isOn(job.Param2)),
-                             "kapfdipl.rpt", "Kapflyvningsdiplomer");
+    const QString placings = placingsText(job.Param1, "1");
+    const bool sport = isOn(job.Param2);
+    PrintOut out = rewrittenPrintOut(db, "Q_KapflDiplomer", raceDiplomasStatement(placings, week, sport), "kapfdipl.rpt",
+                                     "Kapflyvningsdiplomer");
+    out.whyEmpty = [&db, placings, week, sport] { return emptyRaceDiplomasText(db, placings, week, sport); };
+    return out;
 }
 
 PrintOut printOlympiad(const Udskriftsjob& job, dao::Database& db)

@@ -20,6 +20,9 @@ QString emptyNationalChampionshipText(dao::Database& db);
 QString emptyDmChoicesText(dao::Database& db, const QString& loft);
 PrintOut printChampionshipDiplomas(const Udskriftsjob& job, dao::Database& db);
 PrintOut printRaceDiplomas(const Udskriftsjob& job, dao::Database& db);
+// Why the race diplomas of the places 1 to `placings` (sport places when `sport`) of the races of
+// `week` (of every race when empty) have no line (PrintOut::whyEmpty).
+QString emptyRaceDiplomasText(dao::Database& db, const QString& placings, const QString& week, bool sport);
 PrintOut printOlympiad(const Udskriftsjob& job, dao::Database& db);
 
 // The statements the diploma and olympiad kinds write into their saved queries. `placings` and

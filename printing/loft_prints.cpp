@@ -316,11 +316,15 @@ PrintOut printInventory(const Udskriftsjob& job, dao::Database& db)
         requireLines(db, sql, emptyVoucherText(s.age, text(job.Param4)));
         return simplePrintOut(QStringLiteral("vaccsaml.rpt"), sql, QStringLiteral("Vaccinationsskema"), db);
     }
-    case 4:
-        return simplePrintOut(QStringLiteral("ringe.rpt"),
-                              u("SELECT Fodringsserier.*, Format(Kodenr,'000') AS Kode FROM Fodringsserier LEFT JOIN "
-                                "Slag ON Fodringsserier.SlagRef = Slag.Navn ORDER BY År, Kodenr, Fra"),
-                              QStringLiteral("Fodringserier"), db);
+    case 4: {
+        PrintOut out = simplePrintOut(QStringLiteral("ringe.rpt"),
+                                      u("SELECT Fodringsserier.*, Format(Kodenr,'000') AS Kode FROM Fodringsserier LEFT "
+                                        "JOIN Slag ON Fodringsserier.SlagRef = Slag.Navn ORDER BY År, Kodenr, Fra"),
+                                      QStringLiteral("Fodringserier"), db);
+        // Every series has a line, with its loft or without.
+        out.whyEmpty = [] { return u("der er ikke registreret nogen fodringserier"); };
+        return out;
+    }
     default: {
         QString condition = s.allLofts ? QString() : QStringLiteral("SlagRef = ") + lit(s.loft);
         if (!ageFilter(s.age).isEmpty())

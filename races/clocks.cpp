@@ -253,6 +253,31 @@ bool clockHasArrivals(dao::Database& db, int week, const QString& slag, const QS
     return !rs.eof();
 }
 
+namespace {
+
+std::optional<QString> arrivalsRefusal(dao::Database& db, int week, const QString& slag, const QString& urNr,
+                                       const char* change)
+{
+    if (!clockHasArrivals(db, week, slag, urNr))
+        return std::nullopt;
+    return QString::fromUtf8("Der er registreret hjemkomster på dette ur. Uret kan ikke %1.").arg(QString::fromUtf8(change));
+}
+
+} // namespace
+
+std::optional<QString> clockDeleteRefusal(dao::Database& db, int week, const QString& slag, const QString& urNr)
+{
+    return arrivalsRefusal(db, week, slag, urNr, "slettes");
+}
+
+std::optional<QString> clockRenameRefusal(dao::Database& db, int week, const QString& slag, const QString& storedUr,
+                                          const QString& typedUr)
+{
+    if (typedUr == storedUr)
+        return std::nullopt;
+    return arrivalsRefusal(db, week, slag, storedUr, "omdøbes");
+}
+
 bool recomputeClock(dao::Database& db, int week, const QString& slag, const QString& urNr)
 {
     bool failed = false;

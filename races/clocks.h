@@ -83,6 +83,14 @@ void createClocks(dao::Database& db, int week, const ClockDefaults& defaults);
 // True when an entry of a race of the week timed on this clock has an arrival.
 bool clockHasArrivals(dao::Database& db, int week, const QString& slag, const QString& urNr);
 
+// Why a stored clock of the week may not be deleted, or have its number `storedUr` changed to
+// `typedUr` in the clock grid (exclamation icon, title "Fejl"): arrivals are timed on it, and
+// they would be left on a clock that no longer exists. Nothing when the change may be made (a
+// number typed as it was stored changes nothing). Raises the database's error.
+std::optional<QString> clockDeleteRefusal(dao::Database& db, int week, const QString& slag, const QString& urNr);
+std::optional<QString> clockRenameRefusal(dao::Database& db, int week, const QString& slag, const QString& storedUr,
+                                          const QString& typedUr);
+
 // After a clock row was written: marks every race of the week for recalculation and recomputes
 // the entries of the week timed on the clock. Codes 2 to 5 ask whether to show more of their kind;
 // a failing step ends with "Fejl ved opdatering af hjemkomsttider.". False when any step failed.

@@ -99,6 +99,12 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     folder_ = QDir(folder_).absolutePath();
     fillPath(); // fills the list without storing the folder
 
+    // An item chosen by the keyboard (the arrows, Space) switches the items as a click does; a click
+    // on the item already chosen comes too. Its handling is the same however often it comes.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!List1->selectedItems().isEmpty())
+            List1_Click();
+    });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     for (QRadioButton* option : {optDiskette, optURL, optPath})
         connect(option, &QRadioButton::clicked, this, [this] { EnableControls(); });
@@ -124,7 +130,9 @@ bool INDLAES_DATA::federationChosen() const { return isFederationItem(chosen_); 
 
 void INDLAES_DATA::List1_Click()
 {
-    chosen_ = List1->currentItem() ? List1->currentItem()->text() : QString();
+    // The item selected: an arrow key selects it before it becomes the current item.
+    const QListWidgetItem* item = List1->selectedItems().value(0, List1->currentItem());
+    chosen_ = item ? item->text() : QString();
     if (isEntriesItem(chosen_)) {
         if (optURL->isChecked())
             optDiskette->setChecked(true);

@@ -164,6 +164,9 @@ void OlympiadPage::fillLists()
                                           dao::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext())
         code_->addItem(CStr(rs.value(0)));
+    // The list's first code would show as chosen beside an editor that shows none: no category is
+    // chosen until the person chooses one.
+    code_->setCurrentIndex(-1);
     method_->addItems({QStringLiteral("100 points"), QStringLiteral("Plac.koefficient")});
 }
 

@@ -93,6 +93,10 @@ void Udskrift::load()
         slagTab->clearTypedNumber();
         andreTab->rereadChampionships();
     });
+    // Made at the least size its filled pages need: in a small main window the form reaches past
+    // the area, whose scroll bars bring the rest into view, rather than squeezing its controls
+    // over each other. Where the area has room it opens larger, as its pages ask.
+    resize(minimumSizeHint());
 }
 
 void Udskrift::fillLoftCombos()

@@ -217,6 +217,8 @@ void RaceClocksTab::cellChanged()
 void RaceClocksTab::checkCell(forms::ColUpdateEvent& event)
 {
     const int c = event.column;
+    if (c == Ur)
+        return checkClockNumber(event);
     if (!isDate(c) && !isTime(c))
         return;
     const QString text = clockCellText(event.value, isDate(c));
@@ -271,20 +273,37 @@ void RaceClocksTab::rowWritten()
         DBGrid2->setFocus();
 }
 
+void RaceClocksTab::checkClockNumber(forms::ColUpdateEvent& event)
+{
+    // The arrivals timed on a clock name it by its stored number: a clock they use keeps it. The
+    // refused number stays typed in its cell until the person undoes it.
+    refuseStoredClockChange(event.cancel, [&](const QString& slag, const QString& stored) {
+        return clockRenameRefusal(session().Db, dialog_.weekNumber(), slag, stored, valueText(event.value));
+    });
+}
+
 void RaceClocksTab::guardDelete(forms::CancelEvent& event)
+{
+    refuseStoredClockChange(event.cancel, [&](const QString& slag, const QString& stored) {
+        return clockDeleteRefusal(session().Db, dialog_.weekNumber(), slag, stored);
+    });
+}
+
+void RaceClocksTab::refuseStoredClockChange(
+    bool& cancel, const std::function<std::optional<QString>(const QString& slag, const QString& urNr)>& refusal)
 {
     if (!R_Uroplysninger->hasCurrentRow())
         return;
     dao::Recordset& rs = R_Uroplysninger->recordset();
     try {
-        if (clockHasArrivals(session().Db, dialog_.weekNumber(), CStr(Nz(rs.value(QStringLiteral("Slag")), Variant(""))),
-                             CStr(Nz(rs.value(QStringLiteral("Ur nr")), Variant(""))))) {
-            showError(QStringLiteral("Der er registreret hjemkomster på dette ur. Uret kan ikke slettes."));
-            event.cancel = true;
+        if (const std::optional<QString> why = refusal(CStr(Nz(rs.value(QStringLiteral("Slag")), Variant(""))),
+                                                       CStr(Nz(rs.value(QStringLiteral("Ur nr")), Variant(""))))) {
+            showError(*why);
+            cancel = true;
         }
     } catch (const RuntimeError& e) {
         showError(e.text());
-        event.cancel = true;
+        cancel = true;
     }
 }
 
@@ -355,8 +374,15 @@ void RaceClocksTab::createClocks()
             error = e.text();
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         showError(error);
+        return;
+    }
+    // What is typed next is each clock's reading at the control: the keyboard goes to the grid's
+    // "Udviser", not left on the button.
+    DBGrid2->setFocus();
+    if (DBGrid2->rowCount() > 0)
+        DBGrid2->setCol(Udviser);
 }
 
 void RaceClocksTab::printClocks()

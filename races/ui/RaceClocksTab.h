@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -62,7 +63,12 @@ private:
     void checkCell(forms::ColUpdateEvent& event);
     void checkRow(forms::CancelEvent& event);
     void rowWritten();
+    void checkClockNumber(forms::ColUpdateEvent& event);
     void guardDelete(forms::CancelEvent& event);
+    // Refuses a change of the current row's stored clock with what `refusal` gives for its loft
+    // name and stored number, or a database error, told under "Fejl".
+    void refuseStoredClockChange(bool& cancel,
+                                 const std::function<std::optional<QString>(const QString& slag, const QString& urNr)>& refusal);
     void gridKey(forms::KeyDownEvent& event);
     void createClocks();
     void deleteClock(bool byKey);

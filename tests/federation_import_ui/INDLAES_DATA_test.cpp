@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +151,44 @@ TEST_F(DialogTest, SectionAddressIsShownEditedAndKept)
     EXPECT_EQ(settings::sektionUrl(), QStringLiteral("http://ny.example/"));
     choose(d, kStatistikSektion);
     EXPECT_EQ(url->text(), QStringLiteral("http://ny.example/"));
+}
+
+// The list chosen by keyboard, in the dialog over the main window as the program opens it: Space
+// chooses the item the list opens on, the arrows the next and previous, each switching the items
+// as a click does (the federation's to its service, a section's to its address).
+TEST_F(DialogTest, AnItemChosenByKeyboardSwitchesAsAClickDoes)
+{
+    settings::setSektionUrl(QStringLiteral("http://sektion.example/data"));
+    QMainWindow main;
+    main.resize(800, 600);
+    ASSERT_TRUE(test::showActive(&main));
+    INDLAES_DATA d(&main);
+    d.show();
+    ASSERT_TRUE(test::waitForWindowActive(&d));
+    auto* list = child<QListWidget>(d, "List1");
+    ASSERT_TRUE(test::waitForEvent([&] { return QApplication::focusWidget() == list; })) << "the dialog opens on its list";
+    auto* url = child<QLineEdit>(d, "txtURL");
+    const struct {
+        Qt::Key key;
+        QString item;
+        QString url;
+        bool urlEnabled;
+    } steps[] = {
+        {Qt::Key_Space, kSaesonstart, settings::secretariatUrl(), false},
+        {Qt::Key_Down, kJusteringer, settings::secretariatUrl(), false},
+        {Qt::Key_Down, kSektionsdata, QStringLiteral("http://sektion.example/data"), true},
+        {Qt::Key_Up, kJusteringer, settings::secretariatUrl(), false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item.toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), step.item);
+        EXPECT_TRUE(child<QRadioButton>(d, "optURL")->isChecked()) << "in Denmark every item here fetches by the internet";
+        EXPECT_EQ(url->text(), step.url);
+        EXPECT_EQ(url->isEnabled(), step.urlEnabled);
+    }
+    EXPECT_TRUE(ui.calls().isEmpty());
 }
 
 TEST_F(DialogTest, OptionsAndFolderAreWrittenAtOnce)

@@ -196,6 +196,36 @@ TEST_F(ChampionshipPrints, RaceDiplomasByPlacingOrSportPlacing)
         EXPECT_FALSE(refusal(printRequest("Kapflyvningsdiplomer", u(week), Variant(u(count)), Variant(0))).isEmpty()) << week << count;
 }
 
+// Race diplomas with nothing in them say why in their one line: no race in the week, or no pigeon
+// with the places asked for (sport places, when those were asked for). Each change stays for the
+// cases after it.
+TEST_F(ChampionshipPrints, EmptyRaceDiplomasSayWhy)
+{
+    const struct {
+        const char* name;
+        const char* change;
+        const char* week;
+        const char* count;
+        int sport;
+        const char* why;
+    } cases[] = {
+        {"a week without races", nullptr, "19", "5", 0, "der er ingen kapflyvninger i uge 19"},
+        {"the week's winners, none placed", "UPDATE Deltagere SET Placering = 0", "20", "", 0,
+         "ingen duer har placering 1 i uge 20"},
+        {"sport places of every week, none placed", "UPDATE Deltagere SET SportPlac = 0", "", "3", 1,
+         "ingen duer har sportsplacering 1 til 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            fx.db.execute(u(c.change));
+        EXPECT_EQ(pv::test::nothingToPrintTold(printRequest("Kapflyvningsdiplomer", u(c.week), Variant(u(c.count)),
+                                                            Variant(c.sport)),
+                                               fx.db),
+                  pv::test::nothingOn("Kapflyvningsdiplomer", u(c.why)));
+    }
+}
+
 TEST_F(ChampionshipPrints, OlympiadOfOneCategoryOrAll)
 {
     const auto& all = print(printRequest("Olympiade", ""));

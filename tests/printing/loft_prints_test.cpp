@@ -242,6 +242,9 @@ TEST_F(LoftPrints, InventoryAndRingSeries)
     EXPECT_EQ(column(*quoted.table2, "Kodenr"), QStringList({"41"}));
     EXPECT_EQ(print(inventory(0, fx.loftName(7), false, 1)).table1->rows.size(), 1) << "young birds";
 
+    EXPECT_EQ(pv::test::nothingToPrintTold(inventory(4, fx.loftName(12), false, 1), fx.db),
+              pv::test::nothingOn("Fodringserier", QStringLiteral("der er ikke registreret nogen fodringserier")))
+        << "without a series the print says why it has nothing";
     fx.db.execute(QString::fromUtf8("INSERT INTO Fodringsserier (SlagRef, År, Fra, Til) VALUES (?, '26', '0001', '0050')"),
                   dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
     const auto& rings = print(inventory(4, fx.loftName(12), false, 1));
@@ -308,6 +311,9 @@ TEST_F(LoftPrints, TemplatesPrintAsTheGoldenPages)
         pigeon(QStringLiteral("123-25-7%1").arg(i, 3, 10, QChar('0')).toUtf8().constData(), 7, "A", {}, {}, {}, {});
     pv::test::expectPrintsAsGolden(inventory(1, fx.loftName(7), false, 0), fx, "vacc_two_pages.txt");
     pv::test::expectPrintsAsGolden(inventory(2, "", true, 0, Variant("")), fx, "vaccsaml.txt");
+    EXPECT_EQ(pv::test::nothingToPrintTold(inventory(4, fx.loftName(12), false, 1), fx.db),
+              pv::test::nothingOn("Fodringserier", QStringLiteral("der er ikke registreret nogen fodringserier")))
+        << "without a series the print says why it has nothing";
     fx.db.execute(QString::fromUtf8("INSERT INTO Fodringsserier (SlagRef, År, Fra, Til) VALUES (?, '26', '0001', '0050')"),
                   dao::dbFailOnError, dao::Parameters{Variant(fx.loftName(7))});
     pv::test::expectPrintsAsGolden(inventory(4, "", true, 0), fx, "ringe.txt");

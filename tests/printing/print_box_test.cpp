@@ -388,6 +388,7 @@ TEST(PrintBoxEmptyClub, EveryKindWithNothingInItSaysSoAndShowsNoViewer)
         {"Urliste", "Der er intet at udskrive på \"Urliste\": der er ingen kapflyvninger i uge 20."},
         {"Mesterskab", "Der er intet at udskrive på \"Mesterskab\": der er ikke valgt DM-flyvninger for noget slag."},
         {"DM-valg", "Der er intet at udskrive på \"DM-valg\": der er ikke valgt DM-flyvninger for noget slag."},
+        {"Kapflyvningsdiplomer", "Der er intet at udskrive på \"Kapflyvningsdiplomer\": der er ingen kapflyvninger."},
         {"Præstationskort", "Ringnummer 123-25-0711 findes ikke i duebestanden."},
         {"Udstillingsanmeldelse", "Ringnummer 123-25-0711 findes ikke i duebestanden."}};
     for (const pv::test::KindCase& c : pv::test::everyKind()) {

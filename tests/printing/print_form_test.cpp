@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -141,10 +142,52 @@ TEST_F(PrintForm, UdskrivAndLukStandInTheSamePlaceOnEveryPage)
     EXPECT_EQ(places.size(), 2);
 }
 
+// In a small main window the print form is not squeezed to the area: it keeps the size its pages
+// need, whole in its frame with its caption in view, its options standing whole and apart, and
+// the area's scroll bars reach the rest.
+TEST_F(PrintForm, InASmallMainWindowItKeepsItsSizeAndTheAreaScrolls)
+{
+    frame->resize(560, 400);
+    ASSERT_TRUE(test::waitForEvent([&] { return frame->size() == QSize(560, 400); }));
+    Udskrift* f = open(PrintFormRequest::menu());
+    ASSERT_NE(f, nullptr);
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(test::waitForEvent([&] { return f->isVisible() && sub->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), f->size().expandedTo(f->minimumSizeHint())) << "not squeezed below its controls";
+    EXPECT_TRUE(sub->rect().contains(f->geometry())) << "whole in its frame";
+    EXPECT_GE(sub->x(), 0) << "its caption in view";
+    EXPECT_GE(sub->y(), 0) << "its caption in view";
+    QList<QRect> taken;
+    for (const char* name : {"optVisAlle", "optVisUnger", "optVisGamle", "optTomtSkema"}) {
+        auto* option = c<QRadioButton>(name);
+        ASSERT_TRUE(option->isVisible()) << name;
+        const QRect place(option->mapTo(f, QPoint(0, 0)), option->size());
+        EXPECT_GE(place.height(), option->minimumSizeHint().height()) << name << ": whole";
+        for (const QRect& other : taken)
+            EXPECT_FALSE(place.intersects(other)) << name << ": apart from the options above it";
+        taken.append(place);
+    }
+    QScrollBar* down = frame->mdiArea()->verticalScrollBar();
+    ASSERT_TRUE(down->isVisible()) << "a bar down reaches the rest";
+    // Clicks on the bar's track below its handle, a page at a time, bring the page's buttons into view.
+    QWidget* viewport = frame->mdiArea()->viewport();
+    auto* luk = c<QPushButton>("Command2");
+    const auto inView = [&] { return viewport->rect().contains(QRect(luk->mapTo(viewport, QPoint(0, 0)), luk->size())); };
+    EXPECT_FALSE(inView());
+    for (int page = 0; page < 20 && down->value() < down->maximum(); ++page) {
+        QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, down->height() - down->width() - 2));
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(inView()) << luk->text().toStdString() << " scrolled into view";
+}
+
 TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
 {
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('B', 'Bedste slag')");
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel) VALUES ('A', 'Årets due')");
+    fx.db.execute("INSERT INTO OL_Kategorier (Kategori, Titel) VALUES ('OL1', 'Sprint')");
     open();
     const QString l7 = "7 - " + fx.loftName(7);
     for (const char* name : {"DBCombo1", "cmbSlag", "cmbSlag2", "cmbSlag3", "cmbSlagDM", "cboStemplSlag"}) {
@@ -158,6 +201,10 @@ TEST_F(PrintForm, LoadFillsTheListsAndTheDefaults)
     EXPECT_EQ(diplom->itemText(0), QString::fromUtf8("A - Årets due"));
     EXPECT_EQ(c<QLineEdit>("PræsKortProc")->text(), "25");
     EXPECT_EQ(c<QComboBox>("cboOL(6)")->count(), 2);
+    // No olympiad category is shown until one is chosen, as its editor shows none.
+    EXPECT_EQ(c<QComboBox>("cboOL(0)")->count(), 1);
+    EXPECT_EQ(c<QComboBox>("cboOL(0)")->currentText(), "");
+    EXPECT_FALSE(c<QLineEdit>("txtOL(1)")->isEnabled());
     EXPECT_TRUE(c<QCheckBox>("VisAlleBeregnede")->isChecked());
     EXPECT_TRUE(c<QRadioButton>("optVisAlle")->isChecked());
     EXPECT_FALSE(c<QRadioButton>("optTomtSkema")->isEnabled());

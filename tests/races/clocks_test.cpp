@@ -242,6 +242,39 @@ TEST_F(ClockRecomputation, TheDeleteGuardLooksForArrivalsOfTheWeek)
     EXPECT_FALSE(clockHasArrivals(club.db, 20, "Hansen", "01"));
 }
 
+// A clock keeps its number while arrivals of its week are timed on it, as it cannot be deleted:
+// renamed, they would name a clock that no longer exists.
+TEST_F(ClockRecomputation, AClockWithArrivalsKeepsItsNumber)
+{
+    const QString renamed = QString::fromUtf8("Der er registreret hjemkomster på dette ur. Uret kan ikke omdøbes.");
+    club.exec("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Ur nr]) SELECT '123-21-0457', "
+              "Min(RecordCounter), 20, 'Jensen', '02' FROM Kapflyvninger WHERE Uge = 20");
+    const struct {
+        const char* what;
+        int week;
+        const char* slag;
+        const char* stored;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"arrivals on it", 20, "Hansen", "01", "05", true},
+        {"the same number without its leading zero", 20, "Hansen", "01", "1", true},
+        {"emptied", 20, "Hansen", "01", "", true},
+        {"typed as it was", 20, "Hansen", "01", "01", false},
+        {"another week's clock of the loft", 21, "Hansen", "01", "05", false},
+        {"the loft's other clock", 20, "Hansen", "02", "05", false},
+        {"an entry on it without an arrival", 20, "Jensen", "02", "05", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QString> refusal = clockRenameRefusal(club.db, c.week, c.slag, c.stored, c.typed);
+        EXPECT_EQ(refusal, c.refused ? std::optional(renamed) : std::nullopt);
+    }
+    EXPECT_EQ(clockDeleteRefusal(club.db, 20, "Hansen", "01"),
+              QString::fromUtf8("Der er registreret hjemkomster på dette ur. Uret kan ikke slettes."));
+    EXPECT_EQ(clockDeleteRefusal(club.db, 20, "Jensen", "02"), std::nullopt);
+}
+
 TEST_F(ClockRows, TheDialogsRowIsFoundOrAdded)
 {
     const ClockReading r{QDate(2025, 5, 16), hms(8, 0, 0), QDate(2025, 5, 18), hms(20, 0, 0), hms(19, 59, 50)};

@@ -124,6 +124,14 @@ TEST_F(ClocksTab, SixDigitsInADefaultBoxMoveOnOnceAndOpretUreUsesThem)
     QTest::mouseClick(child<QPushButton>("cmdOpretUre"), Qt::LeftButton);
     EXPECT_EQ(clocks("[Ur nr] = '01' AND Fejlgang_OK AND Udvisen = #20:00:00# AND [Start dato] = #2025-05-16#"), 2);
     EXPECT_EQ(grid->rowCount(), 2);
+    // The clocks' readings are typed next: the keyboard waits in the grid's "Udviser".
+    EXPECT_EQ(test::focusedName(), "DBGrid2");
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->col(), 7);
+    test::typeKeys("1959");
+    EXPECT_TRUE(grid->editActive());
+    EXPECT_EQ(grid->text(), "1959");
+    grid->cancelRowEdit();
 }
 
 TEST_F(ClocksTab, EnterAtUdviserWritesTheRowAndRecomputesTheWeek)
@@ -160,6 +168,45 @@ TEST_F(ClocksTab, AClockWithArrivalsCannotBeDeletedAnyWay)
     club.exec("UPDATE Deltagere SET Hjemkomst = Null");
     QTest::keyClick(grid, Qt::Key_F8);
     EXPECT_EQ(clocks(), 0);
+}
+
+// "Ur nr" typed over the number of a clock that arrivals use is refused, as its delete is, by
+// every way along the row: the typed number stays in its cell with the keyboard until Esc puts
+// the stored one back. Another loft's clock takes a new number.
+TEST_F(ClocksTab, AClockWithArrivalsKeepsItsNumberTheTypedOneStaysUntilEsc)
+{
+    addClock("Hansen", "01");
+    addClock("Jensen", "01");
+    const QString refusal = QString::fromUtf8("Der er registreret hjemkomster på dette ur. Uret kan ikke omdøbes.");
+    grid->setFocus();
+    grid->moveTo(0, 2);
+    test::typeKeys("05");
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Down}) {
+        ui.setNextAnswer(Answer::Ok);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(ui.texts(), QStringList{refusal}) << key;
+        EXPECT_EQ(ui.last().title, "Fejl");
+        EXPECT_EQ(ui.last().icon, Icon::Exclamation);
+        EXPECT_TRUE(grid->editActive()) << key;
+        EXPECT_EQ(grid->row(), 0);
+        EXPECT_EQ(grid->col(), 2);
+        EXPECT_EQ(grid->text(), "05") << key << ": the typed number stays";
+        EXPECT_EQ(QApplication::focusWidget(), grid->editor()) << key << ": the keyboard stays in the cell";
+        ui.clear();
+    }
+    EXPECT_EQ(clocks("Slag = 'Hansen' AND [Ur nr] = '01'"), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(CStr(grid->columnValue(2)), "01");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->col(), 3) << "Esc undid the number: the row goes on";
+    EXPECT_TRUE(ui.texts().isEmpty());
+
+    grid->moveTo(1, 2);
+    test::typeKeys("02");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(grid->saveRow());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(clocks("Slag = 'Jensen' AND [Ur nr] = '02'"), 1) << "a clock no arrival uses is renamed";
 }
 
 TEST_F(ClocksTab, ARefusedRowShowsOneMessageAndStays)
