@@ -93,13 +93,14 @@ constexpr std::array<const char*, 13> kWritten = {"ForeningIalt", "Tid", "Meter 
     "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
 constexpr std::size_t WrittenCount = kWritten.size();
 
-// What the writing pass needs of an entry. Its old values of the written fields are kept
-// apart, only those that are not Null (an imported entry has none), so the list stays small.
+// What the writing pass needs of an entry besides its ranking (which holds its speed). Its old
+// values of the written fields are kept apart, only those that are not Null (an imported entry
+// has none), so the list stays small: a race's entries are all held at once, and the less memory
+// they take, the less they push the file's pages out of the processor's cache.
 struct Entry {
     std::int64_t row;
     std::uint16_t oldSet = 0; // bit f: written field f held a value, the next of `oldValues`
     Variant tid;
-    Variant meterPrMin;
     Variant korrigeretHjemkomst;
 };
 static_assert(WrittenCount <= 16);
@@ -137,7 +138,7 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         in.doegn = rows.value(Doegn);
         in.hjemkomst = rows.value(Hjemkomst);
         FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
-        Entry e{rows.rowId(), 0, std::move(flight.tid), std::move(flight.meterPrMin), korrigeretHjemkomstValue(flight)};
+        Entry e{rows.rowId(), 0, std::move(flight.tid), korrigeretHjemkomstValue(flight)};
         for (std::size_t f = 0; f < WrittenCount; ++f) {
             if (rows.isNull(FirstWritten + int(f)))
                 continue;
@@ -146,9 +147,10 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         }
         if (flight.result == flyvetid::RuntimeError)
             outcome.entryErrors << flight.runtimeError;
-        // The speed as the Double field keeps it, since equal speeds are compared as stored.
-        const Variant speed = e.meterPrMin.isNull() ? Variant::null() : Variant(e.meterPrMin.numberValue());
-        ranking.push_back(RankEntry{in.slagRef, rows.value(Ring), speed, rows.value(Sportsdue)});
+        // The speed as the Double field keeps it, since equal speeds are compared as stored; it is
+        // also the value written (a Double field stores 0 as 0 whatever its sub-type).
+        Variant speed = flight.meterPrMin.isNull() ? Variant::null() : Variant(flight.meterPrMin.numberValue());
+        ranking.push_back(RankEntry{in.slagRef, rows.value(Ring), std::move(speed), isSportPigeon(rows.value(Sportsdue))});
         entries.push_back(std::move(e));
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
@@ -176,7 +178,7 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const Entry& e = entries[i];
-        const std::array<Variant, WrittenCount> now = {ialt, e.tid, e.meterPrMin, e.korrigeretHjemkomst, r.placering,
+        const std::array<Variant, WrittenCount> now = {ialt, e.tid, ranking[i].speed, e.korrigeretHjemkomst, r.placering,
             r.slagPlac, r.sportPlac, r.point, r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
         changed.clear();
         values.clear();

@@ -60,6 +60,11 @@ std::vector<std::size_t> exactLofts(const std::vector<RankEntry>& entries, std::
 
 } // namespace
 
+bool isSportPigeon(const Variant& sportsdue)
+{
+    return sportsdue.isText() && sportsdue.rawText() == QLatin1String("X");
+}
+
 bool isRanked(const Variant& speed)
 {
     if (speed.isNull() || speed.isEmpty() || (speed.isText() && speed.rawText().trimmed().isEmpty()))
@@ -145,7 +150,7 @@ std::vector<RankResult> rankRace(
                 loftPlace = ++loftsPlaced;
             r.slagPlac = loftPlace;
             r.placering = placing;
-            if (e.sportsdue.isText() && e.sportsdue.rawText() == QLatin1String("X")) {
+            if (e.sportPigeon) {
                 r.sportPlac = sportPlacing;
                 ++s;
             }

@@ -13,8 +13,11 @@ struct RankEntry {
     Variant slagRef;    // loft name
     Variant ringNummer;
     Variant speed;      // Meter / min; ranked when above 0
-    Variant sportsdue;  // "X" counts as a sport pigeon for SportPlac; "S" does not
+    bool sportPigeon = false; // placed in SportPlac: isSportPigeon of its Sportsdue
 };
+
+// Whether an entry's Sportsdue makes it a sport pigeon: the text "X"; "S" and others do not.
+bool isSportPigeon(const Variant& sportsdue);
 
 // The club's point rules for the race's colour code (Markering).
 struct PointRules {

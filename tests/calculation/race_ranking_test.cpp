@@ -7,7 +7,7 @@ namespace {
 
 RankEntry bird(const char* loft, const char* ring, Variant speed, const char* sport = nullptr)
 {
-    return RankEntry{loft, ring, speed, sport ? Variant(sport) : Variant::null()};
+    return RankEntry{loft, ring, speed, isSportPigeon(sport ? Variant(sport) : Variant::null())};
 }
 
 std::vector<RankResult> rank(const std::vector<RankEntry>& entries, PointRules rules = {Variant::null(),
