@@ -35,7 +35,8 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
         return false;
     const QPointer<ActivationWatch> alive(this);
     runActivated(activated_);
-    // A window its activation deleted takes its show no further.
+    // A guard: the callback lets no events run, so nothing known deletes the window inside its
+    // own activation; should something, the window takes its show no further.
     if (!alive)
         return true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && !watchingArea_) {

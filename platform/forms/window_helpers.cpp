@@ -169,22 +169,26 @@ void setDefaultButton(QWidget* dialog, QPushButton* button)
     }
 }
 
+bool frameIsWhole(const QRect& frame, const QRect& window, bool decorated)
+{
+    // While the frame is still being put together it can be smaller than the window, and the
+    // margins read then are negative: a window centred with them lands far from the middle.
+    if (!frame.contains(window))
+        return false;
+    // A decorated window whose frame reads as the window itself is not framed yet.
+    return frame != window || !decorated;
+}
+
 namespace {
 
-// Whether the frame the window manager puts round a top-level window is whole. While the frame is
-// still being put together it can be smaller than the window, and the margins read then are
-// negative: a window centred with them lands far from the middle.
+// Whether the frame the window manager puts round a top-level window is whole.
 bool frameReady(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    if (!frame.contains(inside))
-        return false;
-    // A decorated window on a desktop whose frame reads as the window itself is not framed yet.
-    if (frame != inside || !window->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return true;
     const Qt::WindowType type = window->windowType();
-    return (window->windowFlags() & Qt::FramelessWindowHint) || (type != Qt::Window && type != Qt::Dialog);
+    const bool decorated = window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")
+                           && !(window->windowFlags() & Qt::FramelessWindowHint)
+                           && (type == Qt::Window || type == Qt::Dialog);
+    return frameIsWhole(window->frameGeometry(), window->geometry(), decorated);
 }
 
 // Centres `window` as it stands: an MDI child in its area's visible part, a top-level window on the

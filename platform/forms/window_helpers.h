@@ -8,6 +8,7 @@
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -52,6 +53,13 @@ void setDefaultButton(QWidget* dialog, QPushButton* button);
 // in the middle of the main window's client area, shrunk to fit there when larger. A window not
 // shown yet is placed when it is first shown, with the size it has then.
 void CenterForm(QWidget* window);
+
+// Whether the frame a window manager reports round a top-level window (`frame`, the window itself
+// at `window`) is whole, so that a window centred with it lands in the middle: never while it is
+// smaller than the window or beside it (still being put together), nor while a window the window
+// manager decorates (`decorated`: a framed window or dialog on a desktop) reads as its own frame.
+// CenterForm places a window again once its frame is whole.
+bool frameIsWhole(const QRect& frame, const QRect& window, bool decorated);
 
 // Makes an MDI child fill the main window's client area (without the maximised state). Ends
 // quietly when the window is not an MDI child.

@@ -106,7 +106,9 @@ std::optional<Message> KapflyvningerDialog::weekLeft()
                     return std::nullopt;
                 LoadForfald();
             } catch (const RuntimeError& e) {
-                // The message's own loop may close the window too.
+                // A guard: nothing known deletes the window inside the message's own loop (the
+                // person's keys and clicks go to the message); should something, nothing of the
+                // window is read after it.
                 const QPointer<KapflyvningerDialog> alive(this);
                 showError(e.text());
                 if (!alive)
@@ -148,6 +150,7 @@ std::optional<Message> KapflyvningerDialog::colourCodeLeft()
                     if (!InitKapflyvning())
                         return std::nullopt;
                 } catch (const RuntimeError& e) {
+                    // A guard, as for the week's message.
                     const QPointer<KapflyvningerDialog> alive(this);
                     showError(e.text());
                     if (!alive)

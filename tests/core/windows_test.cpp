@@ -31,10 +31,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+
+#include <optional>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -370,6 +373,22 @@ TEST(SplashWindow, TheDesktopCanNeitherCloseNorMinimiseIt)
     EXPECT_EQ(windows.splash(), nullptr);
 }
 
+// Where the X server shows a window's top left corner, as a person sees it (none when it cannot
+// be asked).
+std::optional<QPoint> shownOnScreenAt(const QWidget* window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    if (!xwininfo.waitForFinished())
+        return std::nullopt;
+    const QString told = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(told);
+    const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(told);
+    if (!x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
 // The splash opens in the middle of the screen, every time: also when the window manager was still
 // putting its frame together as the splash was placed (a few starts in ten on a loaded desktop).
 TEST(SplashWindow, EveryStartShowsItCentred)
@@ -381,9 +400,19 @@ TEST(SplashWindow, EveryStartShowsItCentred)
         ASSERT_TRUE(waitForWindowExposed(splash));
         allowedActions(splash); // the window manager has taken it on
         const QPoint middle = splash->screen()->availableGeometry().center();
-        // The window manager draws no frame round a splash: the window is what shows.
-        EXPECT_TRUE(waitForEvent([&] { return (splash->geometry().center() - middle).manhattanLength() <= 2; }))
-            << "start " << start << ": at " << splash->x() << "," << splash->y();
+        // The window manager draws no frame round a splash: the window is what shows. Once the
+        // centring has ended (its helper gone with the frame measured) and the X server shows the
+        // splash where the program has it, it stands where it stays.
+        const auto centred = [&] { return (splash->geometry().center() - middle).manhattanLength() <= 2; };
+        const auto standsElsewhere = [&] {
+            return !splash->findChild<QObject*>(QStringLiteral("centreWhenShown"))
+                && shownOnScreenAt(splash) == std::optional<QPoint>(splash->geometry().topLeft());
+        };
+        ASSERT_TRUE(waitForEvent([&] { return centred() || standsElsewhere(); }))
+            << "start " << start << ": still being placed, at " << splash->x() << "," << splash->y();
+        EXPECT_TRUE(centred()) << "start " << start << ": at " << splash->x() << "," << splash->y() << ", its middle "
+                               << splash->geometry().center().x() << "," << splash->geometry().center().y()
+                               << ", the screen's " << middle.x() << "," << middle.y();
         windows.closeSplash();
     }
 }

@@ -16,16 +16,6 @@
 
 struct sqlite3;
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
-}
-
 namespace dialect_test {
 
 class FixtureDb : public pv::dao::Catalog {

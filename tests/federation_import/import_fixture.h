@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable texts in the failures of these tests.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace pv::test {
 
 // A program folder whose CONFIG.INI points drive A at a temporary folder (and the secretariat at

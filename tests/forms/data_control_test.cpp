@@ -2,6 +2,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/window_helpers.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/raised.h"
 #include "tests/support/scripted_interaction.h"
 #include "platform/dao/transaction.h"
 
@@ -10,7 +11,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace pv::forms {
 namespace {
@@ -126,6 +129,37 @@ TEST_F(DataControlTest, AnEmptiedBoxStoresNullWhereItsFieldTakesNoZeroLengthText
     EXPECT_EQ(ds.recordset().value("Kodenr").numberValue(), 7) << "the row is written and left";
     EXPECT_EQ(stored("SELECT Fax FROM Slag WHERE Kodenr = 5"), "Null");
     EXPECT_EQ(stored("SELECT Adresse FROM Slag WHERE Kodenr = 5"), "");
+}
+
+// Spaces typed into a box bound to a number field pass its leave check as a blank box does, and
+// so are stored as none, in a field of every number type: a write that took them for a number
+// would fail at the row's write, where no box is named and every way out of the window refuses.
+TEST_F(DataControlTest, SpacesInABoxOfEveryNumberTypeAreStoredAsNone)
+{
+    const struct {
+        const char* field;
+        dao::FieldType type;
+    } cases[] = {{"AntalByte", dao::FieldType::Byte},     {"AntalInteger", dao::FieldType::Integer},
+                 {"AntalLong", dao::FieldType::Long},     {"AntalCurrency", dao::FieldType::Currency},
+                 {"AntalSingle", dao::FieldType::Single}, {"AntalDouble", dao::FieldType::Double}};
+    dao::TableDef slag = db.tableDef("Slag");
+    for (const auto& c : cases) {
+        slag.appendField(slag.createField(c.field, c.type, 0));
+        db.execute(QStringLiteral("UPDATE Slag SET %1 = 1").arg(c.field));
+    }
+    std::vector<std::unique_ptr<QLineEdit>> boxes;
+    for (const auto& c : cases) {
+        boxes.push_back(std::make_unique<QLineEdit>());
+        ds.bind(boxes.back().get(), c.field);
+    }
+    ds.refresh();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        typeInto(*boxes[i], "  ");
+        EXPECT_EQ(test::errorTextOf([&] { ds.updateRecord(); }), QString());
+        EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM Slag WHERE Kodenr = 5").arg(cases[i].field)), "Null");
+        ds.updateControls(); // a refused write leaves its spaces pending
+    }
 }
 
 // An empty (Null) field shows unticked, never the grey third state; the field stays Null when the

@@ -2,6 +2,8 @@
 #include "tests/forms/demo_dialog.h"
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/row_text.h"
+#include "platform/forms/window_registry.h"
+#include "tests/support/raised.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
 
@@ -373,6 +375,58 @@ TEST_F(DemoDialogTest, LeavingTheGridCommitsTheCellButNotTheRow)
     EXPECT_TRUE(grid().dataChanged());
     EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0002'"), "U");
     EXPECT_EQ(dialog->duer->editMode(), 1);
+}
+
+// What has the keyboard, as a failure names it.
+std::string keyboardIn()
+{
+    const QWidget* w = QApplication::focusWidget();
+    return w ? std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() + "\"" : "nothing";
+}
+
+// A close refused by a cell's check leaves the keyboard in that cell's open editor, as every
+// refused leave of the cell does: what the person types next mends the cell, and leaving the
+// window asks again. On the grid beside the editor, keys would go to the grid.
+TEST_F(DemoDialogTest, ACloseRefusedByACellLeavesTheKeyboardInItsEditor)
+{
+    loadForm(dialog.get());
+    click(0, 1);
+    type("q");
+    ASSERT_TRUE(grid().editActive());
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(dialog->close());
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    ASSERT_TRUE(grid().editActive()) << "the refused text stays in its cell";
+    EXPECT_EQ(grid().text(), "q");
+    EXPECT_EQ(QApplication::focusWidget(), grid().editor()) << "the keyboard is in " << keyboardIn();
+
+    grid().editor()->selectAll();
+    type("u");
+    EXPECT_TRUE(dialog->close()) << "the mended cell lets the window go";
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "U");
+    unloadForm(dialog.get());
+}
+
+// The window's own write of the row (a save, a move of its data control) takes the typing of a
+// cell still open through the cell's check first: refused, nothing is written and the typing
+// stays in its cell; taken, it is written with the row. Never is the row written past it.
+TEST_F(DemoDialogTest, ARowWriteTakesAnOpenCellsTypingThroughItsCheck)
+{
+    click(0, 1);
+    type("q");
+    ASSERT_TRUE(grid().editActive());
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(test::errorOf([&] { dialog->duer->updateRecord(); }), kCancelledByBoundControl);
+    EXPECT_EQ(ui.texts(), QStringList{"Indtast A for han, U for hun, eller X for unge."});
+    ASSERT_TRUE(grid().editActive());
+    EXPECT_EQ(grid().text(), "q");
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "A");
+
+    grid().editor()->selectAll();
+    type("u");
+    EXPECT_EQ(test::errorOf([&] { dialog->duer->updateRecord(); }), 0);
+    EXPECT_FALSE(grid().editActive());
+    EXPECT_EQ(stored("SELECT Koen FROM Duer WHERE Ring = '111-24-0001'"), "U");
 }
 
 TEST_F(DemoDialogTest, TwoRefusedCellsDoNotHandTheFocusBackAndForth)

@@ -9,12 +9,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace pv::forms::testing {
 
 // A fresh database with two small tables:

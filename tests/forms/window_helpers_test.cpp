@@ -404,6 +404,30 @@ TEST(CenterForm, CentresAWindowWhenShownWithTheSizeItEndsWithAndKeepsItOnTheScre
     EXPECT_NEAR(shown.frameGeometry().center().x(), screen.center().x(), 1) << "a shown window moves at once";
 }
 
+// A window is centred with its frame only once the window manager has finished that frame: one
+// read while it was still being put together (a frame smaller than the window, as the splash met
+// it, or beside it; or none yet round a window the window manager decorates) would place the
+// window far from the middle, or leave it placed without its title bar.
+TEST(CenterForm, MeasuresOnlyAFrameTheWindowManagerHasFinished)
+{
+    const QRect window(100, 100, 300, 200);
+    const struct {
+        const char* what;
+        QRect frame;
+        bool decorated;
+        bool whole;
+    } cases[] = {
+        {"a title bar and borders round a decorated window", QRect(96, 70, 308, 234), true, true},
+        {"none yet round a decorated window", window, true, false},
+        {"an undecorated window (the splash) is its own frame", window, false, true},
+        {"smaller than the window, the splash's", QRect(100, 100, 1, 1), false, false},
+        {"smaller than a decorated window", QRect(100, 100, 300, 20), true, false},
+        {"beside the window", QRect(96, 300, 308, 234), true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frameIsWhole(c.frame, window, c.decorated), c.whole) << c.what;
+}
+
 // A fixed dialog frame holds the size the dialog shows with, widened first to a title wider than
 // its contents (the window manager would cut it), centred as it ends up; one with a fixed width
 // keeps it.

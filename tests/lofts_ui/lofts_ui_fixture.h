@@ -25,12 +25,6 @@
 
 #include <memory>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace pv::lofts::testing {
 
 // The program's main window on a fresh club database, with the lofts' windows installed.

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable texts in the failures of these tests.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace pv::test {
 
 // A club database with helpers to add the lofts, pigeons, stations and races of a case.

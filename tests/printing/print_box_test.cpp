@@ -126,9 +126,13 @@ TEST_F(PrintBox, OpensOnTheChosenDestinationAndTheArrowsMoveBetweenThem)
         ASSERT_TRUE(pv::test::waitForWindowActive(box));
         QRadioButton* skaerm = option(box, QString::fromUtf8("OptionSkærm"));
         QRadioButton* printer = option(box, "OptionPrinter");
-        // The window is active a moment before its keyboard goes to a control.
-        EXPECT_TRUE(pv::test::waitForEvent([&] { return QApplication::focusWidget() == printer; }))
-            << "the keyboard is not on the chosen destination";
+        // The window is active a moment before its keyboard goes to a control: the first it goes to
+        // is the chosen destination.
+        ASSERT_TRUE(pv::test::waitForEvent([&] { return box->isAncestorOf(QApplication::focusWidget()); }))
+            << "the keyboard never went into the print box";
+        EXPECT_EQ(QApplication::focusWidget(), printer)
+            << "the keyboard is on " << QApplication::focusWidget()->objectName().toStdString()
+            << ", not on the chosen destination";
         // Its focus is drawn: the button looks otherwise without it.
         const QImage focused = printer->grab().toImage();
         printer->clearFocus();

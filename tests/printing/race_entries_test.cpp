@@ -88,7 +88,8 @@ TEST_F(RaceEntries, ScopeAndLoftSelectTheEntriesOfEveryEntryKind)
 
 // An entry list with nothing in it says why in its one line: the race is gone, the race, loft or
 // week has no entries, or the entries lack what the list joins them with (the race's station, its
-// registry's stakes, the lofts' distances). Each change stays for the cases after it.
+// registry's stakes, which a private race takes from the section, the lofts' distances). Each
+// change stays for the cases after it.
 TEST_F(RaceEntries, AnEmptyEntryListSaysWhy)
 {
     const auto u = [](const char* s) { return QString::fromUtf8(s); };
@@ -106,6 +107,8 @@ TEST_F(RaceEntries, AnEmptyEntryListSaysWhy)
         {"a loft without entries", {}, "1", "Kapflyvning", l20, u("slaget %1 har ingen duer tilmeldt kapflyvningen").arg(l20)},
         {"a week without entries", {}, "23", "Uge", "", u("der er ingen duer tilmeldt uge 23")},
         {"a registry without entries", {}, "20", "Qvn", l20, u("slaget %1 har ingen duer tilmeldt regi Qvn i uge 20").arg(l20)},
+        {"a private race, its stakes the section's, without distances", sql("DELETE FROM Afstandsliste WHERE Stationsnr = '3'"),
+         "4", "Kapflyvning", "", u("der er ikke angivet afstand fra stationen til de tilmeldte slag")},
         {"no station", sql("UPDATE Kapflyvninger SET Station = Null WHERE RecordCounter = 4"), "4", "Kapflyvning", "",
          u("kapflyvningen har ingen station")},
         {"no stakes", sql("DELETE FROM Indskud WHERE Regi = 'QVN'"), "1", "Kapflyvning", "",

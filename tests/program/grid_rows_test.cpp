@@ -819,7 +819,36 @@ TEST_F(ClockAsked, ATabClickAsksForTheTypedClockAndKeepsItInItsCell)
 // the X server, as a person's do.
 enum class ComeBack { OnTheCell, OnTheTitleBar };
 
-class AnotherProgramBetween : public ClockAsked, public ::testing::WithParamInterface<ComeBack> {};
+void PrintTo(ComeBack way, std::ostream* os)
+{
+    *os << (way == ComeBack::OnTheCell ? "on the cell" : "on the title bar");
+}
+
+class AnotherProgramBetween : public ClockAsked, public ::testing::WithParamInterface<ComeBack> {
+protected:
+    // What came in place of the person's way back, as a failure names it: a fault shows itself in
+    // a dialog or message, the typed clock gone from its cell, or a failure already reported
+    // (an error a handler let out); empty while none of them came.
+    std::string somethingElse() const
+    {
+        std::string seen;
+        if (const QWidget* modal = QApplication::activeModalWidget())
+            seen += " a modal window " + modal->objectName().toStdString() + " is up;";
+        if (!textsWhenAsked.isEmpty())
+            seen += " the clock was asked for;";
+        if (!ui->texts().isEmpty())
+            seen += " told \"" + ui->texts().join(QStringLiteral("\" and \"")).toStdString() + "\";";
+        QString cell = grid->model()->index(0, urNr).data().toString();
+        for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                cell = editor->text();
+        if (cell != QStringLiteral("02"))
+            seen += " the clock's cell shows \"" + cell.toStdString() + "\";";
+        if (::testing::Test::HasFailure())
+            seen += " a failure was reported;";
+        return seen;
+    }
+};
 
 TEST_P(AnotherProgramBetween, KeepsTheTypedClockInItsCell)
 {
@@ -845,13 +874,15 @@ TEST_P(AnotherProgramBetween, KeepsTheTypedClockInItsCell)
     QObject::connect(appl->mdiArea(), &QMdiArea::subWindowActivated, &watch,
                      [&activated](QMdiSubWindow* w) { activated << w; });
     if (GetParam() == ComeBack::OnTheCell) {
-        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click back never came";
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center(), [this] { return !somethingElse().empty(); }))
+            << "the click back never came:" << somethingElse();
     } else {
         const QRect frame = appl->frameGeometry();
         ASSERT_TRUE(clickOnDesktop(QPoint(frame.center().x(), (frame.top() + appl->geometry().top()) / 2)));
     }
-    ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
-        << "the click gave the program no keyboard";
+    ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get() || !somethingElse().empty(); })
+                && QApplication::activeWindow() == appl.get())
+        << "the click gave the program no keyboard:" << somethingElse();
     settle();
     EXPECT_TRUE(activated.contains(qobject_cast<QMdiSubWindow*>(race->parentWidget())))
         << "the race window was not activated again";

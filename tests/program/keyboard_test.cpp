@@ -293,5 +293,46 @@ TEST_F(Keyboard, ATabKeyTakesTheKeyboardIntoTheTabFromLuk)
     EXPECT_EQ(ui->texts(), QStringList());
 }
 
+// A tab entered again by Ctrl+PgDn or Ctrl+PgUp from outside its page ("Luk") gives the keyboard
+// back to the control last used on it, not to its first control: the stakes window's prize
+// templates, entered twice, its second grid used in between. Each tab key comes through the X
+// server.
+TEST_F(Keyboard, ATabEnteredAgainTakesTheKeyboardToTheControlLastUsedThere)
+{
+    start();
+    club();
+    press(Qt::Key_I, Qt::ControlModifier);
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_NE(stakes, nullptr);
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    auto* tabs = person::find<QTabWidget>(stakes, QStringLiteral("tabs"));
+    const auto toLuk = [&] {
+        for (int presses = 0; presses < 40 && focusedName() != QStringLiteral("Command1"); ++presses)
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focusedName(), QStringLiteral("Command1"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(toLuk());
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    ASSERT_EQ(focusedName(), QStringLiteral("DBGrid2")) << "first entered, the tab's first control";
+    // A click on a cell other than the grid's current one (the current one opens its editor).
+    auto* second = person::find<QTableView>(stakes, QStringLiteral("DBGrid1"));
+    int column = second->currentIndex().isValid() ? second->currentIndex().column() + 1 : 0;
+    while (column < second->model()->columnCount() && second->isColumnHidden(column))
+        ++column;
+    ASSERT_LT(column, second->model()->columnCount());
+    person::clickCell(second, 0, column);
+    ASSERT_EQ(focusedName(), QStringLiteral("DBGrid1"));
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Prior"), Qt::Key_PageUp));
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(toLuk());
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(focusedName(), QStringLiteral("DBGrid1")) << "entered again, the control last used there";
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
 }  // namespace
 }  // namespace pv::test

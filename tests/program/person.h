@@ -26,9 +26,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace pv::test {
 
 // What a person does with the program's windows: keys and clicks, nothing else.

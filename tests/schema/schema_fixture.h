@@ -13,10 +13,6 @@
 #include <functional>
 #include <ostream>
 
-// Readable failure output for texts and lists of texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "\n  " << l.join("\n  ").toStdString(); }
-
 namespace pv::schema::test {
 
 // An upgrade host that records what the upgrade showed and answers from a script (Yes when the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/waits.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 namespace pv::test {
 
@@ -37,7 +39,8 @@ namespace pv::test {
 // Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
 // `pressed` and has handled it (a message box it brought up included): what the press set going
 // has run then. Its release is no sign: a window behind a message box never hears of it. False
-// when the key could not be sent or never came.
+// when the key could not be sent or never came; a wait of the test that failed before takes
+// nothing (test::waitForEvent).
 [[nodiscard]] inline bool pressOnDesktopAndWait(const QString& key, Qt::Key pressed)
 {
     struct Press : QObject {
@@ -54,7 +57,7 @@ namespace pv::test {
     press.key = pressed;
     qApp->installEventFilter(&press);
     // Seen as it comes, before its receiver: the wait ends once its handling is done.
-    const bool handled = pressOnDesktop(key) && QTest::qWaitFor([&press] { return press.came; }, kEventWaitMs);
+    const bool handled = pressOnDesktop(key) && waitForEvent([&press] { return press.came; });
     qApp->removeEventFilter(&press);
     QApplication::processEvents();
     return handled;
@@ -74,8 +77,10 @@ namespace pv::test {
 // Clicks `w` at `at` (in its own coordinates) as clickOnDesktop does, and waits until the program
 // has had the button's release and has handled it: what the click set going (the activation the
 // window manager gave the window first among it) has run then. False when the click could not be
-// sent or never came.
-[[nodiscard]] inline bool clickOnDesktopAndWait(QWidget* w, QPoint at)
+// sent or never came, or when `instead` came about first: what a fault brings in place of the
+// release (a dialog that takes it), so that the test says what it saw at once. A wait of the test
+// that failed before takes nothing (test::waitForEvent).
+[[nodiscard]] inline bool clickOnDesktopAndWait(QWidget* w, QPoint at, const std::function<bool()>& instead = {})
 {
     struct Release : QObject {
         QPoint target;
@@ -90,10 +95,11 @@ namespace pv::test {
     } release;
     release.target = w->mapToGlobal(at);
     qApp->installEventFilter(&release);
-    const bool handled = clickOnDesktop(release.target) && QTest::qWaitFor([&release] { return release.came; }, kEventWaitMs);
+    const bool ended = clickOnDesktop(release.target)
+                       && waitForEvent([&release, &instead] { return release.came || (instead && instead()); });
     qApp->removeEventFilter(&release);
     QApplication::processEvents();
-    return handled;
+    return noteWait(ended && release.came);
 }
 
 } // namespace pv::test

@@ -18,9 +18,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable texts in the failures of these tests.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace pv::test {
 
 class TimingFixture : public ::testing::Test {
