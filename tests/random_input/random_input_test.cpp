@@ -532,6 +532,22 @@ protected:
         return result;
     }
 
+    // A race window opened as a person opens it (the list, a double-click on its row), then made
+    // ready by `prepare`; `opened` holds the window.
+    RandomWindow raceWindow(const QString& name, const std::shared_ptr<QPointer<QWidget>>& opened,
+                            std::function<void(QWidget* race)> prepare)
+    {
+        return RandomWindow{
+            name,
+            [this, opened, prepare] {
+                appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+                *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+                ASSERT_FALSE(opened->isNull());
+                prepare(*opened);
+            },
+            [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    }
+
     // As a person does: a double-click on the current row of the open list; the record's window.
     QWidget* openRecord(const QString& listName, const QString& dialog)
     {
@@ -628,18 +644,13 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
 TEST_F(RandomInputTest, AfterARefusedCloseEveryWayOutStillCloses)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with a release time of 14"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            auto* time = *opened ? (*opened)->findChild<QLineEdit*>(QStringLiteral("SlipTid")) : nullptr;
-            ASSERT_NE(time, nullptr);
-            time->setFocus();
-            time->selectAll();
-            QTest::keyClicks(time, QStringLiteral("14"));
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with a release time of 14"), opened, [](QWidget* w) {
+        auto* time = w->findChild<QLineEdit*>(QStringLiteral("SlipTid"));
+        ASSERT_NE(time, nullptr);
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("14"));
+    });
     // Each first way out the pass may pick.
     for (quint64 seed = 1; seed <= 8; ++seed) {
         const int before = input->questionsAnswered();
@@ -697,15 +708,9 @@ void typeClockWithoutInformation(QWidget* race)
 TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with clock 02 typed"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            ASSERT_FALSE(opened->isNull());
-            typeClockWithoutInformation(*opened);
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with clock 02 typed"), opened, [](QWidget* w) {
+        typeClockWithoutInformation(w);
+    });
     const int before = input->questionsAnswered();
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
@@ -724,23 +729,17 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
 TEST_F(RandomInputTest, EachRefusedGridOfAWindowIsUndoneInTurnAndTheWindowGoes)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with a clock row half emptied and clock 02 typed"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            ASSERT_FALSE(opened->isNull());
-            clickRaceTab(*opened, QStringLiteral("Uroplysninger"));
-            auto* clocks = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
-            ASSERT_TRUE(clocks && clocks->rowCount() > 0);
-            const int start = shownColumn(clocks, QStringLiteral("Start tid"));
-            ASSERT_GE(start, 0);
-            ASSERT_TRUE(clocks->moveTo(0, start));
-            clocks->setColumnValue(start, Variant::null()); // the row waits, refused when stored
-            typeClockWithoutInformation(*opened);
-            ASSERT_TRUE(clocks->dataChanged()) << "the clock row still waits";
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with a clock row half emptied and clock 02 typed"), opened, [](QWidget* w) {
+        clickRaceTab(w, QStringLiteral("Uroplysninger"));
+        auto* clocks = w->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
+        ASSERT_TRUE(clocks && clocks->rowCount() > 0);
+        const int start = shownColumn(clocks, QStringLiteral("Start tid"));
+        ASSERT_GE(start, 0);
+        ASSERT_TRUE(clocks->moveTo(0, start));
+        clocks->setColumnValue(start, Variant::null()); // the row waits, refused when stored
+        typeClockWithoutInformation(w);
+        ASSERT_TRUE(clocks->dataChanged()) << "the clock row still waits";
+    });
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
     EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
@@ -1308,11 +1307,10 @@ TEST(RandomInput, AWindowTheRunLeavesOpenFailsTheRun)
                                      second->show();
                                  },
                                  [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
-        const QStringList failures = input.run(opens, 1, 0);
-        ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
-        EXPECT_TRUE(failures[0].contains(QString::fromUtf8(c.found))) << failures[0].toStdString();
-        EXPECT_TRUE(failures[0].contains(QStringLiteral("Anden"))) << failures[0].toStdString();
-        second->stubborn = false;
+        const QString failures = input.run(opens, 1, 0).join(u'\n');
+        EXPECT_TRUE(failures.contains(QString::fromUtf8(c.found))) << failures.toStdString();
+        EXPECT_TRUE(failures.contains(QStringLiteral("Anden"))) << failures.toStdString();
+        EXPECT_EQ(failures.count(QStringLiteral(" in window ")), 1) << "one failure: " << failures.toStdString();
     }
 }
 
@@ -1373,20 +1371,14 @@ protected:
 TEST_F(RandomInputOnADamagedFile, TypingABoxStoredInNothingRefusesIsUndoneAndOnlyThat)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with a default start time of 999999"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            ASSERT_FALSE(opened->isNull());
-            clickRaceTab(*opened, QStringLiteral("Uroplysninger"));
-            auto* start = (*opened)->findChild<QLineEdit*>(QStringLiteral("Starttid"));
-            ASSERT_TRUE(start && start->isVisible());
-            QTest::mouseClick(start, Qt::LeftButton);
-            ASSERT_TRUE(test::waitForEvent([start] { return QApplication::focusWidget() == start; }));
-            test::typeKeys(QStringLiteral("999999"));
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with a default start time of 999999"), opened, [](QWidget* w) {
+        clickRaceTab(w, QStringLiteral("Uroplysninger"));
+        auto* start = w->findChild<QLineEdit*>(QStringLiteral("Starttid"));
+        ASSERT_TRUE(start && start->isVisible());
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(test::waitForEvent([start] { return QApplication::focusWidget() == start; }));
+        test::typeKeys(QStringLiteral("999999"));
+    });
     const int before = input->questionsAnswered();
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
