@@ -624,12 +624,7 @@ void RandomInput::stepBody()
                      .arg(kUnloadTries)
                      .arg(undoneIn_.contains(w) ? QStringLiteral(" and its typing undone") : QString(),
                           lastQuestion_.left(200)));
-            for (forms::DataGrid* grid : w->findChildren<forms::DataGrid*>())
-                grid->cancelRowEdit();
-            for (forms::DataControl* control : w->findChildren<forms::DataControl*>())
-                control->discard();
-            if (w)
-                forms::unloadForm(w);
+            closeByForce(w);
         }
         return;
     }
