@@ -230,8 +230,9 @@ QString registerClock(QWidget* dialog, QRandomGenerator64& random)
     for (const auto& d : defaults) {
         auto* box = dialog->findChild<QLineEdit*>(QString::fromUtf8(d.box));
         if (box && box->text().isEmpty()) {
-            typeInto(box, sometimesWrong(random, d.value));
-            did += QStringLiteral("%1 %2, ").arg(QString::fromUtf8(d.box), d.value);
+            const QString typed = sometimesWrong(random, d.value);
+            typeInto(box, typed);
+            did += QStringLiteral("%1 \"%2\", ").arg(QString::fromUtf8(d.box), typed.left(40));
         }
     }
     if (below(random, 4) == 0) {
@@ -278,7 +279,7 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
         typeKeys(cell.value);
     }
     pressKey(Qt::Key_Up);
-    return QStringLiteral("arrival %1, clock %2 in row %3").arg(time, cells[2].value).arg(row + 1);
+    return QStringLiteral("arrival \"%1\", clock %2 in row %3").arg(cells[0].value.left(40), cells[2].value).arg(row + 1);
 }
 
 // ---- The loft window and the ring series --------------------------------------------------------
@@ -367,7 +368,7 @@ QString typeRingSeries(QWidget* window, QRandomGenerator64& random)
         typeKeys(cell.value);
     }
     click(fresh);
-    QString did = QStringLiteral("series %1 %2-%3").arg(loft).arg(from).arg(from + 20);
+    QString did = QStringLiteral("series %1 %2-\"%3\"").arg(loft).arg(from).arg(cells[2].value.left(40));
     if (below(random, 3) == 0) {
         click(window->findChild<QPushButton*>(QStringLiteral("cmdCreatePigeons")));
         did += QStringLiteral(", \"Opret Duer\"");

@@ -11,7 +11,8 @@
 //   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only (the run fails
 //                       where the machine cannot mount); "damaged": a copy with a damaged data
 //                       page, put back before each run a repair replaced it. Each run must end by
-//                       a way out, and the file stays byte for byte as it was.
+//                       a way out, and the file stays byte for byte as it was (a repair keeps it
+//                       aside: the repaired file is then checked as a sound one).
 // tools/random_pass.sh runs the long pass.
 #include "app/program/install_all.h"
 #include "backup/week_backup.h"
@@ -24,6 +25,8 @@
 #include "platform/dao/dialect.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/leave_check.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_registry.h"
 #include "platform/report/report_engine.h"
 #include "platform/shell/registry.h"
@@ -62,6 +65,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -279,7 +283,8 @@ void fillClub(dao::Database& db)
 // services pointed at nothing that answers), the main window after its start-up.
 class RandomInputTest : public ::testing::Test {
 protected:
-    RandomInputTest()
+    // `kind` as PEL_RANDOM_FILE names it: empty for a sound club file.
+    explicit RandomInputTest(QString kind = qEnvironmentVariable("PEL_RANDOM_FILE")) : fileKind(std::move(kind))
     {
         for (const QString& name : QDir(QStringLiteral(PEL_SOURCE_DIR "/reports")).entryList({"*.rpt"}))
             QFile::copy(QStringLiteral(PEL_SOURCE_DIR "/reports/") + name, folder.filePath(name));
@@ -338,16 +343,16 @@ protected:
             // Whatever the windows wrote must be what a window could write.
             input->afterRun = [data] { return checkClubFile(data); };
         } else {
-            // A club file that cannot be written stays as it was, and every window lets the user go.
-            input->everyWayOutCloses = [this, data] {
-                return fileKind != QLatin1String("damaged") || fileHash(data) == pristine;
-            };
-            // "Reparer" keeps the damaged file whole beside the repaired one.
+            // A club file that cannot be written stays as it was. "Reparer" keeps the damaged file
+            // whole beside the repaired one, which is a sound file the windows write: what they
+            // wrote there must be what a window could write.
             const QString aside = folder.filePath(schema::kDamagedDataFile);
             input->afterRun = [this, data, aside] {
-                return fileHash(data) == pristine || fileHash(aside) == pristine
-                           ? QStringList()
-                           : QStringList(QStringLiteral("the club file %1 changed (%2)").arg(data, fileKind));
+                if (fileHash(data) == pristine)
+                    return QStringList();
+                if (fileKind == QLatin1String("damaged") && fileHash(aside) == pristine)
+                    return checkClubFile(data);
+                return QStringList(QStringLiteral("the club file %1 changed (%2)").arg(data, fileKind));
             };
         }
         appl->load();
@@ -527,6 +532,22 @@ protected:
         return result;
     }
 
+    // A race window opened as a person opens it (the list, a double-click on its row), then made
+    // ready by `prepare`; `opened` holds the window.
+    RandomWindow raceWindow(const QString& name, const std::shared_ptr<QPointer<QWidget>>& opened,
+                            std::function<void(QWidget* race)> prepare)
+    {
+        return RandomWindow{
+            name,
+            [this, opened, prepare] {
+                appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+                *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+                ASSERT_FALSE(opened->isNull());
+                prepare(*opened);
+            },
+            [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    }
+
     // As a person does: a double-click on the current row of the open list; the record's window.
     QWidget* openRecord(const QString& listName, const QString& dialog)
     {
@@ -541,7 +562,7 @@ protected:
         return dynamic_cast<QWidget*>(shell::findRecordWindow(dialog, *key));
     }
 
-    const QString fileKind = qEnvironmentVariable("PEL_RANDOM_FILE");
+    const QString fileKind;
     ProgramFolder folder;
     std::optional<MountedFolder> view; // the program folder read-only, for PEL_RANDOM_FILE=read-only
     QString mountRefused;
@@ -623,18 +644,13 @@ TEST_F(RandomInputTest, EveryWindowTakesAStreamOfKeysAndClicks)
 TEST_F(RandomInputTest, AfterARefusedCloseEveryWayOutStillCloses)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with a release time of 14"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            auto* time = *opened ? (*opened)->findChild<QLineEdit*>(QStringLiteral("SlipTid")) : nullptr;
-            ASSERT_NE(time, nullptr);
-            time->setFocus();
-            time->selectAll();
-            QTest::keyClicks(time, QStringLiteral("14"));
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with a release time of 14"), opened, [](QWidget* w) {
+        auto* time = w->findChild<QLineEdit*>(QStringLiteral("SlipTid"));
+        ASSERT_NE(time, nullptr);
+        time->setFocus();
+        time->selectAll();
+        QTest::keyClicks(time, QStringLiteral("14"));
+    });
     // Each first way out the pass may pick.
     for (quint64 seed = 1; seed <= 8; ++seed) {
         const int before = input->questionsAnswered();
@@ -692,15 +708,9 @@ void typeClockWithoutInformation(QWidget* race)
 TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with clock 02 typed"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            ASSERT_FALSE(opened->isNull());
-            typeClockWithoutInformation(*opened);
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with clock 02 typed"), opened, [](QWidget* w) {
+        typeClockWithoutInformation(w);
+    });
     const int before = input->questionsAnswered();
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
@@ -719,23 +729,17 @@ TEST_F(RandomInputTest, ARefusedClockIsUndoneByEscInItsGridAndTheWindowGoes)
 TEST_F(RandomInputTest, EachRefusedGridOfAWindowIsUndoneInTurnAndTheWindowGoes)
 {
     auto opened = std::make_shared<QPointer<QWidget>>();
-    const RandomWindow race{
-        QStringLiteral("race with a clock row half emptied and clock 02 typed"),
-        [this, opened] {
-            appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
-            *opened = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
-            ASSERT_FALSE(opened->isNull());
-            clickRaceTab(*opened, QStringLiteral("Uroplysninger"));
-            auto* clocks = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
-            ASSERT_TRUE(clocks && clocks->rowCount() > 0);
-            const int start = shownColumn(clocks, QStringLiteral("Start tid"));
-            ASSERT_GE(start, 0);
-            ASSERT_TRUE(clocks->moveTo(0, start));
-            clocks->setColumnValue(start, Variant::null()); // the row waits, refused when stored
-            typeClockWithoutInformation(*opened);
-            ASSERT_TRUE(clocks->dataChanged()) << "the clock row still waits";
-        },
-        [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
+    const RandomWindow race = raceWindow(QStringLiteral("race with a clock row half emptied and clock 02 typed"), opened, [](QWidget* w) {
+        clickRaceTab(w, QStringLiteral("Uroplysninger"));
+        auto* clocks = w->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
+        ASSERT_TRUE(clocks && clocks->rowCount() > 0);
+        const int start = shownColumn(clocks, QStringLiteral("Start tid"));
+        ASSERT_GE(start, 0);
+        ASSERT_TRUE(clocks->moveTo(0, start));
+        clocks->setColumnValue(start, Variant::null()); // the row waits, refused when stored
+        typeClockWithoutInformation(w);
+        ASSERT_TRUE(clocks->dataChanged()) << "the clock row still waits";
+    });
     for (const QString& failure : input->run(race, 1, 0))
         ADD_FAILURE() << failure.toStdString();
     EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
@@ -1232,6 +1236,213 @@ TEST(RandomInput, AWindowThatRefusesEveryWayOutFailsTheRun)
     ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("refuses every way out"))) << failures[0].toStdString();
     EXPECT_TRUE(failures[0].contains(QStringLiteral("Vinduet kan ikke lukkes."))) << failures[0].toStdString();
+}
+
+// Mid-run, as the windows in between are opened, a window that refuses every way out keeps the
+// person as much as at the run's end: the run fails there, and goes on without it. (This one lets
+// the person go once the print form has been opened, so only the mid-run leave can fail it.)
+class StubbornWindow : public QWidget {
+public:
+    bool stubborn = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!stubborn) {
+            QWidget::closeEvent(event);
+            return;
+        }
+        showError(QStringLiteral("Vinduet kan ikke lukkes."));
+        event->ignore();
+    }
+};
+
+TEST(RandomInput, AWindowThatRefusesEveryWayOutMidRunFailsTheRun)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    StubbornWindow window;
+    const RandomWindow stubborn{QStringLiteral("stubborn"), [&] { window.show(); },
+                                [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
+    QWidget print;
+    input.interludes = {RandomWindow{QStringLiteral("menu Udskriv"),
+                                     [&] {
+                                         window.stubborn = false;
+                                         print.show();
+                                     },
+                                     [&]() -> QWidget* { return print.isVisible() ? &print : nullptr; }}};
+    const QStringList failures = input.run(stubborn, 1, 20);
+    ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("refuses every way out"))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("interlude"))) << "failed mid-run: " << failures[0].toStdString();
+    EXPECT_FALSE(print.isVisible()) << "the run went on to its end";
+}
+
+// At a run's end every window the run opened goes. One that is no loaded form (a viewer) and
+// refuses its close keeps the person, and so does a second form left loaded beside the run's.
+TEST(RandomInput, AWindowTheRunLeavesOpenFailsTheRun)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    const struct {
+        const char* name;
+        bool loaded; // a loaded form, else a window of its own
+        const char* found;
+    } cases[] = {{"a viewer", false, "refuses its close"}, {"a second form", true, "stays loaded"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        std::unique_ptr<StubbornWindow> second;
+        const RandomWindow opens{QString::fromUtf8(c.name),
+                                 [&] {
+                                     window.show();
+                                     second = std::make_unique<StubbornWindow>();
+                                     second->setObjectName(QStringLiteral("Anden"));
+                                     if (c.loaded)
+                                         forms::loadForm(second.get());
+                                     second->show();
+                                 },
+                                 [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
+        const QString failures = input.run(opens, 1, 0).join(u'\n');
+        EXPECT_TRUE(failures.contains(QString::fromUtf8(c.found))) << failures.toStdString();
+        EXPECT_TRUE(failures.contains(QStringLiteral("Anden"))) << failures.toStdString();
+        EXPECT_EQ(failures.count(QStringLiteral(" in window ")), 1) << "one failure: " << failures.toStdString();
+    }
+}
+
+// A time box that rewrites what is typed (six digits become "99:99:99", as the clock boxes do) and
+// refuses to be left with a time that is none: the rewrite leaves nothing to undo. The pass
+// empties the refused box, as a person clears it, and the window goes.
+TEST(RandomInput, ARefusedBoxThatRewroteItsTypingIsEmptied)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QWidget window;
+    window.setObjectName(QStringLiteral("Tider"));
+    auto* box = new QLineEdit(&window);
+    box->setObjectName(QStringLiteral("Starttid"));
+    QObject::connect(box, &QLineEdit::textEdited, [box](const QString& text) {
+        if (text.size() == 6)
+            box->setText(text.left(2) + u':' + text.mid(2, 2) + u':' + text.mid(4));
+    });
+    forms::SetLeaveCheck(box, [box]() -> std::optional<Message> {
+        if (box->text().isEmpty() || QTime::fromString(box->text(), QStringLiteral("hh:mm:ss")).isValid())
+            return std::nullopt;
+        Message refusal;
+        refusal.text = QStringLiteral("Ugyldigt klokkeslæt.");
+        return refusal;
+    });
+    const RandomWindow times{QStringLiteral("a time box"),
+                             [&] {
+                                 window.show();
+                                 QApplication::setActiveWindow(&window);
+                                 box->setFocus();
+                                 QTest::keyClicks(box, QStringLiteral("999999"));
+                             },
+                             [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        const int before = input.questionsAnswered();
+        for (const QString& failure : input.run(times, seed, 0))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_GT(input.questionsAnswered(), before) << "the close is refused first";
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+    }
+}
+
+// The pass on a damaged club file, which opens read-only.
+class RandomInputOnADamagedFile : public RandomInputTest {
+protected:
+    RandomInputOnADamagedFile() : RandomInputTest(QStringLiteral("damaged")) {}
+};
+
+// On a file that stores nothing, a box stored in nothing keeps its check: a new clock's default
+// start time typed wrong (six digits, rewritten as "99:99:99") keeps the race window. The pass
+// empties it as a person does, and the window goes. Typing that cannot be stored is not undone:
+// a window it keeps fails the run.
+TEST_F(RandomInputOnADamagedFile, TypingABoxStoredInNothingRefusesIsUndoneAndOnlyThat)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    const RandomWindow race = raceWindow(QStringLiteral("race with a default start time of 999999"), opened, [](QWidget* w) {
+        clickRaceTab(w, QStringLiteral("Uroplysninger"));
+        auto* start = w->findChild<QLineEdit*>(QStringLiteral("Starttid"));
+        ASSERT_TRUE(start && start->isVisible());
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(test::waitForEvent([start] { return QApplication::focusWidget() == start; }));
+        test::typeKeys(QStringLiteral("999999"));
+    });
+    const int before = input->questionsAnswered();
+    for (const QString& failure : input->run(race, 1, 0))
+        ADD_FAILURE() << failure.toStdString();
+    EXPECT_GT(input->questionsAnswered(), before) << "the close is refused first";
+    EXPECT_TRUE(opened->isNull() || !(*opened)->isVisible()) << "the window went";
+
+    // A box whose text goes into the file that stores nothing, in a window that faultily keeps
+    // the person for it: the pass leaves its typing, and the run fails.
+    QWidget window;
+    window.setObjectName(QStringLiteral("Beholder"));
+    auto* box = new QLineEdit(&window);
+    forms::storesInto(box, session().Db);
+    struct Keeping : QObject {
+        QLineEdit* box;
+        explicit Keeping(QLineEdit* box) : box(box) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close || box->text().isEmpty())
+                return false;
+            showError(QStringLiteral("Feltet er ikke gemt."));
+            event->ignore();
+            return true;
+        }
+    } keeping(box);
+    window.installEventFilter(&keeping);
+    const RandomWindow kept{QStringLiteral("a window kept by typing that cannot be stored"),
+                            [&] {
+                                window.show();
+                                QApplication::setActiveWindow(&window);
+                                box->setFocus();
+                                QTest::keyClicks(box, QStringLiteral("abc"));
+                            },
+                            [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
+    const QStringList failures = input->run(kept, 1, 0);
+    ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Beholder"))) << failures[0].toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("abc")) << "not undone";
+    window.removeEventFilter(&keeping);
+}
+
+// After "Reparer" the club file is a sound one the windows write, the damaged one kept aside:
+// what was written there is held to the club file's rules like any sound file's.
+TEST_F(RandomInputOnADamagedFile, RowsWrittenAfterARepairAreCheckedAgainstTheClubFilesRules)
+{
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    closeSessionDatabase(session());
+    ASSERT_TRUE(QFile::rename(data, folder.filePath(schema::kDamagedDataFile)));
+    ASSERT_TRUE(QFile::copy(emptyClubDatabaseFile(), data));
+    {
+        dao::Database db = dao::Workspace::defaultWorkspace().openDatabase(data);
+        fillClub(db);
+        db.close();
+    }
+    ASSERT_TRUE(input->afterRun().isEmpty()) << input->afterRun().join(u'\n').toStdString();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &raw), SQLITE_OK);
+    dao::prepareOutsideConnection(raw);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE Deltagere SET [Ur nr] = '2' WHERE [Ur nr] IS NULL", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const QStringList found = input->afterRun();
+    EXPECT_TRUE(found.join(u'\n').contains(QStringLiteral("a clock number is two digits"))) << found.join(u'\n').toStdString();
+    ReopenDatabase(session());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/close_box.h"
 
@@ -261,6 +262,8 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     way_ = -1;
     wayRefusals_ = 0;
     refused_ = false;
+    wayFailed_ = false;
+    undoneIn_.clear();
     leaving_ = nullptr;
     stage_ = Stage::Events;
     interlude_ = -1;
@@ -385,17 +388,44 @@ void RandomInput::beginLeaving(QWidget* window, bool lukFirst)
     busyWays_ = 0;
     refused_ = false;
     escaped_ = false;
+    wayFailed_ = false;
 }
 
 void RandomInput::closeByForce(QWidget* window)
 {
+    // Only after the window failed the run: what it holds is dropped, so that the run goes on
+    // without it, and a window that refuses even then is hidden.
     note(QStringLiteral("close %1 by force").arg(where(window)));
-    if (forms::loadedForms().contains(window))
+    const QPointer<QWidget> alive(window);
+    for (forms::DataGrid* grid : window->findChildren<forms::DataGrid*>())
+        grid->cancelRowEdit();
+    for (forms::DataControl* control : window->findChildren<forms::DataControl*>())
+        control->discard();
+    if (alive && forms::loadedForms().contains(window))
         forms::unloadForm(window);
-    else if (auto* dialog = qobject_cast<QDialog*>(window))
+    else if (auto* dialog = qobject_cast<QDialog*>(window); alive && dialog)
         dialog->reject();
-    else
+    else if (alive)
         window->close();
+    if (alive && alive->isVisible()) {
+        note(QStringLiteral("hide %1, which refused even that").arg(where(alive)));
+        alive->hide();
+    }
+}
+
+void RandomInput::failKept()
+{
+    if (wayFailed_)
+        return;
+    wayFailed_ = true;
+    if (wayRefusals_ == 0) {
+        fail(QStringLiteral("the window %1 offers no way out a person can take").arg(where(leaving_)));
+        return;
+    }
+    fail(QStringLiteral("the window %1 refuses every way out (%2 refusals%3; the last: \"%4\")")
+             .arg(where(leaving_))
+             .arg(wayRefusals_)
+             .arg(escaped_ ? QStringLiteral(", its typing undone between them") : QString(), lastQuestion_.left(200)));
 }
 
 bool RandomInput::interludeStep(QWidget* modal)
@@ -427,8 +457,12 @@ bool RandomInput::interludeStep(QWidget* modal)
     }
     if (tryWayOut())
         return true;
-    if (leaving_ && leaving_->isVisible())
+    // A window that keeps the person fails the run here as at its end; the run then goes on
+    // without it.
+    if (leaving_ && leaving_->isVisible()) {
+        failKept();
         closeByForce(leaving_);
+    }
     ++sent_;
     if (stage_ == Stage::LeavingRun) {
         // The print form first, then the other windows by turn.
@@ -552,11 +586,7 @@ void RandomInput::stepBody()
     if (tryWayOut())
         return;
     if (leaving_ && leaving_->isVisible()) {
-        fail(QStringLiteral("the window %1 refuses every way out (%2 refusals%3; the last: \"%4\")")
-                 .arg(where(leaving_))
-                 .arg(wayRefusals_)
-                 .arg(escaped_ ? QStringLiteral(", its typing undone between them") : QString(),
-                      lastQuestion_.left(200)));
+        failKept();
         leaving_ = nullptr;
     }
     // Closing one window may delete another (a print form takes its print box with it).
@@ -572,11 +602,10 @@ void RandomInput::stepBody()
     if (!open.isEmpty() && refusals_ < kUnloadTries) {
         // Windows that refused to go keep a typed value their checks refuse: Esc in the refused
         // grid, Ctrl+Z in a refused box undoes it, as the refusal tells the person.
-        // Not where the file cannot be written: there every window lets the person go.
-        if (refusals_++ >= 1 && !(everyWayOutCloses && everyWayOutCloses()))
+        if (refusals_++ >= 1)
             for (const QPointer<QWidget>& w : open.mid(0, 10))
-                if (w)
-                    undoRefusedTyping(w);
+                if (w && undoRefusedTyping(w))
+                    undoneIn_.insert(w);
         note(QStringLiteral("close %1 of %2 window(s)").arg(qMin<qsizetype>(open.size(), 10)).arg(open.size()));
         for (const QPointer<QWidget>& w : open.mid(0, 10))
             if (w)
@@ -590,27 +619,41 @@ void RandomInput::stepBody()
         for (const QPointer<QWidget>& w : open) {
             if (!w)
                 continue;
-            fail(QStringLiteral("the window %1 stays loaded after %2 closes and its typing undone (the last "
-                                "question: \"%3\")")
+            fail(QStringLiteral("the window %1 stays loaded after %2 closes%3 (the last question: \"%4\")")
                      .arg(where(w))
                      .arg(kUnloadTries)
-                     .arg(lastQuestion_.left(200)));
-            for (forms::DataGrid* grid : w->findChildren<forms::DataGrid*>())
-                grid->cancelRowEdit();
-            for (forms::DataControl* control : w->findChildren<forms::DataControl*>())
-                control->discard();
-            if (w)
-                forms::unloadForm(w);
+                     .arg(undoneIn_.contains(w) ? QStringLiteral(" and its typing undone") : QString(),
+                          lastQuestion_.left(200)));
+            closeByForce(w);
         }
         return;
     }
-    // Windows of the run that are no forms (a print viewer) go too.
+    // Windows of the run that are no forms (a print viewer) go too. One that refuses has what
+    // its refusal names undone, as a person does, and is closed again; one that still stays keeps
+    // the person.
     const QList<QWidget*> windows = runWindows();
-    for (const QPointer<QWidget>& w : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
-        if (w && !forms::loadedForms().contains(w)) {
-            note(QStringLiteral("close %1").arg(where(w)));
-            w->close();
+    for (const QPointer<QWidget>& w : QList<QPointer<QWidget>>(windows.begin(), windows.end())) {
+        if (!w || forms::loadedForms().contains(w))
+            continue;
+        note(QStringLiteral("close %1").arg(where(w)));
+        const int asked = questions_;
+        w->close();
+        bool undone = false;
+        if (w && w->isVisible()) {
+            undone = undoRefusedTyping(w);
+            if (w) {
+                note(QStringLiteral("close %1 again").arg(where(w)));
+                w->close();
+            }
         }
+        if (w && w->isVisible()) {
+            fail(QStringLiteral("the window %1 refuses its close%2%3")
+                     .arg(where(w), undone ? QStringLiteral(", its typing undone") : QString(),
+                          questions_ > asked ? QStringLiteral(" (the last question: \"%1\")").arg(lastQuestion_.left(200))
+                                             : QStringLiteral(" without a word")));
+            closeByForce(w);
+        }
+    }
     if (!cleaned_) {
         // Deleted windows go before the next run starts.
         cleaned_ = true;
@@ -859,6 +902,7 @@ bool RandomInput::tryWayOut()
         // Long work keeps its window by design, and "Luk", Esc or the close box stop the work: the
         // next way is tried at a later step, once the work had its turn, as a person tries again.
         if (++busyWays_ > kClosingLimit) {
+            wayFailed_ = true;
             fail(QStringLiteral("the long work of %1 does not stop by its cancel").arg(where(window)));
             way_ = kWays;
             return true;
@@ -886,18 +930,24 @@ bool RandomInput::tryWayOut()
         // that refuses again with nothing left to undo keeps the person.
         refused_ = true;
         ++wayRefusals_;
-        if (wayRefusals_ >= kEscAfterRefusals && !(everyWayOutCloses && everyWayOutCloses())) {
-            escaped_ = true;
-            undoRefusedTyping(leaving_);
+        if (wayRefusals_ >= kEscAfterRefusals) {
+            if (undoRefusedTyping(leaving_))
+                escaped_ = true;
             if (!leaving_ || !leaving_->isVisible()) {
                 way_ = kWays;
                 return true;
             }
         }
-        way_ = wayRefusals_ < kWayAttempts ? 0 : kWays;
+        if (wayRefusals_ >= kWayAttempts) {
+            failKept();
+            way_ = kWays;
+        } else {
+            way_ = 0;
+        }
         waysLeft_ = kWays;
         return true;
     }
+    wayFailed_ = true;
     fail(QStringLiteral("the window %1 does not close by %2%3")
              .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString()));
     way_ = kWays;
@@ -914,7 +964,13 @@ forms::DataGrid* RandomInput::refusedGridWithKeyboard() const
 
 bool RandomInput::undoRefusedTyping(QWidget* window)
 {
-    const auto holdsTyping = [](const forms::DataGrid* grid) { return grid->editActive() || grid->dataChanged(); };
+    // Typing that cannot be stored (its file is write-protected or damaged) keeps no one: the
+    // window drops it or lets the person go, so the person has nothing to undo there. A box
+    // stored in nothing (the defaults of new clocks, a search) keeps its checks on every file.
+    const auto holdsTyping = [](const forms::DataGrid* grid) {
+        return (grid->editActive() || grid->dataChanged())
+               && !(grid->dataSource() && grid->dataSource()->database().nothingCanBeStored());
+    };
     const auto keyboardIn = [](const QWidget* w) {
         QWidget* focus = QApplication::focusWidget();
         return focus && (focus == w || w->isAncestorOf(focus));
@@ -956,28 +1012,37 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
     }
     // A box of the window holding what was typed in it and refused where it is stored (a text
     // too long for its field, no number, no date): the person takes the typing back, Ctrl+Z until
-    // nothing is left to undo.
+    // nothing is left to undo. A box that rewrote the typing (six digits in a time box become
+    // 99:99:99) has nothing to undo: the refused one, which the refusal gave the keyboard back
+    // with its whole text selected, is emptied, as a person clears it to type again.
     bool boxes = false;
     QList<QPointer<QLineEdit>> typed;
-    if (keyboardBox && keyboardBox->isEnabled() && !keyboardBox->isReadOnly() && keyboardBox->isUndoAvailable()
-        && !(window && window->isAncestorOf(keyboardBox)))
+    if (keyboardBox)
         typed << keyboardBox;
     if (window)
         for (QLineEdit* box : window->findChildren<QLineEdit*>())
-            if (box->isEnabled() && !box->isReadOnly() && box->isUndoAvailable())
+            if (box != keyboardBox && box->isUndoAvailable())
                 typed << box;
     for (const QPointer<QLineEdit>& box : typed) {
         bool inGrid = false;
         for (QWidget* w = box; w && !inGrid; w = w->parentWidget())
             inGrid = qobject_cast<forms::DataGrid*>(w) != nullptr;
-        if (!box || inGrid)
+        if (!box || inGrid || !box->isEnabled() || box->isReadOnly() || forms::nothingCanBeStoredFrom(box))
             continue;
-        note(QStringLiteral("Ctrl+Z in the refused box %1").arg(where(box)));
-        boxes = true;
-        if (box->isVisible())
-            box->setFocus();
-        for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
-            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        if (box->isUndoAvailable()) {
+            note(QStringLiteral("Ctrl+Z in the refused box %1").arg(where(box)));
+            boxes = true;
+            if (box->isVisible())
+                box->setFocus();
+            for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
+                QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        } else if (box == keyboardBox && box->isVisible() && !box->text().isEmpty()
+                   && box->selectedText() == box->text()) {
+            note(QStringLiteral("Delete in the refused box %1, which rewrote its typing as \"%2\"")
+                     .arg(where(box), box->text().left(40)));
+            boxes = true;
+            QTest::keyClick(box, Qt::Key_Delete);
+        }
     }
     return undone || boxes;
 }

@@ -86,11 +86,6 @@ public:
     // an arrival typed, ...), by keys and clicks; returns what it did, empty when the window has
     // nothing to write. Called for a share of the events.
     std::function<QString(QWidget* window, QRandomGenerator64& random)> writer;
-    // Set for a club file that cannot be written: true while it is still that file, when each
-    // run's window must close by its ways out (a refusal says once why and lets the next way
-    // close it). A repair may have put a sound file in its place; there, as on any sound file, a
-    // refused row may keep its window.
-    std::function<bool()> everyWayOutCloses;
     // The figures of the last run.
     const RunFigures& figures() const { return figures_; }
 
@@ -140,11 +135,16 @@ private:
     // Starts leaving `window` by its ways out, which tryWayOut() then takes one a step; with
     // `lukFirst` its "Luk" is the first way tried.
     void beginLeaving(QWidget* window, bool lukFirst = false);
+    // Closes a window that failed the run, dropping what it holds; hides it when even that is refused.
     void closeByForce(QWidget* window);
+    // Fails the run with the window being left, which kept the person (once per leave).
+    void failKept();
     // Undoes what was typed into `window` and refused, as the refusal tells a person: Esc where
     // the keyboard is in the refused grid (the one that has it, then each of the window's grids
     // holding a typed cell or row, the keyboard put into its refused cell by a click), Ctrl+Z in
-    // each box of the window holding typing. True when there was some.
+    // each box of the window holding typing, Delete in a refused box that rewrote its typing.
+    // Typing that cannot be stored (a write-protected or damaged file) is left: it keeps no one.
+    // True when there was some.
     bool undoRefusedTyping(QWidget* window);
     // The grid whose typed cell or row holds the keyboard (a refusal gave it back), else null.
     forms::DataGrid* refusedGridWithKeyboard() const;
@@ -216,6 +216,8 @@ private:
     int busyWays_ = 0; // ways taken in a row while the window's long work ran
     bool refused_ = false;
     bool escaped_ = false; // the typing a refusal named was undone
+    bool wayFailed_ = false; // the window being left failed the run already
+    QSet<const QWidget*> undoneIn_; // windows left loaded whose refused typing was undone
     QPointer<QWidget> leaving_;
     QString lastQuestion_; // the text of the last question answered
 
