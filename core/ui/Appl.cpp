@@ -6,6 +6,7 @@
 #include "core/window_kinds.h"
 #include "platform/files/files.h"
 #include "platform/forms/window_close_policy.h"
+#include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -240,8 +241,9 @@ void Appl::updateWindowList()
         a->setCheckable(true);
         a->setChecked(w == mdiArea()->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] {
-            if (mdiArea()->subWindowList().contains(w))
-                mdiArea()->setActiveSubWindow(w);
+            // As Ctrl+F6 does: a box refused as it is left keeps its window in front.
+            if (mdiArea()->subWindowList().contains(w) && w->widget())
+                forms::bringToFront(w->widget());
         });
         windowListActions_ << a;
     }
@@ -351,6 +353,10 @@ bool everyWindowPassesItsClose(QMdiArea* area)
         if (!sub || !sub->isVisible() || !sub->widget())
             continue;
         const QPointer<QWidget> window = sub->widget();
+        // A window that asks is in front as it asks: the person sees what it is about.
+        forms::bringForwardToAsk(window);
+        if (!window)
+            continue;
         if (forms::checkBeforeClose(window)) {
             passed << window;
             continue;

@@ -244,6 +244,12 @@ public:
             return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (pressRefusedInAnotherWindow(watched, event)) {
+                refusedClick(static_cast<QWidget*>(watched));
+                checks().pressDropped = true;
+                return true;
+            }
+            return swallowClick(watched, event->type());
         case QEvent::MouseButtonRelease:
             return swallowClick(watched, event->type());
         default:
@@ -252,6 +258,34 @@ public:
     }
 
 private:
+    // The child window of the main window that `w` is part of (its frame counts as part of it),
+    // else nullptr.
+    static QWidget* childWindowOf(QWidget* w)
+    {
+        for (; w && !w->isWindow(); w = w->parentWidget()) {
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+                return frame->widget();
+            if (qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                return w;
+        }
+        return nullptr;
+    }
+
+    // A person's press in another child window than the one the keyboard is in: Qt moved the
+    // keyboard to the window pressed before the press came here, so a keyboard still elsewhere was
+    // taken back by a refusal (a box's check or a grid's cell), and the press is dropped with its
+    // release: the window pressed must not act, nor take the keyboard after the refusal's message
+    // box has gone (the main window's own focus counts, as that box may still hold the activation).
+    static bool pressRefusedInAnotherWindow(QObject* watched, const QEvent* event)
+    {
+        if (!event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* pressed = static_cast<QWidget*>(watched);
+        QWidget* pressedIn = childWindowOf(pressed);
+        QWidget* held = pressedIn ? childWindowOf(pressed->window()->focusWidget()) : nullptr;
+        return held && held != pressedIn;
+    }
+
     // Esc on a menu opened from the menu bar leaves the bar highlighted, holding the keyboard:
     // the control the look began in is left only when the keyboard goes on from the bar to
     // another control (a click, Tab). It then hears its focus-out, as if it had gone there

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -128,11 +129,14 @@ public:
         : QObject(sub), sub_(sub), child_(child), designed_(child->testAttribute(Qt::WA_Resized) ? child->size() : QSize())
     {
         child->installEventFilter(this);
+        sub->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == sub_ && event->type() == QEvent::MouseButtonPress)
+            pointAt(static_cast<QMouseEvent*>(event));
         if (watched == child_ && event->type() == QEvent::Show && !opened_) {
             opened_ = true;
             openAtFullSize();
@@ -150,6 +154,17 @@ protected:
     }
 
 private:
+    // The frame acts on a press by the button of its title bar it last saw the pointer over, which
+    // it learns only from a move: after a message box (a refused close among them) the pointer
+    // may come back to the close box without one, and the first click would do nothing. Each press
+    // tells it first where the pointer is.
+    void pointAt(const QMouseEvent* press)
+    {
+        QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(), Qt::NoButton,
+                         Qt::NoButton, press->modifiers(), press->pointingDevice());
+        QCoreApplication::sendEvent(sub_, &move);
+    }
+
     // A child window opens at the size it was made with, or larger where its columns and tabs
     // need it and the client area has room, its caption inside the area. It is never squeezed
     // below the size it was made with (or holds fixed): one larger than the area reaches past its

@@ -169,23 +169,84 @@ QWidget* firstControl(QWidget* window)
     return firstInTabChain(window);
 }
 
-void bringToFront(QWidget* window)
+namespace {
+
+QMdiSubWindow* frameOf(QWidget* window)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
     if (!sub)
         throw std::logic_error("bringToFront: the window is no child window of the main window");
+    return sub;
+}
+
+void activateFrame(QMdiSubWindow* sub)
+{
     if (QMdiArea* area = sub->mdiArea())
         area->setActiveSubWindow(sub);
     sub->raise();
-    // The activation may have placed the focus already (a list puts it on its grid).
-    if (QWidget* now = QApplication::focusWidget(); now && window->isAncestorOf(now))
-        return;
+}
+
+// The control the keyboard goes to in `window`: the one inside it that had it last, else its
+// first control.
+QWidget* controlToTake(QWidget* window)
+{
     QWidget* to = window->focusWidget();
     if (!to || to == window || !window->isAncestorOf(to) || !to->isVisible() || !to->isEnabled())
         to = firstControl(window);
+    return to;
+}
+
+// Moves the keyboard into `window` before its frame is activated, so the control it leaves hears
+// of the move as the move it is (`reason`) while its own window is still the active one: a check
+// that refuses takes the keyboard back there, and its window is never left. Qt's activation would
+// first deactivate the window left, which drops the keyboard on the way, and then go on to the
+// other window whatever that drop's check decided. False when the keyboard stayed outside.
+bool keyboardInto(QWidget* window, Qt::FocusReason reason)
+{
+    QWidget* top = window->window();
+    if (within(window, top->focusWidget()) || within(window, QApplication::focusWidget()))
+        return true;
+    QWidget* to = controlToTake(window);
+    if (!to)
+        return true;
+    const QPointer<QWidget> alive(window);
+    to->setFocus(reason);
+    // The main window's own focus: on a desktop a refusal's message box still holds the activation.
+    return alive && within(window, top->focusWidget());
+}
+
+} // namespace
+
+void bringToFront(QWidget* window)
+{
+    QMdiSubWindow* sub = frameOf(window);
+    const QPointer<QMdiSubWindow> alive(sub);
+    if (!keyboardInto(window, Qt::OtherFocusReason)) {
+        // Refused: the window that took the keyboard back stays in front, where it points.
+        QWidget* holder = window && alive ? formOf(window->window()->focusWidget()) : nullptr;
+        if (auto* held = holder ? qobject_cast<QMdiSubWindow*>(holder->parentWidget()) : nullptr)
+            activateFrame(held);
+        return;
+    }
+    if (!alive)
+        return;
+    activateFrame(sub);
+    // The activation may have placed the focus already (a list puts it on its grid).
+    if (QWidget* now = QApplication::focusWidget(); now && window->isAncestorOf(now))
+        return;
     // As the activation coming back: a box keeps its cursor.
-    if (to)
+    if (QWidget* to = controlToTake(window))
         to->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void bringForwardToAsk(QWidget* window)
+{
+    QMdiSubWindow* sub = frameOf(window);
+    const QPointer<QMdiSubWindow> alive(sub);
+    // A move that is no leave: no control's check runs as the keyboard goes.
+    keyboardInto(window, Qt::ActiveWindowFocusReason);
+    if (alive)
+        activateFrame(sub);
 }
 
 } // namespace pv::forms

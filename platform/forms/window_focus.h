@@ -35,7 +35,12 @@ bool keyboardMoves(Qt::FocusReason reason);
 // Makes `window`, a child window of the main window, the active one (any other window raises
 // std::logic_error), and the keyboard goes to it: to the control inside it that has the focus
 // already, else the one it had last, else its first control. The window itself never holds the
-// focus, where keys would go nowhere.
+// focus, where keys would go nowhere. The keyboard goes first, as a move of the person's: the
+// control it leaves in the window in front runs its leave check there, and a refusal keeps that
+// window in front with the keyboard where the refusal put it (`window` is not activated).
 void bringToFront(QWidget* window);
+// Brings `window` forward as bringToFront does, as the program's end asks it what its close asks:
+// no control is left by that, so no leave check runs on the way.
+void bringForwardToAsk(QWidget* window);
 
 } // namespace pv::forms

@@ -14,6 +14,7 @@
 #include "schema/maintenance_commands.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/disk_faults.h"
 
 #include <QAbstractButton>
@@ -675,6 +676,31 @@ TEST_P(LeavingForTheList, ARefusedBoxHoldsNoOne)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the race window closed";
     EXPECT_EQ(ui->texts(), QStringList());
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// The same refused release time, and the person clicks the race window's close box through the X
+// server: a close runs no check where nothing can be stored, so the window closes at once, without
+// the release time's message and without going behind the list.
+TEST_P(LeavingForTheList, TheCloseBoxClosesTheWindowWithARefusedBox)
+{
+    open('k');
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ui->setNextAnswer(Answer::Ok);
+    typeInto(window, "SlipTid", "1");
+    EXPECT_EQ(ui->texts(), QStringList{reason(GetParam(), data)}) << "told at the first key";
+    ui->clear();
+
+    auto* frame = window->parentWidget();
+    waitForFramesToSettle();
+    ASSERT_TRUE(clickOnDesktopAndWait(frame, person::closeBox(window))) << "the click never came";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull()) << "the race window closed";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_FALSE(list.isNull()) << "the list stays";
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
