@@ -977,7 +977,12 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
     };
     // A refused box holds the keyboard as the refusal left it, which may be in another window (a
     // box whose check keeps the keyboard from the close box of the window being left).
-    const QPointer<QLineEdit> keyboardBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    // Where the keyboard went elsewhere meanwhile (the program's end showed the main window
+    // again), the window's own last box is the refused one, as the refusal left it there.
+    QPointer<QLineEdit> keyboardBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    const bool keyboardAway = !keyboardBox && window && window->focusWidget();
+    if (keyboardAway)
+        keyboardBox = qobject_cast<QLineEdit*>(window->focusWidget());
     // The refused grid: the one holding the keyboard (a refusal gives it back to the refused
     // cell; the program's end may be refused by a window other than the one being left), else
     // each of the window's grids holding a typed cell or row. A window may hold refused rows in
@@ -1036,8 +1041,15 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
                 box->setFocus();
             for (int press = 0; press < 20 && box && box->isUndoAvailable(); ++press)
                 QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-        } else if (box == keyboardBox && box->isVisible() && !box->text().isEmpty()
-                   && box->selectedText() == box->text()) {
+        } else if (box == keyboardBox && box->isVisible() && !box->text().isEmpty()) {
+            if (keyboardAway) {
+                // The person clicks back into the box and selects its text.
+                box->activateWindow();
+                box->setFocus();
+                box->selectAll();
+            }
+            if (!box || box->selectedText() != box->text())
+                continue;
             note(QStringLiteral("Delete in the refused box %1, which rewrote its typing as \"%2\"")
                      .arg(where(box), box->text().left(40)));
             boxes = true;
