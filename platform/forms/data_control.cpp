@@ -7,6 +7,7 @@
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/write_refusal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -51,6 +52,15 @@ void FieldBinding::writeInto(dao::Recordset& recordset)
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
         recordset.setValue(index, Variant(check->isChecked()));
     }
+}
+
+QWidget* FieldBinding::refusedPlace(QString& name)
+{
+    QWidget* place = refusalPlaceOf(widget_);
+    name = captionOf(place);
+    if (name.isEmpty())
+        name = field_;
+    return place;
 }
 
 void FieldBinding::afterRowWrite(bool)
@@ -321,13 +331,17 @@ void DataControl::writePending(BoundControl* only)
     if (!adding && !hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dao::Bookmark written = 0;
+    BoundControl* writingNow = nullptr;
     try {
         if (adding)
             recordset_.addNew();
         else if (!recordset_.editing())
             recordset_.edit();
-        for (BoundControl* c : pending)
+        for (BoundControl* c : pending) {
+            writingNow = c;
             c->writeInto(recordset_);
+        }
+        writingNow = nullptr;
         recordset_.update();
         written = adding ? recordset_.lastModified() : recordset_.bookmark();
     } catch (const RuntimeError& e) {
@@ -339,6 +353,14 @@ void DataControl::writePending(BoundControl* only)
             const NoEventsRunHere showing("a data control shows a row");
             for (BoundControl* c : pending)
                 c->showRow();
+            throw;
+        }
+        // A value no check of its control saw refused: the refusal names where it was typed,
+        // and the keyboard goes there once it is told.
+        QString name;
+        if (QWidget* place = writingNow ? writingNow->refusedPlace(name) : nullptr) {
+            holdRefusedPlace(place);
+            throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
         }
         throw;
     } catch (...) {

@@ -39,6 +39,10 @@ public:
     virtual bool beforeRowWrite() { return true; }
     // Puts the pending values into the row that is being edited or added.
     virtual void writeInto(dao::Recordset& recordset) = 0;
+    // Where the person mends a value of the control that its write into the row was refused
+    // (writeInto raised), and that place's name, held for mending once the refusal is told;
+    // nullptr: the control names no place.
+    virtual QWidget* refusedPlace(QString& /*name*/) { return nullptr; }
     // The row was written; the control forgets its pending changes.
     virtual void afterRowWrite(bool added) = 0;
     // Shows the current row again, dropping pending changes.
@@ -59,6 +63,7 @@ public:
     void setDataChanged(bool changed) { changed_ = changed; }
 
     void writeInto(dao::Recordset& recordset) override;
+    QWidget* refusedPlace(QString& name) override;
     void afterRowWrite(bool added) override;
     void showRow() override;
 
@@ -130,7 +135,7 @@ public:
     int editMode() const;
     // Writes the bound controls' pending changes into the current row without running validate;
     // typing a control holds goes through its check first (takeTyping). Raises dao::DaoError: the
-    // database's error, or kCancelledByBoundControl when a bound control (a cell's check, a
+    // database's error (naming the box or column whose value it refused, write_refusal.h), or kCancelledByBoundControl when a bound control (a cell's check, a
     // grid's BeforeUpdate) refused, or when the events of a message its handlers showed deleted
     // this control with its window.
     void updateRecord();

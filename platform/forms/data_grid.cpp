@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace pv::forms {
 
@@ -712,10 +713,30 @@ void DataGrid::writeInto(dao::Recordset& recordset)
         if (field < 0)
             continue;
         Variant v = it.value();
+        refusedColumn_ = it.key();
+        refusedRow_ = row();
         if (v.isText())
             v = typedValue(v.rawText(), recordset, field);
         recordset.setValue(field, v);
     }
+    refusedColumn_ = -1;
+}
+
+QWidget* DataGrid::refusedPlace(QString& name)
+{
+    if (refusedColumn_ < 0 || refusedColumn_ >= columnCount())
+        return nullptr;
+    name = column(refusedColumn_).caption;
+    if (name.isEmpty())
+        name = column(refusedColumn_).field;
+    return this;
+}
+
+void DataGrid::goToRefusedColumn()
+{
+    const int at = std::exchange(refusedColumn_, -1);
+    if (at >= 0 && at < columnCount() && refusedRow_ == row() && col() != at && columnVisible(at))
+        setCol(at);
 }
 
 void DataGrid::afterRowWrite(bool added)

@@ -160,8 +160,13 @@ public:
     bool takeTyping() override { return commitCell(); }
     bool beforeRowWrite() override;
     void writeInto(dao::Recordset& recordset) override;
+    // The grid, on the column whose value its write was refused, named by its caption.
+    QWidget* refusedPlace(QString& name) override;
     void afterRowWrite(bool added) override;
     void showRow() override;
+    // The current cell to the column whose value the last write was refused, when it is on the
+    // current row still.
+    void goToRefusedColumn();
 
 signals:
     void beforeColUpdate(pv::forms::ColUpdateEvent& event);
@@ -194,6 +199,9 @@ protected:
 
 private:
     friend class CellDelegate;
+    // The column whose value the last row write was refused, on the row it was written from.
+    int refusedColumn_ = -1;
+    int refusedRow_ = -1;
     // Key handling shared by the grid and its editor (data_grid_keys.cpp); true when the key was
     // used. The dialog's keyDown and keyPress handlers see it first.
     bool handleKey(QKeyEvent* event, bool inEditor);

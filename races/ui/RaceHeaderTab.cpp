@@ -6,6 +6,7 @@
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/write_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "platform/value/format.h"
@@ -113,6 +114,7 @@ void RaceHeaderTab::build(forms::DataControl* race)
     SlipDatoDB = namedLineEdit(release, "SlipDatoDB");
     race->bind(SlipDatoDB, QStringLiteral("SlipDato"));
     SlipDatoDB->hide();
+    forms::refusalShownIn(SlipDatoDB, Slipdato); // the date is typed in "Dato" and stored from there
 
     auto* games = new QGroupBox(QStringLiteral("Spil"), this);
     auto* left = new QFormLayout;

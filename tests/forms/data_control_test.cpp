@@ -1,12 +1,18 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/write_refusal.h"
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/raised.h"
 #include "tests/support/scripted_interaction.h"
+#include "tests/support/window_testing.h"
 #include "platform/dao/transaction.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -240,6 +246,92 @@ TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
     EXPECT_EQ(navn.text(), "Ørnen");
     EXPECT_TRUE(ds.bindingOf(&navn)->dataChanged());
     EXPECT_FALSE(ds.recordset().editing());
+}
+
+// A value no check of its box saw (a box the window fills itself) that its field cannot take: the
+// database's refusal names the box a person reads, and once it is told the box's tab is shown and
+// the keyboard is in it, its text selected. A hidden box filled from another points at that one.
+TEST_F(DataControlTest, ARefusalOfTheDatabaseNamesTheBoxAndHandsItTheKeyboardOnItsTab)
+{
+    for (const bool hiddenCopy : {false, true}) {
+        SCOPED_TRACE(hiddenCopy ? "a hidden copy" : "the box itself");
+        QWidget window;
+        auto* tabs = new QTabWidget(&window);
+        auto* first = new QLineEdit;
+        tabs->addTab(first, "Navn");
+        auto* page = new QWidget;
+        auto* form = new QFormLayout(page);
+        auto* kode = new QLineEdit(page);
+        form->addRow("&Kode nr. :", kode);
+        tabs->addTab(page, "Kode");
+        QLineEdit* bound = kode;
+        if (hiddenCopy) {
+            bound = new QLineEdit(page);
+            bound->hide();
+            refusalShownIn(bound, kode);
+        }
+        ds.setParent(&window);
+        ds.bind(bound, "Kodenr");
+        ds.refresh();
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(test::waitForWindowActive(&window));
+        first->setFocus();
+        kode->setText("abc");
+        bound->setText("abc");
+        ds.bindingOf(bound)->setDataChanged(true);
+        try {
+            ds.updateRecord();
+            ADD_FAILURE() << "the write must raise";
+        } catch (const dao::DaoError& e) {
+            EXPECT_EQ(e.number(), dao::jet::ConversionError);
+            EXPECT_EQ(e.text(), QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Kode nr."));
+        }
+        EXPECT_EQ(tabs->currentIndex(), 0) << "nothing moves before the refusal is told";
+        // A step of the next events: it comes at once, or not at all.
+        EXPECT_TRUE(QTest::qWaitFor([kode] { return kode->hasFocus(); }, 5000))
+            << "the keyboard is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(kode->selectedText(), "abc");
+        EXPECT_EQ(stored("SELECT Kodenr FROM Slag ORDER BY Kodenr"), "5");
+        ds.setParent(nullptr);
+        ds.discard();
+    }
+}
+
+// The same in a grid: the refusal names the column, and the cell goes to it.
+TEST_F(DataControlTest, ARefusalOfTheDatabaseInAGridNamesTheColumnAndGoesToIt)
+{
+    QWidget window;
+    auto* grid = new DataGrid(&window);
+    GridColumn kode;
+    kode.caption = "Kode nr.";
+    kode.field = "Kodenr";
+    GridColumn navn;
+    navn.caption = "Navn";
+    navn.field = "Navn";
+    grid->setColumns({kode, navn});
+    ds.setParent(&window);
+    grid->setDataSource(&ds);
+    ds.refresh();
+    window.resize(400, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(test::waitForWindowActive(&window));
+    grid->setFocus();
+    ASSERT_TRUE(grid->moveTo(0, 1));
+    grid->setColumnValue(0, Variant(QStringLiteral("abc")));
+    test::ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Kode nr.")});
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->col() == 0; }, 5000)) << "the cell stays in column " << grid->col();
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_TRUE(grid->dataChanged()) << "the row stays for mending";
+    grid->cancelRowEdit();
+    ds.setParent(nullptr);
+    ds.discard();
 }
 
 // A file opened read-only refuses every write, so no retry could store the edit: it goes, the box

@@ -400,8 +400,9 @@ TEST_P(RefusedEntry, StaysInItsCellThroughTheWindowsActivation)
         ASSERT_EQ(appl->mdiArea()->activeSubWindow(), raceFrame);
     }
     settle();
-    if (GetParam() == AwayBy::AnotherProgram)
+    if (GetParam() == AwayBy::AnotherProgram) {
         EXPECT_TRUE(activated.contains(raceFrame)) << "the race window was not activated again";
+    }
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(cellShown(), QStringLiteral("7")) << "the typed value stays in its cell";
     EXPECT_EQ(rows(stored), before);

@@ -57,6 +57,18 @@ constexpr char kBeforeRun[] = "randomInputBeforeRun";
 // dialog's), the program's end, "Luk".
 const char* const ways[] = {"close box", "Esc", "the program's end", "\"Luk\""};
 constexpr int kWays = int(std::size(ways));
+
+// The bound boxes a stuck window still holds changes in, for the failure's reader.
+QString pendingBoxes(QWidget* window)
+{
+    QStringList boxes;
+    for (forms::DataControl* control : window->findChildren<forms::DataControl*>())
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (forms::FieldBinding* b = control->bindingOf(box); b && b->dataChanged())
+                boxes << QStringLiteral("%1 (%2) \"%3\"").arg(box->objectName(), b->field(), box->text().left(40));
+    return boxes.isEmpty() ? QString() : QStringLiteral("; changed boxes: ") + boxes.join(QStringLiteral(", "));
+}
+
 // Of each hundred events, those that are a person's write with the club's values.
 constexpr int kWriteShare = 20;
 
@@ -623,7 +635,8 @@ void RandomInput::stepBody()
                      .arg(where(w))
                      .arg(kUnloadTries)
                      .arg(undoneIn_.contains(w) ? QStringLiteral(" and its typing undone") : QString(),
-                          lastQuestion_.left(200)));
+                          lastQuestion_.left(200))
+                 + pendingBoxes(w));
             closeByForce(w);
         }
         return;

@@ -1,0 +1,111 @@
+#include "platform/forms/write_refusal.h"
+
+#include "platform/forms/data_grid.h"
+#include "platform/forms/leave_check.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace pv::forms {
+
+namespace {
+
+// Kept as a child of the hidden box, so it goes with it; found by its name.
+const QString kShownIn = QStringLiteral("pvRefusalShownIn");
+class ShownIn : public QObject {
+public:
+    ShownIn(QWidget* hidden, QWidget* shown) : QObject(hidden), shown(shown) { setObjectName(kShownIn); }
+    QPointer<QWidget> shown;
+};
+
+} // namespace
+
+QString refusalNaming(const QString& text, const QString& place)
+{
+    if (place.isEmpty())
+        return text;
+    return text + QStringLiteral("\r\n\r\nFelt: ") + place;
+}
+
+QString captionOf(const QWidget* box)
+{
+    if (!box)
+        return {};
+    QString caption;
+    if (QWidget* parent = box->parentWidget()) {
+        for (QLabel* label : parent->findChildren<QLabel*>()) {
+            if (label->buddy() == box) {
+                caption = label->text();
+                break;
+            }
+        }
+    }
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
+void refusalShownIn(QWidget* hidden, QWidget* shown)
+{
+    if (hidden && shown)
+        new ShownIn(hidden, shown);
+}
+
+QWidget* refusalPlaceOf(QWidget* box)
+{
+    if (!box)
+        return nullptr;
+    if (QObject* found = box->findChild<QObject*>(kShownIn, Qt::FindDirectChildrenOnly))
+        if (auto* link = static_cast<ShownIn*>(found); link->shown)
+            return link->shown;
+    return box;
+}
+
+bool showTabsOf(QWidget* w)
+{
+    // Outermost first: an inner tab widget is shown only when its own page is.
+    QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> path;
+    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            path.prepend({tabs, page});
+    }
+    for (const auto& [tabs, page] : path) {
+        if (!tabs || !page)
+            return false;
+        if (tabs->currentWidget() != page)
+            tabs->setCurrentWidget(page); // its handlers may refuse the change, or let events run
+        if (!tabs || !page || tabs->currentWidget() != page)
+            return false;
+    }
+    return true;
+}
+
+void holdRefusedPlace(QWidget* box)
+{
+    if (!box)
+        return;
+    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box)] {
+        if (!box || !box->window()->isVisible() || !showTabsOf(box) || !box)
+            return;
+        if (!box->isVisible() || !box->isEnabled())
+            return;
+        if (auto* grid = qobject_cast<DataGrid*>(box.data())) {
+            grid->goToRefusedColumn();
+            if (grid)
+                grid->holdRefusedRow();
+            return;
+        }
+        holdRefusedBox(box);
+    });
+}
+
+} // namespace pv::forms

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pv::forms {
+
+// A refusal the database gives a row write for one box or cell (a text its field cannot take that
+// no check of the box saw) names that box and hands it the keyboard, so the person knows what to
+// mend and where, whatever tab it lies on.
+
+// The refusal's text with the place named after an empty line ("Felt: Dato").
+QString refusalNaming(const QString& text, const QString& place);
+
+// What a person reads beside `box`: its label's text, without its access key and closing colon;
+// empty when it has none.
+QString captionOf(const QWidget* box);
+
+// A hidden box the window fills from `shown` as it stores the row (a date typed in one form and
+// stored in another): a refusal of the hidden one points at the one the person types in.
+void refusalShownIn(QWidget* hidden, QWidget* shown);
+// The box a refusal of `box`'s value points at: the box itself, or the one it is shown in.
+QWidget* refusalPlaceOf(QWidget* box);
+
+// Brings `box` forward for mending once the refusal's message is gone: the tabs down to it are
+// shown and it gets the keyboard with its text selected. It waits for the events to run (the
+// message's own loop among them): the write that met the refusal goes on without events.
+void holdRefusedPlace(QWidget* box);
+
+// Shows the tab page `w` lies on, in every tab widget above it; false when a tab change was
+// refused (the tab left said why), leaving the keyboard where that refusal put it.
+bool showTabsOf(QWidget* w);
+
+} // namespace pv::forms
