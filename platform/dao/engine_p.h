@@ -340,6 +340,9 @@ public:
     int checkedRun = 0;
     bool triggersOff = false;
     std::map<const TableDefData*, TableChecks> tableChecks;
+    // The table whose checks were asked for last, with them: a run of updates asks for the same.
+    const TableDefData* lastCheckedTable = nullptr;
+    const TableChecks* lastChecks = nullptr;
 
     sqlite3* db = nullptr;
     QString path;

@@ -216,7 +216,11 @@ DaoError FieldCheck::error() const
     return DaoError::of(message.first().toInt(), message.mid(1));
 }
 
-bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
+namespace {
+
+// Whether a value breaks a check that needs no statement: 1 or 0, or -1 for a validation rule.
+// Inline, as every field of every update the layer writes passes through it.
+inline int breaksPlainCheck(const FieldCheck& check, const Variant& v)
 {
     switch (check.kind) {
     case FieldCheck::IsNull: return v.isNull();
@@ -225,25 +229,32 @@ bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
     case FieldCheck::Text: return v.isText();
     case FieldCheck::OutOfRange:
         return !v.isNull() && !v.isText() && (v.numberValue() < double(check.lo) || v.numberValue() > double(check.hi));
-    case FieldCheck::BreaksRule: {
-        if (!check.numeric && !check.evaluator)
-            check.numeric = NumericRule::of(*check.field);
-        if (check.numeric)
-            return check.numeric->holds(v) == 0;
-        // The rule's own translation, over a one-row table that holds the value.
-        if (!check.evaluator)
-            check.evaluator = std::make_shared<Statement>(
-                handle(), QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
-                              .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name)));
-        Statement& st = *check.evaluator;
-        st.reset();
-        st.bind(1, v);
-        const bool broken = st.step() && !st.isNull(0) && st.int64(0) != 0;
-        st.reset();
-        return broken;
+    case FieldCheck::BreaksRule: return -1;
     }
-    }
-    return false;
+    return 0;
+}
+
+} // namespace
+
+bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
+{
+    if (const int plain = breaksPlainCheck(check, v); plain >= 0)
+        return plain == 1;
+    if (!check.numeric && !check.evaluator)
+        check.numeric = NumericRule::of(*check.field);
+    if (check.numeric)
+        return check.numeric->holds(v) == 0;
+    // The rule's own translation, over a one-row table that holds the value.
+    if (!check.evaluator)
+        check.evaluator = std::make_shared<Statement>(
+            handle(), QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
+                          .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name)));
+    Statement& st = *check.evaluator;
+    st.reset();
+    st.bind(1, v);
+    const bool broken = st.step() && !st.isNull(0) && st.int64(0) != 0;
+    st.reset();
+    return broken;
 }
 
 void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes)
@@ -265,7 +276,7 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
             list = &it->second;
         }
         for (const FieldCheck* c : *list)
-            if (breaks(*c, value)) {
+            if (const int plain = breaksPlainCheck(*c, value); plain == 1 || (plain < 0 && breaks(*c, value))) {
                 first = c;
                 firstOrdinal = field->ordinal;
                 break;
@@ -277,6 +288,8 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
 
 const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
 {
+    if (lastCheckedTable == &t && lastChecks)
+        return *lastChecks;
     auto& slot = tableChecks[&t];
     if (!slot.built) {
         slot.checks = fieldChecks(t);
@@ -288,6 +301,8 @@ const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
         }
         slot.built = true;
     }
+    lastCheckedTable = &t;
+    lastChecks = &slot;
     return slot;
 }
 
