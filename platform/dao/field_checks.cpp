@@ -257,7 +257,19 @@ bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
     return broken;
 }
 
-void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes)
+namespace {
+
+// Whether coerceToField leaves a check to be broken: it makes the value of the field's own type,
+// in its range and within its size.
+bool coercionLeaves(const FieldCheck& check)
+{
+    return check.kind == FieldCheck::IsNull || check.kind == FieldCheck::Empty || check.kind == FieldCheck::BreaksRule;
+}
+
+} // namespace
+
+void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes,
+    bool coerced)
 {
     const TableChecks& checks = checksOf(t);
     // Field by field in the table's order, as the trigger's one CASE tests them.
@@ -268,19 +280,23 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
             continue;
         const std::vector<const FieldCheck*>* list = nullptr;
         if (const auto at = size_t(field->ordinal); at < checks.fieldAt.size() && checks.fieldAt[at] == field) {
-            list = &checks.byOrdinal[at];
+            list = coerced ? &checks.byOrdinalCoerced[at] : &checks.byOrdinal[at];
         } else {
             const auto it = checks.byField.find(field);
             if (it == checks.byField.end())
                 continue;
             list = &it->second;
         }
-        for (const FieldCheck* c : *list)
-            if (const int plain = breaksPlainCheck(*c, value); plain == 1 || (plain < 0 && breaks(*c, value))) {
+        for (const FieldCheck* c : *list) {
+            if (coerced && !coercionLeaves(*c))
+                continue;
+            const int plain = breaksPlainCheck(*c, value);
+            if (plain == 1 || (plain < 0 && breaks(*c, value))) {
                 first = c;
                 firstOrdinal = field->ordinal;
                 break;
             }
+        }
     }
     if (first)
         throw first->error();
@@ -298,6 +314,10 @@ const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
         for (const auto& f : t.fields) {
             slot.fieldAt.push_back(f.get());
             slot.byOrdinal.push_back(slot.byField[f.get()]);
+            slot.byOrdinalCoerced.emplace_back();
+            for (const FieldCheck* c : slot.byOrdinal.back())
+                if (coercionLeaves(*c))
+                    slot.byOrdinalCoerced.back().push_back(c);
         }
         slot.built = true;
     }

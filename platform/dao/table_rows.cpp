@@ -317,7 +317,7 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         d_->changes.emplace_back(&f, std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
-    db.checkUpdate(*d_->table, d_->changes);
+    db.checkUpdate(*d_->table, d_->changes, true);
     const CheckedWrite checked(db);
     st.step();
     if (sqlite3_changes(db.handle()) == 0)

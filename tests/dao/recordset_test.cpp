@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace pv::dao::testing {
 namespace {
 
@@ -383,8 +385,9 @@ TEST_F(Recordsets, TableRowsReadAndWriteTextsAsTheyAre)
 
 TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
 {
-    // Uge is an Integer field, SlagRef a Long one: a whole number of another type is stored as
-    // the field's own, and one the field cannot hold is refused as a conversion refuses it.
+    // Uge is an Integer field, SlagRef a Long one and Navn a text of 30: a whole number of another
+    // type is stored as the field's own, and a value the field cannot hold is refused as a
+    // conversion or the field's checks refuse it.
     struct Case {
         const char* field;
         Variant value;
@@ -401,14 +404,19 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
         {"SlagRef", Variant::integer(-7), "-7"},
         {"SlagRef", Variant::currencyUnits(25000), "2"}, // 2.5 rounds to the even neighbour
         {"Uge", Variant("x"), nullptr, jet::ConversionError},
+        // Texts: one longer than the field and an empty one are refused as a recordset refuses them.
+        {"Navn", Variant(QString(31, QLatin1Char('x'))), nullptr, jet::FieldTooSmall},
+        {"Navn", Variant(QString()), nullptr, jet::ZeroLength},
+        {"Navn", Variant("ny"), "ny"},
     };
     for (const Case& c : cases) {
-        db.execute("UPDATE Deltagere SET Uge = 20, SlagRef = 1 WHERE ID = 1");
+        db.execute("UPDATE Deltagere SET Uge = 20, SlagRef = 1, Navn = 'a' WHERE ID = 1");
         TableRows rows(db, "Deltagere", {c.field});
         const int error = errorOf([&] { rows.update(1, {0}, {c.value}); });
         EXPECT_EQ(error, c.error) << c.field << " " << c.value.debugString().toStdString();
         const std::string after = recordsetRows(db, QStringLiteral("SELECT [%1] FROM Deltagere WHERE ID = 1").arg(c.field));
-        EXPECT_EQ(after, c.stored ? c.stored : (QString(c.field) == "Uge" ? "20" : "1"))
+        const std::map<std::string, std::string> before = {{"Uge", "20"}, {"SlagRef", "1"}, {"Navn", "a"}};
+        EXPECT_EQ(after, c.stored ? c.stored : before.at(c.field))
             << c.field << " " << c.value.debugString().toStdString();
     }
 }
