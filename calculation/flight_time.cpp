@@ -87,7 +87,8 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
     const double flying = (doegn - 1) * (86400.0 - night) + a - secs(in.slipTid);
     if (flying < 0)
         return refuse(out, flyvetid::BeforeRelease, flyvetid_text::BeforeRelease);
-    out.tid = formatSeconds(roundLong(flying));
+    out.tidSecond = roundLong(flying);
+    out.tid = formatSeconds(out.tidSecond);
 
     const auto kodenr = lookups.kodenr(in.slagRef);
     if (!kodenr)

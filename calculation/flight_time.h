@@ -80,6 +80,7 @@ struct FlyvetidOutput {
     Variant meterPrMin = Variant::integer(0);       // Double, integer 0, or Null (empty distance)
     Variant korrigeretHjemkomst = Variant::null();  // "hh:mm:ss" within the day, or Null
     int korrigeretSecond = -1;                      // the same in seconds after midnight, or -1
+    std::int64_t tidSecond = -1;                    // tid in seconds (formatSeconds), or -1 while Null
     std::int16_t result = flyvetid::Computed;
     // On result 0: the run-time error's text, for the caller to show under the title "Fejl".
     QString runtimeError;

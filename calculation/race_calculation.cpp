@@ -95,13 +95,15 @@ constexpr std::size_t WrittenCount = kWritten.size();
 
 // What the writing pass needs of an entry besides its ranking (which holds its speed). Its old
 // values of the written fields are kept apart, only those that are not Null (an imported entry
-// has none), so the list stays small: a race's entries are all held at once, and the less memory
-// they take, the less they push the file's pages out of the processor's cache.
+// has none), and its times as numbers, their texts made as each entry is written: a race's
+// entries are all held at once, and the less memory they take, the less they push the file's
+// pages out of the processor's cache between reading an entry and writing it.
 struct Entry {
     std::int64_t row;
-    std::uint16_t oldSet = 0; // bit f: written field f held a value, the next of `oldValues`
-    Variant tid;
-    Variant korrigeretHjemkomst;
+    std::int64_t tidSecond;      // Tid in seconds, or -1 for Null
+    double korrigeretHjemkomst;  // Korrigeret hjemkomst's date value, when korrigeret is set
+    std::uint16_t oldSet = 0;    // bit f: written field f held a value, the next of `oldValues`
+    bool korrigeret = false;
 };
 static_assert(WrittenCount <= 16);
 
@@ -121,24 +123,34 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
 {
     // Pass 1: every entry's flying time and speed, from the fields the calculation uses.
     dao::TableRows rows(db, text("Deltagere"), entryFields());
-    rows.select(text("KapflyvningREF"), Variant(key));
+    const QString byRace = text("KapflyvningREF");
+    // The lists are sized once: grown entry by entry, a large race's would be copied again and
+    // again into memory the system has to hand over page by page.
+    const std::int64_t count = rows.count(byRace, Variant(key));
+    const auto expected = static_cast<std::size_t>(count);
+    // Every entry is read, then written: its page is still at hand for the write.
+    rows.keepPagesFor(count);
+    rows.select(byRace, Variant(key));
 
-    const FlyvetidInput raceInput{Variant(), race[Station], Variant(), Variant(), race[SlipDato], race[Sliptid], Variant(),
-        Variant()};
+    // One input, its race's fields set once and the entry's fields each time.
+    FlyvetidInput in{Variant(), race[Station], Variant(), Variant(), race[SlipDato], race[Sliptid], Variant(), Variant()};
     TableLookups tables(db);
     RememberingLookups lookups(tables);
     std::vector<Entry> entries;
     std::vector<Variant> oldValues;
     std::vector<RankEntry> ranking;
+    entries.reserve(expected);
+    ranking.reserve(expected);
     while (rows.next()) {
-        FlyvetidInput in = raceInput;
         in.slagRef = rows.value(SlagRef);
         in.uge = rows.value(Uge);
         in.urNr = rows.value(UrNr);
         in.doegn = rows.value(Doegn);
         in.hjemkomst = rows.value(Hjemkomst);
         FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
-        Entry e{rows.rowId(), 0, std::move(flight.tid), korrigeretHjemkomstValue(flight)};
+        const Variant korrigeret = korrigeretHjemkomstValue(flight);
+        Entry& e = entries.emplace_back(Entry{rows.rowId(), flight.tid.isNull() ? -1 : flight.tidSecond,
+            korrigeret.isNull() ? 0.0 : korrigeret.rawDouble(), 0, !korrigeret.isNull()});
         for (std::size_t f = 0; f < WrittenCount; ++f) {
             if (rows.isNull(FirstWritten + int(f)))
                 continue;
@@ -151,7 +163,6 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         // also the value written (a Double field stores 0 as 0 whatever its sub-type).
         Variant speed = flight.meterPrMin.isNull() ? Variant::null() : Variant(flight.meterPrMin.numberValue());
         ranking.push_back(RankEntry{in.slagRef, rows.value(Ring), std::move(speed), isSportPigeon(rows.value(Sportsdue))});
-        entries.push_back(std::move(e));
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
 
@@ -178,18 +189,30 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const Entry& e = entries[i];
-        const std::array<Variant, WrittenCount> now = {ialt, e.tid, ranking[i].speed, e.korrigeretHjemkomst, r.placering,
-            r.slagPlac, r.sportPlac, r.point, r.praemie, r.antPraemier, r.slagnr, r.slagnr2, r.slagIalt};
         changed.clear();
         values.clear();
-        for (std::size_t f = 0; f < WrittenCount; ++f) {
+        // Field f (in the order of kWritten) gets `now` unless it holds that already.
+        const auto set = [&](std::size_t f, const Variant& now) {
             const Variant& old = (e.oldSet >> f) & 1u ? oldValues[nextOld++] : null;
-            if (dao::sameStored(old, now[f]))
-                continue;
+            if (dao::sameStored(old, now))
+                return;
             changed.push_back(FirstWritten + int(f));
-            values.push_back(now[f]);
-        }
-        rows.update(entries[i].row, changed, values);
+            values.push_back(now);
+        };
+        set(0, Variant(ialt));
+        set(1, e.tidSecond < 0 ? null : Variant(formatSeconds(e.tidSecond)));
+        set(2, ranking[i].speed);
+        set(3, e.korrigeret ? Variant::date(e.korrigeretHjemkomst) : null);
+        set(4, Variant(r.placering));
+        set(5, Variant(r.slagPlac));
+        set(6, Variant(r.sportPlac));
+        set(7, Variant(r.point));
+        set(8, Variant(r.praemie));
+        set(9, Variant(r.antPraemier));
+        set(10, Variant(r.slagnr));
+        set(11, Variant(r.slagnr2));
+        set(12, Variant(r.slagIalt));
+        rows.update(e.row, changed, values);
     }
 }
 

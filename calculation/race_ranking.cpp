@@ -39,6 +39,11 @@ std::vector<std::size_t> exactLofts(const std::vector<RankEntry>& entries, std::
     std::size_t nullLoft = entries.size(); // none yet
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Variant& v = entries[i].slagRef;
+        // Entries come loft by loft: most are of the loft before them.
+        if (i > 0 && v.isText() && v.identical(entries[i - 1].slagRef)) {
+            ids[i] = ids[i - 1];
+            continue;
+        }
         std::size_t* id = nullptr;
         if (v.isNull() || v.isEmpty()) {
             id = &nullLoft;
@@ -74,26 +79,28 @@ bool isRanked(const Variant& speed)
 
 std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
 {
-    // The rings' texts are weighed once, into one buffer, so the sort compares numbers.
     struct Key {
         std::size_t index;
         double speed;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (isRanked(entries[i].speed))
+            keys.push_back(Key{i, speedOf(entries[i].speed)});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.speed > b.speed; });
+
+    // Equal speeds, which are few, go by their rings; those rings' texts are weighed once, into
+    // one buffer, so the sort compares numbers. A stable sort of each run by the rings gives
+    // what one stable sort by speed and rings gives.
+    struct Ring {
+        std::size_t index;
         bool null;
         std::uint32_t at, size; // the ring's weights in `weights`
     };
     std::vector<std::uint32_t> weights;
-    std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!isRanked(entries[i].speed))
-            continue;
-        const SortText ring = sortText(entries[i].ringNummer);
-        Key k{i, speedOf(entries[i].speed), ring.null, std::uint32_t(weights.size()), std::uint32_t(ring.text.size())};
-        for (const QChar c : ring.text)
-            weights.push_back(text::danishWeight(c));
-        keys.push_back(k);
-    }
-    const auto compare = [&](const Key& a, const Key& b, std::uint32_t tail) {
+    std::vector<Ring> rings;
+    const auto compare = [&](const Ring& a, const Ring& b, std::uint32_t tail) {
         if (a.null || b.null)
             return a.null == b.null ? 0 : (a.null ? -1 : 1);
         const std::uint32_t na = std::min(a.size, tail), nb = std::min(b.size, tail);
@@ -103,13 +110,29 @@ std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
     constexpr std::uint32_t kSerial = 4; // the ring's last four characters
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.speed != b.speed)
-            return a.speed > b.speed;
-        if (const int c = compare(a, b, kSerial))
-            return c < 0;
-        return compare(a, b, UINT32_MAX) < 0;
-    });
+    for (std::size_t from = 0; from < keys.size();) {
+        std::size_t to = from + 1;
+        while (to < keys.size() && keys[to].speed == keys[from].speed)
+            ++to;
+        if (to - from > 1) {
+            weights.clear();
+            rings.clear();
+            for (std::size_t k = from; k < to; ++k) {
+                const SortText ring = sortText(entries[keys[k].index].ringNummer);
+                rings.push_back(Ring{keys[k].index, ring.null, std::uint32_t(weights.size()), std::uint32_t(ring.text.size())});
+                for (const QChar c : ring.text)
+                    weights.push_back(text::danishWeight(c));
+            }
+            std::stable_sort(rings.begin(), rings.end(), [&](const Ring& a, const Ring& b) {
+                if (const int c = compare(a, b, kSerial))
+                    return c < 0;
+                return compare(a, b, UINT32_MAX) < 0;
+            });
+            for (std::size_t k = from; k < to; ++k)
+                keys[k].index = rings[k - from].index;
+        }
+        from = to;
+    }
     std::vector<std::size_t> order;
     order.reserve(keys.size());
     for (const Key& k : keys)

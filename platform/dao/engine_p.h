@@ -314,7 +314,11 @@ public:
 
     // Checks the new values of an update of the layer's own as the table's update trigger would,
     // in its order, and raises the first check broken. Only fields whose value changes count.
-    void checkUpdate(const TableDefData& table, const std::vector<std::pair<const FieldData*, Variant>>& changes);
+    // With `coerced`, the values came from coerceToField, which gives each the field's type and
+    // refuses one out of its range or longer than its size: only the checks left (a required
+    // value, an empty text, a validation rule) are tested.
+    void checkUpdate(const TableDefData& table, const std::vector<std::pair<const FieldData*, Variant>>& changes,
+        bool coerced = false);
     struct TableChecks {
         bool built = false;
         std::vector<FieldCheck> checks;
@@ -322,6 +326,7 @@ public:
         // The same by the fields' places in the table, looked up first.
         std::vector<const FieldData*> fieldAt;
         std::vector<std::vector<const FieldCheck*>> byOrdinal;
+        std::vector<std::vector<const FieldCheck*>> byOrdinalCoerced; // the checks a coerced value can break
     };
     const TableChecks& checksOf(const TableDefData& table);
     bool breaks(const FieldCheck& check, const Variant& value);
@@ -340,6 +345,9 @@ public:
     int checkedRun = 0;
     bool triggersOff = false;
     std::map<const TableDefData*, TableChecks> tableChecks;
+    // The table whose checks were asked for last, with them: a run of updates asks for the same.
+    const TableDefData* lastCheckedTable = nullptr;
+    const TableChecks* lastChecks = nullptr;
 
     sqlite3* db = nullptr;
     QString path;

@@ -216,7 +216,11 @@ DaoError FieldCheck::error() const
     return DaoError::of(message.first().toInt(), message.mid(1));
 }
 
-bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
+namespace {
+
+// Whether a value breaks a check that needs no statement: 1 or 0, or -1 for a validation rule.
+// Inline, as every field of every update the layer writes passes through it.
+inline int breaksPlainCheck(const FieldCheck& check, const Variant& v)
 {
     switch (check.kind) {
     case FieldCheck::IsNull: return v.isNull();
@@ -225,28 +229,47 @@ bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
     case FieldCheck::Text: return v.isText();
     case FieldCheck::OutOfRange:
         return !v.isNull() && !v.isText() && (v.numberValue() < double(check.lo) || v.numberValue() > double(check.hi));
-    case FieldCheck::BreaksRule: {
-        if (!check.numeric && !check.evaluator)
-            check.numeric = NumericRule::of(*check.field);
-        if (check.numeric)
-            return check.numeric->holds(v) == 0;
-        // The rule's own translation, over a one-row table that holds the value.
-        if (!check.evaluator)
-            check.evaluator = std::make_shared<Statement>(
-                handle(), QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
-                              .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name)));
-        Statement& st = *check.evaluator;
-        st.reset();
-        st.bind(1, v);
-        const bool broken = st.step() && !st.isNull(0) && st.int64(0) != 0;
-        st.reset();
-        return broken;
+    case FieldCheck::BreaksRule: return -1;
     }
-    }
-    return false;
+    return 0;
 }
 
-void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes)
+} // namespace
+
+bool DatabaseImpl::breaks(const FieldCheck& check, const Variant& v)
+{
+    if (const int plain = breaksPlainCheck(check, v); plain >= 0)
+        return plain == 1;
+    if (!check.numeric && !check.evaluator)
+        check.numeric = NumericRule::of(*check.field);
+    if (check.numeric)
+        return check.numeric->holds(v) == 0;
+    // The rule's own translation, over a one-row table that holds the value.
+    if (!check.evaluator)
+        check.evaluator = std::make_shared<Statement>(
+            handle(), QStringLiteral("SELECT %1 FROM (SELECT ?1 AS %2) AS r")
+                          .arg(check.condition(QStringLiteral("r")), quoteId(check.field->name)));
+    Statement& st = *check.evaluator;
+    st.reset();
+    st.bind(1, v);
+    const bool broken = st.step() && !st.isNull(0) && st.int64(0) != 0;
+    st.reset();
+    return broken;
+}
+
+namespace {
+
+// Whether coerceToField leaves a check to be broken: it makes the value of the field's own type,
+// in its range and within its size.
+bool coercionLeaves(const FieldCheck& check)
+{
+    return check.kind == FieldCheck::IsNull || check.kind == FieldCheck::Empty || check.kind == FieldCheck::BreaksRule;
+}
+
+} // namespace
+
+void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pair<const FieldData*, Variant>>& changes,
+    bool coerced)
 {
     const TableChecks& checks = checksOf(t);
     // Field by field in the table's order, as the trigger's one CASE tests them.
@@ -257,19 +280,23 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
             continue;
         const std::vector<const FieldCheck*>* list = nullptr;
         if (const auto at = size_t(field->ordinal); at < checks.fieldAt.size() && checks.fieldAt[at] == field) {
-            list = &checks.byOrdinal[at];
+            list = coerced ? &checks.byOrdinalCoerced[at] : &checks.byOrdinal[at];
         } else {
             const auto it = checks.byField.find(field);
             if (it == checks.byField.end())
                 continue;
             list = &it->second;
         }
-        for (const FieldCheck* c : *list)
-            if (breaks(*c, value)) {
+        for (const FieldCheck* c : *list) {
+            if (coerced && !coercionLeaves(*c))
+                continue;
+            const int plain = breaksPlainCheck(*c, value);
+            if (plain == 1 || (plain < 0 && breaks(*c, value))) {
                 first = c;
                 firstOrdinal = field->ordinal;
                 break;
             }
+        }
     }
     if (first)
         throw first->error();
@@ -277,6 +304,8 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
 
 const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
 {
+    if (lastCheckedTable == &t && lastChecks)
+        return *lastChecks;
     auto& slot = tableChecks[&t];
     if (!slot.built) {
         slot.checks = fieldChecks(t);
@@ -285,9 +314,15 @@ const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)
         for (const auto& f : t.fields) {
             slot.fieldAt.push_back(f.get());
             slot.byOrdinal.push_back(slot.byField[f.get()]);
+            slot.byOrdinalCoerced.emplace_back();
+            for (const FieldCheck* c : slot.byOrdinal.back())
+                if (coercionLeaves(*c))
+                    slot.byOrdinalCoerced.back().push_back(c);
         }
         slot.built = true;
     }
+    lastCheckedTable = &t;
+    lastChecks = &slot;
     return slot;
 }
 

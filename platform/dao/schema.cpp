@@ -94,6 +94,8 @@ void DatabaseImpl::ensureMetadata()
 void DatabaseImpl::invalidateSchema()
 {
     tableChecks.clear();
+    lastCheckedTable = nullptr;
+    lastChecks = nullptr;
     schemaLoaded = false;
     translations.clear();
     shortStatements.clear();
@@ -365,6 +367,8 @@ void DatabaseImpl::writeTriggers(const TableDefData& t)
     exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteId(t.name + QStringLiteral("$jet_insert")));
     exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteId(t.name + QStringLiteral("$jet_update")));
     tableChecks.clear();
+    lastCheckedTable = nullptr;
+    lastChecks = nullptr;
     for (const auto& [name, sql] : triggerDefinitions(t))
         exec(sql);
 }

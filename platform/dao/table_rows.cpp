@@ -5,7 +5,9 @@
 #include <QAnyStringView>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace pv::dao {
@@ -70,6 +72,15 @@ public:
     // them in place instead of copying them.
     std::vector<std::string> utf8;
     std::vector<int> textParams; // the parameters bound to them
+    // The connection's cache size (PRAGMA cache_size) before keepPagesFor raised it.
+    std::optional<std::int64_t> cacheBefore;
+
+    ~TableRowsImpl()
+    {
+        if (cacheBefore && db && db->db)
+            sqlite3_exec(db->db, QByteArray("PRAGMA cache_size = " + QByteArray::number(*cacheBefore)).constData(), nullptr,
+                nullptr, nullptr);
+    }
 
     Variant text(int field)
     {
@@ -141,6 +152,41 @@ void TableRows::select(const QString& field, const Variant& value)
     d_->reader.bind(1, coerceToField(value, *where));
     d_->current = &d_->reader;
     d_->atRow = false;
+}
+
+std::int64_t TableRows::count(const QString& field, const Variant& value)
+{
+    auto where = d_->table->findField(field);
+    if (!where)
+        throw DaoError::of(jet::ItemNotFound, {field});
+    const std::shared_ptr<Statement> st = d_->db->shortStatement(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(quoteId(d_->table->name), quoteId(where->name)));
+    st->reset();
+    st->bind(1, coerceToField(value, *where));
+    const std::int64_t n = st->step() ? st->int64(0) : 0;
+    st->reset();
+    return n;
+}
+
+void TableRows::keepPagesFor(std::int64_t rows)
+{
+    if (rows <= 0 || d_->cacheBefore)
+        return;
+    sqlite3* h = d_->db->handle();
+    const auto pragma = [&](const char* sql) {
+        Statement st(h, QString::fromLatin1(sql));
+        return st.step() ? st.int64(0) : 0;
+    };
+    const std::int64_t size = pragma("PRAGMA cache_size");
+    // A negative size is in KiB, a positive one in pages.
+    const std::int64_t pageSize = std::max<std::int64_t>(pragma("PRAGMA page_size"), 512);
+    const std::int64_t pages = size < 0 ? -size * 1024 / pageSize : size;
+    constexpr std::int64_t kMostPages = 65536;
+    const std::int64_t wanted = std::min(rows, kMostPages);
+    if (wanted <= pages)
+        return;
+    Statement(h, QStringLiteral("PRAGMA cache_size = %1").arg(wanted)).step();
+    d_->cacheBefore = size;
 }
 
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
@@ -271,7 +317,7 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         d_->changes.emplace_back(&f, std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
-    db.checkUpdate(*d_->table, d_->changes);
+    db.checkUpdate(*d_->table, d_->changes, true);
     const CheckedWrite checked(db);
     st.step();
     if (sqlite3_changes(db.handle()) == 0)

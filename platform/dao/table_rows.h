@@ -28,6 +28,14 @@ public:
 
     // Reads the rows whose `field` equals `value`, in the order of the table's index on it.
     void select(const QString& field, const Variant& value);
+    // How many rows `select` with the same field and value reads (from the index alone), so a
+    // caller can size its lists once.
+    std::int64_t count(const QString& field, const Variant& value);
+    // For work that reads its rows and then writes them back: the connection's page cache holds
+    // the pages of up to `rows` rows (a page each at most) while this object lasts, so the
+    // writes find the pages the reads brought in instead of reading them from the file again.
+    // The cache returns to its size when the object goes; it never shrinks here.
+    void keepPagesFor(std::int64_t rows);
     // Reads the first row whose `fields` equal `values` in the order of those fields, as a seek on
     // an index of them finds it; false when there is none (also for a value the field cannot hold).
     // With no fields, the first row in the table's own order.

@@ -267,6 +267,18 @@ Variant coerceToField(const Variant& v, const FieldData& f)
             throw DaoError::of(jet::FieldTooSmall);
         return v;
     }
+    // A whole number of another whole-number type that the field holds as it is (a count into
+    // an Integer field): what the conversion below gives, without its general path.
+    if ((v.type() == VarType::Byte || v.type() == VarType::Integer || v.type() == VarType::Long)
+        && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long)) {
+        const std::int64_t n = v.rawInt();
+        if (f.type == FieldType::Long && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
+            return Variant::longValue(std::int32_t(n));
+        if (f.type == FieldType::Integer && n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max())
+            return Variant::integer(std::int16_t(n));
+        if (f.type == FieldType::Byte && n >= 0 && n <= 255)
+            return Variant::byte(std::uint8_t(n));
+    }
     // The runtime's own conversions (regional number and date forms); their type mismatch
     // becomes the engine's conversion error and their overflow its numeric overflow.
     try {

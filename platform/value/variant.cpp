@@ -57,7 +57,8 @@ bool Variant::identical(const Variant& o) const
     case VarType::Null:
         return true;
     case VarType::Text:
-        return text_ == o.text_;
+        // Shared text (a row's value kept from the row before) is the same without a look.
+        return (text_.constData() == o.text_.constData() && text_.size() == o.text_.size()) || text_ == o.text_;
     case VarType::Double:
     case VarType::Date:
         return num_.d == o.num_.d;

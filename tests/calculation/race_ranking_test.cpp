@@ -38,6 +38,16 @@ TEST(RaceRanking, EqualSpeedsSharePlacingOrderedByRingSerial)
         (std::vector<std::size_t>{1, 0}));
 }
 
+TEST(RaceRanking, EachRunOfEqualSpeedsGoesByRingAndKeepsTheGivenOrderOfEqualRings)
+{
+    // Two runs of equal speeds with a bird between them: a missing ring first, then the serial,
+    // then the whole ring; the same ring twice stays in the order given.
+    const std::vector<RankEntry> birds = {bird("A", "001-26-0500", 1150.0), bird("B", "100-26-0001", 1200.0),
+        bird("C", "002-26-0001", 1150.0), RankEntry{"D", Variant::null(), 1150.0, false},
+        bird("E", "100-26-0001", 1200.0), bird("F", "001-26-0001", 1150.0), bird("G", "009-26-0009", 1175.0)};
+    EXPECT_EQ(rankingOrder(birds), (std::vector<std::size_t>{1, 4, 6, 3, 5, 2, 0}));
+}
+
 TEST(RaceRanking, UnrankedBirdsGetZerosButCountInTheirLoft)
 {
     const auto r = rank({bird("A", "001-26-0001", 1000.0), bird("A", "001-26-0002", Variant::integer(0)),

@@ -1,6 +1,10 @@
 #include "platform/dao/table_rows.h"
 #include "tests/dao/dao_fixture.h"
 
+#include <sqlite3.h>
+
+#include <map>
+
 namespace pv::dao::testing {
 namespace {
 
@@ -377,6 +381,78 @@ TEST_F(Recordsets, TableRowsReadAndWriteTextsAsTheyAre)
     for (const char* name : {"ae", "æ", "Ørnen", "ab", "abd", "abc", "abc", "Ørnem", "Ørnen", "Ørnen"})
         stored += (stored.isEmpty() ? QString() : QStringLiteral(";")) + QString::fromUtf8(name) + QStringLiteral("-ny");
     EXPECT_EQ(recordsetRows(db, "SELECT Navn FROM Deltagere WHERE Uge = 30 ORDER BY [Ring nummer]"), stored.toStdString());
+}
+
+TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
+{
+    // Uge is an Integer field, SlagRef a Long one and Navn a text of 30: a whole number of another
+    // type is stored as the field's own, and a value the field cannot hold is refused as a
+    // conversion or the field's checks refuse it.
+    struct Case {
+        const char* field;
+        Variant value;
+        const char* stored; // nullptr: refused with `error`
+        int error = 0;
+    };
+    const std::vector<Case> cases = {
+        {"Uge", Variant(25), "25"},
+        {"Uge", Variant(-32768), "-32768"},
+        {"Uge", Variant(32768), nullptr, jet::NumericOverflow},
+        {"Uge", Variant(-40000), nullptr, jet::NumericOverflow},
+        {"Uge", Variant::byte(200), "200"},
+        {"Uge", Variant(true), "-1"},
+        {"SlagRef", Variant::integer(-7), "-7"},
+        {"SlagRef", Variant::currencyUnits(25000), "2"}, // 2.5 rounds to the even neighbour
+        {"Uge", Variant("x"), nullptr, jet::ConversionError},
+        // Texts: one longer than the field and an empty one are refused as a recordset refuses them.
+        {"Navn", Variant(QString(31, QLatin1Char('x'))), nullptr, jet::FieldTooSmall},
+        {"Navn", Variant(QString()), nullptr, jet::ZeroLength},
+        {"Navn", Variant("ny"), "ny"},
+    };
+    for (const Case& c : cases) {
+        db.execute("UPDATE Deltagere SET Uge = 20, SlagRef = 1, Navn = 'a' WHERE ID = 1");
+        TableRows rows(db, "Deltagere", {c.field});
+        const int error = errorOf([&] { rows.update(1, {0}, {c.value}); });
+        EXPECT_EQ(error, c.error) << c.field << " " << c.value.debugString().toStdString();
+        const std::string after = recordsetRows(db, QStringLiteral("SELECT [%1] FROM Deltagere WHERE ID = 1").arg(c.field));
+        const std::map<std::string, std::string> before = {{"Uge", "20"}, {"SlagRef", "1"}, {"Navn", "a"}};
+        EXPECT_EQ(after, c.stored ? c.stored : before.at(c.field))
+            << c.field << " " << c.value.debugString().toStdString();
+    }
+}
+
+TEST_F(Recordsets, TableRowsCountTheRowsASelectReadsAndHoldTheirPagesWhileTheyLast)
+{
+    const auto cacheSize = [&] {
+        Recordset rs = db.openRecordset("SELECT 1", RecordsetType::Snapshot); // the connection is open
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.handle(), "PRAGMA cache_size", -1, &st, nullptr);
+        sqlite3_step(st);
+        const auto n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    const auto before = cacheSize();
+    {
+        TableRows rows(db, "Deltagere", {"Navn"});
+        EXPECT_EQ(rows.count("Uge", 20), 2);
+        EXPECT_EQ(rows.count("Uge", 22), 0);
+        EXPECT_EQ(rows.count("SlagRef", 1), 3);
+        // A cache already larger is left as it is.
+        rows.keepPagesFor(3);
+        EXPECT_EQ(cacheSize(), before);
+    }
+    {
+        TableRows rows(db, "Deltagere", {"Navn"});
+        rows.keepPagesFor(100000);
+        EXPECT_EQ(cacheSize(), 65536);
+        rows.select("Uge", 21);
+        int read = 0;
+        while (rows.next())
+            ++read;
+        EXPECT_EQ(read, 2);
+    }
+    EXPECT_EQ(cacheSize(), before);
 }
 
 TEST_F(Recordsets, RolledBackTransactionLeavesNoTrace)
