@@ -967,9 +967,16 @@ bool RandomInput::tryWayOut()
     return true;
 }
 
+QWidget* RandomInput::keyboardPlace() const
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return !QApplication::activeWindow() && main_ ? main_->focusWidget() : nullptr;
+}
+
 forms::DataGrid* RandomInput::refusedGridWithKeyboard() const
 {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    for (QWidget* w = keyboardPlace(); w; w = w->parentWidget())
         if (auto* grid = qobject_cast<forms::DataGrid*>(w))
             return grid->editActive() || grid->dataChanged() ? grid : nullptr;
     return nullptr;
@@ -1004,7 +1011,7 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
     QList<QPointer<forms::DataGrid>> done;
     for (int round = 0; round < 8; ++round) {
         QPointer<forms::DataGrid> grid;
-        for (QWidget* w = QApplication::focusWidget(); w && !grid; w = w->parentWidget())
+        for (QWidget* w = keyboardPlace(); w && !grid; w = w->parentWidget())
             if (auto* g = qobject_cast<forms::DataGrid*>(w); g && holdsTyping(g) && !done.contains(g))
                 grid = g;
         if (!grid && window)

@@ -148,6 +148,9 @@ private:
     bool undoRefusedTyping(QWidget* window);
     // The grid whose typed cell or row holds the keyboard (a refusal gave it back), else null.
     forms::DataGrid* refusedGridWithKeyboard() const;
+    // Where the keyboard is, or goes once the activation a closed dialog gave back arrives (on a
+    // desktop the window system brings it a moment later): the main window's own focus then.
+    QWidget* keyboardPlace() const;
     // A person's click that puts the keyboard into `grid`'s refused cell, its tab shown first.
     void putKeyboardInto(forms::DataGrid* grid);
     // A message shown now whose text only a fault shows.
