@@ -141,15 +141,18 @@ protected:
             opened_ = true;
             openAtFullSize();
         }
-        if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible())
+        if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible()
+            && !sub_->isMinimized() && !sub_->isShaded()) {
+            markFrameGoing(sub_, true);
             QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
-                if (child && !child->isHidden())
+                if ((child && !child->isHidden()) || sub->isMinimized() || sub->isShaded()) {
+                    markFrameGoing(sub, false); // shown again: it stays
                     return;
-                if (sub->isMinimized() || sub->isShaded())
-                    return;
+                }
                 sub->hide();
                 sub->deleteLater();
             });
+        }
         return false;
     }
 

@@ -13,6 +13,8 @@ namespace pv::forms {
 
 namespace {
 
+constexpr char kFrameGoing[] = "pvFrameGoing";
+
 QList<QPointer<QWidget>>& registry()
 {
     static QList<QPointer<QWidget>> windows;
@@ -80,6 +82,12 @@ void loadForm(QWidget* window)
     registry().append(window);
 }
 
+void markFrameGoing(QWidget* frame, bool going)
+{
+    if (frame)
+        frame->setProperty(kFrameGoing, going);
+}
+
 bool unloadForm(QWidget* window)
 {
     if (!window)
@@ -91,6 +99,12 @@ bool unloadForm(QWidget* window)
     // unload): the window and its frame may be gone when it returns.
     const QPointer<QWidget> stillWindow(window);
     const QPointer<QWidget> stillFrame(frame);
+    if (frame != window && frame->property(kFrameGoing).toBool() && window->isHidden()) {
+        registry().removeAll(stillWindow);
+        prune();
+        frame->deleteLater();
+        return true;
+    }
     if (!frame->close()) {
         if (stillWindow)
             focusBackAfterRefusal(window);

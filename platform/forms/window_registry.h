@@ -18,6 +18,11 @@ void loadForm(QWidget* window);
 // the close was refused; a window that is not loaded is only closed. After a refusal the focus
 // leaves the button that asked for the close ("Luk") for the control it came from.
 bool unloadForm(QWidget* window);
+// Marks the frame of a child window that closed or hid itself by its own way ("Luk", Esc, the
+// frame's close box) as going: it is deleted at the next turn of events. Unloading the window
+// meanwhile (the program's end in the same turn) closes nothing a second time, as its close
+// handler would run again inside the frame's own close and could let the frame's deletion run.
+void markFrameGoing(QWidget* frame, bool going);
 // The loaded windows in load order.
 QList<QWidget*> loadedForms();
 // The first loaded window whose name equals `name` exactly (case-sensitive), or nullptr.

@@ -325,3 +325,39 @@ TEST_F(BoxLeave, AReleaseThatCannotBeStoredHoldsItsBoxWithoutAVisit)
 
 } // namespace
 } // namespace pv::test
+
+namespace pv::test {
+namespace {
+
+// A release date the window took into its row unchecked (here written into the box by code) is
+// refused by the database when a tick stores the race's prize rules: the refusal names "Dato",
+// where the date is typed (the row's own date box is hidden), and hands that box the keyboard, its
+// text selected, so the date typed next replaces it; then the window closes with it stored.
+TEST_F(BoxLeave, ADateTheDatabaseRefusesIsNamedWhereItIsTyped)
+{
+    start();
+    club();
+    const QPointer<QWidget> window = race();
+    ASSERT_FALSE(window.isNull());
+    auto* date = person::find<QLineEdit>(window, QStringLiteral("Slipdato"));
+    person::click(person::find(window, QStringLiteral("Text3")));
+    date->setText(QStringLiteral("41x"));
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    person::click(person::find(window, QString::fromUtf8("EnKontPræmiePrSlag")));
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Dato")});
+    // The keyboard goes there as the events run: at once, or not at all.
+    ASSERT_TRUE(QTest::qWaitFor([date] { return date->hasFocus(); }, 5000))
+        << "the keyboard is in " << focusedName().toStdString();
+    EXPECT_EQ(date->selectedText(), QStringLiteral("41x"));
+    ui->clear();
+    person::typeKeys(QStringLiteral("170526"));
+    person::key(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(waitForEvent([window] { return window.isNull() || !window->isVisible(); })) << "the race window stays open";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Format(SlipDato, 'dd-mm-yyyy') FROM Kapflyvninger")),
+              (Rows{{QStringLiteral("17-05-2026")}}));
+}
+
+} // namespace
+} // namespace pv::test

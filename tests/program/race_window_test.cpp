@@ -125,6 +125,26 @@ void closeThenPrint(RaceWindow& t, QPointer<QWidget> race)
     }
 }
 
+// A race window closed by Ctrl+F4 and unloaded in the same turn of events (the program's end right
+// after it) closes nothing a second time: its frame is on its way out, and a second close ran the
+// window's close handler inside the frame's own close, whose events deleted the frame under it.
+TEST_F(RaceWindow, AWindowClosedByItsOwnWayIsNotClosedAgainBeforeItGoes)
+{
+    start();
+    smallClub(0);
+    exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (20, '81 - Privat', 'Privat', '001')");
+    const QPointer<QWidget> race = editRace(0);
+    ASSERT_FALSE(race.isNull());
+    person::key(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(waitForEvent([race] { return race.isNull() || !race->isVisible(); })) << "Ctrl+F4 did not close the race window";
+    ASSERT_FALSE(race.isNull()) << "gone before the test could unload it";
+    EXPECT_TRUE(forms::unloadForm(race));
+    EXPECT_FALSE(forms::loadedForms().contains(race.data()));
+    settle();
+    EXPECT_TRUE(race.isNull()) << "the race window went with its frame";
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
 TEST_F(RaceWindow, ThePrintFormOpensAfterANewRacesWindowWasClosed)
 {
     start();
