@@ -5,6 +5,7 @@
 #include "platform/interaction/interaction.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/on_screen_questions.h"
 
 #include <sqlite3.h>
 
@@ -344,10 +345,13 @@ TEST_F(BoxLeave, ADateTheDatabaseRefusesIsNamedWhereItIsTyped)
     date->setText(QStringLiteral("41x"));
     ui->clear();
     ui->setNextAnswer(Answer::Ok);
+    // The refusal on the screen, as the program shows it: the keyboard comes back from it to the
+    // named box once the window manager gives the activation back.
+    ui->setShowOnScreen(onScreenQuestion());
     person::click(person::find(window, QString::fromUtf8("EnKontPræmiePrSlag")));
+    ui->setShowOnScreen({});
     EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Dato")});
-    // The keyboard goes there as the events run: at once, or not at all.
-    ASSERT_TRUE(QTest::qWaitFor([date] { return date->hasFocus(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([date] { return date->hasFocus(); }, 10000))
         << "the keyboard is in " << focusedName().toStdString();
     EXPECT_EQ(date->selectedText(), QStringLiteral("41x"));
     ui->clear();
