@@ -256,6 +256,21 @@ bool TableRows::isNull(int field) const
     return d_->current->isNull(field + 1);
 }
 
+std::uint64_t TableRows::nullFields() const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    const auto count = int(d_->fields.size());
+    if (count > 64)
+        throw DaoError::of(jet::ItemNotFound, {QString::number(64)});
+    std::uint64_t nulls = 0;
+    for (int f = 0; f < count; ++f) {
+        const bool null = d_->current ? d_->current->isNull(f + 1) : d_->kept[size_t(f)].isNull();
+        nulls |= std::uint64_t(null) << f;
+    }
+    return nulls;
+}
+
 Variant TableRows::value(int field) const
 {
     if (!d_->atRow)
