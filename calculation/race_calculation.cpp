@@ -153,9 +153,9 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         Entry& e = entries.emplace_back(Entry{rows.rowId(), flight.tidSecond,
             korrigeret.isNull() ? 0.0 : korrigeret.rawDouble(), 0, !korrigeret.isNull()});
         // An imported entry holds none of the written fields: one look at the row says so.
-        const std::uint64_t nulls = rows.nullFields();
+        const std::uint64_t nulls = rows.nullFields(FirstWritten, int(WrittenCount));
         for (std::size_t f = 0; f < WrittenCount; ++f) {
-            if ((nulls >> (FirstWritten + f)) & 1u)
+            if ((nulls >> f) & 1u)
                 continue;
             e.oldSet |= std::uint16_t(1u << f);
             oldValues.push_back(rows.value(FirstWritten + int(f)));
