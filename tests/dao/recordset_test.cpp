@@ -427,6 +427,11 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
         EXPECT_EQ(after, c.stored ? c.stored : before.at(c.field))
             << c.field << " " << c.value.debugString().toStdString();
     }
+    // In a write of several fields, an empty text is refused wherever it stands among them.
+    TableRows both(db, "Deltagere", {"Navn", "Uge"});
+    EXPECT_EQ(errorOf([&] { both.update(1, {0, 1}, {Variant(QString()), Variant(21)}); }), jet::ZeroLength);
+    EXPECT_EQ(errorOf([&] { both.update(1, {1, 0}, {Variant(21), Variant(QString())}); }), jet::ZeroLength);
+    EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID = 1"), "ny|20");
 }
 
 TEST_F(Recordsets, TableRowsCountTheRowsASelectReadsAndHoldTheirPagesWhileTheyLast)
