@@ -53,7 +53,8 @@ public:
     // table that write the same fields or seek by the same keys.
     struct Writer {
         std::shared_ptr<Statement> statement;
-        bool checked = false; // a field of it has a check a converted value can still break
+        // Bit i: the i-th field written has a check a converted value can still break.
+        std::uint64_t checked = 0;
     };
     std::map<std::vector<int>, Writer> writers;
     // The writer used last, as a run of rows mostly changes the same fields.
@@ -303,10 +304,12 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         auto& slot = d_->writers[fields];
         if (!slot.statement) {
             QStringList sets;
-            for (int f : fields) {
-                const FieldData& field = *d_->fields.at(size_t(f));
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const FieldData& field = *d_->fields.at(size_t(fields[i]));
                 sets << quoteId(field.name) + QStringLiteral("=?");
-                slot.checked = slot.checked || db.checkedAfterConversion(*d_->table, field);
+                if (i < 64 && !db.checkedAfterConversion(*d_->table, field))
+                    continue;
+                slot.checked |= std::uint64_t(1) << std::min<size_t>(i, 63); // past 64, the last bit stands for all
             }
             slot.statement = db.shortStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
                                                    .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
@@ -315,7 +318,7 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         d_->lastWriter = &slot;
     }
     Statement& st = *d_->lastWriter->statement;
-    const bool checks = d_->lastWriter->checked;
+    const std::uint64_t checks = d_->lastWriter->checked;
     sqlite3_reset(st.get()); // every parameter is bound again
     d_->changes.clear();
     if (d_->utf8.size() < fields.size())
@@ -340,8 +343,8 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
         } else {
             bindVariant(st.get(), int(i) + 1, v);
         }
-        // Fields whose converted values no check can refuse are not checked again.
-        if (checks)
+        // Only the fields with a check a converted value can break are checked again.
+        if ((checks >> std::min<size_t>(i, 63)) & 1u)
             d_->changes.emplace_back(&f, std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
