@@ -36,7 +36,7 @@ std::int16_t refuse(FlyvetidOutput& out, std::int16_t code, const QString& text)
     return code;
 }
 
-std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOutput& out)
+std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOutput& out, bool texts)
 {
     if (isBlank(in.urNr) || isBlank(in.doegn) || isBlank(in.hjemkomst))
         return flyvetid::Computed; // no arrival: nothing to compute
@@ -70,7 +70,8 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
     // night's edge. The order looks odd but is the rule; keep it.
     std::int64_t shown = roundLong(a);
     shown = shown < 0 ? 0 : (shown >= 86400 ? 86399 : shown);
-    out.korrigeretHjemkomst = formatSeconds(shown);
+    if (texts)
+        out.korrigeretHjemkomst = formatSeconds(shown);
     out.korrigeretSecond = int(shown);
 
     double night = 0;
@@ -88,7 +89,8 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
     if (flying < 0)
         return refuse(out, flyvetid::BeforeRelease, flyvetid_text::BeforeRelease);
     out.tidSecond = roundLong(flying);
-    out.tid = formatSeconds(out.tidSecond);
+    if (texts)
+        out.tid = formatSeconds(out.tidSecond);
 
     const auto kodenr = lookups.kodenr(in.slagRef);
     if (!kodenr)
@@ -105,11 +107,11 @@ std::int16_t compute(FlightLookups& lookups, const FlyvetidInput& in, FlyvetidOu
 
 } // namespace
 
-FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in)
+FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in, bool texts)
 {
     FlyvetidOutput out;
     try {
-        out.result = compute(lookups, in, out);
+        out.result = compute(lookups, in, out, texts);
     } catch (const RuntimeError& e) {
         out.result = flyvetid::RuntimeError;
         out.runtimeError = e.text();

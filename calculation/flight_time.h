@@ -80,7 +80,7 @@ struct FlyvetidOutput {
     Variant meterPrMin = Variant::integer(0);       // Double, integer 0, or Null (empty distance)
     Variant korrigeretHjemkomst = Variant::null();  // "hh:mm:ss" within the day, or Null
     int korrigeretSecond = -1;                      // the same in seconds after midnight, or -1
-    std::int64_t tidSecond = -1;                    // tid in seconds (formatSeconds), or -1 while Null
+    std::int64_t tidSecond = -1;                    // tid in seconds (formatSeconds), or -1 while it has none
     std::int16_t result = flyvetid::Computed;
     // On result 0: the run-time error's text, for the caller to show under the title "Fejl".
     QString runtimeError;
@@ -88,8 +88,10 @@ struct FlyvetidOutput {
 
 // One entry's corrected arrival, flying time and speed. A refusal (codes 1 to 5) leaves its
 // reason in FejlTekst; a run-time error (code 0) is returned in runtimeError, the outputs
-// holding what had been set by then.
-FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in);
+// holding what had been set by then. Without `texts` the two times are left as seconds only
+// (tidSecond, korrigeretSecond; tid and korrigeretHjemkomst stay Null), for a caller that writes
+// many entries and makes each text once, when it writes it.
+FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in, bool texts = true);
 
 // Seconds as "hh:mm:ss", each part at least two digits (so 100 hours is "100:00:00").
 QString formatSeconds(std::int64_t seconds);

@@ -147,12 +147,15 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         in.urNr = rows.value(UrNr);
         in.doegn = rows.value(Doegn);
         in.hjemkomst = rows.value(Hjemkomst);
-        FlyvetidOutput flight = BeregnFlyvetid(lookups, in);
+        // The times as seconds: their texts are made as each entry is written.
+        FlyvetidOutput flight = BeregnFlyvetid(lookups, in, false);
         const Variant korrigeret = korrigeretHjemkomstValue(flight);
-        Entry& e = entries.emplace_back(Entry{rows.rowId(), flight.tid.isNull() ? -1 : flight.tidSecond,
+        Entry& e = entries.emplace_back(Entry{rows.rowId(), flight.tidSecond,
             korrigeret.isNull() ? 0.0 : korrigeret.rawDouble(), 0, !korrigeret.isNull()});
+        // An imported entry holds none of the written fields: one look at the row says so.
+        const std::uint64_t nulls = rows.nullFields(FirstWritten, int(WrittenCount));
         for (std::size_t f = 0; f < WrittenCount; ++f) {
-            if (rows.isNull(FirstWritten + int(f)))
+            if ((nulls >> f) & 1u)
                 continue;
             e.oldSet |= std::uint16_t(1u << f);
             oldValues.push_back(rows.value(FirstWritten + int(f)));
@@ -192,12 +195,15 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         changed.clear();
         values.clear();
         // Field f (in the order of kWritten) gets `now` unless it holds that already.
-        const auto set = [&](std::size_t f, const Variant& now) {
-            const Variant& old = (e.oldSet >> f) & 1u ? oldValues[nextOld++] : null;
-            if (dao::sameStored(old, now))
+        const auto set = [&](std::size_t f, Variant now) {
+            if ((e.oldSet >> f) & 1u) {
+                if (dao::sameStored(oldValues[nextOld++], now))
+                    return;
+            } else if (now.isNull()) {
                 return;
+            }
             changed.push_back(FirstWritten + int(f));
-            values.push_back(now);
+            values.push_back(std::move(now));
         };
         set(0, Variant(ialt));
         set(1, e.tidSecond < 0 ? null : Variant(formatSeconds(e.tidSecond)));

@@ -329,6 +329,8 @@ public:
         std::vector<std::vector<const FieldCheck*>> byOrdinalCoerced; // the checks a coerced value can break
     };
     const TableChecks& checksOf(const TableDefData& table);
+    // Whether the field has a check that a value coerceToField made can still break.
+    bool checkedAfterConversion(const TableDefData& table, const FieldData& field);
     bool breaks(const FieldCheck& check, const Variant& value);
     // While set, the update triggers stand aside: the layer has checked the values itself.
     int checkedWrite = 0;

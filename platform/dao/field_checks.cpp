@@ -6,6 +6,7 @@
 
 #include "platform/dao/jet_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pv::dao {
@@ -300,6 +301,17 @@ void DatabaseImpl::checkUpdate(const TableDefData& t, const std::vector<std::pai
     }
     if (first)
         throw first->error();
+}
+
+bool DatabaseImpl::checkedAfterConversion(const TableDefData& t, const FieldData& field)
+{
+    const TableChecks& checks = checksOf(t);
+    if (const auto at = size_t(field.ordinal); at < checks.fieldAt.size() && checks.fieldAt[at] == &field)
+        return !checks.byOrdinalCoerced[at].empty();
+    const auto it = checks.byField.find(&field);
+    return it != checks.byField.end() && std::any_of(it->second.begin(), it->second.end(), [](const FieldCheck* c) {
+        return coercionLeaves(*c);
+    });
 }
 
 const DatabaseImpl::TableChecks& DatabaseImpl::checksOf(const TableDefData& t)

@@ -51,10 +51,15 @@ public:
     bool atRow = false;
     // Writers and seekers are the connection's short statements, shared with other walks of the
     // table that write the same fields or seek by the same keys.
-    std::map<std::vector<int>, std::shared_ptr<Statement>> writers;
+    struct Writer {
+        std::shared_ptr<Statement> statement;
+        // Bit i: the i-th field written has a check a converted value can still break.
+        std::uint64_t checked = 0;
+    };
+    std::map<std::vector<int>, Writer> writers;
     // The writer used last, as a run of rows mostly changes the same fields.
     std::vector<int> lastFields;
-    Statement* lastWriter = nullptr;
+    Writer* lastWriter = nullptr;
     std::map<QStringList, std::pair<std::shared_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
 
     QString columns() const
@@ -256,6 +261,24 @@ bool TableRows::isNull(int field) const
     return d_->current->isNull(field + 1);
 }
 
+std::uint64_t TableRows::nullFields(int first, int count) const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    if (first < 0 || count < 0 || count > 64 || size_t(first) + size_t(count) > d_->fields.size())
+        throw DaoError::of(jet::ItemNotFound, {QString::number(first + count - 1)});
+    std::uint64_t nulls = 0;
+    if (d_->current) {
+        sqlite3_stmt* st = d_->current->get();
+        for (int f = 0; f < count; ++f)
+            nulls |= std::uint64_t(sqlite3_column_type(st, first + f + 1) == SQLITE_NULL) << f;
+    } else {
+        for (int f = 0; f < count; ++f)
+            nulls |= std::uint64_t(d_->kept[size_t(first + f)].isNull()) << f;
+    }
+    return nulls;
+}
+
 Variant TableRows::value(int field) const
 {
     if (!d_->atRow)
@@ -279,17 +302,23 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     db.beforeCheckedUpdate(true); // before the statement is made, so it is made without them
     if (!d_->lastWriter || fields != d_->lastFields) {
         auto& slot = d_->writers[fields];
-        if (!slot) {
+        if (!slot.statement) {
             QStringList sets;
-            for (int f : fields)
-                sets << quoteId(d_->fields.at(size_t(f))->name) + QStringLiteral("=?");
-            slot = db.shortStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                         .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const FieldData& field = *d_->fields.at(size_t(fields[i]));
+                sets << quoteId(field.name) + QStringLiteral("=?");
+                if (i < 64 && !db.checkedAfterConversion(*d_->table, field))
+                    continue;
+                slot.checked |= std::uint64_t(1) << std::min<size_t>(i, 63); // past 64, the last bit stands for all
+            }
+            slot.statement = db.shortStatement(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                                   .arg(quoteId(d_->table->name), sets.join(QLatin1Char(','))));
         }
         d_->lastFields = fields;
-        d_->lastWriter = slot.get();
+        d_->lastWriter = &slot;
     }
-    Statement& st = *d_->lastWriter;
+    Statement& st = *d_->lastWriter->statement;
+    const std::uint64_t checks = d_->lastWriter->checked;
     sqlite3_reset(st.get()); // every parameter is bound again
     d_->changes.clear();
     if (d_->utf8.size() < fields.size())
@@ -312,12 +341,15 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
             bindTextInPlace(st.get(), int(i) + 1, v.rawText(), d_->utf8[i]);
             texts.params.push_back(int(i) + 1);
         } else {
-            st.bind(int(i) + 1, v);
+            bindVariant(st.get(), int(i) + 1, v);
         }
-        d_->changes.emplace_back(&f, std::move(v));
+        // Only the fields with a check a converted value can break are checked again.
+        if ((checks >> std::min<size_t>(i, 63)) & 1u)
+            d_->changes.emplace_back(&f, std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
-    db.checkUpdate(*d_->table, d_->changes, true);
+    if (checks)
+        db.checkUpdate(*d_->table, d_->changes, true);
     const CheckedWrite checked(db);
     st.step();
     if (sqlite3_changes(db.handle()) == 0)

@@ -47,6 +47,9 @@ public:
     Variant value(int field) const;
     // Whether that value is Null, without reading it.
     bool isNull(int field) const;
+    // The same for `count` fields (up to 64) from `first` at once: bit n is set when field
+    // first + n is Null.
+    std::uint64_t nullFields(int first, int count) const;
 
     // Writes `values` into the fields numbered `fields` of the row `rowId` (3167 when it is gone).
     void update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values);

@@ -326,15 +326,23 @@ TEST_F(Recordsets, TableRowsTellANullFromAValueAsReadingDoes)
     TableRows rows(db, "Deltagere", {"Navn", "Tid", "Ring nummer"});
     rows.select("Uge", 20);
     std::string seen;
-    while (rows.next())
+    while (rows.next()) {
+        const std::uint64_t nulls = rows.nullFields(0, 3);
         for (int f = 0; f < 3; ++f) {
             EXPECT_EQ(rows.isNull(f), rows.value(f).isNull()) << "row " << rows.rowId() << " field " << f;
+            EXPECT_EQ(((nulls >> f) & 1u) != 0, rows.isNull(f)) << "row " << rows.rowId() << " field " << f;
             seen += rows.isNull(f) ? "N" : "v";
         }
+        EXPECT_EQ(rows.nullFields(1, 2), nulls >> 1);
+    }
     EXPECT_EQ(seen, "NvvvNv"); // week 20 in ring order: ID 2, then ID 1
+    EXPECT_EQ(errorOf([&] { rows.nullFields(0, 3); }), 3021); // past the last row
     ASSERT_TRUE(rows.selectFirst({"Uge", "Ring nummer"}, {20, "DK-22-0001"}));
     EXPECT_TRUE(rows.isNull(0));
     EXPECT_FALSE(rows.isNull(1));
+    EXPECT_EQ(rows.nullFields(0, 3), 0b001u); // the row kept: Navn Null, Tid and the ring not
+    EXPECT_EQ(rows.nullFields(1, 2), 0u);
+    EXPECT_EQ(errorOf([&] { rows.nullFields(2, 2); }), 3265); // past the fields named
 }
 
 TEST_F(Recordsets, TableRowsWithoutKeysReadTheFirstRowAQueryOfTheTableReads)
@@ -419,6 +427,11 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
         EXPECT_EQ(after, c.stored ? c.stored : before.at(c.field))
             << c.field << " " << c.value.debugString().toStdString();
     }
+    // In a write of several fields, an empty text is refused wherever it stands among them.
+    TableRows both(db, "Deltagere", {"Navn", "Uge"});
+    EXPECT_EQ(errorOf([&] { both.update(1, {0, 1}, {Variant(QString()), Variant(21)}); }), jet::ZeroLength);
+    EXPECT_EQ(errorOf([&] { both.update(1, {1, 0}, {Variant(21), Variant(QString())}); }), jet::ZeroLength);
+    EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID = 1"), "ny|20");
 }
 
 TEST_F(Recordsets, TableRowsCountTheRowsASelectReadsAndHoldTheirPagesWhileTheyLast)
