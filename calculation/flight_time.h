@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace pv::calc {
 
@@ -49,17 +48,18 @@ struct NightRow {
 };
 
 // The four lookups of the entry calculation. The database implementation seeks the club
-// database; tests give fixed rows.
+// database; tests give fixed rows. Each gives its row, or null when there is none; the row
+// stays valid until the same lookup is asked again (every entry asks, so nothing is copied).
 class FlightLookups {
 public:
     virtual ~FlightLookups() = default;
     // First clock row of (loft name, clock number, week) in index order.
-    virtual std::optional<ClockRow> clock(const Variant& slag, const Variant& urNr, const Variant& uge) = 0;
-    virtual std::optional<NightRow> night(const Variant& uge) = 0;
+    virtual const ClockRow* clock(const Variant& slag, const Variant& urNr, const Variant& uge) = 0;
+    virtual const NightRow* night(const Variant& uge) = 0;
     // Slag.Kodenr of the loft of this name.
-    virtual std::optional<Variant> kodenr(const Variant& navn) = 0;
+    virtual const Variant* kodenr(const Variant& navn) = 0;
     // Afstandsliste.Afstand of (loft number, station); the value may be Null.
-    virtual std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) = 0;
+    virtual const Variant* afstand(const Variant& kodenr, const Variant& station) = 0;
 };
 
 // One entry's inputs, as its row and its race hold them.

@@ -49,22 +49,30 @@ QString keyOf(Keys values)
     return key;
 }
 
+template <typename T>
+const T* rowOf(const std::optional<T>& row)
+{
+    return row ? &*row : nullptr;
+}
+
 template <typename T, typename F>
-std::optional<T> remembered(RememberingLookups::Memo<T>& memo, Keys keys, F fetch)
+const T* remembered(RememberingLookups::Memo<T>& memo, Keys keys, F fetch)
 {
     // Entries come loft by loft, so the keys asked for last are mostly asked for again.
     if (memo.lastCount == int(keys.size())
         && std::equal(keys.begin(), keys.end(), memo.lastKeys.begin(),
                       [](const Variant& a, const Variant& b) { return a.identical(b); }))
-        return memo.last;
+        return rowOf(memo.last);
     const QString key = keyOf(keys);
     auto it = memo.all.constFind(key);
-    if (it == memo.all.constEnd())
-        it = memo.all.insert(key, fetch());
+    if (it == memo.all.constEnd()) {
+        const T* row = fetch();
+        it = memo.all.insert(key, row ? std::optional<T>(*row) : std::nullopt);
+    }
     std::copy(keys.begin(), keys.end(), memo.lastKeys.begin());
     memo.lastCount = int(keys.size());
     memo.last = it.value();
-    return memo.last;
+    return rowOf(memo.last);
 }
 
 } // namespace
@@ -80,50 +88,58 @@ const dao::TableRows* TableLookups::find(Lookup& lookup, const QList<Variant>& k
     return lookup.rows->selectFirst(lookup.keys, keys) ? lookup.rows.get() : nullptr;
 }
 
-std::optional<ClockRow> TableLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
+const ClockRow* TableLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
 {
     const dao::TableRows* r = find(ur_, {slag, urNr, uge});
     if (!r)
-        return std::nullopt;
-    return ClockRow{r->value(0), r->value(1), r->value(2), r->value(3), r->value(4), r->value(5)};
+        return nullptr;
+    clockRow_ = ClockRow{r->value(0), r->value(1), r->value(2), r->value(3), r->value(4), r->value(5)};
+    return &clockRow_;
 }
 
-std::optional<NightRow> TableLookups::night(const Variant& uge)
+const NightRow* TableLookups::night(const Variant& uge)
 {
     const dao::TableRows* r = find(nat_, {uge});
     if (!r)
-        return std::nullopt;
-    return NightRow{r->value(0), r->value(1), r->value(2)};
+        return nullptr;
+    nightRow_ = NightRow{r->value(0), r->value(1), r->value(2)};
+    return &nightRow_;
 }
 
-std::optional<Variant> TableLookups::kodenr(const Variant& navn)
+const Variant* TableLookups::kodenr(const Variant& navn)
 {
     const dao::TableRows* r = find(slag_, {navn});
-    return r ? std::optional<Variant>(r->value(0)) : std::nullopt;
+    if (!r)
+        return nullptr;
+    kodenrRow_ = r->value(0);
+    return &kodenrRow_;
 }
 
-std::optional<Variant> TableLookups::afstand(const Variant& kodenr, const Variant& station)
+const Variant* TableLookups::afstand(const Variant& kodenr, const Variant& station)
 {
     const dao::TableRows* r = find(afstand_, {kodenr, station});
-    return r ? std::optional<Variant>(r->value(0)) : std::nullopt;
+    if (!r)
+        return nullptr;
+    afstandRow_ = r->value(0);
+    return &afstandRow_;
 }
 
-std::optional<ClockRow> RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
+const ClockRow* RememberingLookups::clock(const Variant& slag, const Variant& urNr, const Variant& uge)
 {
     return remembered(clocks_, {slag, urNr, uge}, [&] { return inner_.clock(slag, urNr, uge); });
 }
 
-std::optional<NightRow> RememberingLookups::night(const Variant& uge)
+const NightRow* RememberingLookups::night(const Variant& uge)
 {
     return remembered(nights_, {uge}, [&] { return inner_.night(uge); });
 }
 
-std::optional<Variant> RememberingLookups::kodenr(const Variant& navn)
+const Variant* RememberingLookups::kodenr(const Variant& navn)
 {
     return remembered(lofts_, {navn}, [&] { return inner_.kodenr(navn); });
 }
 
-std::optional<Variant> RememberingLookups::afstand(const Variant& kodenr, const Variant& station)
+const Variant* RememberingLookups::afstand(const Variant& kodenr, const Variant& station)
 {
     return remembered(distances_, {kodenr, station}, [&] { return inner_.afstand(kodenr, station); });
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace pv::calc {
 
@@ -20,10 +21,10 @@ public:
     explicit TableLookups(dao::Database db);
     ~TableLookups() override;
 
-    std::optional<ClockRow> clock(const Variant& slag, const Variant& urNr, const Variant& uge) override;
-    std::optional<NightRow> night(const Variant& uge) override;
-    std::optional<Variant> kodenr(const Variant& navn) override;
-    std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override;
+    const ClockRow* clock(const Variant& slag, const Variant& urNr, const Variant& uge) override;
+    const NightRow* night(const Variant& uge) override;
+    const Variant* kodenr(const Variant& navn) override;
+    const Variant* afstand(const Variant& kodenr, const Variant& station) override;
 
 private:
     struct Lookup {
@@ -41,6 +42,10 @@ private:
     Lookup nat_{"Nattid", {"Uge"}, {"Start", "Slut", "Total"}, {}};
     Lookup slag_{"Slag", {"Navn"}, {"Kodenr"}, {}};
     Lookup afstand_{"Afstandsliste", {"SlagRef", "Stationsnr"}, {"Afstand"}, {}};
+    // The rows found last, which the lookups give.
+    ClockRow clockRow_;
+    NightRow nightRow_;
+    Variant kodenrRow_, afstandRow_;
 };
 
 // Remembers the lookups of one calculation run, during which the looked-up tables do not
@@ -49,10 +54,10 @@ class RememberingLookups : public FlightLookups {
 public:
     explicit RememberingLookups(FlightLookups& inner) : inner_(inner) {}
 
-    std::optional<ClockRow> clock(const Variant& slag, const Variant& urNr, const Variant& uge) override;
-    std::optional<NightRow> night(const Variant& uge) override;
-    std::optional<Variant> kodenr(const Variant& navn) override;
-    std::optional<Variant> afstand(const Variant& kodenr, const Variant& station) override;
+    const ClockRow* clock(const Variant& slag, const Variant& urNr, const Variant& uge) override;
+    const NightRow* night(const Variant& uge) override;
+    const Variant* kodenr(const Variant& navn) override;
+    const Variant* afstand(const Variant& kodenr, const Variant& station) override;
 
     // The rows looked up by key, and the last keys asked for with their row.
     template <typename T>

@@ -124,12 +124,6 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     // Pass 1: every entry's flying time and speed, from the fields the calculation uses.
     dao::TableRows rows(db, text("Deltagere"), entryFields());
     const QString byRace = text("KapflyvningREF");
-    // The lists are sized once: grown entry by entry, a large race's would be copied again and
-    // again into memory the system has to hand over page by page.
-    const std::int64_t count = rows.count(byRace, Variant(key));
-    const auto expected = static_cast<std::size_t>(count);
-    // Every entry is read, then written: its page is still at hand for the write.
-    rows.keepPagesFor(count);
     rows.select(byRace, Variant(key));
 
     // One input, its race's fields set once and the entry's fields each time.
@@ -139,9 +133,18 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     std::vector<Entry> entries;
     std::vector<Variant> oldValues;
     std::vector<RankEntry> ranking;
-    entries.reserve(expected);
-    ranking.reserve(expected);
     while (rows.next()) {
+        // A large race is counted once its reading gets this far: its lists are then sized once
+        // (grown entry by entry, they would be copied again and again into memory the system has
+        // to hand over page by page), and, as every entry is read and then written, the pages
+        // read are kept at hand for the writes. A smaller race is read before a count would pay.
+        constexpr std::size_t kCountFrom = 2048;
+        if (entries.size() == kCountFrom) {
+            const std::int64_t count = rows.count(byRace, Variant(key));
+            rows.keepPagesFor(count);
+            entries.reserve(static_cast<std::size_t>(count));
+            ranking.reserve(static_cast<std::size_t>(count));
+        }
         in.slagRef = rows.value(SlagRef);
         in.uge = rows.value(Uge);
         in.urNr = rows.value(UrNr);

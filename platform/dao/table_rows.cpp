@@ -60,7 +60,15 @@ public:
     // The writer used last, as a run of rows mostly changes the same fields.
     std::vector<int> lastFields;
     Writer* lastWriter = nullptr;
-    std::map<QStringList, std::pair<std::shared_ptr<Statement>, std::vector<std::shared_ptr<FieldData>>>> seekers;
+    struct Seeker {
+        std::shared_ptr<Statement> statement;
+        std::vector<std::shared_ptr<FieldData>> keys;
+    };
+    std::map<QStringList, Seeker> seekers;
+    // The seeker used last, and the list of fields it was asked by.
+    Seeker* lastSeeker = nullptr;
+    QStringList lastSeekFields;
+    std::vector<std::string> seekUtf8; // the texts a seek binds, until it has read its row
 
     QString columns() const
     {
@@ -196,40 +204,60 @@ void TableRows::keepPagesFor(std::int64_t rows)
 
 bool TableRows::selectFirst(const QStringList& fields, const QList<Variant>& values)
 {
-    auto& [seeker, keyFields] = d_->seekers[fields];
-    if (!seeker) {
+    // Lookups ask by the same list of fields each time: the list they passed last is known by its
+    // shared data, without comparing the names.
+    TableRowsImpl::Seeker* seeker = d_->lastSeeker;
+    if (!seeker || fields.constData() != d_->lastSeekFields.constData() || fields.size() != d_->lastSeekFields.size()) {
+        seeker = &d_->seekers[fields];
+        d_->lastSeekFields = fields;
+        d_->lastSeeker = seeker;
+    }
+    if (!seeker->statement) {
         QStringList where, order;
         for (const QString& name : fields) {
             auto f = d_->table->findField(name);
             if (!f)
                 throw DaoError::of(jet::ItemNotFound, {name});
-            keyFields.push_back(f);
+            seeker->keys.push_back(f);
             where << quoteId(f->name) + QStringLiteral(" = ?") + QString::number(where.size() + 1);
             order << quoteId(f->name);
         }
         order << QStringLiteral("rowid");
-        seeker = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+        seeker->statement = d_->db->shortStatement(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
                                             .arg(d_->columns(), quoteId(d_->table->name),
                                                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                                  order.join(QStringLiteral(", "))));
     }
-    Statement& st = *seeker;
-    st.reset();
+    Statement& st = *seeker->statement;
+    const auto& keyFields = seeker->keys;
+    sqlite3_reset(st.get()); // every parameter is bound below
     d_->current = nullptr; // the row is kept, and the statement let go of at once
     d_->atRow = false;
+    if (d_->seekUtf8.size() < keyFields.size())
+        d_->seekUtf8.resize(keyFields.size());
     try {
-        for (size_t i = 0; i < keyFields.size(); ++i)
-            st.bind(int(i) + 1, i < size_t(values.size()) ? coerceToField(values[qsizetype(i)], *keyFields[i]) : Variant::null());
+        for (size_t i = 0; i < keyFields.size(); ++i) {
+            const Variant key = i < size_t(values.size()) ? coerceToField(values[qsizetype(i)], *keyFields[i]) : Variant::null();
+            // A text is bound in place; the statement is reset, its parameters cleared, once read.
+            if (key.isText())
+                bindTextInPlace(st.get(), int(i) + 1, key.rawText(), d_->seekUtf8[i]);
+            else
+                bindVariant(st.get(), int(i) + 1, key);
+        }
     } catch (const DaoError&) {
+        st.reset();
         return false; // a key the field cannot hold matches no row
     }
+    struct Release {
+        Statement& st;
+        ~Release() { st.reset(); }
+    } release{st};
     if (!st.step())
         return false;
     d_->keptRowId = st.int64(0);
     d_->kept.resize(d_->fields.size());
     for (size_t i = 0; i < d_->fields.size(); ++i)
         d_->kept[i] = st.typed(int(i) + 1, d_->fields[i]->type);
-    st.reset();
     d_->atRow = true;
     return true;
 }
@@ -323,12 +351,16 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     d_->changes.clear();
     if (d_->utf8.size() < fields.size())
         d_->utf8.resize(fields.size());
-    // The texts are bound in place; the statement lets go of them when it has run.
+    // The texts are bound in place; the statement lets go of them when it has run. It takes new
+    // bindings only once reset: bound while it has run, SQLite refuses them as a misuse.
     struct TextsBound {
         sqlite3_stmt* st;
         std::vector<int>& params;
         ~TextsBound()
         {
+            if (params.empty())
+                return;
+            sqlite3_reset(st);
             for (int p : params)
                 sqlite3_bind_null(st, p);
             params.clear();

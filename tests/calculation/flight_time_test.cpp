@@ -23,10 +23,14 @@ public:
     std::optional<Variant> kodenrValue = Variant(7);
     std::optional<Variant> afstandValue = Variant(300.0);
 
-    std::optional<ClockRow> clock(const Variant&, const Variant&, const Variant&) override { return clockRow; }
-    std::optional<NightRow> night(const Variant&) override { return nightRow; }
-    std::optional<Variant> kodenr(const Variant&) override { return kodenrValue; }
-    std::optional<Variant> afstand(const Variant&, const Variant&) override { return afstandValue; }
+    const ClockRow* clock(const Variant&, const Variant&, const Variant&) override { return row(clockRow); }
+    const NightRow* night(const Variant&) override { return row(nightRow); }
+    const Variant* kodenr(const Variant&) override { return row(kodenrValue); }
+    const Variant* afstand(const Variant&, const Variant&) override { return row(afstandValue); }
+
+private:
+    template <typename T>
+    static const T* row(const std::optional<T>& r) { return r ? &*r : nullptr; }
 };
 
 FlyvetidInput entry(int day, double arrival)

@@ -144,6 +144,27 @@ TEST_F(RaceCalculation, RanksPlacesAndPaysTheRace)
     EXPECT_FALSE(beregn(race));
 }
 
+TEST_F(RaceCalculation, ALargeRaceIsReadWholePastTheCountOfItsEntries)
+{
+    // More entries than the calculation reads before it counts them: the count and the lists
+    // sized from it leave the reading where it was.
+    constexpr int kEntries = 2100;
+    {
+        pv::dao::Transaction tx(db);
+        for (int i = 0; i < kEntries; ++i)
+            addEntry(race, QString("L-%1").arg(i, 5, 10, QChar('0')).toUtf8().constData(), "Anna",
+                Variant::date(at(11, 0, i)));
+        tx.commit();
+    }
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    V placings(kEntries), total(kEntries, kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        placings[size_t(i)] = i + 1; // in the order they came home, which the rings follow
+    EXPECT_EQ(column("Placering"), placings);
+    EXPECT_EQ(column("ForeningIalt"), total);
+}
+
 TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
 {
     addEntries(race);

@@ -434,6 +434,17 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
     EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID = 1"), "ny|20");
 }
 
+TEST_F(Recordsets, TableRowsLetGoOfTheTextsTheyWroteWithoutMisusingTheStatement)
+{
+    sqlite3* h = db.handle();
+    TableRows rows(db, "Deltagere", {"Navn", "Uge"});
+    rows.update(1, {0, 1}, {Variant("ny"), Variant(21)});
+    EXPECT_EQ(sqlite3_extended_errcode(h), SQLITE_OK) << sqlite3_errmsg(h);
+    rows.update(2, {1, 0}, {Variant(22), Variant("nyt")});
+    EXPECT_EQ(sqlite3_extended_errcode(h), SQLITE_OK) << sqlite3_errmsg(h);
+    EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID <= 2 ORDER BY ID"), "ny|21;nyt|22");
+}
+
 TEST_F(Recordsets, TableRowsCountTheRowsASelectReadsAndHoldTheirPagesWhileTheyLast)
 {
     const auto cacheSize = [&] {
