@@ -13,9 +13,12 @@
 #include "platform/shell/windows.h"
 #include "platform/value/conversions.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace pv::calc {
 namespace {
@@ -102,9 +105,39 @@ struct Entry {
     std::int64_t row;
     std::int64_t tidSecond;      // Tid in seconds, or -1 for Null
     double korrigeretHjemkomst;  // Korrigeret hjemkomst's date value, when korrigeret is set
+    std::uint32_t ringAt = 0;    // its ring's UTF-8 in the race's `rings`
+    std::uint32_t ringSize = 0;
     std::uint16_t oldSet = 0;    // bit f: written field f held a value, the next of `oldValues`
     bool korrigeret = false;
+    bool ringNull = false;
 };
+
+// The ring of an entry as reading its field gives it.
+Variant ringOf(const Entry& e, const std::string& rings)
+{
+    return e.ringNull ? Variant::null() : Variant(QString::fromUtf8(rings.data() + e.ringAt, qsizetype(e.ringSize)));
+}
+
+// Equal speeds go by their rings, so only the entries whose speed another entry shares get
+// theirs as a text; the others' stay Null, never looked at.
+void giveTiedEntriesTheirRings(std::vector<RankEntry>& ranking, const std::vector<Entry>& entries, const std::string& rings)
+{
+    std::vector<std::pair<double, std::size_t>> speeds;
+    speeds.reserve(ranking.size());
+    for (std::size_t i = 0; i < ranking.size(); ++i)
+        if (!ranking[i].speed.isNull())
+            speeds.emplace_back(ranking[i].speed.numberValue(), i);
+    std::sort(speeds.begin(), speeds.end());
+    for (std::size_t from = 0; from < speeds.size();) {
+        std::size_t to = from + 1;
+        while (to < speeds.size() && speeds[to].first == speeds[from].first)
+            ++to;
+        if (to - from > 1)
+            for (std::size_t k = from; k < to; ++k)
+                ranking[speeds[k].second].ringNummer = ringOf(entries[speeds[k].second], rings);
+        from = to;
+    }
+}
 static_assert(WrittenCount <= 16);
 
 // The entry fields the calculation reads, then those it writes, in the order of kWritten.
@@ -133,6 +166,7 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     std::vector<Entry> entries;
     std::vector<Variant> oldValues;
     std::vector<RankEntry> ranking;
+    std::string rings;
     while (rows.next()) {
         // A large race is counted once its reading gets this far: its lists are then sized once
         // (grown entry by entry, they would be copied again and again into memory the system has
@@ -153,8 +187,17 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         // The times as seconds: their texts are made as each entry is written.
         FlyvetidOutput flight = BeregnFlyvetid(lookups, in, false);
         const Variant korrigeret = korrigeretHjemkomstValue(flight);
-        Entry& e = entries.emplace_back(Entry{rows.rowId(), flight.tidSecond,
-            korrigeret.isNull() ? 0.0 : korrigeret.rawDouble(), 0, !korrigeret.isNull()});
+        Entry& e = entries.emplace_back();
+        e.row = rows.rowId();
+        e.tidSecond = flight.tidSecond;
+        e.korrigeretHjemkomst = korrigeret.isNull() ? 0.0 : korrigeret.rawDouble();
+        e.korrigeret = !korrigeret.isNull();
+        // The ring is kept as its bytes: most entries never need it as a text.
+        const QByteArrayView ring = rows.utf8(Ring);
+        e.ringNull = ring.isNull();
+        e.ringAt = static_cast<std::uint32_t>(rings.size());
+        e.ringSize = static_cast<std::uint32_t>(ring.size());
+        rings.append(ring.data(), std::size_t(ring.size()));
         // An imported entry holds none of the written fields: one look at the row says so.
         const std::uint64_t nulls = rows.nullFields(FirstWritten, int(WrittenCount));
         for (std::size_t f = 0; f < WrittenCount; ++f) {
@@ -168,9 +211,10 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         // The speed as the Double field keeps it, since equal speeds are compared as stored; it is
         // also the value written (a Double field stores 0 as 0 whatever its sub-type).
         Variant speed = flight.meterPrMin.isNull() ? Variant::null() : Variant(flight.meterPrMin.numberValue());
-        ranking.push_back(RankEntry{in.slagRef, rows.value(Ring), std::move(speed), isSportPigeon(rows.value(Sportsdue))});
+        ranking.push_back(RankEntry{in.slagRef, Variant::null(), std::move(speed), isSportPigeon(rows.value(Sportsdue))});
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
+    giveTiedEntriesTheirRings(ranking, entries, rings);
 
     // The race's point rules and prizes.
     const Variant farvekode = race[Farvekode];

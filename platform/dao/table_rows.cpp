@@ -69,6 +69,7 @@ public:
     Seeker* lastSeeker = nullptr;
     QStringList lastSeekFields;
     std::vector<std::string> seekUtf8; // the texts a seek binds, until it has read its row
+    QByteArray keptUtf8;               // utf8() of a kept row
 
     QString columns() const
     {
@@ -275,6 +276,27 @@ std::int64_t TableRows::rowId() const
     if (!d_->atRow)
         throw DaoError::of(jet::NoCurrentRecord);
     return d_->current ? d_->current->int64(0) : d_->keptRowId;
+}
+
+QByteArrayView TableRows::utf8(int field) const
+{
+    if (!d_->atRow)
+        throw DaoError::of(jet::NoCurrentRecord);
+    if (field < 0 || size_t(field) >= d_->fields.size())
+        throw DaoError::of(jet::ItemNotFound, {QString::number(field)});
+    const FieldType type = d_->fields[size_t(field)]->type;
+    if (type != FieldType::Text && type != FieldType::Memo)
+        throw DaoError::of(jet::ConversionError);
+    if (!d_->current) {
+        const Variant& v = d_->kept[size_t(field)];
+        d_->keptUtf8 = v.isText() ? v.rawText().toUtf8() : QByteArray();
+        return d_->keptUtf8;
+    }
+    sqlite3_value* v = sqlite3_column_value(d_->current->get(), field + 1);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(v)) : QByteArrayView();
 }
 
 bool TableRows::isNull(int field) const

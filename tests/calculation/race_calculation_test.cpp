@@ -165,6 +165,25 @@ TEST_F(RaceCalculation, ALargeRaceIsReadWholePastTheCountOfItsEntries)
     EXPECT_EQ(column("ForeningIalt"), total);
 }
 
+TEST_F(RaceCalculation, EqualSpeedsGoByTheirRingsWhateverOrderTheEntriesWereMadeIn)
+{
+    {
+        pv::dao::Transaction tx(db);
+        // Both at 1000 m/min, the higher ring made first.
+        addEntry(race, "001-26-0009", "Anna", Variant::date(at(11, 0)));
+        addEntry(race, "001-26-0008", "Bent", Variant::date(at(11, 10)));
+        addEntry(race, "001-26-0007", "Carl", Variant::date(at(12, 0)));
+        test::addRow(db, "KontantPræmier", {{"KapRef", race}, {"Række", 1}, {"Antal", 1}, {"Værdi", 100.0}});
+        test::addRow(db, "KontantPræmier", {{"KapRef", race}, {"Række", 2}, {"Antal", 1}, {"Værdi", 50.0}});
+        tx.commit();
+    }
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    // Rings 0007, 0008, 0009: the tie is paid by the rings, the lower first.
+    EXPECT_EQ(column("Placering"), (V{3, 1, 1}));
+    EXPECT_EQ(column("Præmie"), (V{0, 100, 50}));
+}
+
 TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)
 {
     addEntries(race);

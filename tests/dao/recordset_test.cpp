@@ -391,6 +391,30 @@ TEST_F(Recordsets, TableRowsReadAndWriteTextsAsTheyAre)
     EXPECT_EQ(recordsetRows(db, "SELECT Navn FROM Deltagere WHERE Uge = 30 ORDER BY [Ring nummer]"), stored.toStdString());
 }
 
+TEST_F(Recordsets, TableRowsGiveATextsBytesAsItsValueReadsIt)
+{
+    db.execute("UPDATE Deltagere SET Navn = 'Ærø' WHERE ID = 1");
+    db.execute("UPDATE Deltagere SET Navn = Null WHERE ID = 2");
+    TableRows rows(db, "Deltagere", {"Navn", "Uge"});
+    const auto same = [&] {
+        const QByteArrayView bytes = rows.utf8(0);
+        EXPECT_EQ(bytes.isNull(), rows.isNull(0)) << "row " << rows.rowId();
+        EXPECT_EQ(QString::fromUtf8(bytes), rows.isNull(0) ? QString() : rows.value(0).rawText()) << "row " << rows.rowId();
+    };
+    rows.select("Uge", 20);
+    int read = 0;
+    for (; rows.next(); ++read)
+        same();
+    EXPECT_EQ(read, 2);
+    for (const char* ring : {"DK-22-0003", "DK-22-0001"}) { // kept rows: Ærø, Null
+        ASSERT_TRUE(rows.selectFirst({"Ring nummer"}, {ring}));
+        same();
+    }
+    EXPECT_EQ(rows.utf8(0).size(), 0);
+    EXPECT_EQ(errorOf([&] { rows.utf8(1); }), 3421); // not a text field
+    EXPECT_EQ(errorOf([&] { rows.utf8(2); }), 3265);
+}
+
 TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
 {
     // Uge is an Integer field, SlagRef a Long one and Navn a text of 30: a whole number of another
