@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <string>
@@ -122,21 +123,22 @@ Variant ringOf(const Entry& e, const std::string& rings)
 // theirs as a text; the others' stay Null, never looked at.
 void giveTiedEntriesTheirRings(std::vector<RankEntry>& ranking, const std::vector<Entry>& entries, const std::string& rings)
 {
-    std::vector<std::pair<double, std::size_t>> speeds;
+    std::vector<double> speeds;
     speeds.reserve(ranking.size());
-    for (std::size_t i = 0; i < ranking.size(); ++i)
-        if (!ranking[i].speed.isNull())
-            speeds.emplace_back(ranking[i].speed.numberValue(), i);
+    for (const RankEntry& r : ranking)
+        if (!r.speed.isNull() && !std::isnan(r.speed.numberValue())) // no NaN ties, nor orders
+            speeds.push_back(r.speed.numberValue());
     std::sort(speeds.begin(), speeds.end());
-    for (std::size_t from = 0; from < speeds.size();) {
-        std::size_t to = from + 1;
-        while (to < speeds.size() && speeds[to].first == speeds[from].first)
-            ++to;
-        if (to - from > 1)
-            for (std::size_t k = from; k < to; ++k)
-                ranking[speeds[k].second].ringNummer = ringOf(entries[speeds[k].second], rings);
-        from = to;
-    }
+    // The speeds more than one entry has, once each; mostly none.
+    std::vector<double> tied;
+    for (std::size_t k = 1; k < speeds.size(); ++k)
+        if (speeds[k] == speeds[k - 1] && (tied.empty() || tied.back() != speeds[k]))
+            tied.push_back(speeds[k]);
+    if (tied.empty())
+        return;
+    for (std::size_t i = 0; i < ranking.size(); ++i)
+        if (!ranking[i].speed.isNull() && std::binary_search(tied.begin(), tied.end(), ranking[i].speed.numberValue()))
+            ranking[i].ringNummer = ringOf(entries[i], rings);
 }
 static_assert(WrittenCount <= 16);
 

@@ -4,6 +4,8 @@
 #include "platform/value/dates.h"
 #include "platform/value/errors.h"
 
+#include <cmath>
+
 namespace pv::calc::detail {
 
 bool isBlank(const Variant& v)
@@ -33,6 +35,9 @@ double number(const Variant& v)
 
 int secs(const Variant& v)
 {
+    // Every entry asks for its times: a date is read as it is, without CDate's copy.
+    if (v.type() == VarType::Date)
+        return serialSecondOfDay(v.rawDouble());
     return serialSecondOfDay(CDate(v).rawDouble());
 }
 
@@ -43,6 +48,11 @@ std::int64_t dayNumber(const Variant& v)
 
 std::int32_t roundLong(double v)
 {
+    // CLng of a Double, half to even, without making a Variant for each of an entry's times;
+    // CLng itself raises the overflow of a value outside the Long range.
+    const double r = std::nearbyint(v);
+    if (r >= -2147483648.0 && r <= 2147483647.0)
+        return std::int32_t(r);
     return CLng(Variant(v));
 }
 
