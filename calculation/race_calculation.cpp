@@ -199,7 +199,8 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         e.ringNull = ring.isNull();
         e.ringAt = static_cast<std::uint32_t>(rings.size());
         e.ringSize = static_cast<std::uint32_t>(ring.size());
-        rings.append(ring.data(), std::size_t(ring.size()));
+        if (!ring.isEmpty())
+            rings.append(ring.data(), std::size_t(ring.size()));
         // An imported entry holds none of the written fields: one look at the row says so.
         const std::uint64_t nulls = rows.nullFields(FirstWritten, int(WrittenCount));
         for (std::size_t f = 0; f < WrittenCount; ++f) {
