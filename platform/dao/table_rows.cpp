@@ -289,14 +289,16 @@ QByteArrayView TableRows::utf8(int field) const
         throw DaoError::of(jet::ConversionError);
     if (!d_->current) {
         const Variant& v = d_->kept[size_t(field)];
-        d_->keptUtf8 = v.isText() ? v.rawText().toUtf8() : QByteArray();
+        if (!v.isText())
+            return {};
+        d_->keptUtf8 = v.rawText().toUtf8();
         return d_->keptUtf8;
     }
     sqlite3_value* v = sqlite3_column_value(d_->current->get(), field + 1);
     if (sqlite3_value_type(v) == SQLITE_NULL)
         return {};
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(v)) : QByteArrayView();
+    return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(v)) : QByteArrayView("", 0);
 }
 
 bool TableRows::isNull(int field) const

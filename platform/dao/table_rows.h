@@ -46,10 +46,10 @@ public:
     std::int64_t rowId() const;
     // The value of a named field (by its number in the list given) in the current row.
     Variant value(int field) const;
-    // A Text or Memo field's value as UTF-8, the text `value` gives, without making a QString;
-    // empty for Null (isNull tells the two apart); 3421 for a field of another type. The bytes
-    // last until the next row is read or this is asked again. For work that keeps a text apart
-    // and makes it a QString only where it is needed.
+    // A Text or Memo field's value as UTF-8, the text `value` gives, without making a QString:
+    // a null view for Null, an empty one for an empty text; 3421 for a field of another type. The
+    // bytes last until the next row is read or this is asked again. For work that keeps a text
+    // apart and makes it a QString only where it is needed.
     QByteArrayView utf8(int field) const;
     // Whether that value is Null, without reading it.
     bool isNull(int field) const;

@@ -395,6 +395,12 @@ TEST_F(Recordsets, TableRowsGiveATextsBytesAsItsValueReadsIt)
 {
     db.execute("UPDATE Deltagere SET Navn = 'Ærø' WHERE ID = 1");
     db.execute("UPDATE Deltagere SET Navn = Null WHERE ID = 2");
+    // An empty text, which the field's rule keeps out: written past the rule triggers.
+    sqlite3* h = db.handle();
+    int enabled = 0;
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled);
+    const int rc = sqlite3_exec(h, "UPDATE Deltagere SET Navn = '' WHERE ID = 3", nullptr, nullptr, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, &enabled);
     TableRows rows(db, "Deltagere", {"Navn", "Uge"});
     const auto same = [&] {
         const QByteArrayView bytes = rows.utf8(0);
@@ -406,13 +412,23 @@ TEST_F(Recordsets, TableRowsGiveATextsBytesAsItsValueReadsIt)
     for (; rows.next(); ++read)
         same();
     EXPECT_EQ(read, 2);
-    for (const char* ring : {"DK-22-0003", "DK-22-0001"}) { // kept rows: Ærø, Null
+    for (const char* ring : {"DK-22-0003", "DK-22-0001", "DK-22-0002"}) { // kept rows: Ærø, Null, the empty text
         ASSERT_TRUE(rows.selectFirst({"Ring nummer"}, {ring}));
         same();
     }
+    ASSERT_EQ(rc, SQLITE_OK);
+    EXPECT_FALSE(rows.utf8(0).isNull());
     EXPECT_EQ(rows.utf8(0).size(), 0);
     EXPECT_EQ(errorOf([&] { rows.utf8(1); }), 3421); // not a text field
     EXPECT_EQ(errorOf([&] { rows.utf8(2); }), 3265);
+    rows.select("Uge", 21); // read rows: the empty text and "e"
+    int empty = 0;
+    while (rows.next()) {
+        same();
+        empty += rows.rowId() == 3 && !rows.utf8(0).isNull() && rows.utf8(0).isEmpty();
+    }
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(errorOf([&] { rows.utf8(0); }), 3021); // past the last row
 }
 
 TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
