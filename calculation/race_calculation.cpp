@@ -214,7 +214,9 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         // The speed as the Double field keeps it, since equal speeds are compared as stored; it is
         // also the value written (a Double field stores 0 as 0 whatever its sub-type).
         Variant speed = flight.meterPrMin.isNull() ? Variant::null() : Variant(flight.meterPrMin.numberValue());
-        ranking.push_back(RankEntry{in.slagRef, Variant::null(), std::move(speed), isSportPigeon(rows.value(Sportsdue))});
+        // A sport pigeon is marked "X" (isSportPigeon), read as it is stored.
+        const bool sport = rows.utf8(Sportsdue) == QByteArrayView("X");
+        ranking.push_back(RankEntry{in.slagRef, Variant::null(), std::move(speed), sport});
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
     giveTiedEntriesTheirRings(ranking, entries, rings);
