@@ -112,6 +112,7 @@ struct Entry {
     bool korrigeret = false;
     bool ringNull = false;
 };
+static_assert(WrittenCount <= 16);
 
 // The ring of an entry as reading its field gives it.
 Variant ringOf(const Entry& e, const std::string& rings)
@@ -140,7 +141,6 @@ void giveTiedEntriesTheirRings(std::vector<RankEntry>& ranking, const std::vecto
         if (!ranking[i].speed.isNull() && std::binary_search(tied.begin(), tied.end(), ranking[i].speed.numberValue()))
             ranking[i].ringNummer = ringOf(entries[i], rings);
 }
-static_assert(WrittenCount <= 16);
 
 // The entry fields the calculation reads, then those it writes, in the order of kWritten.
 enum Read { SlagRef, Uge, UrNr, Doegn, Hjemkomst, Ring, Sportsdue, FirstWritten };
