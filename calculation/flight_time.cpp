@@ -4,7 +4,9 @@
 #include "core/fejltekst.h"
 #include "platform/value/errors.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace pv::calc {
 
@@ -16,15 +18,24 @@ using detail::secs;
 
 QString formatSeconds(std::int64_t seconds)
 {
+    QString text;
+    formatSeconds(seconds, text);
+    return text;
+}
+
+void formatSeconds(std::int64_t seconds, QString& text)
+{
     const std::int64_t h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
     if (h < 0 || h > 99 || m < 0 || s < 0) {
         const auto two = [](std::int64_t n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
-        return two(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s);
+        text = two(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s);
+        return;
     }
     // Every entry's times are formatted: without the temporaries of the general form.
-    const char16_t text[8] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
-                              char16_t(u'0' + m % 10), u':', char16_t(u'0' + s / 10), char16_t(u'0' + s % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), 8);
+    const char16_t digits[8] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                                char16_t(u'0' + m % 10), u':', char16_t(u'0' + s / 10), char16_t(u'0' + s % 10)};
+    text.resize(8);
+    std::copy(std::begin(digits), std::end(digits), reinterpret_cast<char16_t*>(text.data()));
 }
 
 namespace {

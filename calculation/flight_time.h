@@ -95,5 +95,8 @@ FlyvetidOutput BeregnFlyvetid(FlightLookups& lookups, const FlyvetidInput& in, b
 
 // Seconds as "hh:mm:ss", each part at least two digits (so 100 hours is "100:00:00").
 QString formatSeconds(std::int64_t seconds);
+// The same into `text`, in its own storage when nothing else shares it (a writer of many
+// entries makes one text after another).
+void formatSeconds(std::int64_t seconds, QString& text);
 
 } // namespace pv::calc

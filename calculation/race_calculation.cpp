@@ -241,13 +241,14 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     std::vector<Variant> values;
     std::size_t nextOld = 0;
     const Variant null = Variant::null();
+    QString tid; // written in place once the entry before has let go of it
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const Entry& e = entries[i];
         changed.clear();
         values.clear();
         // Field f (in the order of kWritten) gets `now` unless it holds that already.
-        const auto set = [&](std::size_t f, Variant now) {
+        const auto set = [&](std::size_t f, Variant now) __attribute__((always_inline)) {
             if ((e.oldSet >> f) & 1u) {
                 if (dao::sameStored(oldValues[nextOld++], now))
                     return;
@@ -258,7 +259,9 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
             values.push_back(std::move(now));
         };
         set(0, Variant(ialt));
-        set(1, e.tidSecond < 0 ? null : Variant(formatSeconds(e.tidSecond)));
+        if (e.tidSecond >= 0)
+            formatSeconds(e.tidSecond, tid);
+        set(1, e.tidSecond < 0 ? null : Variant(tid));
         set(2, ranking[i].speed);
         set(3, e.korrigeret ? Variant::date(e.korrigeretHjemkomst) : null);
         set(4, Variant(r.placering));

@@ -15,11 +15,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 
 #include <sqlite3.h>
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pv::dao {
@@ -106,13 +110,16 @@ int fixedSizeOf(FieldType type);
 // The SQLite column declaration of a field (type, collation, default, counter key).
 QString columnDeclaration(const FieldData& field);
 
+// Whether UTF-8 bytes spell the text: ASCII compared as it stands, anything else decoded.
+bool sameUtf8Text(QUtf8StringView bytes, const QString& text);
+
 // A prepared statement that finalizes itself.
 class Statement {
 public:
     Statement() = default;
     Statement(sqlite3* db, const QString& sql);
     ~Statement();
-    Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_) { o.stmt_ = nullptr; }
+    Statement(Statement&& o) noexcept : stmt_(o.stmt_), db_(o.db_), kept_(std::move(o.kept_)) { o.stmt_ = nullptr; }
     Statement& operator=(Statement&& o) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -122,7 +129,26 @@ public:
     void bind(int index, const Variant& value); // 1-based
     void bindAll(const QList<Variant>& values);
     bool step(); // true while a row is there; throws DaoError on failure
-    void reset();
+    void reset(); // also clears the bindings
+
+    // For a statement run again and again (the writer of many rows), which mostly writes some of
+    // the same values again: SQLite keeps a binding from one run to the next. bindKept binds
+    // `stored`, what `given` became for `field`; `holds` then tells that the parameter already
+    // holds what the same `given` becomes for that field, so it need not be converted nor bound
+    // again. A text is kept here and bound in place. bind, bindAll and reset forget what was kept;
+    // binding a kept parameter otherwise (through get()) is not allowed.
+    bool holds(int index, const Variant& given, const FieldData* field) const
+    {
+        if (!kept_ || index < 1 || std::size_t(index) > kept_->size())
+            return false;
+        const Kept& k = (*kept_)[std::size_t(index) - 1];
+        if (!k.valid || k.field.get() != field || k.type != given.type())
+            return false;
+        if (given.isText())
+            return sameUtf8Text(QUtf8StringView(k.utf8.data(), qsizetype(k.utf8.size())), given.rawText());
+        return k.bits == bitsOf(given);
+    }
+    void bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored);
     int columnCount() const { return sqlite3_column_count(stmt_); }
     std::int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
     QString text(int col) const;
@@ -133,8 +159,23 @@ public:
     Variant typed(int col, FieldType type) const;
 
 private:
+    struct Kept {
+        std::shared_ptr<FieldData> field;
+        VarType type = VarType::Empty; // of the value given
+        std::uint64_t bits = 0;        // its number, to the bit
+        std::string utf8;              // its text, bound in place
+        bool valid = false;            // the parameter holds what that value became for `field`
+    };
+    void forgetKept(int index);
+    static std::uint64_t bitsOf(const Variant& v)
+    {
+        return v.type() == VarType::Double || v.type() == VarType::Date ? std::bit_cast<std::uint64_t>(v.rawDouble())
+                                                                        : std::uint64_t(v.rawInt()); // Empty and Null hold 0
+    }
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    // By parameter, sized once: a text's bytes stay where SQLite was given them.
+    std::unique_ptr<std::vector<Kept>> kept_;
 };
 
 // Binds a Variant to a statement's parameter.

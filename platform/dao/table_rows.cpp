@@ -2,7 +2,6 @@
 
 #include "platform/dao/engine_p.h"
 
-#include <QAnyStringView>
 #include <QUtf8StringView>
 
 #include <algorithm>
@@ -12,31 +11,6 @@
 
 namespace pv::dao {
 
-namespace {
-
-// Whether UTF-8 bytes spell the text: ASCII compared as it stands, anything else decoded.
-bool sameText(QUtf8StringView bytes, const QString& text)
-{
-    if (bytes.size() < text.size()) // UTF-8 takes at least a byte for each UTF-16 unit
-        return false;
-    if (bytes.size() == text.size()) {
-        const char* b = bytes.data();
-        const QChar* c = text.constData();
-        qsizetype i = 0;
-        for (; i < text.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(b[i]);
-            if (byte >= 0x80)
-                break;
-            if (c[i].unicode() != byte)
-                return false;
-        }
-        if (i == text.size())
-            return true;
-    }
-    return QAnyStringView::equal(bytes, text);
-}
-
-} // namespace
 
 class TableRowsImpl {
 public:
@@ -82,10 +56,6 @@ public:
     // The text last read from each field: rows in an index's order mostly repeat their
     // neighbour's texts (an entry's loft and clock), which are then shared, not made again.
     std::vector<Variant> lastText;
-    // The UTF-8 of the texts an update binds, kept until its statement has run: SQLite reads
-    // them in place instead of copying them.
-    std::vector<std::string> utf8;
-    std::vector<int> textParams; // the parameters bound to them
     // The connection's cache size (PRAGMA cache_size) before keepPagesFor raised it.
     std::optional<std::int64_t> cacheBefore;
 
@@ -103,7 +73,7 @@ public:
             return current->typed(field + 1, fields[size_t(field)]->type);
         const QUtf8StringView bytes(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         Variant& last = lastText[size_t(field)];
-        if (last.isText() && sameText(bytes, last.rawText()))
+        if (last.isText() && sameUtf8Text(bytes, last.rawText()))
             return last;
         last = Variant(QString::fromUtf8(bytes.data(), bytes.size()));
         return last;
@@ -371,43 +341,33 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     }
     Statement& st = *d_->lastWriter->statement;
     const std::uint64_t checks = d_->lastWriter->checked;
-    sqlite3_reset(st.get()); // every parameter is bound again
+    if (sqlite3_stmt_busy(st.get())) // every run is reset below; the parameters keep their bindings
+        sqlite3_reset(st.get());
     d_->changes.clear();
-    if (d_->utf8.size() < fields.size())
-        d_->utf8.resize(fields.size());
-    // The texts are bound in place; the statement lets go of them when it has run. It takes new
-    // bindings only once reset: bound while it has run, SQLite refuses them as a misuse.
-    struct TextsBound {
-        sqlite3_stmt* st;
-        std::vector<int>& params;
-        ~TextsBound()
-        {
-            if (params.empty())
-                return;
-            sqlite3_reset(st);
-            for (int p : params)
-                sqlite3_bind_null(st, p);
-            params.clear();
-        }
-    } texts{st.get(), d_->textParams};
     for (size_t i = 0; i < fields.size(); ++i) {
-        const FieldData& f = *d_->fields[size_t(fields[i])];
-        Variant v = coerceToField(values.at(i), f);
-        if (v.isText()) {
-            bindTextInPlace(st.get(), int(i) + 1, v.rawText(), d_->utf8[i]);
-            texts.params.push_back(int(i) + 1);
-        } else {
-            bindVariant(st.get(), int(i) + 1, v);
-        }
+        const std::shared_ptr<FieldData>& field = d_->fields[size_t(fields[i])];
+        const Variant& given = values.at(i);
         // Only the fields with a check a converted value can break are checked again.
-        if ((checks >> std::min<size_t>(i, 63)) & 1u)
-            d_->changes.emplace_back(&f, std::move(v));
+        const bool checked = (checks >> std::min<size_t>(i, 63)) & 1u;
+        // A value the statement holds from its last row (a race's count, a loft's size, most
+        // prizes) is neither converted nor bound again, unless it is checked.
+        const bool held = st.holds(int(i) + 1, given, field.get());
+        if (held && !checked)
+            continue;
+        Variant v = coerceToField(given, *field);
+        if (!held)
+            st.bindKept(int(i) + 1, given, field, v);
+        if (checked)
+            d_->changes.emplace_back(field.get(), std::move(v));
     }
     sqlite3_bind_int64(st.get(), int(fields.size()) + 1, rowId);
-    if (checks)
+    if (checks) {
         db.checkUpdate(*d_->table, d_->changes, true);
+        d_->changes.clear(); // lets go of the caller's texts, which it may write into again
+    }
     const CheckedWrite checked(db);
     st.step();
+    sqlite3_reset(st.get()); // done, and the connection's last error is no longer the run's end
     if (sqlite3_changes(db.handle()) == 0)
         throw DaoError::of(jet::RecordDeleted);
 }

@@ -7,6 +7,9 @@
 #include "platform/files/disk_full.h"
 #include "platform/value/conversions.h"
 
+#include <QAnyStringView>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +83,7 @@ Statement& Statement::operator=(Statement&& o) noexcept
         sqlite3_finalize(stmt_);
         stmt_ = o.stmt_;
         db_ = o.db_;
+        kept_ = std::move(o.kept_);
         o.stmt_ = nullptr;
     }
     return *this;
@@ -87,13 +91,103 @@ Statement& Statement::operator=(Statement&& o) noexcept
 
 void Statement::bind(int index, const Variant& value)
 {
+    forgetKept(index);
     bindVariant(stmt_, index, value);
 }
 
 void Statement::bindAll(const QList<Variant>& values)
 {
+    if (kept_) // the kept texts stay where they are: the statement may still point at them
+        for (Kept& k : *kept_)
+            k.valid = false;
     for (int i = 0; i < values.size(); ++i)
         bindVariant(stmt_, i + 1, values.at(i));
+}
+
+void Statement::forgetKept(int index)
+{
+    if (kept_ && index >= 1 && std::size_t(index) <= kept_->size())
+        (*kept_)[std::size_t(index) - 1].valid = false;
+}
+
+static VarType storedType(FieldType t);
+
+namespace {
+
+// Whether converting `v` for the field gives the same whatever the settings (no regional
+// number or date form in play): a value of the field's own type, or a whole number into a
+// whole-number field, or none.
+bool convertsAlike(const Variant& v, const FieldData& f)
+{
+    if (v.isNull() || v.isEmpty())
+        return true;
+    if (v.type() == storedType(f.type) && f.type != FieldType::Single)
+        return true;
+    const auto whole = [](VarType t) { return t == VarType::Byte || t == VarType::Integer || t == VarType::Long; };
+    return whole(v.type()) && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long);
+}
+
+} // namespace
+
+void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored)
+{
+    if (!kept_)
+        kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
+    if (index < 1 || std::size_t(index) > kept_->size()) {
+        bindVariant(stmt_, index, stored); // past the statement's parameters: SQLite says so
+        return;
+    }
+    Kept& k = (*kept_)[std::size_t(index) - 1];
+    k.valid = false; // until bound
+    if (stored.isText()) {
+        // ASCII (most texts) straight into the kept bytes, which keep their storage from one run
+        // to the next.
+        const QString& text = stored.rawText();
+        k.utf8.resize(std::size_t(text.size()));
+        const QChar* from = text.constData();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = from[i].unicode();
+            if (c >= 0x80) {
+                const QByteArray utf8 = text.toUtf8();
+                k.utf8.assign(utf8.constData(), std::size_t(utf8.size()));
+                break;
+            }
+            k.utf8[std::size_t(i)] = char(c);
+        }
+        sqlite3_bind_text(stmt_, index, k.utf8.data(), int(k.utf8.size()), SQLITE_STATIC);
+    } else {
+        bindVariant(stmt_, index, stored);
+    }
+    // Kept only where the same value always converts alike (and a text only where it was bound
+    // as one, its bytes being what `holds` compares).
+    if (!convertsAlike(given, *field) || given.isText() != stored.isText())
+        return;
+    if (k.field != field)
+        k.field = field;
+    k.type = given.type();
+    k.bits = bitsOf(given);
+    k.valid = true;
+}
+
+bool sameUtf8Text(QUtf8StringView bytes, const QString& text)
+{
+    if (bytes.size() < text.size()) // UTF-8 takes at least a byte for each UTF-16 unit
+        return false;
+    if (bytes.size() == text.size()) {
+        const char* b = bytes.data();
+        const QChar* c = text.constData();
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(b[i]);
+            if (byte >= 0x80)
+                break;
+            if (c[i].unicode() != byte)
+                return false;
+        }
+        if (i == text.size())
+            return true;
+    }
+    return QAnyStringView::equal(bytes, text);
 }
 
 bool Statement::step()
@@ -111,6 +205,7 @@ void Statement::reset()
 {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    kept_.reset();
 }
 
 QString Statement::text(int col) const

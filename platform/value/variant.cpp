@@ -48,23 +48,10 @@ double Variant::numberValue() const
     }
 }
 
-bool Variant::identical(const Variant& o) const
+bool Variant::identicalText(const Variant& o) const
 {
-    if (type_ != o.type_)
-        return false;
-    switch (type_) {
-    case VarType::Empty:
-    case VarType::Null:
-        return true;
-    case VarType::Text:
-        // Shared text (a row's value kept from the row before) is the same without a look.
-        return (text_.constData() == o.text_.constData() && text_.size() == o.text_.size()) || text_ == o.text_;
-    case VarType::Double:
-    case VarType::Date:
-        return num_.d == o.num_.d;
-    default:
-        return num_.i == o.num_.i;
-    }
+    // Shared text (a row's value kept from the row before) is the same without a look.
+    return (text_.constData() == o.text_.constData() && text_.size() == o.text_.size()) || text_ == o.text_;
 }
 
 QString Variant::debugString() const

@@ -59,12 +59,31 @@ public:
 
     // Exact identity (same type and same stored value): for tests and containers, not the
     // runtime's comparison, which lives in value_functions.h.
-    bool identical(const Variant& o) const;
+    bool identical(const Variant& o) const
+    {
+        // Inline for numbers, which most callers compare row after row.
+        if (type_ != o.type_)
+            return false;
+        switch (type_) {
+        case VarType::Empty:
+        case VarType::Null:
+            return true;
+        case VarType::Text:
+            return identicalText(o);
+        case VarType::Double:
+        case VarType::Date:
+            return num_.d == o.num_.d;
+        default:
+            return num_.i == o.num_.i;
+        }
+    }
 
     // A debugging picture such as Long(3) or Text("Slag 1").
     QString debugString() const;
 
 private:
+    bool identicalText(const Variant& o) const;
+
     VarType type_ = VarType::Empty;
     union {
         std::int64_t i;

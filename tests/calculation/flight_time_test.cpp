@@ -189,6 +189,17 @@ TEST_F(FlightTime, HoursPassTwentyFourAndReachThreeDigits)
     EXPECT_EQ(formatSeconds(0), "00:00:00");
     EXPECT_EQ(formatSeconds(24 * 3600 + 61), "24:01:01");
     EXPECT_EQ(formatSeconds(100 * 3600 - 1), "99:59:59");
+    // Written into a text again and again: a copy taken of the text before keeps its own.
+    QString into;
+    formatSeconds(5, into);
+    const QString kept = into;
+    formatSeconds(3661, into);
+    EXPECT_EQ(kept, "00:00:05");
+    EXPECT_EQ(into, "01:01:01");
+    formatSeconds(100 * 3600 + 59, into);
+    EXPECT_EQ(into, "100:00:59");
+    formatSeconds(62, into);
+    EXPECT_EQ(into, "00:01:02");
 }
 
 TEST_F(FlightTime, MissingLoftOrDistanceGivesTimeWithoutSpeed)

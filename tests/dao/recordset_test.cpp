@@ -485,6 +485,38 @@ TEST_F(Recordsets, TableRowsLetGoOfTheTextsTheyWroteWithoutMisusingTheStatement)
     EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID <= 2 ORDER BY ID"), "ny|21;nyt|22");
 }
 
+TEST_F(Recordsets, TableRowsWriteEveryRowsOwnValuesWhateverTheRowBeforeWrote)
+{
+    // A writer binds only what changed since its statement last ran; two walks of the table
+    // share that statement, a refused row leaves part of it bound, and a raw write makes SQLite
+    // prepare it again.
+    TableRows a(db, "Deltagere", {"Navn", "Uge"});
+    TableRows b(db, "Deltagere", {"Navn", "Uge"});
+    struct Step {
+        TableRows* rows;
+        std::int64_t row;
+        Variant navn, uge;
+        int error = 0;
+    };
+    const std::vector<Step> steps = {
+        {&a, 1, Variant("æble"), Variant(25)},
+        {&a, 2, Variant("æble"), Variant(25)},
+        {&b, 3, Variant("pære"), Variant(26)},
+        {&a, 4, Variant("æble"), Variant(26)},
+        {&a, 5, Variant("kirsebær"), Variant("x"), jet::ConversionError},
+        {nullptr, 1, Variant(), Variant()}, // raw: Uge = 19 on row 1
+        {&a, 5, Variant("kirsebær"), Variant(26)},
+    };
+    for (const Step& s : steps) {
+        if (!s.rows) {
+            ASSERT_EQ(sqlite3_exec(db.handle(), "UPDATE Deltagere SET Uge = 19 WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+            continue;
+        }
+        EXPECT_EQ(errorOf([&] { s.rows->update(s.row, {0, 1}, {s.navn, s.uge}); }), s.error) << "row " << s.row;
+    }
+    EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere ORDER BY ID"), "æble|19;æble|25;pære|26;æble|26;kirsebær|26");
+}
+
 TEST_F(Recordsets, TableRowsCountTheRowsASelectReadsAndHoldTheirPagesWhileTheyLast)
 {
     const auto cacheSize = [&] {
