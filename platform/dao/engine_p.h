@@ -180,6 +180,9 @@ private:
 
 // Binds a Variant to a statement's parameter.
 void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value);
+// Binds a text for the statement's next runs without a copy: ASCII (most texts) straight into
+// `buffer`, which keeps its storage from one text to the next and must outlive the binding.
+void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer);
 // Reads a column as the field type gives it.
 Variant readTyped(sqlite3_stmt* stmt, int col, FieldType type);
 Variant readRaw(sqlite3_stmt* stmt, int col);

@@ -80,28 +80,6 @@ public:
     }
 };
 
-namespace {
-
-// Binds a text for the statement's next run without a copy: ASCII (most texts) straight into
-// the buffer, which keeps its storage from one row to the next.
-void bindTextInPlace(sqlite3_stmt* st, int index, const QString& text, std::string& buffer)
-{
-    buffer.resize(size_t(text.size()));
-    const QChar* from = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = from[i].unicode();
-        if (c >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            buffer.assign(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
-        buffer[size_t(i)] = char(c);
-    }
-    sqlite3_bind_text(st, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
-}
-
-} // namespace
-
 TableRows::TableRows(Database& db, const QString& table, const QStringList& fields) : d_(std::make_unique<TableRowsImpl>())
 {
     if (!db.d_ || !db.d_->isOpen())

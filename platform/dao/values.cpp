@@ -139,25 +139,10 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
     }
     Kept& k = (*kept_)[std::size_t(index) - 1];
     k.valid = false; // until bound
-    if (stored.isText()) {
-        // ASCII (most texts) straight into the kept bytes, which keep their storage from one run
-        // to the next.
-        const QString& text = stored.rawText();
-        k.utf8.resize(std::size_t(text.size()));
-        const QChar* from = text.constData();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = from[i].unicode();
-            if (c >= 0x80) {
-                const QByteArray utf8 = text.toUtf8();
-                k.utf8.assign(utf8.constData(), std::size_t(utf8.size()));
-                break;
-            }
-            k.utf8[std::size_t(i)] = char(c);
-        }
-        sqlite3_bind_text(stmt_, index, k.utf8.data(), int(k.utf8.size()), SQLITE_STATIC);
-    } else {
+    if (stored.isText())
+        bindTextInPlace(stmt_, index, stored.rawText(), k.utf8);
+    else
         bindVariant(stmt_, index, stored);
-    }
     // Kept only where the same value always converts alike (and a text only where it was bound
     // as one, its bytes being what `holds` compares).
     if (!convertsAlike(given, *field) || given.isText() != stored.isText())
@@ -246,6 +231,22 @@ void bindVariant(sqlite3_stmt* stmt, int index, const Variant& v)
         break;
     }
     }
+}
+
+void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer)
+{
+    buffer.resize(std::size_t(text.size()));
+    const QChar* from = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), std::size_t(utf8.size()));
+            break;
+        }
+        buffer[std::size_t(i)] = char(c);
+    }
+    sqlite3_bind_text(stmt, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
 }
 
 // A column is read through its value, which takes the connection's lock once (each
