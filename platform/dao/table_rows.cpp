@@ -11,7 +11,6 @@
 
 namespace pv::dao {
 
-
 class TableRowsImpl {
 public:
     std::shared_ptr<DatabaseImpl> db;
