@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -121,24 +122,46 @@ Variant ringOf(const Entry& e, const std::string& rings)
 }
 
 // Equal speeds go by their rings, so only the entries whose speed another entry shares get
-// theirs as a text; the others' stay Null, never looked at.
+// theirs as a text; the others' stay Null, never looked at. The speeds are counted in a table of
+// their own (mostly none is shared, and the ranking sorts them anyway).
 void giveTiedEntriesTheirRings(std::vector<RankEntry>& ranking, const std::vector<Entry>& entries, const std::string& rings)
 {
-    std::vector<double> speeds;
-    speeds.reserve(ranking.size());
-    for (const RankEntry& r : ranking)
-        if (!r.speed.isNull() && !std::isnan(r.speed.numberValue())) // no NaN ties, nor orders
-            speeds.push_back(r.speed.numberValue());
-    std::sort(speeds.begin(), speeds.end());
-    // The speeds more than one entry has, once each; mostly none.
-    std::vector<double> tied;
-    for (std::size_t k = 1; k < speeds.size(); ++k)
-        if (speeds[k] == speeds[k - 1] && (tied.empty() || tied.back() != speeds[k]))
-            tied.push_back(speeds[k]);
-    if (tied.empty())
+    const auto speedOf = [&](std::size_t i, double& speed) {
+        const Variant& v = ranking[i].speed;
+        if (v.isNull())
+            return false;
+        speed = v.type() == VarType::Double ? v.rawDouble() : v.numberValue();
+        return !std::isnan(speed); // no NaN ties, nor orders
+    };
+    // Open addressing on the speed's bits (0 and -0 are one speed), at most half full.
+    std::size_t size = 16;
+    while (size < 2 * ranking.size())
+        size *= 2;
+    struct Slot {
+        double speed = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<Slot> table(size);
+    const auto slotOf = [&](double speed) -> Slot& {
+        const std::uint64_t bits = speed == 0 ? 0 : std::bit_cast<std::uint64_t>(speed);
+        std::size_t at = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+        while (table[at].count && table[at].speed != speed)
+            at = (at + 1) & (size - 1);
+        return table[at];
+    };
+    bool tied = false;
+    double speed = 0;
+    for (std::size_t i = 0; i < ranking.size(); ++i) {
+        if (!speedOf(i, speed))
+            continue;
+        Slot& slot = slotOf(speed);
+        slot.speed = speed;
+        tied = ++slot.count > 1 || tied;
+    }
+    if (!tied)
         return;
     for (std::size_t i = 0; i < ranking.size(); ++i)
-        if (!ranking[i].speed.isNull() && std::binary_search(tied.begin(), tied.end(), ranking[i].speed.numberValue()))
+        if (speedOf(i, speed) && slotOf(speed).count > 1)
             ranking[i].ringNummer = ringOf(entries[i], rings);
 }
 
@@ -236,17 +259,18 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
 
     const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
 
-    // Each entry is written once, by its row, with the fields whose value changed.
+    // Each entry is written once, by its row, with the fields whose value changed: the first n
+    // of `values` (one place for each written field, kept from entry to entry).
     std::vector<int> changed;
-    std::vector<Variant> values;
+    std::array<int, WrittenCount> changedFields{};
+    std::vector<Variant> values(WrittenCount);
     std::size_t nextOld = 0;
     const Variant null = Variant::null();
     QString tid; // written in place once the entry before has let go of it
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const Entry& e = entries[i];
-        changed.clear();
-        values.clear();
+        std::size_t n = 0;
         // Field f (in the order of kWritten) gets `now` unless it holds that already.
         const auto set = [&](std::size_t f, Variant now) __attribute__((always_inline)) {
             if ((e.oldSet >> f) & 1u) {
@@ -255,8 +279,8 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
             } else if (now.isNull()) {
                 return;
             }
-            changed.push_back(FirstWritten + int(f));
-            values.push_back(std::move(now));
+            changedFields[n] = FirstWritten + int(f);
+            values[n++] = std::move(now);
         };
         set(0, Variant(ialt));
         if (e.tidSecond >= 0)
@@ -273,7 +297,10 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         set(10, Variant(r.slagnr));
         set(11, Variant(r.slagnr2));
         set(12, Variant(r.slagIalt));
+        changed.assign(changedFields.begin(), changedFields.begin() + std::ptrdiff_t(n));
         rows.update(e.row, changed, values);
+        for (std::size_t k = 0; k < n; ++k) // lets go of the texts written, `tid` among them
+            values[k] = Variant();
     }
 }
 

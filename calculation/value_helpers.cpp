@@ -43,6 +43,9 @@ int secs(const Variant& v)
 
 std::int64_t dayNumber(const Variant& v)
 {
+    // As secs: a date is read as it is.
+    if (v.type() == VarType::Date)
+        return serialDayNumber(v.rawDouble());
     return serialDayNumber(CDate(v).rawDouble());
 }
 

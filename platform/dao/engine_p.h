@@ -149,6 +149,10 @@ public:
         return k.bits == bitsOf(given);
     }
     void bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored);
+    // The same for a value `field` stores as it is given (of the field's own type, a text within
+    // its size, a whole number within the field's range, or none), bound without a converted
+    // copy: false, with nothing bound, for any other value.
+    bool bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field);
     int columnCount() const { return sqlite3_column_count(stmt_); }
     std::int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
     QString text(int col) const;

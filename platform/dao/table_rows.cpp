@@ -321,15 +321,18 @@ void TableRows::update(std::int64_t rowId, const std::vector<int>& fields, const
     if (sqlite3_stmt_busy(st.get())) // every run is reset below; the parameters keep their bindings
         sqlite3_reset(st.get());
     d_->changes.clear();
+    if (values.size() < fields.size())
+        (void)values.at(fields.size() - 1); // as a short list has always been refused
     for (size_t i = 0; i < fields.size(); ++i) {
         const std::shared_ptr<FieldData>& field = d_->fields[size_t(fields[i])];
-        const Variant& given = values.at(i);
+        const Variant& given = values[i];
         // Only the fields with a check a converted value can break are checked again.
         const bool checked = (checks >> std::min<size_t>(i, 63)) & 1u;
         // A value the statement holds from its last row (a race's count, a loft's size, most
-        // prizes) is neither converted nor bound again, unless it is checked.
+        // prizes) is neither converted nor bound again, unless it is checked; one the field
+        // stores as it is given is bound as it stands.
         const bool held = st.holds(int(i) + 1, given, field.get());
-        if (held && !checked)
+        if (!checked && (held || st.bindKeptAsGiven(int(i) + 1, given, field)))
             continue;
         Variant v = coerceToField(given, *field);
         if (!held)

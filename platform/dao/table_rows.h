@@ -57,7 +57,8 @@ public:
     // first + n is Null.
     std::uint64_t nullFields(int first, int count) const;
 
-    // Writes `values` into the fields numbered `fields` of the row `rowId` (3167 when it is gone).
+    // Writes `values` into the fields numbered `fields` of the row `rowId` (3167 when it is gone);
+    // value i goes to field i, and values past the fields are not looked at.
     void update(std::int64_t rowId, const std::vector<int>& fields, const std::vector<Variant>& values);
 
 private:

@@ -154,6 +154,63 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
     k.valid = true;
 }
 
+bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
+{
+    // What coerceToField leaves as it is, or gives as the same number of another whole type.
+    const FieldType ft = field->type;
+    const VarType vt = given.type();
+    int kind = SQLITE_NULL;
+    if (vt == VarType::Text) {
+        if ((ft != FieldType::Text && ft != FieldType::Memo)
+            || (ft == FieldType::Text && field->size > 0 && given.rawText().size() > field->size))
+            return false;
+        kind = SQLITE_TEXT;
+    } else if (vt == VarType::Null || vt == VarType::Empty) {
+        kind = SQLITE_NULL;
+    } else if (vt == storedType(ft) && ft != FieldType::Single) {
+        kind = vt == VarType::Double || vt == VarType::Date ? SQLITE_FLOAT : vt == VarType::Currency ? 0 : SQLITE_INTEGER;
+    } else if ((vt == VarType::Byte || vt == VarType::Integer || vt == VarType::Long)
+               && (ft == FieldType::Byte || ft == FieldType::Integer || ft == FieldType::Long)) {
+        const std::int64_t n = given.rawInt();
+        const bool fits = ft == FieldType::Long ? n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
+            : ft == FieldType::Integer          ? n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max()
+                                                : n >= 0 && n <= 255;
+        if (!fits)
+            return false;
+        kind = SQLITE_INTEGER;
+    } else {
+        return false;
+    }
+    if (!kept_)
+        kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
+    if (index < 1 || std::size_t(index) > kept_->size())
+        return false;
+    Kept& k = (*kept_)[std::size_t(index) - 1];
+    k.valid = false; // until bound
+    switch (kind) {
+    case SQLITE_TEXT:
+        bindTextInPlace(stmt_, index, given.rawText(), k.utf8);
+        break;
+    case SQLITE_NULL:
+        sqlite3_bind_null(stmt_, index);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(stmt_, index, given.rawDouble());
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(stmt_, index, given.rawInt());
+        break;
+    default: // Currency, kept as units
+        sqlite3_bind_double(stmt_, index, double(given.rawInt()) / 10000.0);
+    }
+    if (k.field != field)
+        k.field = field;
+    k.type = vt;
+    k.bits = bitsOf(given);
+    k.valid = true;
+    return true;
+}
+
 bool sameUtf8Text(QUtf8StringView bytes, const QString& text)
 {
     if (bytes.size() < text.size()) // UTF-8 takes at least a byte for each UTF-16 unit

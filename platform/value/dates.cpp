@@ -112,7 +112,8 @@ std::pair<std::int64_t, int> dayAndSecond(double serial)
 {
     const double whole = std::trunc(serial);
     std::int64_t day = std::int64_t(whole);
-    std::int64_t secs = std::llround(std::fabs(serial - whole) * 86400.0);
+    // The fraction's seconds, a half rounded up (as llround does, without its general path).
+    std::int64_t secs = std::int64_t(std::round(std::fabs(serial - whole) * 86400.0));
     if (secs >= 86400) {
         secs -= 86400;
         ++day;

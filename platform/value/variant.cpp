@@ -50,8 +50,7 @@ double Variant::numberValue() const
 
 bool Variant::identicalText(const Variant& o) const
 {
-    // Shared text (a row's value kept from the row before) is the same without a look.
-    return (text_.constData() == o.text_.constData() && text_.size() == o.text_.size()) || text_ == o.text_;
+    return text_ == o.text_;
 }
 
 QString Variant::debugString() const

@@ -69,7 +69,8 @@ public:
         case VarType::Null:
             return true;
         case VarType::Text:
-            return identicalText(o);
+            // Shared text (a row's value kept from the row before) is the same without a look.
+            return (text_.constData() == o.text_.constData() && text_.size() == o.text_.size()) || identicalText(o);
         case VarType::Double:
         case VarType::Date:
             return num_.d == o.num_.d;

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace pv::calc {
 namespace {
@@ -182,6 +183,36 @@ TEST_F(RaceCalculation, EqualSpeedsGoByTheirRingsWhateverOrderTheEntriesWereMade
     // Rings 0007, 0008, 0009: the tie is paid by the rings, the lower first.
     EXPECT_EQ(column("Placering"), (V{3, 1, 1}));
     EXPECT_EQ(column("Præmie"), (V{0, 100, 50}));
+}
+
+TEST_F(RaceCalculation, EqualSpeedsAmongManyGoByTheirRings)
+{
+    // Birds a second apart, some seconds shared by a second bird with the lower ring, made after
+    // it; every bird gets a prize of its own, so the prizes show the race's order.
+    constexpr int kSeconds = 160;
+    const std::set<int> shared = {0, 3, 17, 40, 41, 77, 128, kSeconds - 1};
+    const auto ring = [](int series, int serial) { return QString("%1-26-%2").arg(series, 3, 10, QChar('0')).arg(serial); };
+    {
+        pv::dao::Transaction tx(db);
+        for (int i = 0; i < kSeconds; ++i) {
+            addEntry(race, ring(2, 2000 + i).toUtf8().constData(), "Anna", Variant::date(at(11, 0, i)));
+            if (shared.count(i))
+                addEntry(race, ring(1, 1000 + i).toUtf8().constData(), "Anna", Variant::date(at(11, 0, i)));
+        }
+        for (int line = 1; line <= kSeconds + int(shared.size()); ++line)
+            test::addRow(db, "KontantPræmier", {{"KapRef", race}, {"Række", line}, {"Antal", 1}, {"Værdi", 10000.0 - line}});
+        tx.commit();
+    }
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    auto rows = entries();
+    int line = 0;
+    for (int i = 0; i < kSeconds; ++i) {
+        if (shared.count(i)) {
+            EXPECT_EQ(rows[ring(1, 1000 + i)]["Præmie"].numberValue(), 10000.0 - ++line) << i;
+        }
+        EXPECT_EQ(rows[ring(2, 2000 + i)]["Præmie"].numberValue(), 10000.0 - ++line) << i;
+    }
 }
 
 TEST_F(RaceCalculation, RaceShownInADialogKeepsItsMark)

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <tuple>
 
 namespace pv::dao::testing {
 namespace {
@@ -472,6 +473,24 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
     EXPECT_EQ(errorOf([&] { both.update(1, {0, 1}, {Variant(QString()), Variant(21)}); }), jet::ZeroLength);
     EXPECT_EQ(errorOf([&] { both.update(1, {1, 0}, {Variant(21), Variant(QString())}); }), jet::ZeroLength);
     EXPECT_EQ(recordsetRows(db, "SELECT Navn, Uge FROM Deltagere WHERE ID = 1"), "ny|20");
+
+    // A text field that takes the empty text has no check after the conversion, so its text is
+    // bound as it is given: still within the field's size.
+    {
+        TableDef t = db.createTableDef("Noter");
+        t.appendField(t.createField("ID", FieldType::Long));
+        Field tekst = t.createField("Tekst", FieldType::Text, 5);
+        tekst.setAllowZeroLength(true);
+        t.appendField(tekst);
+        db.appendTableDef(t);
+    }
+    db.execute("INSERT INTO Noter (ID, Tekst) VALUES (1, 'a')");
+    TableRows noter(db, "Noter", {"Tekst"});
+    for (const auto& [text, error, stored] : std::vector<std::tuple<QString, int, const char*>>{
+             {"fem!!", 0, "fem!!"}, {"seks!!", jet::FieldTooSmall, "fem!!"}, {"", 0, ""}, {"æøå", 0, "æøå"}}) {
+        EXPECT_EQ(errorOf([&] { noter.update(1, {0}, {Variant(text)}); }), error) << text.toStdString();
+        EXPECT_EQ(recordsetRows(db, "SELECT Tekst FROM Noter"), stored) << text.toStdString();
+    }
 }
 
 TEST_F(Recordsets, TableRowsLetGoOfTheTextsTheyWroteWithoutMisusingTheStatement)
