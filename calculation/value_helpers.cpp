@@ -8,11 +8,6 @@
 
 namespace pv::calc::detail {
 
-bool isBlank(const Variant& v)
-{
-    return v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty());
-}
-
 bool isTrue(const Variant& v)
 {
     if (v.isNull() || v.isEmpty())
@@ -28,24 +23,18 @@ bool isTrue(const Variant& v)
     return v.numberValue() != 0;
 }
 
-double number(const Variant& v)
+double numberOf(const Variant& v)
 {
     return CDbl(v);
 }
 
-int secs(const Variant& v)
+int secsOf(const Variant& v)
 {
-    // Every entry asks for its times: a date is read as it is, without CDate's copy.
-    if (v.type() == VarType::Date)
-        return serialSecondOfDay(v.rawDouble());
     return serialSecondOfDay(CDate(v).rawDouble());
 }
 
-std::int64_t dayNumber(const Variant& v)
+std::int64_t dayNumberOf(const Variant& v)
 {
-    // As secs: a date is read as it is.
-    if (v.type() == VarType::Date)
-        return serialDayNumber(v.rawDouble());
     return serialDayNumber(CDate(v).rawDouble());
 }
 

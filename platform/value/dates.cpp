@@ -110,10 +110,13 @@ namespace {
 // day's midnight).
 std::pair<std::int64_t, int> dayAndSecond(double serial)
 {
-    const double whole = std::trunc(serial);
-    std::int64_t day = std::int64_t(whole);
-    // The fraction's seconds, a half rounded up (as llround does, without its general path).
-    std::int64_t secs = std::int64_t(std::round(std::fabs(serial - whole) * 86400.0));
+    // The whole days toward zero, and the fraction's seconds with a half rounded up, both exact
+    // without the library's general rounding: every entry of a race asks for several.
+    std::int64_t day = std::int64_t(serial);
+    const double seconds = std::fabs(serial - double(day)) * 86400.0;
+    std::int64_t secs = std::int64_t(seconds);
+    if (seconds - double(secs) >= 0.5)
+        ++secs;
     if (secs >= 86400) {
         secs -= 86400;
         ++day;

@@ -33,6 +33,7 @@ TEST_F(DateTest, SerialsAndCalendarTimes)
     // Times round to the second; 23:59:59.6 is the next day's midnight.
     EXPECT_EQ(dateTimeFromSerial(45721 + 86399.6 / 86400), QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
     EXPECT_EQ(dateTimeFromSerial(45721 + 30600.4 / 86400), QDateTime(QDate(2025, 3, 5), QTime(8, 30)));
+    EXPECT_EQ(dateTimeFromSerial(30600.5 / 86400), QDateTime(QDate(1899, 12, 30), QTime(8, 30, 1))); // a half, exactly
 }
 
 TEST_F(DateTest, DateSerialRollsMonthsAndDaysOver)
