@@ -5,12 +5,14 @@
 // row. Each iteration starts from the entries as an import leaves them, before the race is
 // calculated, so every iteration writes every entry.
 //
-// The floor is plain SQLite on a compacted copy of the same file without triggers: in one
-// transaction, one prepared statement reads the entry fields the calculation reads and another
-// writes the changed fields by row id, with values taken once from the calculation's end state,
-// so it does none of the calculation's own work and reads none of its lookups. Both run in turn
-// each iteration; at the end the two files' entries are checked equal. The counters give each time, the time per entry (the cost stays linear) and
-// the ratio to the floor; repetitions give their median and min.
+// The floor is plain SQLite on a compacted copy of the same file without triggers, every race
+// calculated once in both (a race's rows share their pages with the other races' rows, whose size
+// counts): in one transaction, one prepared statement reads the entry fields the calculation
+// reads and another writes the changed fields by row id, with values taken once from the
+// calculation's end state, so it does none of the calculation's own work and reads none of its
+// lookups. Both run in turn each iteration; at the end the two files' entries are checked equal.
+// The counters give each time, the time per entry (the cost stays linear) and the ratio to the
+// floor; repetitions give their median and min.
 #include "bench/bench_main.h"
 #include "calculation/race_calculation.h"
 #include "platform/dao/collation.h"
@@ -248,9 +250,16 @@ struct Club {
         schema::createCurrentDatabase(path);
         db = dao::Workspace::defaultWorkspace().openDatabase(path);
         fill();
-        // The floor's copy, compacted by SQLite (row ids kept), without triggers. Opened as the
-        // program opens its own connection (no per-call lock), so the two sides differ only in
-        // what lies above SQLite.
+        // Every race calculated once, as a club's file holds its season; the races are reset one
+        // at a time before each is timed.
+        for (int race = 1; race <= kLastRace; ++race) {
+            resetIn(db.handle(), race);
+            if (!calc::calculateRace(db, race, {}).calculated)
+                throw std::runtime_error("race not calculated");
+        }
+        // The floor's copy of that file, compacted by SQLite (row ids kept), without triggers.
+        // Opened as the program opens its own connection (no per-call lock), so the two sides
+        // differ only in what lies above SQLite.
         exec(db.handle(), "VACUUM INTO '" + dir.filePath("plain.db") + "'");
         sqlite3_open_v2(dir.filePath("plain.db").toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
             nullptr);
@@ -264,13 +273,9 @@ struct Club {
         for (const QString& t : triggers)
             exec(plain, "DROP TRIGGER \"" + t + "\"");
         floor = std::make_unique<Floor>(plain);
-        // What the calculation writes, learnt once.
-        for (int race = 1; race <= kLastRace; ++race) {
-            reset(race);
-            if (!calc::calculateRace(db, race, {}).calculated)
-                throw std::runtime_error("race not calculated");
+        // What the calculation writes, learnt once from its end state.
+        for (int race = 1; race <= kLastRace; ++race)
             floor->learn(db.handle(), race);
-        }
     }
     ~Club() { sqlite3_close(plain); }
 
@@ -352,15 +357,16 @@ struct Club {
     // The race's entries as an import leaves them, not yet calculated, in both files.
     void reset(int race)
     {
+        for (sqlite3* h : {db.handle(), plain})
+            resetIn(h, race);
+    }
+    static void resetIn(sqlite3* h, int race)
+    {
         QStringList sets;
         for (const char* w : kWritten)
             sets << quoted(w) + " = NULL";
-        const QString entries = QString("UPDATE Deltagere SET %1 WHERE KapflyvningREF = %2").arg(sets.join(", ")).arg(race);
-        const QString mark = QString("UPDATE Kapflyvninger SET Beregn = -1 WHERE RecordCounter = %1").arg(race);
-        for (sqlite3* h : {db.handle(), plain}) {
-            exec(h, entries);
-            exec(h, mark);
-        }
+        exec(h, QString("UPDATE Deltagere SET %1 WHERE KapflyvningREF = %2").arg(sets.join(", ")).arg(race));
+        exec(h, QString("UPDATE Kapflyvninger SET Beregn = -1 WHERE RecordCounter = %1").arg(race));
     }
 
     // True when both files hold the same entries and marks for the races.

@@ -7,9 +7,16 @@ namespace pv::dao {
 // A quoted SQLite identifier: "name", with its double quotes doubled.
 inline QString quoteId(const QString& name)
 {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+    // Made once, in its final size: every statement a walk of rows prepares names its fields.
+    QString q;
+    q.reserve(name.size() + 2);
+    q.append(u'"');
+    if (name.contains(u'"'))
+        q.append(QString(name).replace(u'"', QStringLiteral("\"\"")));
+    else
+        q.append(name);
+    q.append(u'"');
+    return q;
 }
 
 // A quoted SQLite text literal: 'text', with its single quotes doubled.

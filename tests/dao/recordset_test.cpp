@@ -493,6 +493,22 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
     }
 }
 
+TEST_F(Recordsets, TableRowsNameFieldsWithQuotesInTheirNames)
+{
+    TableDef t = db.createTableDef("Citat \"x\"");
+    t.appendField(t.createField("ID", FieldType::Long));
+    t.appendField(t.createField("Sagt \"hej\"", FieldType::Text, 20));
+    db.appendTableDef(t);
+    TableRows rows(db, "Citat \"x\"", {"Sagt \"hej\""});
+    db.execute("INSERT INTO [Citat \"x\"] (ID) VALUES (1)");
+    rows.update(1, {0}, {Variant("ja")});
+    ASSERT_TRUE(rows.selectFirst({"ID"}, {1}));
+    EXPECT_EQ(rows.value(0).rawText(), "ja");
+    rows.select("ID", 1);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).rawText(), "ja");
+}
+
 TEST_F(Recordsets, TableRowsLetGoOfTheTextsTheyWroteWithoutMisusingTheStatement)
 {
     sqlite3* h = db.handle();
