@@ -156,31 +156,28 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
 
 bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
 {
-    // What coerceToField leaves as it is, or gives as the same number of another whole type.
+    // What coerceToField leaves as it is, or gives as the same number of another whole type:
+    // a value that converts alike, within the field's size or range.
+    if (!convertsAlike(given, *field))
+        return false;
     const FieldType ft = field->type;
     const VarType vt = given.type();
-    int kind = SQLITE_NULL;
-    if (vt == VarType::Text) {
-        if ((ft != FieldType::Text && ft != FieldType::Memo)
-            || (ft == FieldType::Text && field->size > 0 && given.rawText().size() > field->size))
-            return false;
-        kind = SQLITE_TEXT;
-    } else if (vt == VarType::Null || vt == VarType::Empty) {
-        kind = SQLITE_NULL;
-    } else if (vt == storedType(ft) && ft != FieldType::Single) {
-        kind = vt == VarType::Double || vt == VarType::Date ? SQLITE_FLOAT : vt == VarType::Currency ? 0 : SQLITE_INTEGER;
-    } else if ((vt == VarType::Byte || vt == VarType::Integer || vt == VarType::Long)
-               && (ft == FieldType::Byte || ft == FieldType::Integer || ft == FieldType::Long)) {
+    if (vt == VarType::Text && ft == FieldType::Text && field->size > 0 && given.rawText().size() > field->size)
+        return false;
+    if (vt == VarType::Byte || vt == VarType::Integer || vt == VarType::Long) {
         const std::int64_t n = given.rawInt();
         const bool fits = ft == FieldType::Long ? n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
             : ft == FieldType::Integer          ? n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max()
-                                                : n >= 0 && n <= 255;
+            : ft == FieldType::Byte             ? n >= 0 && n <= 255
+                                                : true;
         if (!fits)
             return false;
-        kind = SQLITE_INTEGER;
-    } else {
-        return false;
     }
+    const int kind = vt == VarType::Text                               ? SQLITE_TEXT
+        : vt == VarType::Null || vt == VarType::Empty                  ? SQLITE_NULL
+        : vt == VarType::Double || vt == VarType::Date                 ? SQLITE_FLOAT
+        : vt == VarType::Currency                                      ? 0
+                                                                       : SQLITE_INTEGER;
     if (!kept_)
         kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
     if (index < 1 || std::size_t(index) > kept_->size())
