@@ -6,6 +6,7 @@
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 
@@ -37,11 +38,13 @@ Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
     Uge = new QComboBox(this);
     Uge->setObjectName(QStringLiteral("Uge"));
     Uge->setEditable(true);
+    forms::storesNoText(Uge->lineEdit()); // the week saved or read
     for (int week = 1; week <= 53; ++week)
         Uge->addItem(QString::number(week));
     Uge->addItem(QStringLiteral("Total"));
     txtDestination = new QLineEdit(this);
     txtDestination->setObjectName(QStringLiteral("txtDestination"));
+    forms::storesNoText(txtDestination); // the folder of the backup
     cmdBrowse = button(this, QStringLiteral("cmdBrowse"), QStringLiteral("Gennemse"));
     cmdGem = button(this, QStringLiteral("cmdGem"), QStringLiteral("&Gem backup"));
     cmdIndlaes = button(this, QStringLiteral("cmdIndlæs"), QStringLiteral("&Indlæs backup"));

@@ -30,6 +30,8 @@ ChampionshipGeneralTab::ChampionshipGeneralTab()
     auto* top = new QGridLayout(frame);
     Text1 = named(new QLineEdit(frame), "Text1");
     Text2 = named(new QLineEdit(frame), "Text2");
+    storedIn(Text1, "Mesterskaber", u("Kode"));
+    storedIn(Text2, "Mesterskaber", u("Tittel"));
     Mesterskabstype = named(new QComboBox(frame), "Mesterskabstype");
     Mesterskabstype->addItems(championshipTypes());
     Mesterskabstype->installEventFilter(this);
@@ -69,6 +71,7 @@ ChampionshipGeneralTab::ChampionshipGeneralTab()
         auto* b = named(new QLineEdit(criteria), name);
         if (maxLength > 0)
             b->setMaxLength(maxLength);
+        storedIn(b, "Mesterskaber", u(field));
         boxes_.append({u(field), b});
         grid->addWidget(new QLabel(u(label), criteria), row, 0);
         grid->addWidget(b, row++, 1);

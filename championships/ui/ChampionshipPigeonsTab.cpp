@@ -29,6 +29,7 @@ ChampionshipPigeonsTab::ChampionshipPigeonsTab(int championship) : championship_
 {
     txtRingnr = named(new QLineEdit(this), "txtRingnr");
     txtRingnr->setMaxLength(11);
+    storedIn(txtRingnr, "MesterskaberDuer", u("Ringnummer"));
     txtRingnr->installEventFilter(this);
     connect(txtRingnr, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString dashed = dashedRing(text);

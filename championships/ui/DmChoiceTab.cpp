@@ -6,6 +6,7 @@
 #include "platform/forms/box_scroll_bar.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/value/conversions.h"
 #include "printing/print_form_request.h"
 
@@ -47,6 +48,7 @@ DmChoiceTab::DmChoiceTab()
     dbcboDMSlag = named(new QComboBox(this), "dbcboDMSlag");
     dbcboDMSlag->setEditable(true);
     dbcboDMSlag->setInsertPolicy(QComboBox::NoInsert);
+    forms::storesNoText(dbcboDMSlag->lineEdit()); // what is typed finds a loft
     top->addWidget(dbcboDMSlag, 1);
     layout->addLayout(top);
 

@@ -5,6 +5,7 @@
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 
 #include <QGridLayout>
@@ -95,6 +96,7 @@ StakesTab::StakesTab()
     options->addWidget(Option2);
     layout->addWidget(frame);
     Regi = named(new QLineEdit(this), "Regi");
+    forms::storesNoText(Regi); // which registry's row is shown, never typed in
     Regi->hide();
     connect(Option1, &QRadioButton::clicked, this, [this] { optionClicked(u("Qvn")); });
     connect(Option2, &QRadioButton::clicked, this, [this] { optionClicked(u("Sektion")); });

@@ -3,14 +3,21 @@
 #include "core/session.h"
 #include "platform/dao/tabledef.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 
 #include <QKeyEvent>
 
 namespace pv::champs {
 
+void storedIn(QLineEdit* box, const char* table, const QString& field)
+{
+    forms::storesInField(box, session().Db, QString::fromUtf8(table), field);
+}
+
 void checkNumbers(QLineEdit* box, const char* table, const QString& field)
 {
+    storedIn(box, table, field);
     forms::SetNumberCheck(box, [table, field]() -> std::optional<dao::FieldType> {
         try {
             return session().Db.tableDef(QString::fromUtf8(table)).field(field).type();

@@ -31,7 +31,12 @@ W* named(W* widget, const QString& name)
 // which move on in every box.
 const QKeyEvent* filteredKey(const QEvent* event);
 
-// Refuses, as `box` is left, a text the number field `field` of `table` cannot take.
+// `box`'s text is stored in `field` of `table` of the club file, by the window's code: it takes no
+// more than the field holds (forms::storesInField).
+void storedIn(QLineEdit* box, const char* table, const QString& field);
+
+// Refuses, as `box` is left, a text the number field `field` of `table` cannot take; the box is
+// stored in that field.
 void checkNumbers(QLineEdit* box, const char* table, const QString& field);
 
 // A refusal or failure under the title "Fejl" with the exclamation icon.

@@ -3,6 +3,7 @@
 #include "core/ui/dialog_parts.h"
 #include "core/logon_check.h"
 #include "core/session.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 
 #include <QGridLayout>
@@ -23,6 +24,7 @@ Logon::Logon(Session& session, QWidget* parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    forms::storesNoText(txtPassword); // compared, never stored
     label->setBuddy(txtPassword);
 
     cmdOK = okButton(this, "cmdOK");

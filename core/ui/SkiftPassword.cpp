@@ -4,6 +4,7 @@
 #include "core/logon_check.h"
 #include "core/session.h"
 #include "core/startup.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 
 #include <QFormLayout>
@@ -35,6 +36,10 @@ SkiftPassword::SkiftPassword(Session& session, QWidget* parent)
     txtGmlPassword = passwordBox(this, "txtGmlPassword", 0);
     txtNytPassword1 = passwordBox(this, "txtNytPassword1", 50);
     txtNytPassword2 = passwordBox(this, "txtNytPassword2", 50);
+    // The new password is stored in the club record, the old one only compared.
+    forms::storesNoText(txtGmlPassword);
+    for (QLineEdit* box : {txtNytPassword1, txtNytPassword2})
+        forms::storesInField(box, session_.Db, QStringLiteral("Generelt"), QStringLiteral("appPassword"));
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Oprindeligt password:"), txtGmlPassword);
     fields->addRow(QStringLiteral("Nyt password:"), txtNytPassword1);

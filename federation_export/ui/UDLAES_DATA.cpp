@@ -7,6 +7,7 @@
 #include "federation_export/export_dispatch.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
@@ -75,6 +76,9 @@ UDLAES_DATA::UDLAES_DATA(const QString& land, const ExportContext& context, QWid
     cmdGennemse = named<QPushButton>(Frame1, "cmdGennemse", QStringLiteral("Gennemse"));
     lblURL = named<QLabel>(Frame1, "lblURL", QStringLiteral("URL:"));
     txtURL = named<QLineEdit>(Frame1, "txtURL");
+    // A week, and where the export goes: none is stored in the club file.
+    for (QLineEdit* box : {Uge, txtEmailAdr, txtFilplacering, txtURL})
+        forms::storesNoText(box);
     auto* media = new QGridLayout(Frame1);
     auto* diskette = new QHBoxLayout;
     diskette->addWidget(optDiskette);

@@ -7,6 +7,7 @@
 #include "federation_import/import_items.h"
 #include "federation_import/import_run.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/shell/registry.h"
 #include "platform/interaction/interaction.h"
@@ -60,6 +61,7 @@ INDLAES_DATA::INDLAES_DATA(QWidget* parent)
     optPath = named(new QRadioButton(QStringLiteral("Angiv filplacering")), "optPath");
     lblURL = named(new QLabel(QStringLiteral("URL :")), "lblURL");
     txtURL = named(new QLineEdit, "txtURL");
+    forms::storesNoText(txtURL); // the address read from
     Drev = named(new QComboBox, "Drev");
     Path = named(new QListWidget, "Path");
     auto* diskette = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -53,6 +54,10 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
     controller_ = new QLineEdit(this);
     controller_->setObjectName(vacc ? QStringLiteral("vacKontrollant") : QStringLiteral("ejerKontrollant"));
     controller_->setMaxLength(25);
+    // Both go into the rows the grid marks: the date converted, the name as it stands.
+    forms::storesNoText(date_);
+    forms::storesInField(controller_, session().Db, QStringLiteral("Duebestand"),
+                         vacc ? QStringLiteral("VaccKontrollant1") : QStringLiteral("EjerKontrollant"));
     top->addWidget(dateLabel);
     top->addWidget(date_);
     top->addSpacing(40);

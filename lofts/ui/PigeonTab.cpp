@@ -80,6 +80,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
         counters_[i] = new QLineEdit(this);
         counters_[i]->setObjectName(QString::fromUtf8(counters[i].name));
         forms::lockBox(counters_[i]);
+        forms::storesNoText(counters_[i]); // counted, never typed
         counters_[i]->setMaximumWidth(60);
         side->addWidget(new QLabel(QString::fromUtf8(counters[i].caption), this), i, 0);
         side->addWidget(counters_[i], i, 1);
@@ -100,6 +101,7 @@ PigeonTab::PigeonTab(forms::DataControl* source, std::function<QString()> slagna
         lnummer_[i] = new QLineEdit(this);
         lnummer_[i]->setObjectName(QStringLiteral("Lnummer(%1)").arg(i));
         lnummer_[i]->setMaxLength(4);
+        forms::storesNoText(lnummer_[i]); // a serial number the new pigeons' rings are made of
         lnummer_[i]->setMaximumWidth(60);
         lnummer_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lnummer_[i]));
         side->addWidget(new QLabel(i == 0 ? QStringLiteral("Start:") : QStringLiteral("Slut:"), this), 8 + i, 0);

@@ -16,6 +16,7 @@
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
@@ -166,6 +167,10 @@ QWidget* SlagDialog::buildGeneralTab()
     kodenr_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), kodenr_));
     lblNavn_ = label(frame, "lblNavn", "Navn :");
     navn_ = box(frame, "Navn", 50);
+    // Stored by code: the number and name as the loft is renamed, the marking and codes with
+    // its row.
+    forms::storesInField(kodenr_, session().Db, QStringLiteral("Slag"), QStringLiteral("Kodenr"));
+    forms::storesInField(navn_, session().Db, QStringLiteral("Slag"), QStringLiteral("Navn"));
     for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),
                        static_cast<QWidget*>(lblNavn_), static_cast<QWidget*>(navn_)})
         w->setEnabled(false);
@@ -176,6 +181,7 @@ QWidget* SlagDialog::buildGeneralTab()
     auto* chr = box(frame, "CHR", 10);
     auto* label3 = label(frame, "Label3", "Junior/Pensionist:");
     text1_ = box(frame, "Text1", 1);
+    forms::storesInField(text1_, session().Db, QStringLiteral("Slag"), QStringLiteral("Markering"));
     auto* label15 = label(frame, "Label15", "Begynder:");
     auto* text2 = box(frame, "Text2");
     for (QLabel* l : {lblCHR, label3, label15})
@@ -206,6 +212,7 @@ QWidget* SlagDialog::buildGeneralTab()
         kode_[i] = box(frame, QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData(), 1);
         kode_[i]->setMaximumWidth(30);
         forms::tellAtFirstEdit(kode_[i], session().Db); // stored with the loft's row, by code
+        forms::storesInField(kode_[i], session().Db, QStringLiteral("Slag"), QStringLiteral("Kode%1").arg(i + 1));
         codes->addWidget(kode_[i]);
     }
     codes->addStretch();

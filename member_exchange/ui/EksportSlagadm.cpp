@@ -6,6 +6,7 @@
 #include "core/ui/disk_folder_hint.h"
 #include "core/ui/Filplacering.h"
 #include "core/ui/dialog_parts.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -43,6 +44,9 @@ EksportSlagadm::EksportSlagadm(QWidget* parent) : QDialog(parent, kFixedDialogFl
     cmbSlag->setEditable(true);
     txtDestination = new QLineEdit(this);
     txtDestination->setObjectName(QStringLiteral("txtDestination"));
+    // A loft chosen and the folder written to.
+    forms::storesNoText(cmbSlag->lineEdit());
+    forms::storesNoText(txtDestination);
     cmdBrowse = named<QPushButton>(this, "cmdBrowse", QStringLiteral("Gennemse"));
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -6,6 +6,7 @@
 #include "member_exchange/other_programs.h"
 #include "member_exchange/web_transfer.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 
@@ -52,10 +53,14 @@ MedlWeb::MedlWeb(QWidget* parent) : QDialog(parent, kFixedDialogFlags)
     Label2 = label("Label2", QStringLiteral("Uge: "));
     txtUge = new QLineEdit(this);
     txtUge->setObjectName(QStringLiteral("txtUge"));
+    // An address and a week for the exchange, and a loft chosen: none is stored as typed.
+    forms::storesNoText(txtURL);
+    forms::storesNoText(txtUge);
     lblSlag2 = label("lblSlag2", QStringLiteral("Slag: "));
     cmbSlag = new QComboBox(this);
     cmbSlag->setObjectName(QStringLiteral("cmbSlag"));
     cmbSlag->setEditable(true);
+    forms::storesNoText(cmbSlag->lineEdit());
     cmdImport = button("cmdImport", QStringLiteral("Hent anmeldelser"));
     cmdUpdate = button("cmdUpdate", QStringLiteral("Opdater medlemsprogram"));
     cmdExportStat = button("cmdExportStat", QStringLiteral("Overfør statistik"));

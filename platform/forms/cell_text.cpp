@@ -64,4 +64,27 @@ int textFieldSize(const dao::Recordset& recordset, int index)
     return info.type == dao::FieldType::Text ? info.size : 0;
 }
 
+bool inUniqueIndex(const dao::Recordset& recordset, int index)
+{
+    if (index < 0 || index >= recordset.fieldCount())
+        return false;
+    const dao::ColumnInfo& info = recordset.columnInfo(index);
+    const dao::Database db = recordset.database();
+    if (info.sourceTable.isEmpty() || !db.hasTableDef(info.sourceTable))
+        return false;
+    const dao::TableDef table = db.tableDef(info.sourceTable);
+    for (const QString& name : table.indexNames()) {
+        const dao::Index key = table.index(name);
+        if (!key.unique() && !key.primary())
+            continue;
+        for (QString field : key.fields()) {
+            if (field.startsWith(QLatin1Char('-')))
+                field.remove(0, 1);
+            if (field.compare(info.sourceField, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace pv::forms

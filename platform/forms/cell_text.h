@@ -29,4 +29,8 @@ Variant typedValue(const QString& text, const dao::Recordset& recordset, int ind
 // other field (no limit of its own). A box or cell bound to it takes no more, typed or pasted.
 int textFieldSize(const dao::Recordset& recordset, int index);
 
+// Whether column `index` of `recordset` is a field of a unique index (or the primary key) of its
+// base table: a value typed there can be refused as another row's key.
+bool inUniqueIndex(const dao::Recordset& recordset, int index);
+
 } // namespace pv::forms

@@ -63,6 +63,11 @@ QWidget* FieldBinding::refusedPlace(QString& name)
     return place;
 }
 
+QWidget* FieldBinding::duplicatePlace(const dao::Recordset& recordset, QString& name)
+{
+    return changed_ && inUniqueIndex(recordset, recordset.fieldIndex(field_)) ? refusedPlace(name) : nullptr;
+}
+
 void FieldBinding::afterRowWrite(bool)
 {
     changed_ = false;
@@ -362,6 +367,15 @@ void DataControl::writePending(BoundControl* only)
             holdRefusedPlace(place);
             throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
         }
+        // A key another row holds: the changed value of the key's field is where it is mended.
+        if (!writingNow && e.number() == dao::jet::DuplicateKey) {
+            for (BoundControl* c : pending) {
+                if (QWidget* place = c->duplicatePlace(recordset_, name)) {
+                    holdRefusedPlace(place);
+                    throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
+                }
+            }
+        }
         throw;
     } catch (...) {
         if (recordset_.editing())
@@ -597,6 +611,15 @@ FieldBinding* DataControl::bind(QLineEdit* box, const QString& field)
         if (index < 0)
             return std::nullopt;
         return control->recordset().columnInfo(index).type;
+    });
+    // The box takes what its field holds: showRow sets the limit from the field's size.
+    storesInField(box, [control = QPointer<DataControl>(this), field]() -> std::optional<TextField> {
+        const int index = control && control->hasRecordset() ? control->fieldIndex(field) : -1;
+        if (index < 0)
+            return std::nullopt;
+        const dao::ColumnInfo& info = control->recordset().columnInfo(index);
+        const QString name = info.sourceTable.isEmpty() ? field : info.sourceTable + QLatin1Char('.') + info.sourceField;
+        return TextField{name, textFieldSize(control->recordset(), index)};
     });
     return addBinding(box, field);
 }

@@ -43,6 +43,10 @@ public:
     // (writeInto raised), and that place's name, held for mending once the refusal is told;
     // nullptr: the control names no place.
     virtual QWidget* refusedPlace(QString& /*name*/) { return nullptr; }
+    // The same for a row the file refused as a duplicate of another row's key: where the control
+    // changed a field of a unique index of its table (the rename of a clock to the number of the
+    // loft's other clock).
+    virtual QWidget* duplicatePlace(const dao::Recordset& /*recordset*/, QString& /*name*/) { return nullptr; }
     // The row was written; the control forgets its pending changes.
     virtual void afterRowWrite(bool added) = 0;
     // Shows the current row again, dropping pending changes.
@@ -64,6 +68,7 @@ public:
 
     void writeInto(dao::Recordset& recordset) override;
     QWidget* refusedPlace(QString& name) override;
+    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name) override;
     void afterRowWrite(bool added) override;
     void showRow() override;
 

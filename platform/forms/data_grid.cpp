@@ -732,6 +732,20 @@ QWidget* DataGrid::refusedPlace(QString& name)
     return this;
 }
 
+QWidget* DataGrid::duplicatePlace(const dao::Recordset& recordset, QString& name)
+{
+    QList<int> changed = model_->pending().keys();
+    std::sort(changed.begin(), changed.end()); // the first such column as the grid shows them
+    for (const int column : changed) {
+        if (inUniqueIndex(recordset, model_->fieldIndexOf(column))) {
+            refusedColumn_ = column;
+            refusedRow_ = row();
+            return refusedPlace(name);
+        }
+    }
+    return nullptr;
+}
+
 void DataGrid::goToRefusedColumn()
 {
     const int at = std::exchange(refusedColumn_, -1);

@@ -162,6 +162,7 @@ public:
     void writeInto(dao::Recordset& recordset) override;
     // The grid, on the column whose value its write was refused, named by its caption.
     QWidget* refusedPlace(QString& name) override;
+    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name) override;
     void afterRowWrite(bool added) override;
     void showRow() override;
     // The current cell to the column whose value the last write was refused, when it is on the

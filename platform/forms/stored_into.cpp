@@ -1,8 +1,11 @@
 #include "platform/forms/stored_into.h"
 
 #include "platform/dao/database.h"
+#include "platform/dao/tabledef.h"
+#include "platform/value/errors.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace pv::forms {
@@ -12,6 +15,18 @@ QHash<const QObject*, StoredFile>& files()
 {
     static QHash<const QObject*, StoredFile> byBox;
     return byBox;
+}
+QHash<const QObject*, TextFieldLookup>& fields()
+{
+    static QHash<const QObject*, TextFieldLookup> byBox;
+    return byBox;
+}
+
+void registerField(QLineEdit* box, TextFieldLookup field)
+{
+    if (!fields().contains(box))
+        QObject::connect(box, &QObject::destroyed, [key = static_cast<const QObject*>(box)] { fields().remove(key); });
+    fields().insert(box, std::move(field));
 }
 } // namespace
 
@@ -33,6 +48,43 @@ const dao::Database* fileStoredInto(const QObject* box)
 {
     const auto it = files().constFind(box);
     return it != files().constEnd() && *it ? (*it)() : nullptr;
+}
+
+void storesInField(QLineEdit* box, const dao::Database& file, const QString& table, const QString& field)
+{
+    if (!box)
+        return;
+    TextField stored{table + QLatin1Char('.') + field, 0};
+    try {
+        const dao::Field f = file.tableDef(table).field(field);
+        if (f.type() == dao::FieldType::Text)
+            stored.size = f.size();
+    } catch (const RuntimeError&) {
+        // A field the file lacks takes what its save refuses; the save says why.
+    }
+    if (stored.size > 0 && stored.size < box->maxLength())
+        box->setMaxLength(stored.size);
+    registerField(box, [stored] { return stored; });
+}
+
+void storesInField(QLineEdit* box, TextFieldLookup field)
+{
+    if (box)
+        registerField(box, std::move(field));
+}
+
+void storesNoText(QLineEdit* box)
+{
+    if (box)
+        registerField(box, [] { return TextField{}; });
+}
+
+std::optional<TextField> textFieldOf(const QLineEdit* box)
+{
+    const auto it = fields().constFind(box);
+    if (it == fields().constEnd())
+        return std::nullopt;
+    return (*it)().value_or(TextField{});
 }
 
 bool nothingCanBeStoredFrom(const QObject* box)

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <functional>
+#include <QString>
 
+#include <functional>
+#include <optional>
+
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -32,5 +36,32 @@ const dao::Database* fileStoredInto(const QObject* box);
 // Nothing typed in `box` can be stored: the file it stores in is open read-only (write-protected
 // or damaged, dao::Database::nothingCanBeStored). False for a box stored in no file.
 bool nothingCanBeStoredFrom(const QObject* box);
+
+// The field each text box's text goes into, so that the box takes no more characters than the
+// field holds: a bound box learns it from its data control (the binding registers it), a box the
+// window's code stores declares it once, by storesInField; a box whose text is converted before
+// it is stored (a number, a date, a time) or goes into no field of a file (a folder, a web
+// address, a print's choice) says so by storesNoText. Every text box of a window is one of these.
+
+// The field as the file defines it: its name, and the most characters it stores (0 for a field
+// that is not text, which a box converts to its type).
+struct TextField {
+    QString name;
+    int size = 0;
+};
+using TextFieldLookup = std::function<std::optional<TextField>()>;
+
+// `box`'s text is stored in `field` of `table` in `file`, by the window's code: the box takes no
+// more than the field holds (a smaller limit the window set stays). A field the file lacks sets
+// no limit; its save says why. Which file's state the box's checks read stays storesInto's.
+void storesInField(QLineEdit* box, const dao::Database& file, const QString& table, const QString& field);
+// A bound box's field, looked up when asked (null while its data control has no rows open).
+void storesInField(QLineEdit* box, TextFieldLookup field);
+// `box`'s text goes into no text field: it is converted first, or kept outside the club file.
+void storesNoText(QLineEdit* box);
+
+// What `box` declared: nullopt when it declared nothing; a TextField whose size is 0 when its
+// text goes into no text field (or its field cannot be looked up now).
+std::optional<TextField> textFieldOf(const QLineEdit* box);
 
 } // namespace pv::forms

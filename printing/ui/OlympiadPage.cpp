@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
 #include "platform/value/conversions.h"
@@ -119,6 +120,11 @@ OlympiadPage::OlympiadPage(dao::Database db, std::shared_ptr<PrintDatabase> prin
     buttons->addWidget(luk_);
     grid->addLayout(buttons, r, 0, 1, 3);
 
+    // The category, its method and its boxes are stored in the olympiad's tables as they are left.
+    forms::storesInField(code_->lineEdit(), db_, u("OL_Kategorier"), u("Kategori"));
+    forms::storesInField(method_->lineEdit(), db_, u("OL_Kategorier"), u("Beregning"));
+    for (int i : kBoxes)
+        forms::storesInField(box(i), db_, i < 10 ? u("OL_Kategorier") : u("OL_Delkategorier"), calc::olFieldOfBox(i));
     for (int i : kBoxes) {
         QLineEdit* b = box(i);
         b->installEventFilter(this);

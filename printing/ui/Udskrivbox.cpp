@@ -5,6 +5,7 @@
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/modal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_registry.h"
 #include "platform/interaction/interaction.h"
 #include "platform/report/ui/ReportForm.h"
@@ -70,6 +71,7 @@ Udskrivbox::Udskrivbox(std::shared_ptr<PrintDatabase> prints, QWidget* parent) :
     auto* copiesLabel = new QLabel(QStringLiteral("Antal kopier:"), criteria);
     kopi_ = new QLineEdit(criteria);
     kopi_->setObjectName(QStringLiteral("Kopi"));
+    forms::storesNoText(kopi_); // the number of copies
     kopi_->setAlignment(Qt::AlignRight);
     kopi_->setMaximumWidth(60);
     kopi_->installEventFilter(this);

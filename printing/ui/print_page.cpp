@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
 #include "printing/print_form_request.h"
@@ -156,12 +157,19 @@ QComboBox* combo(QWidget* p, const char* name, const QStringList& items, bool ed
     c->setEditable(editable);
     c->addItems(items);
     c->setCurrentIndex(-1);
-    if (editable)
+    if (editable) {
         c->setEditText(QString());
+        forms::storesNoText(c->lineEdit()); // a print's choice, stored in no field
+    }
     return c;
 }
 
-QLineEdit* box(QWidget* p, const char* name, const QString& text) { return named(new QLineEdit(text, p), name); }
+QLineEdit* box(QWidget* p, const char* name, const QString& text)
+{
+    auto* b = named(new QLineEdit(text, p), name);
+    forms::storesNoText(b); // a print's choice, stored in no field
+    return b;
+}
 
 QLabel* label(QWidget* p, const char* name, const char* caption) { return named(new QLabel(u(caption), p), name); }
 

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -52,6 +53,10 @@ NyKapfl::NyKapfl(QWidget* parent) : QDialog(parent)
     regi_ = new QLineEdit(this);
     regi_->setObjectName(QStringLiteral("regi"));
     forms::lockBox(regi_);
+    // The new race's row: its week converted, its colour code and registry as they stand.
+    forms::storesNoText(uge_->lineEdit());
+    forms::storesInField(farvekode_->lineEdit(), session().Db, QStringLiteral("Kapflyvninger"), QStringLiteral("Farvekode"));
+    forms::storesInField(regi_, session().Db, QStringLiteral("Kapflyvninger"), QStringLiteral("Regi"));
     cmdOpret_ = new QPushButton(QStringLiteral("&Opret"), this);
     cmdOpret_->setObjectName(QStringLiteral("cmdOpret"));
     auto* cmdAnnuller = new QPushButton(QStringLiteral("&Annuller"), this);

@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -42,6 +43,7 @@ RaceArrivalsTab::RaceArrivalsTab(KapflyvningerDialog& dialog) : dialog_(dialog)
 void RaceArrivalsTab::build()
 {
     DB_Slag = namedComboBox(this, "DB_Slag");
+    forms::storesNoText(DB_Slag->lineEdit()); // finds a loft
     DBGrid3 = new forms::DataGrid(this);
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setDataSource(R3_deltagere);

@@ -5,6 +5,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
@@ -49,6 +50,8 @@ void RaceClocksTab::build()
     Starttid = namedLineEdit(frame, "Starttid", 8);
     Kontroldato = namedLineEdit(frame, "Kontroldato", 8);
     Kontroltid = namedLineEdit(frame, "Kontroltid", 8);
+    for (QLineEdit* b : {Startdato, Starttid, Kontroldato, Kontroltid})
+        forms::storesNoText(b); // the new clocks' dates and times, stored converted
     cmdOpretUre = namedButton(frame, "cmdOpretUre", "Opret ure");
     cmdSletUr = namedButton(frame, "cmdSletUr", "Slet");
     cmdPrintUropl = namedButton(frame, "cmdPrintUropl", "Udskriv");

@@ -7,6 +7,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
@@ -61,6 +62,9 @@ void RaceEntriesTab::build()
     chkAnmGamle = namedCheckBox(frame, "chkAnmGamle", "Vis gamle");
     chkAnmGamle->setChecked(true);
     TastLnr = namedLineEdit(frame, "TastLnr");
+    // The serial typed finds a pigeon to enter; the loft box finds a loft.
+    forms::storesNoText(TastLnr);
+    forms::storesNoText(DBCombo1->lineEdit());
     btnTilmeld = namedButton(frame, "btnTilmeld", "Anmeld");
     btnSlag = namedButton(frame, "btnSlag", "Vis slag");
     cmdSletAnmeldelse = namedButton(frame, "cmdSletAnmeldelse", "Slet");
@@ -77,6 +81,7 @@ void RaceEntriesTab::build()
         for (int c = 0; c < 3; ++c) {
             countBoxes[r][c] = namedLineEdit(frame, names[r][c]);
             forms::lockBox(countBoxes[r][c]);
+            forms::storesNoText(countBoxes[r][c]); // counted, never typed
             counts->addWidget(countBoxes[r][c], r + 1, c + 1);
         }
     auto* left = new QFormLayout;

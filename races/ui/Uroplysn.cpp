@@ -1,6 +1,7 @@
 #include "races/ui/Uroplysn.h"
 
 #include "core/session.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
@@ -36,6 +37,7 @@ Uroplysn::Uroplysn(const QString& slag, const QString& urNr, const Variant& week
         auto* b = new QLineEdit(this);
         b->setObjectName(QString::fromUtf8(name));
         b->setMaxLength(8);
+        forms::storesNoText(b); // a date or a time, stored converted
         return b;
     };
     Slag = label("Slag", slag);

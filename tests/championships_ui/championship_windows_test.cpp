@@ -213,6 +213,31 @@ TEST_F(ChampionshipWindows, EveryWayOutTellsAFailingSaveOnce)
     EXPECT_EQ(stored(key, "TopProc").numberValue(), 25);
 }
 
+// "Kode" and "Titel" take no more than their fields hold (10 and 50), so "Luk" stores the
+// championship instead of a refusal that names no box.
+TEST_F(ChampionshipWindows, CodeAndTitleTakeWhatTheirFieldsHold)
+{
+    const int key = club.addChampionship(u("A"));
+    QPointer<MesterskaberDialog> d = open(key);
+    ASSERT_NE(d, nullptr);
+    const QString code = u("ABCDEFGHIJK"), title(51, u'T');
+    auto* kode = child<QLineEdit>(d, "Text1");
+    QTest::mouseClick(kode, Qt::LeftButton);
+    QTest::keyClick(kode, Qt::Key_A, Qt::ControlModifier);
+    test::typeKeys(code);
+    EXPECT_EQ(kode->text(), code.left(10));
+    auto* titel = child<QLineEdit>(d, "Text2");
+    QTest::mouseClick(titel, Qt::LeftButton);
+    test::typeKeys(title);
+    EXPECT_EQ(titel->text(), title.left(50));
+
+    test::person::leave(appl.get(), d, test::person::WayOut::Luk, child<QPushButton>(d, "Command1"));
+    EXPECT_TRUE(d.isNull()) << "Luk closes";
+    EXPECT_TRUE(ui.calls().isEmpty()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(key, "Kode").rawText(), code.left(10));
+    EXPECT_EQ(stored(key, "Tittel").rawText(), title.left(50));
+}
+
 TEST_F(ChampionshipWindows, RingNumberBox)
 {
     const int key = club.addChampionship(u("R"));

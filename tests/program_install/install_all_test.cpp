@@ -1,4 +1,3 @@
-#include "app/program/install_all.h"
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "core/window_kinds.h"
@@ -6,9 +5,8 @@
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "platform/shell/windows.h"
-#include "tests/support/program_folder.h"
+#include "tests/program_install/program_fixture.h"
 #include "tests/support/scripted_interaction.h"
-#include "tests/support/shipped_database.h"
 #include "tests/support/window_testing.h"
 
 #include <QAction>
@@ -22,33 +20,6 @@
 
 namespace pv {
 namespace {
-
-// The program as main() puts it together, on the empty club database the program ships.
-class ProgramInstall : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        installAll(installed);
-        // The install puts in the Qt interaction service; the test's script takes over from it.
-        ui.emplace();
-        test::writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
-        resetSession();
-        session().AppPath = folder.path() + QStringLiteral("/");
-        session().Db = dao::Workspace::defaultWorkspace().openDatabase(folder.filePath(QStringLiteral("data.mdb")));
-        session().AktuelUge = Variant(12);
-    }
-    void TearDown() override
-    {
-        test::unloadAllForms();
-        session().Db.close();
-        session().Db = dao::Database();
-        resetSession();
-    }
-
-    shell::ScopedRegistry installed;
-    test::ProgramFolder folder;
-    std::optional<test::ScriptedInteraction> ui;
-};
 
 TEST_F(ProgramInstall, EveryMainWindowEntryHasItsCommand)
 {
@@ -81,24 +52,7 @@ TEST_F(ProgramInstall, EveryWindowKindOpens)
         EXPECT_EQ(shell::findListWindow(kind), list);
     }
 
-    dao::Database& db = session().Db;
-    db.execute(QStringLiteral("Insert Into Slag (Kodenr, Navn) Values (7, 'Hansen')"), dao::dbFailOnError);
-    db.execute(QStringLiteral("Insert Into Kapflyvninger (Uge, Farvekode) Values (12, '91 - A')"), dao::dbFailOnError);
-    db.execute(QStringLiteral("Insert Into Mesterskaber (Kode, Tittel) Values ('A', 'Klubmesterskab')"),
-               dao::dbFailOnError);
-    const auto firstKey = [&db](const char* sql) {
-        dao::Recordset rs = db.openRecordset(QString::fromLatin1(sql), dao::RecordsetType::Snapshot);
-        return shell::RecordKey(rs.value(0).numberValue());
-    };
-    const shell::RecordKey race = firstKey("Select RecordCounter From Kapflyvninger");
-    session().ValgtPost = Variant(int(race));
-    session().ValgtUge = Variant(12);
-    session().ValgtFarvekode = Variant(QStringLiteral("91 - A"));
-    const QList<std::pair<QString, shell::RecordKey>> records{
-        {kinds::SlagDialog, 7},
-        {kinds::KapflyvningerDialog, race},
-        {kinds::MesterskaberDialog, firstKey("Select RecordCounter From Mesterskaber")},
-    };
+    const QList<std::pair<QString, shell::RecordKey>> records = addOneRecordOfEachKind();
     ASSERT_EQ(records.size(), kinds::recordWindows.size());
     for (const auto& [kind, key] : records) {
         SCOPED_TRACE(kind.toStdString());

@@ -1,4 +1,5 @@
 #include "core/session.h"
+#include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
@@ -207,6 +208,28 @@ TEST_F(ClocksTab, AClockWithArrivalsKeepsItsNumberTheTypedOneStaysUntilEsc)
     EXPECT_TRUE(grid->saveRow());
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('\n').toStdString();
     EXPECT_EQ(clocks("Slag = 'Jensen' AND [Ur nr] = '02'"), 1) << "a clock no arrival uses is renamed";
+}
+
+// The loft's other clock of the week holds the number: the file refuses the row as a duplicate,
+// the message says where ("Ur nr") and the keyboard is back in that cell with the typed number.
+TEST_F(ClocksTab, AClockRenamedToTheLoftsOtherClockIsToldInItsCell)
+{
+    addClock("Jensen", "01");
+    addClock("Jensen", "02");
+    grid->setFocus();
+    grid->moveTo(1, 2);
+    test::typeKeys("01");
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join('\n').toStdString();
+    EXPECT_EQ(ui.last().text, dao::jetErrorText(dao::jet::DuplicateKey) + QStringLiteral("\r\n\r\nFelt: Ur nr"));
+    EXPECT_TRUE(test::waitForEvent([&] { return grid->hasFocus() || QApplication::focusWidget() == grid->editor(); }))
+        << "the keyboard is on " << test::focusedName().toStdString();
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_EQ(grid->text(), "01") << "the typed number stays until Esc";
+    EXPECT_EQ(clocks("Slag = 'Jensen' AND [Ur nr] = '02'"), 1);
+    grid->cancelRowEdit();
 }
 
 TEST_F(ClocksTab, ARefusedRowShowsOneMessageAndStays)

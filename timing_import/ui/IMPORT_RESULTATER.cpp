@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/modal.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -66,6 +67,7 @@ IMPORT_RESULTATER::IMPORT_RESULTATER(QWidget* parent)
     Uge = named(new QComboBox, QStringLiteral("Uge"));
     Uge->setEditable(true);
     Uge->setInsertPolicy(QComboBox::NoInsert);
+    forms::storesNoText(Uge->lineEdit()); // the week imported
     // Weeks are offered and shown with the two digits the start buttons ask for.
     for (int i = 1; i <= 53; ++i)
         Uge->addItem(FormatS(i, QStringLiteral("00")));

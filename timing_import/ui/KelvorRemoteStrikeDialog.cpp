@@ -3,6 +3,7 @@
 #include "core/ui/Filplacering.h"
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/window_registry.h"
 #include "timing_import/remote_strike.h"
@@ -27,6 +28,7 @@ KelvorRemoteStrikeDialog::KelvorRemoteStrikeDialog(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->addWidget(named(new QLabel(QStringLiteral("Filplacering:")), "lblFilplacering"), 0, 0);
     txtFilplacering = named(new QLineEdit, "txtFilplacering");
+    forms::storesNoText(txtFilplacering); // the folder read from
     layout->addWidget(txtFilplacering, 0, 1);
     cmdGennemse = named(new QPushButton(QStringLiteral("Gennemse")), "cmdGennemse");
     layout->addWidget(cmdGennemse, 0, 2);
