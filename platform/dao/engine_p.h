@@ -149,9 +149,8 @@ public:
         return k.bits == bitsOf(given);
     }
     void bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored);
-    // The same for a value `field` stores as it is given (of the field's own type, a text within
-    // its size, a whole number within the field's range, or none), bound without a converted
-    // copy: false, with nothing bound, for any other value.
+    // The same for a value `field` stores as it is given (storedAsGiven), bound without a
+    // converted copy: false, with nothing bound, for any other value.
     bool bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field);
     int columnCount() const { return sqlite3_column_count(stmt_); }
     std::int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -193,6 +192,11 @@ Variant readRaw(sqlite3_stmt* stmt, int col);
 // Converts a value to what a field of that type stores; raises 3421 (no conversion), 3349
 // (out of the type's range) or 3163 (text too long).
 Variant coerceToField(const Variant& value, const FieldData& field);
+// Whether `field` stores `value` as it is given, whatever the settings: none, a value of the
+// field's own type (a text within its size), or a whole number within a whole-number field's
+// range. coerceToField then gives the same value (a whole number as the field's own type), and
+// binding `value` binds what binding that gives.
+bool storedAsGiven(const Variant& value, const FieldData& field) noexcept;
 
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.

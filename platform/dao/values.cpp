@@ -129,6 +129,29 @@ bool convertsAlike(const Variant& v, const FieldData& f)
 
 } // namespace
 
+bool storedAsGiven(const Variant& v, const FieldData& f) noexcept
+{
+    if (!convertsAlike(v, f))
+        return false;
+    switch (v.type()) {
+    case VarType::Text:
+        return f.type != FieldType::Text || f.size <= 0 || v.rawText().size() <= f.size;
+    case VarType::Byte:
+    case VarType::Integer:
+    case VarType::Long: {
+        const std::int64_t n = v.rawInt();
+        switch (f.type) {
+        case FieldType::Long: return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+        case FieldType::Integer: return n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max();
+        case FieldType::Byte: return n >= 0 && n <= 255;
+        default: return true;
+        }
+    }
+    default:
+        return true;
+    }
+}
+
 void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored)
 {
     if (!kept_)
@@ -156,55 +179,9 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
 
 bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
 {
-    // What coerceToField leaves as it is, or gives as the same number of another whole type:
-    // a value that converts alike, within the field's size or range.
-    if (!convertsAlike(given, *field))
+    if (!storedAsGiven(given, *field))
         return false;
-    const FieldType ft = field->type;
-    const VarType vt = given.type();
-    if (vt == VarType::Text && ft == FieldType::Text && field->size > 0 && given.rawText().size() > field->size)
-        return false;
-    if (vt == VarType::Byte || vt == VarType::Integer || vt == VarType::Long) {
-        const std::int64_t n = given.rawInt();
-        const bool fits = ft == FieldType::Long ? n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
-            : ft == FieldType::Integer          ? n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max()
-            : ft == FieldType::Byte             ? n >= 0 && n <= 255
-                                                : true;
-        if (!fits)
-            return false;
-    }
-    const int kind = vt == VarType::Text                               ? SQLITE_TEXT
-        : vt == VarType::Null || vt == VarType::Empty                  ? SQLITE_NULL
-        : vt == VarType::Double || vt == VarType::Date                 ? SQLITE_FLOAT
-        : vt == VarType::Currency                                      ? 0
-                                                                       : SQLITE_INTEGER;
-    if (!kept_)
-        kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
-    if (index < 1 || std::size_t(index) > kept_->size())
-        return false;
-    Kept& k = (*kept_)[std::size_t(index) - 1];
-    k.valid = false; // until bound
-    switch (kind) {
-    case SQLITE_TEXT:
-        bindTextInPlace(stmt_, index, given.rawText(), k.utf8);
-        break;
-    case SQLITE_NULL:
-        sqlite3_bind_null(stmt_, index);
-        break;
-    case SQLITE_FLOAT:
-        sqlite3_bind_double(stmt_, index, given.rawDouble());
-        break;
-    case SQLITE_INTEGER:
-        sqlite3_bind_int64(stmt_, index, given.rawInt());
-        break;
-    default: // Currency, kept as units
-        sqlite3_bind_double(stmt_, index, double(given.rawInt()) / 10000.0);
-    }
-    if (k.field != field)
-        k.field = field;
-    k.type = vt;
-    k.bits = bitsOf(given);
-    k.valid = true;
+    bindKept(index, given, field, given);
     return true;
 }
 
@@ -409,25 +386,17 @@ Variant valueForField(const Variant& value, FieldType type, int size)
 
 Variant coerceToField(const Variant& v, const FieldData& f)
 {
-    if (v.isNull() || v.isEmpty())
-        return Variant::null();
-    // A value of the field's own type needs no conversion (most writes), only a text its size.
-    if (v.type() == storedType(f.type) && f.type != FieldType::Single) {
-        if (f.type == FieldType::Text && f.size > 0 && v.rawText().size() > f.size)
-            throw DaoError::of(jet::FieldTooSmall);
-        return v;
-    }
-    // A whole number of another whole-number type that the field holds as it is (a count into
-    // an Integer field): what the conversion below gives, without its general path.
-    if ((v.type() == VarType::Byte || v.type() == VarType::Integer || v.type() == VarType::Long)
-        && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long)) {
+    // A value the field stores as it is given needs no conversion (most writes); a whole number
+    // of another whole-number type (a count into an Integer field) becomes the field's own.
+    if (storedAsGiven(v, f)) {
+        if (v.isNull() || v.isEmpty())
+            return Variant::null();
+        if (v.type() == storedType(f.type))
+            return v;
         const std::int64_t n = v.rawInt();
-        if (f.type == FieldType::Long && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
-            return Variant::longValue(std::int32_t(n));
-        if (f.type == FieldType::Integer && n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max())
-            return Variant::integer(std::int16_t(n));
-        if (f.type == FieldType::Byte && n >= 0 && n <= 255)
-            return Variant::byte(std::uint8_t(n));
+        return f.type == FieldType::Long ? Variant::longValue(std::int32_t(n))
+            : f.type == FieldType::Integer ? Variant::integer(std::int16_t(n))
+                                           : Variant::byte(std::uint8_t(n));
     }
     // The runtime's own conversions (regional number and date forms); their type mismatch
     // becomes the engine's conversion error and their overflow its numeric overflow.
