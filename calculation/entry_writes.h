@@ -65,8 +65,9 @@ public:
         current_ = old_[entry];
     }
 
-    // Field f gets `now` unless it holds that already.
-    void set(Written f, Variant now)
+    // Field f gets `now` unless it holds that already. Inlined: it runs for every field of
+    // every entry.
+    [[gnu::always_inline]] void set(Written f, Variant now)
     {
         const unsigned bit = unsigned(f);
         if ((current_.held >> bit) & 1u) {

@@ -162,6 +162,8 @@ public:
     Variant typed(int col, FieldType type) const;
 
 private:
+    // Binds `stored` and, with `keep`, keeps `given` as what the parameter holds.
+    void bindAndKeep(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored, bool keep);
     struct Kept {
         std::shared_ptr<FieldData> field;
         VarType type = VarType::Empty; // of the value given
@@ -183,6 +185,27 @@ private:
 
 // Binds a Variant to a statement's parameter.
 void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value);
+// The same for a value that is not a text.
+inline void bindNumber(sqlite3_stmt* stmt, int index, const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Boolean:
+    case VarType::Byte:
+    case VarType::Integer:
+    case VarType::Long:
+        sqlite3_bind_int64(stmt, index, v.rawInt());
+        break;
+    case VarType::Currency:
+        sqlite3_bind_double(stmt, index, double(v.rawInt()) / 10000.0);
+        break;
+    case VarType::Double:
+    case VarType::Date:
+        sqlite3_bind_double(stmt, index, v.rawDouble());
+        break;
+    default: // Empty, Null
+        sqlite3_bind_null(stmt, index);
+    }
+}
 // Binds a text for the statement's next runs without a copy: ASCII (most texts) straight into
 // `buffer`, which keeps its storage from one text to the next and must outlive the binding.
 void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer);

@@ -127,9 +127,8 @@ bool convertsAlike(const Variant& v, const FieldData& f)
     return whole(v.type()) && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long);
 }
 
-} // namespace
-
-bool storedAsGiven(const Variant& v, const FieldData& f) noexcept
+// storedAsGiven, inlined where a writer binds each value.
+[[gnu::always_inline]] inline bool isStoredAsGiven(const Variant& v, const FieldData& f) noexcept
 {
     if (!convertsAlike(v, f))
         return false;
@@ -152,7 +151,29 @@ bool storedAsGiven(const Variant& v, const FieldData& f) noexcept
     }
 }
 
+} // namespace
+
+bool storedAsGiven(const Variant& v, const FieldData& f) noexcept
+{
+    return isStoredAsGiven(v, f);
+}
+
 void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored)
+{
+    // Kept only where the same value always converts alike (and a text only where it was bound
+    // as one, its bytes being what `holds` compares).
+    bindAndKeep(index, given, field, stored, convertsAlike(given, *field) && given.isText() == stored.isText());
+}
+
+bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
+{
+    if (!isStoredAsGiven(given, *field))
+        return false;
+    bindAndKeep(index, given, field, given, true);
+    return true;
+}
+
+void Statement::bindAndKeep(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored, bool keep)
 {
     if (!kept_)
         kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
@@ -165,24 +186,14 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
     if (stored.isText())
         bindTextInPlace(stmt_, index, stored.rawText(), k.utf8);
     else
-        bindVariant(stmt_, index, stored);
-    // Kept only where the same value always converts alike (and a text only where it was bound
-    // as one, its bytes being what `holds` compares).
-    if (!convertsAlike(given, *field) || given.isText() != stored.isText())
+        bindNumber(stmt_, index, stored);
+    if (!keep)
         return;
     if (k.field != field)
         k.field = field;
     k.type = given.type();
     k.bits = bitsOf(given);
     k.valid = true;
-}
-
-bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
-{
-    if (!storedAsGiven(given, *field))
-        return false;
-    bindKept(index, given, field, given);
-    return true;
 }
 
 bool sameUtf8Text(QUtf8StringView bytes, const QString& text)
@@ -238,30 +249,12 @@ Variant Statement::typed(int col, FieldType type) const { return readTyped(stmt_
 
 void bindVariant(sqlite3_stmt* stmt, int index, const Variant& v)
 {
-    switch (v.type()) {
-    case VarType::Empty:
-    case VarType::Null:
-        sqlite3_bind_null(stmt, index);
-        break;
-    case VarType::Boolean:
-    case VarType::Byte:
-    case VarType::Integer:
-    case VarType::Long:
-        sqlite3_bind_int64(stmt, index, v.rawInt());
-        break;
-    case VarType::Currency:
-        sqlite3_bind_double(stmt, index, double(v.rawInt()) / 10000.0);
-        break;
-    case VarType::Double:
-    case VarType::Date:
-        sqlite3_bind_double(stmt, index, v.rawDouble());
-        break;
-    case VarType::Text: {
+    if (v.isText()) {
         const QByteArray utf8 = v.rawText().toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        break;
+        return;
     }
-    }
+    bindNumber(stmt, index, v);
 }
 
 void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer)
@@ -388,7 +381,7 @@ Variant coerceToField(const Variant& v, const FieldData& f)
 {
     // A value the field stores as it is given needs no conversion (most writes); a whole number
     // of another whole-number type (a count into an Integer field) becomes the field's own.
-    if (storedAsGiven(v, f)) {
+    if (isStoredAsGiven(v, f)) {
         if (v.isNull() || v.isEmpty())
             return Variant::null();
         if (v.type() == storedType(f.type))
