@@ -1,5 +1,6 @@
 #include "calculation/race_calculation.h"
 
+#include "calculation/entry_writes.h"
 #include "calculation/flight_time_db.h"
 #include "calculation/prizes.h"
 #include "calculation/race_ranking.h"
@@ -14,9 +15,6 @@
 #include "platform/value/conversions.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
 #include <exception>
 #include <optional>
 #include <string>
@@ -93,27 +91,20 @@ bool notOff(const Variant& v)
     return v.isNull() || v.isEmpty() || detail::isTrue(v);
 }
 
-// The entry fields the calculation writes, in the order the writing pass lists their values.
-constexpr std::array<const char*, 13> kWritten = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst",
-    "Placering", "SlagPlac", "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
-constexpr std::size_t WrittenCount = kWritten.size();
-
-// What the writing pass needs of an entry besides its ranking (which holds its speed). Its old
-// values of the written fields are kept apart, only those that are not Null (an imported entry
-// has none), and its times as numbers, their texts made as each entry is written: a race's
-// entries are all held at once, and the less memory they take, the less they push the file's
-// pages out of the processor's cache between reading an entry and writing it.
+// What the writing pass needs of an entry besides its ranking (which holds its speed) and its old
+// values of the written fields (kept apart): its times as numbers, their texts made as each
+// entry is written. A race's entries are all held at once, and the less memory they take, the
+// less they push the file's pages out of the processor's cache between reading an entry and
+// writing it.
 struct Entry {
     std::int64_t row;
     std::int64_t tidSecond;      // Tid in seconds, or -1 for Null
     double korrigeretHjemkomst;  // Korrigeret hjemkomst's date value, when korrigeret is set
     std::uint32_t ringAt = 0;    // its ring's UTF-8 in the race's `rings`
     std::uint32_t ringSize = 0;
-    std::uint16_t oldSet = 0;    // bit f: written field f held a value, the next of `oldValues`
     bool korrigeret = false;
     bool ringNull = false;
 };
-static_assert(WrittenCount <= 16);
 
 // The ring of an entry as reading its field gives it.
 Variant ringOf(const Entry& e, const std::string& rings)
@@ -121,58 +112,14 @@ Variant ringOf(const Entry& e, const std::string& rings)
     return e.ringNull ? Variant::null() : Variant(QString::fromUtf8(rings.data() + e.ringAt, qsizetype(e.ringSize)));
 }
 
-// Equal speeds go by their rings, so only the entries whose speed another entry shares get
-// theirs as a text; the others' stay Null, never looked at. The speeds are counted in a table of
-// their own (mostly none is shared, and the ranking sorts them anyway).
-void giveTiedEntriesTheirRings(std::vector<RankEntry>& ranking, const std::vector<Entry>& entries, const std::string& rings)
-{
-    const auto speedOf = [&](std::size_t i, double& speed) {
-        const Variant& v = ranking[i].speed;
-        if (v.isNull())
-            return false;
-        speed = v.type() == VarType::Double ? v.rawDouble() : v.numberValue();
-        return !std::isnan(speed); // no NaN ties, nor orders
-    };
-    // Open addressing on the speed's bits (0 and -0 are one speed), at most half full.
-    std::size_t size = 16;
-    while (size < 2 * ranking.size())
-        size *= 2;
-    struct Slot {
-        double speed = 0;
-        std::uint32_t count = 0;
-    };
-    std::vector<Slot> table(size);
-    const auto slotOf = [&](double speed) -> Slot& {
-        const std::uint64_t bits = speed == 0 ? 0 : std::bit_cast<std::uint64_t>(speed);
-        std::size_t at = std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
-        while (table[at].count && table[at].speed != speed)
-            at = (at + 1) & (size - 1);
-        return table[at];
-    };
-    bool tied = false;
-    double speed = 0;
-    for (std::size_t i = 0; i < ranking.size(); ++i) {
-        if (!speedOf(i, speed))
-            continue;
-        Slot& slot = slotOf(speed);
-        slot.speed = speed;
-        tied = ++slot.count > 1 || tied;
-    }
-    if (!tied)
-        return;
-    for (std::size_t i = 0; i < ranking.size(); ++i)
-        if (speedOf(i, speed) && slotOf(speed).count > 1)
-            ranking[i].ringNummer = ringOf(entries[i], rings);
-}
-
-// The entry fields the calculation reads, then those it writes, in the order of kWritten.
+// The entry fields the calculation reads, then those it writes, in the order of Written.
 enum Read { SlagRef, Uge, UrNr, Doegn, Hjemkomst, Ring, Sportsdue, FirstWritten };
 
 QStringList entryFields()
 {
     QStringList fields = {text("SlagRef"), text("Uge"), text("Ur nr"), text("Døgn"), text("Hjemkomst"),
                           text("Ring nummer"), text("Sportsdue")};
-    for (const char* f : kWritten)
+    for (const char* f : kWrittenNames)
         fields << text(f);
     return fields;
 }
@@ -189,7 +136,7 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     TableLookups tables(db);
     RememberingLookups lookups(tables);
     std::vector<Entry> entries;
-    std::vector<Variant> oldValues;
+    EntryWrites writes(FirstWritten);
     std::vector<RankEntry> ranking;
     std::string rings;
     while (rows.next()) {
@@ -202,6 +149,7 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
             const std::int64_t count = rows.count(byRace, Variant(key));
             rows.keepPagesFor(count);
             entries.reserve(static_cast<std::size_t>(count));
+            writes.reserve(static_cast<std::size_t>(count));
             ranking.reserve(static_cast<std::size_t>(count));
         }
         in.slagRef = rows.value(SlagRef);
@@ -225,13 +173,9 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         if (!ring.isEmpty())
             rings.append(ring.data(), std::size_t(ring.size()));
         // An imported entry holds none of the written fields: one look at the row says so.
-        const std::uint64_t nulls = rows.nullFields(FirstWritten, int(WrittenCount));
-        for (std::size_t f = 0; f < WrittenCount; ++f) {
-            if ((nulls >> f) & 1u)
-                continue;
-            e.oldSet |= std::uint16_t(1u << f);
-            oldValues.push_back(rows.value(FirstWritten + int(f)));
-        }
+        const std::uint64_t nulls = rows.nullFields(FirstWritten, int(kWrittenCount));
+        writes.keep(std::uint16_t(~nulls & ((1u << kWrittenCount) - 1u)),
+            [&](std::size_t f) { return rows.value(FirstWritten + int(f)); });
         if (flight.result == flyvetid::RuntimeError)
             outcome.entryErrors << flight.runtimeError;
         // The speed as the Double field keeps it, since equal speeds are compared as stored; it is
@@ -242,7 +186,6 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
         ranking.push_back(RankEntry{in.slagRef, Variant::null(), std::move(speed), sport});
     }
     const auto ialt = static_cast<std::int32_t>(entries.size());
-    giveTiedEntriesTheirRings(ranking, entries, rings);
 
     // The race's point rules and prizes.
     const Variant farvekode = race[Farvekode];
@@ -257,50 +200,33 @@ void calculate(dao::Database& db, std::int32_t key, const RaceRow& race, Kapflyv
     PrizeAllocator prizes(lines("KontantPræmier"), slagpraemier ? lines("SlagPræmier") : std::vector<PrizeLine>{},
         detail::isTrue(race[KunEnKontpraemie]), slagpraemier);
 
-    const std::vector<RankResult> results = rankRace(ranking, ialt, rules, prizes);
+    // Equal speeds go by their rings: only the rings the ranking asks for are made texts.
+    const std::vector<RankResult> results =
+        rankRace(ranking, ialt, rules, prizes, [&](std::size_t i) { return ringOf(entries[i], rings); });
 
-    // Each entry is written once, by its row, with the fields whose value changed: the first n
-    // of `values` (one place for each written field, kept from entry to entry).
-    std::vector<int> changed;
-    std::array<int, WrittenCount> changedFields{};
-    std::vector<Variant> values(WrittenCount);
-    std::size_t nextOld = 0;
+    // Each entry is written once, by its row, with the fields whose value changed.
     const Variant null = Variant::null();
     QString tid; // written in place once the entry before has let go of it
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const RankResult& r = results[i];
         const Entry& e = entries[i];
-        std::size_t n = 0;
-        // Field f (in the order of kWritten) gets `now` unless it holds that already.
-        const auto set = [&](std::size_t f, Variant now) __attribute__((always_inline)) {
-            if ((e.oldSet >> f) & 1u) {
-                if (dao::sameStored(oldValues[nextOld++], now))
-                    return;
-            } else if (now.isNull()) {
-                return;
-            }
-            changedFields[n] = FirstWritten + int(f);
-            values[n++] = std::move(now);
-        };
-        set(0, Variant(ialt));
+        writes.begin(i);
+        writes.set(Written::ForeningIalt, Variant(ialt));
         if (e.tidSecond >= 0)
             formatSeconds(e.tidSecond, tid);
-        set(1, e.tidSecond < 0 ? null : Variant(tid));
-        set(2, ranking[i].speed);
-        set(3, e.korrigeret ? Variant::date(e.korrigeretHjemkomst) : null);
-        set(4, Variant(r.placering));
-        set(5, Variant(r.slagPlac));
-        set(6, Variant(r.sportPlac));
-        set(7, Variant(r.point));
-        set(8, Variant(r.praemie));
-        set(9, Variant(r.antPraemier));
-        set(10, Variant(r.slagnr));
-        set(11, Variant(r.slagnr2));
-        set(12, Variant(r.slagIalt));
-        changed.assign(changedFields.begin(), changedFields.begin() + std::ptrdiff_t(n));
-        rows.update(e.row, changed, values);
-        for (std::size_t k = 0; k < n; ++k) // lets go of the texts written, `tid` among them
-            values[k] = Variant();
+        writes.set(Written::Tid, e.tidSecond < 0 ? null : Variant(tid));
+        writes.set(Written::MeterPrMin, ranking[i].speed);
+        writes.set(Written::KorrigeretHjemkomst, e.korrigeret ? Variant::date(e.korrigeretHjemkomst) : null);
+        writes.set(Written::Placering, Variant(r.placering));
+        writes.set(Written::SlagPlac, Variant(r.slagPlac));
+        writes.set(Written::SportPlac, Variant(r.sportPlac));
+        writes.set(Written::Point, Variant(r.point));
+        writes.set(Written::Praemie, Variant(r.praemie));
+        writes.set(Written::AntPraemier, Variant(r.antPraemier));
+        writes.set(Written::Slagnr, Variant(r.slagnr));
+        writes.set(Written::Slagnr2, Variant(r.slagnr2));
+        writes.set(Written::SlagIalt, Variant(r.slagIalt));
+        rows.update(e.row, writes.columns(), writes.values());
     }
 }
 

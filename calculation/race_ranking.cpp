@@ -77,7 +77,7 @@ bool isRanked(const Variant& speed)
     return speedOf(speed) > 0;
 }
 
-std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
+std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries, const RingOf& ringOf)
 {
     struct Key {
         std::size_t index;
@@ -90,8 +90,8 @@ std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
             keys.push_back(Key{i, speedOf(entries[i].speed)});
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.speed > b.speed; });
 
-    // Equal speeds, which are few, go by their rings; those rings' texts are weighed once, into
-    // one buffer, so the sort compares numbers. A stable sort of each run by the rings gives
+    // Equal speeds, which are few, go by their rings, the only rings asked for; those rings'
+    // texts are weighed once, into one buffer, so the sort compares numbers. A stable sort of each run by the rings gives
     // what one stable sort by speed and rings gives.
     struct Ring {
         std::size_t index;
@@ -118,8 +118,9 @@ std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
             weights.clear();
             rings.clear();
             for (std::size_t k = from; k < to; ++k) {
-                const SortText ring = sortText(entries[keys[k].index].ringNummer);
-                rings.push_back(Ring{keys[k].index, ring.null, std::uint32_t(weights.size()), std::uint32_t(ring.text.size())});
+                const std::size_t i = keys[k].index;
+                const SortText ring = sortText(ringOf ? ringOf(i) : entries[i].ringNummer);
+                rings.push_back(Ring{i, ring.null, std::uint32_t(weights.size()), std::uint32_t(ring.text.size())});
                 for (const QChar c : ring.text)
                     weights.push_back(text::danishWeight(c));
             }
@@ -140,11 +141,11 @@ std::vector<std::size_t> rankingOrder(const std::vector<RankEntry>& entries)
     return order;
 }
 
-std::vector<RankResult> rankRace(
-    const std::vector<RankEntry>& entries, std::int32_t ialt, const PointRules& rules, PrizeAllocator& prizes)
+std::vector<RankResult> rankRace(const std::vector<RankEntry>& entries, std::int32_t ialt, const PointRules& rules,
+    PrizeAllocator& prizes, const RingOf& ringOf)
 {
     std::vector<RankResult> results(entries.size());
-    const std::vector<std::size_t> order = rankingOrder(entries);
+    const std::vector<std::size_t> order = rankingOrder(entries, ringOf);
     std::vector<std::size_t> firstOfLoft;
     const std::vector<std::size_t> exact = exactLofts(entries, firstOfLoft);
     const double mestPoint = rules.mestPoint.isNull() || rules.mestPoint.isEmpty() ? 1000.0 : detail::number(rules.mestPoint);

@@ -14,6 +14,7 @@
 // The counters give each time, the time per entry (the cost stays linear) and the ratio to the
 // floor; repetitions give their median and min.
 #include "bench/bench_main.h"
+#include "calculation/entry_writes.h"
 #include "calculation/race_calculation.h"
 #include "platform/dao/collation.h"
 #include "platform/dao/table_rows.h"
@@ -52,8 +53,7 @@ int entries(int race)
 int lofts(int race) { return race < kSeasonFirst ? entries(race) / 25 : bench::scaled(200, 4); }
 
 // The entry fields the calculation writes.
-const char* const kWritten[] = {"ForeningIalt", "Tid", "Meter / min", "Korrigeret hjemkomst", "Placering", "SlagPlac",
-                                "SportPlac", "Point", "Præmie", "AntPræmier", "Slagnr", "Slagnr2", "SlagIalt"};
+constexpr const auto& kWritten = calc::kWrittenNames;
 constexpr int kWrittenCount = int(std::size(kWritten));
 
 QString quoted(const char* name) { return QLatin1Char('"') + QString::fromUtf8(name) + QLatin1Char('"'); }

@@ -149,9 +149,8 @@ public:
         return k.bits == bitsOf(given);
     }
     void bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored);
-    // The same for a value `field` stores as it is given (of the field's own type, a text within
-    // its size, a whole number within the field's range, or none), bound without a converted
-    // copy: false, with nothing bound, for any other value.
+    // The same for a value `field` stores as it is given (storedAsGiven), bound without a
+    // converted copy: false, with nothing bound, for any other value.
     bool bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field);
     int columnCount() const { return sqlite3_column_count(stmt_); }
     std::int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -163,6 +162,8 @@ public:
     Variant typed(int col, FieldType type) const;
 
 private:
+    // Binds `stored` and, with `keep`, keeps `given` as what the parameter holds.
+    void bindAndKeep(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored, bool keep);
     struct Kept {
         std::shared_ptr<FieldData> field;
         VarType type = VarType::Empty; // of the value given
@@ -184,6 +185,27 @@ private:
 
 // Binds a Variant to a statement's parameter.
 void bindVariant(sqlite3_stmt* stmt, int index, const Variant& value);
+// The same for a value that is not a text.
+inline void bindNumber(sqlite3_stmt* stmt, int index, const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Boolean:
+    case VarType::Byte:
+    case VarType::Integer:
+    case VarType::Long:
+        sqlite3_bind_int64(stmt, index, v.rawInt());
+        break;
+    case VarType::Currency:
+        sqlite3_bind_double(stmt, index, double(v.rawInt()) / 10000.0);
+        break;
+    case VarType::Double:
+    case VarType::Date:
+        sqlite3_bind_double(stmt, index, v.rawDouble());
+        break;
+    default: // Empty, Null
+        sqlite3_bind_null(stmt, index);
+    }
+}
 // Binds a text for the statement's next runs without a copy: ASCII (most texts) straight into
 // `buffer`, which keeps its storage from one text to the next and must outlive the binding.
 void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer);
@@ -193,6 +215,11 @@ Variant readRaw(sqlite3_stmt* stmt, int col);
 // Converts a value to what a field of that type stores; raises 3421 (no conversion), 3349
 // (out of the type's range) or 3163 (text too long).
 Variant coerceToField(const Variant& value, const FieldData& field);
+// Whether `field` stores `value` as it is given, whatever the settings: none, a value of the
+// field's own type (a text within its size), or a whole number within a whole-number field's
+// range. coerceToField then gives the same value (a whole number as the field's own type), and
+// binding `value` binds what binding that gives.
+bool storedAsGiven(const Variant& value, const FieldData& field) noexcept;
 
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.

@@ -127,9 +127,53 @@ bool convertsAlike(const Variant& v, const FieldData& f)
     return whole(v.type()) && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long);
 }
 
+// storedAsGiven, inlined where a writer binds each value.
+[[gnu::always_inline]] inline bool isStoredAsGiven(const Variant& v, const FieldData& f) noexcept
+{
+    if (!convertsAlike(v, f))
+        return false;
+    switch (v.type()) {
+    case VarType::Text:
+        return f.type != FieldType::Text || f.size <= 0 || v.rawText().size() <= f.size;
+    case VarType::Byte:
+    case VarType::Integer:
+    case VarType::Long: {
+        const std::int64_t n = v.rawInt();
+        switch (f.type) {
+        case FieldType::Long: return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+        case FieldType::Integer: return n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max();
+        case FieldType::Byte: return n >= 0 && n <= 255;
+        default: return true;
+        }
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
+bool storedAsGiven(const Variant& v, const FieldData& f) noexcept
+{
+    return isStoredAsGiven(v, f);
+}
+
 void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored)
+{
+    // Kept only where the same value always converts alike (and a text only where it was bound
+    // as one, its bytes being what `holds` compares).
+    bindAndKeep(index, given, field, stored, convertsAlike(given, *field) && given.isText() == stored.isText());
+}
+
+bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
+{
+    if (!isStoredAsGiven(given, *field))
+        return false;
+    bindAndKeep(index, given, field, given, true);
+    return true;
+}
+
+void Statement::bindAndKeep(int index, const Variant& given, const std::shared_ptr<FieldData>& field, const Variant& stored, bool keep)
 {
     if (!kept_)
         kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
@@ -142,70 +186,14 @@ void Statement::bindKept(int index, const Variant& given, const std::shared_ptr<
     if (stored.isText())
         bindTextInPlace(stmt_, index, stored.rawText(), k.utf8);
     else
-        bindVariant(stmt_, index, stored);
-    // Kept only where the same value always converts alike (and a text only where it was bound
-    // as one, its bytes being what `holds` compares).
-    if (!convertsAlike(given, *field) || given.isText() != stored.isText())
+        bindNumber(stmt_, index, stored);
+    if (!keep)
         return;
     if (k.field != field)
         k.field = field;
     k.type = given.type();
     k.bits = bitsOf(given);
     k.valid = true;
-}
-
-bool Statement::bindKeptAsGiven(int index, const Variant& given, const std::shared_ptr<FieldData>& field)
-{
-    // What coerceToField leaves as it is, or gives as the same number of another whole type:
-    // a value that converts alike, within the field's size or range.
-    if (!convertsAlike(given, *field))
-        return false;
-    const FieldType ft = field->type;
-    const VarType vt = given.type();
-    if (vt == VarType::Text && ft == FieldType::Text && field->size > 0 && given.rawText().size() > field->size)
-        return false;
-    if (vt == VarType::Byte || vt == VarType::Integer || vt == VarType::Long) {
-        const std::int64_t n = given.rawInt();
-        const bool fits = ft == FieldType::Long ? n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
-            : ft == FieldType::Integer          ? n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max()
-            : ft == FieldType::Byte             ? n >= 0 && n <= 255
-                                                : true;
-        if (!fits)
-            return false;
-    }
-    const int kind = vt == VarType::Text                               ? SQLITE_TEXT
-        : vt == VarType::Null || vt == VarType::Empty                  ? SQLITE_NULL
-        : vt == VarType::Double || vt == VarType::Date                 ? SQLITE_FLOAT
-        : vt == VarType::Currency                                      ? 0
-                                                                       : SQLITE_INTEGER;
-    if (!kept_)
-        kept_ = std::make_unique<std::vector<Kept>>(std::size_t(std::max(sqlite3_bind_parameter_count(stmt_), 0)));
-    if (index < 1 || std::size_t(index) > kept_->size())
-        return false;
-    Kept& k = (*kept_)[std::size_t(index) - 1];
-    k.valid = false; // until bound
-    switch (kind) {
-    case SQLITE_TEXT:
-        bindTextInPlace(stmt_, index, given.rawText(), k.utf8);
-        break;
-    case SQLITE_NULL:
-        sqlite3_bind_null(stmt_, index);
-        break;
-    case SQLITE_FLOAT:
-        sqlite3_bind_double(stmt_, index, given.rawDouble());
-        break;
-    case SQLITE_INTEGER:
-        sqlite3_bind_int64(stmt_, index, given.rawInt());
-        break;
-    default: // Currency, kept as units
-        sqlite3_bind_double(stmt_, index, double(given.rawInt()) / 10000.0);
-    }
-    if (k.field != field)
-        k.field = field;
-    k.type = vt;
-    k.bits = bitsOf(given);
-    k.valid = true;
-    return true;
 }
 
 bool sameUtf8Text(QUtf8StringView bytes, const QString& text)
@@ -261,30 +249,12 @@ Variant Statement::typed(int col, FieldType type) const { return readTyped(stmt_
 
 void bindVariant(sqlite3_stmt* stmt, int index, const Variant& v)
 {
-    switch (v.type()) {
-    case VarType::Empty:
-    case VarType::Null:
-        sqlite3_bind_null(stmt, index);
-        break;
-    case VarType::Boolean:
-    case VarType::Byte:
-    case VarType::Integer:
-    case VarType::Long:
-        sqlite3_bind_int64(stmt, index, v.rawInt());
-        break;
-    case VarType::Currency:
-        sqlite3_bind_double(stmt, index, double(v.rawInt()) / 10000.0);
-        break;
-    case VarType::Double:
-    case VarType::Date:
-        sqlite3_bind_double(stmt, index, v.rawDouble());
-        break;
-    case VarType::Text: {
+    if (v.isText()) {
         const QByteArray utf8 = v.rawText().toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        break;
+        return;
     }
-    }
+    bindNumber(stmt, index, v);
 }
 
 void bindTextInPlace(sqlite3_stmt* stmt, int index, const QString& text, std::string& buffer)
@@ -409,25 +379,17 @@ Variant valueForField(const Variant& value, FieldType type, int size)
 
 Variant coerceToField(const Variant& v, const FieldData& f)
 {
-    if (v.isNull() || v.isEmpty())
-        return Variant::null();
-    // A value of the field's own type needs no conversion (most writes), only a text its size.
-    if (v.type() == storedType(f.type) && f.type != FieldType::Single) {
-        if (f.type == FieldType::Text && f.size > 0 && v.rawText().size() > f.size)
-            throw DaoError::of(jet::FieldTooSmall);
-        return v;
-    }
-    // A whole number of another whole-number type that the field holds as it is (a count into
-    // an Integer field): what the conversion below gives, without its general path.
-    if ((v.type() == VarType::Byte || v.type() == VarType::Integer || v.type() == VarType::Long)
-        && (f.type == FieldType::Byte || f.type == FieldType::Integer || f.type == FieldType::Long)) {
+    // A value the field stores as it is given needs no conversion (most writes); a whole number
+    // of another whole-number type (a count into an Integer field) becomes the field's own.
+    if (isStoredAsGiven(v, f)) {
+        if (v.isNull() || v.isEmpty())
+            return Variant::null();
+        if (v.type() == storedType(f.type))
+            return v;
         const std::int64_t n = v.rawInt();
-        if (f.type == FieldType::Long && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
-            return Variant::longValue(std::int32_t(n));
-        if (f.type == FieldType::Integer && n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max())
-            return Variant::integer(std::int16_t(n));
-        if (f.type == FieldType::Byte && n >= 0 && n <= 255)
-            return Variant::byte(std::uint8_t(n));
+        return f.type == FieldType::Long ? Variant::longValue(std::int32_t(n))
+            : f.type == FieldType::Integer ? Variant::integer(std::int16_t(n))
+                                           : Variant::byte(std::uint8_t(n));
     }
     // The runtime's own conversions (regional number and date forms); their type mismatch
     // becomes the engine's conversion error and their overflow its numeric overflow.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pv::calc {
 namespace {
 
 RankEntry bird(const char* loft, const char* ring, Variant speed, const char* sport = nullptr)
 {
-    return RankEntry{loft, ring, speed, isSportPigeon(sport ? Variant(sport) : Variant::null())};
+    return RankEntry{loft, ring ? Variant(ring) : Variant::null(), speed, isSportPigeon(sport ? Variant(sport) : Variant::null())};
 }
 
 std::vector<RankResult> rank(const std::vector<RankEntry>& entries, PointRules rules = {Variant::null(),
@@ -46,6 +48,25 @@ TEST(RaceRanking, EachRunOfEqualSpeedsGoesByRingAndKeepsTheGivenOrderOfEqualRing
         bird("C", "002-26-0001", 1150.0), RankEntry{"D", Variant::null(), 1150.0, false},
         bird("E", "100-26-0001", 1200.0), bird("F", "001-26-0001", 1150.0), bird("G", "009-26-0009", 1175.0)};
     EXPECT_EQ(rankingOrder(birds), (std::vector<std::size_t>{1, 4, 6, 3, 5, 2, 0}));
+}
+
+TEST(RaceRanking, TiedBirdsGoByTheRingsTheRankingAsksForAndOnlyTheirsAreAsked)
+{
+    // The entries hold no ring: the ranking asks for the rings of the birds whose speeds it finds
+    // equal, and of no others, and orders them as if the entries held them.
+    const std::vector<RankEntry> birds = {bird("A", nullptr, 1150.0), bird("B", nullptr, 1200.0),
+        bird("C", nullptr, 1150.0), bird("D", nullptr, 1175.0), bird("E", nullptr, 1150.0),
+        bird("F", nullptr, Variant::integer(0)), bird("G", nullptr, Variant::integer(0))};
+    const std::vector<const char*> rings = {"001-26-0500", "100-26-0001", "002-26-0001", "009-26-0009",
+        "001-26-0001", "001-26-0002", "001-26-0003"};
+    std::vector<std::size_t> asked;
+    const auto order = rankingOrder(birds, [&](std::size_t i) {
+        asked.push_back(i);
+        return Variant(rings.at(i));
+    });
+    EXPECT_EQ(order, (std::vector<std::size_t>{1, 3, 4, 2, 0}));
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 2, 4}));
 }
 
 TEST(RaceRanking, UnrankedBirdsGetZerosButCountInTheirLoft)

@@ -493,6 +493,63 @@ TEST_F(Recordsets, TableRowsWriteWholeNumbersAsTheFieldsConvertThem)
     }
 }
 
+TEST_F(Recordsets, TableRowsStoreWhatARecordsetEditStores)
+{
+    // A row writer binds a value the field stores as it is given without converting it, and
+    // converts the others as a recordset edit does: both store the same, to the storage class,
+    // or refuse alike, whichever way a value goes.
+    {
+        TableDef t = db.createTableDef("Typer");
+        t.appendField(t.createField("ID", FieldType::Long));
+        for (const auto& [name, type] : std::vector<std::pair<const char*, FieldType>>{{"B", FieldType::Byte},
+                 {"I", FieldType::Integer}, {"L", FieldType::Long}, {"C", FieldType::Currency}, {"D", FieldType::Double},
+                 {"Dt", FieldType::Date}, {"Ja", FieldType::Boolean}})
+            t.appendField(t.createField(name, type));
+        t.appendField(t.createField("T", FieldType::Text, 5));
+        db.appendTableDef(t);
+    }
+    db.execute("INSERT INTO Typer (ID) VALUES (1)");
+    db.execute("INSERT INTO Typer (ID) VALUES (2)");
+    const auto stored = [&](const char* field, int id) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Typer WHERE ID = %2").arg(field).arg(id).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        const std::string text = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        return text;
+    };
+    struct Case {
+        const char* field;
+        Variant value;
+    };
+    const std::vector<Case> cases = {
+        {"B", Variant::byte(255)}, {"B", Variant(255)}, {"B", Variant(256)}, {"B", Variant(-1)},
+        {"B", Variant::integer(7)}, {"B", Variant::currencyUnits(25000)}, {"B", Variant(2.5)}, {"B", Variant::null()},
+        {"I", Variant(32767)}, {"I", Variant(-32769)}, {"I", Variant::byte(200)}, {"I", Variant(true)},
+        {"L", Variant::integer(-7)}, {"L", Variant::byte(9)}, {"L", Variant(2147483647.0)}, {"L", Variant(2147483648.0)},
+        {"L", Variant::currencyUnits(35000)}, {"L", Variant("12")}, {"L", Variant::date(3.5)},
+        {"C", Variant::currencyUnits(12345)}, {"C", Variant(3)}, {"C", Variant(1.23456)}, {"C", Variant::byte(4)},
+        {"C", Variant("x")}, {"C", Variant::null()},
+        {"D", Variant(2.25)}, {"D", Variant(2)}, {"D", Variant::currencyUnits(5)},
+        {"Dt", Variant::date(46174.5)}, {"Dt", Variant(46174)}, {"Ja", Variant(true)}, {"Ja", Variant(0)},
+        {"T", Variant("fem!!")}, {"T", Variant("seks!!")}, {"T", Variant(12)}, {"T", Variant(123456)},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.field) + " " + c.value.debugString().toStdString();
+        db.execute("UPDATE Typer SET B = 1, I = 1, L = 1, C = 1, D = 1, Dt = 1, Ja = 0, T = 'a'");
+        TableRows rows(db, "Typer", {c.field});
+        const int written = errorOf([&] { rows.update(1, {0}, {c.value}); });
+        Recordset rs = db.openRecordset("SELECT * FROM Typer WHERE ID = 2");
+        const int edited = errorOf([&] {
+            rs.edit();
+            rs.setValue(c.field, c.value);
+            rs.update();
+        });
+        EXPECT_EQ(written, edited) << what;
+        EXPECT_EQ(stored(c.field, 1), stored(c.field, 2)) << what;
+    }
+}
+
 TEST_F(Recordsets, TableRowsNameFieldsWithQuotesInTheirNames)
 {
     TableDef t = db.createTableDef("Citat \"x\"");
