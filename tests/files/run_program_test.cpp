@@ -82,8 +82,9 @@ TEST_F(RunProgram, EndsAProgramThatHangsAtItsTimeOut)
     fake.writeError("started\n").tell("started").hang();
     test::ScriptedLongWork work;
     work.onYield([this](int n) {
-        if (n == 1)
+        if (n == 1) {
             EXPECT_TRUE(fake.waitUntilTold("started"));
+        }
     });
 
     const ProgramResult result = runProgram({.program = fake.path(), .timeoutMs = 200, .work = &work});
