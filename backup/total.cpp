@@ -65,12 +65,18 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& 
                                       QStringLiteral("Info"), Buttons::OkOnly, Icon::Exclamation});
 }
 
+bool restoreRefused(bool childWindowOpen)
+{
+    if (!childWindowOpen)
+        return false;
+    showError(kTotalRefused);
+    return true;
+}
+
 bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork& work, const QString& folderText)
 {
-    if (c.childWindowOpen) {
-        showError(kTotalRefused);
+    if (restoreRefused(c.childWindowOpen))
         return false;
-    }
     if (interaction().message(Message{QStringLiteral("Ønsker du at overskrive den nuværende database med backup."),
                                       QStringLiteral("Overskriv"), Buttons::YesNo, Icon::Question, 2})
         != Answer::Yes)

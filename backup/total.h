@@ -9,6 +9,11 @@ namespace pv::backup {
 
 inline const QString kTotalRefused = QStringLiteral("Luk alle vinduer før backup-kopiering.");
 
+// A restore, total or of a week, writes under the windows open on the club, which would go on
+// showing their old rows and store them over what it put back: while a child window is open it
+// is refused with kTotalRefused. True when refused (and said).
+bool restoreRefused(bool childWindowOpen);
+
 // The total backup: the club database repaired and compacted in place, then written as pieces
 // into the folder `folderText` (as typed, ending in "\" unless empty), all while the session
 // database is closed; reopened at the end, also when the user stops the copy through `work`.

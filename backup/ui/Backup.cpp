@@ -1,5 +1,7 @@
 #include "backup/ui/Backup.h"
 
+#include "backup/total.h"
+
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/disk_folder_hint.h"
@@ -31,8 +33,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-Backup::Backup(Mode mode, TotalRun total, QWidget* parent)
-    : QDialog(parent, kFixedDialogFlags), mode_(mode), total_(std::move(total))
+Backup::Backup(Mode mode, TotalRun total, WindowsOpen windowsOpen, QWidget* parent)
+    : QDialog(parent, kFixedDialogFlags), mode_(mode), total_(std::move(total)), windowsOpen_(std::move(windowsOpen))
 {
     setUpDialog(this, "Backup", mode == Mode::Save ? QStringLiteral("Gem backup") : QStringLiteral("Indlæs backup"));
     Uge = new QComboBox(this);
@@ -147,7 +149,7 @@ void Backup::start()
             runTotal(folder);
     } else if (mode_ == Mode::Save) {
         weekBackup(session().Db, interaction(), folder, week);
-    } else {
+    } else if (!restoreRefused(windowsOpen_ && windowsOpen_())) {
         restore_.run(session().Db, interaction(), folder, week);
     }
 }

@@ -28,8 +28,10 @@ public:
     // The total backup and restore, given the folder text ("" or ending in "\"); run under the
     // dialog's long-work host, where "&Luk" and Esc stop the copy.
     using TotalRun = std::function<void(Mode, const QString& folder, LongWork& work)>;
+    // Whether a child window of the main window is open: a week restore is refused then.
+    using WindowsOpen = std::function<bool()>;
 
-    Backup(Mode mode, TotalRun total, QWidget* parent = nullptr);
+    Backup(Mode mode, TotalRun total, WindowsOpen windowsOpen = {}, QWidget* parent = nullptr);
     ~Backup() override;
 
     void done(int result) override;
@@ -46,6 +48,7 @@ private:
 
     Mode mode_;
     TotalRun total_;
+    WindowsOpen windowsOpen_;
     WeekRestore restore_;
     forms::LongWorkHost* host_ = nullptr;
     bool unloaded_ = false;

@@ -17,12 +17,15 @@ void install(shell::Registry& r)
         else
             totalRestore(c, diskMedium(), work, folderText);
     };
+    const Backup::WindowsOpen windowsOpen = [] {
+        return shell::registry().host<schema::MaintenanceHost>().context().childWindowOpen;
+    };
     r.addCommand(commands::mnuGemBackup, [total] {
         Backup dialog(Backup::Mode::Save, total);
         dialog.exec();
     });
-    r.addCommand(commands::mnuLaesBackup, [total] {
-        Backup dialog(Backup::Mode::Load, total);
+    r.addCommand(commands::mnuLaesBackup, [total, windowsOpen] {
+        Backup dialog(Backup::Mode::Load, total, windowsOpen);
         dialog.exec();
     });
 }

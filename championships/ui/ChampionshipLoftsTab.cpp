@@ -25,12 +25,10 @@ QString u(const char* s)
 
 ChampionshipLoftsTab::ChampionshipLoftsTab(int championship) : championship_(championship)
 {
+    // Made in the order Tab visits them, as they stand: the lofts, the buttons between the lists,
+    // the participants. Tab from the lofts goes on to ">>", not into a participants' list that is
+    // empty until lofts are chosen and shows no sign of the keyboard.
     lstIkkeDeltagendeSlag = named(new QListWidget(this), "lstIkkeDeltagendeSlag");
-    lstDeltagendeSlag = named(new QListWidget(this), "lstDeltagendeSlag");
-    for (QListWidget* list : {lstIkkeDeltagendeSlag, lstDeltagendeSlag}) {
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
-        list->installEventFilter(this);
-    }
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     auto button = [&](const char* name, const char* symbol, bool add, bool all) {
@@ -45,6 +43,11 @@ ChampionshipLoftsTab::ChampionshipLoftsTab(int championship) : championship_(cha
     cmdFravaelg = button("cmdFravælg", "<", false, false);
     cmdFravaelgAlle = button("cmdFravælgAlle", "<<", false, true);
     buttons->addStretch();
+    lstDeltagendeSlag = named(new QListWidget(this), "lstDeltagendeSlag");
+    for (QListWidget* list : {lstIkkeDeltagendeSlag, lstDeltagendeSlag}) {
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        list->installEventFilter(this);
+    }
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(u("Slag"), this), 0, 0);
     grid->addWidget(new QLabel(u("Deltagende slag"), this), 0, 2);

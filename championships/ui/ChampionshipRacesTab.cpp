@@ -41,6 +41,10 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
     DBList1 = named(new QListWidget(this), "DBList1");
     connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enrolCurrentRace(); });
     lblTilmeldte = named(new QLabel(u("Tilmeldte kapflyvninger :"), this), "lblTilmeldte");
+    // "Slet" stands above the enrolled races, beside their caption, and Tab reaches it there:
+    // after the grid it would come only past every cell of every race.
+    cmdSlet = named(new QPushButton(u("Slet"), this), "cmdSlet");
+    connect(cmdSlet, &QPushButton::clicked, this, &ChampionshipRacesTab::removeCurrentRace);
     DataSource3 = new forms::DataControl(this, u("DataSource3"));
     DataSource3->setRecordsetType(dao::RecordsetType::Snapshot);
     DataSource3->setReadOnly(true);
@@ -64,8 +68,6 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
             removeCurrentRace();
         }
     });
-    cmdSlet = named(new QPushButton(u("Slet"), this), "cmdSlet");
-    connect(cmdSlet, &QPushButton::clicked, this, &ChampionshipRacesTab::removeCurrentRace);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMulige);

@@ -138,22 +138,34 @@ TEST_F(BackupDialog, BrowseThenSaveAndDeclineTheOverwrite)
     EXPECT_EQ(settings::backupFolder(), out.path());
 }
 
-TEST_F(BackupDialog, TotalWithAWindowOpenIsRefused)
+// With a child window open, the total copies are refused, and so is a week's restore: the windows
+// would go on showing their old rows and store them over the week put back. Nothing changes.
+TEST_F(BackupDialog, TotalAndWeekRestoreWithAWindowOpenAreRefused)
 {
     installed->addHost(schema::MaintenanceHost{[] {
         schema::MaintenanceContext c;
         c.childWindowOpen = true;
         return c;
     }});
-    for (const auto& [command, button] : {std::pair{"mnuGemBackup", "cmdGem"}, {"mnuLæsBackup", "cmdIndlæs"}}) {
+    ui.setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(weekBackup(club.db, ui, folderText(out.path()), QStringLiteral("7")));
+    club.exec("DELETE FROM Kapflyvninger");
+    for (const auto& [command, button, week] : {std::tuple{"mnuGemBackup", "cmdGem", "Total"},
+                                                {"mnuLæsBackup", "cmdIndlæs", "Total"},
+                                                {"mnuLæsBackup", "cmdIndlæs", "7"}}) {
         run(QString::fromUtf8(command), [&](Backup* d) {
+            child<QComboBox>(d, QStringLiteral("Uge"))->setEditText(QString::fromUtf8(week));
+            child<QLineEdit>(d, QStringLiteral("txtDestination"))->setText(out.path());
+            ui.clear();
             ui.setNextAnswer(Answer::Ok);
-            child<QPushButton>(d, QString::fromUtf8(button))->click(); // the week box holds "Total"
-            EXPECT_EQ(ui.last().text, kTotalRefused);
+            child<QPushButton>(d, QString::fromUtf8(button))->click();
+            EXPECT_EQ(ui.texts(), QStringList{kTotalRefused}) << command << " " << week;
             EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
+            EXPECT_EQ(ui.last().icon, Icon::Exclamation);
         });
     }
     EXPECT_TRUE(session().Db.isOpen());
+    EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger"), 0) << "the week was not put back";
 }
 
 TEST_F(BackupDialog, LukEscAndTheCloseBoxStopATotalCopyAndTheDialogStays)

@@ -11,6 +11,7 @@
 #include "platform/shell/registry.h"
 #include "tests/championships/championship_club.h"
 #include "tests/championships_ui/main_window.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/on_screen_questions.h"
 #include "tests/support/scripted_interaction.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -370,6 +372,42 @@ TEST_F(ChampionshipWindows, EnrollingAndTheRaceGrid)
     QTest::mouseClick(child<QPushButton>(d, "cmdGenerer3"), Qt::LeftButton);
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(possible->count(), 0);
+}
+
+// Tab goes on from a tab's first control to the one beside it as a person sees them: from the
+// possible races to "Slet" above the enrolled races (past which it would come only after every
+// cell of every race), from the lofts to ">>" between the lists (not into the empty list of
+// participants, which shows no sign of the keyboard). The tab and the key come through the X server.
+TEST_F(ChampionshipWindows, TabFromATabsFirstControlGoesToTheOneBesideIt)
+{
+    club.addStation(u("012"), u("Hamborg"));
+    for (int week : {17, 18, 19, 20})
+        club.addRace(week, QString::number(week + 78), Variant("012"));
+    for (int nr : {1, 2})
+        club.addLoft(nr, QStringLiteral("Slag %1").arg(nr));
+    const int key = club.addChampionship(u("K"));
+    MesterskaberDialog* d = open(key);
+    ASSERT_NE(d, nullptr);
+    QTabBar* tabs = child<QTabWidget>(d, "SSTab1")->tabBar();
+    ASSERT_TRUE(test::clickOnDesktopAndWait(tabs, tabs->tabRect(MesterskaberDialog::Races).center()));
+    auto* possible = child<QListWidget>(d, "DBList1");
+    for (int enrolled = 0; enrolled < 3; ++enrolled) {
+        possible->setCurrentRow(0);
+        emit possible->itemDoubleClicked(possible->item(0));
+    }
+    ASSERT_EQ(child<forms::DataGrid>(d, "DBGrid1")->rowCount(), 3);
+    ASSERT_TRUE(test::clickOnDesktopAndWait(tabs, tabs->tabRect(MesterskaberDialog::General).center()));
+    const struct {
+        MesterskaberDialog::Tab tab;
+        const char* first;
+        const char* next;
+    } cases[] = {{MesterskaberDialog::Races, "DBList1", "cmdSlet"}, {MesterskaberDialog::Lofts, "lstIkkeDeltagendeSlag", "cmdVælgAlle"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::clickOnDesktopAndWait(tabs, tabs->tabRect(c.tab).center()));
+        ASSERT_TRUE(test::waitForEvent([&] { return test::focusedName() == u(c.first); })) << test::focusedName().toStdString();
+        ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+        EXPECT_EQ(test::focusedName(), u(c.next)) << c.first;
+    }
 }
 
 TEST_F(ChampionshipWindows, TypeAndSexBoxesTakeOnlyTheirKeys)

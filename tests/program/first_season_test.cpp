@@ -494,8 +494,9 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     EXPECT_EQ(ui->texts(), QStringList{"Backup-kopiering færdig."});
     EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files), QStringList{"BACKUP20.MDB"});
 
-    // A mistake after the backup, then Filer > Læs backup puts the week back: no message; the
-    // race shows its entries again.
+    // A mistake after the backup, then Filer > Læs backup puts the week back. While windows are
+    // open it is refused, as the total restore is: the race window would go on showing the old
+    // rows and store them over the week put back. With every window closed, no message.
     // The race window stands open behind the others, third in the Vinduer menu's list.
     person::menu(main, 'n', '3');
     ASSERT_EQ(activeChild(), race);
@@ -505,11 +506,22 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     person::click(person::find(race, QStringLiteral("cmdSletAnmeldelse")));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), Rows{{"0"}});
     ui->clear();
-    person::whenModal<backup::Backup>([&](backup::Backup* d) {
-        weekIn(d, "cmdIndlæs");
-        person::click(person::find(d, QStringLiteral("cmdLuk")));
-    });
-    person::menu(main, 'f', 'l');
+    const auto restoreWeek = [&] {
+        person::whenModal<backup::Backup>([&](backup::Backup* d) {
+            weekIn(d, "cmdIndlæs");
+            person::click(person::find(d, QStringLiteral("cmdLuk")));
+        });
+        person::menu(main, 'f', 'l');
+    };
+    ui->setNextAnswer(Answer::Ok);
+    restoreWeek();
+    EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8("Luk alle vinduer før backup-kopiering.")});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Deltagere WHERE [Ring nummer] = '217-26-0001'"), Rows{{"0"}});
+    for (int open = 0; activeChild() && open < 10; ++open)
+        person::key(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_EQ(activeChild(), nullptr) << "every window closed";
+    ui->clear();
+    restoreWeek();
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows("SELECT COUNT(*), MIN([Ring nummer]), SUM(IIf(HjemKomst Is Null, 0, 1)) FROM Deltagere"),
               (Rows{{"7", "217-26-0001", "7"}}));
@@ -583,9 +595,9 @@ TEST_F(FirstSeason, ARaceWeekFromTheSeasonStartToTheWeeklyReport)
     // Placings follow the speeds. Points: speed * 1000 / 1057.342929. Prizes, in placing order:
     // the cash lines 50, 50 and 20, then none; the loft prize (one of 100) to the first placed
     // pigeon, whose loft is the first to have its loft-prize chance: 50 + 100 = 150, two prizes.
-    person::click(person::find(race, QStringLiteral("Command1")));
     person::menu(main, 'v', 'k');
-    ASSERT_EQ(activeChild(), raceList);
+    raceList = activeChild();
+    ASSERT_EQ(raceList->objectName(), QStringLiteral("KapflyvningerList"));
     auto* raceGrid = person::find<QTableView>(raceList, QStringLiteral("DBGrid"));
     int federationRow = -1;
     for (int r = 0; r < raceGrid->model()->rowCount(); ++r)

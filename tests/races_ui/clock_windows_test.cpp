@@ -10,6 +10,7 @@
 #include "races/ui/KapflyvningerDialog.h"
 #include "races/ui/Uroplysn.h"
 #include "tests/races/race_fixture.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/race_tables.h"
 #include "tests/support/scripted_interaction.h"
@@ -133,6 +134,66 @@ TEST_F(ClocksTab, SixDigitsInADefaultBoxMoveOnOnceAndOpretUreUsesThem)
     EXPECT_TRUE(grid->editActive());
     EXPECT_EQ(grid->text(), "1959");
     grid->cancelRowEdit();
+}
+
+// The README's keys for the clocks' readings: after "Opret ure" the keyboard waits in the first
+// clock's "Udviser"; the sixth digit stores the reading and goes down to the next clock's "Slag",
+// where End goes on to its "Udviser" for the next reading. After the deviation's question (shown
+// on the screen) the cursor is where the README says: "Ja" goes on down as any reading does, "Nej"
+// twice keeps it on the reading, which waits unstored.
+TEST_F(ClocksTab, TheReadmesKeysStoreEveryClocksReading)
+{
+    test::showQuestionsOnScreen(ui);
+    child<QLineEdit>("Startdato")->setFocus();
+    for (const char* box : {"160525", "080000", "180525", "200000"})
+        test::typeKeys(box);
+    QTest::mouseClick(child<QPushButton>("cmdOpretUre"), Qt::LeftButton);
+    ASSERT_EQ(test::focusedName(), "DBGrid2");
+    test::typeKeys("200005");
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(grid->col(), 1) << "the next clock's \"Slag\"";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    test::typeKeys("200010");
+    EXPECT_EQ(clocks("Slag = 'Hansen' AND Udvisen = #20:00:05#"), 1);
+    EXPECT_EQ(clocks("Slag = 'Jensen' AND Udvisen = #20:00:10#"), 1);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('\n').toStdString();
+
+    // Minutes off in 60 hours ask. "Ja", or "Nej" and then "Ja" to the uncomputed result (whose
+    // recomputation then tells of Hansen's arrival), stores the reading and leaves the cursor on
+    // that clock's "Slag" (no step down after a question): Down and End go on to the next "Udviser".
+    const struct {
+        const char* reading;
+        QList<Answer> answers;
+        const char* stored;
+    } asked[] = {{"201000", {Answer::Yes}, "Udvisen = #20:10:00# AND Fejlgang_OK"},
+                 {"201500", {Answer::No, Answer::Yes, Answer::No}, "Udvisen = #20:15:00# AND NOT Fejlgang_OK"}};
+    for (const auto& c : asked) {
+        grid->moveTo(0, 7);
+        for (const Answer a : c.answers)
+            ui.setNextAnswer(a);
+        test::typeKeys(c.reading);
+        EXPECT_EQ(ui.pending(), 0) << c.reading;
+        EXPECT_EQ(clocks(QStringLiteral("Slag = 'Hansen' AND ") + c.stored), 1) << c.reading;
+        EXPECT_EQ(test::focusedName(), "DBGrid2") << c.reading;
+        EXPECT_EQ(grid->row(), 0) << c.reading;
+        EXPECT_EQ(grid->col(), 1) << c.reading;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        EXPECT_EQ(grid->row(), 1) << c.reading;
+        EXPECT_EQ(grid->col(), 7) << c.reading;
+    }
+    // "Nej" twice stores nothing and keeps the cursor on the reading, which Esc undoes.
+    grid->moveTo(0, 7);
+    ui.setNextAnswer(Answer::No);
+    ui.setNextAnswer(Answer::No);
+    test::typeKeys("202000");
+    EXPECT_EQ(ui.pending(), 0);
+    EXPECT_EQ(clocks("Slag = 'Hansen' AND Udvisen = #20:15:00#"), 1);
+    EXPECT_EQ(test::focusedName(), "DBGrid2");
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->col(), 7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(grid->dataChanged()) << "Esc undoes the reading that waits";
 }
 
 TEST_F(ClocksTab, EnterAtUdviserWritesTheRowAndRecomputesTheWeek)
