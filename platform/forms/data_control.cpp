@@ -359,7 +359,12 @@ void DataControl::writePending(BoundControl* only)
         // and the keyboard goes there once it is told.
         QString name;
         if (QWidget* place = writingNow ? writingNow->refusedPlace(name) : nullptr) {
-            holdRefusedPlace(place);
+            // A control that is its own place lives as long as the place the hold waits for.
+            BoundControl* const refused = writingNow;
+            if (dynamic_cast<BoundControl*>(place) == refused)
+                holdRefusedPlace(place, [refused] { refused->holdRefusal(); });
+            else
+                holdRefusedPlace(place);
             throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
         }
         throw;
@@ -651,18 +656,40 @@ void BindDataControls(QWidget* window, const dao::Database& database)
     }
 }
 
-void CloseDataControls(QWidget* window)
+namespace {
+
+// Runs `step` on every data control of `window` in turn; false when the events of a message
+// deleted the window (then nothing it raised is passed on), and the controls after it are not tried.
+bool eachDataControl(QWidget* window, const std::function<void(DataControl*)>& step)
 {
-    for (DataControl* control : window->findChildren<DataControl*>())
-        control->close(DataAction::Unload);
+    const QPointer<QWidget> still(window);
+    for (DataControl* control : window->findChildren<DataControl*>()) {
+        try {
+            step(control);
+        } catch (const std::exception&) {
+            if (!still)
+                return false;
+            throw;
+        }
+        if (!still)
+            return false;
+    }
+    return true;
 }
 
-void StoreDataControls(QWidget* window)
+} // namespace
+
+bool CloseDataControls(QWidget* window)
 {
-    for (DataControl* control : window->findChildren<DataControl*>()) {
+    return eachDataControl(window, [](DataControl* control) { control->close(DataAction::Unload); });
+}
+
+bool StoreDataControls(QWidget* window)
+{
+    return eachDataControl(window, [](DataControl* control) {
         if (control->hasCurrentRow() || control->editMode() != 0)
             control->runValidate(DataAction::Unload);
-    }
+    });
 }
 
 void DiscardDataControls(QWidget* window)
@@ -671,17 +698,23 @@ void DiscardDataControls(QWidget* window)
         control->discard();
 }
 
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
+bool CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
 {
+    const QPointer<QWidget> still(window);
     try {
         if (store)
             store();
-        CloseDataControls(window);
+        return still && CloseDataControls(window);
     } catch (const RuntimeError& e) {
+        if (!still)
+            return false;
         if (!tellReadOnlyRefusal(window, e))
             throw;
+        if (!still)
+            return false; // the message's events deleted it
         DiscardDataControls(window); // nothing is stored: the edits go
     }
+    return true;
 }
 
 void storesThrough(QWidget* box, const DataControl* control)
