@@ -9,10 +9,11 @@ set -euo pipefail
 # python3: the check of the catch blocks (tools/check_catches.py), run as a test.
 # xvfb, openbox: the window tests run on a desktop of their own, an X server with a window manager
 # (tools/on_desktop.sh); xdotool: the whole-program tests answer a question shown on the screen with
-# a key from the X server, as a person does.
+# a key from the X server, as a person does; x11-utils (xprop): a window test gives a window the
+# frame a window manager would, late.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev qt6-serialport-dev qt6-translations-l10n
           libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
-          ca-certificates libcurl4-openssl-dev python3 xvfb openbox xdotool)
+          ca-certificates libcurl4-openssl-dev python3 xvfb openbox xdotool x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -187,7 +187,7 @@ void ArrivalRowSave(benchmark::State& state)
         grid->beginEdit();
         grid->setText(QStringLiteral("11:00:%1").arg(second++ % 60, 2, 10, QLatin1Char('0')));
         grid->commitCell();
-        if (!grid->saveRow())
+        if (grid->saveRow() != pv::forms::RowSave::Stored)
             pv::bench::fail(state, "the row was not saved");
     }
 }

@@ -63,7 +63,7 @@ void PrizeTemplatesTab::load()
 bool PrizeTemplatesTab::saveRows()
 {
     for (races::PrizeGrid* grid : {DBGrid2, DBGrid1})
-        if (grid->dataChanged() && !grid->saveRow())
+        if (grid->dataChanged() && grid->saveRow() != forms::RowSave::Stored)
             return false;
     return true;
 }

@@ -271,9 +271,11 @@ void CheckTab::mouseUp(const forms::MouseUpEvent& event)
         if (event.row != grid_->row()) {
             // The row being left is saved without a word; a refused save keeps the user on it.
             flags_.quiet = true;
-            const bool saved = grid_->saveRow();
+            const forms::RowSave saved = grid_->saveRow();
+            if (saved == forms::RowSave::Gone)
+                return;
             flags_.quiet = false;
-            if (!saved || !grid_->setRow(event.row))
+            if (saved == forms::RowSave::Refused || !grid_->setRow(event.row))
                 return;
         }
         if (stampColumn) {
@@ -298,7 +300,7 @@ void CheckTab::stampHeader(int column)
         showError(boxesRefusal(kind_));
         return;
     }
-    if (grid_->row() >= 0 && !grid_->saveRow())
+    if (grid_->row() >= 0 && grid_->saveRow() != forms::RowSave::Stored)
         return;
     if (!source_->hasRecordset() || !source_->hasCurrentRow())
         return;
@@ -361,10 +363,8 @@ void CheckTab::gridError(forms::GridErrorEvent& event)
 
 void CheckTab::deleteNotVaccinated()
 {
-    if (grid_->row() >= 0 && !grid_->saveRow()) {
-        grid_->holdRefusedRow();
+    if (grid_->row() >= 0 && grid_->saveRowOrHold() != forms::RowSave::Stored)
         return;
-    }
     // The keyboard goes back to the grid, where the next typing and Esc belong, whatever was
     // answered (the window may have gone meanwhile).
     const QPointer<forms::DataGrid> grid = grid_;

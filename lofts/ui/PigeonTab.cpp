@@ -408,7 +408,7 @@ void PigeonTab::newPigeon()
         nytPrefix_ = prefix;
         grid_->setFocus();
         // A pending new row is written first, as leaving it would; refused, it stays as it is.
-        if (grid_->onAddRow() && grid_->dataChanged() && !grid_->saveRow())
+        if (grid_->onAddRow() && grid_->dataChanged() && grid_->saveRow() != forms::RowSave::Stored)
             return;
         source_->fetchAll();
         if (!grid_->setRow(grid_->rowCount() - 1) || !textOf(grid_->columnValue(ColRing)).isEmpty())

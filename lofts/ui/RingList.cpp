@@ -310,10 +310,8 @@ void RingList::createSeries()
     try {
         // A waiting row goes through its check first: refused, it was told where it is typed
         // and nothing is made, so the refresh below never meets it.
-        if (!grid_->saveRow()) {
-            grid_->holdRefusedRow();
+        if (grid_->saveRowOrHold() != forms::RowSave::Stored)
             return;
-        }
         createEmptySeries(session().Db, ringAar_);
         source_->refresh();
     } catch (const RuntimeError& e) {
@@ -327,7 +325,7 @@ void RingList::newRow()
 {
     try {
         grid_->setFocus();
-        if (!grid_->saveRow())
+        if (grid_->saveRow() != forms::RowSave::Stored)
             return;
         source_->fetchAll();
         grid_->setRow(grid_->rowCount() - 1);

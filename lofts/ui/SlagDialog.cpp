@@ -551,14 +551,15 @@ bool SlagDialog::passCloseChecks()
     // A read-only file's edits go at the close, told once; others stay for correction.
     return forms::storeOrTellRefusal(this, [this] {
         savePendingEdits();
-        forms::StoreDataControls(this);
+        (void)forms::StoreDataControls(this); // the last step: a window gone meanwhile asks nothing more
     });
 }
 
 void SlagDialog::closeEvent(QCloseEvent* event)
 {
     try {
-        forms::CloseDataControlsOrDiscard(this, [this] { savePendingEdits(); });
+        if (!forms::CloseDataControlsOrDiscard(this, [this] { savePendingEdits(); }))
+            return; // a message's events deleted the window
     } catch (const RuntimeError& e) {
         // The edits stay for correction; the window stays open.
         showError(e.text());

@@ -293,6 +293,16 @@ dao::DaoError cancelledByBoundControl()
 {
     return dao::DaoError(kCancelledByBoundControl, QStringLiteral("Handlingen blev annulleret af et tilknyttet objekt."));
 }
+
+// Holds the place a refusal of `control`'s write names; a control that is its own place (a grid)
+// holds it its own way, and lives as long as the place the hold waits for.
+void holdPlaceOf(BoundControl* control, QWidget* place)
+{
+    if (dynamic_cast<BoundControl*>(place) == control)
+        holdRefusedPlace(place, [control] { control->holdRefusal(); });
+    else
+        holdRefusedPlace(place);
+}
 } // namespace
 
 void DataControl::writePending(BoundControl* only)
@@ -364,14 +374,14 @@ void DataControl::writePending(BoundControl* only)
         // and the keyboard goes there once it is told.
         QString name;
         if (QWidget* place = writingNow ? writingNow->refusedPlace(name) : nullptr) {
-            holdRefusedPlace(place);
+            holdPlaceOf(writingNow, place);
             throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
         }
         // A key another row holds: the changed value of the key's field is where it is mended.
         if (!writingNow && e.number() == dao::jet::DuplicateKey) {
             for (BoundControl* c : pending) {
                 if (QWidget* place = c->duplicatePlace(recordset_, name)) {
-                    holdRefusedPlace(place);
+                    holdPlaceOf(c, place);
                     throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
                 }
             }
@@ -674,18 +684,40 @@ void BindDataControls(QWidget* window, const dao::Database& database)
     }
 }
 
-void CloseDataControls(QWidget* window)
+namespace {
+
+// Runs `step` on every data control of `window` in turn; false when the events of a message
+// deleted the window (then nothing it raised is passed on), and the controls after it are not tried.
+bool eachDataControl(QWidget* window, const std::function<void(DataControl*)>& step)
 {
-    for (DataControl* control : window->findChildren<DataControl*>())
-        control->close(DataAction::Unload);
+    const QPointer<QWidget> still(window);
+    for (DataControl* control : window->findChildren<DataControl*>()) {
+        try {
+            step(control);
+        } catch (const std::exception&) {
+            if (!still)
+                return false;
+            throw;
+        }
+        if (!still)
+            return false;
+    }
+    return true;
 }
 
-void StoreDataControls(QWidget* window)
+} // namespace
+
+bool CloseDataControls(QWidget* window)
 {
-    for (DataControl* control : window->findChildren<DataControl*>()) {
+    return eachDataControl(window, [](DataControl* control) { control->close(DataAction::Unload); });
+}
+
+bool StoreDataControls(QWidget* window)
+{
+    return eachDataControl(window, [](DataControl* control) {
         if (control->hasCurrentRow() || control->editMode() != 0)
             control->runValidate(DataAction::Unload);
-    }
+    });
 }
 
 void DiscardDataControls(QWidget* window)
@@ -694,17 +726,23 @@ void DiscardDataControls(QWidget* window)
         control->discard();
 }
 
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
+bool CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store)
 {
+    const QPointer<QWidget> still(window);
     try {
         if (store)
             store();
-        CloseDataControls(window);
+        return still && CloseDataControls(window);
     } catch (const RuntimeError& e) {
+        if (!still)
+            return false;
         if (!tellReadOnlyRefusal(window, e))
             throw;
+        if (!still)
+            return false; // the message's events deleted it
         DiscardDataControls(window); // nothing is stored: the edits go
     }
+    return true;
 }
 
 void storesThrough(QWidget* box, const DataControl* control)

@@ -47,6 +47,9 @@ public:
     // changed a field of a unique index of its table (the rename of a clock to the number of the
     // loft's other clock).
     virtual QWidget* duplicatePlace(const dao::Recordset& /*recordset*/, QString& /*name*/) { return nullptr; }
+    // Where the refused place is the control itself (a grid), its own hold of it once the
+    // refusal is told; the others hold their box as any refused box is held.
+    virtual void holdRefusal() {}
     // The row was written; the control forgets its pending changes.
     virtual void afterRowWrite(bool added) = 0;
     // Shows the current row again, dropping pending changes.
@@ -258,18 +261,20 @@ void BindDataControls(QWidget* window, const dao::Database& database);
 
 // Closes every data control of `window` as the window unloads: each validates with action
 // Unload (so pending edits are written) and closes its recordset. Raises the first control's
-// dao::DaoError when a pending row cannot be written; that control stays open.
-void CloseDataControls(QWidget* window);
+// dao::DaoError when a pending row cannot be written; that control stays open. False when the
+// events of a message deleted the window: the controls after it are not tried.
+[[nodiscard]] bool CloseDataControls(QWidget* window);
 // Stores what closing the data controls of `window` stores, closing none: each validates with
-// action Unload and writes its pending row. Raises as CloseDataControls does.
-void StoreDataControls(QWidget* window);
+// action Unload and writes its pending row. Raises and answers as CloseDataControls does.
+[[nodiscard]] bool StoreDataControls(QWidget* window);
 // Discards every data control of `window`: nothing pending is written, nothing validated.
 void DiscardDataControls(QWidget* window);
 // The close of a window that edits through data controls: runs `store` (the window's own pending
 // edits, when it has any) and closes the window's data controls, which writes theirs. Where the
 // file refuses them because nothing can be stored, the refusal is told once (tellReadOnlyRefusal)
 // and the controls' edits are discarded, so the window may close. Any other error is raised with
-// the edits kept, for the window to show and stay open.
-void CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store = {});
+// the edits kept, for the window to show and stay open. False when the events of a message
+// deleted the window: nothing more is tried, told or raised.
+[[nodiscard]] bool CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& store = {});
 
 } // namespace pv::forms

@@ -603,35 +603,42 @@ void DataGrid::cancelRowEdit()
         model_->clearPending();
 }
 
-bool DataGrid::saveRow()
+RowSave DataGrid::saveRow()
 {
     const QPointer<DataGrid> alive(this);
+    const auto refusedOrGone = [&alive] { return alive ? RowSave::Refused : RowSave::Gone; };
     if (!commitCell())
-        return false;
+        return refusedOrGone();
     if (!dataChanged() || !source_)
-        return true;
+        return RowSave::Stored;
     try {
         source_->updateRecord();
     } catch (const RuntimeError& e) {
         if (!alive)
-            return false;
+            return RowSave::Gone;
         // A read-only file's refusal dropped the row's changes: nothing is left to hold.
         if (tellReadOnlyRefusal(this, e))
-            return true;
+            return alive ? RowSave::Stored : RowSave::Gone;
         if (e.number() != kCancelledByBoundControl)
             reportError(e.number(), e.text());
-        return false;
+        return refusedOrGone();
     }
-    return !alive.isNull();
+    return alive ? RowSave::Stored : RowSave::Gone;
+}
+
+RowSave DataGrid::saveRowOrHold()
+{
+    const RowSave saved = saveRow();
+    if (saved == RowSave::Refused)
+        holdRefusedRow();
+    return saved;
 }
 
 bool DataGrid::saveRowOnLeaving()
 {
-    const QPointer<DataGrid> alive(this);
-    if (saveRow())
-        return true;
-    if (!alive)
-        return false;
+    const RowSave saved = saveRow();
+    if (saved != RowSave::Refused)
+        return saved == RowSave::Stored;
     if (onFileThatCannotBeWritten()) {
         cancelRowEdit();
         return true;
@@ -744,6 +751,14 @@ QWidget* DataGrid::duplicatePlace(const dao::Recordset& recordset, QString& name
         }
     }
     return nullptr;
+}
+
+void DataGrid::holdRefusal()
+{
+    const QPointer<DataGrid> alive(this);
+    goToRefusedColumn();
+    if (alive)
+        holdRefusedRow();
 }
 
 void DataGrid::goToRefusedColumn()

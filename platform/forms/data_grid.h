@@ -22,6 +22,11 @@ inline constexpr int kWidestFittedColumn = 320;
 // in `kept` stay as they are.
 void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
+// What a row's save came to. Stored: written, or dropped after the one message of a file that
+// cannot be written. Refused: a check or the write refused, and the row's edits stay. Gone: the
+// events of a message deleted the grid with its window, and nothing of it may be touched.
+enum class RowSave { Stored, Refused, Gone };
+
 // The bound grid: a QTableView over a data control's rows, edited in place.
 //
 // Columns are numbered as the dialog defines them (hidden and unbound columns keep their
@@ -136,10 +141,12 @@ public:
     void cancelCellEdit();
     // Abandons the pending edits of the current row (a new row is dropped).
     void cancelRowEdit();
-    // Commits the cell and writes the row through the data control; false when refused or
+    // Commits the cell and writes the row through the data control: Refused when refused or
     // failed (reported through error) and the row's edits stay. A read-only file's refusal,
-    // told once per window, drops them: true.
-    bool saveRow();
+    // told once per window, drops them: Stored, unless its message's events deleted the grid.
+    [[nodiscard]] RowSave saveRow();
+    // saveRow(), and a refused row held for mending (holdRefusedRow).
+    [[nodiscard]] RowSave saveRowOrHold();
     // saveRow() as the focus leaves the grid (its lostFocus handler): refused, the grid takes the
     // focus back for the row to be mended, and false. On a file that cannot be written no mend
     // could store the row: after its one message it is dropped and the focus goes on.
@@ -163,6 +170,8 @@ public:
     // The grid, on the column whose value its write was refused, named by its caption.
     QWidget* refusedPlace(QString& name) override;
     QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name) override;
+    // The refused column made current, and the row held for mending.
+    void holdRefusal() override;
     void afterRowWrite(bool added) override;
     void showRow() override;
     // The current cell to the column whose value the last write was refused, when it is on the

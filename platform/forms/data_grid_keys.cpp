@@ -25,7 +25,7 @@ void DataGrid::enterWalk()
         return;
     }
     const bool wasAdding = isAddRow(r);
-    if (!saveRow())
+    if (saveRow() != RowSave::Stored)
         return;
     int target = wasAdding ? model_->addRow() : r + 1;
     if (target < 0 || target >= rowCount()) {

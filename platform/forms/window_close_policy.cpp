@@ -11,17 +11,20 @@
 
 namespace pv::forms {
 
-bool storePendingRows(QWidget* window)
+RowSave storePendingRows(QWidget* window)
 {
+    const QPointer<QWidget> still(window);
     for (DataGrid* grid : window->findChildren<DataGrid*>()) {
         if (!grid->editActive() && !grid->dataChanged())
             continue;
         int failure = 0;
         const QMetaObject::Connection watch =
             QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
-        const bool stored = grid->saveRow();
+        const RowSave saved = grid->saveRow();
+        if (saved == RowSave::Gone || !still)
+            return RowSave::Gone;
         QObject::disconnect(watch);
-        if (stored)
+        if (saved == RowSave::Stored)
             continue;
         if (failure == dao::jet::ReadOnly || grid->onFileThatCannotBeWritten()) {
             // A file that cannot be written refuses every try, and a row its own checks refused
@@ -31,9 +34,9 @@ bool storePendingRows(QWidget* window)
             continue;
         }
         grid->holdRefusedRow();
-        return false;
+        return RowSave::Refused;
     }
-    return true;
+    return RowSave::Stored;
 }
 
 namespace {
@@ -52,9 +55,10 @@ public:
         if (!loadedWindows_().contains(window))
             return false;
         const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
-        if (storePendingRows(window))
+        if (storePendingRows(window) == RowSave::Stored)
             return false;
-        // The window's own close handling does not run: the row is mended first.
+        // The window's own close handling does not run: the row is mended first, or the window
+        // went with a message's events.
         event->ignore();
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/data_grid.h"
+
 #include <QList>
 
 class QWidget;
@@ -9,11 +11,12 @@ namespace pv::forms {
 // What a window's close must pass besides its own close handler: its grids' pending rows.
 
 // Stores the pending row of every grid in `window` through the grid's checks, as leaving the row
-// does: the cell being edited is committed, then the row written. False when a check refused or
+// does: the cell being edited is committed, then the row written. Refused when a check refused or
 // the write failed: that grid has said why and keeps the row, and the grids after it are not
 // tried. A row the file refuses because it cannot be written (read-only) is dropped after its
-// message: no later try could store it.
-bool storePendingRows(QWidget* window);
+// message: no later try could store it. Gone when the events of a message deleted the window:
+// nothing more of it is touched, and its close goes no further.
+[[nodiscard]] RowSave storePendingRows(QWidget* window);
 
 // A window whose close runs checks of its own besides its boxes' and its grids' (a question, a
 // save that can fail): the program's end asks them of every window before it closes any.

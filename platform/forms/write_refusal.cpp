@@ -1,6 +1,5 @@
 #include "platform/forms/write_refusal.h"
 
-#include "platform/forms/data_grid.h"
 #include "platform/forms/leave_check.h"
 
 #include <QFormLayout>
@@ -89,21 +88,17 @@ bool showTabsOf(QWidget* w)
     return true;
 }
 
-void holdRefusedPlace(QWidget* box)
+void holdRefusedPlace(QWidget* box, std::function<void()> ownHold)
 {
     if (!box)
         return;
-    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box)] {
+    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), ownHold = std::move(ownHold)] {
         if (!box || !box->window()->isVisible() || !showTabsOf(box) || !box)
             return;
         if (!box->isVisible() || !box->isEnabled())
             return;
-        if (auto* grid = qobject_cast<DataGrid*>(box.data())) {
-            grid->goToRefusedColumn();
-            if (grid)
-                grid->holdRefusedRow();
-            return;
-        }
+        if (ownHold)
+            return ownHold();
         holdRefusedBox(box);
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace pv::forms {
@@ -24,9 +26,11 @@ void refusalShownIn(QWidget* hidden, QWidget* shown);
 QWidget* refusalPlaceOf(QWidget* box);
 
 // Brings `box` forward for mending once the refusal's message is gone: the tabs down to it are
-// shown and it gets the keyboard with its text selected. It waits for the events to run (the
-// message's own loop among them): the write that met the refusal goes on without events.
-void holdRefusedPlace(QWidget* box);
+// shown and it gets the keyboard with its text selected, or, where the box holds a refusal its
+// own way (a grid: its refused column and row), `ownHold` runs instead, only while the box stands.
+// It waits for the events to run (the message's own loop among them): the write that met the
+// refusal goes on without events.
+void holdRefusedPlace(QWidget* box, std::function<void()> ownHold = {});
 
 // Shows the tab page `w` lies on, in every tab widget above it; false when a tab change was
 // refused (the tab left said why), leaving the keyboard where that refusal put it.

@@ -416,7 +416,8 @@ bool KapflyvningerDialog::passCloseChecks()
     if (!entriesPassClose())
         return false;
     try {
-        forms::StoreDataControls(this);
+        if (!forms::StoreDataControls(this))
+            return true; // a message's events deleted the window
     } catch (const RuntimeError& e) {
         // As at the close: a read-only file's edits go there; a race no longer stored lets it go.
         if (forms::tellReadOnlyRefusal(this, e))
@@ -434,7 +435,8 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         return;
     }
     try {
-        forms::CloseDataControlsOrDiscard(this);
+        if (!forms::CloseDataControlsOrDiscard(this))
+            return; // a message's events deleted the window
     } catch (const RuntimeError& e) {
         // The race's pending edits could not be written: the dialog stays open with them, unless
         // the race is no longer stored, when no later try could write them and the window would

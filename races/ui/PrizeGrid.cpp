@@ -55,9 +55,9 @@ void PrizeGrid::allowNewRows(std::function<Variant()> nextRow)
 
 void PrizeGrid::setNotPaid(bool notPaid)
 {
-    // The mark is stored at once.
+    // The mark is stored at once; a refusal the grid tells itself, and nothing follows here.
     setColumnValue(UdbetalesIkke, Variant(notPaid));
-    saveRow();
+    (void)saveRow();
 }
 
 void PrizeGrid::onKeyDown(forms::KeyDownEvent& event)
@@ -99,7 +99,7 @@ void PrizeGrid::onKeyDown(forms::KeyDownEvent& event)
             setCol(Vaerdi);
             return;
         }
-        if (!saveRow())
+        if (saveRow() != forms::RowSave::Stored)
             return;
         setCol(Antal);
         forms::SendKeysNumLock(QStringLiteral("{Down}"));

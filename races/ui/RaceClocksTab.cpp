@@ -349,7 +349,7 @@ void RaceClocksTab::gridKey(forms::KeyDownEvent& event)
         DBGrid2->setCol(step.column);
         return;
     }
-    if (!DBGrid2->saveRow())
+    if (DBGrid2->saveRow() != forms::RowSave::Stored)
         return;
     DBGrid2->setCol(step.column);
     forms::SendKeysNumLock(QStringLiteral("{Down}"));

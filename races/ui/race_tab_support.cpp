@@ -140,7 +140,9 @@ bool walkOnEnter(forms::DataGrid* grid, forms::KeyDownEvent& event, const std::f
         const GridStep step = rule(grid->col());
         if (!step.saveRow) {
             grid->setCol(step.column);
-        } else if (grid->saveRow()) {
+        } else if (const forms::RowSave saved = grid->saveRow(); saved == forms::RowSave::Gone) {
+            return false;
+        } else if (saved == forms::RowSave::Stored) {
             grid->setCol(step.column);
             forms::SendKeysNumLock(QStringLiteral("{Down}"));
         }

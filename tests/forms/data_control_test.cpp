@@ -324,7 +324,7 @@ TEST_F(DataControlTest, ARefusalOfTheDatabaseInAGridNamesTheColumnAndGoesToIt)
     grid->setColumnValue(0, Variant(QStringLiteral("abc")));
     test::ScriptedInteraction ui;
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Refused);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Kode nr.")});
     EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->col() == 0; }, 5000)) << "the cell stays in column " << grid->col();
     EXPECT_EQ(grid->row(), 0);
@@ -371,7 +371,7 @@ TEST_F(DataControlTest, ClosingTheWindowsControlsWritesTheirPendingEdits)
     ds.bind(&navn, "Navn");
     ds.refresh();
     typeInto(navn, "Vandfalken");
-    CloseDataControls(&window);
+    EXPECT_TRUE(CloseDataControls(&window));
     EXPECT_EQ(log.filter("validate"), QStringList{"validate 11 save=1"});
     EXPECT_EQ(stored("SELECT Navn FROM Slag WHERE Kodenr = 5"), "Vandfalken");
     EXPECT_FALSE(ds.hasRecordset());

@@ -2,6 +2,7 @@
 #include "tests/forms/demo_dialog.h"
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/row_text.h"
+#include "platform/forms/window_close_policy.h"
 #include "platform/forms/window_registry.h"
 #include "tests/support/raised.h"
 #include "tests/support/scripted_interaction.h"
@@ -496,7 +497,7 @@ TEST_F(DemoDialogTest, TwoRefusedRowsDoNotHandTheFocusBackAndForth)
         });
         QObject::connect(g, &DataGrid::error, g, [](GridErrorEvent& e) { e.showMessage = false; });
         QObject::connect(g, &DataGrid::lostFocus, g, [g] {
-            if (g->dataChanged() && !g->saveRow())
+            if (g->dataChanged() && g->saveRow() != RowSave::Stored)
                 g->setFocus();
         });
         g->setFocus(Qt::ActiveWindowFocusReason); // another window made active: no check
@@ -534,14 +535,16 @@ TEST_F(DemoDialogTest, AWindowDestroyedWhileACellIsEditedRunsNoHandlerOfIt)
 
 // A handler's message lets events run, and one of them may close and delete the window (a close
 // the program queued before): the grid and its data control, whose signal the handler is in, then
-// touch nothing of themselves, and nothing is stored. (The sanitizer build sees every touch.)
+// touch nothing of themselves, and nothing is stored; a save or close that went through such a
+// message says the window is gone, and goes no further. (The sanitizer build sees every touch.)
 TEST_F(DemoDialogTest, AWindowDeletedInsideAHandlersMessageIsTouchedNoMore)
 {
     const auto tell = [] { msgBox("Besked."); };
+    dao::Database readOnly;
     const struct {
         const char* name;
         std::function<void(DemoDialog&)> handle; // a handler that tells something, beside the dialog's own
-        std::function<void()> act;               // the person's keys that bring the message
+        std::function<void()> act;               // the person's keys, or the window's code, that bring the message
     } cases[] = {
         {"a cell's check", [](DemoDialog&) {}, [] { type("q"); press(Qt::Key_Return); }},
         {"a cell's after-event",
@@ -560,6 +563,25 @@ TEST_F(DemoDialogTest, AWindowDeletedInsideAHandlersMessageIsTouchedNoMore)
         {"a new row's check",
          [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::beforeInsert, &d, tell); },
          [this] { click(grid().rowCount() - 1, 0); press(Qt::Key_1); }},
+        {"the read-only tell at a row write",
+         [&](DemoDialog& d) {
+             readOnly = dao::Workspace::defaultWorkspace().openDatabase(db.name(), false, true, QString());
+             BindDataControls(&d, readOnly);
+         },
+         [this] {
+             DataGrid* g = &grid();
+             g->setColumnValue(1, Variant("U"));
+             EXPECT_EQ(g->saveRow(), RowSave::Gone);
+         }},
+        {"a close that stores pending rows",
+         [&](DemoDialog& d) { QObject::connect(d.grid, &DataGrid::beforeUpdate, &d, tell); },
+         [this] {
+             type("u");
+             EXPECT_EQ(storePendingRows(dialog.get()), RowSave::Gone);
+         }},
+        {"a close of the data controls",
+         [&](DemoDialog& d) { QObject::connect(d.duer, &DataControl::validate, &d, tell); },
+         [this] { EXPECT_FALSE(CloseDataControls(dialog.get())); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,6 +602,7 @@ TEST_F(DemoDialogTest, AWindowDeletedInsideAHandlersMessageIsTouchedNoMore)
                   (test::Rows{{"111-24-0001", "A"}, {"111-24-0002", "U"}}));
         ui.clear();
     }
+    readOnly.close();
 }
 
 TEST_F(DemoDialogTest, WithoutAllowUpdateStoredRowsTakeNoTyping)
@@ -678,7 +701,7 @@ TEST_F(FormsTest, TheFirstRowOfAnEmptyTableIsAddedThroughTheNewRecordRow)
     grid.setFocus();
     QTest::keyClicks(&grid, "222-24-0001");
     QTest::keyClick(grid.editor(), Qt::Key_Tab);
-    EXPECT_TRUE(grid.saveRow());
+    EXPECT_EQ(grid.saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(stored("SELECT Ring FROM Duer"), "222-24-0001");
     EXPECT_EQ(grid.rowCount(), 2);
 }
@@ -706,7 +729,7 @@ TEST_F(FormsTest, AnEmptiedCellStoresNullWhereItsFieldTakesNoZeroLengthText)
         QTest::keyClick(grid.editor(), Qt::Key_Backspace);
         QTest::keyClick(grid.editor(), Qt::Key_Tab);
     }
-    EXPECT_TRUE(grid.saveRow());
+    EXPECT_EQ(grid.saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(stored("SELECT Koen FROM Duer"), "Null");
     EXPECT_EQ(stored("SELECT Lnr FROM Duer"), "");
 }
@@ -780,7 +803,7 @@ TEST_F(FormsTest, GridModelPassesTheModelTesterWhileRowsAreFetchedAddedAndRemove
     EXPECT_TRUE(grid.isAddRow(600));
     EXPECT_TRUE(grid.setRow(600));
     grid.setColumnValue(0, Variant("99999999999"));
-    ASSERT_TRUE(grid.saveRow());
+    ASSERT_EQ(grid.saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(grid.rowCount(), 602);
     EXPECT_TRUE(grid.setRow(0));
     EXPECT_TRUE(grid.deleteRow());

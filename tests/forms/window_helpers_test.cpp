@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -428,6 +429,37 @@ TEST(CenterForm, MeasuresOnlyAFrameTheWindowManagerHasFinished)
         EXPECT_EQ(frameIsWhole(c.frame, window, c.decorated), c.whole) << c.what;
 }
 
+// The window manager may finish a window's frame after the window was first painted, without
+// moving it: the frame is read again until it is whole, and the window is centred with it. The
+// window here is one the window manager leaves alone; the test gives it its frame, late, as the
+// window manager tells it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+TEST(CenterForm, PlacesAWindowAgainWhenItsFrameComesLate)
+{
+    QWidget w(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint);
+    w.resize(300, 200);
+    CenterForm(&w);
+    w.show();
+    ASSERT_TRUE(test::waitForWindowExposed(&w));
+    letPendingEventsRun();
+    ASSERT_EQ(w.frameGeometry(), w.geometry()) << "no frame yet";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), QString::number(w.winId()), QStringLiteral("-f"),
+                                 QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("32c"), QStringLiteral("-set"),
+                                 QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("5,5,25,5")}),
+              0);
+    const QRect screen = w.screen()->availableGeometry();
+    // The frame is read again within a turn of its 50 ms asks, which end after two seconds: a
+    // window not placed in far more than that never will be.
+    const bool placed = QTest::qWaitFor(
+        [&] {
+            const QRect frame = w.frameGeometry();
+            return frame.height() == 230 && std::abs(frame.center().y() - screen.center().y()) <= 1;
+        },
+        8000);
+    EXPECT_TRUE(placed) << "the frame, read as " << w.frameGeometry().height() << " high, centred at "
+                        << w.frameGeometry().center().y() << " on a screen centred at " << screen.center().y();
+}
+
 // A fixed dialog frame holds the size the dialog shows with, widened first to a title wider than
 // its contents (the window manager would cut it), centred as it ends up; one with a fixed width
 // keeps it.
@@ -727,6 +759,32 @@ TEST(LetPendingEventsRun, ThrowsInsideAnActivationButNotInALoopOpenedThere)
     child->show();
     EXPECT_EQ(pumps, (QStringList{"thrown in the activation", "ran in its loop"}));
     EXPECT_NO_THROW(letPendingEventsRun());
+}
+
+// A callback may end its own watch (the window stops following its activation): nothing of the
+// watch is read after it, so no later activation runs it, and the show goes on without it.
+TEST(ActivationWatch, ACallbackThatEndsItsWatchLeavesItUnread)
+{
+    MdiFrame frame;
+    ASSERT_TRUE(shownAndActive(frame));
+    auto* child = new QWidget;
+    int calls = 0;
+    QPointer<ActivationWatch> watch;
+    watch = new ActivationWatch(child, [&] {
+        ++calls;
+        delete watch.data();
+    });
+    frame.addChild(child);
+    child->show();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(watch.isNull());
+    auto* other = new QWidget;
+    frame.addChild(other);
+    other->show();
+    frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+    frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), child->parentWidget());
+    EXPECT_EQ(calls, 1);
 }
 
 // In the running program such a pump is logged and skipped, never thrown through Qt's delivery of

@@ -91,7 +91,7 @@ TEST_F(CheckGrids, ClicksThatStampNothing)
     clickHeader(grid, 0);
     clickHeader(grid, 1);
     EXPECT_FALSE(grid->dataChanged());
-    grid->saveRow();
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(ui.calls().isEmpty());
 }
@@ -152,7 +152,7 @@ TEST_F(CheckGrids, RowChecksOnLeavingARowAndQuietCtrlClicks)
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_EQ(grid->model()->index(grid->row(), 2).data().toString(), QStringLiteral("10-03-2025"))
         << "a stamped date reads as the stored dates of the column do";
-    ASSERT_TRUE(grid->saveRow());
+    ASSERT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0001' AND VaccDato1 = #2025-03-10# AND Aktiv = 'X'"), 1);
 }
 

@@ -124,7 +124,7 @@ TEST_F(PigeonGrid, RingsOfAnotherLoft)
     grid->setFocus();
     grid->setCol(0);
     test::typeKeys("123240002a");
-    ASSERT_TRUE(grid->saveRow());
+    ASSERT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0002' AND SlagRef = 'Nord' AND Køn = 'A'"), 1);
     EXPECT_EQ(pigeons("SlagRef = 'Syd'"), 1);
     EXPECT_EQ(ui.calls().size(), 2);
@@ -173,7 +173,7 @@ TEST_F(PigeonGrid, NewPigeonPrefixAndSaveRefusals)
     EXPECT_EQ(grid->columnValue(1).rawText(), QStringLiteral("X")); // this year's ring
     test::typeKeys("a");
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Refused);
     ASSERT_EQ(ui.calls().size(), 1);
     EXPECT_EQ(ui.last().text, QString::fromUtf8("Køn skal være X for unger."));
     EXPECT_EQ(grid->col(), 1);
@@ -305,7 +305,7 @@ TEST_F(PigeonGrid, AFailedMoveLeavesBothLofts)
     ui.setNextAnswer(Answer::Yes);
     test::typeKeys("123240002a");
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Refused);
     EXPECT_EQ(ui.last().title, QStringLiteral("Fejl"));
     EXPECT_TRUE(grid->dataChanged()); // the row stays for correction
     EXPECT_EQ(pigeons("[Ring nummer] = '123-24-0002' AND SlagRef = 'Syd' AND Køn = 'U'"), 1);

@@ -102,7 +102,7 @@ TEST_F(RingWindows, NewSeriesTypedAndSaved)
     EXPECT_TRUE(grid->onAddRow());
     grid->setFocus();
     test::typeKeys("7\t1a5\t120\t "); // the letter never reaches the cell; Space marks the series supplementary
-    ASSERT_TRUE(grid->saveRow());
+    ASSERT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(series("SlagRef = 'Syd' AND År = '26' AND Fra = '0015' AND Til = '0120' AND Supplerende = 'X'"), 1);
     EXPECT_TRUE(ui.calls().isEmpty());
 }
@@ -124,7 +124,7 @@ TEST_F(RingWindows, EmptyDropDownChoiceIsRefusedOnSave)
     EXPECT_TRUE(grid->hasFocus());
 
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Refused);
     ASSERT_EQ(ui.calls().size(), 1); // the grid's own message is silenced
     EXPECT_EQ(ui.last().text, QStringLiteral("Slag skal angives."));
     EXPECT_EQ(grid->col(), 0);
@@ -135,7 +135,7 @@ TEST_F(RingWindows, EmptyDropDownChoiceIsRefusedOnSave)
     popup->setCurrentRow(1);
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_EQ(grid->columnValue(0).rawText(), QStringLiteral("Syd"));
-    ASSERT_TRUE(grid->saveRow());
+    ASSERT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_EQ(series("SlagRef = 'Syd' AND Fra Is Null AND Til Is Null AND Supplerende Is Null"), 1);
 }
 

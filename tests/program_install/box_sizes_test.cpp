@@ -62,8 +62,9 @@ protected:
                 ADD_FAILURE() << where << " names no field its text goes into";
                 continue;
             }
-            if (field->size > 0)
+            if (field->size > 0) {
                 EXPECT_LE(box->maxLength(), field->size) << where << " takes more than " << field->name.toStdString();
+            }
         }
     }
     // Sweeps the modal window `open` shows, then cancels it.

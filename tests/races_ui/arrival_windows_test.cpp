@@ -271,7 +271,7 @@ TEST_F(Arrivals, AnArrivalBeforeTheReleaseSaysSoAndTheRowIsSavedWithoutResults)
     test::typeKeys("01");
     grid->moveTo(1, 9);
     test::typeKeys("120000");
-    grid->saveRow();
+    (void)grid->saveRow();
     EXPECT_EQ(entry("123-21-0457", "Tid"), "05:00:00");
     EXPECT_EQ(ui.texts().size(), 1);
 }

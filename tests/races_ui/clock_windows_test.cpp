@@ -266,7 +266,7 @@ TEST_F(ClocksTab, AClockWithArrivalsKeepsItsNumberTheTypedOneStaysUntilEsc)
     grid->moveTo(1, 2);
     test::typeKeys("02");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Stored);
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('\n').toStdString();
     EXPECT_EQ(clocks("Slag = 'Jensen' AND [Ur nr] = '02'"), 1) << "a clock no arrival uses is renamed";
 }
@@ -301,7 +301,7 @@ TEST_F(ClocksTab, ARefusedRowShowsOneMessageAndStays)
     test::typeKeys("150525");
     EXPECT_EQ(grid->col(), 6) << "a complete date moves on once";
     ui.setNextAnswer(Answer::Ok);
-    EXPECT_FALSE(grid->saveRow());
+    EXPECT_EQ(grid->saveRow(), forms::RowSave::Refused);
     EXPECT_EQ(ui.texts().last(), "FEJL - Kontrol dato skal være senere end Start dato.");
     EXPECT_EQ(ui.pending(), 0);
     EXPECT_EQ(clocks("[Kontrol dato] = #2025-05-18#"), 1) << "the refused row is not written";

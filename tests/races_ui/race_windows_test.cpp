@@ -104,18 +104,40 @@ protected:
         box->setFocus();
         QTest::keyClicks(box, text);
     }
-    // Opens race `shown`, types `typed` into its switch box `boxName` and leaves the box by Tab with
-    // Ctrl+F4 waiting (posted to the focused control, as the program sends keys) and `alsoWaiting`
-    // posted after it: the switch lets them run, and the window is expected gone, saying nothing.
-    void switchWithACloseWaiting(int shown, const char* boxName, const char* typed,
-                                 const std::function<void(KapflyvningerDialog*)>& alsoWaiting = {})
+    // The two boxes whose leave switches the race, and what a switch types into each.
+    struct Switch {
+        const char *box, *typed;
+    };
+    static constexpr Switch kSwitches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
+    // A race of week 19 that both switches leave, with the races they reach; the race shown.
+    int switchedRaces()
     {
-        QPointer<KapflyvningerDialog> dialog = open(shown);
-        ASSERT_FALSE(dialog.isNull());
-        auto* box = child<QComboBox>(dialog, boxName);
+        const int shown = club.addRace(19, "93 - Hvid skema");
+        club.addRace(19, "95 - Blå skema");
+        club.addRace(20, "93 - Hvid skema");
+        return shown;
+    }
+    // Opens race `shown` and types the switch's text into its box, which keeps the keyboard.
+    QComboBox* typeSwitch(QPointer<KapflyvningerDialog>& dialog, int shown, const Switch& s)
+    {
+        dialog = open(shown);
+        if (!dialog)
+            return nullptr;
+        auto* box = child<QComboBox>(dialog, s.box);
         box->setFocus();
         box->lineEdit()->selectAll();
-        QTest::keyClicks(box, QString::fromUtf8(typed));
+        QTest::keyClicks(box, QString::fromUtf8(s.typed));
+        return box;
+    }
+    // Opens race `shown`, types the switch's text into its box and leaves the box by Tab with
+    // Ctrl+F4 waiting (posted to the focused control, as the program sends keys) and `alsoWaiting`
+    // posted after it: the switch lets them run, and the window is expected gone, saying nothing.
+    void switchWithACloseWaiting(int shown, const Switch& s,
+                                 const std::function<void(KapflyvningerDialog*)>& alsoWaiting = {})
+    {
+        QPointer<KapflyvningerDialog> dialog;
+        QComboBox* box = typeSwitch(dialog, shown, s);
+        ASSERT_NE(box, nullptr);
         ui.clear();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && dialog->isAncestorOf(focus));
@@ -508,20 +530,38 @@ using test::child;
 // read once it has gone, and nothing is said.
 TEST_F(RaceWindows, ASwitchWhoseEventsCloseTheWindowEndsWithIt)
 {
-    const int shown = club.addRace(19, "93 - Hvid skema");
-    club.addRace(19, "95 - Blå skema");
-    club.addRace(20, "93 - Hvid skema");
-    const struct {
-        const char *box, *typed;
-    } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
-    for (const auto& c : switches) {
+    const int shown = switchedRaces();
+    for (const Switch& c : kSwitches) {
         SCOPED_TRACE(c.box);
-        switchWithACloseWaiting(shown, c.box, c.typed, [](KapflyvningerDialog* dialog) {
+        switchWithACloseWaiting(shown, c, [](KapflyvningerDialog* dialog) {
             QMetaObject::invokeMethod(dialog, [dialog] { dialog->refresh(); }, Qt::QueuedConnection);
         });
     }
 }
 
+// A switch whose read of the race reached fails tells why. Should that message's events delete the
+// window (its frame with it), nothing of the window is read after the message. The switch here is
+// the one a close of the window runs as it leaves the box.
+TEST_F(RaceWindows, ASwitchWhoseErrorMessageDeletesTheWindowReadsItNoMore)
+{
+    const int shown = switchedRaces();
+    for (const Switch& c : kSwitches) {
+        SCOPED_TRACE(c.box);
+        QPointer<KapflyvningerDialog> dialog;
+        ASSERT_NE(typeSwitch(dialog, shown, c), nullptr);
+        club.db.renameTableDef("Indskud", "IndskudVæk"); // the read of the race reached fails
+        ui.clear();
+        QPointer<QWidget> sub = dialog->parentWidget();
+        ui.setShowOnScreen([&](const test::ScriptedInteraction::Call&) { delete sub.data(); });
+        ui.setNextAnswer(Answer::Ok);
+        dialog->close();
+        ui.setShowOnScreen({});
+        club.db.renameTableDef("IndskudVæk", "Indskud");
+        EXPECT_TRUE(dialog.isNull()) << "the message came";
+        EXPECT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+        settle();
+    }
+}
 
 TEST_F(RaceWindows, LeavingTheColourCodeBoxSwitchesWithinTheWeek)
 {
@@ -685,12 +725,9 @@ TEST_F(RaceWindows, AStakeRefusalAtASwitchWhoseEventsCloseTheWindowTellsNothing)
     club.addRace(19, "95 - Blå skema", Variant::null(), "Sektion");
     club.addRace(20, "93 - Hvid skema", Variant::null(), "Sektion");
     club.exec("UPDATE Kapflyvninger SET Kl_E = (RecordCounter <> ?)", {Variant(shown)});
-    const struct {
-        const char *box, *typed;
-    } switches[] = {{"Combo0", "20"}, {"Farvekode", "95 - Blå skema"}};
-    for (const auto& c : switches) {
+    for (const Switch& c : kSwitches) {
         SCOPED_TRACE(c.box);
-        switchWithACloseWaiting(shown, c.box, c.typed);
+        switchWithACloseWaiting(shown, c);
     }
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_E"), 0) << "the races reached stored their box unticked";
 }
@@ -877,7 +914,7 @@ TEST_F(ReleaseBoxes, TheArrivalsAreComputedFromTheReleaseAsAccepted)
         grid->setFocus();
         grid->moveTo(0, 9);
         test::typeKeys(digits);
-        ASSERT_TRUE(grid->saveRow());
+        ASSERT_EQ(grid->saveRow(), forms::RowSave::Stored);
     };
     const auto speed = [&] {
         dao::Recordset rs = club.db.openRecordset("SELECT [Meter / min] FROM Deltagere", dao::RecordsetType::Snapshot);
