@@ -2,13 +2,13 @@
 
 #include "platform/forms/data_grid.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/modal.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWidget>
 
 namespace pv::forms {
@@ -93,7 +93,8 @@ void holdRefusedPlace(QWidget* box)
 {
     if (!box)
         return;
-    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box)] {
+    // The message is told first: the place is taken once it is answered, never beneath it.
+    afterModalWindowsAbove(box, [box = QPointer<QWidget>(box)] {
         if (!box || !box->window()->isVisible() || !showTabsOf(box) || !box)
             return;
         if (!box->isVisible() || !box->isEnabled())
