@@ -1,5 +1,6 @@
 #include "platform/forms/activation_watch.h"
 
+#include "platform/forms/modal.h"
 #include "platform/forms/window_helpers.h"
 
 #include <QEvent>
@@ -33,6 +34,11 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || event->type() != QEvent::Show)
         return false;
+    // Shown again under a modal window (the main window restored while a message waits): as an
+    // activation then, it does nothing.
+    if (shown_ && modalWindowAbove(window_))
+        return false;
+    shown_ = true;
     const QPointer<ActivationWatch> alive(this);
     runActivated(activated_);
     // A guard: the callback lets no events run, so nothing known deletes the window inside its
@@ -42,7 +48,10 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && !watchingArea_) {
         watchingArea_ = true;
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-            if (active == sub)
+            // An activation that comes while a message waits for its answer (the program got the
+            // keyboard back from another one by a click on the message, or on a window under it)
+            // does nothing: the message is told once, and nothing under it writes or asks.
+            if (active == sub && !modalWindowAbove(window_))
                 runActivated(activated_); // the last step
         });
     }

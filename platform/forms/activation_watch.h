@@ -11,7 +11,8 @@ namespace pv::forms {
 // Runs `activated` whenever `window`, a child window of the main window, becomes the active
 // window: when first shown and whenever its sub-window is activated. It runs inside Qt's show
 // or activation, so it lets no events run (letPendingEventsRun throws there): a step that must
-// come after the waiting events is queued as a step of its own.
+// come after the waiting events is queued as a step of its own. An activation while a modal
+// window waits above it (a message box the program took the keyboard back to) runs nothing.
 class ActivationWatch : public QObject {
 public:
     ActivationWatch(QWidget* window, std::function<void()> activated);
@@ -23,6 +24,7 @@ private:
     QWidget* window_;
     std::function<void()> activated_;
     bool watchingArea_ = false;
+    bool shown_ = false;
 };
 
 } // namespace pv::forms

@@ -1,6 +1,69 @@
 #include "platform/forms/modal.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
 namespace pv::forms {
+
+namespace {
+
+// Waits for the modal window it watches to go, then tries the step again (another modal window
+// may stand there by then). A child of the step's context, so that it goes with it.
+class ModalWait : public QObject {
+public:
+    ModalWait(QWidget* context, QWidget* modal, std::function<void()> step)
+        : QObject(context), context_(context), modal_(modal), step_(std::move(step))
+    {
+        modal->installEventFilter(this);
+        connect(modal, &QObject::destroyed, this, &ModalWait::gone);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == modal_ && event->type() == QEvent::Hide)
+            gone();
+        return false;
+    }
+
+private:
+    void gone()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        if (modal_)
+            modal_->removeEventFilter(this);
+        afterModalWindowsAbove(context_, std::move(step_));
+        deleteLater();
+    }
+
+    QWidget* context_;
+    QPointer<QWidget> modal_;
+    std::function<void()> step_;
+    bool done_ = false;
+};
+
+} // namespace
+
+bool modalWindowAbove(const QWidget* w)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && !(w && (modal == w || modal->isAncestorOf(w)));
+}
+
+void afterModalWindowsAbove(QWidget* context, std::function<void()> step)
+{
+    if (!context)
+        return;
+    QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
+        if (modalWindowAbove(context))
+            new ModalWait(context, QApplication::activeModalWidget(), std::move(step));
+        else
+            step();
+    });
+}
 
 bool ShowModal(QDialog* dialog)
 {

@@ -5,10 +5,21 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 
 namespace pv::forms {
+
+// Whether a modal window (a message box, a question, a dialog) waits for its answer above `w`:
+// one is up that `w` does not lie in.
+bool modalWindowAbove(const QWidget* w);
+
+// Runs `step` as a step of its own, after the waiting events, once no modal window stands above
+// `context`: a step that a message's showing set going waits for the message's answer, so that
+// nothing it does (a tab shown, a row read again) writes or asks beneath it. Dropped when
+// `context` goes first.
+void afterModalWindowsAbove(QWidget* context, std::function<void()> step);
 
 // The modal sequence of the pickers and the print box. Such a dialog registers itself as loaded
 // when it is made (loadForm) and ends in one of two ways: OK hides it with its answer, leaving it

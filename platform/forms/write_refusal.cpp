@@ -1,13 +1,13 @@
 #include "platform/forms/write_refusal.h"
 
 #include "platform/forms/leave_check.h"
+#include "platform/forms/modal.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWidget>
 
 namespace pv::forms {
@@ -92,7 +92,8 @@ void holdRefusedPlace(QWidget* box, std::function<void()> ownHold)
 {
     if (!box)
         return;
-    QTimer::singleShot(0, box, [box = QPointer<QWidget>(box), ownHold = std::move(ownHold)] {
+    // The message is told first: the place is taken once it is answered, never beneath it.
+    afterModalWindowsAbove(box, [box = QPointer<QWidget>(box), ownHold = std::move(ownHold)] {
         if (!box || !box->window()->isVisible() || !showTabsOf(box) || !box)
             return;
         if (!box->isVisible() || !box->isEnabled())

@@ -25,11 +25,11 @@ void refusalShownIn(QWidget* hidden, QWidget* shown);
 // The box a refusal of `box`'s value points at: the box itself, or the one it is shown in.
 QWidget* refusalPlaceOf(QWidget* box);
 
-// Brings `box` forward for mending once the refusal's message is gone: the tabs down to it are
+// Brings `box` forward for mending once the refusal's message is answered: the tabs down to it are
 // shown and it gets the keyboard with its text selected, or, where the box holds a refusal its
 // own way (a grid: its refused column and row), `ownHold` runs instead, only while the box stands.
-// It waits for the events to run (the message's own loop among them): the write that met the
-// refusal goes on without events.
+// It waits for the events to run and for the message (afterModalWindowsAbove): the write that met
+// the refusal goes on without events, and nothing of the place is taken beneath the message.
 void holdRefusedPlace(QWidget* box, std::function<void()> ownHold = {});
 
 // Shows the tab page `w` lies on, in every tab widget above it; false when a tab change was

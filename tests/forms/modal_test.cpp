@@ -1,7 +1,9 @@
 #include "platform/forms/modal.h"
 
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,37 @@ TEST(ShowModal, UnloadsADialogThatIsStillLoaded)
     auto* unloads = new Picker;
     QTimer::singleShot(0, unloads, [unloads] { unloads->reject(); });
     EXPECT_FALSE(ShowModal(unloads));
+}
+
+// A step a message's showing set going (a refused place taken back) waits for the message's
+// answer, also through a second modal window; one inside the modal window itself does not wait,
+// and one whose window went is dropped.
+TEST(AfterModalWindowsAbove, AStepWaitsUntilTheMessageIsAnswered)
+{
+    QWidget window;
+    QStringList seen;
+    afterModalWindowsAbove(&window, [&] { seen << (modalWindowAbove(&window) ? "under a message" : "after"); });
+    QDialog message(&window);
+    QDialog second(&window);
+    QTimer::singleShot(0, &message, [&] {
+        afterModalWindowsAbove(&message, [&] { seen << "in the message"; });
+        QTimer::singleShot(0, &second, [&] { second.accept(); });
+        second.exec();
+        QTimer::singleShot(0, &message, [&] {
+            seen << "answered";
+            message.accept();
+        });
+    });
+    message.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000));
+    EXPECT_EQ(seen, (QStringList{"in the message", "answered", "after"}));
+
+    auto* gone = new QWidget;
+    bool ran = false;
+    afterModalWindowsAbove(gone, [&] { ran = true; });
+    delete gone;
+    QTest::qWait(20);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
