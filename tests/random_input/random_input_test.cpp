@@ -8,6 +8,10 @@
 //   PEL_RANDOM_WINDOWS  run only the windows whose name contains one of these comma-separated texts
 //   PEL_RANDOM_LIST     set: print the windows' names ("random window: <name>") and run none
 //   PEL_RANDOM_HANG     seconds without an event that count as a hang (default 60)
+//   PEL_RANDOM_OTHER_EVENTS, PEL_RANDOM_OTHER_MESSAGES
+//                       of each hundred events (default 2), and of each hundred messages while
+//                       they are up as boxes (default 50), those at which another program takes
+//                       the keyboard and a click gives it back
 //   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only (the run fails
 //                       where the machine cannot mount); "damaged": a copy with a damaged data
 //                       page, put back before each run a repair replaced it. Each run must end by
@@ -339,6 +343,8 @@ protected:
         input = std::make_unique<RandomInput>(appl.get(), sandbox);
         input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
         input->writer = &writeClubRecord;
+        // Another program takes the keyboard now and then, also while a message is up.
+        input->anotherProgram = {envNumber("PEL_RANDOM_OTHER_EVENTS", 2), envNumber("PEL_RANDOM_OTHER_MESSAGES", 50)};
         if (fileKind.isEmpty()) {
             // Whatever the windows wrote must be what a window could write.
             input->afterRun = [data] { return checkClubFile(data); };
@@ -934,14 +940,31 @@ protected:
     }
 };
 
+// The program's main window with its area of child windows, 800x600.
+struct MdiMain {
+    MdiMain()
+    {
+        main.setCentralWidget(area);
+        main.resize(800, 600);
+    }
+    // `window` as a child window whose frame goes with its close.
+    QMdiSubWindow* add(QWidget* window)
+    {
+        QMdiSubWindow* frame = area->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        return frame;
+    }
+    ClosingMdiMain main;
+    QMdiArea* area = new QMdiArea;
+};
+
 // With many windows side by side a child window's frame is too narrow for its close box: the pass
 // leaves such a window by its other ways ("Luk", the program's end), as a person does.
 TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
-    ClosingMdiMain main;
-    auto* area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.resize(800, 600);
+    MdiMain desktop;
+    ClosingMdiMain& main = desktop.main;
+    QMdiArea* area = desktop.area;
     QTemporaryDir sandbox;
     RandomInput input(&main, sandbox.path());
     // Each first way out the pass may pick.
@@ -973,10 +996,9 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 // new close box starts a move.
 TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
 {
-    ClosingMdiMain main;
-    auto* area = new QMdiArea;
-    main.setCentralWidget(area);
-    main.resize(800, 600);
+    MdiMain desktop;
+    ClosingMdiMain& main = desktop.main;
+    QMdiArea* area = desktop.area;
     main.show();
     QTemporaryDir sandbox;
     RandomInput input(&main, sandbox.path());
@@ -1355,6 +1377,135 @@ TEST(RandomInput, ARefusedBoxThatRewroteItsTypingIsEmptied)
         EXPECT_GT(input.questionsAnswered(), before) << "the close is refused first";
         EXPECT_FALSE(window.isVisible());
         EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+    }
+}
+
+// A window left in between that offers no way out a person can take (a child window without a close
+// box, "Luk" or Esc, that keeps the main window from the person) keeps the person: the run fails
+// there, though the run's own window, left at the end, goes.
+TEST(RandomInput, AWindowInBetweenThatOffersNoWayOutFailsTheRun)
+{
+    MdiMain desktop;
+    ClosingMdiMain& main = desktop.main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    QPointer<QWidget> run;
+    const RandomWindow leaves{QStringLiteral("leaves"),
+                              [&] {
+                                  run = new QWidget;
+                                  desktop.add(run)->show();
+                              },
+                              [&]() -> QWidget* { return run && run->isVisible() ? run.data() : nullptr; }};
+    QPointer<QWidget> between;
+    input.interludes = {RandomWindow{QStringLiteral("menu Udskriv"),
+                                     [&] {
+                                         between = new QWidget;
+                                         between->setObjectName(QStringLiteral("Udskrift"));
+                                         between->setWindowModality(Qt::ApplicationModal);
+                                         QMdiSubWindow* frame = desktop.add(between);
+                                         frame->show();
+                                         frame->setMinimumSize(0, 0);
+                                         frame->resize(29, 300);
+                                     },
+                                     [&]() -> QWidget* { return between && between->isVisible() ? between.data() : nullptr; }}};
+    const QStringList failures = input.run(leaves, 1, 20);
+    ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Udskrift offers no way out"))) << failures[0].toStdString();
+    delete between;
+}
+
+// The trail of a failure holds every event since the window last held nothing typed: a long stream
+// of keys into a box and then the refusals of a window that keeps the person do not push out the
+// typing that made the refused state, nor the window's open.
+TEST(RandomInput, AFailureTellsEveryEventSinceTheTypingBegan)
+{
+    ClosingMain main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    RefusingWindow window;
+    window.setObjectName(QStringLiteral("Refusing"));
+    auto* box = new QLineEdit(&window);
+    const RandomWindow refusing{QStringLiteral("refusing"),
+                                [&] {
+                                    window.show();
+                                    QApplication::setActiveWindow(&window);
+                                    box->setFocus();
+                                },
+                                [&]() -> QWidget* { return window.isVisible() ? &window : nullptr; }};
+    const QStringList failures = input.run(refusing, 1, 400);
+    ASSERT_EQ(failures.size(), 1) << failures.join(u'\n').toStdString();
+    ASSERT_TRUE(failures[0].contains(QStringLiteral("refuses every way out"))) << failures[0].toStdString();
+    const QString trail = failures[0].mid(failures[0].indexOf(QStringLiteral("after these events:")));
+    EXPECT_GT(trail.count(u'\n'), 400) << "the whole stream";
+    EXPECT_TRUE(trail.contains(QStringLiteral("\nopen refusing\n"))) << trail.left(300).toStdString();
+    window.hide();
+}
+
+// A child window that tells its refusal again whenever it is activated while the refusal stands
+// (`retell`), as a refused cell's window did once: the message comes again over the first when the
+// program gets the keyboard back from another program.
+class RetellingWindow : public QWidget {
+public:
+    RetellingWindow(QMdiArea* area, bool retell)
+    {
+        setObjectName(QStringLiteral("Retelling"));
+        auto* box = new QLineEdit(this);
+        frame = area->addSubWindow(this);
+        QObject::connect(area, &QMdiArea::subWindowActivated, this, [this, retell](QMdiSubWindow* active) {
+            if (active == frame && telling && retell)
+                showError(QString::fromUtf8(kText));
+        });
+        frame->show();
+        box->setFocus();
+    }
+    // Tells the refusal; it stands until the message is answered.
+    void tell()
+    {
+        telling = true;
+        showError(QString::fromUtf8(kText));
+        telling = false;
+    }
+    static constexpr char kText[] = "Fejl ved konvertering af datatype.";
+    QMdiSubWindow* frame;
+    bool telling = false;
+};
+
+// While a message is up another program takes the keyboard and a click gives it back (on the
+// message, its button or the window under it): a message asked again from that activation fails
+// the run; one told once does not.
+TEST(RandomInput, AQuestionAskedWhileAMessageIsUpFailsTheRun)
+{
+    MdiMain desktop;
+    ClosingMdiMain& main = desktop.main;
+    QMdiArea* area = desktop.area;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    input.anotherProgram = {0, 100};
+    for (const bool retell : {true, false}) {
+        // Each place the click back may go.
+        for (quint64 seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << (retell ? "told again" : "told once") << ", seed " << seed);
+            QPointer<RetellingWindow> window;
+            const RandomWindow refusing{QStringLiteral("refusing"),
+                                        [&] {
+                                            window = new RetellingWindow(area, retell);
+                                            window->tell();
+                                        },
+                                        [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+            const QString failures = input.run(refusing, seed, 1).join(u'\n');
+            if (retell) {
+                EXPECT_TRUE(failures.contains(QStringLiteral("a second question came while a message was up")))
+                    << failures.toStdString();
+            } else {
+                EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+            }
+            if (window)
+                delete window->frame;
+        }
     }
 }
 

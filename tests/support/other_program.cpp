@@ -12,7 +12,7 @@
 
 namespace pv::test {
 
-OtherProgram::OtherProgram(QPoint corner)
+OtherProgram::OtherProgram(QPoint corner) : corner_(corner)
 {
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
         output_ += process_.readAllStandardOutput();
@@ -62,23 +62,42 @@ bool OtherProgram::active() const
     return false;
 }
 
+OtherProgram::Keyboard OtherProgram::tryToTakeKeyboard()
+{
+    if (process_.state() != QProcess::Running || box_.isNull() || !clickOnDesktop(box_))
+        return Keyboard::NotSent;
+    if (!waitForEvent([this] { return active(); }))
+        return Keyboard::NeverCame;
+    if (!waitForEvent([this] { return QApplication::activeWindow() == nullptr || !active(); }))
+        return Keyboard::NeverCame;
+    return active() && QApplication::activeWindow() == nullptr ? Keyboard::Taken : Keyboard::KeptByProgram;
+}
+
 bool OtherProgram::takeKeyboard()
 {
-    if (process_.state() != QProcess::Running || box_.isNull())
-        return false;
-    if (!clickOnDesktop(box_)) {
+    switch (tryToTakeKeyboard()) {
+    case Keyboard::Taken:
+        return true;
+    case Keyboard::NotSent:
         ADD_FAILURE() << "the click on the other program could not be sent";
         return false;
-    }
-    if (!waitForEvent([this] { return active(); })) {
+    case Keyboard::NeverCame:
         ADD_FAILURE() << "the other program never had the keyboard";
         return false;
-    }
-    if (!waitForEvent([] { return QApplication::activeWindow() == nullptr; })) {
+    case Keyboard::KeptByProgram:
         ADD_FAILURE() << "the program kept the keyboard";
         return false;
     }
-    return true;
+    return false;
+}
+
+QRect OtherProgram::area() const
+{
+    // The window's box is 240x60 at least (pel_other_window); its frame adds a title bar above
+    // and a border: a margin beyond both.
+    if (box_.isNull())
+        return {};
+    return QRect(corner_ - QPoint(10, 10), box_ + (box_ - corner_) + QPoint(20, 20)).normalized();
 }
 
 } // namespace pv::test

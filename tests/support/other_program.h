@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 
 namespace pv::test {
@@ -23,6 +24,15 @@ public:
     // and no window of the program under test has it.
     [[nodiscard]] bool takeKeyboard();
 
+    // What came of a click that takes the keyboard, for a caller that tells it in its own words
+    // (the random pass, with the events that led to it).
+    enum class Keyboard { Taken, NotSent, NeverCame, KeptByProgram };
+    // Clicks as takeKeyboard does, failing no test: each wait ends on its event, and a program that
+    // takes the keyboard back ends it at once (this window says it lost the keyboard again).
+    [[nodiscard]] Keyboard tryToTakeKeyboard();
+    // Its window on the screen, its frame included as far as known, for clicks that must miss it.
+    QRect area() const;
+
 private:
     // Whether its window has the keyboard, as it last told.
     bool active() const;
@@ -31,6 +41,7 @@ private:
     QByteArray output_;
     QList<QByteArray> lines_;
     QPoint box_; // its text box's middle on the screen
+    QPoint corner_;
 };
 
 } // namespace pv::test

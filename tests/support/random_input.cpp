@@ -5,7 +5,10 @@
 #include "platform/forms/long_work_host.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_registry.h"
+#include "platform/interaction/ui/qt_interaction.h"
 #include "tests/support/close_box.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/other_program.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -18,6 +21,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -39,7 +46,10 @@ namespace pv::test {
 
 namespace {
 
+// The trail keeps every event since the last step at which nothing typed waited, the few before
+// it, and at least the last kTrailLength.
 constexpr std::size_t kTrailLength = 300;
+constexpr std::size_t kBeforeClean = 30;
 constexpr int kAnswersListed = 20;
 // Closing steps after which a window that does not close counts as hung.
 constexpr int kClosingLimit = 5000;
@@ -71,6 +81,41 @@ QString pendingBoxes(QWidget* window)
 
 // Of each hundred events, those that are a person's write with the club's values.
 constexpr int kWriteShare = 20;
+// The longest a person waits for the program to take the keyboard back, or for a box to go
+// once its button was clicked: below the watchdog's hang, so the run says which it was.
+constexpr int kKeyboardBackMs = 30000;
+
+// The form `w` lies in: its child window of the main window, else its own window.
+QWidget* formOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(p->parentWidget()))
+            return p;
+        if (p->isWindow())
+            return p;
+    }
+    return nullptr;
+}
+
+// Where a person clicks the title of `w`'s window to bring it forward: a child window's own title
+// bar, else the window manager's, a third of the way in (the window's icon is at the left, its
+// buttons at the right). The middle of the window where no title is known.
+QPoint titleOf(QWidget* w)
+{
+    QWidget* form = formOf(w);
+    if (!form)
+        return {};
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && !frame->isMaximized()) {
+        const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+        return frame->mapToGlobal(QPoint(qMax(frame->width() / 3, 24), height / 2));
+    }
+    QWidget* top = form->window();
+    const QRect outer = top->frameGeometry();
+    const QRect inner = top->geometry();
+    if (inner.top() > outer.top())
+        return QPoint(outer.left() + qMax(outer.width() / 3, 24), (outer.top() + inner.top()) / 2);
+    return top->mapToGlobal(top->rect().center());
+}
 
 // Whether `w` or a window it lies in is named `name`.
 bool within(const QWidget* w, const QString& name)
@@ -261,6 +306,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     windowName_ = window.name;
     seed_ = seed;
     random_.seed(seed);
+    otherRandom_.seed(seed ^ 0x6f746865725f7067ULL);
     events_ = events;
     sent_ = 0;
     depth_ = 0;
@@ -304,6 +350,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     {
         const std::lock_guard lock(trailMutex_);
         trail_.clear();
+        sinceClean_ = 0;
     }
 
     QEventLoop loop;
@@ -363,6 +410,12 @@ void RandomInput::step(int generation)
     // again, until that one is done (as a person's next key waits for the program) or a modal
     // window it opened wants the next event. Each of the handler's turns of the loop sees it once.
     if (depth_ > 0 && !mayNest()) {
+        schedule();
+        return;
+    }
+    // A message up as a box on the screen has the person's attention until it is answered: only
+    // a modal window that came over it meanwhile gets steps.
+    if (upBox_ && (QApplication::activeModalWidget() == upBox_ || !QApplication::activeModalWidget())) {
         schedule();
         return;
     }
@@ -502,6 +555,13 @@ void RandomInput::stepBody()
     }
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
+
+    // While events are sent (not while a window is being left: its refusals and their undoing are
+    // the trail of the state it keeps), a step with nothing typed waiting starts the trail anew.
+    if (sent_ > 0 && sent_ < events_ && (stage_ == Stage::Events || stage_ == Stage::Filer) && clean()) {
+        const std::lock_guard lock(trailMutex_);
+        sinceClean_ = 0;
+    }
 
     if (sent_ == 0) {
         ++sent_;
@@ -687,9 +747,21 @@ void RandomInput::sendEvent(QWidget* target)
 {
     // A person clicks a window that lost the activation (a closed message or menu leaves none
     // active) before typing into it; offscreen, nothing else would give it back.
+    bool activated = false;
     if (QWidget* window = target->window(); window->isVisible() && !window->isActiveWindow()) {
         note(QStringLiteral("#%1 activate %2").arg(sent_).arg(where(window)));
         QApplication::setActiveWindow(window);
+        activated = true;
+    }
+    // Another program takes the keyboard, and a click gives it back: once the window works with
+    // the keyboard as the window manager sees it (a person takes a moment before going elsewhere; a
+    // window just shown may still be given it). Not while a popup is open: it holds the pointer,
+    // and the click would only close it.
+    if (anotherProgram.events > 0 && !otherFailed_ && !QApplication::activePopupWidget()
+        && int(otherRandom_.bounded(100u)) < anotherProgram.events && !activated
+        && windowManagerNamesActive(target->window())) {
+        otherProgramTurn(target, nullptr, nullptr);
+        return;
     }
     if (writer && below(100) < kWriteShare) {
         lastReceiver_ = target;
@@ -1180,8 +1252,40 @@ void RandomInput::note(const QString& event)
         answersInRow_ = 0;
     }
     trail_.push_back(event.toStdString());
-    if (trail_.size() > kTrailLength)
+    ++sinceClean_;
+    while (trail_.size() > std::max(kTrailLength, sinceClean_ + kBeforeClean))
         trail_.pop_front();
+}
+
+bool RandomInput::clean() const
+{
+    // The window driven now and the one holding the keyboard: a grid's typed cell or row, a bound
+    // box's change, or typing in the box that has the keyboard (a refused box keeps it).
+    QList<QWidget*> forms;
+    if (driven_ && driven_->window)
+        if (QWidget* w = driven_->window())
+            forms << w;
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* form = focus ? formOf(focus) : nullptr; form && form != main_ && !forms.contains(form))
+        forms << form;
+    if (auto* box = qobject_cast<QLineEdit*>(focus); box && box->isModified())
+        return false;
+    for (QWidget* form : forms) {
+        // The box the keyboard is in within the form, also while another window has it.
+        if (auto* box = qobject_cast<QLineEdit*>(form->focusWidget()); box && box->isModified())
+            return false;
+        for (const forms::DataGrid* grid : form->findChildren<forms::DataGrid*>())
+            if (grid->editActive() || grid->dataChanged())
+                return false;
+        const QList<forms::DataControl*> controls = form->findChildren<forms::DataControl*>();
+        if (controls.isEmpty())
+            continue;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            for (forms::DataControl* control : controls)
+                if (forms::FieldBinding* b = control->bindingOf(w); b && b->dataChanged())
+                    return false;
+    }
+    return true;
 }
 
 QString RandomInput::trail() const
@@ -1296,11 +1400,160 @@ Answer RandomInput::message(const Message& m)
     lastQuestion_ = m.text;
     note(QStringLiteral("  message \"%1\" -> button %2").arg(m.text.left(120)).arg(int(answer)));
     checkFaultText(m.text);
+    if (upBox_) {
+        askedWhileUp(QStringLiteral("\"%1\"").arg(m.text.left(200)));
+        return answer;
+    }
+    if (running_ && !answerFirst && anotherProgram.messages > 0 && !otherFailed_ && otherBusy_ == 0
+        && !QApplication::activePopupWidget() && int(otherRandom_.bounded(100u)) < anotherProgram.messages)
+        return messageUp(m, answer);
     return answer;
+}
+
+Answer RandomInput::messageUp(const Message& m, Answer answer)
+{
+    // Shown as the program's own service shows it: over the active window, modal, asking for the
+    // keyboard.
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    // The window the message is about: the one that has the keyboard (a refused cell's), else the
+    // box's.
+    QWidget* focus = QApplication::focusWidget();
+    const QPointer<QWidget> about = focus ? formOf(focus) : parent ? parent : main_.data();
+    QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("randomInputMessage"));
+    box->setWindowTitle(m.title.isEmpty() ? QStringLiteral("Pelvarik") : m.title);
+    box->setText(m.text);
+    box->setTextFormat(Qt::PlainText);
+    const QList<Answer> answers = buttonsOf(m.buttons);
+    QList<QAbstractButton*> buttons;
+    for (Answer a : answers)
+        buttons << box->addButton(QtInteraction::buttonText(a), QMessageBox::AcceptRole);
+    QPointer<QAbstractButton> chosen = buttons.at(answers.indexOf(answer));
+    upBox_ = box;
+    upText_ = m.text;
+    secondTold_ = false;
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    // The person reads it once it is on the screen with the keyboard; then another program takes
+    // the keyboard and a click gives it back, and a click on the chosen button answers it.
+    if (QTest::qWaitFor([&] { return !box || (box->isActiveWindow() && windowManagerNamesActive(box)); },
+                        kKeyboardBackMs)
+        && box)
+        otherProgramTurn(about, box, chosen);
+    for (int click = 0; box && box->isVisible() && click < 3; ++click) {
+        // A window that came over the box goes first (its steps close it).
+        if (!QTest::qWaitFor([&] { return !box || !box->isVisible() || QApplication::activeModalWidget() == box; },
+                             kKeyboardBackMs)
+            || !box || !box->isVisible() || !chosen)
+            break;
+        note(QStringLiteral("  click \"%1\" on the message").arg(chosen->text()));
+        if (!clickOnDesktop(chosen->mapToGlobal(chosen->rect().center())))
+            break;
+        QTest::qWaitFor([&] { return !box || !box->isVisible(); }, kKeyboardBackMs);
+    }
+    Answer given = answer;
+    if (box && box->isVisible()) {
+        note(QStringLiteral("  the message did not take the click on its button: answered without it"));
+        box->done(0);
+    } else if (box && box->clickedButton() && buttons.contains(box->clickedButton())) {
+        given = answers.at(buttons.indexOf(box->clickedButton()));
+    }
+    upBox_ = nullptr;
+    delete box;
+    // The box went while another program had the keyboard last: the window manager hands it back
+    // there, and the person clicks the window the message was about to go on.
+    if (!QApplication::activeWindow() && about && about->isVisible() && !otherFailed_)
+        clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "),
+                  nullptr);
+    return given;
+}
+
+void RandomInput::askedWhileUp(const QString& what)
+{
+    note(QStringLiteral("  ... asked while the message \"%1\" is up").arg(upText_.left(80)));
+    if (secondTold_)
+        return;
+    secondTold_ = true;
+    fail(QStringLiteral("a second question came while a message was up (up: \"%1\"; asked: %2): a message is "
+                        "told once, and nothing an activation, a re-read or a timer starts asks while it is up")
+             .arg(upText_.left(200), what));
+}
+
+bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractButton* answer)
+{
+    const Nested busy(otherBusy_);
+    if (!other_) {
+        // In the screen's lower right corner, clear of the program's windows as far as it can be.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140));
+    }
+    // Within a message its lines are indented as its answer's.
+    const QString prefix = box ? QStringLiteral("  ") : QStringLiteral("#%1 ").arg(sent_);
+    note(prefix + QStringLiteral("another program takes the keyboard"));
+    switch (other_->tryToTakeKeyboard()) {
+    case OtherProgram::Keyboard::Taken:
+        break;
+    case OtherProgram::Keyboard::KeptByProgram:
+        // Seen also where no code of the program asks for the keyboard (a window manager's late
+        // hand-back of an earlier activation): told in the trail, no fault of its own.
+        note(prefix + QStringLiteral("the keyboard came back to %1 before the click back")
+                          .arg(where(QApplication::activeWindow())));
+        return true;
+    case OtherProgram::Keyboard::NotSent:
+    case OtherProgram::Keyboard::NeverCame:
+        // The desktop, not the program: the pass goes on without another program.
+        otherFailed_ = true;
+        fail(QStringLiteral("another program could not take the keyboard (no click through the X server)"));
+        return false;
+    }
+    // Back by a click: on the window's title, or while a message is up on the box (its title or
+    // its button, which answers it) or on the window under it. Never where the other program lies.
+    QPointer<QWidget> under(window);
+    QPointer<QAbstractButton> button(answer);
+    const int pick = box ? int(otherRandom_.bounded(3u)) : 0;
+    QPoint at;
+    QString what;
+    if (pick == 1 && button) {
+        at = button->mapToGlobal(button->rect().center());
+        what = QStringLiteral("the message's button \"%1\"").arg(button->text());
+    } else if (pick == 2 || !under) {
+        at = titleOf(box ? static_cast<QWidget*>(box) : main_.data());
+        what = QStringLiteral("the title of the message");
+    } else {
+        at = titleOf(under);
+        what = QStringLiteral("the title of %1").arg(where(formOf(under)));
+    }
+    if (other_->area().contains(at) && under)
+        at = formOf(under)->mapToGlobal(formOf(under)->rect().topLeft() + QPoint(4, 4));
+    if (box && box->frameGeometry().contains(at) && pick != 1)
+        what += QStringLiteral(" (under the message: on the message)");
+    return clickBack(at, what, prefix, box);
+}
+
+bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box)
+{
+    note(prefix + QStringLiteral("click back on %1 at %2,%3").arg(what).arg(at.x()).arg(at.y()));
+    if (!clickOnDesktop(at)) {
+        otherFailed_ = true;
+        fail(QStringLiteral("the click back on %1 could not be sent through the X server").arg(what));
+        return false;
+    }
+    // The click answered the box, or the program has the keyboard.
+    const QPointer<QMessageBox> up(box);
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr || (box && (!up || !up->isVisible())); },
+                         kKeyboardBackMs)) {
+        fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(kKeyboardBackMs / 1000));
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> RandomInput::input(const InputRequest& r)
 {
+    if (upBox_)
+        askedWhileUp(QStringLiteral("the input \"%1\"").arg(r.prompt.left(120)));
     if (answerFirst)
         return r.defaultText;
     static const char* const texts[] = {"", "1", "42", "abc", "123-26-0001", "Ærø", "-5", "99999999999", "07:00:00",
@@ -1317,6 +1570,8 @@ std::optional<QString> RandomInput::input(const InputRequest& r)
 
 std::optional<QString> RandomInput::openFile(const FileRequest& r)
 {
+    if (upBox_)
+        askedWhileUp(QStringLiteral("the file picker \"%1\"").arg(r.title));
     // An existing file of the sandbox, a missing one, or cancelled.
     const QStringList files = QDir(sandbox_).entryList(QDir::Files, QDir::Name);
     const int pick = below(3);
@@ -1331,6 +1586,8 @@ std::optional<QString> RandomInput::openFile(const FileRequest& r)
 
 std::optional<QString> RandomInput::saveFile(const FileRequest& r)
 {
+    if (upBox_)
+        askedWhileUp(QStringLiteral("the file picker \"%1\"").arg(r.title));
     std::optional<QString> answer;
     if (below(2) == 0) {
         const QString name = r.fileName.isEmpty() ? QStringLiteral("fil.txt") : QFileInfo(r.fileName).fileName();
@@ -1342,6 +1599,8 @@ std::optional<QString> RandomInput::saveFile(const FileRequest& r)
 
 std::optional<QString> RandomInput::folder(const FolderRequest& r)
 {
+    if (upBox_)
+        askedWhileUp(QStringLiteral("the folder picker \"%1\"").arg(r.title));
     std::optional<QString> answer;
     if (below(2) == 0)
         answer = sandbox_;
@@ -1351,6 +1610,8 @@ std::optional<QString> RandomInput::folder(const FolderRequest& r)
 
 bool RandomInput::printerSetup(QPrinter*)
 {
+    if (upBox_)
+        askedWhileUp(QStringLiteral("the printer set-up"));
     const bool accepted = below(2) == 0;
     note(QStringLiteral("  printer set-up -> %1").arg(accepted ? "OK" : "cancelled"));
     return accepted;

@@ -11,11 +11,14 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractButton;
+class QMessageBox;
 class QTabWidget;
 
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +28,8 @@ class DataGrid;
 }
 
 namespace pv::test {
+
+class OtherProgram;
 
 // One window of a random-input pass: how the user opens it and which widget it is once open.
 struct RandomWindow {
@@ -117,6 +122,15 @@ public:
     // Until a run starts, questions get their first button and inputs their proposal (the
     // program's start-up).
     bool answerFirst = true;
+    // Another program on the desktop takes the keyboard, and a person's click through the X
+    // server gives it back to the program (on a window's title, on the box or its button): at
+    // `events` of each hundred events, and while `messages` of each hundred messages are up, each
+    // then shown as a box on the screen until a click on its button answers it. A question asked
+    // while a message is up fails the run. None by default: it needs the desktop's X server.
+    struct Shares {
+        int events = 0;
+        int messages = 0;
+    } anotherProgram;
 
 private:
     void schedule();
@@ -166,6 +180,22 @@ private:
     // One way out of the run's window; true while ways are left to try.
     bool tryWayOut();
     void note(const QString& event);
+    // Whether nothing typed waits to be stored in the window driven now or where the keyboard is:
+    // the trail then keeps only its last events before this state.
+    bool clean() const;
+    // Another program takes the keyboard, then a person's click through the X server gives it
+    // back: on `window` (its title), or while `box` is up on the box or on the window under it.
+    // False when the program did not give up or get back the keyboard (the run failed, saying so).
+    bool otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractButton* answer);
+    // A person's click at `at` through the X server, which gives the program the keyboard back
+    // (or answers `box`); false when it did not (the run failed, saying so).
+    bool clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box);
+    // A message shown as a box on the screen, answered by a click on `answer`'s button once
+    // another program took the keyboard and gave it back.
+    Answer messageUp(const Message& message, Answer answer);
+    // A question asked while a message is up (an activation, a re-read or a timer asked it): the
+    // run fails, once for the box.
+    void askedWhileUp(const QString& what);
     void fail(const QString& what);
     QString trail() const;
     int below(int bound) { return int(random_.bounded(quint32(bound))); }
@@ -224,10 +254,22 @@ private:
     QPointer<QWidget> leaving_;
     QString lastQuestion_; // the text of the last question answered
 
-    // The last events, also read by the watchdog and the crash handler.
+    // The events since the last step at which nothing typed waited (and the few before it, at
+    // least the last kTrailLength), also read by the watchdog and the crash handler.
     mutable std::mutex trailMutex_;
     std::deque<std::string> trail_;
+    std::size_t sinceClean_ = 0;
     int answersInRow_ = 0;
+
+    // Another program on the desktop, started at its first turn; its own generator (from the
+    // seed) leaves the stream of keys and clicks as the seed gives it.
+    std::unique_ptr<OtherProgram> other_;
+    bool otherFailed_ = false;
+    QRandomGenerator64 otherRandom_;
+    QPointer<QMessageBox> upBox_; // the message shown as a box now
+    QString upText_;
+    bool secondTold_ = false;
+    int otherBusy_ = 0;
 
     std::atomic<qint64> lastBeat_{0};
     std::atomic<bool> running_{false};
