@@ -1451,7 +1451,8 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
         note(QStringLiteral("  click \"%1\" on the message").arg(chosen->text()));
         if (!clickOnDesktop(chosen->mapToGlobal(chosen->rect().center())))
             break;
-        QTest::qWaitFor([&] { return !box || !box->isVisible(); }, kKeyboardBackMs);
+        // A box still up after the wait is clicked again, or answered below.
+        (void)QTest::qWaitFor([&] { return !box || !box->isVisible(); }, kKeyboardBackMs);
     }
     Answer given = answer;
     if (box && box->isVisible()) {
