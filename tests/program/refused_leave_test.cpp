@@ -137,8 +137,10 @@ TEST_P(EachLeave, KeepsTheRaceWindowInFrontWithTheKeyboardInTheRefusedCell)
             const QRect visible = races->viewport()->visibleRegion().boundingRect();
             ASSERT_FALSE(visible.isEmpty()) << "the race list is hidden behind the race window";
             // Its release goes while the refusal's message box is up, lost to the window.
-            ASSERT_TRUE(clickOnDesktop(races->viewport()->mapToGlobal(visible.center())));
-            ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
+            ASSERT_TRUE(clickOnDesktopAndWaitFor(races->viewport()->mapToGlobal(visible.center()),
+                                                 [this] { return !ui->texts().isEmpty(); }))
+                << "the click went to the race list without a refusal; the keyboard is in "
+                << focusedName().toStdString();
         }
         waitForKeyboard();
         settle();

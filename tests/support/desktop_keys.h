@@ -74,6 +74,24 @@ namespace pv::test {
         == 0;
 }
 
+namespace detail {
+
+// Notes the release of a button at `target` on the screen as it comes, before its receiver.
+struct ReleaseAt : QObject {
+    explicit ReleaseAt(QPoint at) : target(at) { qApp->installEventFilter(this); }
+    ~ReleaseAt() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+            came = true;
+        return false;
+    }
+    QPoint target;
+    bool came = false;
+};
+
+} // namespace detail
+
 // Clicks `w` at `at` (in its own coordinates) as clickOnDesktop does, and waits until the program
 // has had the button's release and has handled it: what the click set going (the activation the
 // window manager gave the window first among it) has run then. False when the click could not be
@@ -82,24 +100,30 @@ namespace pv::test {
 // that failed before takes nothing (test::waitForEvent).
 [[nodiscard]] inline bool clickOnDesktopAndWait(QWidget* w, QPoint at, const std::function<bool()>& instead = {})
 {
-    struct Release : QObject {
-        QPoint target;
-        bool came = false;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::MouseButtonRelease
-                && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
-                came = true;
-            return false;
-        }
-    } release;
-    release.target = w->mapToGlobal(at);
-    qApp->installEventFilter(&release);
-    const bool ended = clickOnDesktop(release.target)
-                       && waitForEvent([&release, &instead] { return release.came || (instead && instead()); });
-    qApp->removeEventFilter(&release);
+    bool released = false;
+    {
+        detail::ReleaseAt release(w->mapToGlobal(at));
+        const bool ended = clickOnDesktop(release.target)
+                           && waitForEvent([&release, &instead] { return release.came || (instead && instead()); });
+        released = ended && release.came;
+    }
     QApplication::processEvents();
-    return noteWait(ended && release.came);
+    return noteWait(released);
+}
+
+// Clicks at `at` on the screen as clickOnDesktop does, where the press should bring about `came`
+// (a refusal whose message box then takes the release), and waits until `came` holds or the
+// program has handled the release without it: the press went through to the window under the
+// pointer, which the test says at once. True when `came` holds.
+[[nodiscard]] inline bool clickOnDesktopAndWaitFor(QPoint at, const std::function<bool()>& came)
+{
+    bool arrived = false;
+    {
+        detail::ReleaseAt release(at);
+        arrived = clickOnDesktop(at) && waitForEvent([&release, &came] { return came() || release.came; }) && came();
+    }
+    QApplication::processEvents();
+    return arrived;
 }
 
 } // namespace pv::test
