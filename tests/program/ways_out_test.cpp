@@ -225,10 +225,8 @@ const Refusal kRefusals[] = {
          const QPoint at = pigeons->visualItemRect(pigeons->item(0)).center();
          QTest::mouseClick(pigeons->viewport(), Qt::LeftButton, {}, at);
          QTest::mouseDClick(pigeons->viewport(), Qt::LeftButton, {}, at);
-         qDebug("entries %d focus %s active %s", int(session().Db.openRecordset("SELECT * FROM Deltagere", dao::RecordsetType::Snapshot).recordCount()), QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-", QApplication::activeWindow()? "yes":"no");
          t.ui->setNextAnswer(Answer::Cancel);
          WaysOut::clickCloseBox(race);
-         qDebug("after close: texts %d visible %d", int(t.ui->texts().size()), race->isVisible());
          return race;
      },
      {QString::fromUtf8("Der er kun markeret 0 sportsduer. Det er tilladt at tilmelde 2. Skal alle duer automatisk "

@@ -3,11 +3,15 @@
 #include "tests/support/event_wait.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
+#include <QStyleHints>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -68,10 +72,25 @@ namespace pv::test {
 // when the click could not be sent.
 [[nodiscard]] inline bool clickOnDesktop(QPoint at)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                                         QString::number(at.x()), QString::number(at.y()),
-                                                         QStringLiteral("click"), QStringLiteral("1")})
-        == 0;
+    // A second click where the last one went comes after the double-click interval, as a person's
+    // next click does (answering a message in between takes a person longer): a quicker one is the
+    // second half of a double click, which a close box does not take.
+    static QElapsedTimer sinceLast;
+    static QPoint last;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (sinceLast.isValid() && (at - last).manhattanLength() <= QGuiApplication::styleHints()->mouseDoubleClickDistance()
+        && sinceLast.elapsed() <= interval)
+        QTest::qWait(int(interval - sinceLast.elapsed()) + 50);
+    // xdotool's --sync waits for the pointer's move, which never comes when it stands there already.
+    QStringList args;
+    if (QCursor::pos() != at)
+        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x())
+             << QString::number(at.y());
+    args << QStringLiteral("click") << QStringLiteral("1");
+    const bool sent = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    last = at;
+    sinceLast.start();
+    return sent;
 }
 
 namespace detail {
