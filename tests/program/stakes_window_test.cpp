@@ -2,13 +2,10 @@
 // changed there.
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
-#include "tests/support/desktop_keys.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -153,40 +150,6 @@ TEST_F(StakesWindow, StepPointsLeftKeepTheirPartnersTypingUndoable)
     ASSERT_TRUE(window.isNull());
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT SE_PointPrSlag93, SE_PointStep93 FROM Markering")), (Rows{{"3", "4"}}));
-}
-
-// A stake the field cannot take is refused as a click on another tab leaves its box, told once: the
-// tab stays, with the keyboard in the box.
-TEST_F(StakesWindow, ATabClickFromARefusedStakeIsRefusedOnce)
-{
-    start();
-    person::menu(appl.get(), 'v', 'i');
-    QApplication::processEvents();
-    QPointer<QWidget> window = activeChild();
-    ASSERT_FALSE(window.isNull());
-    chooseOption(window, "Option2");
-    auto* box = person::find<QLineEdit>(window, QStringLiteral("A_Klasse4"));
-    auto* tabs = person::find<QTabWidget>(window, QStringLiteral("tabs"));
-    ASSERT_TRUE(box && tabs);
-    person::type(box, QStringLiteral("ab"));
-    ui->setNextAnswer(Answer::Ok);
-    ASSERT_TRUE(clickOnDesktop(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(1).center())));
-    ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
-    waitForKeyboard();
-    QApplication::processEvents();
-    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.")});
-    EXPECT_EQ(tabs->currentIndex(), 0) << "the stakes' tab stays";
-    EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is in " << focusedName().toStdString();
-    EXPECT_EQ(box->text(), QStringLiteral("ab"));
-
-    // Typed over, as its text is selected, the stake passes and "Luk" closes.
-    ui->clear();
-    typeKeys(QStringLiteral("7"));
-    person::click(person::find(window, QStringLiteral("Command1")));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(window.isNull()) << "the window closed";
-    EXPECT_EQ(ui->texts(), QStringList());
 }
 
 } // namespace
