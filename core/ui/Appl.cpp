@@ -112,7 +112,7 @@ void Appl::buildMenus()
 {
     QMenu* filer = menuBar()->addMenu(QStringLiteral("&Filer"));
     filer->setObjectName(QStringLiteral("Filer"));
-    addEntry(filer, "mnuPrinterSetup", QStringLiteral("Indstil &printer"), [] {
+    addWindowEntry(filer, "mnuPrinterSetup", QStringLiteral("Indstil &printer"), [] {
         QPrinter printer;
         interaction().printerSetup(&printer);
     });
@@ -129,22 +129,22 @@ void Appl::buildMenus()
     addCommandEntry(filer, commands::mnuLaesBackup, QString::fromUtf8("&Læs backup"));
     addCommandEntry(filer, commands::mnuReparer, QStringLiteral("&Reparer"));
     addCommandEntry(filer, commands::mnuOpgrader, QStringLiteral("&Opgrader"));
-    addEntry(filer, "mnuPassword", QStringLiteral("Skift pass&word"),
+    addWindowEntry(filer, "mnuPassword", QStringLiteral("Skift pass&word"),
              [this] { SkiftPassword::openFromMenu(session_, this, mdiArea()->activeSubWindow() != nullptr); });
     filer->addSeparator()->setObjectName(QStringLiteral("Separator3"));
     addEntry(filer, "Afslut", QStringLiteral("&Afslut"), [this] { close(); });
 
     QMenu* vis = menuBar()->addMenu(QStringLiteral("&Vis"));
     vis->setObjectName(QStringLiteral("Vis"));
-    addEntry(vis, "Slag", QStringLiteral("&Slag"), [this] { showList(kinds::SlagList, true); })
+    addWindowEntry(vis, "Slag", QStringLiteral("&Slag"), [this] { showList(kinds::SlagList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addEntry(vis, "Kapflyvninger", QStringLiteral("&Kapflyvninger"), [this] { showList(kinds::KapflyvningerList, true); })
+    addWindowEntry(vis, "Kapflyvninger", QStringLiteral("&Kapflyvninger"), [this] { showList(kinds::KapflyvningerList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    addEntry(vis, "Mesterskaber", QStringLiteral("&Mesterskaber"), [this] { showList(kinds::MesterskaberList, true); })
+    addWindowEntry(vis, "Mesterskaber", QStringLiteral("&Mesterskaber"), [this] { showList(kinds::MesterskaberList, true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    addEntry(vis, "mnuStationer", QStringLiteral("S&tationer"), [this] { showList(kinds::Stationer, true); });
-    addEntry(vis, "mnuRinge", QStringLiteral("&Ringserier"), [this] { showRingList(); });
-    addEntry(vis, "Indskud", QString::fromUtf8("&Indskud, præmier og markeringer"),
+    addWindowEntry(vis, "mnuStationer", QStringLiteral("S&tationer"), [this] { showList(kinds::Stationer, true); });
+    addWindowEntry(vis, "mnuRinge", QStringLiteral("&Ringserier"), [this] { showRingList(); });
+    addWindowEntry(vis, "Indskud", QString::fromUtf8("&Indskud, præmier og markeringer"),
              [this] { showList(kinds::Indskud, false); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
@@ -157,11 +157,17 @@ void Appl::buildMenus()
     connect(windowMenu_, &QMenu::aboutToShow, this, &Appl::updateWindowList);
 }
 
+QAction* Appl::addWindowEntry(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& action)
+{
+    return addEntry(menu, name, caption, [this, action] { forms::openAnotherWindow(this, action); });
+}
+
 QAction* Appl::addCommandEntry(QMenu* menu, const QString& command, const QString& caption)
 {
     QAction* entry = menu->addAction(caption);
     entry->setObjectName(command);
-    connect(entry, &QAction::triggered, this, [this, command] { runExternal(command); });
+    connect(entry, &QAction::triggered, this,
+            [this, command] { forms::openAnotherWindow(this, [this, command] { runExternal(command); }); });
     return entry;
 }
 

@@ -57,6 +57,9 @@ protected:
 private:
     void buildMenus();
     QAction* addEntry(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& action);
+    // An entry that opens another window: the control the keyboard is in is left first, and a
+    // refusal there opens nothing.
+    QAction* addWindowEntry(QMenu* menu, const char* name, const QString& caption, const std::function<void()>& action);
     // An entry that runs the installed command of its name (commands::menuCommands).
     QAction* addCommandEntry(QMenu* menu, const QString& command, const QString& caption);
     void runExternal(const QString& entry);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/cell_text.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
 
@@ -649,6 +650,9 @@ bool DataGrid::saveRowOnLeaving()
 
 void DataGrid::holdRefusedRow()
 {
+    // A close's refusal may find the row on a tab page no longer shown: the keyboard can reach
+    // it, and Esc undo it, only there.
+    showPagesHolding(this);
     if (!editActive())
         return setFocus();
     const QScopedValueRollback<bool> back(takingFocusBack, true);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/data_grid.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_registry.h"
 
@@ -386,7 +387,10 @@ bool MdiFrame::handleTabKey(QObject* watched, QEvent* event)
             if (auto* pages = qobject_cast<QStackedWidget*>(tabs->widget(to)->parentWidget()))
                 shown = connect(pages, &QStackedWidget::currentChanged, tabs, [tabs, &shown] {
                     QObject::disconnect(shown);
-                    keyboardIntoPage(tabs);
+                    // A page whose leave was refused is shown again at once, with the keyboard
+                    // where the refusal put it.
+                    if (auto* own = qobject_cast<TabWidget*>(tabs); !own || !own->leaveRefused())
+                        keyboardIntoPage(tabs);
                 });
             tabs->tabBar()->setCurrentIndex(to);
             QObject::disconnect(shown);

@@ -1,10 +1,69 @@
 #include "platform/forms/tab_widget.h"
 
+#include <QList>
+#include <QPair>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include <utility>
+
 namespace pv::forms {
+
+namespace {
+
+bool within(const QWidget* container, const QWidget* w)
+{
+    return w && container && (w == container || container->isAncestorOf(w));
+}
+
+} // namespace
 
 TabWidget::TabWidget(QWidget* parent) : QTabWidget(parent)
 {
+    // The tab bar's change is heard here before the tab widget's own handling of it hides the
+    // page shown: a bar of the same make, whose signal is connected here first.
+    auto* bar = new QTabBar(this);
+    bar->setObjectName(tabBar()->objectName());
+    bar->setDrawBase(tabBar()->drawBase());
+    connect(bar, &QTabBar::currentChanged, this, &TabWidget::leavingPage);
+    setTabBar(bar);
     connect(this, &QTabWidget::currentChanged, this, &TabWidget::onCurrentChanged);
+}
+
+void TabWidget::leavingPage(int index)
+{
+    if (reverting_ || leaving_)
+        return;
+    keyboardLeft_ = false;
+    refused_ = false;
+    left_.clear();
+    held_.clear();
+    QWidget* page = currentWidget(); // the page shown still, about to be hidden
+    if (!page || indexOf(page) == index)
+        return;
+    QWidget* top = window();
+    const QPointer<QWidget> from = top->focusWidget();
+    if (!within(page, from))
+        return;
+    const QPointer<TabWidget> alive(this);
+    {
+        // Where the page's hide would send the keyboard, with the page still in view: the control
+        // left runs its check as on any move, and a refusal takes the keyboard back into the page.
+        const QScopedValueRollback<bool> leaving(leaving_, true);
+        tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    if (!alive)
+        return;
+    if (QWidget* now = top->focusWidget(); within(page, now)) {
+        // Refused: parked where no check runs while the change is undone, then given back.
+        refused_ = true;
+        held_ = now;
+        tabBar()->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    keyboardLeft_ = true;
+    left_ = from;
 }
 
 void TabWidget::onCurrentChanged(int index)
@@ -18,6 +77,22 @@ void TabWidget::onCurrentChanged(int index)
     }
     if (index == shown_)
         return;
+    if (refused_) {
+        // The leave of the page was refused: the page stays, with the keyboard where the refusal
+        // put it, and the dialog hears of no change.
+        const QPointer<QWidget> held = held_;
+        {
+            const QScopedValueRollback<bool> back(reverting_, true);
+            setCurrentIndex(shown_);
+        }
+        refused_ = false;
+        held_.clear();
+        if (held)
+            held->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (std::exchange(keyboardLeft_, false))
+        keyboardIntoPage(left_);
     TabChangeEvent e;
     e.from = shown_;
     e.to = index;
@@ -35,6 +110,60 @@ void TabWidget::onCurrentChanged(int index)
     previous_ = shown_;
     shown_ = index;
     emit tabChanged(previous_);
+}
+
+void TabWidget::keyboardIntoPage(QWidget* left)
+{
+    // As the page's hide would: to the control last used on the page, else the first that Tab
+    // stops at after the one left, else the page. One that went elsewhere meanwhile stays.
+    QWidget* page = currentWidget();
+    if (!page || window()->focusWidget() != tabBar())
+        return;
+    if (QWidget* last = page->focusWidget(); last && within(page, last)) {
+        last->setFocus();
+        return;
+    }
+    QWidget* from = left ? left : tabBar();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(page)
+            && w->isEnabled() && page->isAncestorOf(w)) {
+            w->setFocus();
+            return;
+        }
+    }
+    page->setFocus();
+}
+
+void TabWidget::returnTo(int index)
+{
+    if (index < 0 || index == currentIndex())
+        return;
+    // The controls of the page hidden are not left by the person: none of them runs its check.
+    if (within(currentWidget(), window()->focusWidget()))
+        tabBar()->setFocus(Qt::ActiveWindowFocusReason);
+    {
+        const QScopedValueRollback<bool> back(reverting_, true);
+        setCurrentIndex(index);
+    }
+    shown_ = index;
+}
+
+bool showPagesHolding(QWidget* control)
+{
+    // Outermost first: an inner tab widget is shown only when its own page is.
+    QList<QPair<QPointer<TabWidget>, QPointer<QWidget>>> path;
+    for (QWidget* page = control; page && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* tabs = stack ? qobject_cast<TabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            path.prepend({tabs, page});
+    }
+    for (const auto& [tabs, page] : path) {
+        if (!tabs || !page)
+            return false;
+        tabs->returnTo(tabs->indexOf(page));
+    }
+    return true;
 }
 
 } // namespace pv::forms

@@ -2,6 +2,7 @@
 
 #include "platform/forms/events.h"
 
+#include <QPointer>
 #include <QTabWidget>
 
 namespace pv::forms {
@@ -10,6 +11,12 @@ namespace pv::forms {
 // tab, beforeTabChange runs first with the tab being left and the tab chosen; a handler that sets
 // `cancel` keeps the tab that was shown (it may also select a third tab itself). Otherwise
 // tabChanged follows with the tab that was left, as the dialogs' tab Click handlers expect.
+//
+// A change of tab is a leave of the control the keyboard is in on the page shown: the keyboard
+// leaves it while the page is still in view, so its check runs there, as any move out of it. A
+// refusal keeps the page and the keyboard where the refusal put it, told once; neither
+// beforeTabChange nor tabChanged runs, and the tab chosen never opens. A click on a tab, the keys
+// that change it and a change by code alike.
 class TabWidget : public QTabWidget {
     Q_OBJECT
 public:
@@ -17,17 +24,41 @@ public:
 
     // The tab shown before the last accepted change (-1 at first).
     int previousTab() const { return previous_; }
+    // True while the change of tab under way is undone: the page's leave was refused.
+    bool leaveRefused() const { return refused_; }
 
 signals:
     void beforeTabChange(pv::forms::TabChangeEvent& event);
     void tabChanged(int previousTab);
 
 private:
+    friend bool showPagesHolding(QWidget* control);
+
+    // The tab bar's change, heard before the page it leaves is hidden.
+    void leavingPage(int index);
     void onCurrentChanged(int index);
+    // Shows the page `index` as it was left: the dialog's tab events do not run, and no control of
+    // the page hidden is left by the person.
+    void returnTo(int index);
+    // The keyboard into the page now shown, as the page's hide would have sent it there.
+    void keyboardIntoPage(QWidget* left);
 
     int shown_ = -1;
     int previous_ = -1;
     bool reverting_ = false;
+    bool leaving_ = false;
+    // The last change's leave: the keyboard left the page (it goes into the new one), or a
+    // refusal held it in `held_`.
+    bool keyboardLeft_ = false;
+    bool refused_ = false;
+    QPointer<QWidget> left_;
+    QPointer<QWidget> held_;
 };
+
+// A refusal holds `control` for mending: the pages of every TabWidget it lies on are shown, as
+// they were left, whatever the window's own checks on entering a tab would say, so that the
+// keyboard can reach it and the way out the refusal names (Esc) works there. False when a page
+// could not be shown.
+bool showPagesHolding(QWidget* control);
 
 } // namespace pv::forms

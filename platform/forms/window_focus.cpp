@@ -239,6 +239,49 @@ void bringToFront(QWidget* window)
         to->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void openAnotherWindow(QWidget* mainWindow, const std::function<void()>& open)
+{
+    QMdiArea* area = mainWindow ? mainWindow->findChild<QMdiArea*>() : nullptr;
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    QWidget* child = sub ? sub->widget() : nullptr;
+    QWidget* from = nullptr;
+    if (child) {
+        // A look into the menu bar holds the keyboard for a while; the control it came from is left.
+        QWidget* top = child->window();
+        from = within(child, top->focusWidget()) ? top->focusWidget() : child->focusWidget();
+    }
+    if (!from || from == child || !child->isAncestorOf(from) || !from->isVisible()) {
+        open();
+        return;
+    }
+    // Kept from the control up: a leave that passes may close what it left (a grid's cell).
+    QList<QPointer<QWidget>> way;
+    for (QWidget* w = from; w && w != child; w = w->parentWidget())
+        way.append(w);
+    const QPointer<QWidget> top = child->window();
+    if (top->focusWidget() != from)
+        from->setFocus(Qt::MenuBarFocusReason); // as the menu bar hands it back
+    top->setFocus(Qt::OtherFocusReason);
+    if (!top || within(child, top->focusWidget()))
+        return;
+    struct Back {
+        const QPointer<QWidget>& top;
+        const QList<QPointer<QWidget>>& way;
+        ~Back()
+        {
+            if (!top || top->focusWidget() != top)
+                return;
+            for (const QPointer<QWidget>& w : way) {
+                if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                    w->setFocus(Qt::ActiveWindowFocusReason);
+                    return;
+                }
+            }
+        }
+    } back{top, way};
+    open();
+}
+
 void bringForwardToAsk(QWidget* window)
 {
     QMdiSubWindow* sub = frameOf(window);

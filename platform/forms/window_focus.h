@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 class QWidget;
 
 namespace pv::forms {
@@ -42,5 +44,12 @@ void bringToFront(QWidget* window);
 // Brings `window` forward as bringToFront does, as the program's end asks it what its close asks:
 // no control is left by that, so no leave check runs on the way.
 void bringForwardToAsk(QWidget* window);
+
+// Runs `open`, which opens another window over `mainWindow`'s active child window (a menu entry,
+// its key), once the control the keyboard is in there has been left as by a move of the person's,
+// so its check runs; a refusal keeps the keyboard in the child and nothing opens. When no window
+// took the keyboard (a dialog that has closed, a command that opened nothing), it goes back where
+// it was, as no control was left by the person.
+void openAnotherWindow(QWidget* mainWindow, const std::function<void()>& open);
 
 } // namespace pv::forms

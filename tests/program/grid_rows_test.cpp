@@ -695,6 +695,64 @@ INSTANTIATE_TEST_SUITE_P(EachWayOut, ArrivalClockWayOut,
                                            ClockWayOut::CtrlW, ClockWayOut::Afslut),
                          clockWayOutName);
 
+class ClockRefusalOnAnotherTab : public ClockAsked, public ::testing::WithParamInterface<ClockWayOut> {};
+
+// The close's refusal names Esc as the way out: it shows the tab of the row waiting for its clock,
+// as that tab was left, with the keyboard in the row, also when another tab is shown and the
+// arrivals tab would be refused on entering (its release date emptied). Esc there undoes the row,
+// and the window closes.
+TEST_P(ClockRefusalOnAnotherTab, ShowsTheRowWhereEscUndoesIt)
+{
+    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 02 for Jens Hansen mangler sine uroplysninger.\r\n\r\n"
+                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
+    cancelEveryClockDialog();
+    person::clickCell(grid, 0, urNr);
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    // The general tab in front of the waiting clock, as a tab click left it while the refused cell's
+    // tab did not hold: set by the program, for no person's click gets there now.
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    const int arrivalsTab = tabs->currentIndex();
+    person::bringToFront(race);
+    person::find(race, QStringLiteral("Command1"))->setFocus(Qt::ActiveWindowFocusReason);
+    tabs->setCurrentIndex(0);
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    const QList<QLineEdit*> editors = grid->findChildren<QLineEdit*>();
+    ASSERT_TRUE(std::any_of(editors.begin(), editors.end(), [](const QLineEdit* e) { return e->text() == QStringLiteral("02"); }))
+        << "the refused clock waits in its cell";
+    auto* releaseDate = person::find<QLineEdit>(race, QStringLiteral("Slipdato"));
+    ASSERT_NE(releaseDate, nullptr);
+    person::type(releaseDate, QString());
+    person::key(Qt::Key_Delete);
+    ASSERT_EQ(releaseDate->text(), QString());
+
+    QPointer<QWidget> window = race;
+    ui->clear();
+    textsWhenAsked.clear();
+    ui->setNextAnswer(Answer::Ok);
+    leave(GetParam());
+    ASSERT_FALSE(window.isNull()) << "the window stays";
+    EXPECT_EQ(ui->texts(), QStringList{refusal});
+    EXPECT_EQ(tabs->currentIndex(), arrivalsTab) << "the row's tab is shown";
+    QWidget* keyboard = QApplication::focusWidget();
+    EXPECT_TRUE(keyboard && (keyboard == grid || grid->isAncestorOf(keyboard)))
+        << "the keyboard is in the row, not in " << focusedName().toStdString();
+    EXPECT_EQ(clockShown(), QStringLiteral("02"));
+
+    ui->clear();
+    person::key(Qt::Key_Escape);
+    person::key(Qt::Key_Escape);
+    person::click(person::find(race, QStringLiteral("Command1")));
+    settle();
+    EXPECT_TRUE(window.isNull()) << "Esc undid the row and the window closed";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOut, ClockRefusalOnAnotherTab,
+                         ::testing::Values(ClockWayOut::Luk, ClockWayOut::CloseBox, ClockWayOut::Afslut), clockWayOutName);
+
 // A test that stops with a clock refused in its cell (as one that fails mid-way does) leaves the
 // fixture to unload the race window, its own answerer of the clock dialog gone: the fixture asks
 // nothing and waits for no dialog nobody answers, and stores nothing of what was typed.

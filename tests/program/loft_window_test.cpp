@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,11 +10,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace pv::test {
 namespace {
@@ -132,6 +136,45 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
     EXPECT_TRUE(keyboardIn(controller)) << "the keyboard is in " << focusedName().toStdString();
     EXPECT_EQ(box->text(), QStringLiteral("01-03-26"));
     EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// A ring too short in the pigeon grid or the vaccination grid is refused as a click on another tab
+// leaves it, told once; the tab stays, with the keyboard in the refused cell.
+TEST_F(LoftWindow, ATabClickFromARefusedCellIsRefusedOnce)
+{
+    start();
+    smallClub(1);
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-0001', 'Jens Hansen', 'A', 1)"));
+    for (const auto& [tab, gridName] : {std::pair{"Duebestand", "DBGrid2"}, std::pair{"Vaccination", "dbgVac"}}) {
+        SCOPED_TRACE(tab);
+        QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+        ASSERT_FALSE(loft.isNull());
+        person::showTab(loft, QString::fromUtf8(tab));
+        auto* tabs = person::find<QTabWidget>(loft, QStringLiteral("SSTab1"));
+        auto* grid = person::find<QTableView>(loft, QString::fromUtf8(gridName));
+        ASSERT_TRUE(tabs && grid);
+        const int shown = tabs->currentIndex();
+        person::clickCell(grid, 0, 0);
+        typeKeys(QStringLiteral("12"));
+        ui->clear();
+        ui->setNextAnswer(Answer::Ok);
+        ASSERT_TRUE(clickOnDesktop(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center())));
+        ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
+        waitForKeyboard();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Indtast ni-cifret ringnummer.")});
+        EXPECT_EQ(tabs->currentIndex(), shown) << "the refused cell's tab stays";
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(editor->text(), QStringLiteral("12"));
+        ui->clear();
+        person::key(Qt::Key_Escape);
+        person::key(Qt::Key_Escape);
+        person::leave(appl.get(), loft, person::WayOut::CtrlF4);
+        EXPECT_TRUE(loft.isNull());
+        EXPECT_EQ(ui->texts(), QStringList());
+    }
 }
 
 // A loft made here gets a new name and a new number by its boxes; its number then goes to the

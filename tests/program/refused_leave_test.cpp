@@ -1,7 +1,8 @@
 // A refused leave keeps the refusing window in front: an arrival typed short in the race window is
 // refused by every way a person leaves it (the window keys, a click on another window, the close
-// box), and the race window stays the active one with the keyboard in the refused cell, where the
-// next keys mend it. Keys and clicks come through the X server, as a person's do.
+// box, a click on another tab, a menu entry or key that opens another window), and the race window
+// stays the active one on its tab with the keyboard in the refused cell, where the next keys mend
+// it; nothing else opens. Keys and clicks come through the X server, as a person's do.
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 #include "tests/support/desktop_keys.h"
@@ -10,9 +11,13 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -88,20 +93,26 @@ protected:
 };
 
 // The ways a person leaves the race window.
+enum class Click { None, OnTheList, OnTheCloseBox, OnAnotherTab, OnVisIndskud };
 struct Leave {
     const char* name;
     const char* keys;        // pressed through the X server, or nullptr for a click
     Qt::Key pressed;         // the key the program hears
-    bool onTheCloseBox;      // a click on the race window's close box, else on the race list
+    Click click;
 };
 
 const Leave kLeaves[] = {
-    {"CtrlTab", "ctrl+Tab", Qt::Key_Tab, false},
-    {"CtrlF6", "ctrl+F6", Qt::Key_F6, false},
-    {"CtrlShiftF6", "ctrl+shift+F6", Qt::Key_F6, false},
-    {"CtrlF4", "ctrl+F4", Qt::Key_F4, false},
-    {"ClickOnTheList", nullptr, Qt::Key_unknown, false},
-    {"CloseBox", nullptr, Qt::Key_unknown, true},
+    {"CtrlTab", "ctrl+Tab", Qt::Key_Tab, Click::None},
+    {"CtrlF6", "ctrl+F6", Qt::Key_F6, Click::None},
+    {"CtrlShiftF6", "ctrl+shift+F6", Qt::Key_F6, Click::None},
+    {"CtrlF4", "ctrl+F4", Qt::Key_F4, Click::None},
+    {"CtrlPgUp", "ctrl+Prior", Qt::Key_PageUp, Click::None},
+    {"CtrlS", "ctrl+s", Qt::Key_S, Click::None},
+    {"CtrlI", "ctrl+i", Qt::Key_I, Click::None},
+    {"ClickOnTheList", nullptr, Qt::Key_unknown, Click::OnTheList},
+    {"CloseBox", nullptr, Qt::Key_unknown, Click::OnTheCloseBox},
+    {"ClickOnAnotherTab", nullptr, Qt::Key_unknown, Click::OnAnotherTab},
+    {"VisIndskud", nullptr, Qt::Key_unknown, Click::OnVisIndskud},
 };
 
 class EachLeave : public RefusedLeave, public ::testing::WithParamInterface<int> {};
@@ -118,15 +129,39 @@ TEST_P(EachLeave, KeepsTheRaceWindowInFrontWithTheKeyboardInTheRefusedCell)
     person::clickCell(grid, 0, hjemkomst);
     typeKeys(QStringLiteral("1102"));
     auto* raceFrame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    const int arrivalsTab = tabs->currentIndex();
+    const qsizetype windows = appl->mdiArea()->subWindowList().size();
+    // A click whose refusal's message box takes its release.
+    const auto clickAt = [this](QWidget* w, QPoint at) {
+        ASSERT_TRUE(clickOnDesktop(w->mapToGlobal(at)));
+        ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
+    };
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         ui->clear();
         ui->setNextAnswer(Answer::Ok);
         if (leave.keys) {
             ASSERT_TRUE(pressOnDesktopAndWait(QString::fromUtf8(leave.keys), leave.pressed)) << "the keys never came";
-        } else if (leave.onTheCloseBox) {
+        } else if (leave.click == Click::OnTheCloseBox) {
             waitForFramesToSettle();
             ASSERT_TRUE(clickOnDesktopAndWait(raceFrame, person::closeBox(race))) << "the click never came";
+        } else if (leave.click == Click::OnAnotherTab) {
+            // The tab before, then the tab after.
+            clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(arrivalsTab + (attempt == 1 ? -1 : 1)).center());
+        } else if (leave.click == Click::OnVisIndskud) {
+            QMenuBar* bar = appl->menuBar();
+            QAction* vis = nullptr;
+            for (QAction* a : bar->actions())
+                if (a->text() == QStringLiteral("&Vis"))
+                    vis = a;
+            ASSERT_NE(vis, nullptr);
+            ASSERT_TRUE(clickOnDesktop(bar->mapToGlobal(bar->actionGeometry(vis).center())));
+            ASSERT_TRUE(waitForEvent([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+                << "the menu Vis did not open";
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            clickAt(menu, menu->actionGeometry(appl->menuEntry(QStringLiteral("Indskud"))).center());
         } else {
             auto* races = person::find<QTableView>(list, QStringLiteral("DBGrid"));
             ASSERT_NE(races, nullptr);
@@ -147,6 +182,8 @@ TEST_P(EachLeave, KeepsTheRaceWindowInFrontWithTheKeyboardInTheRefusedCell)
         ASSERT_FALSE(race.isNull()) << "the refusal closed the race window";
         EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(kShortArrival)});
         EXPECT_EQ(appl->mdiArea()->activeSubWindow(), raceFrame) << "the race window is in front";
+        EXPECT_EQ(tabs->currentIndex(), arrivalsTab) << "the race window stays on the refused cell's tab";
+        EXPECT_EQ(appl->mdiArea()->subWindowList().size(), windows) << "no other window opened";
         QLineEdit* cell = openCell();
         ASSERT_NE(cell, nullptr) << "the refused cell is open";
         EXPECT_EQ(cell->text(), QStringLiteral("1102"));
