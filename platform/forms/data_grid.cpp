@@ -888,6 +888,18 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     moveTo(index.row(), index.column());
 }
 
+void DataGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // With the button down the view would make the cell under the pointer current (a drag
+    // selection): past the cell's and row's checks and the window's column rules, and where the
+    // press had scrolled the grid, onto a cell the person never clicked. Only the press moves.
+    if (event->buttons() & Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
 void DataGrid::selectorPressed(const QMouseEvent* event)
 {
     if (keyboardKeptByRefusal())

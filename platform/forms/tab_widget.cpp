@@ -1,7 +1,5 @@
 #include "platform/forms/tab_widget.h"
 
-#include <QList>
-#include <QPair>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -148,20 +146,26 @@ void TabWidget::returnTo(int index)
     shown_ = index;
 }
 
-bool showPagesHolding(QWidget* control)
+QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> tabPagesAbove(QWidget* w)
 {
-    // Outermost first: an inner tab widget is shown only when its own page is.
-    QList<QPair<QPointer<TabWidget>, QPointer<QWidget>>> path;
-    for (QWidget* page = control; page && !page->isWindow(); page = page->parentWidget()) {
+    QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> path;
+    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
         auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        auto* tabs = stack ? qobject_cast<TabWidget*>(stack->parentWidget()) : nullptr;
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
         if (tabs && tabs->indexOf(page) >= 0)
             path.prepend({tabs, page});
     }
-    for (const auto& [tabs, page] : path) {
+    return path;
+}
+
+bool showPagesHolding(QWidget* control)
+{
+    for (const auto& [tabs, page] : tabPagesAbove(control)) {
         if (!tabs || !page)
             return false;
-        tabs->returnTo(tabs->indexOf(page));
+        // A plain tab widget has no entry checks to pass by: it is left as it is.
+        if (auto* ours = qobject_cast<TabWidget*>(tabs.data()))
+            ours->returnTo(ours->indexOf(page));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/forms/events.h"
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -34,6 +36,10 @@ signals:
 private:
     friend bool showPagesHolding(QWidget* control);
 
+// The tab pages `w` lies on, each with its tab widget, outermost first: an inner tab widget's page
+// is shown only when its own page is.
+QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> tabPagesAbove(QWidget* w);
+
     // The tab bar's change, heard before the page it leaves is hidden.
     void leavingPage(int index);
     void onCurrentChanged(int index);
@@ -60,5 +66,9 @@ private:
 // keyboard can reach it and the way out the refusal names (Esc) works there. False when a page
 // could not be shown.
 bool showPagesHolding(QWidget* control);
+
+// The tab pages `w` lies on, each with its tab widget, outermost first: an inner tab widget's page
+// is shown only when its own page is.
+QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> tabPagesAbove(QWidget* w);
 
 } // namespace pv::forms

@@ -2,11 +2,11 @@
 
 #include "platform/forms/leave_check.h"
 #include "platform/forms/modal.h"
+#include "platform/forms/tab_widget.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -69,15 +69,7 @@ QWidget* refusalPlaceOf(QWidget* box)
 
 bool showTabsOf(QWidget* w)
 {
-    // Outermost first: an inner tab widget is shown only when its own page is.
-    QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> path;
-    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(page) >= 0)
-            path.prepend({tabs, page});
-    }
-    for (const auto& [tabs, page] : path) {
+    for (const auto& [tabs, page] : tabPagesAbove(w)) {
         if (!tabs || !page)
             return false;
         if (tabs->currentWidget() != page)

@@ -92,6 +92,17 @@ protected:
         ASSERT_NE(race, list);
     }
 
+    // Two pigeons of loft 1 entered in the private race; its window on "Anmeldelse af duer".
+    void openEntriesOfTwoPigeons()
+    {
+        for (int n = 1; n <= 2; ++n)
+            exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
+                                   "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1 FROM Kapflyvninger")
+                     .arg(n));
+        ASSERT_NO_FATAL_FAILURE(openRace());
+        person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+    }
+
     QPointer<QWidget> list; // the race list, which opened the race
     QWidget* race = nullptr;
 };
@@ -334,12 +345,7 @@ protected:
         smallClub(1);
         exec("UPDATE Indskud SET A_Klasse1 = 4 WHERE Regi = 'Sektion'");
         privateRace();
-        for (int n = 1; n <= 2; ++n)
-            exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
-                                   "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1 FROM Kapflyvninger")
-                     .arg(n));
-        ASSERT_NO_FATAL_FAILURE(openRace());
-        person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+        ASSERT_NO_FATAL_FAILURE(openEntriesOfTwoPigeons());
         grid = person::find<QTableView>(race, QStringLiteral("DBGrid1"));
         ASSERT_EQ(grid->model()->rowCount(), 2);
         ASSERT_EQ(grid->model()->headerData(sekA, Qt::Horizontal).toString(), QStringLiteral("Sek. A"));
@@ -421,6 +427,55 @@ TEST_P(RefusedEntry, StaysInItsCellThroughTheWindowsActivation)
 INSTANTIATE_TEST_SUITE_P(AwayAndBack, RefusedEntry, ::testing::Values(AwayBy::AnotherProgram, AwayBy::CtrlF6),
                          [](const ::testing::TestParamInfo<AwayBy>& info) {
                              return std::string(info.param == AwayBy::AnotherProgram ? "ByAnotherProgram" : "ByCtrlF6");
+                         });
+
+// ---- A click on a locked entry column ------------------------------------------------------------
+
+// A private race of this week without section or group stakes: every mark and class column of the
+// entries grid is locked, so a click on "Sek. A" goes on to "Forening" at the grid's right edge. A
+// person's hand may shift a little while the button is down: the cursor still goes only where the
+// grid's rule puts it, and the grid scrolls it into view, where a typed 7 is seen and stored.
+enum class Hand { Still, Shifting };
+
+class LockedEntryClick : public GridRows, public ::testing::WithParamInterface<Hand> {};
+
+TEST_P(LockedEntryClick, GoesOnToTheFirstOpenColumnInView)
+{
+    start();
+    smallClub(1);
+    privateRace();
+    ASSERT_NO_FATAL_FAILURE(openEntriesOfTwoPigeons());
+    auto* grid = person::find<forms::DataGrid>(race, QStringLiteral("DBGrid1"));
+    constexpr int sekA = 3, forening = 12;
+    ASSERT_EQ(grid->model()->headerData(forening, Qt::Horizontal).toString(), QStringLiteral("Forening"));
+    ASSERT_TRUE(grid->columnLocked(sekA));
+    settle();
+    ASSERT_GT(grid->visualRect(grid->model()->index(0, forening)).right(), grid->viewport()->width())
+        << "the window is wide enough to show \"Forening\": nothing to scroll";
+
+    const QPoint at = grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(0, sekA)).center());
+    if (GetParam() == Hand::Still)
+        ASSERT_TRUE(clickOnDesktop(at) && waitForEvent([grid] { return grid->col() == forening; }));
+    else
+        ASSERT_TRUE(clickOnDesktopMovingTo(at, at + QPoint(3, 1)));
+    settle();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    ASSERT_EQ(grid->currentIndex().column(), forening) << "the click left the cursor on a locked column";
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())))
+        << "the cursor is out of view: " << grid->visualRect(grid->currentIndex()).x() << " in a view "
+        << grid->viewport()->width() << " wide";
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("7"), Qt::Key_7));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    settle();
+    EXPECT_EQ(rows("SELECT Lnr, [Sektion A], Forening FROM Deltagere ORDER BY Lnr"),
+              (Rows{{"1", "NULL", "7"}, {"2", "NULL", "NULL"}}));
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAHand, LockedEntryClick, ::testing::Values(Hand::Still, Hand::Shifting),
+                         [](const ::testing::TestParamInfo<Hand>& info) {
+                             return std::string(info.param == Hand::Still ? "Still" : "Shifting");
                          });
 
 // ---- The arrivals grid ----------------------------------------------------------------------------
@@ -635,6 +690,32 @@ protected:
         return grid->model()->index(0, urNr).data().toString();
     }
 
+    // Clock 02, which has no information this week, typed into the first arrival; its dialog
+    // cancelled.
+    void typeClockWithoutInformation()
+    {
+        cancelEveryClockDialog();
+        person::clickCell(grid, 0, urNr);
+        person::typeKeys(QStringLiteral("02"));
+        ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    }
+
+    // Esc twice undoes the cell and the row the keyboard is in; then "Luk" closes the window
+    // without a question, and the clocks stored stay.
+    void undoTheRowAndClose(const QPointer<QWidget>& window)
+    {
+        ui->clear();
+        person::key(Qt::Key_Escape);
+        person::key(Qt::Key_Escape);
+        person::click(person::find(race, QStringLiteral("Command1")));
+        settle();
+        EXPECT_TRUE(window.isNull()) << "Esc undid the row and the window closed";
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+    }
+
+    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 02 for Jens Hansen mangler sine uroplysninger.\r\n\r\n"
+                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
     static constexpr int doegn = 10, urNr = 11;
     QTimer answerer;
     QList<qsizetype> textsWhenAsked; // the messages told before each clock dialog
@@ -647,12 +728,7 @@ class ArrivalClockWayOut : public ClockAsked, public ::testing::WithParamInterfa
 
 TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
 {
-    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 02 for Jens Hansen mangler sine uroplysninger.\r\n\r\n"
-                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
-    cancelEveryClockDialog();
-    person::clickCell(grid, 0, urNr);
-    person::typeKeys(QStringLiteral("02"));
-    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    ASSERT_NO_FATAL_FAILURE(typeClockWithoutInformation());
     ASSERT_EQ(ui->texts(), QStringList());
     QPointer<QWidget> window = race;
     const QRect listFrame = list->parentWidget()->geometry();
@@ -672,15 +748,8 @@ TEST_P(ArrivalClockWayOut, TellsTheRefusalOnceAfterTheClockDialog)
         EXPECT_EQ(list->parentWidget()->geometry(), listFrame);
     }
     // Esc drops the typed clock, as the refusal says; then "Luk" closes without a question.
-    ui->clear();
     person::bringToFront(grid);
-    person::key(Qt::Key_Escape);
-    person::key(Qt::Key_Escape);
-    person::click(person::find(race, QStringLiteral("Command1")));
-    settle();
-    EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+    undoTheRowAndClose(window);
     EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Uroplysninger")), (Rows{{"01"}}));
 }
 
@@ -703,12 +772,7 @@ class ClockRefusalOnAnotherTab : public ClockAsked, public ::testing::WithParamI
 // and the window closes.
 TEST_P(ClockRefusalOnAnotherTab, ShowsTheRowWhereEscUndoesIt)
 {
-    const QString refusal = QString::fromUtf8("Vinduet kan ikke lukkes: ur 02 for Jens Hansen mangler sine uroplysninger.\r\n\r\n"
-                                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.");
-    cancelEveryClockDialog();
-    person::clickCell(grid, 0, urNr);
-    person::typeKeys(QStringLiteral("02"));
-    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    ASSERT_NO_FATAL_FAILURE(typeClockWithoutInformation());
     // The general tab in front of the waiting clock, as a tab click left it while the refused cell's
     // tab did not hold: set by the program, for no person's click gets there now.
     auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
@@ -740,14 +804,7 @@ TEST_P(ClockRefusalOnAnotherTab, ShowsTheRowWhereEscUndoesIt)
         << "the keyboard is in the row, not in " << focusedName().toStdString();
     EXPECT_EQ(clockShown(), QStringLiteral("02"));
 
-    ui->clear();
-    person::key(Qt::Key_Escape);
-    person::key(Qt::Key_Escape);
-    person::click(person::find(race, QStringLiteral("Command1")));
-    settle();
-    EXPECT_TRUE(window.isNull()) << "Esc undid the row and the window closed";
-    EXPECT_EQ(ui->texts(), QStringList());
-    EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"01"}, {"01"}}));
+    undoTheRowAndClose(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayOut, ClockRefusalOnAnotherTab,

@@ -130,6 +130,27 @@ struct ReleaseAt : QObject {
     return noteWait(released);
 }
 
+// Presses the left button at `at` on the screen through the X server, moves the pointer to `to`
+// with the button held, as a hand does that shifts during a click, and releases it there; waits
+// until the program has handled the release. False when it could not be sent or never came.
+[[nodiscard]] inline bool clickOnDesktopMovingTo(QPoint at, QPoint to)
+{
+    const auto x = [](QPoint p) { return QString::number(p.x()); };
+    const auto y = [](QPoint p) { return QString::number(p.y()); };
+    bool released = false;
+    {
+        detail::ReleaseAt release(to);
+        QStringList args;
+        if (QCursor::pos() != at)
+            args << QStringLiteral("mousemove") << QStringLiteral("--sync") << x(at) << y(at);
+        args << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("mousemove") << QStringLiteral("--sync")
+             << x(to) << y(to) << QStringLiteral("mouseup") << QStringLiteral("1");
+        released = QProcess::execute(QStringLiteral("xdotool"), args) == 0 && waitForEvent([&release] { return release.came; });
+    }
+    QApplication::processEvents();
+    return noteWait(released);
+}
+
 // Clicks at `at` on the screen as clickOnDesktop does, where the press should bring about `came`
 // (a refusal whose message box then takes the release), and waits until `came` holds or the
 // program has handled the release without it: the press went through to the window under the
