@@ -433,9 +433,10 @@ INSTANTIATE_TEST_SUITE_P(AwayAndBack, RefusedEntry, ::testing::Values(AwayBy::An
 
 // A private race of this week without section or group stakes: every mark and class column of the
 // entries grid is locked, so a click on "Sek. A" goes on to "Forening" at the grid's right edge. A
-// person's hand may shift a little while the button is down: the cursor still goes only where the
-// grid's rule puts it, and the grid scrolls it into view, where a typed 7 is seen and stored.
-enum class Hand { Still, Shifting };
+// person's hand may shift a little while the button is down, or slip to the next row: the cursor
+// still goes only where the grid's rule puts it, and the grid scrolls it into view, where a typed
+// 7 is seen and stored in the row clicked.
+enum class Hand { Still, Shifting, DownARow };
 
 class LockedEntryClick : public GridRows, public ::testing::WithParamInterface<Hand> {};
 
@@ -457,7 +458,7 @@ TEST_P(LockedEntryClick, GoesOnToTheFirstOpenColumnInView)
     if (GetParam() == Hand::Still)
         ASSERT_TRUE(clickOnDesktop(at) && waitForEvent([grid] { return grid->col() == forening; }));
     else
-        ASSERT_TRUE(clickOnDesktopMovingTo(at, at + QPoint(3, 1)));
+        ASSERT_TRUE(clickOnDesktopMovingTo(at, at + (GetParam() == Hand::Shifting ? QPoint(3, 1) : QPoint(0, grid->rowHeight(0)))));
     settle();
     EXPECT_EQ(grid->currentIndex().row(), 0);
     ASSERT_EQ(grid->currentIndex().column(), forening) << "the click left the cursor on a locked column";
@@ -473,10 +474,14 @@ TEST_P(LockedEntryClick, GoesOnToTheFirstOpenColumnInView)
     EXPECT_EQ(ui->texts(), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(ByAHand, LockedEntryClick, ::testing::Values(Hand::Still, Hand::Shifting),
-                         [](const ::testing::TestParamInfo<Hand>& info) {
-                             return std::string(info.param == Hand::Still ? "Still" : "Shifting");
-                         });
+std::string handName(const ::testing::TestParamInfo<Hand>& info)
+{
+    static const char* const names[] = {"Still", "Shifting", "DownARow"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAHand, LockedEntryClick, ::testing::Values(Hand::Still, Hand::Shifting, Hand::DownARow),
+                         handName);
 
 // ---- The arrivals grid ----------------------------------------------------------------------------
 
