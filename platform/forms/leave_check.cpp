@@ -3,6 +3,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/modal.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
@@ -140,8 +141,7 @@ private:
         const bool toTell = !isToldRefusal(*refusal);
         if (!holding) {
             if (toTell)
-                QMetaObject::invokeMethod(
-                    qApp, [told = *refusal] { interaction().message(told); }, Qt::QueuedConnection);
+                afterModalWindowsAbove(qApp, [told = *refusal] { interaction().message(told); });
             return {true, false};
         }
         if (toTell) {

@@ -12,7 +12,7 @@ namespace {
 // may stand there by then). A child of the step's context, so that it goes with it.
 class ModalWait : public QObject {
 public:
-    ModalWait(QWidget* context, QWidget* modal, std::function<void()> step)
+    ModalWait(QObject* context, QWidget* modal, std::function<void()> step)
         : QObject(context), context_(context), modal_(modal), step_(std::move(step))
     {
         modal->installEventFilter(this);
@@ -39,7 +39,7 @@ private:
         deleteLater();
     }
 
-    QWidget* context_;
+    QObject* context_;
     QPointer<QWidget> modal_;
     std::function<void()> step_;
     bool done_ = false;
@@ -53,12 +53,12 @@ bool modalWindowAbove(const QWidget* w)
     return modal && !(w && (modal == w || modal->isAncestorOf(w)));
 }
 
-void afterModalWindowsAbove(QWidget* context, std::function<void()> step)
+void afterModalWindowsAbove(QObject* context, std::function<void()> step)
 {
     if (!context)
         return;
     QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
-        if (modalWindowAbove(context))
+        if (modalWindowAbove(qobject_cast<QWidget*>(context)))
             new ModalWait(context, QApplication::activeModalWidget(), std::move(step));
         else
             step();

@@ -17,9 +17,11 @@ bool modalWindowAbove(const QWidget* w);
 
 // Runs `step` as a step of its own, after the waiting events, once no modal window stands above
 // `context`: a step that a message's showing set going waits for the message's answer, so that
-// nothing it does (a tab shown, a row read again) writes or asks beneath it. Dropped when
-// `context` goes first.
-void afterModalWindowsAbove(QWidget* context, std::function<void()> step);
+// nothing it does (a tab shown, a row read again, a message of its own) writes or asks beneath it;
+// one a modal window set going for itself runs over it.
+// A context that is no widget (the application) waits until no modal window is up at all.
+// Dropped when `context` goes first.
+void afterModalWindowsAbove(QObject* context, std::function<void()> step);
 
 // The modal sequence of the pickers and the print box. Such a dialog registers itself as loaded
 // when it is made (loadForm) and ends in one of two ways: OK hides it with its answer, leaving it

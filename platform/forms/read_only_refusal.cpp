@@ -3,6 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
+#include "platform/forms/modal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVariant>
-#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -100,10 +100,12 @@ void tellAtFirstEditWithin(QWidget* part, const dao::Database& db)
 }
 
 namespace {
-// Not inside the event that met it (a paint, a half-handled click): once it is done.
-void tellAfterTheEvent(const QString& text)
+// Not inside the event that met it (a paint, a half-handled click), nor beneath a message that is
+// up over the window that read: once it is done and answered. A dialog that read tells it over
+// itself.
+void tellAfterTheEvent(QWidget* window, const QString& text)
 {
-    QTimer::singleShot(0, qApp, [text] {
+    afterModalWindowsAbove(window ? static_cast<QObject*>(window) : qApp, [text] {
         try {
             showError(text);
         } catch (const std::logic_error&) {
@@ -144,7 +146,7 @@ bool tellDamagedRead(QWidget* window, const RuntimeError& e)
     if (!dao::isDamagedRead(e))
         return false;
     if (!toldBefore(window, kDamageTold))
-        tellAfterTheEvent(damagedReadText(e));
+        tellAfterTheEvent(window, damagedReadText(e));
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -277,11 +279,20 @@ TEST_F(LeaveCheckInChildWindows, WhereNothingCanBeStoredARefusalHoldsOnlyWithinI
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
     ui.clear();
 
-    // Told once the click has done its work: it landed, and no message box took its release.
+    // Told once the click has done its work: it landed, and no message box took its release; and
+    // not beneath a question the other window asks at once, only after its answer.
     ui.setNextAnswer(Answer::Ok);
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_EQ(test::focusedName(), "other");
     EXPECT_EQ(ui.texts(), QStringList());
+    QDialog question(other);
+    QStringList toldWhileAsking{"not asked"};
+    QTimer::singleShot(0, &question, [&] {
+        toldWhileAsking = ui.texts();
+        question.accept();
+    });
+    question.exec();
+    EXPECT_EQ(toldWhileAsking, QStringList());
     QApplication::processEvents();
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
 

@@ -1,5 +1,9 @@
 #include "platform/forms/modal.h"
+#include "platform/dao/dao_error.h"
+#include "platform/forms/read_only_refusal.h"
+#include "tests/support/scripted_interaction.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +96,51 @@ TEST(AfterModalWindowsAbove, AStepWaitsUntilTheMessageIsAnswered)
     delete gone;
     QTest::qWait(20);
     EXPECT_FALSE(ran);
+}
+
+// A step of the application's (a message a timer shows) waits for every message that is up, in
+// any window.
+TEST(AfterModalWindowsAbove, AnApplicationsStepWaitsForEveryMessage)
+{
+    QWidget window;
+    QStringList seen;
+    afterModalWindowsAbove(qApp, [&] { seen << (QApplication::activeModalWidget() ? "under a message" : "after"); });
+    QDialog message(&window);
+    QTimer::singleShot(0, &message, [&] {
+        seen << "answered";
+        message.accept();
+    });
+    message.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 5000));
+    EXPECT_EQ(seen, (QStringList{"answered", "after"}));
+}
+
+// A read that met the damage of a file opened read-only for it is told after the event, and not
+// beneath a message that is up over the window that read: after its answer. A dialog that read
+// tells it over itself.
+TEST(AfterModalWindowsAbove, ADamagedReadIsToldAfterTheMessageAboveItsWindow)
+{
+    test::ScriptedInteraction ui;
+    QWidget window;
+    QDialog message(&window);
+    QStringList toldWhileUp{"not shown"};
+    for (QWidget* reader : {&window, static_cast<QWidget*>(&message)}) {
+        SCOPED_TRACE(reader == &window ? "a window beneath the message" : "the dialog itself");
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        QTimer::singleShot(0, &message, [&] {
+            tellDamagedRead(reader, dao::DaoError::damagedRead("data.mdb", "Filen er beskadiget."));
+            QTimer::singleShot(0, &message, [&] {
+                toldWhileUp = ui.texts();
+                message.accept();
+            });
+        });
+        message.exec();
+        EXPECT_EQ(toldWhileUp.size(), reader == &window ? 0 : 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }, 5000));
+        ASSERT_EQ(ui.texts().size(), 1);
+        EXPECT_TRUE(ui.texts().front().contains("data.mdb"));
+    }
 }
 
 } // namespace
