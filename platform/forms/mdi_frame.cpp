@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStackedWidget>
 #include <QStyle>
@@ -36,6 +38,54 @@ QPointer<MdiFrame>& first()
     static QPointer<MdiFrame> frame;
     return frame;
 }
+
+// The main window's client area. Qt decides whether the area needs a scroll bar from its child
+// windows as they lie scrolled: scrolled at all, a child reaches past the area's left or top edge,
+// so the bars stay. Grown back to where the children fit only without the bars (a list opened as
+// wide as the area), or left with such children when a larger one closes, the bars take the room
+// the children need and keep the offset, and the offset keeps the bars: the title bars stay half
+// hidden under the menu bar. Once every child fits the whole area unscrolled, the area goes back
+// to its start and its bars go.
+class ClientArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiArea::resizeEvent(event);
+        unscrollWhereAllFit();
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        const bool taken = QMdiArea::viewportEvent(event);
+        if (event->type() == QEvent::ChildRemoved)
+            unscrollWhereAllFit();
+        return taken;
+    }
+
+private:
+    void unscrollWhereAllFit()
+    {
+        const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        if (offset.isNull() || layoutDirection() != Qt::LeftToRight)
+            return;
+        // Where the children lie unscrolled; minimised ones keep to the area's bottom edge.
+        QRect lying;
+        for (const QMdiSubWindow* sub : subWindowList())
+            if (sub->isVisible() && !sub->isMinimized())
+                lying |= sub->geometry().translated(offset);
+        if (!QRect(QPoint(0, 0), maximumViewportSize()).contains(lying))
+            return;
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+        // Qt sets its bars only on a change of the area or a child: once more, as for the area's
+        // own size, with the children back in place.
+        QResizeEvent same(viewport()->size(), viewport()->size());
+        QMdiArea::resizeEvent(&same);
+    }
+};
+
 } // namespace
 
 class MdiFrame::KeysRule : public EventRule {
@@ -47,7 +97,7 @@ private:
     MdiFrame* frame_;
 };
 
-MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this))
+MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new ClientArea(this))
 {
     area_->setObjectName(QStringLiteral("MDIClient"));
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -13,6 +13,7 @@
 #include "timing_import/ui/IMPORT_RESULTATER.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -483,6 +485,137 @@ TEST_F(WindowLayout, AWindowLargerThanTheAreaIsReachedByTheAreasScrollBars)
     QApplication::processEvents();
     EXPECT_TRUE(stakes.isNull()) << "\"Luk\" closed the window";
     EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// The main window made small and grown again by a person's hand on openbox's frame, the lists
+// open as wide as the area was: scrolled while small, the area keeps no scroll bars and no offset
+// once every child fits again.
+class SmallMainWindow : public WindowLayout {
+protected:
+    QScrollBar* across() const { return appl->mdiArea()->horizontalScrollBar(); }
+    QScrollBar* down() const { return appl->mdiArea()->verticalScrollBar(); }
+
+    // The main window at its ordinary size, maximised by openbox first where `openMaximised`
+    // says so, with the race, loft and championship lists open, filling the area as it is then.
+    void openLists(bool openMaximised)
+    {
+        start();
+        appl->showNormal();
+        appl->resize(1024, 740);
+        ASSERT_TRUE(waitForEvent([&] { return appl->size() == QSize(1024, 740); }));
+        if (openMaximised)
+            ASSERT_TRUE(doubleClickTitle(true));
+        for (Qt::Key list : {Qt::Key_K, Qt::Key_S, Qt::Key_M}) {
+            person::key(list, Qt::ControlModifier);
+            ASSERT_TRUE(waitForEvent([&] { return activeChild() && activeChild()->isVisible(); }));
+        }
+        ASSERT_EQ(frameOf(activeChild())->width(), appl->mdiArea()->viewport()->width()) << "a list as wide as the area";
+        if (openMaximised)
+            ASSERT_TRUE(doubleClickTitle(false));
+    }
+
+    // The frame's top-left corner dragged through openbox until the main window is `size`.
+    bool resizeByCorner(QSize size)
+    {
+        const QPoint corner = appl->frameGeometry().topLeft();
+        const QSize from = appl->size();
+        const QSize change = from - size;
+        return dragOnDesktop(corner, corner + QPoint(change.width(), change.height()), 12, [&](QPoint at) {
+            const QPoint moved = at - corner;
+            return appl->size() == from - QSize(moved.x(), moved.y());
+        });
+    }
+
+    // openbox's maximise (or its undoing): a double click on the main window's title.
+    bool doubleClickTitle(bool maximised)
+    {
+        const QPoint title(appl->frameGeometry().center().x(), (appl->frameGeometry().top() + appl->geometry().top()) / 2);
+        const bool sent = QProcess::execute(QStringLiteral("xdotool"),
+                                            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
+                                             QString::number(title.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")})
+                          == 0;
+        const QRect screen = appl->screen()->availableGeometry();
+        return sent && waitForEvent([&] {
+                   return maximised ? appl->isMaximized() && appl->frameGeometry() == screen
+                                    : !appl->isMaximized() && appl->size() == QSize(1024, 740);
+               });
+    }
+
+    // Clicks on each bar's track past its handle, a page at a time, to its end.
+    void scrollToTheEnds()
+    {
+        for (QScrollBar* bar : {across(), down()}) {
+            const QPoint end = bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - bar->height() - 2, bar->height() / 2)
+                                                                    : QPoint(bar->width() / 2, bar->height() - bar->width() - 2);
+            for (int page = 0; page < 20 && bar->isVisible() && bar->value() < bar->maximum(); ++page) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, end);
+                QApplication::processEvents();
+            }
+        }
+        ASSERT_GT(across()->value(), 0);
+        ASSERT_GT(down()->value(), 0);
+    }
+
+    // Every child as it was placed, none scrolled, and the area without bars.
+    void expectUnscrolled(const QMap<QString, QPoint>& placed)
+    {
+        QApplication::processEvents(); // the area shows or hides its bars a turn after their range changed
+        for (QScrollBar* bar : {across(), down()})
+            EXPECT_FALSE(bar->isVisible()) << (bar == across() ? "a bar across" : "a bar down") << ", at " << bar->value()
+                                           << " of " << bar->minimum() << ".." << bar->maximum();
+        for (QMdiSubWindow* sub : appl->mdiArea()->subWindowList())
+            EXPECT_EQ(sub->pos(), placed.value(sub->widget()->objectName())) << sub->widget()->objectName().toStdString();
+    }
+
+    QMap<QString, QPoint> placed() const
+    {
+        QMap<QString, QPoint> at;
+        for (QMdiSubWindow* sub : appl->mdiArea()->subWindowList())
+            at.insert(sub->widget()->objectName(), sub->pos());
+        return at;
+    }
+};
+
+// Grown back by the frame's corner to the size the lists were opened at, or by openbox's maximise
+// to the maximised size they were opened at: the children fit only without the bars.
+TEST_F(SmallMainWindow, GrownBackTheAreaShowsNoScrollBarsOnceEveryChildFits)
+{
+    for (const bool maximise : {false, true}) {
+        SCOPED_TRACE(maximise ? "maximised by openbox" : "grown by the frame's corner");
+        openLists(maximise);
+        const QMap<QString, QPoint> before = placed();
+        const QSize ordinary = appl->size();
+        ASSERT_TRUE(resizeByCorner(QSize(560, 400)));
+        scrollToTheEnds();
+        if (maximise)
+            ASSERT_TRUE(doubleClickTitle(true));
+        else
+            ASSERT_TRUE(resizeByCorner(ordinary));
+        expectUnscrolled(before);
+        unloadWindows();
+        appl.reset();
+    }
+}
+
+// A list opened while the small area was scrolled lies past the grown area, which keeps its bars;
+// once it closes (Ctrl+F4), the other children fit and the bars and the offset go.
+TEST_F(SmallMainWindow, AChildClosedLeavesNoScrollBarsWhereTheOthersFit)
+{
+    openLists(false);
+    const QMap<QString, QPoint> before = placed();
+    const QSize ordinary = appl->size();
+    ASSERT_TRUE(resizeByCorner(QSize(560, 400)));
+    scrollToTheEnds();
+    person::key(Qt::Key_I, Qt::ControlModifier);
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_TRUE(waitForEvent([&] { return stakes && stakes->isVisible(); }));
+    ASSERT_EQ(stakes->objectName(), QStringLiteral("Indskud"));
+    ASSERT_TRUE(resizeByCorner(ordinary));
+    EXPECT_TRUE(across()->isVisible() && down()->isVisible()) << "the stakes window reaches past the area";
+    person::key(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(waitForEvent([&] { return stakes.isNull(); }));
+    expectUnscrolled(before);
 }
 
 // Once a wait of the test failed, the later cases have no wait left: a window that comes up in the

@@ -93,6 +93,30 @@ namespace pv::test {
     return sent;
 }
 
+// Drags with the left button held from `from` to `to` on the screen through the X server, in
+// `steps` moves of the pointer, as a person's hand drags a window's frame: the window manager
+// takes part. After each move it waits until `arrived` holds for where the pointer went (the frame
+// has followed it); a step is longer than the window manager's drag threshold. False when the
+// drag could not be sent or a move was not followed; the button is let go either way.
+[[nodiscard]] inline bool dragOnDesktop(QPoint from, QPoint to, int steps, const std::function<bool(QPoint)>& arrived)
+{
+    const auto xdotool = [](const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; };
+    const auto moveTo = [&xdotool](QPoint at) {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    };
+    // A window manager takes the first move past its threshold as the start of the drag, and
+    // follows the pointer from the next move on: half a step starts it.
+    bool followed = (QCursor::pos() == from || moveTo(from)) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
+                    && moveTo(from + (to - from) / (2 * steps));
+    for (int i = 1; followed && i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        followed = moveTo(at) && waitForEvent([&arrived, at] { return arrived(at); });
+    }
+    const bool released = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QApplication::processEvents();
+    return followed && released;
+}
+
 namespace detail {
 
 // Notes the release of a button at `target` on the screen as it comes, before its receiver.
