@@ -503,15 +503,17 @@ protected:
         appl->showNormal();
         appl->resize(1024, 740);
         ASSERT_TRUE(waitForEvent([&] { return appl->size() == QSize(1024, 740); }));
-        if (openMaximised)
+        if (openMaximised) {
             ASSERT_TRUE(doubleClickTitle(true));
+        }
         for (Qt::Key list : {Qt::Key_K, Qt::Key_S, Qt::Key_M}) {
             person::key(list, Qt::ControlModifier);
             ASSERT_TRUE(waitForEvent([&] { return activeChild() && activeChild()->isVisible(); }));
         }
         ASSERT_EQ(frameOf(activeChild())->width(), appl->mdiArea()->viewport()->width()) << "a list as wide as the area";
-        if (openMaximised)
+        if (openMaximised) {
             ASSERT_TRUE(doubleClickTitle(false));
+        }
     }
 
     // The frame's top-left corner dragged through openbox until the main window is `size`.
