@@ -158,8 +158,9 @@ TEST_F(LoftWindow, ATabClickFromARefusedCellIsRefusedOnce)
         typeKeys(QStringLiteral("12"));
         ui->clear();
         ui->setNextAnswer(Answer::Ok);
-        ASSERT_TRUE(clickOnDesktop(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center())));
-        ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
+        ASSERT_TRUE(clickOnDesktopAndWaitFor(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center()),
+                                             [this] { return !ui->texts().isEmpty(); }))
+            << "the click brought no refusal; the tab shown is " << tabs->currentIndex();
         waitForKeyboard();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();

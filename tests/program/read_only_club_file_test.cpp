@@ -53,9 +53,16 @@ protected:
     }
 
     // The club as a run that could write left it: two lofts, a station, a race of the week and a
-    // championship; then the program ended.
+    // championship; then the program ended. That run leaves the same file byte for byte in every
+    // test (its clock is fixed), so a test after the first copies the file the first one's run
+    // left in place of starting the program twice; one that does `more` runs it.
     void club(const std::function<void()>& more = {})
     {
+        static QByteArray leftByTheRun;
+        if (!more && !leftByTheRun.isEmpty()) {
+            folder.write(QStringLiteral("data.mdb"), leftByTheRun);
+            return;
+        }
         start();
         for (const char* sql :
              {"INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (1, 'Jens Hansen', True, '12345678')",
@@ -72,6 +79,8 @@ protected:
         if (more)
             more();
         stop();
+        if (!more && !HasFailure())
+            leftByTheRun = folder.read(QStringLiteral("data.mdb"));
     }
 
     void stop()

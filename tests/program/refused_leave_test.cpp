@@ -133,10 +133,11 @@ TEST_P(EachLeave, KeepsTheRaceWindowInFrontWithTheKeyboardInTheRefusedCell)
     ASSERT_NE(tabs, nullptr);
     const int arrivalsTab = tabs->currentIndex();
     const qsizetype windows = appl->mdiArea()->subWindowList().size();
-    // A click whose refusal's message box takes its release.
+    // A click whose refusal's message box takes its release; a release handled without one is told
+    // at once.
     const auto clickAt = [this](QWidget* w, QPoint at) {
-        ASSERT_TRUE(clickOnDesktop(w->mapToGlobal(at)));
-        ASSERT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "the click brought no refusal";
+        ASSERT_TRUE(clickOnDesktopAndWaitFor(w->mapToGlobal(at), [this] { return !ui->texts().isEmpty(); }))
+            << "the click brought no refusal; the keyboard is in " << focusedName().toStdString();
     };
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);

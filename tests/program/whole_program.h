@@ -39,7 +39,6 @@ protected:
         for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
             QFile::copy(built.filePath(name), folder.filePath(name));
         writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
-        watchFrameResizes();
     }
 
     ~WholeProgram() override

@@ -42,9 +42,11 @@ namespace pv::test {
 
 // Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
 // `pressed` and has handled it (a message box it brought up included): what the press set going
-// has run then. Its release is no sign: a window behind a message box never hears of it. False
-// when the key could not be sent or never came; a wait of the test that failed before takes
-// nothing (test::waitForEvent).
+// has run then. Its release is no sign: a window behind a message box never hears of it. A press
+// that a menu entry's shortcut takes never comes as a press; the shortcut's question (whether the
+// control with the keyboard keeps the key) comes before it either way, in the same turn, so that
+// is the sign. False when the key could not be sent or never came; a wait of the test that failed
+// before takes nothing (test::waitForEvent).
 [[nodiscard]] inline bool pressOnDesktopAndWait(const QString& key, Qt::Key pressed)
 {
     struct Press : QObject {
@@ -52,7 +54,8 @@ namespace pv::test {
         bool came = false;
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key
+            if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+                && static_cast<QKeyEvent*>(e)->key() == key
                 && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
                 came = true;
             return false;

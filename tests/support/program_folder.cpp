@@ -1,12 +1,14 @@
 #include "tests/support/program_folder.h"
 
+#include "tests/support/memory_folder.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace pv::test {
 
-ProgramFolder::ProgramFolder() : saved_(Program::appPath())
+ProgramFolder::ProgramFolder() : dir_(memoryFolderTemplate(QStringLiteral("pelvarik-program"))), saved_(Program::appPath())
 {
     Program::setAppPath(dir_.path());
 }

@@ -8,7 +8,8 @@
 
 namespace pv::test {
 
-// A temporary program folder (AppPath) for the life of the object; the previous one comes back
+// A temporary program folder (AppPath) for the life of the object, in memory where the system
+// offers it (the club database in it writes every change through); the previous one comes back
 // afterwards.
 class ProgramFolder {
 public:

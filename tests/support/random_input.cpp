@@ -249,7 +249,6 @@ RandomInput::RandomInput(QWidget* main, QString sandbox)
     : main_(main), sandbox_(std::move(sandbox)), previous_(setInteraction(this))
 {
     current = this;
-    watchFrameResizes();
     // A stack overflow (a loop of events) still gets its report: the handler runs on a stack of its own.
     static std::vector<char> altStack(1 << 16);
     stack_t ss{};
