@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -346,9 +347,32 @@ bool DataGrid::moveTo(int r, int column)
     moving_ = true;
     setCurrentIndex(model_->index(r, column));
     moving_ = false;
-    scrollTo(currentIndex());
+    scrollToCurrent();
     emit rowColChange(lastRow, lastCol);
     return !alive.isNull();
+}
+
+void DataGrid::scrollToCurrent()
+{
+    scrollTo(currentIndex());
+    // The view scrolls by whole columns and moves its columns only when the scroll bar's value
+    // changes. A column widened (by the person, or fitted to its cells) while the grid stood
+    // scrolled to its end pushes the last columns past the right edge with the value unchanged:
+    // the scroll to one of them finds the value it wants already set, and the cell stays out of
+    // view. The columns are put where the scroll bar says, as a change of its value puts them.
+    if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem)
+        return;
+    const QScrollBar* bar = horizontalScrollBar();
+    QHeaderView* header = horizontalHeader();
+    const int before = header->offset();
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        header->setOffsetToLastSection();
+    else
+        header->setOffsetToSectionPosition(bar->value());
+    if (header->offset() != before) {
+        viewport()->update();
+        updateEditorGeometries();
+    }
 }
 
 void DataGrid::syncToSource()

@@ -245,6 +245,8 @@ private:
     int typableColumn(int row, int step) const;
     void reportError(int number, const QString& text);
     void syncToSource();
+    // The current cell scrolled into view, also where columns changed width since the last scroll.
+    void scrollToCurrent();
     void applyColumnLayout();
     // The columns widened to their captions and cells, except those a person has sized.
     void fitColumns();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,6 +103,17 @@ protected:
                      .arg(n));
         ASSERT_NO_FATAL_FAILURE(openRace());
         person::showTab(race, QStringLiteral("Anmeldelse af duer"));
+    }
+
+    // The grid's cursor in view, where the person types 7 and Tab: the 7 is stored as it is seen.
+    void typeSevenWhereSeen(const forms::DataGrid* grid)
+    {
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())))
+            << "the cursor is out of view: " << grid->visualRect(grid->currentIndex()).x() << " in a view "
+            << grid->viewport()->width() << " wide";
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("7"), Qt::Key_7));
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+        settle();
     }
 
     QPointer<QWidget> list; // the race list, which opened the race
@@ -462,13 +475,7 @@ TEST_P(LockedEntryClick, GoesOnToTheFirstOpenColumnInView)
     settle();
     EXPECT_EQ(grid->currentIndex().row(), 0);
     ASSERT_EQ(grid->currentIndex().column(), forening) << "the click left the cursor on a locked column";
-    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())))
-        << "the cursor is out of view: " << grid->visualRect(grid->currentIndex()).x() << " in a view "
-        << grid->viewport()->width() << " wide";
-
-    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("7"), Qt::Key_7));
-    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(typeSevenWhereSeen(grid));
     EXPECT_EQ(rows("SELECT Lnr, [Sektion A], Forening FROM Deltagere ORDER BY Lnr"),
               (Rows{{"1", "NULL", "7"}, {"2", "NULL", "NULL"}}));
     EXPECT_EQ(ui->texts(), QStringList());
@@ -482,6 +489,49 @@ std::string handName(const ::testing::TestParamInfo<Hand>& info)
 
 INSTANTIATE_TEST_SUITE_P(ByAHand, LockedEntryClick, ::testing::Values(Hand::Still, Hand::Shifting, Hand::DownARow),
                          handName);
+
+// Scrolled to its end, the grid keeps its scroll bar's value while a person widens a column by its
+// header: "Forening" is pushed past the right edge. The next click on the locked "Sek. A" goes on
+// to "Forening", and the grid brings it into view, where the typed 7 is seen as it is stored.
+TEST_F(GridRows, ALockedEntryClickAfterAColumnWasWidenedBringsTheCellIntoView)
+{
+    start();
+    // A screen 1280 wide: the race window shows every column of the entries but "Ring Nr." as
+    // the grid stands scrolled to its end.
+    appl->resize(1280, 800);
+    smallClub(1);
+    privateRace();
+    ASSERT_NO_FATAL_FAILURE(openEntriesOfTwoPigeons());
+    auto* grid = person::find<forms::DataGrid>(race, QStringLiteral("DBGrid1"));
+    constexpr int ring = 0, kon = 1, sekA = 3, forening = 12;
+    settle();
+    const auto cellOnScreen = [grid](int column) {
+        return grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(0, column)).center());
+    };
+    ASSERT_TRUE(clickOnDesktop(cellOnScreen(sekA)) && waitForEvent([grid] { return grid->col() == forening; }));
+    // Back by Left over the locked columns to "Køn": the grid stays scrolled to its end.
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Left"), Qt::Key_Left));
+    ASSERT_EQ(grid->col(), kon);
+    const QScrollBar* bar = grid->horizontalScrollBar();
+    ASSERT_TRUE(bar->maximum() > 0 && bar->value() == bar->maximum()) << "the grid is not scrolled to its end";
+
+    // "Ring Nr.", of which the grid shows only the end, widened by a hand on its header's right edge.
+    QHeaderView* header = grid->horizontalHeader();
+    const int width = header->sectionSize(ring);
+    const QPoint edge = header->viewport()->mapToGlobal(
+        QPoint(header->sectionViewportPosition(ring) + width - 1, header->viewport()->height() / 2));
+    ASSERT_TRUE(dragOnDesktop(edge, edge + QPoint(150, 0), 3, [header, width, edge](QPoint at) {
+        return header->sectionSize(ring) >= width + (at - edge).x() - 2;
+    }));
+    settle();
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    ASSERT_TRUE(clickOnDesktop(cellOnScreen(sekA)) && waitForEvent([grid] { return grid->col() == forening; }));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(typeSevenWhereSeen(grid));
+    EXPECT_EQ(rows("SELECT Lnr, Forening FROM Deltagere ORDER BY Lnr"), (Rows{{"1", "7"}, {"2", "NULL"}}));
+    EXPECT_EQ(ui->texts(), QStringList());
+}
 
 // ---- The arrivals grid ----------------------------------------------------------------------------
 
