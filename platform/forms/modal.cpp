@@ -9,11 +9,11 @@ namespace pv::forms {
 namespace {
 
 // Waits for the modal window it watches to go, then tries the step again (another modal window
-// may stand there by then). A child of the step's context, so that it goes with it.
+// may stand there by then). A child of the step's owner, so that it goes with it.
 class ModalWait : public QObject {
 public:
-    ModalWait(QObject* context, QWidget* modal, std::function<void()> step)
-        : QObject(context), context_(context), modal_(modal), step_(std::move(step))
+    ModalWait(QObject* owner, QWidget* modal, std::function<void()> again)
+        : QObject(owner), modal_(modal), again_(std::move(again))
     {
         modal->installEventFilter(this);
         connect(modal, &QObject::destroyed, this, &ModalWait::gone);
@@ -35,13 +35,12 @@ private:
         done_ = true;
         if (modal_)
             modal_->removeEventFilter(this);
-        afterModalWindowsAbove(context_, std::move(step_));
+        again_();
         deleteLater();
     }
 
-    QObject* context_;
     QPointer<QWidget> modal_;
-    std::function<void()> step_;
+    std::function<void()> again_;
     bool done_ = false;
 };
 
@@ -59,7 +58,19 @@ void afterModalWindowsAbove(QObject* context, std::function<void()> step)
         return;
     QTimer::singleShot(0, context, [context, step = std::move(step)]() mutable {
         if (modalWindowAbove(qobject_cast<QWidget*>(context)))
-            new ModalWait(context, QApplication::activeModalWidget(), std::move(step));
+            new ModalWait(context, QApplication::activeModalWidget(),
+                          [context, step = std::move(step)]() mutable { afterModalWindowsAbove(context, std::move(step)); });
+        else
+            step();
+    });
+}
+
+void afterModalWindowsAboveKept(const QPointer<QWidget>& window, std::function<void()> step)
+{
+    QTimer::singleShot(0, qApp, [window, step = std::move(step)]() mutable {
+        if (modalWindowAbove(window.data()))
+            new ModalWait(qApp, QApplication::activeModalWidget(),
+                          [window, step = std::move(step)]() mutable { afterModalWindowsAboveKept(window, std::move(step)); });
         else
             step();
     });

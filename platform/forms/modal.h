@@ -23,6 +23,11 @@ bool modalWindowAbove(const QWidget* w);
 // Dropped when `context` goes first.
 void afterModalWindowsAbove(QObject* context, std::function<void()> step);
 
+// As afterModalWindowsAbove(window, step), but kept by the application: a step that must not go
+// with its window (a message of the file, not of the window). Once `window` went, it waits until
+// no modal window is up at all.
+void afterModalWindowsAboveKept(const QPointer<QWidget>& window, std::function<void()> step);
+
 // The modal sequence of the pickers and the print box. Such a dialog registers itself as loaded
 // when it is made (loadForm) and ends in one of two ways: OK hides it with its answer, leaving it
 // loaded; Cancel, Esc and the close box unload it. So: show it modally, check that it was not

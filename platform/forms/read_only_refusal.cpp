@@ -102,10 +102,10 @@ void tellAtFirstEditWithin(QWidget* part, const dao::Database& db)
 namespace {
 // Not inside the event that met it (a paint, a half-handled click), nor beneath a message that is
 // up over the window that read: once it is done and answered. A dialog that read tells it over
-// itself.
+// itself. Told also when the window went in the meantime: it is the file's message.
 void tellAfterTheEvent(QWidget* window, const QString& text)
 {
-    afterModalWindowsAbove(window ? static_cast<QObject*>(window) : qApp, [text] {
+    afterModalWindowsAboveKept(window, [text] {
         try {
             showError(text);
         } catch (const std::logic_error&) {

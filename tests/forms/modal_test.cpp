@@ -117,26 +117,29 @@ TEST(AfterModalWindowsAbove, AnApplicationsStepWaitsForEveryMessage)
 
 // A read that met the damage of a file opened read-only for it is told after the event, and not
 // beneath a message that is up over the window that read: after its answer. A dialog that read
-// tells it over itself.
+// tells it over itself; a window that went in the meantime takes the message with it no more.
 TEST(AfterModalWindowsAbove, ADamagedReadIsToldAfterTheMessageAboveItsWindow)
 {
     test::ScriptedInteraction ui;
     QWidget window;
     QDialog message(&window);
     QStringList toldWhileUp{"not shown"};
-    for (QWidget* reader : {&window, static_cast<QWidget*>(&message)}) {
-        SCOPED_TRACE(reader == &window ? "a window beneath the message" : "the dialog itself");
+    auto* gone = new QWidget; // a window of its own, deleted as it reads
+    for (QWidget* reader : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&message), gone}) {
+        SCOPED_TRACE(reader == &window ? "a window beneath the message" : reader == gone ? "a window that went" : "the dialog itself");
         ui.clear();
         ui.setNextAnswer(Answer::Ok);
         QTimer::singleShot(0, &message, [&] {
             tellDamagedRead(reader, dao::DaoError::damagedRead("data.mdb", "Filen er beskadiget."));
+            if (reader == gone)
+                delete gone;
             QTimer::singleShot(0, &message, [&] {
                 toldWhileUp = ui.texts();
                 message.accept();
             });
         });
         message.exec();
-        EXPECT_EQ(toldWhileUp.size(), reader == &window ? 0 : 1);
+        EXPECT_EQ(toldWhileUp.size(), reader == &message ? 1 : 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.texts().isEmpty(); }, 5000));
         ASSERT_EQ(ui.texts().size(), 1);
         EXPECT_TRUE(ui.texts().front().contains("data.mdb"));
