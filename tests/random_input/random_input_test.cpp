@@ -964,7 +964,6 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
     MdiMain desktop;
     ClosingMdiMain& main = desktop.main;
-    QMdiArea* area = desktop.area;
     QTemporaryDir sandbox;
     RandomInput input(&main, sandbox.path());
     // Each first way out the pass may pick.
@@ -977,8 +976,7 @@ TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
                                       window = new QWidget;
                                       window->setObjectName(QStringLiteral("Narrow"));
                                       auto* luk = new QPushButton(QStringLiteral("&Luk"), window);
-                                      QMdiSubWindow* frame = area->addSubWindow(window);
-                                      frame->setAttribute(Qt::WA_DeleteOnClose);
+                                      QMdiSubWindow* frame = desktop.add(window);
                                       QObject::connect(luk, &QPushButton::clicked, frame, &QWidget::close);
                                       frame->show();
                                       frame->setMinimumSize(0, 0);
@@ -998,7 +996,6 @@ TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
 {
     MdiMain desktop;
     ClosingMdiMain& main = desktop.main;
-    QMdiArea* area = desktop.area;
     main.show();
     QTemporaryDir sandbox;
     RandomInput input(&main, sandbox.path());
@@ -1007,8 +1004,7 @@ TEST(RandomInput, AFrameJustMadeSmallerIsLeftByItsCloseBox)
                               [&] {
                                   window = new QWidget;
                                   window->setObjectName(QStringLiteral("Shrunk"));
-                                  QMdiSubWindow* frame = area->addSubWindow(window);
-                                  frame->setAttribute(Qt::WA_DeleteOnClose);
+                                  QMdiSubWindow* frame = desktop.add(window);
                                   frame->resize(700, 500);
                                   frame->show();
                                   // Used a while at its first size (its frame has placed its controls
