@@ -268,6 +268,8 @@ KapflyvningOutcome calculateRace(dao::Database& db, const Variant& recordCounter
     } catch (const std::exception& e) {
         outcome = KapflyvningOutcome{};
         outcome.error = errorText(e);
+        if (const auto* r = dynamic_cast<const RuntimeError*>(&e))
+            outcome.errorNumber = r->number();
     }
     return outcome;
 }

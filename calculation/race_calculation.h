@@ -23,6 +23,7 @@ struct KapflyvningOutcome {
     bool ok = false;          // the result is up to date (or the race was not marked)
     bool calculated = false;  // the passes ran
     QString error;            // when not ok: the error's text, for a message titled "Fejl"
+    int errorNumber = 0;      // and its number (0 for an error that has none)
     // Run-time errors of single entries' flying-time calculation (the entry is then not
     // ranked); the calculation went on.
     QStringList entryErrors;

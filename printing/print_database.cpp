@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "platform/dao/dao_error.h"
+#include "platform/dao/damaged_file.h"
 #include "platform/value/errors.h"
 #include "schema/club_file_check.h"
 #include "schema/club_file_swap.h"
@@ -60,9 +61,22 @@ QString PrintDatabase::failureText(const QString& why) const
     if (!club_.nothingCanBeStored())
         return why;
     QString text = shownText(why);
-    if (club_.fileState() == dao::FileState::Damaged && !text.contains(schema::damagedClubFileText(club_.name())))
-        text += QStringLiteral("\r\n\r\n") + schema::damagedClubFileText(club_.name());
+    // The engine's read of the club file itself ends with what start said: the tables go before it.
+    const QString damage = damageText();
+    if (!damage.isEmpty()) {
+        const QString gap = QStringLiteral("\r\n\r\n");
+        text.remove(gap + schema::damagedClubFileText(club_.name()));
+        text += gap + damage;
+    }
     return QStringLiteral("Udskriften kunne ikke laves.\r\n\r\n") + text;
+}
+
+QString PrintDatabase::damageText() const
+{
+    if (club_.fileState() != dao::FileState::Damaged)
+        return {};
+    const QString tables = schema::unreadableTablesText(dao::unreadableTables(club_.name()));
+    return (tables.isEmpty() ? QString() : tables + QStringLiteral("\r\n\r\n")) + schema::damagedClubFileText(club_.name());
 }
 
 } // namespace pv::printing

@@ -35,8 +35,12 @@ public:
 
     // The message of a print that could not be made. On the club file the error's own text; where
     // nothing can be stored, it says that printing failed and why, naming the club file where the
-    // engine named the working copy, and for a damaged file what start said of it.
+    // engine named the working copy, and for a damaged file which tables cannot be read and what
+    // start said of it (damageText).
     QString failureText(const QString& why) const;
+    // For a damaged club file, what follows a message of its damage: the tables that cannot be
+    // read, and what to do (Filer > Reparer); empty for a sound one.
+    QString damageText() const;
 
 private:
     dao::Database club_;

@@ -2,6 +2,7 @@
 
 #include "calculation/race_calculation.h"
 #include "core/session.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
 #include "printing/statement_values.h"
@@ -145,6 +146,7 @@ RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant&
     if (!wholeWeek) {
         const calc::KapflyvningOutcome outcome = calc::calculateRace(db, raceKey);
         out.refusal = outcome.ok ? calc::uncomputableRaceError(db, raceKey) : outcome.error;
+        out.metDamage = outcome.errorNumber == dao::jet::UnrecognizedFormat;
         out.any = out.refusal.isEmpty();
         return out;
     }
@@ -163,6 +165,7 @@ RacesToPrint recomputeForPrint(dao::Database& db, bool wholeWeek, const Variant&
                                                + QLatin1Char('\n') + outcome.error;
         if (error.isEmpty())
             continue;
+        out.metDamage = out.metDamage || outcome.errorNumber == dao::jet::UnrecognizedFormat;
         reasons << error;
         out.leftOut << CStr(key);
     }

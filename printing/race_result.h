@@ -44,6 +44,7 @@ struct RacesToPrint {
     bool any = false;     // something is to be printed
     QStringList leftOut;  // keys of the week's races that could not be computed
     QString refusal;      // why races are left out, to be told under "Fejl"; empty when none is
+    bool metDamage = false; // a race's rows lie on a damaged part of the file (part of the refusal)
 };
 
 // The recomputation of the print button: every race of `week` when `wholeWeek`, else the race

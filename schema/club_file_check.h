@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pv::schema {
 
@@ -9,5 +10,8 @@ namespace pv::schema {
 // to the session database is refused with while the club file is opened so for that reason.
 QString damagedClubFileText(const QString& dataPath);
 QString readOnlyClubFileText(const QString& dataPath);
+// Which tables of a damaged club file cannot be read whole (dao::unreadableTables): "Tabellen
+// Deltagere kan ikke læses."; empty when none can be named.
+QString unreadableTablesText(const QStringList& tables);
 
 } // namespace pv::schema

@@ -63,9 +63,13 @@ QWidget* FieldBinding::refusedPlace(QString& name)
     return place;
 }
 
-QWidget* FieldBinding::duplicatePlace(const dao::Recordset& recordset, QString& name)
+QWidget* FieldBinding::duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value)
 {
-    return changed_ && inUniqueIndex(recordset, recordset.fieldIndex(field_)) ? refusedPlace(name) : nullptr;
+    if (!changed_ || !inUniqueIndex(recordset, recordset.fieldIndex(field_)))
+        return nullptr;
+    if (auto* box = qobject_cast<QLineEdit*>(widget_))
+        value = box->text();
+    return refusedPlace(name);
 }
 
 void FieldBinding::afterRowWrite(bool)
@@ -377,12 +381,14 @@ void DataControl::writePending(BoundControl* only)
             holdPlaceOf(writingNow, place);
             throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
         }
-        // A key another row holds: the changed value of the key's field is where it is mended.
+        // A key another row holds: the changed value of the key's field is where it is mended,
+        // and the message says so in the person's words, not the engine's.
         if (!writingNow && e.number() == dao::jet::DuplicateKey) {
             for (BoundControl* c : pending) {
-                if (QWidget* place = c->duplicatePlace(recordset_, name)) {
+                QString value;
+                if (QWidget* place = c->duplicatePlace(recordset_, name, value)) {
                     holdPlaceOf(c, place);
-                    throw dao::DaoError(e.number(), refusalNaming(e.text(), name));
+                    throw dao::DaoError(e.number(), refusalNaming(duplicateText(name, value), name));
                 }
             }
         }

@@ -45,8 +45,11 @@ public:
     virtual QWidget* refusedPlace(QString& /*name*/) { return nullptr; }
     // The same for a row the file refused as a duplicate of another row's key: where the control
     // changed a field of a unique index of its table (the rename of a clock to the number of the
-    // loft's other clock).
-    virtual QWidget* duplicatePlace(const dao::Recordset& /*recordset*/, QString& /*name*/) { return nullptr; }
+    // loft's other clock), and the value typed there.
+    virtual QWidget* duplicatePlace(const dao::Recordset& /*recordset*/, QString& /*name*/, QString& /*value*/)
+    {
+        return nullptr;
+    }
     // Where the refused place is the control itself (a grid), its own hold of it once the
     // refusal is told; the others hold their box as any refused box is held.
     virtual void holdRefusal() {}
@@ -71,7 +74,7 @@ public:
 
     void writeInto(dao::Recordset& recordset) override;
     QWidget* refusedPlace(QString& name) override;
-    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name) override;
+    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value) override;
     void afterRowWrite(bool added) override;
     void showRow() override;
 

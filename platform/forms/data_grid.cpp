@@ -767,7 +767,7 @@ QWidget* DataGrid::refusedPlace(QString& name)
     return this;
 }
 
-QWidget* DataGrid::duplicatePlace(const dao::Recordset& recordset, QString& name)
+QWidget* DataGrid::duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value)
 {
     QList<int> changed = model_->pending().keys();
     std::sort(changed.begin(), changed.end()); // the first such column as the grid shows them
@@ -775,6 +775,7 @@ QWidget* DataGrid::duplicatePlace(const dao::Recordset& recordset, QString& name
         if (inUniqueIndex(recordset, model_->fieldIndexOf(column))) {
             refusedColumn_ = column;
             refusedRow_ = row();
+            value = cellText(model_->pending().value(column));
             return refusedPlace(name);
         }
     }

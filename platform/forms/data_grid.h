@@ -169,7 +169,7 @@ public:
     void writeInto(dao::Recordset& recordset) override;
     // The grid, on the column whose value its write was refused, named by its caption.
     QWidget* refusedPlace(QString& name) override;
-    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name) override;
+    QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value) override;
     // The refused column made current, and the row held for mending.
     void holdRefusal() override;
     void afterRowWrite(bool added) override;

@@ -2,11 +2,17 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
+#include "platform/forms/write_refusal.h"
 #include "platform/value/errors.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace pv::forms {
 
@@ -28,6 +34,31 @@ void registerField(QLineEdit* box, TextFieldLookup field)
         QObject::connect(box, &QObject::destroyed, [key = static_cast<const QObject*>(box)] { fields().remove(key); });
     fields().insert(box, std::move(field));
 }
+
+// Holds the first word of a box's text to its field's size. What goes past it is what was typed
+// or pasted last, just before the cursor, and is cut there, as a box's own limit cuts a paste.
+class FirstWordLimit : public QValidator {
+public:
+    FirstWordLimit(QLineEdit* hidden, QObject* parent) : QValidator(parent), hidden_(hidden) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        const std::optional<TextField> field = hidden_ ? textFieldOf(hidden_) : std::nullopt;
+        const qsizetype blank = input.indexOf(QLatin1Char(' '));
+        const qsizetype end = blank < 0 ? input.size() : blank;
+        const qsizetype excess = field && field->size > 0 ? end - field->size : 0;
+        if (excess <= 0)
+            return Acceptable;
+        const qsizetype from = pos >= excess && pos <= end ? pos - excess : end - excess;
+        input.remove(from, excess);
+        if (pos > from)
+            pos = int(std::max<qsizetype>(from, pos - excess));
+        return Acceptable;
+    }
+
+private:
+    QPointer<QLineEdit> hidden_;
+};
 } // namespace
 
 void storesInto(QWidget* box, StoredFile file)
@@ -77,6 +108,19 @@ void storesNoText(QLineEdit* box)
 {
     if (box)
         registerField(box, [] { return TextField{}; });
+}
+
+void storesFirstWordThrough(QWidget* shown, QLineEdit* hidden)
+{
+    auto* combo = qobject_cast<QComboBox*>(shown);
+    QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(shown);
+    if (!box || !hidden)
+        return;
+    refusalShownIn(hidden, shown);
+    registerField(box, [hidden = QPointer<QLineEdit>(hidden)]() -> std::optional<TextField> {
+        return hidden ? textFieldOf(hidden) : std::nullopt;
+    });
+    box->setValidator(new FirstWordLimit(hidden, box));
 }
 
 std::optional<TextField> textFieldOf(const QLineEdit* box)

@@ -59,6 +59,12 @@ void storesInField(QLineEdit* box, const dao::Database& file, const QString& tab
 void storesInField(QLineEdit* box, TextFieldLookup field);
 // `box`'s text goes into no text field: it is converted first, or kept outside the club file.
 void storesNoText(QLineEdit* box);
+// `shown` (a box, or an editable combo box) is where the person types what `hidden` stores, a box
+// bound to a field that the window's code fills from it: `shown`'s text up to its first blank, the
+// rest naming what that value stands for (a station's number, then its name). That part takes no
+// more characters than the field holds, typed or pasted (a longer paste is cut), so the box never
+// shows a value the field would store cut; a refusal of the field's value is told in `shown`.
+void storesFirstWordThrough(QWidget* shown, QLineEdit* hidden);
 
 // What `box` declared: nullopt when it declared nothing; a TextField whose size is 0 when its
 // text goes into no text field (or its field cannot be looked up now).

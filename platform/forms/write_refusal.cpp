@@ -31,6 +31,13 @@ QString refusalNaming(const QString& text, const QString& place)
     return text + QStringLiteral("\r\n\r\nFelt: ") + place;
 }
 
+QString duplicateText(const QString& place, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("Der findes allerede en post med samme %1.").arg(place);
+    return QStringLiteral("Der findes allerede en post med %1 %2.").arg(place, value.trimmed());
+}
+
 QString captionOf(const QWidget* box)
 {
     if (!box)

@@ -14,6 +14,9 @@ namespace pv::forms {
 
 // The refusal's text with the place named after an empty line ("Felt: Dato").
 QString refusalNaming(const QString& text, const QString& place);
+// A row refused as a duplicate of another row's key, in the person's words: "Der findes allerede en
+// post med Ur nr 01." for the value typed in the place named.
+QString duplicateText(const QString& place, const QString& value);
 
 // What a person reads beside `box`: its label's text, without its access key and closing colon;
 // empty when it has none.

@@ -95,13 +95,18 @@ void RaceResultPage::print()
     // known to read.
     shell::BusySection busy;
     QString refusal;
+    bool metDamage = false;
     try {
         session().AktuelUge = s.race->uge;
         const RacesToPrint races = recomputeForPrint(context_.prints->db(), s.wholeWeek, s.race->key, session().AktuelUge);
         refusal = context_.prints->shownText(races.refusal);
+        metDamage = races.metDamage;
         if (!races.any) {
             busy.release();
-            if (!refusal.isEmpty())
+            // A race whose rows could not be read says that the print failed and what to do.
+            if (races.metDamage)
+                showPrintFailure(races.refusal);
+            else if (!refusal.isEmpty())
                 showError(refusal);
             return;
         }
@@ -118,6 +123,8 @@ void RaceResultPage::print()
         return;
     }
     busy.release();
+    if (metDamage)
+        refusal += QStringLiteral("\r\n\r\n") + context_.prints->damageText();
     if (!refusal.isEmpty())
         showError(refusal + QStringLiteral("\n\n") + othersOfTheWeekPrintText());
     showPrintBox();

@@ -115,10 +115,11 @@ void RaceHeaderTab::build(forms::DataControl* race)
     race->bind(SlipDatoDB, QStringLiteral("SlipDato"));
     SlipDatoDB->hide();
     forms::refusalShownIn(SlipDatoDB, Slipdato); // the date is typed in "Dato" and stored from there
-    // The week and colour code find a race, the station a station whose number is stored; the
-    // date is stored converted.
-    for (QComboBox* choice : {Combo0, Farvekode, DBCombo2})
+    // The week and colour code find a race; the station's number is stored, its name only shown;
+    // the date is stored converted.
+    for (QComboBox* choice : {Combo0, Farvekode})
         forms::storesNoText(choice->lineEdit());
+    forms::storesFirstWordThrough(DBCombo2, txtStation);
     forms::storesNoText(Slipdato);
 
     auto* games = new QGroupBox(QStringLiteral("Spil"), this);

@@ -152,8 +152,8 @@ TEST_F(DemoDialogTest, AWriteRefusedByTheDatabaseIsReportedAndEscAbandonsTheRow)
     ui.setNextAnswer(Answer::Ok);
     key(Qt::Key_Return);
     EXPECT_EQ(dialog->log.filter("Error"), QStringList{"Error 3022"});
-    EXPECT_EQ(ui.last().text, dao::jetErrorText(dao::jet::DuplicateKey) + QStringLiteral("\r\n\r\nFelt: Ring nummer"))
-        << "the grid's own message, naming the key's column";
+    EXPECT_EQ(ui.last().text, QStringLiteral("Der findes allerede en post med Ring nummer 111-24-0002.\r\n\r\nFelt: Ring nummer"))
+        << "the grid's own message, in plain words naming the key's column";
     EXPECT_TRUE(grid().dataChanged()) << "the row stays for correction";
     EXPECT_EQ(grid().columnValue(0).rawText(), "111-24-0002");
 

@@ -170,7 +170,8 @@ TEST_F(UnwritableClubPrints, ADamagedFilePrintsWhatCanBeRead)
         }
         ASSERT_EQ(told.size(), 1);
         EXPECT_EQ(told.first(), QStringLiteral("Udskriften kunne ikke laves.\r\n\r\nDatabaseformatet i '") + path
-                                    + QStringLiteral("' genkendes ikke.\r\n\r\n") + schema::damagedClubFileText(path));
+                                    + QString::fromUtf8("' genkendes ikke.\r\n\r\nTabellen Deltagere kan ikke læses.\r\n\r\n")
+                                    + schema::damagedClubFileText(path));
         for (const auto& r : reports.records())
             EXPECT_EQ(r->output, RecordingReportService::Output::None) << "nothing printed";
     }
@@ -189,8 +190,9 @@ TEST_F(UnwritableClubPrints, APrintWithNothingInItSaysOnlyThat)
 
 // On a damaged club file the form's commands that compute before the print box tell one message
 // naming the club file, never the working copy they computed in, and promise no print that then
-// fails: the week's result (a race left out, the others' rows meeting the damage) and the club's
-// statistics each say that printing failed and why, and no print box shows.
+// fails: the week's result (a race left out, the others' rows meeting the damage), the result of
+// the race whose entries lie on the damaged page, and the club's statistics each say that printing
+// failed, why, which table cannot be read and what to do, and no print box shows.
 TEST_F(UnwritableClubPrints, ACommandThatMeetsTheDamageNamesTheClubFileAndPromisesNoPrint)
 {
     fx.addClocks();
@@ -210,6 +212,12 @@ TEST_F(UnwritableClubPrints, ACommandThatMeetsTheDamageNamesTheClubFileAndPromis
              c<QCheckBox>("chkStatMedtagForenFlyvn")->setChecked(true);
          },
          "Command13"},
+        {"the race's result",
+         [] {
+             open(printing::PrintFormRequest::raceResult(1));
+             c<QCheckBox>("chkVisAlleKapflyvninger3")->setChecked(false);
+         },
+         "Command7"},
     };
     open(printing::PrintFormRequest::raceResult(2));
     for (const auto& command : commands) {
@@ -224,7 +232,9 @@ TEST_F(UnwritableClubPrints, ACommandThatMeetsTheDamageNamesTheClubFileAndPromis
         EXPECT_TRUE(told.contains(failed + QStringLiteral("\r\n\r\nDatabaseformatet i '") + path
                                   + QStringLiteral("' genkendes ikke.")))
             << told.toStdString();
-        EXPECT_TRUE(told.endsWith(schema::damagedClubFileText(path))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QString::fromUtf8("Tabellen Deltagere kan ikke læses.\r\n\r\n")
+                                  + schema::damagedClubFileText(path)))
+            << told.toStdString();
         EXPECT_FALSE(told.contains(QString::fromUtf8("udskrives"))) << told.toStdString();
         const QRegularExpression files(QStringLiteral("'([^']*data\\.mdb)'"));
         for (auto match = files.globalMatch(told); match.hasNext();)

@@ -5,9 +5,11 @@
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 #include "tests/support/desktop_keys.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/waits.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -167,6 +169,43 @@ TEST_F(Keyboard, AltWithALetterNoControlCarriesTypesNothing)
     settle();
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_TRUE(race.isNull()) << "\"Luk\" closed the race window";
+}
+
+// A button pressed by its Alt+letter acts before the next key is read: the race list's "&Slet" asks
+// its question at once, so a Space typed right after Alt+S comes after the question (Qt's own
+// press came 100 ms later, with the keyboard on the button, where the Space pressed it again: two
+// questions), and the question comes once.
+TEST_F(Keyboard, AButtonPressedByItsLetterActsBeforeTheNextKey)
+{
+    start();
+    club();
+    press(Qt::Key_K, Qt::ControlModifier);
+    QWidget* list = activeChild();
+    ASSERT_TRUE(list && list->objectName() == QStringLiteral("KapflyvningerList"));
+    struct SpaceSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space)
+                seen = true;
+            return false;
+        }
+    } space;
+    qApp->installEventFilter(&space);
+    QList<bool> spaceBeforeQuestion;
+    ui->setNextAnswer(Answer::No);
+    ui->setShowOnScreen([&space, &spaceBeforeQuestion](const ScriptedInteraction::Call& call) {
+        spaceBeforeQuestion << space.seen;
+        onScreenQuestion()(call);
+    });
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+s"), QStringLiteral("space")}), 0);
+    ASSERT_TRUE(waitForEvent([&] { return !spaceBeforeQuestion.isEmpty(); })) << "no question came";
+    waitForKeyboard();
+    settle();
+    qApp->removeEventFilter(&space);
+    EXPECT_EQ(spaceBeforeQuestion, QList<bool>{false}) << "the Space came before the button acted";
+    EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8("Ønsker du at slette posten?")});
+    EXPECT_EQ(rows("SELECT Count(*) FROM Kapflyvninger"), Rows{{"3"}}) << "\"Nej\" deleted nothing";
 }
 
 // The stakes window's "Luk" refused for a supplement that is no amount: the message, and the

@@ -272,7 +272,8 @@ TEST_F(ClocksTab, AClockWithArrivalsKeepsItsNumberTheTypedOneStaysUntilEsc)
 }
 
 // The loft's other clock of the week holds the number: the file refuses the row as a duplicate,
-// the message says where ("Ur nr") and the keyboard is back in that cell with the typed number.
+// the message says so in plain words and where ("Ur nr"), and the keyboard is back in that cell
+// with the typed number.
 TEST_F(ClocksTab, AClockRenamedToTheLoftsOtherClockIsToldInItsCell)
 {
     addClock("Jensen", "01");
@@ -283,7 +284,7 @@ TEST_F(ClocksTab, AClockRenamedToTheLoftsOtherClockIsToldInItsCell)
     ui.setNextAnswer(Answer::Ok);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join('\n').toStdString();
-    EXPECT_EQ(ui.last().text, dao::jetErrorText(dao::jet::DuplicateKey) + QStringLiteral("\r\n\r\nFelt: Ur nr"));
+    EXPECT_EQ(ui.last().text, QStringLiteral("Der findes allerede en post med Ur nr 01.\r\n\r\nFelt: Ur nr"));
     EXPECT_TRUE(test::waitForEvent([&] { return grid->hasFocus() || QApplication::focusWidget() == grid->editor(); }))
         << "the keyboard is on " << test::focusedName().toStdString();
     EXPECT_EQ(grid->row(), 1);

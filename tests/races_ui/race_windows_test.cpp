@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -902,6 +903,38 @@ TEST_F(ReleaseBoxes, AChangedStationRecomputesTheRace)
     EXPECT_EQ(tid(), "05:00:00");
     dao::Recordset rs = club.db.openRecordset("SELECT [Meter / min] FROM Deltagere", dao::RecordsetType::Snapshot);
     EXPECT_EQ(CLng(rs.value(0)), 500);
+}
+
+// The station's number takes no more than the three characters its field holds, typed or pasted
+// (a longer paste is cut): the box, the caption and the race stored show the same station.
+TEST_F(ReleaseBoxes, TheStationsNumberTakesAtMostItsFieldsSize)
+{
+    auto* station = child<QComboBox>(dialog, "DBCombo2");
+    QLineEdit* line = station->lineEdit();
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"typed", [&] { QTest::keyClicks(line, "1605"); }, "160", "160"},
+        {"pasted",
+         [&] {
+             QApplication::clipboard()->setText(QString::fromUtf8("4567 Rødby"));
+             line->paste();
+         },
+         "456 Rødby", "456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        station->setFocus();
+        line->selectAll();
+        c.enter();
+        EXPECT_EQ(station->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Uge 22 - 81 - Privat - ") + QString::fromUtf8(c.shown));
+        QTest::keyClick(line, Qt::Key_Tab);
+        EXPECT_EQ(club.count(QStringLiteral("SELECT * FROM Kapflyvninger WHERE Station = '%1'").arg(QLatin1String(c.stored))), 1);
+    }
 }
 
 TEST_F(ReleaseBoxes, TheArrivalsAreComputedFromTheReleaseAsAccepted)
