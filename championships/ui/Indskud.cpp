@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "platform/forms/activation_watch.h"
+#include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/read_only_refusal.h"
@@ -22,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -134,13 +136,20 @@ bool Indskud::saveSettingsShowingError()
 
 bool Indskud::passCloseChecks()
 {
+    // A message's events may delete the window: then nothing of it is read, and nothing of it is
+    // left to keep, so the checks end there as passed.
+    const QPointer<Indskud> alive(this);
     if (dm_->editing() && !dmLeftUnsaved_) {
         const Answer answer =
             msgBox(dmUnsavedQuestion(dm_->loftText()), Buttons::YesNoCancel, Icon::Critical, u("Gem"), 1);
+        if (!alive)
+            return true;
         if (answer == Answer::Cancel)
             return false;
         if (answer == Answer::Yes) {
             dm_->gem();
+            if (!alive)
+                return true;
             if (dm_->editing()) {
                 tabs_->setCurrentIndex(Dm);
                 return false;
@@ -150,13 +159,29 @@ bool Indskud::passCloseChecks()
         }
     }
     // The rows shown are stored; a failure keeps the window open with its edits.
-    return stakes_->leaveSection() && prizes_->saveRows() && saveSettingsShowingError();
+    const bool left = stakes_->leaveSection();
+    if (!alive)
+        return true;
+    if (!left)
+        return false;
+    switch (prizes_->saveRows()) {
+    case forms::RowSave::Refused:
+        return false;
+    case forms::RowSave::Gone:
+        return true;
+    case forms::RowSave::Stored:
+        break;
+    }
+    return saveSettingsShowingError();
 }
 
 void Indskud::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    const QPointer<Indskud> alive(this);
     const bool passed = passCloseChecks();
+    if (!alive)
+        return; // a message's events deleted the window
     dmLeftUnsaved_ = false;
     if (!passed)
         return;

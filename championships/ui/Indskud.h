@@ -44,7 +44,8 @@ public:
     void refresh() override {}
     bool goToKey(shell::RecordKey) override { return false; }
     void bringToFront() override;
-    // The national-championship choice's question and the stores the close runs.
+    // The national-championship choice's question and the stores the close runs; true as well
+    // when a message's events deleted the window.
     bool passCloseChecks() override;
     void closeNotComing() override { dmLeftUnsaved_ = false; }
 

@@ -60,12 +60,15 @@ void PrizeTemplatesTab::load()
     }
 }
 
-bool PrizeTemplatesTab::saveRows()
+forms::RowSave PrizeTemplatesTab::saveRows()
 {
-    for (races::PrizeGrid* grid : {DBGrid2, DBGrid1})
-        if (grid->dataChanged() && grid->saveRow() != forms::RowSave::Stored)
-            return false;
-    return true;
+    for (races::PrizeGrid* grid : {DBGrid2, DBGrid1}) {
+        if (!grid->dataChanged())
+            continue;
+        if (const forms::RowSave saved = grid->saveRow(); saved != forms::RowSave::Stored)
+            return saved;
+    }
+    return forms::RowSave::Stored;
 }
 
 } // namespace pv::champs

@@ -6,7 +6,8 @@ class QCheckBox;
 
 namespace pv::forms {
 class DataControl;
-}
+enum class RowSave;
+} // namespace pv::forms
 
 namespace pv::races {
 class PrizeGrid;
@@ -23,8 +24,9 @@ public:
 
     // Reads both templates.
     void load();
-    // Stores a row being edited in either grid; false when one could not be stored.
-    bool saveRows();
+    // Stores a row being edited in either grid: refused when one could not be stored, gone when
+    // the events of its message deleted the window.
+    [[nodiscard]] forms::RowSave saveRows();
 
     forms::DataControl* KPraemie = nullptr; // "KPræmie"
     forms::DataControl* SPramie = nullptr;

@@ -4,8 +4,9 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "lofts/loft_changes.h"
-#include "lofts/ui/grid_columns.h"
 #include "lofts/ui/CheckTab.h"
+#include "lofts/ui/DistanceTab.h"
+#include "lofts/ui/LoftGeneralTab.h"
 #include "lofts/ui/PigeonTab.h"
 #include "lofts/ui/SlagList.h"
 #include "platform/forms/activation_watch.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
-#include "platform/forms/stored_into.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
@@ -29,14 +29,10 @@
 #include "printing/print_form_request.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,28 +42,6 @@ namespace pv::lofts {
 namespace {
 
 enum Tab { General = 0, Pigeons = 1, Vaccination = 2, Ownership = 3, Distances = 4 };
-
-QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromUtf8(name));
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* text)
-{
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    if (name)
-        l->setObjectName(QString::fromUtf8(name));
-    return l;
-}
-
-// The error text of a refused write, kept by the validate handler for its caller.
-struct ValidateFailure : RuntimeError {
-    using RuntimeError::RuntimeError;
-};
 
 } // namespace
 
@@ -89,7 +63,8 @@ void SlagDialog::build()
 
     tabs_ = new forms::TabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
-    tabs_->addTab(buildGeneralTab(), QStringLiteral("Generelle Informationer"));
+    general_ = new LoftGeneralTab(dataSource1_);
+    tabs_->addTab(general_, QStringLiteral("Generelle Informationer"));
     pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
     tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
     // The two check tabs: one family, set up twice.
@@ -98,7 +73,8 @@ void SlagDialog::build()
     tabs_->addTab(vacTab_, QStringLiteral("Vaccination"));
     ejerTab_ = new CheckTab(CheckKind::Ownership, dataEjer_, loft, checkFlags_, tabs_);
     tabs_->addTab(ejerTab_, QStringLiteral("Fremmede duer"));
-    tabs_->addTab(buildDistanceTab(), QStringLiteral("Stationer og afstande"));
+    distances_ = new DistanceTab(dataSource2_);
+    tabs_->addTab(distances_, QStringLiteral("Stationer og afstande"));
     // The controller boxes carry the last controller from one loft dialog to the next.
     vacDato_ = vacTab_->dateBox();
     vacKontrollant_ = vacTab_->controllerBox();
@@ -119,7 +95,7 @@ void SlagDialog::build()
     };
     connect(cmdPrintBestand_, &QPushButton::clicked, this,
             [this, print] { print(printing::PrintFormRequest::loftInventory(CInt(currentRecord_))); });
-    connect(cmdPrintAfst_, &QPushButton::clicked, this,
+    connect(distances_->cmdPrintAfst, &QPushButton::clicked, this,
             [this, print] { print(printing::PrintFormRequest::loftDistances(CInt(currentRecord_))); });
 
     command1_ = new QPushButton(QStringLiteral("&Luk"), this);
@@ -139,115 +115,14 @@ void SlagDialog::build()
     connect(dataSource1_, &forms::DataControl::reposition, this, &SlagDialog::generalRepositioned);
     connect(dataSource1_, &forms::DataControl::validate, this, &SlagDialog::generalValidate);
     // A new number or name is stored as its box is left, and refused there.
-    forms::SetLeaveCheck(kodenr_, [this] { return numberLeft(); });
-    forms::SetLeaveCheck(navn_, [this] { return nameLeft(); });
+    forms::SetLeaveCheck(general_->Kodenr, [this] { return numberLeft(); });
+    forms::SetLeaveCheck(general_->Navn, [this] { return nameLeft(); });
     forms::EnterAsTab(this);
     // Every activation counts the pigeons again and forgets the ring prefix offered before.
     new forms::ActivationWatch(this, [this] {
         if (loaded_)
             pigeons_->activated();
     });
-}
-
-QWidget* SlagDialog::buildGeneralTab()
-{
-    auto* page = new QWidget;
-    auto* frame = new QGroupBox(QStringLiteral("Slag oplysninger "), page);
-    auto* grid = new QGridLayout(frame);
-    int row = 0;
-    auto add = [&](QLabel* l, QWidget* w) {
-        grid->addWidget(l, row, 0);
-        grid->addWidget(w, row, 1);
-        ++row;
-    };
-
-    lblKodenr_ = label(frame, "lblKodenr", "Kode nummer :");
-    kodenr_ = box(frame, "Kodenr", 3);
-    // Digits only, typed or pasted: a paste holding anything else is refused whole.
-    kodenr_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), kodenr_));
-    lblNavn_ = label(frame, "lblNavn", "Navn :");
-    navn_ = box(frame, "Navn", 50);
-    // Stored by code: the number and name as the loft is renamed, the marking and codes with
-    // its row.
-    forms::storesInField(kodenr_, session().Db, QStringLiteral("Slag"), QStringLiteral("Kodenr"));
-    forms::storesInField(navn_, session().Db, QStringLiteral("Slag"), QStringLiteral("Navn"));
-    for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),
-                       static_cast<QWidget*>(lblNavn_), static_cast<QWidget*>(navn_)})
-        w->setEnabled(false);
-    add(lblKodenr_, kodenr_);
-    add(lblNavn_, navn_);
-
-    auto* lblCHR = label(frame, "lblCHR", "CHR :");
-    auto* chr = box(frame, "CHR", 10);
-    auto* label3 = label(frame, "Label3", "Junior/Pensionist:");
-    text1_ = box(frame, "Text1", 1);
-    forms::storesInField(text1_, session().Db, QStringLiteral("Slag"), QStringLiteral("Markering"));
-    auto* label15 = label(frame, "Label15", "Begynder:");
-    auto* text2 = box(frame, "Text2");
-    for (QLabel* l : {lblCHR, label3, label15})
-        l->setEnabled(false);
-    for (QLineEdit* b : {chr, text1_, text2})
-        forms::lockBox(b);
-    add(lblCHR, chr);
-    add(label3, text1_);
-    add(label15, text2);
-    dataSource1_->bind(chr, QStringLiteral("CHR"));
-    dataSource1_->bind(text2, QStringLiteral("XBegynder"));
-
-    const struct {
-        const char* caption;
-        const char* name;
-        const char* field;
-    } bound[] = {{"Adresse :", "Adresse", "Adreese"}, {"Post nummer:", "Postnr", "Postnummer"},
-                 {"By :", "By", "By"},                {"Telefon :", "Telefon", "Telefon"},
-                 {"Telefax :", "Fax", "Fax"},         {"Email:", "Email", "Email"}};
-    for (const auto& b : bound) {
-        QLineEdit* w = box(frame, b.name);
-        add(label(frame, nullptr, b.caption), w);
-        dataSource1_->bind(w, QString::fromUtf8(b.field));
-    }
-
-    auto* codes = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        kode_[i] = box(frame, QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData(), 1);
-        kode_[i]->setMaximumWidth(30);
-        forms::tellAtFirstEdit(kode_[i], session().Db); // stored with the loft's row, by code
-        forms::storesInField(kode_[i], session().Db, QStringLiteral("Slag"), QStringLiteral("Kode%1").arg(i + 1));
-        codes->addWidget(kode_[i]);
-    }
-    codes->addStretch();
-    grid->addWidget(label(frame, nullptr, "Koder:"), row, 0);
-    grid->addLayout(codes, row, 1);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(frame);
-    layout->addStretch();
-    return page;
-}
-
-QWidget* SlagDialog::buildDistanceTab()
-{
-    auto* page = new QWidget;
-    dbGrid1_ = new forms::DataGrid(page);
-    dbGrid1_->setObjectName(QStringLiteral("DBGrid1"));
-    // Distances are kept to the metre: three decimals, aligned on the comma.
-    forms::GridColumn afstand = lockedColumn("Afstand", "Afstand");
-    afstand.format = QStringLiteral("0.000");
-    afstand.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    dbGrid1_->setColumns({lockedColumn("SlagRef", "SlagRef", false), lockedColumn("Nummer", "Stationsnr"),
-                          lockedColumn("Station", "Stationer.Navn"), afstand, lockedColumn("Design", "Design", false)});
-    dbGrid1_->setAllowAddNew(false);
-    dbGrid1_->setAllowUpdate(false);
-    dbGrid1_->setAllowDelete(false);
-    // Enter walks "Nummer", "Station", "Afstand", then "Nummer" of the next row.
-    dbGrid1_->setEnterWalk(1, 3);
-    dbGrid1_->setDataSource(dataSource2_);
-    cmdPrintAfst_ = new QPushButton(QStringLiteral("Udskriv"), page);
-    cmdPrintAfst_->setObjectName(QStringLiteral("cmdPrintAfst"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(dbGrid1_, 1);
-    layout->addWidget(cmdPrintAfst_, 0, Qt::AlignLeft);
-    return page;
 }
 
 void SlagDialog::open(const LoftDialogRequest& request)
@@ -259,14 +134,11 @@ void SlagDialog::open(const LoftDialogRequest& request)
         const QString number = FormatS(request.kodenr, QStringLiteral("000"));
         // A new loft's number may pass three digits: the box shows it whole, or leaving it would
         // carry a cut number to the loft (refused where another loft has it, every way out then).
-        kodenr_->setMaxLength(std::max(kodenr_->maxLength(), int(number.size())));
-        kodenr_->setText(number);
-        navn_->setText(request.navn);
-        if (request.temp) {
-            for (QWidget* w : {static_cast<QWidget*>(lblKodenr_), static_cast<QWidget*>(kodenr_),
-                               static_cast<QWidget*>(lblNavn_), static_cast<QWidget*>(navn_)})
-                w->setEnabled(true);
-        }
+        general_->Kodenr->setMaxLength(std::max(general_->Kodenr->maxLength(), int(number.size())));
+        general_->Kodenr->setText(number);
+        general_->Navn->setText(request.navn);
+        if (request.temp)
+            general_->setIdentityEditable(true);
     }
     setCaption();
 }
@@ -380,9 +252,9 @@ void SlagDialog::generalRepositioned()
     auto field = [&](const char* name) {
         return row ? CStr(NullToEmpty(dataSource1_->recordset().value(QString::fromUtf8(name)))) : QString();
     };
-    text1_->setText(field("Markering"));
+    general_->Text1->setText(field("Markering"));
     for (int i = 0; i < 3; ++i)
-        kode_[i]->setText(field(QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData()));
+        general_->Kode[i]->setText(field(QStringLiteral("Kode%1").arg(i + 1).toUtf8().constData()));
 }
 
 void SlagDialog::generalValidate(forms::ValidateEvent& event)
@@ -394,10 +266,10 @@ void SlagDialog::generalValidate(forms::ValidateEvent& event)
         dataSource1_->updateRecord();
         event.save = false;
         dao::Recordset& rs = dataSource1_->recordset();
-        const QList<QPair<QString, QLineEdit*>> unbound = {{QStringLiteral("Markering"), text1_},
-                                                           {QStringLiteral("Kode1"), kode_[0]},
-                                                           {QStringLiteral("Kode2"), kode_[1]},
-                                                           {QStringLiteral("Kode3"), kode_[2]}};
+        const QList<QPair<QString, QLineEdit*>> unbound = {{QStringLiteral("Markering"), general_->Text1},
+                                                           {QStringLiteral("Kode1"), general_->Kode[0]},
+                                                           {QStringLiteral("Kode2"), general_->Kode[1]},
+                                                           {QStringLiteral("Kode3"), general_->Kode[2]}};
         bool differs = false;
         for (const auto& [field, w] : unbound)
             differs = differs || !NullEqual(rs.value(field), EmptyToNull(Variant(w->text())));
@@ -446,12 +318,12 @@ void SlagDialog::refresh()
 
 std::optional<Message> SlagDialog::numberLeft()
 {
-    if (changing_ || !kodenr_->isEnabled())
+    if (changing_ || !general_->Kodenr->isEnabled())
         return std::nullopt;
-    const LoftChangePlan plan = planNumberChange(kodenr_->text(), currentRecord_);
-    return changeLoft(kodenr_, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
+    const LoftChangePlan plan = planNumberChange(general_->Kodenr->text(), currentRecord_);
+    return changeLoft(general_->Kodenr, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
         currentRecord_ = Variant(plan.kodenr);
-        kodenr_->setText(Format(double(plan.kodenr), QStringLiteral("000")));
+        general_->Kodenr->setText(Format(double(plan.kodenr), QStringLiteral("000")));
         setCaption();
         const RecordSource row = loftRowSource(currentRecord_);
         dataSource1_->setRecordSource(row.sql, row.parameters);
@@ -462,15 +334,15 @@ std::optional<Message> SlagDialog::numberLeft()
 
 std::optional<Message> SlagDialog::nameLeft()
 {
-    if (changing_ || !navn_->isEnabled())
+    if (changing_ || !general_->Navn->isEnabled())
         return std::nullopt;
-    const LoftChangePlan plan = planNameChange(navn_->text(), slagnavn_);
-    return changeLoft(navn_, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
+    const LoftChangePlan plan = planNameChange(general_->Navn->text(), slagnavn_);
+    return changeLoft(general_->Navn, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
         slagnavn_ = plan.navn;
         // The box's undo starts at the stored name, as the number box's does at the stored
         // number: Ctrl+Z never brings back a name the loft no longer has, which another loft
         // may have taken, so that every way out would be refused with nothing left to undo.
-        navn_->setText(plan.navn);
+        general_->Navn->setText(plan.navn);
         setCaption();
         dataSource1_->refresh();
         unloadSteps();
@@ -508,7 +380,7 @@ std::optional<Message> SlagDialog::changeLoft(QLineEdit* box, const LoftChangePl
             if (!alive)
                 return std::nullopt;
             // A read-only file takes no new number or name: the box shows the loft's own again.
-            box->setText(box == kodenr_ ? Format(double(CLng(currentRecord_)), QStringLiteral("000")) : slagnavn_);
+            box->setText(box == general_->Kodenr ? Format(double(CLng(currentRecord_)), QStringLiteral("000")) : slagnavn_);
             return std::nullopt;
         }
         // Nothing changed: the typed text and the focus stay for correction.

@@ -13,14 +13,11 @@
 #include <optional>
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace pv::forms {
 class DataControl;
-class DataGrid;
 class TabWidget;
 struct ValidateEvent;
 } // namespace pv::forms
@@ -28,8 +25,10 @@ struct ValidateEvent;
 namespace pv::lofts {
 
 struct LoftChangePlan;
-class PigeonTab;
 class CheckTab;
+class DistanceTab;
+class LoftGeneralTab;
+class PigeonTab;
 
 // How a loft dialog is opened: from the loft list (the number and name boxes are filled, and
 // editable for a loft made here) or from the race dialog's "Vis slag" (number, name and caption
@@ -78,8 +77,6 @@ protected:
 
 private:
     void build();
-    QWidget* buildGeneralTab();
-    QWidget* buildDistanceTab();
     void load();
     void setCaption();
     void tabClicked(int previousTab);
@@ -109,6 +106,8 @@ private:
     CheckFlags checkFlags_;
 
     forms::TabWidget* tabs_ = nullptr;
+    LoftGeneralTab* general_ = nullptr;
+    DistanceTab* distances_ = nullptr;
     PigeonTab* pigeons_ = nullptr;
     CheckTab* vacTab_ = nullptr;
     CheckTab* ejerTab_ = nullptr;
@@ -117,19 +116,11 @@ private:
     forms::DataControl* dataSource3_ = nullptr;
     forms::DataControl* dataVac_ = nullptr;
     forms::DataControl* dataEjer_ = nullptr;
-    forms::DataGrid* dbGrid1_ = nullptr;
-    QLabel* lblKodenr_ = nullptr;
-    QLabel* lblNavn_ = nullptr;
-    QLineEdit* kodenr_ = nullptr;
-    QLineEdit* navn_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* kode_[3] = {};
     QLineEdit* vacDato_ = nullptr;
     QLineEdit* vacKontrollant_ = nullptr;
     QLineEdit* ejerDato_ = nullptr;
     QLineEdit* ejerKontrollant_ = nullptr;
     QPushButton* cmdPrintBestand_ = nullptr;
-    QPushButton* cmdPrintAfst_ = nullptr;
     QPushButton* command1_ = nullptr;
 };
 

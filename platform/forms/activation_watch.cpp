@@ -1,6 +1,6 @@
 #include "platform/forms/activation_watch.h"
 
-#include "platform/forms/modal.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/window_helpers.h"
 
 #include <QEvent>

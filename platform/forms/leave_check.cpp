@@ -3,7 +3,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/event_rules.h"
-#include "platform/forms/modal.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"

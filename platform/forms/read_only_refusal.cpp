@@ -3,7 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
-#include "platform/forms/modal.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"

@@ -36,10 +36,6 @@ signals:
 private:
     friend bool showPagesHolding(QWidget* control);
 
-// The tab pages `w` lies on, each with its tab widget, outermost first: an inner tab widget's page
-// is shown only when its own page is.
-QList<QPair<QPointer<QTabWidget>, QPointer<QWidget>>> tabPagesAbove(QWidget* w);
-
     // The tab bar's change, heard before the page it leaves is hidden.
     void leavingPage(int index);
     void onCurrentChanged(int index);

@@ -261,8 +261,11 @@ void openAnotherWindow(QWidget* mainWindow, const std::function<void()>& open)
     const QPointer<QWidget> top = child->window();
     if (top->focusWidget() != from)
         from->setFocus(Qt::MenuBarFocusReason); // as the menu bar hands it back
+    // The leave's check may show a message, whose events may delete the child: then nothing
+    // opens, as at a refusal.
+    const QPointer<QWidget> left(child);
     top->setFocus(Qt::OtherFocusReason);
-    if (!top || within(child, top->focusWidget()))
+    if (!top || !left || within(left, top->focusWidget()))
         return;
     struct Back {
         const QPointer<QWidget>& top;

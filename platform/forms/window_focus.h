@@ -47,7 +47,8 @@ void bringForwardToAsk(QWidget* window);
 
 // Runs `open`, which opens another window over `mainWindow`'s active child window (a menu entry,
 // its key), once the control the keyboard is in there has been left as by a move of the person's,
-// so its check runs; a refusal keeps the keyboard in the child and nothing opens. When no window
+// so its check runs; a refusal keeps the keyboard in the child and nothing opens, nor when the
+// events of the refusal's message deleted the child. When no window
 // took the keyboard (a dialog that has closed, a command that opened nothing), it goes back where
 // it was, as no control was left by the person.
 void openAnotherWindow(QWidget* mainWindow, const std::function<void()>& open);

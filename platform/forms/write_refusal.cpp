@@ -1,7 +1,7 @@
 #include "platform/forms/write_refusal.h"
 
 #include "platform/forms/leave_check.h"
-#include "platform/forms/modal.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/tab_widget.h"
 
 #include <QFormLayout>

@@ -185,6 +185,23 @@ TEST_F(RaceCalculation, EqualSpeedsGoByTheirRingsWhateverOrderTheEntriesWereMade
     EXPECT_EQ(column("Præmie"), (V{0, 100, 50}));
 }
 
+// Two birds of one loft at one speed share the loft's number ("Slagnr") but not its count
+// ("Slagnr2"): each column holds its own.
+TEST_F(RaceCalculation, BirdsOfOneLoftAtOneSpeedShareSlagnrButNotSlagnr2)
+{
+    {
+        pv::dao::Transaction tx(db);
+        addEntry(race, "001-26-0001", "Anna", Variant::date(at(11, 0)));
+        addEntry(race, "001-26-0002", "Anna", Variant::date(at(11, 0)));
+        addEntry(race, "001-26-0003", "Anna", Variant::date(at(11, 15)));
+        tx.commit();
+    }
+    const KapflyvningOutcome outcome = calculateRace(db, race, {});
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(column("Slagnr"), (V{1, 1, 3}));
+    EXPECT_EQ(column("Slagnr2"), (V{1, 2, 3}));
+}
+
 TEST_F(RaceCalculation, EqualSpeedsAmongManyGoByTheirRings)
 {
     // Birds a second apart, some seconds shared by a second bird with the lower ring, made after

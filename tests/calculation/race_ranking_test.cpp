@@ -40,6 +40,15 @@ TEST(RaceRanking, EqualSpeedsSharePlacingOrderedByRingSerial)
         (std::vector<std::size_t>{1, 0}));
 }
 
+// Speeds apart only in the fourth decimal are no tie: the faster bird ranks first, though the
+// slower holds the lower ring, and each keeps its own placing, in the club and in the loft.
+TEST(RaceRanking, SpeedsApartOnlyInTheFourthDecimalAreNoTie)
+{
+    const auto r = rank({bird("A", "001-26-0500", 1150.0004), bird("A", "001-26-0001", 1150.0001)});
+    EXPECT_EQ(field(r, [](auto& x) { return x.placering; }), (V{1, 2}));
+    EXPECT_EQ(field(r, [](auto& x) { return x.slagnr; }), (V{1, 2}));
+}
+
 TEST(RaceRanking, EachRunOfEqualSpeedsGoesByRingAndKeepsTheGivenOrderOfEqualRings)
 {
     // Two runs of equal speeds with a bird between them: a missing ring first, then the serial,

@@ -526,6 +526,60 @@ TEST_F(DmTab, EveryWayOutAsksOnceAboutUnsavedMarks)
     EXPECT_EQ(club.count(u("SELECT * FROM DMKapflyvningerSlag")), 0);
 }
 
+// A message of the window's close whose events delete the window (a close the program queued, run
+// by the message's loop): the close reads nothing more of it and passes, told once. The program's
+// end asks the same checks; there a template row no close stored before is refused.
+TEST_F(DmTab, AMessageWhoseEventsDeleteTheWindowEndsItsClose)
+{
+    addRaces(1);
+    club.exec(u("INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (1, 2, 50, False)"));
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        Answer answer;
+        std::function<bool()> close;
+    } cases[] = {
+        {"the question about the DM marks",
+         [this] {
+             chooseLoft(u("5"));
+             markBox(0)->click();
+         },
+         Answer::No, [this] { return window->close(); }},
+        {"a template row refused in the checks of the program's end",
+         [this] {
+             sqlite3_exec(club.db.handle(), "CREATE TRIGGER refuse BEFORE UPDATE ON KontantPræmieInit BEGIN SELECT RAISE(ABORT, 'nej'); END",
+                          nullptr, nullptr, nullptr);
+             child<forms::TabWidget>(u("tabs"))->setCurrentIndex(1);
+             auto* grid = child<forms::DataGrid>(u("DBGrid2"));
+             ASSERT_TRUE(grid->moveTo(0, 1));
+             grid->setColumnValue(1, Variant(75));
+         },
+         Answer::Ok, [this] { return window->passCloseChecks(); }},
+        {"the settings' store refused",
+         [this] {
+             sqlite3_exec(club.db.handle(), "CREATE TRIGGER refuse BEFORE UPDATE ON Markering BEGIN SELECT RAISE(ABORT, 'nej'); END",
+                          nullptr, nullptr, nullptr);
+             box("Text5")->setText(u("250"));
+         },
+         Answer::Ok, [this] { return window->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(open(), nullptr);
+        c.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const QPointer<Indskud> closing = window;
+        script.clear();
+        script.setNextAnswer(c.answer);
+        script.setShowOnScreen([this](const test::ScriptedInteraction::Call&) { delete window->parentWidget(); });
+        EXPECT_TRUE(c.close()) << "nothing is left to keep";
+        test::showQuestionsOnScreen(script);
+        EXPECT_TRUE(closing.isNull());
+        EXPECT_EQ(script.calls().size(), 1) << script.texts().join(u(" | ")).toStdString();
+        sqlite3_exec(club.db.handle(), "DROP TRIGGER IF EXISTS refuse", nullptr, nullptr, nullptr);
+    }
+}
+
 TEST_F(DmTab, PrintOpensThePrintFormOnTheChoiceOfTheLoftShown)
 {
     addRaces(1);

@@ -3,7 +3,10 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/write_refusal.h"
+#include "platform/interaction/interaction.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/raised.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -11,10 +14,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -248,6 +254,36 @@ TEST_F(DataControlTest, AFailedWriteKeepsTheRowAndTheEdit)
     EXPECT_FALSE(ds.recordset().editing());
 }
 
+// A window of two tabs: "Navn" with a box, and "Kode" with the box "Kode nr.".
+struct KodeOnItsTab {
+    QWidget window;
+    QTabWidget* tabs = new QTabWidget(&window);
+    QLineEdit* first = new QLineEdit;
+    QWidget* page = new QWidget;
+    QLineEdit* kode = new QLineEdit(page);
+    KodeOnItsTab()
+    {
+        tabs->addTab(first, "Navn");
+        (new QFormLayout(page))->addRow("&Kode nr. :", kode);
+        tabs->addTab(page, "Kode");
+    }
+    // `ds` in the window with `bound` bound to Kodenr; the window shown and active, the keyboard
+    // in "Navn".
+    [[nodiscard]] bool show(DataControl& ds, QLineEdit* bound)
+    {
+        ds.setParent(&window);
+        ds.bind(bound, "Kodenr");
+        ds.refresh();
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!test::waitForWindowActive(&window))
+            return false;
+        first->setFocus();
+        return true;
+    }
+};
+
 // A value no check of its box saw (a box the window fills itself) that its field cannot take: the
 // database's refusal names the box a person reads, and once it is told the box's tab is shown and
 // the keyboard is in it, its text selected. A hidden box filled from another points at that one.
@@ -255,29 +291,16 @@ TEST_F(DataControlTest, ARefusalOfTheDatabaseNamesTheBoxAndHandsItTheKeyboardOnI
 {
     for (const bool hiddenCopy : {false, true}) {
         SCOPED_TRACE(hiddenCopy ? "a hidden copy" : "the box itself");
-        QWidget window;
-        auto* tabs = new QTabWidget(&window);
-        auto* first = new QLineEdit;
-        tabs->addTab(first, "Navn");
-        auto* page = new QWidget;
-        auto* form = new QFormLayout(page);
-        auto* kode = new QLineEdit(page);
-        form->addRow("&Kode nr. :", kode);
-        tabs->addTab(page, "Kode");
+        KodeOnItsTab w;
+        QTabWidget* tabs = w.tabs;
+        QLineEdit* kode = w.kode;
         QLineEdit* bound = kode;
         if (hiddenCopy) {
-            bound = new QLineEdit(page);
+            bound = new QLineEdit(w.page);
             bound->hide();
             refusalShownIn(bound, kode);
         }
-        ds.setParent(&window);
-        ds.bind(bound, "Kodenr");
-        ds.refresh();
-        window.resize(300, 200);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(test::waitForWindowActive(&window));
-        first->setFocus();
+        ASSERT_TRUE(w.show(ds, bound));
         kode->setText("abc");
         bound->setText("abc");
         ds.bindingOf(bound)->setDataChanged(true);
@@ -298,6 +321,63 @@ TEST_F(DataControlTest, ARefusalOfTheDatabaseNamesTheBoxAndHandsItTheKeyboardOnI
         ds.setParent(nullptr);
         ds.discard();
     }
+}
+
+// The refusal told in a message box on the screen, as the program tells it: while the box is up
+// the window stays on its tab with its keyboard where it was; once the box is answered the box
+// refused is shown and has the keyboard.
+TEST_F(DataControlTest, ARefusalToldInAMessageBoxMovesNothingBeneathIt)
+{
+    KodeOnItsTab w;
+    QWidget& window = w.window;
+    QTabWidget* tabs = w.tabs;
+    QLineEdit* kode = w.kode;
+    ASSERT_TRUE(w.show(ds, kode));
+    kode->setText("abc");
+    ds.bindingOf(kode)->setDataChanged(true);
+
+    // The box on the screen; once it has the keyboard, the window under it is looked at and the
+    // box answered by Escape, as a person answers it.
+    int tabUnderTheBox = -1;
+    QWidget* keyboardUnderTheBox = nullptr;
+    test::ScriptedInteraction ui;
+    ui.setNextAnswer(Answer::Ok);
+    ui.setShowOnScreen([&](const test::ScriptedInteraction::Call& call) {
+        QDialog box(&window);
+        box.setWindowTitle(call.title);
+        box.setWindowModality(Qt::ApplicationModal);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() && tabUnderTheBox < 0) {
+                tabUnderTheBox = tabs->currentIndex();
+                keyboardUnderTheBox = window.focusWidget();
+                if (!test::pressOnDesktop("Escape"))
+                    box.reject();
+            } else if (clock.elapsed() > test::eventWaitMs()) {
+                ADD_FAILURE() << "the message box never took the keyboard, or Escape never came";
+                box.reject();
+            }
+        });
+        look.start(1);
+        box.exec();
+    });
+    try {
+        ds.updateRecord();
+        ADD_FAILURE() << "the write must raise";
+    } catch (const dao::DaoError& e) {
+        showError(e.text());
+    }
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Kode nr.")});
+    EXPECT_EQ(tabUnderTheBox, 0) << "the tab moved beneath the message";
+    EXPECT_EQ(keyboardUnderTheBox, w.first) << "the keyboard moved beneath the message";
+    EXPECT_TRUE(QTest::qWaitFor([kode] { return kode->hasFocus(); }, test::eventWaitMs()))
+        << "the keyboard is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(kode->selectedText(), "abc");
+    ds.setParent(nullptr);
+    ds.discard();
 }
 
 // The same in a grid: the refusal names the column, and the cell goes to it.

@@ -4,6 +4,7 @@
 #include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/window_focus.h"
 #include "tests/forms/platform_demo_dialog.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -390,6 +392,22 @@ TEST_F(LeaveCheckInChildWindows, ACheckWhoseEventsDeleteItsWindowTouchesNothingO
     QApplication::processEvents();
     EXPECT_TRUE(box.isNull());
     EXPECT_TRUE(ui.texts().isEmpty()) << "no refusal told for a window that went";
+}
+
+// A menu entry that opens another window over the child the keyboard is in: the box's refusal
+// is told, and when the events of its message delete the child, nothing opens and nothing of the
+// child is read.
+TEST_F(LeaveCheckInChildWindows, AnotherWindowOpensNotWhenTheRefusalsMessageDeletedTheChild)
+{
+    QPointer<QMdiSubWindow> frame = firstFrame;
+    bool opened = false;
+    ui.setNextAnswer(Answer::Ok);
+    ui.setShowOnScreen([frame](const test::ScriptedInteraction::Call&) { delete frame.data(); });
+    openAnotherWindow(&main, [&opened] { opened = true; });
+    ui.setShowOnScreen({});
+    EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_FALSE(opened);
 }
 
 } // namespace

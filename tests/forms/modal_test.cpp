@@ -1,4 +1,5 @@
 #include "platform/forms/modal.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/dao/dao_error.h"
 #include "platform/forms/read_only_refusal.h"
 #include "tests/support/scripted_interaction.h"
