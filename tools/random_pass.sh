@@ -18,7 +18,8 @@ events="${1:-100000}"
 seed="${2:-$(date +%s)}"
 jobs="${PEL_JOBS:-4}"
 test="$build/tests/test_random_input"
-logs="$build/random_pass"
+# A folder per pass (its file state, seed and events), so that passes run side by side keep their logs.
+logs="$build/random_pass/${PEL_RANDOM_FILE:-normal}-$seed-$events"
 [ -x "$test" ] || "$root/tools/build.sh"
 if grep -q '^PEL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   source "$root/tools/sanitizer_env.sh"

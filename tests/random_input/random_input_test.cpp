@@ -40,6 +40,7 @@
 #include "tests/support/club_database.h"
 #include "tests/support/club_file_check.h"
 #include "tests/support/club_fixture.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
 #include "tests/random_input/club_writes.h"
@@ -71,16 +72,19 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pv::test {
 namespace {
@@ -281,6 +285,23 @@ void fillClub(dao::Database& db)
                 {Variant(++n), key, Variant(kWeek), Variant(code)});
     }
     tx.commit();
+}
+
+// The program shows an error an event handler let out and goes on; the pass counts it a failure.
+// The first test of its suite, so that the pass's own tests (this suite, seconds) run before the
+// whole-program pass (minutes): a fault of the pass shows at once.
+TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
+{
+    QWidget main;
+    main.show();
+    QTemporaryDir sandbox;
+    RandomInput input(&main, sandbox.path());
+    const RandomWindow failing{QStringLiteral("failing"),
+                               [] { throw dao::DaoError::of(dao::jet::RecordDeleted); }, {}};
+    const QStringList failures = input.run(failing, 1, 5);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("3167: Posten er slettet."))) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
 }
 
 // The program as the user gets it: every install, the club's folder with its settings (outside
@@ -914,21 +935,6 @@ TEST(ClubFileCheck, NamesEveryRowNoWindowWrites)
     }
 }
 
-// The program shows an error an event handler let out and goes on; the pass counts it a failure.
-TEST(RandomInput, AnErrorOutOfAnEventHandlerFailsTheRun)
-{
-    QWidget main;
-    main.show();
-    QTemporaryDir sandbox;
-    RandomInput input(&main, sandbox.path());
-    const RandomWindow failing{QStringLiteral("failing"),
-                               [] { throw dao::DaoError::of(dao::jet::RecordDeleted); }, {}};
-    const QStringList failures = input.run(failing, 1, 5);
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures[0].contains(QStringLiteral("3167: Posten er slettet."))) << failures[0].toStdString();
-    EXPECT_TRUE(failures[0].contains(QStringLiteral("open failing"))) << "the events that led to it";
-}
-
 // A main window whose close (the program's end) closes its child windows, as the program's does.
 class ClosingMdiMain : public QMainWindow {
 protected:
@@ -1503,6 +1509,258 @@ TEST(RandomInput, AQuestionAskedWhileAMessageIsUpFailsTheRun)
                 delete window->frame;
         }
     }
+}
+
+// The program's main window on the desktop, active, under a pass that lets another program take
+// the keyboard at the share `shares`.
+struct PassOnDesktop {
+    explicit PassOnDesktop(RandomInput::Shares shares)
+    {
+        desktop.main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&desktop.main));
+        input.anotherProgram = shares;
+    }
+    MdiMain desktop;
+    QTemporaryDir sandbox;
+    RandomInput input{&desktop.main, sandbox.path()};
+};
+
+// What the telling windows below told, and found.
+struct Tally {
+    int told = 0;
+    int goneBeneath = 0; // objects deleted while the message their handler told was up
+};
+
+// A box whose key and click handlers set an object of theirs to be deleted later and then tell a
+// refusal, as a grid cell's editor is set to go in its own focus-out while the cell's refusal is
+// told: the handler goes on with it once the message is answered.
+class TellingBox : public QLineEdit {
+public:
+    explicit TellingBox(Tally& tally) : tally(tally) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // A modifier alone types nothing.
+        if (event->key() != Qt::Key_Alt && event->key() != Qt::Key_Shift && event->key() != Qt::Key_Control)
+            tell();
+    }
+    void mousePressEvent(QMouseEvent*) override { tell(); }
+
+private:
+    void tell()
+    {
+        const QPointer<QObject> later = new QObject(this);
+        later->deleteLater();
+        showError(QStringLiteral("Værdien kan ikke gemmes."));
+        ++tally.told;
+        if (!later)
+            ++tally.goneBeneath;
+    }
+    Tally& tally;
+};
+
+// A child window with a telling box and a button "&Tryk" that tells a message of its own.
+class TellingWindow : public QWidget {
+public:
+    TellingWindow(MdiMain& desktop, Tally& tally) : box(new TellingBox(tally)), button(new QPushButton(QStringLiteral("&Tryk")))
+    {
+        setObjectName(QStringLiteral("Telling"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [&tally] {
+            showError(QStringLiteral("Trykket."));
+            ++tally.told;
+        });
+        desktop.add(this)->show();
+        box->setFocus();
+    }
+    TellingBox* box;
+    QPushButton* button;
+};
+
+// A message the pass shows as a box waits in a modal loop of its own, as the program's own message
+// does: what the handler that told it set to be deleted later is still there when it goes on.
+TEST(RandomInput, AMessageUpAsABoxKeepsWhatItsHandlerSetToGoLater)
+{
+    PassOnDesktop pass({0, 100});
+    MdiMain& desktop = pass.desktop;
+    RandomInput& input = pass.input;
+    Tally tally;
+    QPointer<TellingWindow> window;
+    const RandomWindow telling{QStringLiteral("telling"), [&] { window = new TellingWindow(desktop, tally); },
+                               [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : input.run(telling, seed, 3))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+    EXPECT_GT(tally.told, 0);
+    EXPECT_EQ(tally.goneBeneath, 0) << "deleted beneath the handler that told the message";
+}
+
+// A button an Alt+letter pressed clicks a moment later: the pass's next event comes after that
+// click, as a person's does, so its message is not asked while the next event's is up.
+TEST(RandomInput, TheNextEventWaitsForTheClickOfAButtonAnAltLetterPressed)
+{
+    PassOnDesktop pass({0, 100});
+    MdiMain& desktop = pass.desktop;
+    RandomInput& input = pass.input;
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        Tally tally;
+        QPointer<TellingWindow> window;
+        const RandomWindow pressed{QStringLiteral("pressed"),
+                                   [&] {
+                                       window = new TellingWindow(desktop, tally);
+                                       QTest::keyClick(window->box, Qt::Key_T, Qt::AltModifier);
+                                       EXPECT_TRUE(window->button->isDown()) << "Alt+T shows the press of \"Tryk\"";
+                                   },
+                                   [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+        for (const QString& failure : input.run(pressed, seed, 2))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_GE(tally.told, 2) << "\"Tryk\" and the event after it";
+        delete window;
+    }
+}
+
+// A child window whose title a click through the X server gave the keyboard back to (another
+// program had it) is left by each way out, its close box too: the frame took that click's pointer
+// for the start of a move.
+TEST(RandomInput, AWindowTheKeyboardCameBackToByItsTitleIsLeftByEachWay)
+{
+    PassOnDesktop pass({100, 0});
+    MdiMain& desktop = pass.desktop;
+    RandomInput& input = pass.input;
+    // Each first way out the pass may pick.
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        QPointer<QWidget> window;
+        const RandomWindow child{QStringLiteral("child"),
+                                 [&] {
+                                     window = new QWidget;
+                                     window->setObjectName(QStringLiteral("Child"));
+                                     auto* luk = new QPushButton(QStringLiteral("&Luk"), window);
+                                     QMdiSubWindow* frame = desktop.add(window);
+                                     QObject::connect(luk, &QPushButton::clicked, frame, &QWidget::close);
+                                     frame->setGeometry(20, 20, 400, 300);
+                                     frame->show();
+                                 },
+                                 [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+        for (const QString& failure : input.run(child, seed, 2))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+}
+
+// The memory of the windows below, overwritten as they go and freed at the end of their test.
+std::vector<void*>& graveyard()
+{
+    static std::vector<void*> memory;
+    return memory;
+}
+
+void emptyGraveyard()
+{
+    for (void* p : graveyard())
+        ::operator delete(p);
+    graveyard().clear();
+}
+
+// A window that does something once another program took the keyboard from it (no window of the
+// program has it).
+class LeftForAnotherProgram : public QWidget {
+protected:
+    virtual void left() = 0;
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !QApplication::activeWindow())
+            left();
+        QWidget::changeEvent(event);
+    }
+};
+
+// One that deletes itself. Its memory is overwritten as it goes, so that a pointer to it kept past
+// that fails at its first use.
+class GoingWhenLeft : public LeftForAnotherProgram {
+public:
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p, std::size_t size)
+    {
+        std::memset(p, 0xdb, size);
+        graveyard().push_back(p);
+    }
+
+protected:
+    void left() override { deleteLater(); }
+};
+
+// One that hides.
+class HidingWhenLeft : public LeftForAnotherProgram {
+protected:
+    void left() override { hide(); }
+};
+
+// A main window and, beside it, a run's window of kind `W` that another program takes the keyboard
+// from at each event (it does so from a window the window manager names active).
+template <typename W>
+struct LeftWindows {
+    LeftWindows()
+    {
+        main.setGeometry(40, 60, 400, 300);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    ~LeftWindows() { delete window; }
+    RandomWindow run()
+    {
+        return RandomWindow{QStringLiteral("left"),
+                            [this] {
+                                window = new W;
+                                window->setObjectName(QStringLiteral("Left"));
+                                window->setGeometry(600, 100, 300, 200);
+                                window->show();
+                                ++opened;
+                                EXPECT_TRUE(QTest::qWaitFor([this] { return window && windowManagerNamesActive(window); }));
+                            },
+                            [this]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    }
+    QWidget main;
+    QPointer<QWidget> window;
+    int opened = 0;
+};
+
+// The window another program took the keyboard from may go meanwhile: the pass gives the keyboard
+// back through the main window then.
+TEST(RandomInput, AWindowThatGoesWhileAnotherProgramHasTheKeyboardIsLetGo)
+{
+    QTemporaryDir sandbox;
+    {
+        LeftWindows<GoingWhenLeft> desktop;
+        RandomInput input(&desktop.main, sandbox.path());
+        input.anotherProgram = {100, 0};
+        const RandomWindow left = desktop.run();
+        for (const QString& failure : input.run(left, 1, 3))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_GE(desktop.opened, 2) << "the window went and was opened again";
+    }
+    emptyGraveyard();
+}
+
+// A click back that gives the program no keyboard (it lands where the window was) fails the run in
+// the pass's own words, before the watch against a hang would end the pass.
+TEST(RandomInput, AClickBackThatBringsNoKeyboardFailsTheRunBeforeTheHangWatch)
+{
+    QTemporaryDir sandbox;
+    LeftWindows<HidingWhenLeft> desktop;
+    RandomInput input(&desktop.main, sandbox.path());
+    input.setHangSeconds(9);
+    input.anotherProgram = {100, 0};
+    const RandomWindow left = desktop.run();
+    const QString failures = input.run(left, 1, 2).join(u'\n');
+    EXPECT_TRUE(failures.contains(QStringLiteral("gave the program no keyboard back"))) << failures.toStdString();
 }
 
 // The pass on a damaged club file, which opens read-only.

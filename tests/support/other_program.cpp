@@ -12,8 +12,10 @@
 
 namespace pv::test {
 
-OtherProgram::OtherProgram(QPoint corner) : corner_(corner)
+OtherProgram::OtherProgram(QPoint corner, int waitMs) : corner_(corner)
 {
+    if (waitMs < 0)
+        waitMs = eventWaitMs();
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
         output_ += process_.readAllStandardOutput();
         for (qsizetype end = output_.indexOf('\n'); end >= 0; end = output_.indexOf('\n')) {
@@ -23,14 +25,16 @@ OtherProgram::OtherProgram(QPoint corner) : corner_(corner)
     });
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(PEL_OTHER_WINDOW), {QString::number(corner.x()), QString::number(corner.y())});
-    if (!process_.waitForStarted(eventWaitMs())) {
+    if (!process_.waitForStarted(waitMs)) {
         noteWait(false);
         ADD_FAILURE() << "the other program did not start: " << process_.errorString().toStdString();
         return;
     }
-    if (!waitForEvent([this] {
-            return std::any_of(lines_.begin(), lines_.end(), [](const QByteArray& l) { return l.startsWith("shown "); });
-        })) {
+    if (!noteWait(QTest::qWaitFor(
+            [this] {
+                return std::any_of(lines_.begin(), lines_.end(), [](const QByteArray& l) { return l.startsWith("shown "); });
+            },
+            waitMs))) {
         ADD_FAILURE() << "the other program's window never came on the screen";
         return;
     }
@@ -62,26 +66,27 @@ bool OtherProgram::active() const
     return false;
 }
 
-OtherProgram::Keyboard OtherProgram::tryToTakeKeyboard()
+OtherProgram::Keyboard OtherProgram::tryToTakeKeyboard(int waitMs)
 {
     if (process_.state() != QProcess::Running || box_.isNull() || !clickOnDesktop(box_))
         return Keyboard::NotSent;
-    if (!waitForEvent([this] { return active(); }))
+    if (!QTest::qWaitFor([this] { return active(); }, waitMs))
         return Keyboard::NeverCame;
-    if (!waitForEvent([this] { return QApplication::activeWindow() == nullptr || !active(); }))
+    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == nullptr || !active(); }, waitMs))
         return Keyboard::NeverCame;
     return active() && QApplication::activeWindow() == nullptr ? Keyboard::Taken : Keyboard::KeptByProgram;
 }
 
 bool OtherProgram::takeKeyboard()
 {
-    switch (tryToTakeKeyboard()) {
+    switch (tryToTakeKeyboard(eventWaitMs())) {
     case Keyboard::Taken:
         return true;
     case Keyboard::NotSent:
         ADD_FAILURE() << "the click on the other program could not be sent";
         return false;
     case Keyboard::NeverCame:
+        noteWait(false);
         ADD_FAILURE() << "the other program never had the keyboard";
         return false;
     case Keyboard::KeptByProgram:

@@ -14,8 +14,9 @@ namespace pv::test {
 class OtherProgram {
 public:
     // Starts it with its window's top-left corner at `corner` on the screen and waits until the
-    // window is shown; a window that never comes fails the test.
-    explicit OtherProgram(QPoint corner);
+    // window is shown, at most `waitMs` (the test's wait by default); a window that never comes
+    // fails the test.
+    explicit OtherProgram(QPoint corner, int waitMs = -1);
     ~OtherProgram();
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -27,11 +28,14 @@ public:
     // What came of a click that takes the keyboard, for a caller that tells it in its own words
     // (the random pass, with the events that led to it).
     enum class Keyboard { Taken, NotSent, NeverCame, KeptByProgram };
-    // Clicks as takeKeyboard does, failing no test: each wait ends on its event, and a program that
-    // takes the keyboard back ends it at once (this window says it lost the keyboard again).
-    [[nodiscard]] Keyboard tryToTakeKeyboard();
+    // Clicks as takeKeyboard does, failing no test: each of its two waits ends on its event or
+    // after `waitMs`, and a program that takes the keyboard back ends it at once (this window says
+    // it lost the keyboard again).
+    [[nodiscard]] Keyboard tryToTakeKeyboard(int waitMs);
     // Its window on the screen, its frame included as far as known, for clicks that must miss it.
     QRect area() const;
+    // Where a click takes the keyboard for it: the middle of its text box, on the screen.
+    QPoint clickPoint() const { return box_; }
 
 private:
     // Whether its window has the keyboard, as it last told.

@@ -81,9 +81,28 @@ QString pendingBoxes(QWidget* window)
 
 // Of each hundred events, those that are a person's write with the club's values.
 constexpr int kWriteShare = 20;
-// The longest a person waits for the program to take the keyboard back, or for a box to go
-// once its button was clicked: below the watchdog's hang, so the run says which it was.
-constexpr int kKeyboardBackMs = 30000;
+// The longest a button an Alt+letter pressed may show its press before its click (Qt's is 100 ms):
+// the next event waits for the click up to this, as a person's comes after it.
+constexpr int kPressShownMs = 1000;
+
+// Tells of each button a shortcut (an Alt+letter) reaches: the button shows its press and clicks
+// a moment later.
+class ShortcutPresses : public QObject {
+public:
+    explicit ShortcutPresses(std::function<void(QAbstractButton*)> pressed) : pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                pressed_(button);
+        return false;
+    }
+
+private:
+    std::function<void(QAbstractButton*)> pressed_;
+};
 
 // The form `w` lies in: its child window of the main window, else its own window.
 QWidget* formOf(QWidget* w)
@@ -233,10 +252,15 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
         frame->close();
         return;
     }
-    // The frame acts on the control the pointer is over, known from its moves.
-    QMouseEvent move(QEvent::MouseMove, QPointF(*box), frame->mapToGlobal(QPointF(*box)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(frame, &move);
+    // The frame acts on the control the pointer is over, known from its moves. A person's pointer
+    // comes to the box by several: where it stood on the title (a click through the X server gave
+    // the window the keyboard back there), the frame takes the first for the way on of a move of
+    // the window and names the control under the pointer only at the next.
+    for (int moves = 0; moves < 2; ++moves) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(*box), frame->mapToGlobal(QPointF(*box)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &move);
+    }
     const int asked = questions;
     QTest::mousePress(frame, Qt::LeftButton, {}, *box);
     if (alive && questions == asked)
@@ -270,6 +294,11 @@ RandomInput::RandomInput(QWidget* main, QString sandbox)
         };
         sigaction(sig, &action, nullptr);
     }
+    shortcuts_ = std::make_unique<ShortcutPresses>([this](QAbstractButton* button) {
+        pressedByKey_ = button;
+        pressedSince_.start();
+    });
+    qApp->installEventFilter(shortcuts_.get());
     watchdog_ = std::thread([this] { watch(); });
 }
 
@@ -415,6 +444,12 @@ void RandomInput::step(int generation)
     // A message up as a box on the screen has the person's attention until it is answered: only
     // a modal window that came over it meanwhile gets steps.
     if (upBox_ && (QApplication::activeModalWidget() == upBox_ || !QApplication::activeModalWidget())) {
+        schedule();
+        return;
+    }
+    // A button an Alt+letter pressed shows its press and clicks a moment later: a person's next
+    // key or click comes after that click (and after a message it shows), not in between.
+    if (pressedByKey_ && pressedByKey_->isDown() && pressedSince_.elapsed() < kPressShownMs) {
         schedule();
         return;
     }
@@ -1431,42 +1466,48 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     upBox_ = box;
     upText_ = m.text;
     secondTold_ = false;
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-    box->raise();
-    box->activateWindow();
-    // The person reads it once it is on the screen with the keyboard; then another program takes
-    // the keyboard and a click gives it back, and a click on the chosen button answers it.
-    if (QTest::qWaitFor([&] { return !box || (box->isActiveWindow() && windowManagerNamesActive(box)); },
-                        kKeyboardBackMs)
-        && box)
-        otherProgramTurn(about, box, chosen);
-    for (int click = 0; box && box->isVisible() && click < 3; ++click) {
-        // A window that came over the box goes first (its steps close it).
-        if (!QTest::qWaitFor([&] { return !box || !box->isVisible() || QApplication::activeModalWidget() == box; },
-                             kKeyboardBackMs)
-            || !box || !box->isVisible() || !chosen)
-            break;
-        note(QStringLiteral("  click \"%1\" on the message").arg(chosen->text()));
-        if (!clickOnDesktop(chosen->mapToGlobal(chosen->rect().center())))
-            break;
-        // A box still up after the wait is clicked again, or answered below.
-        (void)QTest::qWaitFor([&] { return !box || !box->isVisible(); }, kKeyboardBackMs);
-    }
     Answer given = answer;
-    if (box && box->isVisible()) {
-        note(QStringLiteral("  the message did not take the click on its button: answered without it"));
-        box->done(0);
-    } else if (box && box->clickedButton() && buttons.contains(box->clickedButton())) {
-        given = answers.at(buttons.indexOf(box->clickedButton()));
-    }
+    // The person's turn, inside the box's own modal loop.
+    const auto answerIt = [&] {
+        if (!box)
+            return;
+        box->raise();
+        box->activateWindow();
+        // The person reads it once it is on the screen with the keyboard; then another program
+        // takes the keyboard and a click gives it back, and a click on the chosen button answers it.
+        if (waitFor([&] { return !box || (box->isActiveWindow() && windowManagerNamesActive(box)); }) && box)
+            otherProgramTurn(about, box, chosen);
+        for (int click = 0; box && box->isVisible() && click < 3; ++click) {
+            // A window that came over the box goes first (its steps close it).
+            if (!waitFor([&] { return !box || !box->isVisible() || QApplication::activeModalWidget() == box; }) || !box
+                || !box->isVisible() || !chosen)
+                break;
+            note(QStringLiteral("  click \"%1\" on the message").arg(chosen->text()));
+            if (!clickOnDesktop(chosen->mapToGlobal(chosen->rect().center())))
+                break;
+            // A box still up after the wait is clicked again, or answered below.
+            (void)waitFor([&] { return !box || !box->isVisible(); });
+        }
+        if (box && box->isVisible()) {
+            note(QStringLiteral("  the message did not take the click on its button: answered without it"));
+            box->done(0);
+        } else if (box && box->clickedButton() && buttons.contains(box->clickedButton())) {
+            given = answers.at(buttons.indexOf(box->clickedButton()));
+        }
+        upBox_ = nullptr;
+        // The box went while another program had the keyboard last: the window manager hands it
+        // back there, and the person clicks the window the message was about to go on.
+        if (!QApplication::activeWindow() && about && about->isVisible() && !otherFailed_)
+            clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "),
+                      nullptr);
+    };
+    // Shown by a modal loop of its own, as the program's own message is (QMessageBox::exec): what
+    // the handler that asked set to be deleted later (a grid cell's editor in its own focus-out)
+    // stays until that handler is done, whatever the waits inside the loop send meanwhile.
+    QTimer::singleShot(0, box.data(), answerIt);
+    box->exec();
     upBox_ = nullptr;
     delete box;
-    // The box went while another program had the keyboard last: the window manager hands it back
-    // there, and the person clicks the window the message was about to go on.
-    if (!QApplication::activeWindow() && about && about->isVisible() && !otherFailed_)
-        clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "),
-                  nullptr);
     return given;
 }
 
@@ -1484,15 +1525,30 @@ void RandomInput::askedWhileUp(const QString& what)
 bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractButton* answer)
 {
     const Nested busy(otherBusy_);
+    // The window, the message and its button may go while another program has the keyboard.
+    const QPointer<QWidget> under(window);
+    const QPointer<QMessageBox> up(box);
+    const QPointer<QAbstractButton> button(answer);
+    const bool onMessage = box != nullptr;
     if (!other_) {
         // In the screen's lower right corner, clear of the program's windows as far as it can be.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140));
+        lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+        other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140), waitMs());
     }
     // Within a message its lines are indented as its answer's.
-    const QString prefix = box ? QStringLiteral("  ") : QStringLiteral("#%1 ").arg(sent_);
+    const QString prefix = onMessage ? QStringLiteral("  ") : QStringLiteral("#%1 ").arg(sent_);
+    // A window of the program that lies over the other program's hides it: a person has none to click.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->frameGeometry().contains(other_->clickPoint())) {
+            note(prefix + QStringLiteral("the other program lies under %1: no turn").arg(where(w)));
+            return true;
+        }
     note(prefix + QStringLiteral("another program takes the keyboard"));
-    switch (other_->tryToTakeKeyboard()) {
+    // Its two waits, each a third of the hang's time, are the pass's own.
+    lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    const OtherProgram::Keyboard keyboard = other_->tryToTakeKeyboard(waitMs());
+    switch (keyboard) {
     case OtherProgram::Keyboard::Taken:
         break;
     case OtherProgram::Keyboard::KeptByProgram:
@@ -1505,31 +1561,39 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
     case OtherProgram::Keyboard::NeverCame:
         // The desktop, not the program: the pass goes on without another program.
         otherFailed_ = true;
-        fail(QStringLiteral("another program could not take the keyboard (no click through the X server)"));
+        fail(QStringLiteral("another program could not take the keyboard (%1; active: %2, modal: %3)")
+                 .arg(keyboard == OtherProgram::Keyboard::NotSent
+                          ? QStringLiteral("no click through the X server")
+                          : QStringLiteral("its click brought no change of the keyboard in %1 s").arg(waitMs() / 1000.0),
+                      where(QApplication::activeWindow()), where(QApplication::activeModalWidget())));
         return false;
     }
     // Back by a click: on the window's title, or while a message is up on the box (its title or
     // its button, which answers it) or on the window under it. Never where the other program lies.
-    QPointer<QWidget> under(window);
-    QPointer<QAbstractButton> button(answer);
-    const int pick = box ? int(otherRandom_.bounded(3u)) : 0;
+    const int pick = onMessage ? int(otherRandom_.bounded(3u)) : 0;
     QPoint at;
     QString what;
     if (pick == 1 && button) {
         at = button->mapToGlobal(button->rect().center());
         what = QStringLiteral("the message's button \"%1\"").arg(button->text());
     } else if (pick == 2 || !under) {
-        at = titleOf(box ? static_cast<QWidget*>(box) : main_.data());
-        what = QStringLiteral("the title of the message");
+        at = titleOf(up ? static_cast<QWidget*>(up.data()) : main_.data());
+        what = up ? QStringLiteral("the title of the message") : QStringLiteral("the title of the main window");
     } else {
         at = titleOf(under);
         what = QStringLiteral("the title of %1").arg(where(formOf(under)));
     }
-    if (other_->area().contains(at) && under)
+    // A modal window that came up meanwhile (a check the lost keyboard set going asks in a dialog)
+    // keeps the others from the person: the click goes to it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != up && modal->isVisible()) {
+        at = titleOf(modal);
+        what = QStringLiteral("the title of %1, which came up meanwhile").arg(where(modal));
+    } else if (other_->area().contains(at) && under) {
         at = formOf(under)->mapToGlobal(formOf(under)->rect().topLeft() + QPoint(4, 4));
-    if (box && box->frameGeometry().contains(at) && pick != 1)
+    }
+    if (up && up->frameGeometry().contains(at) && pick != 1)
         what += QStringLiteral(" (under the message: on the message)");
-    return clickBack(at, what, prefix, box);
+    return clickBack(at, what, prefix, up);
 }
 
 bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box)
@@ -1542,12 +1606,17 @@ bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefi
     }
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
-    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr || (box && (!up || !up->isVisible())); },
-                         kKeyboardBackMs)) {
-        fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(kKeyboardBackMs / 1000));
+    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || (box && (!up || !up->isVisible())); })) {
+        fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
         return false;
     }
     return true;
+}
+
+bool RandomInput::waitFor(const std::function<bool()>& ready)
+{
+    lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    return QTest::qWaitFor(ready, waitMs());
 }
 
 std::optional<QString> RandomInput::input(const InputRequest& r)

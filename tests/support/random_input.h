@@ -2,6 +2,7 @@
 
 #include "platform/interaction/interaction.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRandomGenerator64>
@@ -106,7 +107,8 @@ public:
     // The texts of the keys the stream sends, for the log.
     static QString describeKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // How long a run may take no event before it counts as hung.
+    // How long a run may take no event before it counts as hung. Each wait of the pass's own (for
+    // the keyboard, for a box to go) ends well before that and fails the run in its own words.
     void setHangSeconds(int seconds) { hangMs_ = seconds * 1000; }
     // The watch against a hang also covers what comes after the runs (the windows still loaded
     // unloaded by their test): a question one of them asks there has nobody to answer it.
@@ -193,6 +195,10 @@ private:
     // A message shown as a box on the screen, answered by a click on `answer`'s button once
     // another program took the keyboard and gave it back.
     Answer messageUp(const Message& message, Answer answer);
+    // Waits until `ready` holds, a third of the hang's time at most; the watch against a hang
+    // counts from its start, so the pass's own waits end before it and say what did not come.
+    bool waitFor(const std::function<bool()>& ready);
+    int waitMs() const { return hangMs_ / 3; }
     // A question asked while a message is up (an activation, a re-read or a timer asked it): the
     // run fails, once for the box.
     void askedWhileUp(const QString& what);
@@ -267,6 +273,11 @@ private:
     bool otherFailed_ = false;
     QRandomGenerator64 otherRandom_;
     QPointer<QMessageBox> upBox_; // the message shown as a box now
+    // A button an Alt+letter pressed (it shows its press and clicks a moment later), seen by
+    // `shortcuts_` as its shortcut reached it; the next step waits for its click.
+    std::unique_ptr<QObject> shortcuts_;
+    QPointer<QAbstractButton> pressedByKey_;
+    QElapsedTimer pressedSince_;
     QString upText_;
     bool secondTold_ = false;
     int otherBusy_ = 0;
