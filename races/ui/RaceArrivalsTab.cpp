@@ -94,7 +94,7 @@ void RaceArrivalsTab::connectControls()
         if (qobject_cast<Uroplysn*>(QApplication::activeWindow()))
             return;
         if (DBGrid3->dataChanged())
-            DBGrid3->saveRowOnLeaving();
+            (void)DBGrid3->saveRowOrHold();
     });
     connect(cmdPrintRes, &QPushButton::clicked, this, [this] {
         try {
