@@ -392,7 +392,7 @@ void PigeonTab::leftGrid()
 {
     if (!kontrolAktiv_ || !grid_->dataChanged())
         return;
-    grid_->saveRowOnLeaving();
+    (void)grid_->saveRowOrHold();
 }
 
 void PigeonTab::newPigeon()

@@ -726,22 +726,16 @@ RowSave DataGrid::saveRow()
 RowSave DataGrid::saveRowOrHold()
 {
     const RowSave saved = saveRow();
-    if (saved == RowSave::Refused)
-        holdRefusedRow();
-    return saved;
-}
-
-bool DataGrid::saveRowOnLeaving()
-{
-    const RowSave saved = saveRow();
     if (saved != RowSave::Refused)
-        return saved == RowSave::Stored;
+        return saved;
     if (onFileThatCannotBeWritten()) {
+        // A row its own checks refused could not be stored either: told once, it goes rather
+        // than holding the person for ever.
         cancelRowEdit();
-        return true;
+        return RowSave::Stored;
     }
     holdRefusedRow();
-    return false;
+    return RowSave::Refused;
 }
 
 void DataGrid::holdRefusedRow()

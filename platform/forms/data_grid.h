@@ -147,12 +147,11 @@ public:
     // failed (reported through error) and the row's edits stay. A read-only file's refusal,
     // told once per window, drops them: Stored, unless its message's events deleted the grid.
     [[nodiscard]] RowSave saveRow();
-    // saveRow(), and a refused row held for mending (holdRefusedRow).
+    // The one rule for a row that must be stored before the person goes on (the grid left, its
+    // window closed, a command that reads the rows): saveRow(), and a refused row held for
+    // mending (holdRefusedRow), Refused. On a file that cannot be written no mend could store it:
+    // after its one message the row is dropped, Stored, and the person goes on.
     [[nodiscard]] RowSave saveRowOrHold();
-    // saveRow() as the focus leaves the grid (its lostFocus handler): refused, the grid takes the
-    // focus back for the row to be mended, and false. On a file that cannot be written no mend
-    // could store the row: after its one message it is dropped and the focus goes on.
-    bool saveRowOnLeaving();
     // The keyboard back to a row whose store was refused: into the open cell's editor when a cell
     // is open (so that leaving it checks the cell again), else to the grid.
     void holdRefusedRow();

@@ -134,6 +134,12 @@ void TabWidget::keyboardIntoPage(QWidget* left)
 
 void TabWidget::returnTo(int index)
 {
+    // A refusal met as the page shown is left (a row the file refused, held once its message is
+    // answered) finds that page still in view: the change under way is the one undone, as the
+    // refusal keeps the keyboard there. The row of tabs names the tab chosen already; turned back
+    // now, the change would go on to show the chosen page under the old tab.
+    if (leaving_ && widget(index) == currentWidget())
+        return;
     if (index < 0 || index == currentIndex())
         return;
     // The controls of the page hidden are not left by the person: none of them runs its check.
@@ -163,9 +169,12 @@ bool showPagesHolding(QWidget* control)
     for (const auto& [tabs, page] : tabPagesAbove(control)) {
         if (!tabs || !page)
             return false;
-        // A plain tab widget has no entry checks to pass by: it is left as it is.
         if (auto* ours = qobject_cast<TabWidget*>(tabs.data()))
             ours->returnTo(ours->indexOf(page));
+        else if (tabs->currentWidget() != page)
+            tabs->setCurrentWidget(page); // no checks of its own to pass by; its handlers may let events run
+        if (!tabs || !page || tabs->currentWidget() != page)
+            return false;
     }
     return true;
 }

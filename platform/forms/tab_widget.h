@@ -57,10 +57,11 @@ private:
     QPointer<QWidget> held_;
 };
 
-// A refusal holds `control` for mending: the pages of every TabWidget it lies on are shown, as
-// they were left, whatever the window's own checks on entering a tab would say, so that the
-// keyboard can reach it and the way out the refusal names (Esc) works there. False when a page
-// could not be shown.
+// A refusal holds `control` for mending (a cell's own check, a row's, the club file's refusal of
+// a value written): the pages of every tab widget it lies on are shown, a TabWidget's as they were
+// left, whatever the window's own checks on entering a tab would say, so that the keyboard can
+// reach it and the way out the refusal names (Esc) works there. The one way a refusal shows its
+// place. False when a page could not be shown.
 bool showPagesHolding(QWidget* control);
 
 // The tab pages `w` lies on, each with its tab widget, outermost first: an inner tab widget's page

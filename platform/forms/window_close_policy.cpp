@@ -1,6 +1,5 @@
 #include "platform/forms/window_close_policy.h"
 
-#include "platform/dao/dao_error.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/event_rules.h"
 
@@ -17,24 +16,11 @@ RowSave storePendingRows(QWidget* window)
     for (DataGrid* grid : window->findChildren<DataGrid*>()) {
         if (!grid->editActive() && !grid->dataChanged())
             continue;
-        int failure = 0;
-        const QMetaObject::Connection watch =
-            QObject::connect(grid, &DataGrid::error, grid, [&failure](GridErrorEvent& e) { failure = e.dataError; });
-        const RowSave saved = grid->saveRow();
+        const RowSave saved = grid->saveRowOrHold();
         if (saved == RowSave::Gone || !still)
             return RowSave::Gone;
-        QObject::disconnect(watch);
-        if (saved == RowSave::Stored)
-            continue;
-        if (failure == dao::jet::ReadOnly || grid->onFileThatCannotBeWritten()) {
-            // A file that cannot be written refuses every try, and a row its own checks refused
-            // could not be stored either: told once, the row is dropped rather than keeping the
-            // window for ever.
-            grid->cancelRowEdit();
-            continue;
-        }
-        grid->holdRefusedRow();
-        return RowSave::Refused;
+        if (saved == RowSave::Refused)
+            return RowSave::Refused;
     }
     return RowSave::Stored;
 }

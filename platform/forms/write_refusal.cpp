@@ -74,26 +74,13 @@ QWidget* refusalPlaceOf(QWidget* box)
     return box;
 }
 
-bool showTabsOf(QWidget* w)
-{
-    for (const auto& [tabs, page] : tabPagesAbove(w)) {
-        if (!tabs || !page)
-            return false;
-        if (tabs->currentWidget() != page)
-            tabs->setCurrentWidget(page); // its handlers may refuse the change, or let events run
-        if (!tabs || !page || tabs->currentWidget() != page)
-            return false;
-    }
-    return true;
-}
-
 void holdRefusedPlace(QWidget* box, std::function<void()> ownHold)
 {
     if (!box)
         return;
     // The message is told first: the place is taken once it is answered, never beneath it.
     afterModalWindowsAbove(box, [box = QPointer<QWidget>(box), ownHold = std::move(ownHold)] {
-        if (!box || !box->window()->isVisible() || !showTabsOf(box) || !box)
+        if (!box || !box->window()->isVisible() || !showPagesHolding(box) || !box)
             return;
         if (!box->isVisible() || !box->isEnabled())
             return;

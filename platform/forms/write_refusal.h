@@ -29,14 +29,10 @@ void refusalShownIn(QWidget* hidden, QWidget* shown);
 QWidget* refusalPlaceOf(QWidget* box);
 
 // Brings `box` forward for mending once the refusal's message is answered: the tabs down to it are
-// shown and it gets the keyboard with its text selected, or, where the box holds a refusal its
+// shown as any refusal shows them (showPagesHolding) and it gets the keyboard with its text selected, or, where the box holds a refusal its
 // own way (a grid: its refused column and row), `ownHold` runs instead, only while the box stands.
 // It waits for the events to run and for the message (afterModalWindowsAbove): the write that met
 // the refusal goes on without events, and nothing of the place is taken beneath the message.
 void holdRefusedPlace(QWidget* box, std::function<void()> ownHold = {});
-
-// Shows the tab page `w` lies on, in every tab widget above it; false when a tab change was
-// refused (the tab left said why), leaving the keyboard where that refusal put it.
-bool showTabsOf(QWidget* w);
 
 } // namespace pv::forms

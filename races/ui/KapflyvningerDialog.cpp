@@ -105,7 +105,14 @@ void KapflyvningerDialog::buildWindow()
     connect(R_Kapflyvning, &forms::DataControl::validate, this,
             [this](forms::ValidateEvent& e) { validateRace(&e); });
     connect(R_Kapflyvning, &forms::DataControl::reposition, header_, &RaceHeaderTab::showRelease);
-    connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] { chooseTab(SSTab1->currentIndex()); });
+    connect(SSTab1, &forms::TabWidget::tabChanged, this, [this] {
+        const QPointer<KapflyvningerDialog> alive(this);
+        chooseTab(SSTab1->currentIndex());
+        // Every entry into the arrivals tab starts in its loft box, as the first one does: a loft
+        // number typed at once chooses the loft, never a locked cell of the grid or "Udskriv".
+        if (alive && SSTab1->currentIndex() == TabArrivals)
+            arrivals_->enterLoftBox();
+    });
     connect(header_->DBCombo2, &QComboBox::editTextChanged, this, &KapflyvningerDialog::stationChanged);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
     forms::SetWayOut(Command1);

@@ -37,7 +37,7 @@ PrizeGrid::PrizeGrid(QWidget* parent) : forms::DataGrid(parent)
     connect(this, &forms::DataGrid::keyDown, this, &PrizeGrid::onKeyDown);
     connect(this, &forms::DataGrid::lostFocus, this, [this] {
         if (dataChanged())
-            saveRowOnLeaving();
+            (void)saveRowOrHold();
     });
 }
 

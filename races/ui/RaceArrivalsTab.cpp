@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/focus_selection.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
@@ -94,7 +95,7 @@ void RaceArrivalsTab::connectControls()
         if (qobject_cast<Uroplysn*>(QApplication::activeWindow()))
             return;
         if (DBGrid3->dataChanged())
-            DBGrid3->saveRowOnLeaving();
+            (void)DBGrid3->saveRowOrHold();
     });
     connect(cmdPrintRes, &QPushButton::clicked, this, [this] {
         try {
@@ -120,6 +121,14 @@ void RaceArrivalsTab::load()
     R3_deltagere->setRecordSource(QString::fromUtf8(kLoftEntriesSource),
                                   {Variant(dialog_.raceKey()), Variant(GetSlag(DB_Slag->currentText()))});
     R3_deltagere->refresh();
+}
+
+void RaceArrivalsTab::enterLoftBox()
+{
+    if (!DB_Slag->isVisible() || !DB_Slag->isEnabled())
+        return;
+    DB_Slag->setFocus();
+    forms::selectWholeText(DB_Slag);
 }
 
 void RaceArrivalsTab::loftChanged()

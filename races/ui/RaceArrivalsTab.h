@@ -33,6 +33,8 @@ public:
     void setLofts(const QList<LoftItem>& lofts);
     // Reads the entries of the loft shown; the tab was chosen.
     void load();
+    // The keyboard into the loft box, its text selected, as the tab is entered.
+    void enterLoftBox();
 
     QComboBox* DB_Slag = nullptr;
     forms::DataGrid* DBGrid3 = nullptr;

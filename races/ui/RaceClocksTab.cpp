@@ -124,7 +124,7 @@ void RaceClocksTab::connectControls()
     });
     connect(DBGrid2, &forms::DataGrid::lostFocus, this, [this] {
         if (DBGrid2->dataChanged())
-            DBGrid2->saveRowOnLeaving();
+            (void)DBGrid2->saveRowOrHold();
     });
     connect(cmdOpretUre, &QPushButton::clicked, this, &RaceClocksTab::createClocks);
     connect(cmdSletUr, &QPushButton::clicked, this, [this] { deleteClock(false); });

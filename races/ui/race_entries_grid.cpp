@@ -55,7 +55,7 @@ void RaceEntriesTab::connectGrid()
     connect(DBGrid1, &forms::DataGrid::lostFocus, this, [this] {
         if (R1_deltagere->editMode() == 0 && !DBGrid1->dataChanged())
             return;
-        DBGrid1->saveRowOnLeaving();
+        (void)DBGrid1->saveRowOrHold();
     });
 }
 

@@ -10,12 +10,14 @@
 #include "tests/support/other_program.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -982,6 +984,55 @@ TEST_F(ClockAsked, ATabClickAsksForTheTypedClockAndKeepsItInItsCell)
     EXPECT_EQ(cell->text(), QStringLiteral("02")) << "the typed clock stays in its cell";
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Døgn, [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"1", "01"}, {"1", "01"}}));
 }
+
+// Each entry into "Hjemk. og plac." puts the keyboard in its loft box with the text selected, so
+// that a loft number typed at once chooses the loft: also when the tab was left from its grid or
+// from "Udskriv", and whether it is entered again by Ctrl+PgDn or by a click on its tab. Keys and
+// clicks come through the X server.
+enum class LeftFrom { TheGrid, Udskriv };
+
+class ArrivalsEntered : public Arrivals, public ::testing::WithParamInterface<LeftFrom> {};
+
+TEST_P(ArrivalsEntered, PutsTheKeyboardInTheLoftBox)
+{
+    auto* tabs = person::find<QTabWidget>(race, QStringLiteral("SSTab1"));
+    auto* loftBox = person::find<QComboBox>(race, QStringLiteral("DB_Slag"));
+    ASSERT_TRUE(tabs && loftBox);
+    const int arrivalsTab = tabs->currentIndex();
+    const auto inLoftBoxSelected = [loftBox] {
+        waitForKeyboard();
+        QWidget* focus = QApplication::focusWidget();
+        return (focus == loftBox || focus == loftBox->lineEdit())
+            && loftBox->lineEdit()->selectedText() == loftBox->currentText();
+    };
+    if (GetParam() == LeftFrom::TheGrid) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center()));
+        ASSERT_TRUE(grid->hasFocus()) << focusedName().toStdString();
+    } else {
+        // Reached there by Tab past the grid's cells.
+        person::find(race, QStringLiteral("cmdPrintRes"))->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focusedName(), QStringLiteral("cmdPrintRes"));
+    }
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Prior"), Qt::Key_PageUp));
+    ASSERT_EQ(tabs->currentIndex(), arrivalsTab - 1);
+    if (GetParam() == LeftFrom::TheGrid) {
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    } else {
+        QTabBar* bar = tabs->tabBar();
+        ASSERT_TRUE(clickOnDesktopAndWait(bar, bar->tabRect(arrivalsTab).center()));
+    }
+    settle();
+    ASSERT_EQ(tabs->currentIndex(), arrivalsTab);
+    EXPECT_TRUE(inLoftBoxSelected()) << "the keyboard is in " << focusedName().toStdString() << ", selected \""
+                                     << loftBox->lineEdit()->selectedText().toStdString() << "\"";
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlaceLeft, ArrivalsEntered, ::testing::Values(LeftFrom::TheGrid, LeftFrom::Udskriv),
+                         [](const ::testing::TestParamInfo<LeftFrom>& info) {
+                             return std::string(info.param == LeftFrom::TheGrid ? "FromTheGrid" : "FromUdskriv");
+                         });
 
 // A row half typed, its clock refused and left open in its cell; the person works in another
 // program for a while and clicks back on the cell, or on the main window's title bar. The race

@@ -152,16 +152,8 @@ TEST_P(EachLeave, KeepsTheRaceWindowInFrontWithTheKeyboardInTheRefusedCell)
             // The tab before, then the tab after.
             clickAt(tabs->tabBar(), tabs->tabBar()->tabRect(arrivalsTab + (attempt == 1 ? -1 : 1)).center());
         } else if (leave.click == Click::OnVisIndskud) {
-            QMenuBar* bar = appl->menuBar();
-            QAction* vis = nullptr;
-            for (QAction* a : bar->actions())
-                if (a->text() == QStringLiteral("&Vis"))
-                    vis = a;
-            ASSERT_NE(vis, nullptr);
-            ASSERT_TRUE(clickOnDesktop(bar->mapToGlobal(bar->actionGeometry(vis).center())));
-            ASSERT_TRUE(waitForEvent([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
-                << "the menu Vis did not open";
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QMenu* menu = openMenuOnDesktop(appl->menuBar(), QStringLiteral("&Vis"));
+            ASSERT_NE(menu, nullptr) << "the menu Vis did not open";
             clickAt(menu, menu->actionGeometry(appl->menuEntry(QStringLiteral("Indskud"))).center());
         } else {
             auto* races = person::find<QTableView>(list, QStringLiteral("DBGrid"));

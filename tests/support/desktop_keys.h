@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QProcess>
@@ -191,6 +193,21 @@ struct ReleaseAt : QObject {
     }
     QApplication::processEvents();
     return arrived;
+}
+
+// Opens the menu captioned `caption` ("&Vis") of the menu bar `bar` by a click through the X server,
+// as clickOnDesktop does, and waits until it is up: the menu, or nullptr when it never opened.
+[[nodiscard]] inline QMenu* openMenuOnDesktop(QMenuBar* bar, const QString& caption)
+{
+    for (QAction* a : bar->actions()) {
+        if (a->text() != caption)
+            continue;
+        if (!clickOnDesktop(bar->mapToGlobal(bar->actionGeometry(a).center()))
+            || !waitForEvent([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+            return nullptr;
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
 }
 
 } // namespace pv::test
