@@ -42,6 +42,7 @@
 #include "tests/support/club_fixture.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
+#include "tests/random_input/aimed_writes.h"
 #include "tests/random_input/club_writes.h"
 #include "tests/support/random_input.h"
 #include "tests/support/scripted_interaction.h"
@@ -52,6 +53,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QCryptographicHash>
@@ -343,6 +345,8 @@ protected:
         input = std::make_unique<RandomInput>(appl.get(), sandbox);
         input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
         input->writer = &writeClubRecord;
+        // The page a window shows is its selected tab's, with the keyboard on it.
+        input->checkWindow = &pagesShownAgainstTabs;
         // Another program takes the keyboard now and then, also while a message is up.
         input->anotherProgram = {envNumber("PEL_RANDOM_OTHER_EVENTS", 2), envNumber("PEL_RANDOM_OTHER_MESSAGES", 50)};
         if (fileKind.isEmpty()) {
@@ -1590,6 +1594,66 @@ TEST_F(RandomInputOnADamagedFile, RowsWrittenAfterARepairAreCheckedAgainstTheClu
     const QStringList found = input->afterRun();
     EXPECT_TRUE(found.join(u'\n').contains(QStringLiteral("a clock number is two digits"))) << found.join(u'\n').toStdString();
     ReopenDatabase(session());
+}
+
+// A value aimed at an entry's "Pulje" is seen where it is stored: in that field of that entry it
+// is where it was aimed; in another entry, or in another field of the aimed one a person types
+// into, it strayed.
+TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    raceWindow(QStringLiteral("race"), opened, [](QWidget* w) { clickRaceTab(w, QStringLiteral("Anmeldelse af duer")); })
+        .open();
+    ASSERT_FALSE(opened->isNull());
+    auto* grid = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid && grid->rowCount() >= 2);
+    const int pulje = shownColumn(grid, QStringLiteral("Pulje"));
+    const int ring = shownColumn(grid, QStringLiteral("Ring Nr."));
+    // Another text field a person types into there, and the race's key.
+    int race = -1;
+    QString other;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->column(c).field == QLatin1String("KapflyvningREF"))
+            race = c;
+        const int field = grid->dataSource()->fieldIndex(grid->column(c).field);
+        if (c != pulje && c != ring && other.isEmpty() && grid->columnVisible(c) && !grid->columnLocked(c) && field >= 0
+            && grid->dataSource()->recordset().columnInfo(field).type == dao::FieldType::Text)
+            other = grid->column(c).field;
+    }
+    ASSERT_TRUE(pulje >= 0 && ring >= 0 && race >= 0 && !other.isEmpty());
+    const struct {
+        int row;
+        QString field;
+        bool strays;
+    } cases[] = {{0, QStringLiteral("Pulje"), false}, {1, QStringLiteral("Pulje"), true}, {0, other, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.field.toStdString());
+        const Aim aim = Aim::at(grid, 0, {pulje});
+        ASSERT_TRUE(aim.aimed());
+        session().Db.execute(QStringLiteral("UPDATE Deltagere SET [%1] = 'Q' WHERE [Ring nummer] = ? AND KapflyvningREF = ?")
+                                 .arg(c.field),
+                             dao::dbFailOnError, {grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
+        EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
+    }
+}
+
+// The page shown under a row of tabs is the selected tab's: a bar moved on without its page is seen.
+TEST(RandomInput, APageShownUnderAnotherTabIsSeen)
+{
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    tabs->addTab(new QLineEdit, QStringLiteral("En"));
+    tabs->addTab(new QLineEdit, QStringLiteral("To"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(pagesShownAgainstTabs(&window).isEmpty());
+    tabs->tabBar()->blockSignals(true);
+    tabs->tabBar()->setCurrentIndex(1);
+    tabs->tabBar()->blockSignals(false);
+    const QStringList found = pagesShownAgainstTabs(&window);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0].contains(QStringLiteral("\"To\"")) && found[0].contains(QStringLiteral("that of \"En\"")))
+        << found[0].toStdString();
 }
 
 } // namespace
