@@ -36,6 +36,10 @@ int main(int argc, char** argv)
     box.setMinimumSize(240, 60);
     if (args.size() >= 3)
         box.move(args[1].toInt(), args[2].toInt());
+    // Already there when the person looks: it takes the keyboard only when clicked. Shown as a new
+    // window normally is, the window manager may give it the focus as it maps, now and then (on a
+    // loaded machine), and the program under test loses the keyboard before any click.
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
     box.show();
 
     // The window manager places and frames the window a while after the show: it is there once
