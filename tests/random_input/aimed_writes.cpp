@@ -102,6 +102,10 @@ Aim Aim::at(forms::DataGrid* grid, int row, const QList<int>& columns)
         form = form->parentWidget();
     if (holdsTyping(form))
         return aim;
+    // A locked column takes no typing: the grid moves a click there on to a column that does.
+    for (int column : columns)
+        if (column >= 0 && column < grid->columnCount() && grid->columnLocked(column))
+            return aim;
     QString table;
     QStringList fields;
     for (int column : columns)
@@ -193,6 +197,13 @@ QString Aim::strayed() const
         const auto now = after.find(row.key());
         if (now == after.end() || *now == row.value())
             continue;
+        // Fields the program keeps itself (a speed worked out again, a mark of a change by hand)
+        // take no typing: only a change of a field a person types into can be a typed value.
+        bool typed = false;
+        for (int i = 0; i < names_.size() && !typed; ++i)
+            typed = row.value()[i] != (*now)[i] && typable_.contains(names_[i], Qt::CaseInsensitive);
+        if (!typed)
+            continue;
         QStringList changed;
         for (int i = 0; i < names_.size(); ++i)
             if (row.value()[i] != (*now)[i])
@@ -226,6 +237,16 @@ bool Aim::holds(const QStringList& row, const Value& v) const
     if (i < 0 || row[i] == kNull)
         return false;
     return v.number ? row[i].toDouble() == v.value.toDouble() : row[i] == v.value;
+}
+
+QString Aim::shownAt(const forms::DataGrid* grid, int row) const
+{
+    if (row < 0 || row >= grid->rowCount() || grid->isAddRow(row))
+        return QStringLiteral("no record");
+    QStringList shown;
+    for (const Value& v : recordIn(grid, row, table_, fields_))
+        shown << QStringLiteral("%1 %2").arg(v.field, v.value);
+    return shown.join(QStringLiteral(", "));
 }
 
 bool Aim::names(const forms::DataGrid* grid, int row) const
@@ -383,9 +404,8 @@ QString cellOf(const forms::DataGrid* grid)
         .arg(column >= 0 && column < grid->columnCount() ? grid->column(column).caption : QStringLiteral("none"));
 }
 
-// Letters in the first prize line's "Antal", which the database refuses, the refusal answered,
-// then another tab chosen: the tab shown is the page shown.
-QString refusedThenTab(QWidget* race, QRandomGenerator64& random)
+// Letters in the first prize line's "Antal": the database refuses them as no number.
+QString lettersInANumber(QWidget* race)
 {
     if (!showTab(race, QString::fromUtf8("Præmier")))
         return {};
@@ -396,9 +416,45 @@ QString refusedThenTab(QWidget* race, QRandomGenerator64& random)
     typeKeys(QStringLiteral("ab"));
     pressKey(Qt::Key_Return);
     pressKey(Qt::Key_Return);
+    return QStringLiteral("\"ab\" in \"Antal\"");
+}
+
+// A clock of a loft given the number of another clock of that loft in the week: the database
+// refuses the duplicate key as the row is left.
+QString duplicateClock(QWidget* race)
+{
+    if (!showTab(race, QStringLiteral("Uroplysninger")))
+        return {};
+    QPointer<forms::DataGrid> grid = race->findChild<forms::DataGrid*>(QStringLiteral("DBGrid2"));
+    const int loft = grid ? columnCaptioned(grid, QStringLiteral("Slag")) : -1;
+    const int clock = grid ? columnCaptioned(grid, QStringLiteral("Ur nr")) : -1;
+    if (!grid || loft < 0 || clock < 0)
+        return {};
+    for (int a = 0; a < grid->rowCount(); ++a)
+        for (int b = 0; b < grid->rowCount(); ++b) {
+            if (a == b || grid->isAddRow(a) || grid->isAddRow(b) || grid->cellValue(a, loft).isNull()
+                || !grid->cellValue(a, loft).identical(grid->cellValue(b, loft)))
+                continue;
+            const QString taken = grid->cellValue(b, clock).rawText();
+            if (taken.isEmpty() || taken == grid->cellValue(a, clock).rawText() || !clickCell(grid, a, clock))
+                return {};
+            typeKeys(taken);
+            pressKey(a == 0 ? Qt::Key_Down : Qt::Key_Up);
+            return QStringLiteral("clock \"%1\" of another clock of the loft in row %2").arg(taken).arg(a + 1);
+        }
+    return {};
+}
+
+// A value the database refuses (letters in a number, a duplicate clock), the refusal answered,
+// then another tab chosen: the pass's check of the pages shown sees where that left the window.
+QString refusedThenTab(QWidget* race, QRandomGenerator64& random)
+{
+    const QString typed = below(random, 2) == 0 ? duplicateClock(race) : lettersInANumber(race);
+    if (typed.isEmpty())
+        return {};
     auto* tabs = race->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     if (!tabs)
-        return QStringLiteral("\"ab\" in \"Antal\"");
+        return typed;
     QString how;
     if (below(random, 2) == 0) {
         int to = below(random, tabs->count() - 1);
@@ -410,8 +466,7 @@ QString refusedThenTab(QWidget* race, QRandomGenerator64& random)
         how = QStringLiteral("Ctrl+PgDn");
         pressKey(Qt::Key_PageDown, Qt::ControlModifier);
     }
-    // The pass's check of the pages shown sees where this left the window, before the next event.
-    return QStringLiteral("\"ab\" in \"Antal\", then %1").arg(how);
+    return QStringLiteral("%1, then %2").arg(typed, how);
 }
 
 } // namespace
@@ -446,7 +501,7 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
     int rows = grid ? grid->rowCount() : 0;
     if (rows > 0 && grid->isAddRow(rows - 1))
         --rows;
-    if (column < 0 || rows < 2)
+    if (column < 0 || rows < 2 || grid->columnLocked(column))
         return {};
     // The place the person leaves: a row far down (the grid scrolled), the cursor in it.
     const int left = rows - 1 - below(random, qMin(rows, 6));
@@ -507,16 +562,16 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
             return did + QStringLiteral(", %1 not sent").arg(how);
         if (grid->col() != column || !aim.names(grid, grid->row()))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 (aimed at %2) the cursor stands on "
-                                                    "%3, another record or field")
-                                         .arg(how, aim.describe(), cellOf(grid)));
+                                                    "%3 (%4), another record or field")
+                                         .arg(how, aim.describe(), cellOf(grid), aim.shownAt(grid, grid->row())));
     } else {
         if (!backByTitleOrKeys(frame, random, how, !otherProgram) || !alive || !grid)
             return did + QStringLiteral(", not back by %1").arg(how.isEmpty() ? QStringLiteral("its title") : how);
         aim = before;
         if (grid->col() != column || !before.names(grid, grid->row()))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 the cell current before (%2) is not "
-                                                    "current: the cursor stands on %3")
-                                         .arg(how, before.describe(), cellOf(grid)));
+                                                    "current: the cursor stands on %3 (%4)")
+                                         .arg(how, before.describe(), cellOf(grid), before.shownAt(grid, grid->row())));
         else if (!grid->hasFocus() && !(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget())))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 the keyboard is not in the grid "
                                                     "whose cell was current (%2), but in %3")

@@ -21,7 +21,8 @@ class Aim {
 public:
     // The record shown in `grid`'s row `row` (by its text fields, which hold the record's key) and
     // the fields of `columns`. Nothing is aimed (and nothing checked) where the window holds
-    // typing a click could store elsewhere, the file cannot be written, or the row is a new one.
+    // typing a click could store elsewhere, the file cannot be written, the row is a new one, or
+    // a column is locked (the grid moves a click there on to one that takes typing).
     static Aim at(forms::DataGrid* grid, int row, const QList<int>& columns);
 
     bool aimed() const { return !table_.isEmpty(); }
@@ -32,6 +33,8 @@ public:
     QString strayed() const;
     // Whether `grid`'s row `row` shows the aimed record.
     bool names(const forms::DataGrid* grid, int row) const;
+    // The record `grid`'s row `row` shows, by the fields that name the aimed one.
+    QString shownAt(const forms::DataGrid* grid, int row) const;
     // Another writer (a connection of its own to the club file) deletes the aimed record; false
     // when it is not the one row of its table that holds the values noted.
     bool removeByAnotherWriter() const;

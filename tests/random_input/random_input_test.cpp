@@ -1596,7 +1596,7 @@ TEST_F(RandomInputOnADamagedFile, RowsWrittenAfterARepairAreCheckedAgainstTheClu
     ReopenDatabase(session());
 }
 
-// A value aimed at an entry's "Pulje" is seen where it is stored: in that field of that entry it
+// A value aimed at an entry's field is seen where it is stored: in that field of that entry it
 // is where it was aimed; in another entry, or in another field of the aimed one a person types
 // into, it strayed.
 TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
@@ -1607,32 +1607,40 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
     ASSERT_FALSE(opened->isNull());
     auto* grid = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid1"));
     ASSERT_TRUE(grid && grid->rowCount() >= 2);
-    const int pulje = shownColumn(grid, QStringLiteral("Pulje"));
     const int ring = shownColumn(grid, QStringLiteral("Ring Nr."));
-    // Another text field a person types into there, and the race's key.
+    // Two fields a person types into there (text or number), each with a value it takes, and the
+    // race's key.
     int race = -1;
-    QString other;
+    QList<QPair<QString, Variant>> typable;
+    int aimed = -1;
     for (int c = 0; c < grid->columnCount(); ++c) {
         if (grid->column(c).field == QLatin1String("KapflyvningREF"))
             race = c;
         const int field = grid->dataSource()->fieldIndex(grid->column(c).field);
-        if (c != pulje && c != ring && other.isEmpty() && grid->columnVisible(c) && !grid->columnLocked(c) && field >= 0
-            && grid->dataSource()->recordset().columnInfo(field).type == dao::FieldType::Text)
-            other = grid->column(c).field;
+        if (c == ring || !grid->columnVisible(c) || grid->columnLocked(c) || field < 0)
+            continue;
+        const dao::FieldType type = grid->dataSource()->recordset().columnInfo(field).type;
+        if (type != dao::FieldType::Text && type != dao::FieldType::Byte && type != dao::FieldType::Integer
+            && type != dao::FieldType::Long)
+            continue;
+        if (aimed < 0)
+            aimed = c;
+        typable << qMakePair(grid->column(c).field, type == dao::FieldType::Text ? Variant(QStringLiteral("Q")) : Variant(7));
     }
-    ASSERT_TRUE(pulje >= 0 && ring >= 0 && race >= 0 && !other.isEmpty());
+    ASSERT_TRUE(ring >= 0 && race >= 0 && typable.size() >= 2);
     const struct {
         int row;
-        QString field;
+        QPair<QString, Variant> field;
         bool strays;
-    } cases[] = {{0, QStringLiteral("Pulje"), false}, {1, QStringLiteral("Pulje"), true}, {0, other, true}};
+    } cases[] = {{0, typable[0], false}, {1, typable[0], true}, {0, typable[1], true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.field.toStdString());
-        const Aim aim = Aim::at(grid, 0, {pulje});
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.field.first.toStdString());
+        const Aim aim = Aim::at(grid, 0, {aimed});
         ASSERT_TRUE(aim.aimed());
-        session().Db.execute(QStringLiteral("UPDATE Deltagere SET [%1] = 'Q' WHERE [Ring nummer] = ? AND KapflyvningREF = ?")
-                                 .arg(c.field),
-                             dao::dbFailOnError, {grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
+        session().Db.execute(QStringLiteral("UPDATE Deltagere SET [%1] = ? WHERE [Ring nummer] = ? AND KapflyvningREF = ?")
+                                 .arg(c.field.first),
+                             dao::dbFailOnError,
+                             {c.field.second, grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
         EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
     }
 }
