@@ -170,6 +170,11 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
 {
     waitForKeyboard();
     QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    // A key with nowhere to go fails this test only; sent, it would stop every later test too.
+    if (!to) {
+        ADD_FAILURE() << "nothing has the keyboard for the key";
+        return;
+    }
     QTest::keyClick(to, k, modifiers);
 }
 
