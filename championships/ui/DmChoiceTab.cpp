@@ -211,6 +211,10 @@ void DmChoiceTab::refreshRaces()
 {
     const bool wasEditing = editing();
     const QList<DmRace> before = dmRaces_;
+    // The races in view stay where they were (a click that brought the window forward meets the
+    // race it was aimed at): the top one by its key, else the top place.
+    const int top = vscrlDM->value();
+    const std::optional<int> topRace = top < before.size() ? std::optional(before[top].recordcounter) : std::nullopt;
     try {
         dmRaces_ = loadDmRaces(session().Db);
         loadDmChoice(session().Db, dmRaces_, dmLoft());
@@ -221,6 +225,12 @@ void DmChoiceTab::refreshRaces()
     if (wasEditing)
         keepEditedMarks(dmRaces_, before);
     showDmRaceCount();
+    int keptTop = top;
+    for (int i = 0; topRace && i < dmRaces_.size(); ++i) {
+        if (dmRaces_[i].recordcounter == *topRace)
+            keptTop = i;
+    }
+    vscrlDM->setValue(keptTop);
     displayDmValg();
     calcDmTotaler();
 }

@@ -290,6 +290,9 @@ public:
     DatabaseImpl() : catalog(*this) {}
     ~DatabaseImpl();
 
+    // row_key.h, through this friend of Recordset.
+    static QList<std::int64_t> rowKeyOf(const Recordset& recordset);
+
     void open(const QString& path, int flags);
     void close();
     bool isOpen() const { return db != nullptr; }

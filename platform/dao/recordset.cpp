@@ -3,6 +3,7 @@
 // copy of the values).
 
 #include "platform/dao/recordset_impl.h"
+#include "platform/dao/row_key.h"
 
 namespace pv::dao {
 
@@ -626,6 +627,23 @@ void Recordset::setBookmark(Bookmark bookmark)
     if (row < 0 || row >= r.rows || r.deleted[size_t(row)])
         throw DaoError::of(jet::NotABookmark);
     r.moveTo(row);
+}
+
+QList<std::int64_t> DatabaseImpl::rowKeyOf(const Recordset& recordset)
+{
+    RecordsetImpl& r = recordset.impl();
+    r.requireCurrent();
+    const size_t K = r.sources.size();
+    QList<std::int64_t> key;
+    key.reserve(qsizetype(K));
+    for (size_t k = 0; k < K; ++k)
+        key.append(r.keys[size_t(r.pos) * K + k]);
+    return key;
+}
+
+QList<std::int64_t> rowKey(const Recordset& recordset)
+{
+    return DatabaseImpl::rowKeyOf(recordset);
 }
 
 Bookmark Recordset::lastModified() const

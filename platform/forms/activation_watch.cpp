@@ -47,11 +47,19 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && !watchingArea_) {
         watchingArea_ = true;
+        active_ = sub->mdiArea()->activeSubWindow() == sub;
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            // The area tells "none" as the program loses the keyboard (to another program) and
+            // this window again as it comes back: the same child active all along is no
+            // activation, and reads nothing again.
+            if (!active)
+                return;
+            const bool again = active == sub && !active_;
+            active_ = active == sub;
             // An activation that comes while a message waits for its answer (the program got the
             // keyboard back from another one by a click on the message, or on a window under it)
             // does nothing: the message is told once, and nothing under it writes or asks.
-            if (active == sub && !modalWindowAbove(window_))
+            if (again && !modalWindowAbove(window_))
                 runActivated(activated_); // the last step
         });
     }

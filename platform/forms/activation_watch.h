@@ -9,7 +9,8 @@ class QWidget;
 namespace pv::forms {
 
 // Runs `activated` whenever `window`, a child window of the main window, becomes the active
-// window: when first shown and whenever its sub-window is activated. It runs inside Qt's show
+// window: when first shown and whenever its sub-window is activated after another child window
+// was (a return from another program, the same child active all along, is none). It runs inside Qt's show
 // or activation, so it lets no events run (letPendingEventsRun throws there): a step that must
 // come after the waiting events is queued as a step of its own. An activation while a modal
 // window waits above it (a message box the program took the keyboard back to) runs nothing.
@@ -25,6 +26,7 @@ private:
     std::function<void()> activated_;
     bool watchingArea_ = false;
     bool shown_ = false;
+    bool active_ = false; // the active child window, the last the area named
 };
 
 } // namespace pv::forms

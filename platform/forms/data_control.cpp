@@ -1,6 +1,7 @@
 #include "platform/forms/data_control.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/dao/row_key.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,8 +112,28 @@ void DataControl::setDatabase(const dao::Database& database)
     database_ = database;
 }
 
+namespace {
+bool sameValues(const QList<Variant>& a, const QList<Variant>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Variant& x, const Variant& y) { return x.identical(y); });
+}
+
+bool sameParameters(const dao::Parameters& a, const dao::Parameters& b)
+{
+    const auto& x = a.named();
+    const auto& y = b.named();
+    return sameValues(a.positional(), b.positional())
+        && std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+               return p.first.compare(q.first, Qt::CaseInsensitive) == 0 && p.second.identical(q.second);
+           });
+}
+} // namespace
+
 void DataControl::setRecordSource(const QString& source, const dao::Parameters& parameters)
 {
+    // Other rows (another loft's, another week's) start on their first row.
+    if (source != source_ || !sameParameters(parameters, parameters_))
+        sameSource_ = false;
     source_ = source;
     parameters_ = parameters;
 }
@@ -193,8 +215,12 @@ void DataControl::refresh()
         if (!runValidate(DataAction::MoveFirst))
             return;
     }
+    // A re-read (a window's activation among them) leaves the person where they were.
+    const Place place = placeToKeep();
+    emit rowsAboutToBeReadAgain();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
+    sameSource_ = false;
     resetRows();
     emit rowsReset();
     if (source_.trimmed().isEmpty() || !database_.isOpen()) {
@@ -211,9 +237,71 @@ void DataControl::refresh()
     }
     emit rowsAboutToBeReset();
     recordset_ = opened;
+    sameSource_ = true;
     resetRows();
     emit rowsReset();
+    returnTo(place);
     afterMove();
+    emit rowsReadAgain();
+}
+
+namespace {
+// The current row's identity across readings: its base rows' ids; a snapshot's rows, which have
+// none, are told apart by their values.
+QList<std::int64_t> keyOf(const dao::Recordset& recordset, const QList<Variant>& values)
+{
+    QList<std::int64_t> key = dao::rowKey(recordset);
+    if (key.isEmpty()) {
+        QStringList texts;
+        for (const Variant& v : values)
+            texts << (v.isNull() ? QStringLiteral("\x01") : cellText(v));
+        key.append(static_cast<std::int64_t>(qHash(texts.join(QChar(0)))));
+    }
+    return key;
+}
+} // namespace
+
+DataControl::Place DataControl::placeToKeep() const
+{
+    Place place;
+    if (!sameSource_ || !recordset_.isOpen() || (recordset_.eof() && recordset_.bof()))
+        return place;
+    if (!hasCurrentRow())
+        return place; // before its first or past its last row (a walk through it): the first row again
+    place.kept = true;
+    try {
+        place.row = recordset_.absolutePosition();
+        place.key = keyOf(recordset_, readCurrent());
+    } catch (const RuntimeError&) {
+        // The current row was deleted through this recordset: its place is all there is.
+    }
+    return place;
+}
+
+void DataControl::returnTo(const Place& place)
+{
+    if (!place.kept || (recordset_.eof() && recordset_.bof()))
+        return;
+    if (const int row = rowOfKey(place.key); row >= 0) {
+        recordset_.setBookmark(rows_[row].bookmark);
+        return;
+    }
+    // The record went (another writer deleted it): the row now in its place, the last one
+    // where it was the last.
+    if (place.row >= 0)
+        recordset_.setAbsolutePosition(std::min(place.row, recordset_.recordCount() - 1));
+}
+
+int DataControl::rowOfKey(const QList<std::int64_t>& key)
+{
+    if (key.isEmpty())
+        return -1;
+    for (int row = 0;; ++row) {
+        if (row == rows_.size() && fetchMore(256) == 0)
+            return -1;
+        if (rows_[row].key == key)
+            return row;
+    }
 }
 
 void DataControl::close(DataAction action)
@@ -399,7 +487,8 @@ void DataControl::writePending(BoundControl* only)
             const bool hadCurrent = hasCurrentRow();
             const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;
             recordset_.setBookmark(written);
-            Row row{written, readCurrent()};
+            const QList<Variant> values = readCurrent();
+            Row row{written, values, keyOf(recordset_, values)};
             if (hadCurrent)
                 recordset_.setBookmark(saved);
             const int at = static_cast<int>(rows_.size());
@@ -566,7 +655,9 @@ int DataControl::fetchMore(int count)
     const int first = static_cast<int>(rows_.size());
     QList<Row> batch;
     while (!recordset_.eof() && batch.size() < count) {
-        batch.append(Row{recordset_.bookmark(), readCurrent()});
+        QList<Variant> values = readCurrent();
+        QList<std::int64_t> key = keyOf(recordset_, values);
+        batch.append(Row{recordset_.bookmark(), std::move(values), std::move(key)});
         recordset_.moveNext();
     }
     if (recordset_.eof())

@@ -120,8 +120,12 @@ public:
     void setEofAction(EofAction action) { eofAction_ = action; }
     void setBofAction(BofAction action) { bofAction_ = action; }
 
-    // Validates the current row (action MoveFirst), then opens the record source anew on the
-    // first row and repositions. An empty record source leaves the control without a recordset.
+    // Validates the current row (action MoveFirst), then opens the record source anew and
+    // repositions. Read again from the same source with the same parameters, it keeps its place:
+    // the current record by its key (rowKey), or where that record is gone the row now in its
+    // place (its neighbour). A source read for the first time or changed, or a control with no
+    // current row, opens on its first row. An empty record source leaves the control without a
+    // recordset.
     // Raises dao::DaoError when the source cannot be opened or a pending row cannot be written.
     // While a bound control holds typing (holdsTyping) nothing is read, written or dropped: the
     // rows stay as shown until the typing is stored through its check or undone.
@@ -185,6 +189,12 @@ public:
     dao::Bookmark rowBookmark(int row) const { return rows_[row].bookmark; }
     // The row of a bookmark among those read, or -1.
     int rowOf(dao::Bookmark bookmark) const { return index_.value(bookmark, -1); }
+    // A row's identity that outlives a reading: its base rows' ids (dao::rowKey), for a
+    // snapshot's row its values.
+    const QList<std::int64_t>& rowKey(int row) const { return rows_[row].key; }
+    // The row of the record with `key`, reading rows as needed; -1 when it is gone (or the key
+    // is empty).
+    int rowOfKey(const QList<std::int64_t>& key);
     // The current row among those read, or -1.
     int currentRow() const;
     // Reads the current row's values again into the rows read (after the dialog changed it).
@@ -212,12 +222,25 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowRefreshed(int row);
+    // A refresh's reading brackets: before its rows go (for a view to note its place), and after
+    // the new rows were read and the current row shown.
+    void rowsAboutToBeReadAgain();
+    void rowsReadAgain();
 
 private:
     struct Row {
         dao::Bookmark bookmark = 0;
         QList<Variant> values;
+        QList<std::int64_t> key;
     };
+    // Where a refresh puts the control again: the current record's key and row.
+    struct Place {
+        bool kept = false;
+        QList<std::int64_t> key;
+        long row = -1;
+    };
+    Place placeToKeep() const;
+    void returnTo(const Place& place);
 
     // Writes the pending changes of every bound control into the current row (or a new row).
     void writePending(BoundControl* only = nullptr);
@@ -247,6 +270,8 @@ private:
     bool atEnd_ = true;
     bool writing_ = false;
     bool fetching_ = false;
+    // The source and parameters are those the open recordset was read with.
+    bool sameSource_ = false;
 };
 
 // `box` is stored through `control`: its row, or the code writing it (a box shown apart from the

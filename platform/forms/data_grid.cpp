@@ -7,6 +7,8 @@
 #include "platform/interaction/interaction.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QPainter>
@@ -133,8 +135,10 @@ DataGrid::~DataGrid()
 
 void DataGrid::setDataSource(DataControl* source)
 {
-    if (source_)
+    if (source_) {
         source_->detach(this);
+        disconnect(source_, nullptr, this, nullptr);
+    }
     source_ = source;
     auto* old = model_;
     model_ = new RecordsetModel(source, this);
@@ -156,9 +160,70 @@ void DataGrid::setDataSource(DataControl* source)
         if (!rowsFitted_)
             fitColumns();
     });
+    connect(source, &DataControl::rowsAboutToBeReadAgain, this, &DataGrid::notePlace);
+    connect(source, &DataControl::rowsReadAgain, this, &DataGrid::returnToPlace);
     source->attach(this);
     applyColumnLayout();
     syncToSource();
+}
+
+void DataGrid::notePlace()
+{
+    place_.reset();
+    aimedPress_.reset();
+    if (!model_ || !source_)
+        return;
+    Place place;
+    place.column = col();
+    place.hScroll = horizontalScrollBar()->value();
+    const int stored = source_->fetchedRows();
+    // The top row as the scroll bar holds it (the view's own reckoning may lag a scroll).
+    if (const int top = verticalScrollMode() == ScrollPerItem ? verticalScrollBar()->value() : rowAt(0);
+        top >= 0 && top < stored) {
+        place.topRow = top;
+        place.topKey = source_->rowKey(top);
+    }
+    // A press on a window lying behind brings it forward, and its re-read runs, before the press
+    // reaches the grid: the record under the pointer is the one the person aimed at.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        if (const int r = viewport()->rect().contains(at) ? rowAt(at.y()) : -1; r >= 0 && r < stored) {
+            place.pressedRow = r;
+            place.pressedKey = source_->rowKey(r);
+        }
+    }
+    place_ = place;
+}
+
+void DataGrid::returnToPlace()
+{
+    const std::optional<Place> place = std::exchange(place_, std::nullopt);
+    if (!place || !model_ || !source_)
+        return;
+    const int last = model_->rowCount() - 1;
+    // A record's row now, -1 when it went; rows without a key are known by their place.
+    auto rowNow = [&](const QList<std::int64_t>& key, int was) {
+        return key.isEmpty() ? std::min(was, last) : source_->rowOfKey(key);
+    };
+    executeDelayedItemsLayout();
+    // The rows in view: the same top row, or the row now in its place where it went.
+    if (place->topRow >= 0 && last >= 0) {
+        int top = rowNow(place->topKey, place->topRow);
+        if (top < 0)
+            top = std::min(place->topRow, last);
+        verticalScrollBar()->setValue(verticalScrollMode() == ScrollPerItem ? top : rowViewportPosition(top)
+                                                                                  + verticalOffset());
+    }
+    horizontalScrollBar()->setValue(place->hScroll);
+    placeColumnsAsScrollBarSays();
+    if (place->pressedRow >= 0 && last >= 0) {
+        AimedPress aimed;
+        aimed.row = rowNow(place->pressedKey, place->pressedRow);
+        aimed.neighbour = std::min(place->pressedRow, last);
+        aimedPress_ = aimed;
+        // Meant for the press under way only.
+        QTimer::singleShot(0, this, [this] { aimedPress_.reset(); });
+    }
 }
 
 const QList<GridColumn>& DataGrid::columns() const
@@ -360,6 +425,11 @@ void DataGrid::scrollToCurrent()
     // scrolled to its end pushes the last columns past the right edge with the value unchanged:
     // the scroll to one of them finds the value it wants already set, and the cell stays out of
     // view. The columns are put where the scroll bar says, as a change of its value puts them.
+    placeColumnsAsScrollBarSays();
+}
+
+void DataGrid::placeColumnsAsScrollBarSays()
+{
     if (horizontalScrollMode() != QAbstractItemView::ScrollPerItem)
         return;
     const QScrollBar* bar = horizontalScrollBar();
@@ -392,7 +462,9 @@ void DataGrid::syncToSource()
     }
     if (r < 0)
         return;
-    const int c = col() >= 0 && !isColumnHidden(col()) ? col() : firstShownColumn();
+    // Rows read again keep the column the person was in.
+    const int was = col() >= 0 ? col() : place_ ? place_->column : -1;
+    const int c = was >= 0 && was < model_->columnCount() && !isColumnHidden(was) ? was : firstShownColumn();
     if (c < 0)
         return;
     const int lastRow = row();
@@ -894,12 +966,21 @@ bool DataGrid::keyboardKeptByRefusal() const
 
 void DataGrid::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    QModelIndex index = indexAt(event->position().toPoint());
     if (keyboardKeptByRefusal())
         return;
     setFocus(Qt::MouseFocusReason);
     if (!index.isValid() || event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
+    // A press that brought the window forward meets the record it was aimed at; where another
+    // writer deleted that one meanwhile, it only moves the cursor to the row now in its place.
+    if (const std::optional<AimedPress> aimed = std::exchange(aimedPress_, std::nullopt)) {
+        if (aimed->row < 0) {
+            moveTo(aimed->neighbour, index.column());
+            return;
+        }
+        index = model_->index(aimed->row, index.column());
+    }
     if (index == currentIndex() && buttonRect(index).contains(event->position().toPoint())) {
         emit buttonClick(index.column());
         return;

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTableView>
 
+#include <optional>
+
 #include <QLineEdit>
 
 namespace pv::forms {
@@ -262,6 +264,12 @@ private:
     bool keyboardKeptByRefusal() const;
     // A press on a row's selector: the row becomes current, as by a click on one of its cells.
     void selectorPressed(const QMouseEvent* event);
+    // Its source's rows read again: the grid notes where the person was (the current column,
+    // the rows in view, the record under a pressed pointer), and puts the view back there.
+    void notePlace();
+    void returnToPlace();
+    // The columns put where the horizontal scroll bar says.
+    void placeColumnsAsScrollBarSays();
     // The drop-down button's place in a cell of a button column (empty for other columns).
     QRect buttonRect(const QModelIndex& index) const;
 
@@ -286,6 +294,23 @@ private:
     bool rowsFitted_ = false;     // a fit has seen rows since the rows were last read
     bool headerPressed_ = false;  // a mouse button is down on the header: sizing is the person's
     QSet<int> personSized_;
+    // Where the person was as the rows were read again (notePlace).
+    struct Place {
+        int column = -1;
+        int topRow = -1;
+        QList<std::int64_t> topKey;
+        int hScroll = 0;
+        int pressedRow = -1; // a press under way, that brought the window forward
+        QList<std::int64_t> pressedKey;
+    };
+    std::optional<Place> place_;
+    // The record a press that brought the window forward was aimed at, as it lies in the rows read
+    // again: its row, or -1 when it went meanwhile, and then the row now in its place.
+    struct AimedPress {
+        int row = -1;
+        int neighbour = -1;
+    };
+    std::optional<AimedPress> aimedPress_;
 };
 
 } // namespace pv::forms

@@ -393,6 +393,48 @@ TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheLast)
     EXPECT_EQ(ds.fetchedRows(), 0);
 }
 
+// Read again from the same source, the control stays on its record (by its key, not its row
+// number), or where that record went on the row now in its place; another source starts on its
+// first row.
+TEST_F(DataControlTest, RefreshKeepsTheCurrentRecord)
+{
+    const struct {
+        const char* name;
+        dao::RecordsetType type;
+        int current;
+        const char* meanwhile; // a change made by another writer
+        const char* source;    // read from then, empty: the same
+        int after;
+    } cases[] = {
+        {"a row before it deleted", dao::RecordsetType::Dynaset, 7, "DELETE FROM Slag WHERE Kodenr = 5", "", 7},
+        {"a row before it added", dao::RecordsetType::Dynaset, 7, "INSERT INTO Slag (Kodenr, Navn) VALUES (6, 'Duen')", "", 7},
+        {"itself renamed", dao::RecordsetType::Dynaset, 7, "UPDATE Slag SET Navn = 'Glenten' WHERE Kodenr = 7", "", 7},
+        {"itself deleted", dao::RecordsetType::Dynaset, 7, "DELETE FROM Slag WHERE Kodenr = 7", "", 9},
+        {"itself deleted, the last", dao::RecordsetType::Dynaset, 9, "DELETE FROM Slag WHERE Kodenr = 9", "", 7},
+        {"a snapshot's, a row before it deleted", dao::RecordsetType::Snapshot, 7, "DELETE FROM Slag WHERE Kodenr = 5", "", 7},
+        {"another source", dao::RecordsetType::Dynaset, 9, "", "SELECT * FROM Slag WHERE Kodenr > 5 ORDER BY Kodenr", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Slag");
+        for (auto [kodenr, navn] : {std::pair{5, "Falken"}, std::pair{7, "Høgen"}, std::pair{9, "Ørnen"}})
+            addSlag(kodenr, QString::fromUtf8(navn));
+        DataControl control;
+        control.setDatabase(db);
+        control.setRecordsetType(c.type);
+        control.setRecordSource("SELECT * FROM Slag ORDER BY Kodenr");
+        control.refresh();
+        ASSERT_TRUE(control.findFirst("Kodenr = ?", {Variant(c.current)}));
+        if (*c.meanwhile)
+            db.execute(QString::fromUtf8(c.meanwhile));
+        if (*c.source)
+            control.setRecordSource(c.source);
+        control.refresh();
+        ASSERT_TRUE(control.hasCurrentRow());
+        EXPECT_EQ(control.recordset().value("Kodenr").numberValue(), c.after);
+    }
+}
+
 TEST_F(DataControlTest, RowsAreReadInBatchesWithoutMovingTheCurrentRow)
 {
     db.execute("DELETE FROM Slag");

@@ -387,8 +387,8 @@ protected:
 };
 
 // The person works in another program, or moves on by Ctrl+F6 (refused there, as every leave of
-// the cell is), and comes back: the race window's activation reads its tab and locks the entry
-// columns again, and the 7 stays in its open cell; Tab refuses it once more, Esc undoes it. Keys
+// the cell is), and comes back: the race window's activation after Ctrl+F6 reads its tab and locks
+// the entry columns again, and the 7 stays in its open cell; Tab refuses it once more, Esc undoes it. Keys
 // and clicks come through the X server, as a person's do.
 TEST_P(RefusedEntry, StaysInItsCellThroughTheWindowsActivation)
 {
@@ -985,7 +985,7 @@ TEST_F(ClockAsked, ATabClickAsksForTheTypedClockAndKeepsItInItsCell)
 
 // A row half typed, its clock refused and left open in its cell; the person works in another
 // program for a while and clicks back on the cell, or on the main window's title bar. The race
-// window's activation reads its tab again: the typed clock stays in its open cell and nothing of
+// window, the active child all along, reads nothing again: the typed clock stays in its open cell and nothing of
 // the row is stored, and Enter asks for the clock as it did before. Keys and clicks come through
 // the X server, as a person's do.
 enum class ComeBack { OnTheCell, OnTheTitleBar };
