@@ -1,8 +1,12 @@
 #include "tests/random_input/club_writes.h"
+#include "tests/random_input/aimed_writes.h"
+#include "tests/random_input/person_steps.h"
 
 #include "core/session.h"
 #include "platform/dao/database.h"
 #include "races/ui/KapflyvningerDialog.h"
+#include "platform/forms/data_grid.h"
+#include "tests/support/random_input.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,7 +24,16 @@
 
 namespace pv::test {
 
+using namespace person;
+
 namespace {
+
+// What a write typed after `aim` was noted stored for another record or field fails the run.
+void checkLanding(const Aim& aim)
+{
+    if (const QString strayed = aim.strayed(); !strayed.isEmpty())
+        RandomInput::reportFault(strayed);
+}
 
 int below(QRandomGenerator64& random, int bound)
 {
@@ -59,49 +72,6 @@ QList<Loft> lofts()
     return found;
 }
 
-// A key pressed and released on `w`; the release only while `w` lives (the press may have shown
-// a modal window that took it away).
-void keyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {})
-{
-    QPointer<QWidget> alive(w);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(w, &press);
-    if (!alive)
-        return;
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(w, &release);
-}
-
-// Keys to the widget with the focus, as the keyboard sends them.
-void typeKeys(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus)
-            return;
-        const char16_t upper = c.toUpper().unicode();
-        const bool plain = (upper >= u'A' && upper <= u'Z') || (upper >= u'0' && upper <= u'9') || upper == u'-';
-        keyTo(focus, plain ? Qt::Key(upper) : Qt::Key_unknown, Qt::NoModifier, QString(c));
-    }
-}
-
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    if (QWidget* focus = QApplication::focusWidget())
-        keyTo(focus, key, modifiers);
-}
-
-void click(QWidget* w, QPoint at = {})
-{
-    if (!w || !w->isVisible() || !w->isEnabled())
-        return;
-    QPointer<QWidget> alive(w);
-    const QPoint pos = at.isNull() ? w->rect().center() : at;
-    QTest::mousePress(w, Qt::LeftButton, {}, pos);
-    if (alive)
-        QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
-}
-
 // A click in the box, all of it selected, the text typed, the box left by `leave`.
 void typeInto(QWidget* box, const QString& text, Qt::Key leave = Qt::Key_Tab)
 {
@@ -115,41 +85,6 @@ void typeInto(QWidget* box, const QString& text, Qt::Key leave = Qt::Key_Tab)
     typeKeys(text);
     if (alive && leave != Qt::Key_unknown)
         pressKey(leave);
-}
-
-// The tab of the window's tab control captioned `caption`, clicked; true when it shows.
-bool showTab(QWidget* window, const QString& caption)
-{
-    QPointer<QTabWidget> tabs = window->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-    if (!tabs)
-        return false;
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i) != caption)
-            continue;
-        if (tabs->currentIndex() != i && tabs->isTabEnabled(i))
-            click(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-        return tabs && tabs->currentIndex() == i;
-    }
-    return false;
-}
-
-int columnCaptioned(QTableView* grid, const QString& caption)
-{
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption && !grid->isColumnHidden(c))
-            return c;
-    return -1;
-}
-
-// A click on a cell of the grid, scrolled into view first.
-bool clickCell(QTableView* grid, int row, int column)
-{
-    const QModelIndex index = grid->model()->index(row, column);
-    if (!index.isValid())
-        return false;
-    grid->scrollTo(index);
-    click(grid->viewport(), grid->visualRect(index).center());
-    return true;
 }
 
 QString twoDigits(int n)
@@ -176,11 +111,15 @@ QString enterPigeon(QWidget* dialog, QRandomGenerator64& random)
         const QString caption = QString::fromUtf8(marks[below(random, int(std::size(marks)))]);
         const int column = columnCaptioned(entries, caption);
         const int row = below(random, entries->model()->rowCount());
+        const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(entries.data()), row, {column});
         if (column < 0 || !clickCell(entries, row, column))
             return {};
         const QString value = sometimesWrong(random, QStringLiteral("X"));
         typeKeys(value);
         pressKey(Qt::Key_Up);
+        // A longer text goes on into the next mark columns, as the grid's typing aid moves it.
+        if (value.size() == 1)
+            checkLanding(aim);
         return QStringLiteral("%1 \"%2\" of entry %3").arg(caption, value).arg(row + 1);
     }
     QString did;
@@ -263,6 +202,10 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
     if (!grid || grid->model()->rowCount() == 0)
         return {};
     const int row = below(random, grid->model()->rowCount());
+    QList<int> columns;
+    for (const char* caption : {"Hjemkomst", "Døgn", "Urnr."})
+        columns << columnCaptioned(grid, QString::fromUtf8(caption));
+    const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(grid.data()), row, columns);
     const QString time = twoDigits(9 + below(random, 6)) + twoDigits(below(random, 60)) + twoDigits(below(random, 60));
     const struct {
         const char* caption;
@@ -279,6 +222,7 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
         typeKeys(cell.value);
     }
     pressKey(Qt::Key_Up);
+    checkLanding(aim);
     return QStringLiteral("arrival \"%1\", clock %2 in row %3").arg(cells[0].value.left(40), cells[2].value).arg(row + 1);
 }
 
@@ -334,11 +278,14 @@ QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
     const QString caption = QString(QChar(u'A' + below(random, 5)));
     const int column = columnCaptioned(grid, caption);
     const int row = below(random, grid->model()->rowCount() - 1);
+    const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(grid.data()), row, {column});
     if (column < 0 || !clickCell(grid, row, column))
         return {};
     const QString value = below(random, 3) == 0 ? longText() : QStringLiteral("X");
     typeKeys(value);
     pressKey(Qt::Key_Up);
+    if (value.size() == 1)
+        checkLanding(aim);
     return QStringLiteral("mark %1 \"%2\" of pigeon %3").arg(caption, value.left(20)).arg(row + 1);
 }
 
@@ -420,10 +367,11 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             pressKey(Qt::Key_Delete);
         }
         if (name == QLatin1String("KapflyvningerDialog")) {
-            switch (below(random, 3)) {
+            switch (below(random, 4)) {
             case 0: return enterPigeon(w, random);
             case 1: return registerClock(w, random);
-            default: return typeArrival(w, random);
+            case 2: return typeArrival(w, random);
+            default: return aimedWrite(w, random);
             }
         }
         if (name == QLatin1String("SlagDialog"))

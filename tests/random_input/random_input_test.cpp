@@ -43,6 +43,7 @@
 #include "tests/support/desktop_keys.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
+#include "tests/random_input/aimed_writes.h"
 #include "tests/random_input/club_writes.h"
 #include "tests/support/random_input.h"
 #include "tests/support/scripted_interaction.h"
@@ -53,6 +54,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QCryptographicHash>
@@ -364,6 +366,8 @@ protected:
         input = std::make_unique<RandomInput>(appl.get(), sandbox);
         input->setHangSeconds(envNumber("PEL_RANDOM_HANG", 60));
         input->writer = &writeClubRecord;
+        // The page a window shows is its selected tab's, with the keyboard on it.
+        input->checkWindow = &pagesShownAgainstTabs;
         // Another program takes the keyboard now and then, also while a message is up.
         input->anotherProgram = {envNumber("PEL_RANDOM_OTHER_EVENTS", 2), envNumber("PEL_RANDOM_OTHER_MESSAGES", 50)};
         if (fileKind.isEmpty()) {
@@ -1848,6 +1852,74 @@ TEST_F(RandomInputOnADamagedFile, RowsWrittenAfterARepairAreCheckedAgainstTheClu
     const QStringList found = input->afterRun();
     EXPECT_TRUE(found.join(u'\n').contains(QStringLiteral("a clock number is two digits"))) << found.join(u'\n').toStdString();
     ReopenDatabase(session());
+}
+
+// A value aimed at an entry's field is seen where it is stored: in that field of that entry it
+// is where it was aimed; in another entry, or in another field of the aimed one a person types
+// into, it strayed.
+TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
+{
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    raceWindow(QStringLiteral("race"), opened, [](QWidget* w) { clickRaceTab(w, QStringLiteral("Anmeldelse af duer")); })
+        .open();
+    ASSERT_FALSE(opened->isNull());
+    auto* grid = (*opened)->findChild<forms::DataGrid*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid && grid->rowCount() >= 2);
+    const int ring = shownColumn(grid, QStringLiteral("Ring Nr."));
+    // Two fields a person types into there (text or number), each with a value it takes, and the
+    // race's key.
+    int race = -1;
+    QList<QPair<QString, Variant>> typable;
+    int aimed = -1;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->column(c).field == QLatin1String("KapflyvningREF"))
+            race = c;
+        const int field = grid->dataSource()->fieldIndex(grid->column(c).field);
+        if (c == ring || !grid->columnVisible(c) || grid->columnLocked(c) || field < 0)
+            continue;
+        const dao::FieldType type = grid->dataSource()->recordset().columnInfo(field).type;
+        if (type != dao::FieldType::Text && type != dao::FieldType::Byte && type != dao::FieldType::Integer
+            && type != dao::FieldType::Long)
+            continue;
+        if (aimed < 0)
+            aimed = c;
+        typable << qMakePair(grid->column(c).field, type == dao::FieldType::Text ? Variant(QStringLiteral("Q")) : Variant(7));
+    }
+    ASSERT_TRUE(ring >= 0 && race >= 0 && typable.size() >= 2);
+    const struct {
+        int row;
+        QPair<QString, Variant> field;
+        bool strays;
+    } cases[] = {{0, typable[0], false}, {1, typable[0], true}, {0, typable[1], true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.field.first.toStdString());
+        const Aim aim = Aim::at(grid, 0, {aimed});
+        ASSERT_TRUE(aim.aimed());
+        session().Db.execute(QStringLiteral("UPDATE Deltagere SET [%1] = ? WHERE [Ring nummer] = ? AND KapflyvningREF = ?")
+                                 .arg(c.field.first),
+                             dao::dbFailOnError,
+                             {c.field.second, grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
+        EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
+    }
+}
+
+// The page shown under a row of tabs is the selected tab's: a bar moved on without its page is seen.
+TEST(RandomInput, APageShownUnderAnotherTabIsSeen)
+{
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    tabs->addTab(new QLineEdit, QStringLiteral("En"));
+    tabs->addTab(new QLineEdit, QStringLiteral("To"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(pagesShownAgainstTabs(&window).isEmpty());
+    tabs->tabBar()->blockSignals(true);
+    tabs->tabBar()->setCurrentIndex(1);
+    tabs->tabBar()->blockSignals(false);
+    const QStringList found = pagesShownAgainstTabs(&window);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0].contains(QStringLiteral("\"To\"")) && found[0].contains(QStringLiteral("that of \"En\"")))
+        << found[0].toStdString();
 }
 
 } // namespace

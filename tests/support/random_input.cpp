@@ -345,6 +345,8 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     hadWindow_ = false;
     done_ = false;
     failures_.clear();
+    told_.clear();
+    runClock_.start();
     way_ = -1;
     wayRefusals_ = 0;
     refused_ = false;
@@ -589,6 +591,8 @@ void RandomInput::stepBody()
     }
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
+    if (depth_ == 1 && !modal)
+        checkWindows();
 
     // While events are sent (not while a window is being left: its refusals and their undoing are
     // the trail of the state it keeps), a step with nothing typed waiting starts the trail anew.
@@ -1341,6 +1345,63 @@ void RandomInput::fail(const QString& what)
     std::fprintf(stderr, "random input: %s\n", qPrintable(text));
 }
 
+void RandomInput::failOnce(const QString& what)
+{
+    if (told_.contains(what))
+        return;
+    told_.insert(what);
+    fail(QStringLiteral("%1 (seen at event %2, %3 s into the run)")
+             .arg(what)
+             .arg(sent_)
+             .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+void RandomInput::checkWindows()
+{
+    if (!checkWindow || !running_ || upBox_)
+        return;
+    QList<QWidget*> windows = runWindows();
+    if (driven_ && driven_->window)
+        if (QWidget* w = driven_->window(); w && w->isVisible() && !windows.contains(w))
+            windows << w;
+    for (QWidget* w : windows)
+        for (const QString& found : checkWindow(w))
+            failOnce(QStringLiteral("%1: %2").arg(where(w), found));
+}
+
+void RandomInput::startOtherProgram()
+{
+    if (!other_) {
+        // In the screen's lower right corner, clear of the program's windows as far as it can be.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+        other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140), waitMs());
+    }
+}
+
+bool RandomInput::anotherProgramTakesKeyboard()
+{
+    if (!current || !current->running_ || current->otherFailed_)
+        return false;
+    current->startOtherProgram();
+    current->note(QStringLiteral("  another program takes the keyboard"));
+    current->lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    return current->other_->tryToTakeKeyboard(current->waitMs()) == OtherProgram::Keyboard::Taken;
+}
+
+QRect RandomInput::anotherProgramsArea()
+{
+    return current && current->other_ ? current->other_->area() : QRect();
+}
+
+void RandomInput::reportFault(const QString& what)
+{
+    if (current && current->running_)
+        current->failOnce(what);
+    else
+        std::fprintf(stderr, "random input: %s (outside a run)\n", qPrintable(what));
+}
+
 void RandomInput::reportEscape(const QString& what)
 {
     if (current && current->running_)
@@ -1530,12 +1591,7 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
     const QPointer<QMessageBox> up(box);
     const QPointer<QAbstractButton> button(answer);
     const bool onMessage = box != nullptr;
-    if (!other_) {
-        // In the screen's lower right corner, clear of the program's windows as far as it can be.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        lastBeat_ = QDateTime::currentMSecsSinceEpoch();
-        other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140), waitMs());
-    }
+    startOtherProgram();
     // Within a message its lines are indented as its answer's.
     const QString prefix = onMessage ? QStringLiteral("  ") : QStringLiteral("#%1 ").arg(sent_);
     // A window of the program that lies over the other program's hides it: a person has none to click.

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QRandomGenerator64>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -94,6 +96,9 @@ public:
     std::function<QString(QWidget* window, QRandomGenerator64& random)> writer;
     // The figures of the last run.
     const RunFigures& figures() const { return figures_; }
+    // A check of each window of the run between events (not inside a handler's loop, nor while a
+    // modal window or a message is up): each finding fails the run, once per run.
+    std::function<QStringList(QWidget* window)> checkWindow;
 
     // The texts that fail a run wherever they show, each with the reason it means a fault.
     static const QList<FaultText>& faultTexts();
@@ -102,6 +107,14 @@ public:
 
     // An event handler let an exception out (called by the application's notify).
     static void reportEscape(const QString& what);
+    // A fault a check of a write found (a value stored where it was not aimed): fails the run,
+    // once per run for the same text.
+    static void reportFault(const QString& what);
+    // Another program on the desktop takes the keyboard by a click through the X server (for a
+    // write that then comes back by a click of its own); false when it did not get it.
+    static bool anotherProgramTakesKeyboard();
+    // Where that program's window lies on the screen (empty before it started).
+    static QRect anotherProgramsArea();
     // A seed per window from the pass's seed, so one window can be run alone again.
     static quint64 seedFor(quint64 passSeed, const QString& windowName);
     // The texts of the keys the stream sends, for the log.
@@ -189,6 +202,7 @@ private:
     // back: on `window` (its title), or while `box` is up on the box or on the window under it.
     // False when the program did not give up or get back the keyboard (the run failed, saying so).
     bool otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractButton* answer);
+    void startOtherProgram();
     // A person's click at `at` through the X server, which gives the program the keyboard back
     // (or answers `box`); false when it did not (the run failed, saying so).
     bool clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box);
@@ -203,6 +217,10 @@ private:
     // run fails, once for the box.
     void askedWhileUp(const QString& what);
     void fail(const QString& what);
+    // Fails the run once for each text: a state a check finds stays until it is mended.
+    void failOnce(const QString& what);
+    // The windows of the run checked by checkWindow.
+    void checkWindows();
     QString trail() const;
     int below(int bound) { return int(random_.bounded(quint32(bound))); }
     QString where(const QWidget* w) const;
@@ -246,6 +264,8 @@ private:
     bool hadWindow_ = false;
     bool done_ = true;
     QStringList failures_;
+    QSet<QString> told_; // what failOnce told in this run
+    QElapsedTimer runClock_;
     int questions_ = 0;
     int modalsClosed_ = 0; // modal windows the pass closed (a dialog a leave asked, cancelled)
     // The ways out: the next to try, the refusals seen on the way, the run's window itself.

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRandomGenerator64>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace pv::forms {
+class DataGrid;
+}
+
+namespace pv::test {
+
+// The record and fields a person aims at with a click on a grid's cell, noted before the click,
+// with the rows of the record's table as they were: after the typing, what was stored lies in that
+// record's fields or nowhere (a refusal with a message, or nothing stored, is fine).
+class Aim {
+public:
+    // The record shown in `grid`'s row `row` (by its text fields, which hold the record's key) and
+    // the fields of `columns`. Nothing is aimed (and nothing checked) where the window holds
+    // typing a click could store elsewhere, the file cannot be written, the row is a new one, or
+    // a column is locked (the grid moves a click there on to one that takes typing).
+    static Aim at(forms::DataGrid* grid, int row, const QList<int>& columns);
+
+    bool aimed() const { return !table_.isEmpty(); }
+    QString describe() const;
+    // A value stored since the aim in another record of the table, or in another field of the
+    // aimed one that the grid lets a person type into; empty when everything stored is where it
+    // was aimed.
+    QString strayed() const;
+    // Whether `grid`'s row `row` shows the aimed record.
+    bool names(const forms::DataGrid* grid, int row) const;
+    // The record `grid`'s row `row` shows, by the fields that name the aimed one.
+    QString shownAt(const forms::DataGrid* grid, int row) const;
+    // Another writer (a connection of its own to the club file) deletes the aimed record; false
+    // when it is not the one row of its table that holds the values noted.
+    bool removeByAnotherWriter() const;
+
+private:
+    struct Value {
+        QString field;
+        QString value;
+        bool number = false;
+    };
+    bool holds(const QStringList& row, const Value& value) const;
+    static QList<Value> recordIn(const forms::DataGrid* grid, int row, const QString& table, const QStringList& fields);
+
+    using Rows = QHash<qint64, QStringList>; // by rowid, each field as text ("\x01" for Null)
+    Rows readRows(QStringList* names = nullptr) const;
+
+    QString path_;
+    QString table_;
+    QStringList fields_;                       // the base fields aimed at
+    QList<Value> record_;                      // the aimed record's key-like fields and their values
+    QStringList typable_;                      // the fields a person types into in the grid
+    QStringList names_;                        // the table's fields, in the order of Rows
+    Rows before_;
+};
+
+// The page of each tab control of `window` that its selected tab names is the one shown, and the
+// keyboard, when it is in the window, lies on shown pages. Each finding as a line; empty when sound.
+QStringList pagesShownAgainstTabs(QWidget* window);
+
+// A person's write that checks where the value lands, in a window that reloads when it becomes
+// the active child window (the race window): its grid scrolled to a row and the window put behind
+// another child window, now and then another writer deleting a row of its table meanwhile, then
+// a click on a cell through the X server (or a return by the window's title or Ctrl+F6 first, the
+// cell current before current again), the value typed and the row left. Or a value the database
+// refuses typed into a grid (letters in a number, a duplicate clock), the refusal answered and
+// another tab chosen. Faults go to the run through RandomInput::reportFault. Empty when the window
+// has nothing of the kind.
+QString aimedWrite(QWidget* target, QRandomGenerator64& random);
+
+} // namespace pv::test
