@@ -160,7 +160,10 @@ void DmChoiceTab::loftTextChanged(const QString& text)
         return;
     showLoftEntry(entry);
     loadDmValg();
-    dbcboDMSlag->setFocus();
+    // The keyboard stays in the box the person types in; a loft the window's own filling shows
+    // (the first item as the list is made) takes no keyboard onto a page that is not shown.
+    if (dbcboDMSlag->isVisible())
+        dbcboDMSlag->setFocus();
 }
 
 std::optional<Message> DmChoiceTab::loftLeft()

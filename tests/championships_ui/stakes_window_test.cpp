@@ -353,6 +353,20 @@ protected:
     }
 };
 
+// The DM tab's loft list is made as the window opens: its first loft, shown for a moment, leaves
+// the keyboard on the first tab, not in the DM page's loft box that is not shown.
+TEST_F(DmTab, TheWindowOpensWithTheKeyboardOnTheTabShown)
+{
+    ASSERT_NE(open(), nullptr);
+    auto* tabs = child<forms::TabWidget>(u("tabs"));
+    test::waitForKeyboard();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(focused) || !tabs->isAncestorOf(focused))
+        << "the keyboard is in " << focused->objectName().toStdString() << " while \""
+        << tabs->tabText(tabs->currentIndex()).toStdString() << "\" is shown";
+}
+
 TEST_F(DmTab, ScrollRangeAndEmptyRows)
 {
     addRaces(7);
