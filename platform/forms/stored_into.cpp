@@ -2,7 +2,6 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/tabledef.h"
-#include "platform/forms/write_refusal.h"
 #include "platform/value/errors.h"
 
 #include <QComboBox>
@@ -17,6 +16,15 @@
 namespace pv::forms {
 
 namespace {
+
+// Kept as a child of the hidden box, so it goes with it; found by its name.
+const QString kShownIn = QStringLiteral("pvRefusalShownIn");
+class ShownIn : public QObject {
+public:
+    ShownIn(QWidget* hidden, QWidget* shown) : QObject(hidden), shown(shown) { setObjectName(kShownIn); }
+    QPointer<QWidget> shown;
+};
+
 QHash<const QObject*, StoredFile>& files()
 {
     static QHash<const QObject*, StoredFile> byBox;
@@ -135,6 +143,22 @@ bool nothingCanBeStoredFrom(const QObject* box)
 {
     const dao::Database* file = fileStoredInto(box);
     return file && file->nothingCanBeStored();
+}
+
+void refusalShownIn(QWidget* hidden, QWidget* shown)
+{
+    if (hidden && shown)
+        new ShownIn(hidden, shown);
+}
+
+QWidget* refusalPlaceOf(QWidget* box)
+{
+    if (!box)
+        return nullptr;
+    if (QObject* found = box->findChild<QObject*>(kShownIn, Qt::FindDirectChildrenOnly))
+        if (auto* link = static_cast<ShownIn*>(found); link->shown)
+            return link->shown;
+    return box;
 }
 
 } // namespace pv::forms

@@ -70,4 +70,10 @@ void storesFirstWordThrough(QWidget* shown, QLineEdit* hidden);
 // text goes into no text field (or its field cannot be looked up now).
 std::optional<TextField> textFieldOf(const QLineEdit* box);
 
+// A hidden box the window fills from `shown` as it stores the row (a date typed in one form and
+// stored in another): a refusal of the hidden one points at the one the person types in.
+void refusalShownIn(QWidget* hidden, QWidget* shown);
+// The box a refusal of `box`'s value points at: the box itself, or the one it is shown in.
+QWidget* refusalPlaceOf(QWidget* box);
+
 } // namespace pv::forms

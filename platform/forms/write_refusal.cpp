@@ -12,18 +12,6 @@
 
 namespace pv::forms {
 
-namespace {
-
-// Kept as a child of the hidden box, so it goes with it; found by its name.
-const QString kShownIn = QStringLiteral("pvRefusalShownIn");
-class ShownIn : public QObject {
-public:
-    ShownIn(QWidget* hidden, QWidget* shown) : QObject(hidden), shown(shown) { setObjectName(kShownIn); }
-    QPointer<QWidget> shown;
-};
-
-} // namespace
-
 QString refusalNaming(const QString& text, const QString& place)
 {
     if (place.isEmpty())
@@ -56,22 +44,6 @@ QString captionOf(const QWidget* box)
     while (caption.endsWith(QLatin1Char(':')))
         caption = caption.chopped(1).trimmed();
     return caption;
-}
-
-void refusalShownIn(QWidget* hidden, QWidget* shown)
-{
-    if (hidden && shown)
-        new ShownIn(hidden, shown);
-}
-
-QWidget* refusalPlaceOf(QWidget* box)
-{
-    if (!box)
-        return nullptr;
-    if (QObject* found = box->findChild<QObject*>(kShownIn, Qt::FindDirectChildrenOnly))
-        if (auto* link = static_cast<ShownIn*>(found); link->shown)
-            return link->shown;
-    return box;
 }
 
 void holdRefusedPlace(QWidget* box, std::function<void()> ownHold)

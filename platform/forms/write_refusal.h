@@ -22,12 +22,6 @@ QString duplicateText(const QString& place, const QString& value);
 // empty when it has none.
 QString captionOf(const QWidget* box);
 
-// A hidden box the window fills from `shown` as it stores the row (a date typed in one form and
-// stored in another): a refusal of the hidden one points at the one the person types in.
-void refusalShownIn(QWidget* hidden, QWidget* shown);
-// The box a refusal of `box`'s value points at: the box itself, or the one it is shown in.
-QWidget* refusalPlaceOf(QWidget* box);
-
 // Brings `box` forward for mending once the refusal's message is answered: the tabs down to it are
 // shown as any refusal shows them (showPagesHolding) and it gets the keyboard with its text selected, or, where the box holds a refusal its
 // own way (a grid: its refused column and row), `ownHold` runs instead, only while the box stands.

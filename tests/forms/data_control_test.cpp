@@ -2,6 +2,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
+#include "platform/forms/stored_into.h"
 #include "platform/forms/write_refusal.h"
 #include "platform/interaction/interaction.h"
 #include "tests/forms/forms_fixture.h"
