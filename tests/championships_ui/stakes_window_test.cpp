@@ -563,7 +563,11 @@ TEST_F(DmTab, AMessageWhoseEventsDeleteTheWindowEndsItsClose)
          [this] {
              sqlite3_exec(club.db.handle(), "CREATE TRIGGER refuse BEFORE UPDATE ON KontantPræmieInit BEGIN SELECT RAISE(ABORT, 'nej'); END",
                           nullptr, nullptr, nullptr);
-             child<forms::TabWidget>(u("tabs"))->setCurrentIndex(1);
+             auto* tabs = child<forms::TabWidget>(u("tabs"));
+             tabs->setCurrentIndex(1);
+             // A message box up holds the keyboard; the frame deleted beneath this script's message
+             // must not find it in the grid, whose leave would store the row a second time.
+             tabs->tabBar()->setFocus();
              auto* grid = child<forms::DataGrid>(u("DBGrid2"));
              ASSERT_TRUE(grid->moveTo(0, 1));
              grid->setColumnValue(1, Variant(75));
