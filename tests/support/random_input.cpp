@@ -1599,17 +1599,29 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
 bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box)
 {
     note(prefix + QStringLiteral("click back on %1 at %2,%3").arg(what).arg(at.x()).arg(at.y()));
+    const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
     if (!clickOnDesktop(at)) {
         otherFailed_ = true;
         fail(QStringLiteral("the click back on %1 could not be sent through the X server").arg(what));
         return false;
     }
+    // A modal window that comes up after the click while the program still has no keyboard (a step
+    // sent before the other program's turn opened it late) gets none from the window manager, and
+    // keeps the clicked window from the person: the person clicks its title next.
+    const auto cameUp = [&]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != modalBefore && modal != box && modal->isVisible() ? modal : nullptr;
+    };
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
-    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || (box && (!up || !up->isVisible())); })) {
+    const auto answered = [&] { return box && (!up || !up->isVisible()); };
+    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp(); })) {
         fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
         return false;
     }
+    if (QWidget* modal = cameUp(); modal && !QApplication::activeWindow() && !answered())
+        return clickBack(titleOf(modal), QStringLiteral("the title of %1, which came up after the click").arg(where(modal)),
+                         prefix, box);
     return true;
 }
 
