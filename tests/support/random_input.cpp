@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -231,11 +232,25 @@ bool usable(const QWidget* w)
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
 }
 
+// Whether another child window of the frame's area is maximised: it covers the frame, whose close
+// box no click reaches (a press sent there would activate the frame, which the area then
+// maximises, and the press lands in its contents).
+bool coveredByMaximised(QMdiSubWindow* frame)
+{
+    QMdiArea* area = frame->mdiArea();
+    if (!area)
+        return false;
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    return std::any_of(subs.begin(), subs.end(),
+                       [frame](const QMdiSubWindow* sub) { return sub != frame && sub->isVisible() && sub->isMaximized(); });
+}
+
 // Whether a person can close the window by its frame's close box.
 bool hasCloseBox(QWidget* window)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    return !frame || frame->isMaximized() || frame->isMinimized() || closeBoxOf(frame).has_value();
+    return !frame || frame->isMaximized() || frame->isMinimized()
+           || (!coveredByMaximised(frame) && closeBoxOf(frame).has_value());
 }
 
 // A click on the close box of a child window's frame, where the style draws it: the press
@@ -248,7 +263,7 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
     if (!alive)
         return;
     const std::optional<QPoint> box = closeBoxOf(frame);
-    if (frame->isMaximized() || frame->isMinimized() || !box) {
+    if (frame->isMaximized() || frame->isMinimized() || !box || coveredByMaximised(frame)) {
         frame->close();
         return;
     }
