@@ -968,35 +968,60 @@ struct MdiMain {
     QMdiArea* area = new QMdiArea;
 };
 
+// Runs a child window with a "Luk" that closes its frame through each first way out the pass may
+// pick (seeds 1 to 8), with no events before the way out; `place` shows and places its frame.
+void leaveByEachFirstWay(MdiMain& desktop, const QString& name, const std::function<void(QMdiSubWindow*)>& place)
+{
+    QTemporaryDir sandbox;
+    RandomInput input(&desktop.main, sandbox.path());
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        desktop.main.show();
+        QPointer<QWidget> window;
+        const RandomWindow child{name,
+                                 [&] {
+                                     window = new QWidget;
+                                     window->setObjectName(name);
+                                     auto* luk = new QPushButton(QStringLiteral("&Luk"), window);
+                                     QMdiSubWindow* frame = desktop.add(window);
+                                     QObject::connect(luk, &QPushButton::clicked, frame, &QWidget::close);
+                                     place(frame);
+                                 },
+                                 [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+        for (const QString& failure : input.run(child, seed, 0))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+}
+
 // With many windows side by side a child window's frame is too narrow for its close box: the pass
 // leaves such a window by its other ways ("Luk", the program's end), as a person does.
 TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
     MdiMain desktop;
-    ClosingMdiMain& main = desktop.main;
-    QTemporaryDir sandbox;
-    RandomInput input(&main, sandbox.path());
-    // Each first way out the pass may pick.
-    for (quint64 seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE(seed);
-        main.show();
-        QPointer<QWidget> window;
-        const RandomWindow narrow{QStringLiteral("narrow"),
-                                  [&] {
-                                      window = new QWidget;
-                                      window->setObjectName(QStringLiteral("Narrow"));
-                                      auto* luk = new QPushButton(QStringLiteral("&Luk"), window);
-                                      QMdiSubWindow* frame = desktop.add(window);
-                                      QObject::connect(luk, &QPushButton::clicked, frame, &QWidget::close);
-                                      frame->show();
-                                      frame->setMinimumSize(0, 0);
-                                      frame->resize(29, 300);
-                                  },
-                                  [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
-        for (const QString& failure : input.run(narrow, seed, 0))
-            ADD_FAILURE() << failure.toStdString();
-        delete window;
-    }
+    leaveByEachFirstWay(desktop, QStringLiteral("Narrow"), [](QMdiSubWindow* frame) {
+        frame->show();
+        frame->setMinimumSize(0, 0);
+        frame->resize(29, 300);
+    });
+}
+
+// A child window lying behind a maximised one shows no close box a click reaches: a press there
+// would activate it, the area would maximise it, and the press would land in its contents. The
+// pass leaves it by its other ways, as a person does.
+TEST(RandomInput, AFrameBehindAMaximisedOneIsLeftByItsOtherWays)
+{
+    MdiMain desktop;
+    QPointer<QWidget> cover;
+    leaveByEachFirstWay(desktop, QStringLiteral("Behind"), [&](QMdiSubWindow* frame) {
+        frame->setGeometry(20, 20, 400, 300);
+        frame->show();
+        delete cover;
+        cover = new QWidget;
+        cover->setObjectName(QStringLiteral("Cover"));
+        desktop.add(cover)->showMaximized();
+    });
+    delete cover;
 }
 
 // A frame made smaller a moment ago (as the window arrangements do) is left by its close box at

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -231,11 +232,25 @@ bool usable(const QWidget* w)
     return w->isVisible() && w->isEnabled() && !w->size().isEmpty();
 }
 
+// Whether another child window of the frame's area is maximised: it covers the frame, whose close
+// box no click reaches (a press sent there would activate the frame, which the area then
+// maximises, and the press lands in its contents).
+bool coveredByMaximised(QMdiSubWindow* frame)
+{
+    QMdiArea* area = frame->mdiArea();
+    if (!area)
+        return false;
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    return std::any_of(subs.begin(), subs.end(),
+                       [frame](const QMdiSubWindow* sub) { return sub != frame && sub->isVisible() && sub->isMaximized(); });
+}
+
 // Whether a person can close the window by its frame's close box.
 bool hasCloseBox(QWidget* window)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    return !frame || frame->isMaximized() || frame->isMinimized() || closeBoxOf(frame).has_value();
+    return !frame || frame->isMaximized() || frame->isMinimized()
+           || (!coveredByMaximised(frame) && closeBoxOf(frame).has_value());
 }
 
 // A click on the close box of a child window's frame, where the style draws it: the press
@@ -248,7 +263,7 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
     if (!alive)
         return;
     const std::optional<QPoint> box = closeBoxOf(frame);
-    if (frame->isMaximized() || frame->isMinimized() || !box) {
+    if (frame->isMaximized() || frame->isMinimized() || !box || coveredByMaximised(frame)) {
         frame->close();
         return;
     }
@@ -1655,17 +1670,29 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
 bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box)
 {
     note(prefix + QStringLiteral("click back on %1 at %2,%3").arg(what).arg(at.x()).arg(at.y()));
+    const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
     if (!clickOnDesktop(at)) {
         otherFailed_ = true;
         fail(QStringLiteral("the click back on %1 could not be sent through the X server").arg(what));
         return false;
     }
+    // A modal window that comes up after the click while the program still has no keyboard (a step
+    // sent before the other program's turn opened it late) gets none from the window manager, and
+    // keeps the clicked window from the person: the person clicks its title next.
+    const auto cameUp = [&]() -> QWidget* {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != modalBefore && modal != box && modal->isVisible() ? modal : nullptr;
+    };
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
-    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || (box && (!up || !up->isVisible())); })) {
+    const auto answered = [&] { return box && (!up || !up->isVisible()); };
+    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp(); })) {
         fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
         return false;
     }
+    if (QWidget* modal = cameUp(); modal && !QApplication::activeWindow() && !answered())
+        return clickBack(titleOf(modal), QStringLiteral("the title of %1, which came up after the click").arg(where(modal)),
+                         prefix, box);
     return true;
 }
 
