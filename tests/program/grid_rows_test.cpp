@@ -122,13 +122,18 @@ protected:
     QWidget* race = nullptr;
 };
 
-// Where another program's window stands clear of `cell` of `grid`, the cell a person comes back to.
+// Where another program's window stands clear of `at` of `w`, the place a person comes back to.
+QPoint cornerClearOf(const QWidget* w, QPoint at)
+{
+    const QPoint onScreen = w->mapToGlobal(at);
+    const QRect screen = w->screen()->geometry();
+    return {onScreen.x() < screen.center().x() ? screen.right() - 400 : screen.left() + 50,
+            onScreen.y() < screen.center().y() ? screen.bottom() - 200 : screen.top() + 50};
+}
+
 QPoint cornerClearOf(const QTableView* grid, const QRect& cell)
 {
-    const QPoint cellOnScreen = grid->viewport()->mapToGlobal(cell.center());
-    const QRect screen = grid->screen()->geometry();
-    return {cellOnScreen.x() < screen.center().x() ? screen.right() - 400 : screen.left() + 50,
-            cellOnScreen.y() < screen.center().y() ? screen.bottom() - 200 : screen.top() + 50};
+    return cornerClearOf(grid->viewport(), cell.center());
 }
 
 // ---- The row selector ------------------------------------------------------------------------------
@@ -820,6 +825,58 @@ INSTANTIATE_TEST_SUITE_P(EachWayOut, ArrivalClockWayOut,
                          ::testing::Values(ClockWayOut::Luk, ClockWayOut::CloseBox, ClockWayOut::CtrlF4,
                                            ClockWayOut::CtrlW, ClockWayOut::Afslut),
                          clockWayOutName);
+
+// The same as a person's hand does it on the desktop: "Luk" clicked through the X server, the clock
+// dialog's "Annuller" chosen by the desktop's keys. The press must not ask for the clock (its dialog
+// would take the release, and the close with it); the close asks, and says why the window stays.
+enum class LukClicked { InFront, AfterAnotherProgram };
+
+class LukOnTheDesktop : public ClockAsked, public ::testing::WithParamInterface<LukClicked> {};
+
+TEST_P(LukOnTheDesktop, TellsWhyTheWindowStays)
+{
+    cancelEveryClockDialog(Answering::ByDesktopKeys);
+    person::clickCell(grid, 0, urNr);
+    person::typeKeys(QStringLiteral("02"));
+    ASSERT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the typed clock asked for its information";
+    QPointer<QWidget> window = race;
+    QWidget* luk = person::find(race, QStringLiteral("Command1"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ui->clear();
+        textsWhenAsked.clear();
+        ui->setNextAnswer(Answer::Ok);
+        // The click on "Luk" is then the one that brings the program back.
+        std::optional<OtherProgram> other;
+        if (GetParam() == LukClicked::AfterAnotherProgram) {
+            other.emplace(cornerClearOf(luk, luk->rect().center()));
+            ASSERT_TRUE(other->takeKeyboard()) << "the other program never took the keyboard";
+            ASSERT_TRUE(textsWhenAsked.isEmpty()) << "losing the keyboard asked for the clock";
+        }
+        // Where the press itself asks, the dialog takes the release: the wait ends once it is gone.
+        const bool released = clickOnDesktopAndWait(luk, luk->rect().center(), [this] {
+            return !ui->texts().isEmpty() || (!textsWhenAsked.isEmpty() && !QApplication::activeModalWidget());
+        });
+        settle();
+        ASSERT_FALSE(window.isNull()) << "the window stays";
+        EXPECT_EQ(textsWhenAsked, (QList<qsizetype>{0})) << "the clock asked for once, before the message";
+        ASSERT_EQ(ui->texts(), QStringList{refusal})
+            << (released ? "" : "the clock dialog took the click's release: the window stayed without a word");
+        EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays";
+    }
+    person::bringToFront(grid);
+    undoTheRowAndClose(window);
+}
+
+std::string lukClickedName(const ::testing::TestParamInfo<LukClicked>& info)
+{
+    static const char* const names[] = {"InFront", "AfterAnotherProgram"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, LukOnTheDesktop,
+                         ::testing::Values(LukClicked::InFront, LukClicked::AfterAnotherProgram),
+                         lukClickedName);
 
 class ClockRefusalOnAnotherTab : public ClockAsked, public ::testing::WithParamInterface<ClockWayOut> {};
 
