@@ -76,7 +76,14 @@ bool tellNothingCanBeStoredFrom(QWidget* box)
 void tellAtFirstEdit(QWidget* box, const dao::Database& db)
 {
     storesInto(box, db);
-    const auto tell = [box] { tellNothingCanBeStoredFrom(box); };
+    const auto tell = [box] {
+        // An editable list chooses the item its text names as it loses the keyboard, also to a
+        // message that takes the activation: told once that message is answered, not beneath it.
+        if (modalWindowAbove(box))
+            afterModalWindowsAbove(box, [box] { tellNothingCanBeStoredFrom(box); });
+        else
+            tellNothingCanBeStoredFrom(box);
+    };
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         QObject::connect(edit, &QLineEdit::textEdited, box, tell);
     } else if (auto* check = qobject_cast<QCheckBox*>(box)) {

@@ -10,14 +10,15 @@
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -374,6 +375,40 @@ TEST_F(LeaveCheckInChildWindows, ABoxTheCodeWritesRegistersItsFileForItsFirstEdi
     EXPECT_EQ(test::focusedName(), "other");
     QApplication::processEvents();
     EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8("Ugyldig talværdi.")});
+}
+
+// An editable list whose text names another item chooses it as it loses the keyboard, also when a
+// message takes the activation: that nothing can be stored is told once the message is answered,
+// never while it is up.
+TEST_F(LeaveCheckInChildWindows, AListsChoiceAsAMessageTakesTheKeyboardIsToldAfterTheMessage)
+{
+    const FileThatCannotBeStored file;
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->addItems({"81", "82"});
+    firstFrame->widget()->layout()->addWidget(list);
+    list->show();
+    tellAtFirstEdit(list, file.db);
+    checked->clear(); // the fixture's typing, which its check refuses
+    list->setFocus();
+    list->lineEdit()->setText("82"); // put there by the window, not typed
+    ASSERT_TRUE(list->hasFocus());
+
+    QDialog message(&main);
+    message.setModal(true);
+    QStringList toldWhileUp;
+    QTimer::singleShot(0, &message, [&] {
+        QApplication::setActiveWindow(&message); // the activation takes the keyboard from the list
+        QApplication::processEvents();
+        toldWhileUp = ui.texts();
+        message.accept();
+    });
+    ui.setNextAnswer(Answer::Ok);
+    message.exec();
+    EXPECT_EQ(list->currentText(), "82") << "the list chose the item its text names";
+    EXPECT_EQ(toldWhileUp, QStringList()) << "told beneath the message";
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{file.db.writeRefusal().text()});
 }
 
 // A check whose events close and delete its window (a close the person queued, run while the

@@ -366,9 +366,9 @@ bool putBehind(QMdiSubWindow* frame, QRandomGenerator64& random)
             others << w;
     if (!others.isEmpty() && below(random, 2) == 0) {
         QMdiSubWindow* other = others[below(random, int(others.size()))];
-        if (!clickOnDesktopAndWait(other, other->mapFromGlobal(*titleOf(other))))
+        if (!RandomInput::clickAsAPerson(other, other->mapFromGlobal(*titleOf(other))))
             return false;
-    } else if (!pressOnDesktopAndWait(QStringLiteral("ctrl+k"), Qt::Key_K)) {
+    } else if (!RandomInput::pressAsAPerson(QStringLiteral("ctrl+k"), Qt::Key_K)) {
         return false;
     }
     return frame && area->activeSubWindow() != frame;
@@ -384,13 +384,13 @@ bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString
         title && meets(frame, *title) && !RandomInput::anotherProgramsArea().contains(*title)
         && (!keys || below(random, 2) == 0)) {
         how = QStringLiteral("a click on its title");
-        return clickOnDesktopAndWait(frame, frame->mapFromGlobal(*title)) && alive && area->activeSubWindow() == frame;
+        return RandomInput::clickAsAPerson(frame, frame->mapFromGlobal(*title)) && alive && area->activeSubWindow() == frame;
     }
     if (!keys)
         return false;
     how = QStringLiteral("Ctrl+F6");
     for (int press = 0; press < area->subWindowList().size() && alive && area->activeSubWindow() != frame; ++press)
-        if (!pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6))
+        if (!RandomInput::pressAsAPerson(QStringLiteral("ctrl+F6"), Qt::Key_F6))
             return false;
     return alive && area->activeSubWindow() == frame;
 }
@@ -558,7 +558,7 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
         aim = Aim::at(grid, row, {column});
         how = QStringLiteral("a click on row %1's \"%2\"").arg(row + 1).arg(QString::fromUtf8(kind.column));
         const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-        if (!clickOnDesktopAndWait(grid->viewport(), at) || !alive || !grid)
+        if (!RandomInput::clickAsAPerson(grid->viewport(), at) || !alive || !grid)
             return did + QStringLiteral(", %1 not sent").arg(how);
         if (grid->col() != column || !aim.names(grid, grid->row()))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 (aimed at %2) the cursor stands on "

@@ -1792,6 +1792,48 @@ TEST(RandomInput, AClickBackThatBringsNoKeyboardFailsTheRunBeforeTheHangWatch)
     EXPECT_TRUE(failures.contains(QStringLiteral("gave the program no keyboard back"))) << failures.toStdString();
 }
 
+// A person's key through the X server in a write, which a message a step set going took on its way
+// (it came up before the program read the key, so the window the key went to was blocked and never
+// heard of it), ends the pass's wait with the message: the run goes on, before the watch against a
+// hang would end the pass. The same key with nothing in its way is waited for and comes.
+TEST(RandomInput, AKeyAMessageTookOnItsWayEndsThePasssWait)
+{
+    for (const bool messageInTheWay : {true, false}) {
+        SCOPED_TRACE(messageInTheWay ? "a message in the way" : "nothing in the way");
+        PassOnDesktop pass({0, 100});
+        MdiMain& desktop = pass.desktop;
+        RandomInput& input = pass.input;
+        input.setHangSeconds(9);
+        QPointer<QLineEdit> box;
+        const RandomWindow child{QStringLiteral("child"),
+                                 [&] {
+                                     box = new QLineEdit;
+                                     desktop.add(box)->show();
+                                     box->setFocus();
+                                 },
+                                 [&]() -> QWidget* { return box && box->isVisible() ? box.data() : nullptr; }};
+        std::optional<bool> came;
+        qint64 waitedMs = 0;
+        input.writer = [&](QWidget*, QRandomGenerator64&) -> QString {
+            if (came)
+                return {};
+            if (messageInTheWay)
+                QTimer::singleShot(0, qApp, [] { showError(QStringLiteral("Værdien kan ikke gemmes.")); });
+            QElapsedTimer waited;
+            waited.start();
+            came = RandomInput::pressAsAPerson(QStringLiteral("ctrl+F6"), Qt::Key_F6);
+            waitedMs = waited.elapsed();
+            return QStringLiteral("Ctrl+F6");
+        };
+        for (const QString& failure : input.run(child, 1, 40))
+            ADD_FAILURE() << failure.toStdString();
+        ASSERT_TRUE(came.has_value()) << "the run made no write";
+        EXPECT_EQ(*came, !messageInTheWay);
+        EXPECT_LT(waitedMs, 3000) << "a third of the hang's time at most";
+        delete box;
+    }
+}
+
 // The pass on a damaged club file, which opens read-only.
 class RandomInputOnADamagedFile : public RandomInputTest {
 protected:

@@ -42,6 +42,27 @@ namespace pv::test {
         && xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId();
 }
 
+namespace detail {
+
+// Notes the press of `key` as it comes, before its receiver. A press that a menu entry's shortcut
+// takes never comes as a press; the shortcut's question (whether the control with the keyboard
+// keeps the key) comes before it either way, in the same turn, so that counts too.
+struct PressOf : QObject {
+    explicit PressOf(Qt::Key pressed) : key(pressed) { qApp->installEventFilter(this); }
+    ~PressOf() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(e)->key() == key && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
+            came = true;
+        return false;
+    }
+    Qt::Key key;
+    bool came = false;
+};
+
+} // namespace detail
+
 // Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
 // `pressed` and has handled it (a message box it brought up included): what the press set going
 // has run then. Its release is no sign: a window behind a message box never hears of it. A press
@@ -51,23 +72,9 @@ namespace pv::test {
 // before takes nothing (test::waitForEvent).
 [[nodiscard]] inline bool pressOnDesktopAndWait(const QString& key, Qt::Key pressed)
 {
-    struct Press : QObject {
-        Qt::Key key;
-        bool came = false;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
-                && static_cast<QKeyEvent*>(e)->key() == key
-                && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
-                came = true;
-            return false;
-        }
-    } press;
-    press.key = pressed;
-    qApp->installEventFilter(&press);
+    detail::PressOf press(pressed);
     // Seen as it comes, before its receiver: the wait ends once its handling is done.
     const bool handled = pressOnDesktop(key) && waitForEvent([&press] { return press.came; });
-    qApp->removeEventFilter(&press);
     QApplication::processEvents();
     return handled;
 }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -1407,6 +1408,68 @@ bool RandomInput::anotherProgramTakesKeyboard()
 QRect RandomInput::anotherProgramsArea()
 {
     return current && current->other_ ? current->other_->area() : QRect();
+}
+
+namespace {
+
+// Counts the modal windows shown while it lives: what the X server sent to a window one of them
+// blocks is dropped before any handler of the program sees it.
+class ModalsShown : public QObject {
+public:
+    ModalsShown() { qApp->installEventFilter(this); }
+    ~ModalsShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+            && static_cast<QWidget*>(watched)->isModal())
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+bool RandomInput::desktopInput(const QString& what, const std::function<bool()>& send, const std::function<bool()>& came)
+{
+    if (!running_ || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    ModalsShown modals;
+    lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    if (!send()) {
+        fail(QStringLiteral("%1 could not be sent through the X server").arg(what));
+        return false;
+    }
+    const bool ended = waitFor([&] { return came() || modals.count > 0; });
+    QApplication::processEvents();
+    if (came())
+        return true;
+    if (!ended)
+        fail(QStringLiteral("%1, sent through the X server, never reached the program in %2 s (active: %3, modal: %4)")
+                 .arg(what)
+                 .arg(waitMs() / 1000.0)
+                 .arg(where(QApplication::activeWindow()), where(QApplication::activeModalWidget())));
+    return false;
+}
+
+bool RandomInput::pressAsAPerson(const QString& keys, Qt::Key pressed)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!current || !active || !windowManagerNamesActive(active))
+        return false;
+    detail::PressOf press(pressed);
+    return current->desktopInput(
+        keys, [&] { return pressOnDesktop(keys); }, [&] { return press.came; });
+}
+
+bool RandomInput::clickAsAPerson(QWidget* w, QPoint at)
+{
+    if (!current || !w)
+        return false;
+    detail::ReleaseAt release(w->mapToGlobal(at));
+    return current->desktopInput(
+        QStringLiteral("a click on %1 at %2,%3").arg(current->where(w)).arg(at.x()).arg(at.y()),
+        [&] { return clickOnDesktop(release.target); }, [&] { return release.came; });
 }
 
 void RandomInput::reportFault(const QString& what)

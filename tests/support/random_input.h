@@ -115,6 +115,16 @@ public:
     static bool anotherProgramTakesKeyboard();
     // Where that program's window lies on the screen (empty before it started).
     static QRect anotherProgramsArea();
+    // A person's keys (an X key name, "ctrl+F6") or click (on `w` at `at`) through the X server in
+    // a write, waited for until the program has handled the press of `pressed` or the click's
+    // release, a third of the hang's time at most. Keys go where the window manager put the
+    // keyboard: none are sent while it names no window of the program, nor while a modal window or
+    // popup is up. A modal window that came up before the program read them (a message a step set
+    // going earlier) blocks the window they went to, which then never hears of them: the wait ends
+    // with it, as a person answers the message and goes on. False then, and when nothing was sent;
+    // what never came otherwise fails the run, saying so.
+    static bool pressAsAPerson(const QString& keys, Qt::Key pressed);
+    static bool clickAsAPerson(QWidget* w, QPoint at);
     // A seed per window from the pass's seed, so one window can be run alone again.
     static quint64 seedFor(quint64 passSeed, const QString& windowName);
     // The texts of the keys the stream sends, for the log.
@@ -203,6 +213,8 @@ private:
     // False when the program did not give up or get back the keyboard (the run failed, saying so).
     bool otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractButton* answer);
     void startOtherProgram();
+    // Sends a person's input through the X server and waits until `came` holds (see pressAsAPerson).
+    bool desktopInput(const QString& what, const std::function<bool()>& send, const std::function<bool()>& came);
     // A person's click at `at` through the X server, which gives the program the keyboard back
     // (or answers `box`); false when it did not (the run failed, saying so).
     bool clickBack(QPoint at, const QString& what, const QString& prefix, QMessageBox* box);
