@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -181,11 +182,14 @@ public:
     {
         child->installEventFilter(this);
         sub->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, &ChildWatch::keyboardStaysOnTitleClick);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == sub_ && event->type() == QEvent::FocusIn)
+            titleTook_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         if (watched == sub_ && event->type() == QEvent::MouseButtonPress)
             pointAt(static_cast<QMouseEvent*>(event));
         if (watched == child_ && event->type() == QEvent::Show && !opened_) {
@@ -208,6 +212,26 @@ protected:
     }
 
 private:
+    // A click on the frame's title takes the keyboard to the frame, which passes it on to the
+    // control it noted when the window last lost the activation to another child window: a click
+    // into the window since (on an entry's cell, with the print form that the race window's
+    // "Udskriv" opened in front) does not replace that note, and the keyboard would land on
+    // "Udskriv". A click on the title leaves the keyboard where the person left it in the window.
+    void keyboardStaysOnTitleClick(QWidget* old, QWidget* now)
+    {
+        const bool fromTitle = titleTook_ && old == sub_;
+        if (old == sub_)
+            titleTook_ = false;
+        if (!now || !child_ || !child_->isAncestorOf(now))
+            return;
+        if (fromTitle && left_ && left_ != now && child_->isAncestorOf(left_) && left_->isVisible() && left_->isEnabled()) {
+            // Not a move of the person's keyboard: no control's leave check runs for it.
+            left_->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+        left_ = now;
+    }
+
     // The frame acts on a press by the button of its title bar it last saw the pointer over, which
     // it learns only from a move: after a message box (a refused close among them) the pointer
     // may come back to the close box without one, and the first click would do nothing. Each press
@@ -243,6 +267,8 @@ private:
     QPointer<QWidget> child_;
     QSize designed_;
     bool opened_ = false;
+    bool titleTook_ = false;    // the frame took the keyboard by a click on it
+    QPointer<QWidget> left_;    // the control of the window that last had the keyboard
 };
 
 } // namespace

@@ -174,16 +174,34 @@ protected:
         QMdiSubWindow* front = appl->mdiArea()->activeSubWindow();
         EXPECT_TRUE(front && front->widget()->objectName() == QStringLiteral("KapflyvningerList"))
             << "the race list is not in front";
-        if (!front)
-            return {};
+        return front ? dragToTheBottom(front) : QRect();
+    }
+
+    // The child window `front` dragged by its title bar down to the bottom of the area, so that
+    // the windows behind show; the place on the screen it covers.
+    QRect dragToTheBottom(QMdiSubWindow* front)
+    {
         const QPoint from = front->mapToGlobal(QPoint(front->width() / 2, front->widget()->y() / 2));
         const QPoint was = front->pos();
         const int down = appl->mdiArea()->height() - 2 * front->widget()->y() - front->y();
         EXPECT_TRUE(dragOnDesktop(from, from + QPoint(0, down), 3,
                                   [front, from, was](QPoint at) { return ((front->pos() - was) - (at - from)).manhattanLength() <= 4; }))
-            << "the race list did not follow the drag";
+            << front->widget()->objectName().toStdString() << " did not follow the drag";
         settle();
         return QRect(front->mapToGlobal(QPoint(0, 0)), front->size());
+    }
+
+    // Another program, its window clear of the race window's title, takes the keyboard, and a click
+    // on that title gives it back.
+    void backByTitleFromAnotherProgram(QMdiSubWindow* frame)
+    {
+        const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, race->y() / 2));
+        const QRect screen = frame->screen()->geometry();
+        OtherProgram other(QPoint(screen.left() + 50, title.y() > screen.center().y() ? screen.top() + 50 : screen.bottom() - 200));
+        ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
+        ASSERT_TRUE(clickOnDesktop(title));
+        ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
+            << "the click gave the program no keyboard";
     }
 
     // Another writer (a second connection to the club file) deletes the entry of `ring`.
@@ -321,13 +339,7 @@ TEST_P(ComingBack, TheCellLeftTakesTheKeys)
     auto* frame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
     ASSERT_NE(frame, nullptr);
     if (GetParam() == Back::TitleClickFromAnotherProgram) {
-        const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, race->y() / 2));
-        const QRect screen = grid->screen()->geometry();
-        OtherProgram other(QPoint(screen.left() + 50, title.y() > screen.center().y() ? screen.top() + 50 : screen.bottom() - 200));
-        ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
-        ASSERT_TRUE(clickOnDesktop(title));
-        ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
-            << "the click gave the program no keyboard";
+        ASSERT_NO_FATAL_FAILURE(backByTitleFromAnotherProgram(frame));
     } else {
         raceListInFront();
         for (int i = 0; i < 2 && appl->mdiArea()->activeSubWindow() != frame; ++i)
@@ -379,6 +391,46 @@ TEST_F(KeptPlace, AReturnFromAnotherProgramReadsNothingAgain)
     ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame);
     settle();
     EXPECT_EQ(grid->recordsetModel()->storedRows(), 31) << "an activation reads the tab shown";
+}
+
+// The race window was left for its print form by its "Udskriv" and came back by a click on an
+// entry's cell; another program takes the keyboard, and a click on the race window's title gives
+// it back: the keys typed next go into that cell, not to "Udskriv".
+TEST_F(KeptPlace, ATitleClickAfterAnotherProgramGivesTheKeyboardBackToTheCellClicked)
+{
+    const GridCase& entries = kGrids[0];
+    club();
+    forms::DataGrid* grid = openRaceOn(entries);
+    ASSERT_NE(grid, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    person::clickCell(grid, 2, entries.clicked); // the grid scrolled to the column typed into
+    if (grid->editActive())
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    auto* print = person::find(race, QStringLiteral("cmdPrintAnmeld"));
+    ASSERT_TRUE(clickOnDesktopAndWait(print, print->rect().center())) << "the click never came";
+    settle();
+    QMdiSubWindow* printForm = appl->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(printForm && printForm != frame) << "no print form came";
+    dragToTheBottom(printForm);
+
+    const int aimed = 1;
+    const QString clicked = shown(grid, aimed, 0);
+    const QRect cell = grid->visualRect(grid->model()->index(aimed, entries.typedInto));
+    ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
+    settle();
+    ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame);
+    ASSERT_EQ(shown(grid, grid->row(), 0), clicked);
+    ASSERT_NO_FATAL_FAILURE(backByTitleFromAnotherProgram(frame));
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == grid || grid->isAncestorOf(focus)))
+        << "the keyboard is in " << (focus ? focus->objectName().toStdString() : "nothing");
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QString::fromUtf8(entries.keys)));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8(entries.landed)), Rows{{clicked}});
 }
 
 // ---- The stakes window's "DM" and the championship window -------------------------------------------

@@ -1112,6 +1112,31 @@ TEST(RandomInput, AMessageOnlyAFaultShowsFailsTheRun)
     }
 }
 
+// A pass whose window holds one box of `Box`, the keyboard in it.
+template <typename Box>
+struct OneBoxPass {
+    ClosingMain main;
+    QTemporaryDir sandbox;
+    RandomInput input{shown(main), sandbox.path()};
+    QPointer<QWidget> window;
+    QPointer<Box> box;
+    const RandomWindow runs{QStringLiteral("one box"),
+                            [this] {
+                                window = new QWidget;
+                                box = new Box;
+                                box->setParent(window);
+                                window->show();
+                                box->setFocus();
+                            },
+                            [this]() -> QWidget* { return window; }};
+
+    static QWidget* shown(QWidget& w)
+    {
+        w.show();
+        return &w;
+    }
+};
+
 // A box whose key handler runs the event loop itself, as some of the program's handlers do; its
 // first Enter opens a modal dialog, whose loop must get the steps.
 class LoopingBox : public QLineEdit {
@@ -1139,21 +1164,11 @@ protected:
 // The next step waits while a handler runs the event loop; a modal window still gets its steps.
 TEST(RandomInput, AStepNeverRunsInsideAnotherStepsHandler)
 {
-    ClosingMain main;
-    main.show();
-    QTemporaryDir sandbox;
-    RandomInput input(&main, sandbox.path());
-    QPointer<QWidget> window;
-    QPointer<LoopingBox> box;
-    const RandomWindow looping{QStringLiteral("looping"),
-                               [&] {
-                                   window = new QWidget;
-                                   box = new LoopingBox;
-                                   box->setParent(window);
-                                   window->show();
-                                   box->setFocus();
-                               },
-                               [&]() -> QWidget* { return window; }};
+    OneBoxPass<LoopingBox> pass;
+    RandomInput& input = pass.input;
+    QPointer<QWidget>& window = pass.window;
+    QPointer<LoopingBox>& box = pass.box;
+    const RandomWindow& looping = pass.runs;
     int deepest = 0;
     int dialogs = 0;
     for (quint64 seed = 1; seed <= 3; ++seed) {
@@ -1167,6 +1182,63 @@ TEST(RandomInput, AStepNeverRunsInsideAnotherStepsHandler)
     }
     EXPECT_EQ(deepest, 1) << "a step ran inside a handler's own event loop";
     EXPECT_GT(dialogs, 0);
+}
+
+// A box that answers each key typed into it with a key of its own, queued on the event loop by a
+// call queued after the key's handler, as the program's grids move on after a cell is complete: a
+// key or click of the person's that comes in before the queued key is counted.
+class FollowingBox : public QLineEdit {
+public:
+    int followed = 0;
+    int overtaken = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && parent()) {
+            parent()->installEventFilter(this);
+        } else if (event->type() == QEvent::KeyPress && !event->spontaneous()) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F13) {
+                waiting_ = false;
+                ++followed;
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress && !waiting_) {
+            waiting_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier)); },
+                Qt::QueuedConnection);
+        }
+        return QLineEdit::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool person = event->spontaneous()
+                            && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress);
+        if (person && waiting_ && watched == parent())
+            ++overtaken;
+        return QLineEdit::eventFilter(watched, event);
+    }
+
+private:
+    bool waiting_ = false;
+};
+
+// The program's own queued keys go before the person's next key or click: a person's next event
+// comes through the desktop after the program has done what the last one set going.
+TEST(RandomInput, TheNextEventWaitsForTheKeysTheProgramQueued)
+{
+    OneBoxPass<FollowingBox> pass;
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(pass.runs, seed, 200))
+            ADD_FAILURE() << failure.toStdString();
+        ASSERT_TRUE(pass.box);
+        EXPECT_GT(pass.box->followed, 20);
+        EXPECT_EQ(pass.box->overtaken, 0) << "an event of the person came before the key the program queued";
+        delete pass.window;
+    }
 }
 
 // Each tab of a window is visited in a run, nested ones included, in the same order for a seed.

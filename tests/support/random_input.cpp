@@ -426,9 +426,60 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     return failures_;
 }
 
+namespace {
+
+// A step, queued after every event of normal priority: the keys the program queued for itself (a
+// complete cell moving on) and the calls it queued to run after the running handler go first, as
+// they do before a person's next key or click reaches the program through the desktop. An event
+// the program queued in the very turn of the loop that takes the step out comes after it in that
+// turn, so the step goes to the back of the queue again while the program's own keep coming (a
+// key queued by a queued key), a few times at most.
+class StepEvent : public QEvent {
+public:
+    StepEvent(int generation, int hops, int queued) : QEvent(kind()), generation(generation), hops(hops), queued(queued) {}
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    const int generation;
+    const int hops;
+    const int queued; // the program's queued events run when this was queued
+};
+
+constexpr int kStepHops = 8;
+
+} // namespace
+
+bool RandomInput::StepQueue::event(QEvent* event)
+{
+    if (event->type() != StepEvent::kind())
+        return QObject::event(event);
+    const auto* step = static_cast<StepEvent*>(event);
+    if (step->hops < kStepHops && (step->hops == 0 || step->queued != programQueued)) {
+        QCoreApplication::postEvent(this, new StepEvent(step->generation, step->hops + 1, programQueued),
+                                    Qt::LowEventPriority);
+        return true;
+    }
+    if (take)
+        take(step->generation);
+    return true;
+}
+
+bool RandomInput::StepQueue::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::KeyPress && !event->spontaneous()) || event->type() == QEvent::MetaCall)
+        ++programQueued;
+    return QObject::eventFilter(watched, event);
+}
+
 void RandomInput::schedule()
 {
-    QTimer::singleShot(0, &steps_, [this, generation = generation_] { step(generation); });
+    if (!steps_.take) {
+        steps_.take = [this](int generation) { step(generation); };
+        qApp->installEventFilter(&steps_);
+    }
+    QCoreApplication::postEvent(&steps_, new StepEvent(generation_, 0, steps_.programQueued), Qt::LowEventPriority);
 }
 
 bool RandomInput::mayNest() const

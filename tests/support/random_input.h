@@ -238,8 +238,18 @@ private:
     QString where(const QWidget* w) const;
     void watch();
 
-    // The context of the scheduled steps: a step still queued when this goes is dropped with it.
-    QObject steps_;
+    // The receiver of the scheduled steps: a step still queued when this goes is dropped with it.
+    class StepQueue : public QObject {
+    public:
+        std::function<void(int)> take;
+        // The keys and calls the program queued for itself that have run so far.
+        int programQueued = 0;
+
+    protected:
+        bool event(QEvent* event) override;
+        bool eventFilter(QObject* watched, QEvent* event) override;
+    };
+    StepQueue steps_;
     QPointer<QWidget> main_;
     QString sandbox_;
     Interaction* previous_ = nullptr;
