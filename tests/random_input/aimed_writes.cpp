@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStyle>
+#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -45,6 +46,12 @@ bool holdsTyping(QWidget* form)
                 return true;
     auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return box && form->isAncestorOf(box) && box->isModified();
+}
+
+bool holdsTypingAnywhere()
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible() && holdsTyping(w); });
 }
 
 int fieldIndex(const QStringList& names, const QString& field)
@@ -97,10 +104,9 @@ Aim Aim::at(forms::DataGrid* grid, int row, const QList<int>& columns)
     if (!source || !source->hasRecordset() || row < 0 || row >= grid->rowCount() || grid->isAddRow(row)
         || source->database().nothingCanBeStored())
         return aim;
-    QWidget* form = grid;
-    while (form->parentWidget() && !qobject_cast<QMdiSubWindow*>(form->parentWidget()) && !form->isWindow())
-        form = form->parentWidget();
-    if (holdsTyping(form))
+    // Typing held in any window, this one's or another's: the click that takes the keyboard from
+    // it stores it there.
+    if (holdsTypingAnywhere())
         return aim;
     // A locked column takes no typing: the grid moves a click there on to a column that does.
     for (int column : columns)
@@ -395,6 +401,45 @@ bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString
     return alive && area->activeSubWindow() == frame;
 }
 
+} // namespace
+
+bool bringForward(QWidget* window, QRandomGenerator64& random)
+{
+    QWidget* inside = window;
+    while (inside && !qobject_cast<QMdiSubWindow*>(inside->parentWidget()) && !inside->isWindow())
+        inside = inside->parentWidget();
+    auto* frame = inside ? qobject_cast<QMdiSubWindow*>(inside->parentWidget()) : nullptr;
+    if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame)
+        return true;
+    // Keys and clicks through the X server go where the window manager put the keyboard: to the
+    // program's window, or they would never come (the program may call another window active).
+    // Typing held anywhere would refuse the move with a message, which takes the click's release;
+    // nothing is aimed then either.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !QApplication::activeWindow()
+        || holdsTypingAnywhere() || !windowManagerNamesActive(frame->window()))
+        return false;
+    QString how;
+    return backByTitleOrKeys(frame, random, how);
+}
+
+bool cellInReach(QTableView* grid, int row, int column)
+{
+    const QModelIndex index = grid->model()->index(row, column);
+    if (!index.isValid() || !grid->isVisible())
+        return false;
+    for (QWidget* w = grid; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
+                return false;
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    const QPoint at = grid->viewport()->mapToGlobal(cell.center());
+    return grid->viewport()->rect().contains(cell.center()) && meets(grid->viewport(), at)
+           && !RandomInput::anotherProgramsArea().contains(at);
+}
+
+namespace {
+
 // A grid's current cell, for the failure's reader.
 QString cellOf(const forms::DataGrid* grid)
 {
@@ -478,7 +523,7 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
         race = race->isWindow() ? nullptr : race->parentWidget();
     QPointer<QMdiSubWindow> frame = race ? qobject_cast<QMdiSubWindow*>(race->parentWidget()) : nullptr;
     if (!frame || !frame->mdiArea() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
-        || holdsTyping(race) || !QApplication::activeWindow())
+        || holdsTypingAnywhere() || !QApplication::activeWindow() || !windowManagerNamesActive(frame->window()))
         return {};
     QPointer<QWidget> alive(race);
     QMdiArea* area = frame->mdiArea();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTableView;
 class QWidget;
 
 namespace pv::forms {
@@ -20,9 +21,9 @@ namespace pv::test {
 class Aim {
 public:
     // The record shown in `grid`'s row `row` (by its text fields, which hold the record's key) and
-    // the fields of `columns`. Nothing is aimed (and nothing checked) where the window holds
-    // typing a click could store elsewhere, the file cannot be written, the row is a new one, or
-    // a column is locked (the grid moves a click there on to one that takes typing).
+    // the fields of `columns`. Nothing is aimed (and nothing checked) where a window, this one or
+    // another, holds typing a click could store elsewhere, the file cannot be written, the row is
+    // a new one, or a column is locked (the grid moves a click there on to one that takes typing).
     static Aim at(forms::DataGrid* grid, int row, const QList<int>& columns);
 
     bool aimed() const { return !table_.isEmpty(); }
@@ -63,6 +64,16 @@ private:
 // The page of each tab control of `window` that its selected tab names is the one shown, and the
 // keyboard, when it is in the window, lies on shown pages. Each finding as a line; empty when sound.
 QStringList pagesShownAgainstTabs(QWidget* window);
+
+// A person brings the child window `window` lies in to the front before aiming at a cell of it:
+// a click on its title through the X server, or Ctrl+F6 until it comes (a click on a cell of a
+// window lying behind a maximised one meets the one in front). True when it is the active child
+// window then, or lies in none.
+bool bringForward(QWidget* window, QRandomGenerator64& random);
+// The cell scrolled into view; true when a person's click at its middle lands on it as it is now:
+// its window is the active one of its area (a click that activates a window may lay it out anew,
+// a maximised area maximising it), and no window, nor another program's, lies over it.
+bool cellInReach(QTableView* grid, int row, int column);
 
 // A person's write that checks where the value lands, in a window that reloads when it becomes
 // the active child window (the race window): its grid scrolled to a row and the window put behind

@@ -111,8 +111,10 @@ QString enterPigeon(QWidget* dialog, QRandomGenerator64& random)
         const QString caption = QString::fromUtf8(marks[below(random, int(std::size(marks)))]);
         const int column = columnCaptioned(entries, caption);
         const int row = below(random, entries->model()->rowCount());
+        if (column < 0 || !bringForward(dialog, random) || !entries || !cellInReach(entries, row, column))
+            return {};
         const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(entries.data()), row, {column});
-        if (column < 0 || !clickCell(entries, row, column))
+        if (!clickCell(entries, row, column))
             return {};
         const QString value = sometimesWrong(random, QStringLiteral("X"));
         typeKeys(value);
@@ -196,7 +198,8 @@ QString registerClock(QWidget* dialog, QRandomGenerator64& random)
 // An arrival typed into a row of the arrival grid: time, day and clock, then the row left.
 QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
 {
-    if (!showTab(dialog, QStringLiteral("Hjemk. og plac.")))
+    QPointer<QWidget> alive(dialog);
+    if (!bringForward(dialog, random) || !alive || !showTab(dialog, QStringLiteral("Hjemk. og plac.")))
         return {};
     QPointer<QTableView> grid = dialog->findChild<QTableView*>(QStringLiteral("DBGrid3"));
     if (!grid || grid->model()->rowCount() == 0)
@@ -217,7 +220,7 @@ QString typeArrival(QWidget* dialog, QRandomGenerator64& random)
                  {"Urnr.", twoDigits(1 + below(random, 3))}};
     for (const auto& cell : cells) {
         const int column = grid ? columnCaptioned(grid, QString::fromUtf8(cell.caption)) : -1;
-        if (column < 0 || !clickCell(grid, row, column))
+        if (column < 0 || !cellInReach(grid, row, column) || !clickCell(grid, row, column))
             return {};
         typeKeys(cell.value);
     }
@@ -266,10 +269,13 @@ QString typeLoftDetail(QWidget* dialog, QRandomGenerator64& random)
     return QStringLiteral("%1 \"%2\"").arg(name, value.left(20));
 }
 
-// A mark (A to E) of a pigeon typed in the pigeon grid, the row then left.
+} // namespace
+
 QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
 {
-    if (!showTab(dialog, QStringLiteral("Duebestand")))
+    // Bringing it forward may answer a refusal, whose answer can close it.
+    QPointer<QWidget> alive(dialog);
+    if (!bringForward(dialog, random) || !alive || !showTab(dialog, QStringLiteral("Duebestand")))
         return {};
     auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     QPointer<QTableView> grid = tabs->currentWidget()->findChild<QTableView*>();
@@ -278,8 +284,10 @@ QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
     const QString caption = QString(QChar(u'A' + below(random, 5)));
     const int column = columnCaptioned(grid, caption);
     const int row = below(random, grid->model()->rowCount() - 1);
+    if (column < 0 || !cellInReach(grid, row, column))
+        return {};
     const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(grid.data()), row, {column});
-    if (column < 0 || !clickCell(grid, row, column))
+    if (!clickCell(grid, row, column))
         return {};
     const QString value = below(random, 3) == 0 ? longText() : QStringLiteral("X");
     typeKeys(value);
@@ -288,6 +296,8 @@ QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
         checkLanding(aim);
     return QStringLiteral("mark %1 \"%2\" of pigeon %3").arg(caption, value.left(20)).arg(row + 1);
 }
+
+namespace {
 
 // A new ring series typed for a loft of the club (loft, from, to), kept by "Ny", and now and
 // then its pigeons made by "Opret Duer".

@@ -13,4 +13,9 @@ namespace pv::test {
 // the ring series. Returns what it did, empty when the window has nothing to write.
 QString writeClubRecord(QWidget* target, QRandomGenerator64& random);
 
+// A mark (A to E) of one of the loft window's pigeons typed in its pigeon grid ("X", now and then
+// a text too long), the row then left: "mark <column> "<value>" of pigeon <row>", empty when it
+// typed nothing.
+QString markPigeon(QWidget* loftWindow, QRandomGenerator64& random);
+
 } // namespace pv::test

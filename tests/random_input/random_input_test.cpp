@@ -45,6 +45,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/random_input/aimed_writes.h"
 #include "tests/random_input/club_writes.h"
+#include "tests/random_input/person_steps.h"
 #include "tests/support/random_input.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/system_fakes.h"
@@ -2040,6 +2041,120 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
                              {c.field.second, grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
         EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
     }
+}
+
+// The marks of every pigeon in the club file, by ring: "Kode1".."Kode5" as text ("" for Null).
+QHash<QString, QStringList> pigeonMarks()
+{
+    QHash<QString, QStringList> marks;
+    dao::Recordset rs = session().Db.openRecordset(
+        QStringLiteral("SELECT [Ring nummer], Kode1, Kode2, Kode3, Kode4, Kode5 FROM Duebestand"),
+        dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int i = 1; i <= 5; ++i)
+            row << rs.value(i).rawText();
+        marks.insert(rs.value(0).rawText(), row);
+    }
+    return marks;
+}
+
+// A pigeon's mark typed in a loft window lying behind a maximised child window lands in the pigeon
+// and the column the person aimed at. A click there meets the window in front; a click that
+// reaches the window (made inside the program) would activate it, the area would maximise it,
+// and the press would land on the cell the larger grid then shows under it.
+TEST_F(RandomInputTest, APigeonsMarkTypedInALoftWindowBehindAMaximisedOneLandsWhereAimed)
+{
+    // Enough pigeons that the pigeon grid scrolls.
+    dao::Recordset lofts = session().Db.openRecordset(QStringLiteral("SELECT Navn FROM Slag"),
+                                                      dao::RecordsetType::Snapshot, dao::dbReadOnly);
+    for (int loft = 0; !lofts.eof(); lofts.moveNext(), ++loft)
+        for (int p = 0; p < 30; ++p)
+            session().Db.execute(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Aktiv, Lnr) "
+                                                   "VALUES (?, ?, 'X', 'X', ?)"),
+                                 dao::dbFailOnError,
+                                 {Variant(QStringLiteral("123-26-%1").arg(6000 + loft * 100 + p)), lofts.value(0),
+                                  Variant(6000 + loft * 100 + p)});
+    appl->menuEntry(QStringLiteral("Slag"))->trigger();
+    QPointer<QWidget> loft = openRecord(kinds::SlagList, kinds::SlagDialog);
+    ASSERT_FALSE(loft.isNull());
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(loft->parentWidget());
+    appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+    QPointer<QMdiSubWindow> cover = appl->mdiArea()->activeSubWindow();
+    ASSERT_TRUE(frame && cover && cover != frame);
+    appl->activateWindow();
+    ASSERT_TRUE(waitForWindowActive(appl.get()));
+    int marked = 0;
+    // The loft window at its own size, and narrow and low (as the window arrangements leave it),
+    // where its grid is scrolled sideways too.
+    const QSize sizes[] = {frame->size(), QSize(230, 260)};
+    for (quint64 seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ASSERT_TRUE(loft && frame && cover);
+        frame->showNormal();
+        frame->resize(sizes[seed % 2]);
+        appl->mdiArea()->setActiveSubWindow(cover);
+        cover->showMaximized();
+        ASSERT_NE(appl->mdiArea()->activeSubWindow(), frame);
+        const QHash<QString, QStringList> before = pigeonMarks();
+        QRandomGenerator64 random(seed);
+        const QString did = markPigeon(loft, random);
+        auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        ASSERT_TRUE(tabs && tabs->tabText(tabs->currentIndex()) == QLatin1String("Duebestand"));
+        auto* grid = tabs->currentWidget()->findChild<forms::DataGrid*>();
+        ASSERT_NE(grid, nullptr);
+        // "mark C "X" of pigeon 4": that pigeon's mark C holds it, nothing else changed.
+        const QStringList words = did.split(u' ');
+        if (words.size() == 6 && words[2] == QLatin1String("\"X\"")) {
+            ++marked;
+            const int column = shownColumn(grid, words[1]);
+            const QString ring = grid->cellValue(words[5].toInt() - 1, shownColumn(grid, QStringLiteral("Ring nummer"))).rawText();
+            ASSERT_GE(column, 0);
+            const int mark = grid->column(column).field.right(1).toInt() - 1;
+            const QHash<QString, QStringList> after = pigeonMarks();
+            for (auto it = after.begin(); it != after.end(); ++it)
+                for (int m = 0; m < 5; ++m)
+                    EXPECT_TRUE(it.value()[m] == before.value(it.key()).value(m) || (it.key() == ring && m == mark))
+                        << did.toStdString() << " (pigeon " << ring.toStdString() << ") was stored in mark "
+                        << char('A' + m) << " of pigeon " << it.key().toStdString();
+        }
+        // A refused text is undone, as a person does before going on.
+        for (int esc = 0; esc < 3 && (grid->editActive() || grid->dataChanged()); ++esc)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_FALSE(grid->editActive() || grid->dataChanged());
+    }
+    EXPECT_GT(marked, 0) << "no mark typed";
+}
+
+// Typing held in another window (an entry's typed mark in the race window) is stored there by the
+// click that takes the keyboard from it: nothing is aimed at a pigeon's mark then, or that window's
+// row would count as a value typed for another record.
+TEST_F(RandomInputTest, NothingIsAimedWhileAnotherWindowHoldsTyping)
+{
+    appl->activateWindow();
+    ASSERT_TRUE(waitForWindowActive(appl.get()));
+    appl->menuEntry(QStringLiteral("Slag"))->trigger();
+    QPointer<QWidget> loft = openRecord(kinds::SlagList, kinds::SlagDialog);
+    ASSERT_FALSE(loft.isNull());
+    auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    ASSERT_TRUE(tabs && person::showTab(loft, QStringLiteral("Duebestand")));
+    auto* pigeons = tabs->currentWidget()->findChild<forms::DataGrid*>();
+    ASSERT_TRUE(pigeons && pigeons->rowCount() >= 2);
+    const int mark = shownColumn(pigeons, QStringLiteral("A"));
+    appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+    QPointer<QWidget> race = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+    ASSERT_FALSE(race.isNull());
+    clickRaceTab(race, QString::fromUtf8("Anmeldelse af duer"));
+    auto* entries = race->findChild<forms::DataGrid*>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(entries && entries->rowCount() >= 1);
+    EXPECT_TRUE(Aim::at(pigeons, 0, {mark}).aimed()) << "nothing typed anywhere yet";
+    ASSERT_TRUE(person::clickCell(entries, 0, shownColumn(entries, QStringLiteral("Pulje"))));
+    person::typeKeys(QStringLiteral("X"));
+    ASSERT_TRUE(entries->editActive() || entries->dataChanged());
+    EXPECT_FALSE(Aim::at(pigeons, 0, {mark}).aimed());
+    for (int esc = 0; esc < 3 && (entries->editActive() || entries->dataChanged()); ++esc)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Aim::at(pigeons, 0, {mark}).aimed()) << "the typing undone";
 }
 
 // The page shown under a row of tabs is the selected tab's: a bar moved on without its page is seen.
