@@ -1506,8 +1506,11 @@ bool RandomInput::desktopInput(const QString& what, const std::function<bool()>&
 bool RandomInput::pressAsAPerson(const QString& keys, Qt::Key pressed)
 {
     QWidget* active = QApplication::activeWindow();
-    if (!current || !active || !windowManagerNamesActive(active))
+    if (!active || !windowManagerNamesActive(active))
         return false;
+    // Outside a run (a test of one step) the desktop's own wait serves.
+    if (!current || !current->running_)
+        return pressOnDesktopAndWait(keys, pressed);
     detail::PressOf press(pressed);
     return current->desktopInput(
         keys, [&] { return pressOnDesktop(keys); }, [&] { return press.came; });
@@ -1515,8 +1518,10 @@ bool RandomInput::pressAsAPerson(const QString& keys, Qt::Key pressed)
 
 bool RandomInput::clickAsAPerson(QWidget* w, QPoint at)
 {
-    if (!current || !w)
+    if (!w)
         return false;
+    if (!current || !current->running_)
+        return clickOnDesktopAndWait(w, at);
     detail::ReleaseAt release(w->mapToGlobal(at));
     return current->desktopInput(
         QStringLiteral("a click on %1 at %2,%3").arg(current->where(w)).arg(at.x()).arg(at.y()),

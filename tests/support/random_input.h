@@ -122,7 +122,8 @@ public:
     // popup is up. A modal window that came up before the program read them (a message a step set
     // going earlier) blocks the window they went to, which then never hears of them: the wait ends
     // with it, as a person answers the message and goes on. False then, and when nothing was sent;
-    // what never came otherwise fails the run, saying so.
+    // what never came otherwise fails the run, saying so. Outside a run (a test of one step) they
+    // wait as the desktop's own helpers do.
     static bool pressAsAPerson(const QString& keys, Qt::Key pressed);
     static bool clickAsAPerson(QWidget* w, QPoint at);
     // A seed per window from the pass's seed, so one window can be run alone again.
