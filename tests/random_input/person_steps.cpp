@@ -10,9 +10,24 @@
 
 namespace pv::test::person {
 
+namespace {
+
+// The keys the program queued for itself (a complete cell moving on by itself) reach it before a
+// person's next key or click, which comes through the desktop after them.
+void letQueuedKeysRun()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyPress);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyRelease);
+}
+
+} // namespace
+
 void keyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
+    letQueuedKeysRun();
     QPointer<QWidget> alive(w);
+    if (!alive)
+        return;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(w, &press);
     if (!alive)
@@ -24,6 +39,7 @@ void keyTo(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QStri
 void typeKeys(const QString& text)
 {
     for (const QChar c : text) {
+        letQueuedKeysRun();
         QWidget* focus = QApplication::focusWidget();
         if (!focus)
             return;
@@ -35,15 +51,17 @@ void typeKeys(const QString& text)
 
 void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    letQueuedKeysRun();
     if (QWidget* focus = QApplication::focusWidget())
         keyTo(focus, key, modifiers);
 }
 
 void click(QWidget* w, QPoint at)
 {
-    if (!w || !w->isVisible() || !w->isEnabled())
-        return;
     QPointer<QWidget> alive(w);
+    letQueuedKeysRun();
+    if (!alive || !w->isVisible() || !w->isEnabled())
+        return;
     const QPoint pos = at.isNull() ? w->rect().center() : at;
     QTest::mousePress(w, Qt::LeftButton, {}, pos);
     if (alive)

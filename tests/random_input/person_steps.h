@@ -9,7 +9,8 @@ class QWidget;
 
 namespace pv::test::person {
 
-// A person's keys and clicks inside the program, shared by the random pass's writes.
+// A person's keys and clicks inside the program, shared by the random pass's writes. Each comes
+// after the keys the program queued for itself, as a person's next one through the desktop does.
 
 // A key pressed and released on `w`; the release only while `w` lives (the press may have shown
 // a modal window that took it away).

@@ -55,6 +55,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -997,6 +998,37 @@ void leaveByEachFirstWay(MdiMain& desktop, const QString& name, const std::funct
 
 // With many windows side by side a child window's frame is too narrow for its close box: the pass
 // leaves such a window by its other ways ("Luk", the program's end), as a person does.
+// A key the program queued for itself (a full cell moving on by itself) is handled before the
+// pass's next key or click, as it is before a person's: the arrival grid's Down after a complete
+// time otherwise came after the click on the same row's next cell and carried it a row down.
+TEST(RandomInput, AKeyOrClickComesAfterTheKeysTheProgramQueued)
+{
+    struct Recorder : QWidget {
+        QStringList seen;
+        void keyPressEvent(QKeyEvent* e) override { seen << e->text(); }
+        void mousePressEvent(QMouseEvent*) override { seen << QStringLiteral("click"); }
+    };
+    Recorder w;
+    w.setFocusPolicy(Qt::StrongFocus);
+    w.resize(100, 50);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto queued = [&w](const QString& text) {
+        QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, text));
+    };
+    queued(QStringLiteral("a"));
+    person::click(&w);
+    queued(QStringLiteral("b"));
+    person::typeKeys(QStringLiteral("c"));
+    queued(QStringLiteral("d"));
+    person::pressKey(Qt::Key_E);
+    EXPECT_EQ(w.seen, (QStringList{QStringLiteral("a"), QStringLiteral("click"), QStringLiteral("b"), QStringLiteral("c"),
+                                   QStringLiteral("d"), QString()}));
+}
+
 TEST(RandomInput, AFrameWithoutRoomForItsCloseBoxIsLeftByItsOtherWays)
 {
     MdiMain desktop;
