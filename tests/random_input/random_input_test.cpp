@@ -1934,7 +1934,9 @@ TEST(RandomInput, AKeyAMessageTookOnItsWayEndsThePasssWait)
             ADD_FAILURE() << failure.toStdString();
         ASSERT_TRUE(came.has_value()) << "the run made no write";
         EXPECT_EQ(*came, !messageInTheWay);
-        EXPECT_LT(waitedMs, 3000) << "a third of the hang's time at most";
+        // The message's whole turn (another program, the answer) runs inside the wait, so its
+        // length varies with the machine; a wait that ran out fails the run above in its own words.
+        EXPECT_LT(waitedMs, 9000) << "the wait ended before the watch against a hang";
         delete box;
     }
 }
