@@ -113,11 +113,13 @@ void TabWidget::onCurrentChanged(int index)
 void TabWidget::keyboardIntoPage(QWidget* left)
 {
     // As the page's hide would: to the control last used on the page, else the first that Tab
-    // stops at after the one left, else the page. One that went elsewhere meanwhile stays.
+    // stops at after the one left, else the page. One that went elsewhere meanwhile stays. The
+    // control last used may lie on a page of an inner tab widget that another tab has replaced
+    // since: the keyboard goes with the page shown, never to a control out of view.
     QWidget* page = currentWidget();
     if (!page || window()->focusWidget() != tabBar())
         return;
-    if (QWidget* last = page->focusWidget(); last && within(page, last)) {
+    if (QWidget* last = page->focusWidget(); last && within(page, last) && last->isVisibleTo(page)) {
         last->setFocus();
         return;
     }

@@ -375,3 +375,59 @@ TEST_F(Keyboard, ATabEnteredAgainTakesTheKeyboardToTheControlLastUsedThere)
 
 }  // namespace
 }  // namespace pv::test
+
+namespace pv::test {
+namespace {
+
+// The print form's tab "Mesterskaber/Statistik" holds a row of tabs of its own. Its "Statistik"
+// page used last, the keyboard taken to the outer row of tabs by Tab, "Diplomer" clicked there
+// and the outer tab left and clicked again from a control of another page: the keyboard lands on
+// the page shown, not on the control last used on "Statistik", now out of view. Clicks through
+// the X server.
+TEST_F(Keyboard, AnInnerTabChangedWhileTheKeyboardWasOutsideTakesItOnReturn)
+{
+    start();
+    club();
+    person::menu(appl.get(), 'f', 'u');
+    QPointer<QWidget> form = activeChild();
+    ASSERT_TRUE(form && form->objectName() == QStringLiteral("Udskrift"));
+    auto* outer = person::find<QTabWidget>(form, QStringLiteral("MainTab"));
+    auto* inner = person::find<QTabWidget>(form, QStringLiteral("AndreTab"));
+    ASSERT_TRUE(outer && inner);
+    const auto clickTab = [](QTabWidget* tabs, const QString& caption) {
+        int index = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption)
+                index = i;
+        ASSERT_GE(index, 0) << caption.toStdString();
+        ASSERT_TRUE(clickOnDesktopAndWait(tabs->tabBar(), tabs->tabBar()->tabRect(index).center()));
+        ASSERT_EQ(tabs->currentIndex(), index) << caption.toStdString();
+    };
+    const auto keyboardOnPage = [](QWidget* page) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && page->isAncestorOf(focus);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickTab(outer, QStringLiteral("Mesterskaber/Statistik")));
+    ASSERT_NO_FATAL_FAILURE(clickTab(inner, QStringLiteral("Statistik")));
+    QWidget* statistics = inner->currentWidget();
+    auto* report = person::find(statistics, QStringLiteral("radAntDuer"));
+    ASSERT_TRUE(report && clickOnDesktopAndWait(report, report->rect().center()));
+    ASSERT_TRUE(keyboardOnPage(statistics)) << focusedName().toStdString();
+    for (int presses = 0; presses < 40 && QApplication::focusWidget() != outer->tabBar(); ++presses)
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    ASSERT_EQ(QApplication::focusWidget(), outer->tabBar()) << focusedName().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickTab(inner, QStringLiteral("Diplomer")));
+    QWidget* diplomas = inner->currentWidget();
+
+    ASSERT_NO_FATAL_FAILURE(clickTab(outer, QStringLiteral("Slag")));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    ASSERT_TRUE(keyboardOnPage(outer->currentWidget())) << focusedName().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickTab(outer, QStringLiteral("Mesterskaber/Statistik")));
+    EXPECT_FALSE(keyboardOnPage(statistics)) << focusedName().toStdString() << " lies on a page out of view";
+    EXPECT_TRUE(keyboardOnPage(diplomas) || QApplication::focusWidget() == inner->tabBar()) << focusedName().toStdString();
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
+}  // namespace
+}  // namespace pv::test
