@@ -22,6 +22,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+#include <optional>
+
 namespace pv::test {
 
 using namespace person;
@@ -33,6 +36,25 @@ void checkLanding(const Aim& aim)
 {
     if (const QString strayed = aim.strayed(); !strayed.isEmpty())
         RandomInput::reportFault(strayed);
+}
+
+// A mark typed into a grid's cell a person's click reaches, the row then left by Up: the value
+// (drawn once the click is made), or nothing when the cell could not be reached. A single letter is
+// checked where it landed; a longer text goes on into the next columns, as the grid's typing aid
+// moves it.
+std::optional<QString> typeMarkWhereAimed(QTableView* grid, int row, int column, const std::function<QString()>& value)
+{
+    if (!cellInReach(grid, row, column))
+        return std::nullopt;
+    const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(grid), row, {column});
+    if (!clickCell(grid, row, column))
+        return std::nullopt;
+    const QString typed = value();
+    typeKeys(typed);
+    pressKey(Qt::Key_Up);
+    if (typed.size() == 1)
+        checkLanding(aim);
+    return typed;
 }
 
 int below(QRandomGenerator64& random, int bound)
@@ -111,18 +133,13 @@ QString enterPigeon(QWidget* dialog, QRandomGenerator64& random)
         const QString caption = QString::fromUtf8(marks[below(random, int(std::size(marks)))]);
         const int column = columnCaptioned(entries, caption);
         const int row = below(random, entries->model()->rowCount());
-        if (column < 0 || !bringForward(dialog, random) || !entries || !cellInReach(entries, row, column))
+        if (column < 0 || !bringForward(dialog, random) || !entries)
             return {};
-        const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(entries.data()), row, {column});
-        if (!clickCell(entries, row, column))
+        const std::optional<QString> value =
+            typeMarkWhereAimed(entries, row, column, [&random] { return sometimesWrong(random, QStringLiteral("X")); });
+        if (!value)
             return {};
-        const QString value = sometimesWrong(random, QStringLiteral("X"));
-        typeKeys(value);
-        pressKey(Qt::Key_Up);
-        // A longer text goes on into the next mark columns, as the grid's typing aid moves it.
-        if (value.size() == 1)
-            checkLanding(aim);
-        return QStringLiteral("%1 \"%2\" of entry %3").arg(caption, value).arg(row + 1);
+        return QStringLiteral("%1 \"%2\" of entry %3").arg(caption, *value).arg(row + 1);
     }
     QString did;
     if ((list->count() == 0 || below(random, 3) == 0) && loftBox->count() > 0 && loftBox->lineEdit()) {
@@ -284,17 +301,13 @@ QString markPigeon(QWidget* dialog, QRandomGenerator64& random)
     const QString caption = QString(QChar(u'A' + below(random, 5)));
     const int column = columnCaptioned(grid, caption);
     const int row = below(random, grid->model()->rowCount() - 1);
-    if (column < 0 || !cellInReach(grid, row, column))
+    if (column < 0)
         return {};
-    const Aim aim = Aim::at(qobject_cast<forms::DataGrid*>(grid.data()), row, {column});
-    if (!clickCell(grid, row, column))
+    const std::optional<QString> value =
+        typeMarkWhereAimed(grid, row, column, [&random] { return below(random, 3) == 0 ? longText() : QStringLiteral("X"); });
+    if (!value)
         return {};
-    const QString value = below(random, 3) == 0 ? longText() : QStringLiteral("X");
-    typeKeys(value);
-    pressKey(Qt::Key_Up);
-    if (value.size() == 1)
-        checkLanding(aim);
-    return QStringLiteral("mark %1 \"%2\" of pigeon %3").arg(caption, value.left(20)).arg(row + 1);
+    return QStringLiteral("mark %1 \"%2\" of pigeon %3").arg(caption, value->left(20)).arg(row + 1);
 }
 
 namespace {
