@@ -1735,6 +1735,84 @@ TEST(RandomInput, AMessageUpAsABoxKeepsWhatItsHandlerSetToGoLater)
     EXPECT_EQ(tally.goneBeneath, 0) << "deleted beneath the handler that told the message";
 }
 
+// A box that tells its refusal from a key it queued for itself after the person's key or click,
+// as a grid's complete cell moves on by a key of its own and the move's check refuses: a key or
+// click of the person's that reaches the window while that handler still waits for the message's
+// answer is counted.
+class QueuedTellingBox : public QLineEdit {
+public:
+    explicit QueuedTellingBox(Tally& tally) : tally(tally) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && window() != this)
+            window()->installEventFilter(this);
+        return QLineEdit::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (telling_ > 0 && event->spontaneous()
+            && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress))
+            ++tally.goneBeneath;
+        return QLineEdit::eventFilter(watched, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F13 && !event->spontaneous()) {
+            ++telling_;
+            showError(QStringLiteral("Den indtastede værdi kan ikke bruges."));
+            ++tally.told;
+            --telling_;
+            return;
+        }
+        if (telling_ > 0 && event->spontaneous())
+            ++tally.goneBeneath;
+        queueTelling();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (telling_ > 0)
+            ++tally.goneBeneath;
+        QLineEdit::mousePressEvent(event);
+        queueTelling();
+    }
+
+private:
+    void queueTelling() { QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier)); }
+    Tally& tally; // goneBeneath: the person's keys and clicks that came while the handler waited
+    int telling_ = 0;
+};
+
+// A message told by a handler the program queued is answered, and that handler goes on, before
+// the person's next key or click: the box's loop is still on the stack after the click on its
+// button, and a step run there came in the middle of the handler.
+TEST(RandomInput, TheNextEventWaitsForTheHandlerAnAnsweredMessageReturnsTo)
+{
+    PassOnDesktop pass({0, 100});
+    Tally tally;
+    QPointer<QWidget> window;
+    const RandomWindow queued{QStringLiteral("queued telling"),
+                              [&] {
+                                  window = new QWidget;
+                                  window->setObjectName(QStringLiteral("QueuedTelling"));
+                                  auto* layout = new QVBoxLayout(window);
+                                  auto* box = new QueuedTellingBox(tally);
+                                  layout->addWidget(box);
+                                  pass.desktop.add(window)->show();
+                                  box->setFocus();
+                              },
+                              [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(queued, seed, 6))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+    EXPECT_GT(tally.told, 0);
+    EXPECT_EQ(tally.goneBeneath, 0) << "a key or click of the person's came while the handler still waited for the answer";
+}
+
 // A button an Alt+letter pressed clicks a moment later: the pass's next event comes after that
 // click, as a person's does, so its message is not asked while the next event's is up.
 TEST(RandomInput, TheNextEventWaitsForTheClickOfAButtonAnAltLetterPressed)

@@ -511,8 +511,13 @@ void RandomInput::step(int generation)
         return;
     }
     // A message up as a box on the screen has the person's attention until it is answered: only
-    // a modal window that came over it meanwhile gets steps.
-    if (upBox_ && (QApplication::activeModalWidget() == upBox_ || !QApplication::activeModalWidget())) {
+    // a modal window that came over it meanwhile gets steps. Once answered, the handler that told
+    // it goes on before the person's next key or click: the box's own loop is still on the
+    // stack until that handler has the answer, and a step run in it would act in the middle of
+    // the handler (a tab changed while a refused cell's check still waits to take the keyboard
+    // back into it).
+    if ((upBox_ && (QApplication::activeModalWidget() == upBox_ || !QApplication::activeModalWidget()))
+        || (boxesOnStack_ > 0 && !upBox_)) {
         schedule();
         return;
     }
@@ -1700,7 +1705,10 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     // the handler that asked set to be deleted later (a grid cell's editor in its own focus-out)
     // stays until that handler is done, whatever the waits inside the loop send meanwhile.
     QTimer::singleShot(0, box.data(), answerIt);
-    box->exec();
+    {
+        const Nested onStack(boxesOnStack_);
+        box->exec();
+    }
     upBox_ = nullptr;
     delete box;
     return given;

@@ -316,6 +316,9 @@ private:
     bool otherFailed_ = false;
     QRandomGenerator64 otherRandom_;
     QPointer<QMessageBox> upBox_; // the message shown as a box now
+    // Messages shown as boxes whose modal loop has not yet handed the answer back to the handler
+    // that told them (answered or not).
+    int boxesOnStack_ = 0;
     // A button an Alt+letter pressed (it shows its press and clicks a moment later), seen by
     // `shortcuts_` as its shortcut reached it; the next step waits for its click.
     std::unique_ptr<QObject> shortcuts_;
