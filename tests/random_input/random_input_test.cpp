@@ -1963,6 +1963,33 @@ TEST(RandomInput, AWindowThatGoesWhileAnotherProgramHasTheKeyboardIsLetGo)
 
 // A click back that gives the program no keyboard (it lands where the window was) fails the run in
 // the pass's own words, before the watch against a hang would end the pass.
+// A child window whose title the area has scrolled above the screen's edge gets the keyboard back
+// from another program by a click a person can make: on the main window's title, not on a point off
+// the screen, where the click reaches no window of the program.
+TEST(RandomInput, AWindowWhoseTitleIsOutOfViewGetsTheKeyboardBackByAClickOnTheScreen)
+{
+    PassOnDesktop pass({100, 0});
+    pass.input.setHangSeconds(9);
+    QPointer<QWidget> window;
+    const RandomWindow high{QStringLiteral("title out of view"),
+                            [&] {
+                                window = new QWidget;
+                                window->setObjectName(QStringLiteral("High"));
+                                (new QVBoxLayout(window))->addWidget(new QLineEdit);
+                                QMdiSubWindow* frame = pass.desktop.add(window);
+                                frame->resize(300, 400);
+                                frame->show();
+                                // The title 60 pixels above the screen's top, the rest of the window in view.
+                                const int areaTop = pass.desktop.area->viewport()->mapToGlobal(QPoint(0, 0)).y();
+                                frame->move(20, -areaTop - 60);
+                                window->findChild<QLineEdit*>()->setFocus();
+                            },
+                            [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (const QString& failure : pass.input.run(high, 1, 3))
+        ADD_FAILURE() << failure.toStdString();
+    delete window;
+}
+
 TEST(RandomInput, AClickBackThatBringsNoKeyboardFailsTheRunBeforeTheHangWatch)
 {
     QTemporaryDir sandbox;

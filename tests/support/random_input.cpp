@@ -126,16 +126,28 @@ QPoint titleOf(QWidget* w)
     QWidget* form = formOf(w);
     if (!form)
         return {};
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && !frame->isMaximized()) {
         const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
-        return frame->mapToGlobal(QPoint(qMax(frame->width() / 3, 24), height / 2));
+        const QPoint title = frame->mapToGlobal(QPoint(qMax(frame->width() / 3, 24), height / 2));
+        // A title the area has scrolled out of its view, or past the screen's edge, is no place a
+        // person can click: the main window's title then, which gives the program the keyboard back.
+        QRect seen = screen;
+        if (QMdiArea* area = frame->mdiArea())
+            seen &= QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+        if (seen.contains(title))
+            return title;
+        form = frame->window();
     }
     QWidget* top = form->window();
     const QRect outer = top->frameGeometry();
     const QRect inner = top->geometry();
-    if (inner.top() > outer.top())
-        return QPoint(outer.left() + qMax(outer.width() / 3, 24), (outer.top() + inner.top()) / 2);
-    return top->mapToGlobal(top->rect().center());
+    if (inner.top() > outer.top()) {
+        const QPoint title(outer.left() + qMax(outer.width() / 3, 24), (outer.top() + inner.top()) / 2);
+        if (screen.contains(title))
+            return title;
+    }
+    return (outer & screen).center();
 }
 
 // Whether `w` or a window it lies in is named `name`.
