@@ -2,12 +2,14 @@
 
 #include "platform/forms/data_grid.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/flag_guard.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_registry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -171,13 +173,32 @@ QSize sizeShowingContents(QWidget* window)
     return needed;
 }
 
+// The frame of a child window, which knows whether its own close (its close box, Ctrl+F4, the
+// program's end) is running: the child it closes hides inside it, and the frame goes by that
+// close, once the close and whatever handled the click or key that asked for it are done.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(QWidget* parent) : QMdiSubWindow(parent) {}
+    bool closing() const { return closing_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        const FlagGuard during(closing_, this);
+        QMdiSubWindow::closeEvent(event);
+    }
+
+private:
+    bool closing_ = false;
+};
+
 // A child window that closes or hides itself ("Luk", Esc, its own close()) takes its frame with it:
 // no empty frame stays behind, and the record it showed is no longer counted as open. The frame
 // goes once the child's own close has finished; a frame that minimises or shades hides its child
 // without going.
 class ChildWatch : public QObject {
 public:
-    ChildWatch(QMdiSubWindow* sub, QWidget* child)
+    ChildWatch(ChildFrame* sub, QWidget* child)
         : QObject(sub), sub_(sub), child_(child), designed_(child->testAttribute(Qt::WA_Resized) ? child->size() : QSize())
     {
         child->installEventFilter(this);
@@ -199,6 +220,11 @@ protected:
         if (watched == child_ && event->type() == QEvent::HideToParent && sub_->isVisible()
             && !sub_->isMinimized() && !sub_->isShaded()) {
             markFrameGoing(sub_, true);
+            // Closed by its frame, which then goes by its own close. A question that close lets
+            // come (the window activated next asks one) runs its loop inside the frame's handler
+            // of the click, and a timer fires in that loop: the frame would be freed under it.
+            if (sub_->closing())
+                return false;
             QTimer::singleShot(0, sub_, [sub = sub_, child = child_] {
                 if ((child && !child->isHidden()) || sub->isMinimized() || sub->isShaded()) {
                     markFrameGoing(sub, false); // shown again: it stays
@@ -263,7 +289,7 @@ private:
         sub_->move(std::clamp(sub_->x(), 0, std::max(0, free.width())), std::clamp(sub_->y(), 0, std::max(0, free.height())));
     }
 
-    QMdiSubWindow* sub_;
+    ChildFrame* sub_;
     QPointer<QWidget> child_;
     QSize designed_;
     bool opened_ = false;
@@ -278,8 +304,10 @@ QMdiSubWindow* addMdiChild(QMdiArea* area, QWidget* child)
     if (!area)
         return nullptr;
     child->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = area->addSubWindow(child);
+    auto* sub = new ChildFrame(area->viewport());
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(child);
+    area->addSubWindow(sub);
     new ChildWatch(sub, child);
     // Left to the frame, the activation hands the keyboard to the first control taking any focus:
     // the row of tabs heading a record dialog, where typing goes nowhere.
