@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -656,6 +657,11 @@ void RandomInput::stepBody()
         note(QStringLiteral("main window shown again"));
         main_->show();
     }
+    if (const QPointer<QWidget> about = std::exchange(clickBackAfterMessage_, nullptr);
+        about && about->isVisible() && !QApplication::activeWindow() && !otherFailed_) {
+        clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "), nullptr);
+        return;
+    }
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
     if (depth_ == 1 && !modal)
@@ -901,7 +907,8 @@ void RandomInput::sendEvent(QWidget* target)
         QTest::mousePress(child, Qt::LeftButton, {}, pos);
         if (child && questions_ == asked)
             QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
-        if (twice && child) {
+        // A double-click's second half goes to the message its first press or release showed.
+        if (twice && child && questions_ == asked) {
             QTest::mouseDClick(child, Qt::LeftButton, {}, pos);
             if (child)
                 QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
@@ -1691,10 +1698,10 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
         }
         upBox_ = nullptr;
         // The box went while another program had the keyboard last: the window manager hands it
-        // back there, and the person clicks the window the message was about to go on.
-        if (!QApplication::activeWindow() && about && about->isVisible() && !otherFailed_)
-            clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "),
-                      nullptr);
+        // back there, and the person clicks the window the message was about to go on. Not in the
+        // box's loop: a person's click comes once the handler that told the message is done.
+        if (!QApplication::activeWindow() && !otherFailed_)
+            clickBackAfterMessage_ = about;
     };
     // Shown by a modal loop of its own, as the program's own message is (QMessageBox::exec): what
     // the handler that asked set to be deleted later (a grid cell's editor in its own focus-out)

@@ -322,6 +322,9 @@ private:
     QPointer<QAbstractButton> pressedByKey_;
     QElapsedTimer pressedSince_;
     QString upText_;
+    // The window a message shown as a box was about, where the box went while another program had
+    // the keyboard last: the person clicks its title once the handler that told it is done.
+    QPointer<QWidget> clickBackAfterMessage_;
     bool secondTold_ = false;
     int otherBusy_ = 0;
 
