@@ -413,6 +413,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     });
     quitter.start(5);
     loop.exec();
+    comeBackAfterMessage();
     running_ = false;
     figures_.events = sent_;
     if (afterRun)
@@ -657,11 +658,8 @@ void RandomInput::stepBody()
         note(QStringLiteral("main window shown again"));
         main_->show();
     }
-    if (const QPointer<QWidget> about = std::exchange(clickBackAfterMessage_, nullptr);
-        about && about->isVisible() && !QApplication::activeWindow() && !otherFailed_) {
-        clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "), nullptr);
+    if (comeBackAfterMessage())
         return;
-    }
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
     if (depth_ == 1 && !modal)
@@ -1700,8 +1698,10 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
         // The box went while another program had the keyboard last: the window manager hands it
         // back there, and the person clicks the window the message was about to go on. Not in the
         // box's loop: a person's click comes once the handler that told the message is done.
-        if (!QApplication::activeWindow() && !otherFailed_)
+        if (!QApplication::activeWindow() && !otherFailed_) {
             clickBackAfterMessage_ = about;
+            clickBackPending_ = true;
+        }
     };
     // Shown by a modal loop of its own, as the program's own message is (QMessageBox::exec): what
     // the handler that asked set to be deleted later (a grid cell's editor in its own focus-out)
@@ -1711,6 +1711,19 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     upBox_ = nullptr;
     delete box;
     return given;
+}
+
+bool RandomInput::comeBackAfterMessage()
+{
+    if (!std::exchange(clickBackPending_, false) || QApplication::activeWindow() || otherFailed_ || !main_)
+        return false;
+    // The window may have gone meanwhile: the main window's title then.
+    if (clickBackAfterMessage_ && clickBackAfterMessage_->isVisible())
+        clickBack(titleOf(clickBackAfterMessage_), QStringLiteral("the title of %1").arg(where(formOf(clickBackAfterMessage_))),
+                  QStringLiteral("  "), nullptr);
+    else
+        clickBack(titleOf(main_), QStringLiteral("the title of the main window"), QStringLiteral("  "), nullptr);
+    return true;
 }
 
 void RandomInput::askedWhileUp(const QString& what)
