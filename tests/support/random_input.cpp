@@ -1825,9 +1825,15 @@ bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefi
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
     const auto answered = [&] { return box && (!up || !up->isVisible()); };
-    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp(); })) {
+    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp() || clickBackPending_; })) {
         fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
         return false;
+    }
+    // The click brought a message, whose box went while another program had the keyboard last:
+    // its handler has gone on, and the person comes back for it now.
+    if (clickBackPending_) {
+        comeBackAfterMessage();
+        return true;
     }
     if (QWidget* modal = cameUp(); modal && !QApplication::activeWindow() && !answered())
         return clickBack(titleOf(modal), QStringLiteral("the title of %1, which came up after the click").arg(where(modal)),
