@@ -1671,6 +1671,7 @@ struct Tally {
 class TellingBox : public QLineEdit {
 public:
     explicit TellingBox(Tally& tally) : tally(tally) {}
+    bool waiting = false; // for the answer to its message
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -1686,7 +1687,9 @@ private:
     {
         const QPointer<QObject> later = new QObject(this);
         later->deleteLater();
+        waiting = true;
         showError(QStringLiteral("Værdien kan ikke gemmes."));
+        waiting = false;
         ++tally.told;
         if (!later)
             ++tally.goneBeneath;
@@ -1836,6 +1839,110 @@ TEST(RandomInput, TheNextEventWaitsForTheClickOfAButtonAnAltLetterPressed)
         EXPECT_GE(tally.told, 2) << "\"Tryk\" and the event after it";
         delete window;
     }
+}
+
+// What a pressed box below told, and the double-clicks it heard.
+struct PressTally {
+    int told = 0;
+    int afterTold = 0; // second halves that reached the box past the message their first press told
+};
+
+// A box that tells a message at each press of the button on it, as a refused cell does when a
+// click leaves it, and notes a double-click's second half that comes after a press that told.
+class PressTellingBox : public QLineEdit {
+public:
+    explicit PressTellingBox(PressTally& tally) : tally_(tally) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        showError(QStringLiteral("Værdien kan ikke gemmes."));
+        ++tally_.told;
+        toldLast_ = true;
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { toldLast_ = false; }
+    void mouseDoubleClickEvent(QMouseEvent*) override
+    {
+        if (toldLast_)
+            ++tally_.afterTold;
+        toldLast_ = false;
+    }
+
+private:
+    PressTally& tally_;
+    bool toldLast_ = false;
+};
+
+// A double-click whose first press shows a message is one person's action: the message's box
+// takes the rest of it, so the second press never reaches the window, and the message is told
+// once. (Answered at once, without a box, the pass sends no more of it either.)
+TEST(RandomInput, ADoubleClickWhoseFirstPressToldAMessageEndsThere)
+{
+    PassOnDesktop pass({0, 0});
+    QPointer<QWidget> window;
+    PressTally tally;
+    const RandomWindow pressing{QStringLiteral("pressing"),
+                                [&] {
+                                    window = new QWidget;
+                                    window->setObjectName(QStringLiteral("Pressing"));
+                                    auto* box = new PressTellingBox(tally);
+                                    (new QVBoxLayout(window))->addWidget(box);
+                                    pass.desktop.add(window)->show();
+                                    box->setFocus();
+                                },
+                                [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(pressing, seed, 150))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+    EXPECT_GT(tally.told, 0);
+    EXPECT_EQ(tally.afterTold, 0) << "a double-click went on past the message its first press told (" << tally.told
+                                  << " told)";
+}
+
+// Counts the activations of a main window that come while a box's handler waits for the answer
+// to its message, the message's box gone: no person's click comes in between.
+struct ActivationsBeneath : QObject {
+    ActivationsBeneath(QWidget& main, const QPointer<TellingBox>& box) : main(main), box(box) { main.installEventFilter(this); }
+    ~ActivationsBeneath() override { main.removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &main && event->type() == QEvent::WindowActivate && box && box->waiting
+            && !QApplication::activeModalWidget())
+            ++count;
+        return false;
+    }
+    QWidget& main;
+    const QPointer<TellingBox>& box;
+    int count = 0;
+};
+
+// A message shown as a box goes while another program had the keyboard last: the person clicks the
+// window it was about once the program has gone on from the answer, as a person's click comes,
+// never while the handler that told it still waits for it.
+TEST(RandomInput, TheClickBackAfterAMessageComesOnceItsHandlerWentOn)
+{
+    PassOnDesktop pass({0, 100});
+    Tally tally;
+    QPointer<TellingWindow> window;
+    QPointer<TellingBox> box;
+    ActivationsBeneath beneath(pass.desktop.main, box);
+    const RandomWindow telling{QStringLiteral("telling"),
+                               [&] {
+                                   window = new TellingWindow(pass.desktop, tally);
+                                   box = window->box;
+                               },
+                               [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(telling, seed, 4))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+    EXPECT_GT(tally.told, 0);
+    EXPECT_EQ(beneath.count, 0) << "the program was activated beneath the handler that told a message";
 }
 
 // A child window whose title a click through the X server gave the keyboard back to (another

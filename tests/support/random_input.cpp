@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -424,6 +425,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     });
     quitter.start(5);
     loop.exec();
+    comeBackAfterMessage();
     running_ = false;
     figures_.events = sent_;
     if (afterRun)
@@ -673,6 +675,8 @@ void RandomInput::stepBody()
         note(QStringLiteral("main window shown again"));
         main_->show();
     }
+    if (comeBackAfterMessage())
+        return;
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = popup ? popup : QApplication::activeModalWidget();
     if (depth_ == 1 && !modal)
@@ -918,7 +922,8 @@ void RandomInput::sendEvent(QWidget* target)
         QTest::mousePress(child, Qt::LeftButton, {}, pos);
         if (child && questions_ == asked)
             QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
-        if (twice && child) {
+        // A double-click's second half goes to the message its first press or release showed.
+        if (twice && child && questions_ == asked) {
             QTest::mouseDClick(child, Qt::LeftButton, {}, pos);
             if (child)
                 QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
@@ -1708,10 +1713,12 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
         }
         upBox_ = nullptr;
         // The box went while another program had the keyboard last: the window manager hands it
-        // back there, and the person clicks the window the message was about to go on.
-        if (!QApplication::activeWindow() && about && about->isVisible() && !otherFailed_)
-            clickBack(titleOf(about), QStringLiteral("the title of %1").arg(where(formOf(about))), QStringLiteral("  "),
-                      nullptr);
+        // back there, and the person clicks the window the message was about to go on. Not in the
+        // box's loop: a person's click comes once the handler that told the message is done.
+        if (!QApplication::activeWindow() && !otherFailed_) {
+            clickBackAfterMessage_ = about;
+            clickBackPending_ = true;
+        }
     };
     // Shown by a modal loop of its own, as the program's own message is (QMessageBox::exec): what
     // the handler that asked set to be deleted later (a grid cell's editor in its own focus-out)
@@ -1724,6 +1731,19 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     upBox_ = nullptr;
     delete box;
     return given;
+}
+
+bool RandomInput::comeBackAfterMessage()
+{
+    if (!std::exchange(clickBackPending_, false) || QApplication::activeWindow() || otherFailed_ || !main_)
+        return false;
+    // The window may have gone meanwhile: the main window's title then.
+    if (clickBackAfterMessage_ && clickBackAfterMessage_->isVisible())
+        clickBack(titleOf(clickBackAfterMessage_), QStringLiteral("the title of %1").arg(where(formOf(clickBackAfterMessage_))),
+                  QStringLiteral("  "), nullptr);
+    else
+        clickBack(titleOf(main_), QStringLiteral("the title of the main window"), QStringLiteral("  "), nullptr);
+    return true;
 }
 
 void RandomInput::askedWhileUp(const QString& what)
@@ -1825,9 +1845,15 @@ bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefi
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
     const auto answered = [&] { return box && (!up || !up->isVisible()); };
-    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp(); })) {
+    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp() || clickBackPending_; })) {
         fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
         return false;
+    }
+    // The click brought a message, whose box went while another program had the keyboard last:
+    // its handler has gone on, and the person comes back for it now.
+    if (clickBackPending_) {
+        comeBackAfterMessage();
+        return true;
     }
     if (QWidget* modal = cameUp(); modal && !QApplication::activeWindow() && !answered())
         return clickBack(titleOf(modal), QStringLiteral("the title of %1, which came up after the click").arg(where(modal)),

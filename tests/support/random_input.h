@@ -209,6 +209,9 @@ private:
     // Whether nothing typed waits to be stored in the window driven now or where the keyboard is:
     // the trail then keeps only its last events before this state.
     bool clean() const;
+    // The click back on the window a message was about, where its box went while another program
+    // had the keyboard last (the main window's title where that window went); false when none was due.
+    bool comeBackAfterMessage();
     // Another program takes the keyboard, then a person's click through the X server gives it
     // back: on `window` (its title), or while `box` is up on the box or on the window under it.
     // False when the program did not give up or get back the keyboard (the run failed, saying so).
@@ -325,6 +328,10 @@ private:
     QPointer<QAbstractButton> pressedByKey_;
     QElapsedTimer pressedSince_;
     QString upText_;
+    // The window a message shown as a box was about, where the box went while another program had
+    // the keyboard last: the person clicks its title once the handler that told it is done.
+    QPointer<QWidget> clickBackAfterMessage_;
+    bool clickBackPending_ = false;
     bool secondTold_ = false;
     int otherBusy_ = 0;
 
