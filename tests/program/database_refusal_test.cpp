@@ -4,6 +4,7 @@
 // Ctrl+S, Ctrl+K) tells it once, the tab stays with its page shown, nothing else opens, and the
 // keyboard stays in the refused cell, where the next keys mend it. Keys and clicks come through
 // the X server.
+#include "platform/forms/data_grid.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
 #include "tests/support/desktop_keys.h"
@@ -129,6 +130,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // The value typed, and the row written: the file refuses it, told once.
+    void typeRefused(const Place& place)
+    {
+        person::clickCell(grid, place.row, place.column);
+        typeKeys(QString::fromLatin1(place.typed));
+        ui->setNextAnswer(Answer::Ok);
+        for (int i = 0; i < 2 && ui->texts().isEmpty(); ++i)
+            ASSERT_TRUE(pressOnDesktopAndWait(QString::fromLatin1(place.stores), place.storesKey));
+        waitForKeyboard();
+        settle();
+        ASSERT_EQ(ui->texts().size(), 1) << ui->texts().join(QStringLiteral(" | ")).toStdString();
+    }
+
     // A click through the X server whose press the refusal takes.
     void clickForRefusal(QWidget* w, QPoint at)
     {
@@ -157,15 +171,7 @@ TEST_P(DatabaseRefusal, EveryLeaveTellsItOnceAndKeepsTheRefusedCell)
     const Rows before = rows(QString::fromUtf8(place.stored));
     const QString told = QString::fromUtf8("\r\n\r\nFelt: %1").arg(QString::fromUtf8(place.field));
 
-    // The value typed, and the row written: the file refuses it.
-    person::clickCell(grid, place.row, place.column);
-    typeKeys(QString::fromLatin1(place.typed));
-    ui->setNextAnswer(Answer::Ok);
-    for (int i = 0; i < 2 && ui->texts().isEmpty(); ++i)
-        ASSERT_TRUE(pressOnDesktopAndWait(QString::fromLatin1(place.stores), place.storesKey));
-    waitForKeyboard();
-    settle();
-    ASSERT_EQ(ui->texts().size(), 1) << ui->texts().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(typeRefused(place));
     ASSERT_TRUE(ui->texts().first().endsWith(told)) << ui->texts().first().toStdString();
     const QString refusal = ui->texts().first();
     ASSERT_TRUE(waitForEvent([this] { return grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()); }))
@@ -205,6 +211,58 @@ TEST_P(DatabaseRefusal, EveryLeaveTellsItOnceAndKeepsTheRefusedCell)
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_NE(before, place.mended);
     EXPECT_EQ(rows(QString::fromUtf8(place.stored)), place.mended);
+}
+
+// The refused prize line, left by another tab, the program's end and the close box: each tells
+// it once and the window stays. The person's Esc in the refused grid then drops the typed line,
+// and the close box closes the window, the line as it was stored.
+class RefusedRowUndone : public DatabaseRefusal {};
+
+TEST_F(RefusedRowUndone, TheCloseBoxClosesTheWindowAfterEscInTheRefusedGrid)
+{
+    const Place& place = kPlaces[0];
+    ASSERT_NO_FATAL_FAILURE(openWindow(place));
+    const Rows before = rows(QString::fromUtf8(place.stored));
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeRefused(place));
+    const QString refusal = ui->texts().first();
+
+    enum class Way { Tab, ProgramsEnd, CloseBox };
+    for (const Way way : {Way::Tab, Way::ProgramsEnd, Way::CloseBox}) {
+        SCOPED_TRACE(int(way));
+        ui->clear();
+        ui->setNextAnswer(Answer::Ok);
+        if (way == Way::Tab) {
+            clickForRefusal(tabs->tabBar(), tabs->tabBar()->tabRect(tabs->currentIndex() + 1).center());
+        } else if (way == Way::ProgramsEnd) {
+            EXPECT_FALSE(appl->close());
+        } else {
+            waitForFramesToSettle();
+            ASSERT_TRUE(clickOnDesktopAndWait(frame, person::closeBox(window))) << "the click never came";
+        }
+        waitForKeyboard();
+        settle();
+        ASSERT_FALSE(window.isNull()) << "the refused line was dropped unasked";
+        EXPECT_EQ(ui->texts(), QStringList{refusal}) << "told once";
+    }
+
+    // Esc as long as the grid holds the typed cell or line: the cell's, then the line's.
+    ui->clear();
+    auto* typedInto = qobject_cast<forms::DataGrid*>(grid);
+    ASSERT_NE(typedInto, nullptr);
+    for (int press = 0; press < 2 && (typedInto->editActive() || typedInto->dataChanged()); ++press) {
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+        ASSERT_FALSE(window.isNull());
+    }
+    EXPECT_FALSE(typedInto->editActive() || typedInto->dataChanged()) << "Esc dropped the typed line";
+
+    waitForFramesToSettle();
+    ASSERT_TRUE(clickOnDesktopAndWait(frame, person::closeBox(window))) << "the click never came";
+    settle();
+    EXPECT_TRUE(window.isNull()) << "the window stays; told: " << ui->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QString::fromUtf8(place.stored)), before) << "the refused line is not stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPlaceAndLeave, DatabaseRefusal,

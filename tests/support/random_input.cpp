@@ -267,6 +267,27 @@ bool hasCloseBox(QWidget* window)
            || (!coveredByMaximised(frame) && closeBoxOf(frame).has_value());
 }
 
+// What of a click on a close box reached the frame and its window (past the program's own event
+// rules): told with a close box that closed nothing without a word.
+class CloseBoxHeard : public QObject {
+public:
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const char* what = event->type() == QEvent::MouseButtonPress     ? "press"
+                           : event->type() == QEvent::MouseButtonRelease ? "release"
+                           : event->type() == QEvent::Close              ? "close"
+                                                                         : nullptr;
+        if (what)
+            seen << QStringLiteral("%1 on %2").arg(QLatin1String(what),
+                                                  qobject_cast<QMdiSubWindow*>(watched) ? QStringLiteral("the frame")
+                                                                                        : QStringLiteral("the window"));
+        return false;
+    }
+};
+
 // A click on the close box of a child window's frame, where the style draws it: the press
 // takes the focus from the box being typed in, as a person's click does. A message shown on the
 // press takes the release, as the box on the screen would (`questions` counts those answered).
@@ -1091,10 +1112,24 @@ bool RandomInput::tryWayOut()
     note(QStringLiteral("way out: %1 of %2%3%4")
              .arg(QLatin1String(ways[way]), where(window), refused_ ? QStringLiteral(" after a refusal") : QString(),
                   working ? QStringLiteral(" while its work runs") : QString()));
+    CloseBoxHeard heard;
+    heard_.clear();
     if (way == 0) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            frame->installEventFilter(&heard);
+            window->installEventFilter(&heard);
+            const QPointer<QWidget> w(window);
+            const QPointer<QMdiSubWindow> f(frame);
+            const QString before = where(QApplication::focusWidget());
             clickCloseBox(frame, questions_);
-        else
+            if (f)
+                f->removeEventFilter(&heard);
+            if (w)
+                w->removeEventFilter(&heard);
+            heard_ = QStringLiteral(" (the keyboard in %1, then in %2; heard: %3)")
+                         .arg(before, where(QApplication::focusWidget()),
+                              heard.seen.isEmpty() ? QStringLiteral("nothing") : heard.seen.join(QStringLiteral(", ")));
+        } else
             window->close();
     } else if (way == 1) {
         QWidget* focus = QApplication::focusWidget();
@@ -1160,8 +1195,8 @@ bool RandomInput::tryWayOut()
         return true;
     }
     wayFailed_ = true;
-    fail(QStringLiteral("the window %1 does not close by %2%3")
-             .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString()));
+    fail(QStringLiteral("the window %1 does not close by %2%3%4")
+             .arg(where(window), QLatin1String(ways[way]), refused_ ? QStringLiteral(" after a refusal") : QString(), heard_));
     way_ = kWays;
     return true;
 }

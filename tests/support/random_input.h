@@ -300,6 +300,7 @@ private:
     int wayRefusals_ = 0;
     int busyWays_ = 0; // ways taken in a row while the window's long work ran
     bool refused_ = false;
+    QString heard_; // where the keyboard was and what the last close box click reached
     bool escaped_ = false; // the typing a refusal named was undone
     bool wayFailed_ = false; // the window being left failed the run already
     QSet<const QWidget*> undoneIn_; // windows left loaded whose refused typing was undone
