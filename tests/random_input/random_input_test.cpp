@@ -1659,6 +1659,29 @@ struct PassOnDesktop {
     RandomInput input{&desktop.main, sandbox.path()};
 };
 
+// Runs a child window holding only the box `makeBox` makes (its window named `name`) through the
+// pass's seeds 1 and 2, `events` events each; every failure of the pass fails the test.
+void runBoxInChildWindow(PassOnDesktop& pass, const QString& name, const std::function<QWidget*()>& makeBox, int events)
+{
+    QPointer<QWidget> window;
+    const RandomWindow oneBox{name,
+                              [&] {
+                                  window = new QWidget;
+                                  window->setObjectName(name);
+                                  QWidget* box = makeBox();
+                                  (new QVBoxLayout(window))->addWidget(box);
+                                  pass.desktop.add(window)->show();
+                                  box->setFocus();
+                              },
+                              [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(oneBox, seed, events))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+}
+
 // What the telling windows below told, and found.
 struct Tally {
     int told = 0;
@@ -1794,24 +1817,7 @@ TEST(RandomInput, TheNextEventWaitsForTheHandlerAnAnsweredMessageReturnsTo)
 {
     PassOnDesktop pass({0, 100});
     Tally tally;
-    QPointer<QWidget> window;
-    const RandomWindow queued{QStringLiteral("queued telling"),
-                              [&] {
-                                  window = new QWidget;
-                                  window->setObjectName(QStringLiteral("QueuedTelling"));
-                                  auto* layout = new QVBoxLayout(window);
-                                  auto* box = new QueuedTellingBox(tally);
-                                  layout->addWidget(box);
-                                  pass.desktop.add(window)->show();
-                                  box->setFocus();
-                              },
-                              [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
-    for (quint64 seed = 1; seed <= 2; ++seed) {
-        SCOPED_TRACE(seed);
-        for (const QString& failure : pass.input.run(queued, seed, 6))
-            ADD_FAILURE() << failure.toStdString();
-        delete window;
-    }
+    runBoxInChildWindow(pass, QStringLiteral("QueuedTelling"), [&] { return new QueuedTellingBox(tally); }, 6);
     EXPECT_GT(tally.told, 0);
     EXPECT_EQ(tally.goneBeneath, 0) << "a key or click of the person's came while the handler still waited for the answer";
 }
@@ -1879,24 +1885,8 @@ private:
 TEST(RandomInput, ADoubleClickWhoseFirstPressToldAMessageEndsThere)
 {
     PassOnDesktop pass({0, 0});
-    QPointer<QWidget> window;
     PressTally tally;
-    const RandomWindow pressing{QStringLiteral("pressing"),
-                                [&] {
-                                    window = new QWidget;
-                                    window->setObjectName(QStringLiteral("Pressing"));
-                                    auto* box = new PressTellingBox(tally);
-                                    (new QVBoxLayout(window))->addWidget(box);
-                                    pass.desktop.add(window)->show();
-                                    box->setFocus();
-                                },
-                                [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
-    for (quint64 seed = 1; seed <= 2; ++seed) {
-        SCOPED_TRACE(seed);
-        for (const QString& failure : pass.input.run(pressing, seed, 150))
-            ADD_FAILURE() << failure.toStdString();
-        delete window;
-    }
+    runBoxInChildWindow(pass, QStringLiteral("Pressing"), [&] { return new PressTellingBox(tally); }, 150);
     EXPECT_GT(tally.told, 0);
     EXPECT_EQ(tally.afterTold, 0) << "a double-click went on past the message its first press told (" << tally.told
                                   << " told)";
