@@ -52,6 +52,7 @@
 #include "tests/support/window_testing.h"
 
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
@@ -1689,11 +1690,12 @@ struct Tally {
 };
 
 // A box whose key and click handlers set an object of theirs to be deleted later and then tell a
-// refusal, as a grid cell's editor is set to go in its own focus-out while the cell's refusal is
-// told: the handler goes on with it once the message is answered.
+// refusal (`messages` in a row: a check that tells a second once the first is answered), as a grid
+// cell's editor is set to go in its own focus-out while the cell's refusal is told: the handler goes
+// on with it once the message is answered.
 class TellingBox : public QLineEdit {
 public:
-    explicit TellingBox(Tally& tally) : tally(tally) {}
+    explicit TellingBox(Tally& tally, int messages = 1) : tally(tally), messages(messages) {}
     bool waiting = false; // for the answer to its message
 
 protected:
@@ -1711,19 +1713,22 @@ private:
         const QPointer<QObject> later = new QObject(this);
         later->deleteLater();
         waiting = true;
-        showError(QStringLiteral("Værdien kan ikke gemmes."));
+        for (int i = 0; i < messages; ++i) {
+            showError(i == 0 ? QStringLiteral("Værdien kan ikke gemmes.") : QStringLiteral("Angiv en anden værdi."));
+            ++tally.told;
+        }
         waiting = false;
-        ++tally.told;
         if (!later)
             ++tally.goneBeneath;
     }
     Tally& tally;
+    int messages;
 };
 
 // A child window with a telling box and a button "&Tryk" that tells a message of its own.
 class TellingWindow : public QWidget {
 public:
-    TellingWindow(MdiMain& desktop, Tally& tally) : box(new TellingBox(tally)), button(new QPushButton(QStringLiteral("&Tryk")))
+    TellingWindow(MdiMain& desktop, Tally& tally, int messages = 1) : box(new TellingBox(tally, messages)), button(new QPushButton(QStringLiteral("&Tryk")))
     {
         setObjectName(QStringLiteral("Telling"));
         auto* layout = new QVBoxLayout(this);
@@ -1912,27 +1917,101 @@ struct ActivationsBeneath : QObject {
 // A message shown as a box goes while another program had the keyboard last: the person clicks the
 // window it was about once the program has gone on from the answer, as a person's click comes,
 // never while the handler that told it still waits for it.
-TEST(RandomInput, TheClickBackAfterAMessageComesOnceItsHandlerWentOn)
+// Counts the clicks the X server brings to the main window beneath a message the pass shows as a
+// box (blocked by it: only the window manager sees them) that a person would not make: a second
+// one under the same box, or one after a click on the box itself.
+struct ClicksBeneathBox : QAbstractNativeEventFilter {
+    explicit ClicksBeneathBox(QWidget& main) : main(main) { qApp->installNativeEventFilter(this); }
+    ~ClicksBeneathBox() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        // A press of the input extension, as Qt asks for them: a generic event (code 35) of kind 4
+        // (bytes 8-9), its time at byte 12 and its window at byte 24.
+        const auto* bytes = static_cast<const char*>(message);
+        quint16 kind = 0;
+        if ((quint8(bytes[0]) & 0x7f) != 35 || (std::memcpy(&kind, bytes + 8, sizeof kind), kind != 4))
+            return false;
+        quint32 time = 0;
+        quint32 window = 0;
+        std::memcpy(&time, bytes + 12, sizeof time);
+        std::memcpy(&window, bytes + 24, sizeof window);
+        QWidget* modal = QApplication::activeModalWidget();
+        // The server sends a press once for each kind of listener: one click, one time.
+        if (time == lastTime || !modal || modal->objectName() != QStringLiteral("randomInputMessage"))
+            return false;
+        lastTime = time;
+        if (modal != box) {
+            box = modal;
+            beneath = 0;
+            onBox = false;
+        }
+        if (window == modal->winId()) {
+            onBox = true;
+        } else if (window == main.winId()) {
+            if (beneath > 0 || onBox)
+                ++unlike;
+            ++beneath;
+        }
+        return false;
+    }
+    QWidget& main;
+    QPointer<QWidget> box;
+    quint32 lastTime = 0;
+    int beneath = 0;
+    bool onBox = false;
+    int unlike = 0; // clicks beneath a box that no person would make
+};
+
+// The telling window, whose handlers tell `messages` in a row, through seeds 1 and 2, `events`
+// each; `check` watches the main window meanwhile.
+template <class Check>
+void runTellingWindow(int messages, int events, const std::function<void(Check&)>& judge)
 {
     PassOnDesktop pass({0, 100});
     Tally tally;
     QPointer<TellingWindow> window;
     QPointer<TellingBox> box;
-    ActivationsBeneath beneath(pass.desktop.main, box);
+    Check check(pass.desktop.main, box);
     const RandomWindow telling{QStringLiteral("telling"),
                                [&] {
-                                   window = new TellingWindow(pass.desktop, tally);
+                                   window = new TellingWindow(pass.desktop, tally, messages);
                                    box = window->box;
                                },
                                [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
     for (quint64 seed = 1; seed <= 2; ++seed) {
         SCOPED_TRACE(seed);
-        for (const QString& failure : pass.input.run(telling, seed, 4))
+        for (const QString& failure : pass.input.run(telling, seed, events))
             ADD_FAILURE() << failure.toStdString();
         delete window;
     }
     EXPECT_GT(tally.told, 0);
-    EXPECT_EQ(beneath.count, 0) << "the program was activated beneath the handler that told a message";
+    judge(check);
+}
+
+// A message shown as a box goes while another program had the keyboard last: the person clicks the
+// window it was about once the program has gone on from the answer, as a person's click comes,
+// never while the handler that told it still waits for it.
+TEST(RandomInput, TheClickBackAfterAMessageComesOnceItsHandlerWentOn)
+{
+    runTellingWindow<ActivationsBeneath>(1, 4, [](ActivationsBeneath& beneath) {
+        EXPECT_EQ(beneath.count, 0) << "the program was activated beneath the handler that told a message";
+    });
+}
+
+// A handler that tells a second message once the first is answered: a click back still due from the
+// first (its box went while another program had the keyboard) is dropped once the second is up
+// with the keyboard. Made under the second box, it was one more click on the window beneath, and
+// the box then missed the click on its button.
+TEST(RandomInput, AClickBackDueFromOneMessageIsDroppedWhenTheNextIsUp)
+{
+    PassOnDesktop pass({0, 100});
+    Tally tally;
+    ClicksBeneathBox beneath(pass.desktop.main);
+    runBoxInChildWindow(pass, QStringLiteral("TwiceTelling"), [&] { return new TellingBox(tally, 2); }, 4);
+    EXPECT_GT(tally.told, 0);
+    EXPECT_EQ(beneath.unlike, 0) << "the window beneath a message was clicked again, or after a click on the message";
 }
 
 // A child window whose title a click through the X server gave the keyboard back to (another

@@ -1718,6 +1718,9 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     upBox_ = box;
     upText_ = m.text;
     secondTold_ = false;
+    // A click back still due from an earlier message is no longer the person's: this box comes up
+    // with the keyboard, and only a box that goes later leaves one due.
+    clickBackPending_ = false;
     Answer given = answer;
     // The person's turn, inside the box's own modal loop.
     const auto answerIt = [&] {
