@@ -1886,8 +1886,10 @@ bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefi
     // person's, so the wait for the keyboard starts anew once it went.
     ModalsShown shown;
     bool came = waitFor(back);
-    while (!came && std::exchange(shown.count, 0) > 0)
+    while (!came && std::exchange(shown.count, 0) > 0) {
+        note(prefix + QStringLiteral("a window the click brought went: the wait for the keyboard starts anew"));
         came = waitFor(back);
+    }
     if (!came) {
         // Where the click went and whom the window manager gave the keyboard, to tell the pass's
         // aim from the program's part.
