@@ -70,6 +70,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -2164,6 +2165,96 @@ TEST(RandomInput, AWindowWhoseTitleIsOutOfViewGetsTheKeyboardBackByAClickOnTheSc
     for (const QString& failure : pass.input.run(high, 1, 3))
         ADD_FAILURE() << failure.toStdString();
     delete window;
+}
+
+// A question a person takes a while over: Esc answers it only after `readMs`.
+class SlowQuestion : public QDialog {
+public:
+    SlowQuestion(QWidget* parent, int readMs) : QDialog(parent), readMs_(readMs)
+    {
+        setObjectName(QStringLiteral("Question"));
+        setWindowTitle(QStringLiteral("Spørgsmål"));
+        (new QVBoxLayout(this))->addWidget(new QLineEdit);
+        shown_.start();
+    }
+    void reject() override
+    {
+        if (shown_.elapsed() >= readMs_)
+            QDialog::reject();
+    }
+
+private:
+    QElapsedTimer shown_;
+    int readMs_;
+};
+
+// A child window that asks in a dialog of its own, in its modal loop, as the program gets the
+// keyboard back after another program had it: inside the activation that a click back brings.
+class AskingOnReturn : public QWidget {
+public:
+    AskingOnReturn(int& asked, int readMs) : asked_(asked), readMs_(readMs)
+    {
+        setObjectName(QStringLiteral("Asking"));
+        (new QVBoxLayout(this))->addWidget(new QLineEdit);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window() && !asking_) {
+            if (event->type() == QEvent::WindowDeactivate && !QApplication::activeWindow())
+                left_ = true;
+            else if (event->type() == QEvent::WindowActivate && std::exchange(left_, false))
+                ask();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void ask()
+    {
+        const QScopedValueRollback busy(asking_, true);
+        ++asked_;
+        SlowQuestion(this, readMs_).exec();
+        // The window manager hands the keyboard back a moment after the dialog went.
+        QApplication::setActiveWindow(nullptr);
+        QTimer::singleShot(200, this, [this] {
+            if (!QApplication::activeWindow())
+                QApplication::setActiveWindow(window());
+        });
+    }
+    int& asked_;
+    int readMs_;
+    bool left_ = false;
+    bool asking_ = false;
+};
+
+// The person works in a dialog that the click back's own activation opened, for longer than the
+// pass waits for the keyboard (1 s here): once it is answered the keyboard is back with the
+// program, and the run goes on.
+TEST(RandomInput, AClickBackWhoseActivationAsksInADialogGivesTheKeyboardBackOnceItIsAnswered)
+{
+    PassOnDesktop pass({30, 0});
+    pass.input.setHangSeconds(3);
+    QPointer<AskingOnReturn> window;
+    int asked = 0;
+    const RandomWindow asking{QStringLiteral("asking"),
+                              [&] {
+                                  window = new AskingOnReturn(asked, 1100);
+                                  QMdiSubWindow* frame = pass.desktop.add(window);
+                                  frame->setGeometry(20, 20, 300, 200);
+                                  frame->show();
+                                  window->findChild<QLineEdit*>()->setFocus();
+                              },
+                              [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+    for (quint64 seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const QString& failure : pass.input.run(asking, seed, 25))
+            ADD_FAILURE() << failure.toStdString();
+        delete window;
+    }
+    EXPECT_GT(asked, 0) << "no click back brought the dialog";
 }
 
 TEST(RandomInput, AClickBackThatBringsNoKeyboardFailsTheRunBeforeTheHangWatch)

@@ -1883,8 +1883,28 @@ bool RandomInput::clickBack(QPoint at, const QString& what, const QString& prefi
     // The click answered the box, or the program has the keyboard.
     const QPointer<QMessageBox> up(box);
     const auto answered = [&] { return box && (!up || !up->isVisible()); };
-    if (!waitFor([&] { return QApplication::activeWindow() != nullptr || answered() || cameUp() || clickBackPending_; })) {
-        fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s").arg(what).arg(waitMs() / 1000.0));
+    const auto back = [&] { return QApplication::activeWindow() != nullptr || answered() || cameUp() || clickBackPending_; };
+    // A modal window the click's own activation opens runs its loop inside this wait, and the
+    // person's steps in it with it, unseen by the wait until it has gone: that time is the
+    // person's, so the wait for the keyboard starts anew once it went.
+    ModalsShown shown;
+    bool came = waitFor(back);
+    while (!came && std::exchange(shown.count, 0) > 0) {
+        note(prefix + QStringLiteral("a window the click brought went: the wait for the keyboard starts anew"));
+        came = waitFor(back);
+    }
+    if (!came) {
+        // Where the click went and whom the window manager gave the keyboard, to tell the pass's
+        // aim from the program's part.
+        QString named = QStringLiteral("none of the program's");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && windowManagerNamesActive(w))
+                named = where(w);
+        fail(QStringLiteral("a click on %1 gave the program no keyboard back in %2 s (under the point: %3; the window "
+                            "manager names active: %4)")
+                 .arg(what)
+                 .arg(waitMs() / 1000.0)
+                 .arg(where(QApplication::widgetAt(at)), named));
         return false;
     }
     // The click brought a message, whose box went while another program had the keyboard last:
