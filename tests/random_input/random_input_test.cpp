@@ -2138,8 +2138,6 @@ TEST(RandomInput, AWindowThatGoesWhileAnotherProgramHasTheKeyboardIsLetGo)
     emptyGraveyard();
 }
 
-// A click back that gives the program no keyboard (it lands where the window was) fails the run in
-// the pass's own words, before the watch against a hang would end the pass.
 // A child window whose title the area has scrolled above the screen's edge gets the keyboard back
 // from another program by a click a person can make: on the main window's title, not on a point off
 // the screen, where the click reaches no window of the program.
@@ -2257,6 +2255,8 @@ TEST(RandomInput, AClickBackWhoseActivationAsksInADialogGivesTheKeyboardBackOnce
     EXPECT_GT(asked, 0) << "no click back brought the dialog";
 }
 
+// A click back that gives the program no keyboard (it lands where the window was) fails the run in
+// the pass's own words, before the watch against a hang would end the pass.
 TEST(RandomInput, AClickBackThatBringsNoKeyboardFailsTheRunBeforeTheHangWatch)
 {
     QTemporaryDir sandbox;
