@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
@@ -336,10 +337,11 @@ void RaceHeaderTab::checkStake(QCheckBox* box)
     } catch (const RuntimeError& e) {
         heldRefusals_ << Message{e.text(), QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     }
-    // A click tells it itself; a tick the row brought is told once the race is shown.
+    // A click tells it itself; a tick the row brought is told once the race is shown, and not
+    // beneath a message that is up meanwhile (the file's, at the click's first edit): after it.
     if (!refusalStepQueued_) {
         refusalStepQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { tellRefusalsOfShownRow(); }, Qt::QueuedConnection);
+        forms::afterModalWindowsAbove(this, [this] { tellRefusalsOfShownRow(); });
     }
 }
 

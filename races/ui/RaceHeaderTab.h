@@ -88,7 +88,8 @@ private:
     // The refusals a click brought, told after the pending events ran: false when they closed
     // or deleted the window.
     [[nodiscard]] bool tellRefusalsOfClick();
-    // The refusals of ticks the race's row brought, as a step of its own after the row was shown.
+    // The refusals of ticks the race's row brought, as a step of its own after the row was shown,
+    // once no message is up above the window.
     void tellRefusalsOfShownRow();
     // Tells each refusal in turn: false when a message's loop deleted the window.
     [[nodiscard]] bool tellEach(const QList<Message>& refusals);

@@ -5,6 +5,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/tab_widget.h"
+#include "platform/dao/file_state.h"
 #include "platform/forms/window_registry.h"
 #include "platform/shell/registry.h"
 #include "platform/value/conversions.h"
@@ -14,6 +15,8 @@
 #include "races/ui/NyKapfl.h"
 #include "races/ui/install.h"
 #include "tests/races/race_fixture.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/on_screen_questions.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -23,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -641,6 +645,63 @@ TEST_F(RaceWindows, ATickedClassNeedsAStakeInTheSectionRow)
     dialog->close();
     QApplication::processEvents();
     EXPECT_EQ(club.count("SELECT * FROM Kapflyvninger WHERE Kl_P AND NOT Kl_E"), 1);
+}
+
+// Where nothing can be stored, a click that ticks a class without a stake meets two messages: the
+// file's, as the first edit of the window, and the stake's. Each on the screen as the program
+// shows it, the second only once the first is answered, never beneath it; each told once.
+TEST_F(RaceWindows, WhereNothingCanBeStoredATickWithoutAStakeIsToldAfterTheFilesMessage)
+{
+    club.exec("DELETE FROM Indskud");
+    club.exec("INSERT INTO Indskud (Regi, KL_P, KL_E, Slagspil) VALUES ('Sektion', 5, 0, 0)");
+    const int race = club.addRace(12, "95 - Blå skema", Variant::null(), "Sektion");
+    const QString refused = QStringLiteral("Kan ikke skrives.");
+    const QString stake = QStringLiteral("Indtast først en værdi i E-spil, under 'Indskud, præmier og markeringer'");
+    QStringList askedWhileUp;
+    const auto show = test::onScreenQuestion();
+    ui.setShowOnScreen([&](const test::ScriptedInteraction::Call& call) {
+        if (QWidget* up = QApplication::activeModalWidget(); up && up->objectName() == "OnScreenQuestion")
+            askedWhileUp << call.text;
+        show(call);
+    });
+    // The club file as start opens a damaged or write-protected one.
+    club.db.close();
+    dao::setReadOnlyReason(club.path(), refused);
+    club.db = dao::Workspace::defaultWorkspace().openDatabase(club.path(), dao::OpenOptions{false, true, {}});
+    session().Db = club.db;
+    struct Writable {
+        QString path;
+        ~Writable() { dao::setReadOnlyReason(path, {}); }
+    } writable{club.path()};
+
+    // A click on the box and one on its caption, each in a window of its own (the file's
+    // message is told once for a window).
+    for (const char* where : {"box", "caption"}) {
+        SCOPED_TRACE(where);
+        ui.clear();
+        askedWhileUp.clear();
+        QPointer<KapflyvningerDialog> dialog = open(race);
+        ASSERT_FALSE(dialog.isNull());
+        settle();
+        auto* kle = child<QCheckBox>(dialog, "KLE");
+        QWidget* target = kle;
+        if (where == std::string("caption")) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->buddy() == kle)
+                    target = label;
+            ASSERT_NE(target, kle);
+        }
+        ui.setNextAnswer(Answer::Ok);
+        ui.setNextAnswer(Answer::Ok);
+        ASSERT_TRUE(test::clickOnDesktopAndWait(target, QPoint(4, target->height() / 2)));
+        ASSERT_TRUE(test::waitForEvent([&] { return ui.pending() == 0 && !QApplication::activeModalWidget(); }));
+        settle();
+        EXPECT_EQ(ui.texts(), (QStringList{refused, stake}));
+        EXPECT_EQ(askedWhileUp, QStringList()) << "asked while the file's message was up";
+        EXPECT_NE(kle->checkState(), Qt::Checked);
+        dialog->close();
+        settle();
+    }
 }
 
 // The refusal of a ticked class comes after the waiting events ran; when those closed the window
