@@ -1,5 +1,7 @@
 #include "tests/random_input/person_steps.h"
 
+#include "tests/support/random_input.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -63,6 +65,7 @@ void click(QWidget* w, QPoint at)
     if (!alive || !w->isVisible() || !w->isEnabled())
         return;
     const QPoint pos = at.isNull() ? w->rect().center() : at;
+    pointerTo(w, pos);
     QTest::mousePress(w, Qt::LeftButton, {}, pos);
     if (alive)
         QTest::mouseRelease(w, Qt::LeftButton, {}, pos);

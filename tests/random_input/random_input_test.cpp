@@ -63,6 +63,7 @@
 #include <QCryptographicHash>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -595,6 +596,18 @@ protected:
         view->scrollTo(row);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
         return dynamic_cast<QWidget*>(shell::findRecordWindow(dialog, *key));
+    }
+
+    // The loft window of the lofts list's current loft, its pigeons' tab shown, with the main
+    // window active; null when it did not come so far.
+    QWidget* openLoftOnPigeons()
+    {
+        appl->activateWindow();
+        if (!waitForWindowActive(appl.get()))
+            return nullptr;
+        appl->menuEntry(QStringLiteral("Slag"))->trigger();
+        QWidget* loft = openRecord(kinds::SlagList, kinds::SlagDialog);
+        return loft && person::showTab(loft, QStringLiteral("Duebestand")) ? loft : nullptr;
     }
 
     const QString fileKind;
@@ -2465,6 +2478,40 @@ QHash<QString, QStringList> pigeonMarks()
     return marks;
 }
 
+// markPigeon in `loft` with `seed`, checked as a person sees it: the pigeon's mark it names ("mark C
+// "X" of pigeon 4") holds the value, and no other mark of any pigeon changed. A refused text is then
+// undone, as a person does before going on. True when an "X" was typed.
+bool markedWhereAimed(QWidget* loft, quint64 seed)
+{
+    const QHash<QString, QStringList> before = pigeonMarks();
+    QRandomGenerator64 random(seed);
+    const QString did = markPigeon(loft, random);
+    auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    auto* grid = tabs ? tabs->currentWidget()->findChild<forms::DataGrid*>() : nullptr;
+    if (!grid || tabs->tabText(tabs->currentIndex()) != QLatin1String("Duebestand")) {
+        ADD_FAILURE() << "the pigeons' tab is not shown after " << did.toStdString();
+        return false;
+    }
+    const QStringList words = did.split(u' ');
+    const bool marked = words.size() == 6 && words[2] == QLatin1String("\"X\"");
+    const int column = marked ? shownColumn(grid, words[1]) : -1;
+    EXPECT_TRUE(!marked || column >= 0) << did.toStdString();
+    if (column >= 0) {
+        const QString ring = grid->cellValue(words[5].toInt() - 1, shownColumn(grid, QStringLiteral("Ring nummer"))).rawText();
+        const int mark = grid->column(column).field.right(1).toInt() - 1;
+        const QHash<QString, QStringList> after = pigeonMarks();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            for (int m = 0; m < 5; ++m)
+                EXPECT_TRUE(it.value()[m] == before.value(it.key()).value(m) || (it.key() == ring && m == mark))
+                    << did.toStdString() << " (pigeon " << ring.toStdString() << ") was stored in mark "
+                    << char('A' + m) << " of pigeon " << it.key().toStdString();
+    }
+    for (int esc = 0; esc < 3 && (grid->editActive() || grid->dataChanged()); ++esc)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(grid->editActive() || grid->dataChanged()) << "after " << did.toStdString();
+    return marked;
+}
+
 // A pigeon's mark typed in a loft window lying behind a maximised child window lands in the pigeon
 // and the column the person aimed at. A click there meets the window in front; a click that
 // reaches the window (made inside the program) would activate it, the area would maximise it,
@@ -2502,32 +2549,31 @@ TEST_F(RandomInputTest, APigeonsMarkTypedInALoftWindowBehindAMaximisedOneLandsWh
         appl->mdiArea()->setActiveSubWindow(cover);
         cover->showMaximized();
         ASSERT_NE(appl->mdiArea()->activeSubWindow(), frame);
-        const QHash<QString, QStringList> before = pigeonMarks();
-        QRandomGenerator64 random(seed);
-        const QString did = markPigeon(loft, random);
-        auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-        ASSERT_TRUE(tabs && tabs->tabText(tabs->currentIndex()) == QLatin1String("Duebestand"));
-        auto* grid = tabs->currentWidget()->findChild<forms::DataGrid*>();
-        ASSERT_NE(grid, nullptr);
-        // "mark C "X" of pigeon 4": that pigeon's mark C holds it, nothing else changed.
-        const QStringList words = did.split(u' ');
-        if (words.size() == 6 && words[2] == QLatin1String("\"X\"")) {
-            ++marked;
-            const int column = shownColumn(grid, words[1]);
-            const QString ring = grid->cellValue(words[5].toInt() - 1, shownColumn(grid, QStringLiteral("Ring nummer"))).rawText();
-            ASSERT_GE(column, 0);
-            const int mark = grid->column(column).field.right(1).toInt() - 1;
-            const QHash<QString, QStringList> after = pigeonMarks();
-            for (auto it = after.begin(); it != after.end(); ++it)
-                for (int m = 0; m < 5; ++m)
-                    EXPECT_TRUE(it.value()[m] == before.value(it.key()).value(m) || (it.key() == ring && m == mark))
-                        << did.toStdString() << " (pigeon " << ring.toStdString() << ") was stored in mark "
-                        << char('A' + m) << " of pigeon " << it.key().toStdString();
-        }
-        // A refused text is undone, as a person does before going on.
-        for (int esc = 0; esc < 3 && (grid->editActive() || grid->dataChanged()); ++esc)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        ASSERT_FALSE(grid->editActive() || grid->dataChanged());
+        marked += markedWhereAimed(loft, seed);
+    }
+    EXPECT_GT(marked, 0) << "no mark typed";
+}
+
+// A pigeon's mark the pass types after showing the pigeons' tab by its click lands where it was
+// aimed, whichever pigeon the pointer rested on (a click through the X server leaves it anywhere).
+// The tab shown again reads the pigeons again during the click's press, and the program takes the
+// record under the pointer as the one a press under way is aimed at: a press the pass made away
+// from the pointer carried its next click, on a pigeon's cell, to the pigeon under the pointer.
+TEST_F(RandomInputTest, APigeonsMarkLandsWhereAimedWhicheverPigeonThePointerRestedOn)
+{
+    QPointer<QWidget> loft = openLoftOnPigeons();
+    ASSERT_FALSE(loft.isNull());
+    auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    QPointer<forms::DataGrid> grid = tabs->currentWidget()->findChild<forms::DataGrid*>();
+    ASSERT_TRUE(grid && grid->rowCount() >= 4);
+    int marked = 0;
+    for (quint64 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        ASSERT_TRUE(loft && grid);
+        // The pointer at rest on the second pigeon, the general tab shown without a click.
+        QCursor::setPos(grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(1, 0)).center()));
+        tabs->setCurrentIndex(0);
+        marked += markedWhereAimed(loft, seed);
     }
     EXPECT_GT(marked, 0) << "no mark typed";
 }
@@ -2537,14 +2583,9 @@ TEST_F(RandomInputTest, APigeonsMarkTypedInALoftWindowBehindAMaximisedOneLandsWh
 // row would count as a value typed for another record.
 TEST_F(RandomInputTest, NothingIsAimedWhileAnotherWindowHoldsTyping)
 {
-    appl->activateWindow();
-    ASSERT_TRUE(waitForWindowActive(appl.get()));
-    appl->menuEntry(QStringLiteral("Slag"))->trigger();
-    QPointer<QWidget> loft = openRecord(kinds::SlagList, kinds::SlagDialog);
+    QPointer<QWidget> loft = openLoftOnPigeons();
     ASSERT_FALSE(loft.isNull());
-    auto* tabs = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-    ASSERT_TRUE(tabs && person::showTab(loft, QStringLiteral("Duebestand")));
-    auto* pigeons = tabs->currentWidget()->findChild<forms::DataGrid*>();
+    auto* pigeons = loft->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->currentWidget()->findChild<forms::DataGrid*>();
     ASSERT_TRUE(pigeons && pigeons->rowCount() >= 2);
     const int mark = shownColumn(pigeons, QStringLiteral("A"));
     appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();

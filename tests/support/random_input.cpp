@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
@@ -46,6 +47,11 @@
 #include <unistd.h>
 
 namespace pv::test {
+
+void pointerTo(QWidget* w, QPoint at)
+{
+    QCursor::setPos(w->mapToGlobal(at));
+}
 
 namespace {
 
@@ -312,6 +318,7 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
         QApplication::sendEvent(frame, &move);
     }
     const int asked = questions;
+    pointerTo(frame, *box);
     QTest::mousePress(frame, Qt::LeftButton, {}, *box);
     if (alive && questions == asked)
         QTest::mouseRelease(frame, Qt::LeftButton, {}, *box);
@@ -940,6 +947,7 @@ void RandomInput::sendEvent(QWidget* target)
                  .arg(pos.y()));
         // A message shown on the press takes the release, as the box on the screen would.
         const int asked = questions_;
+        pointerTo(child, pos);
         QTest::mousePress(child, Qt::LeftButton, {}, pos);
         if (child && questions_ == asked)
             QTest::mouseRelease(child, Qt::LeftButton, {}, pos);
@@ -1050,6 +1058,7 @@ bool RandomInput::turnTab(QWidget* window, bool now)
         if (bar->isVisible() && bar->rect().contains(bar->tabRect(at))) {
             QPointer<QTabBar> alive(bar);
             const QPoint pos = bar->tabRect(at).center();
+            pointerTo(bar, pos);
             QTest::mousePress(bar, Qt::LeftButton, {}, pos);
             if (alive)
                 QTest::mouseRelease(bar, Qt::LeftButton, {}, pos);
@@ -1332,6 +1341,7 @@ void RandomInput::putKeyboardInto(forms::DataGrid* grid)
             return;
         note(QStringLiteral("tab \"%1\" of %2 to reach the refused grid").arg(tabs->tabText(at), where(tabs)));
         QPointer<QTabBar> barAlive(bar);
+        pointerTo(bar, bar->tabRect(at).center());
         QTest::mousePress(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
         if (barAlive)
             QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
@@ -1357,6 +1367,7 @@ void RandomInput::putKeyboardInto(forms::DataGrid* grid)
     note(QStringLiteral("click the refused cell of %1").arg(where(grid)));
     QPointer<QWidget> targetAlive(target);
     const int asked = questions_;
+    pointerTo(target, at);
     QTest::mousePress(target, Qt::LeftButton, {}, at);
     if (targetAlive && questions_ == asked)
         QTest::mouseRelease(target, Qt::LeftButton, {}, at);

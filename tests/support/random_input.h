@@ -34,6 +34,13 @@ namespace pv::test {
 
 class OtherProgram;
 
+// A press the pass makes inside the program comes where the person's pointer is: the pointer is
+// put on `at` of `w` (in its own coordinates) first. Where a press brings a window forward and its
+// rows are read again, the program takes the record under the pointer as the one aimed at, so a
+// press made with the pointer resting elsewhere (over another record, after a click through the X
+// server) would land on that one.
+void pointerTo(QWidget* w, QPoint at);
+
 // One window of a random-input pass: how the user opens it and which widget it is once open.
 struct RandomWindow {
     QString name; // printed with a failure
