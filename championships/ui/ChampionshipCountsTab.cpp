@@ -30,7 +30,9 @@ ChampionshipCountsTab::ChampionshipCountsTab()
     // A row "Medtag <box> <label>"; a count label (named) follows the type.
     auto row = [&](const char* field, const char* name, QLabel* right) {
         auto* b = named(new QLineEdit(frame), name);
-        storedIn(b, "Mesterskaber", u(field));
+        // Each count goes into a number field: a text it cannot take is refused as the box is
+        // left, not later by a save that cannot say which box holds it.
+        checkNumbers(b, "Mesterskaber", u(field));
         boxes_.append({u(field), b});
         grid->addWidget(new QLabel(u("Medtag"), frame), r, 0);
         grid->addWidget(b, r, 1);

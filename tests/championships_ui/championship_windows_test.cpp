@@ -215,6 +215,66 @@ TEST_F(ChampionshipWindows, EveryWayOutTellsAFailingSaveOnce)
     EXPECT_EQ(stored(key, "TopProc").numberValue(), 25);
 }
 
+// A count that is no number (or beyond its field) is refused as its box is left, where the person
+// typed it: the keyboard stays there, so the program's end is refused by
+// that box, and undoing the typing there lets the program end. A save later could not say which box
+// held it.
+TEST_F(ChampionshipWindows, ACountBoxRefusesWhatItsFieldCannotTakeAsItIsLeft)
+{
+    const int key = club.addChampionship(u("N"));
+    QPointer<MesterskaberDialog> d = open(key);
+    ASSERT_NE(d, nullptr);
+    QTabBar* tabs = child<QTabWidget>(d, "SSTab1")->tabBar();
+    ASSERT_TRUE(test::clickOnDesktopAndWait(tabs, tabs->tabRect(MesterskaberDialog::Counts).center()));
+    const struct {
+        const char* box;
+        const char* keys;
+        const char* refusal;
+    } cases[] = {{"Antal_duer", "x", "Fejl ved konvertering af datatype."},
+                 {"ProcentAfsendte", "70000", "Numerisk feltoverløb."},
+                 {"Antal_flyvninger", "1y", "Fejl ved konvertering af datatype."},
+                 {"Antal_L_flyvninger", "x", "Fejl ved konvertering af datatype."},
+                 {"Antal_M_flyvninger", "x", "Fejl ved konvertering af datatype."},
+                 {"Antal_S_flyvninger", "x", "Fejl ved konvertering af datatype."},
+                 {"Antal_P_flyvninger", "x", "Fejl ved konvertering af datatype."}};
+    auto* next = child<QLineEdit>(d, "Antal_duer");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = child<QLineEdit>(d, c.box);
+        ASSERT_TRUE(test::clickOnDesktopAndWait(box, box->rect().center()));
+        ASSERT_EQ(test::focusedName(), u(c.box));
+        for (const char* k = c.keys; *k; ++k)
+            ASSERT_TRUE(test::pressOnDesktopAndWait(QString(QLatin1Char(*k)), Qt::Key(QChar(QLatin1Char(*k)).toUpper().unicode())));
+        ASSERT_EQ(box->text(), u(c.keys));
+        // A click into another count box of the window.
+        QLineEdit* other = box == next ? child<QLineEdit>(d, "ProcentAfsendte") : next;
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        ASSERT_TRUE(test::clickOnDesktopAndWaitFor(other->mapToGlobal(other->rect().center()),
+                                                   [this] { return !ui.texts().isEmpty(); }))
+            << "the box let the keyboard go to " << test::focusedName().toStdString();
+        EXPECT_EQ(ui.texts(), QStringList{u(c.refusal)});
+        EXPECT_EQ(ui.last().title, u("Fejl"));
+        ASSERT_TRUE(test::waitForEvent([&] { return test::focusedName() == u(c.box); })) << test::focusedName().toStdString();
+        // The program's end is refused once, by the box; the dialog and the typing stay.
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        test::person::leave(appl.get(), d, test::person::WayOut::MainCloseBox);
+        ASSERT_FALSE(d.isNull());
+        EXPECT_EQ(ui.texts(), QStringList{u(c.refusal)});
+        ASSERT_TRUE(test::waitForEvent([&] { return test::focusedName() == u(c.box); })) << test::focusedName().toStdString();
+        // Undone where it was typed, the box lets the keyboard go.
+        for (int press = 0; press < 5 && !box->text().isEmpty(); ++press)
+            ASSERT_TRUE(test::pressOnDesktopAndWait(u("ctrl+z"), Qt::Key_Z));
+        ASSERT_EQ(box->text(), QString());
+    }
+    ui.clear();
+    test::person::leave(appl.get(), d, test::person::WayOut::Luk, child<QPushButton>(d, "Command1"));
+    EXPECT_TRUE(d.isNull()) << ui.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.calls().isEmpty());
+    EXPECT_TRUE(stored(key, "Antal_flyvninger").isNull());
+}
+
 // "Kode" and "Titel" take no more than their fields hold (10 and 50), so "Luk" stores the
 // championship instead of a refusal that names no box.
 TEST_F(ChampionshipWindows, CodeAndTitleTakeWhatTheirFieldsHold)
