@@ -73,6 +73,13 @@ void TabWidget::onCurrentChanged(int index)
         shown_ = index;
         return;
     }
+    if (index != currentIndex()) {
+        // Late word of a change that the leave of the page overtook: a step of that leave (a race
+        // read anew) chose a tab itself, whose page was shown and whose events ran. The page of
+        // the tab named comes back, with the keyboard as that leave put it.
+        showNamedPage();
+        return;
+    }
     if (index == shown_)
         return;
     if (refused_) {
@@ -108,6 +115,25 @@ void TabWidget::onCurrentChanged(int index)
     previous_ = shown_;
     shown_ = index;
     emit tabChanged(previous_);
+}
+
+void TabWidget::showNamedPage()
+{
+    QWidget* named = widget(currentIndex());
+    if (auto* stack = named ? qobject_cast<QStackedWidget*>(named->parentWidget()) : nullptr) {
+        const QScopedValueRollback<bool> back(reverting_, true);
+        stack->setCurrentWidget(named);
+    }
+    shown_ = currentIndex();
+    const QPointer<QWidget> held = held_;
+    const QPointer<QWidget> left = left_;
+    const bool keyboardLeft = std::exchange(keyboardLeft_, false);
+    refused_ = false;
+    held_.clear();
+    if (held && within(named, held))
+        held->setFocus(Qt::ActiveWindowFocusReason);
+    else if (keyboardLeft)
+        keyboardIntoPage(left);
 }
 
 void TabWidget::keyboardIntoPage(QWidget* left)

@@ -42,6 +42,8 @@ private:
     // Shows the page `index` as it was left: the dialog's tab events do not run, and no control of
     // the page hidden is left by the person.
     void returnTo(int index);
+    // The page of the tab the row of tabs names shown again, after a change overtaken by another.
+    void showNamedPage();
     // The keyboard into the page now shown, as the page's hide would have sent it there.
     void keyboardIntoPage(QWidget* left);
 

@@ -520,6 +520,34 @@ TEST_F(RaceWindows, LeavingTheWeekBoxSwitchesToAnUnopenedRaceOfThatWeek)
     EXPECT_EQ(dialogs().size(), 1);
 }
 
+// Ctrl+PgDn leaves the week box as the tab changes: its switch reads the race reached and shows
+// the tab chosen anew, which that race refuses. The tab named and the page shown stay together,
+// on the general page, and the refusal is told once.
+TEST_F(RaceWindows, ATabChangeThatSwitchesTheWeekToARaceRefusingTheTabKeepsTabAndPageTogether)
+{
+    const int shown = club.addRace(19, "93 - Hvid skema");
+    const int reached = club.addRace(20, "93 - Hvid skema", Variant::null(), "Qvn");
+    QPointer<KapflyvningerDialog> dialog = open(shown);
+    ASSERT_FALSE(dialog.isNull());
+    settle();
+    auto* tabs = child<forms::TabWidget>(dialog, "SSTab1");
+    auto* week = child<QComboBox>(dialog, "Combo0");
+    week->setFocus();
+    week->lineEdit()->selectAll();
+    QTest::keyClicks(week, "20");
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("ctrl+Next"), Qt::Key_PageDown));
+    settle();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->CurrentRecord, QString::number(reached));
+    EXPECT_EQ(ui.texts(), QStringList{"Angiv Lang, Mellem eller Land."});
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->currentWidget(), tabs->widget(0)) << "the page shown is the general page";
+    EXPECT_TRUE(tabs->widget(0)->isVisible());
+    EXPECT_EQ(test::focusedName(), "LMU");
+}
+
 } // namespace
 } // namespace pv::races
 
