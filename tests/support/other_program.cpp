@@ -16,6 +16,9 @@ OtherProgram::OtherProgram(QPoint corner, int waitMs) : corner_(corner)
 {
     if (waitMs < 0)
         waitMs = eventWaitMs();
+    // Starting a process is not what a short wait of a test measures: a loaded machine (a
+    // sanitizer build) may take longer than that to put its window up.
+    waitMs = std::max(waitMs, eventWaitMs());
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
         output_ += process_.readAllStandardOutput();
         for (qsizetype end = output_.indexOf('\n'); end >= 0; end = output_.indexOf('\n')) {
