@@ -7,6 +7,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/press_aim.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 
@@ -39,6 +40,7 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
 {
     lblMulige = named(new QLabel(u("Mulige kapflyvninger :"), this), "lblMulige");
     DBList1 = named(new QListWidget(this), "DBList1");
+    forms::keepPressAim(DBList1); // read again as the window is activated
     connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enrolCurrentRace(); });
     lblTilmeldte = named(new QLabel(u("Tilmeldte kapflyvninger :"), this), "lblTilmeldte");
     // "Slet" stands above the enrolled races, beside their caption, and Tab reaches it there:

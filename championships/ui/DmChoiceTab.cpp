@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "platform/forms/box_scroll_bar.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/value/conversions.h"
@@ -40,6 +41,48 @@ QString failureText(const std::exception& e)
 
 } // namespace
 
+// The races of the DM tab as a press on a mark meets them: a row is a race's place in the list,
+// shown in the mark of its place below the top race.
+class DmRows : public forms::AimedRows {
+public:
+    explicit DmRows(DmChoiceTab& tab) : tab_(tab) {}
+
+    int rowAt(QPoint global) const override
+    {
+        for (int r = 0; r < tab_.DMmark.size(); ++r) {
+            const QCheckBox* box = tab_.DMmark[r];
+            if (box->isVisible() && box->rect().contains(box->mapFromGlobal(global)))
+                return dmRaceOfRow(tab_.vscrlDM->value(), r, static_cast<int>(tab_.dmRaces_.size())).value_or(-1);
+        }
+        return -1;
+    }
+
+    QString keyOf(int row) const override
+    {
+        return row >= 0 && row < tab_.dmRaces_.size() ? QString::number(tab_.dmRaces_[row].recordcounter) : QString();
+    }
+
+    int rowOfKey(const QString& key) const override
+    {
+        for (int i = 0; i < tab_.dmRaces_.size(); ++i)
+            if (QString::number(tab_.dmRaces_[i].recordcounter) == key)
+                return i;
+        return -1;
+    }
+
+    std::pair<QWidget*, QPoint> pressPoint(int row, QPoint pressed) override
+    {
+        const int top = tab_.vscrlDM->value();
+        if (row < top || row >= top + kDmRows)
+            tab_.vscrlDM->setValue(row < top ? row : row - kDmRows + 1);
+        const int slot = row - tab_.vscrlDM->value();
+        return {slot >= 0 && slot < tab_.DMmark.size() ? tab_.DMmark[slot] : nullptr, pressed};
+    }
+
+private:
+    DmChoiceTab& tab_;
+};
+
 DmChoiceTab::DmChoiceTab()
 {
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +115,7 @@ DmChoiceTab::DmChoiceTab()
     vscrlDM->setPageStep(8);
     connect(vscrlDM, &QScrollBar::valueChanged, this, [this] { displayDmValg(); });
     rows->addWidget(vscrlDM, 0, 5, kDmRows, 1);
+    aim_ = new forms::PressAim(this, std::make_unique<DmRows>(*this), {DMmark.begin(), DMmark.end()});
     layout->addLayout(rows);
 
     auto* totals = new QGridLayout;
@@ -212,6 +256,7 @@ void DmChoiceTab::loadDmValg()
 // again, the distances and stored choice with it, and marks being edited stay on the races kept.
 void DmChoiceTab::refreshRaces()
 {
+    aim_->readingAgain();
     const bool wasEditing = editing();
     const QList<DmRace> before = dmRaces_;
     // The races in view stay where they were (a click that brought the window forward meets the

@@ -15,6 +15,10 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
+namespace pv::forms {
+class PressAim;
+}
+
 namespace pv::champs {
 
 // The stakes window's tab "DM": a loft's choice of national-championship races. Choosing a loft
@@ -51,6 +55,8 @@ public:
     QPushButton* cmdUdskrivDM = nullptr;
 
 private:
+    friend class DmRows;
+
     void loftTextChanged(const QString& text);
     std::optional<Message> loftLeft();
     void loadDmValg();
@@ -71,6 +77,8 @@ private:
     QList<DmRace> dmRaces_;
     // The tab fills its own controls: their change signals are not the user's.
     bool udfylderDM_ = false;
+    // A press on a mark meets the race it was aimed at, the races read again meanwhile.
+    forms::PressAim* aim_ = nullptr;
 };
 
 } // namespace pv::champs

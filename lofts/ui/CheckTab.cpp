@@ -312,7 +312,6 @@ void CheckTab::stampHeader(int column)
             return;
         }
     }
-    const Variant current = source_->recordset().value(QStringLiteral("Ring nummer"));
     dao::Database& db = session().Db;
     const RecordSource shown = source();
     if (!vaccination())
@@ -321,8 +320,7 @@ void CheckTab::stampHeader(int column)
         stampVaccination(db, shown, date, controller_->text());
     else
         stampActive(db, shown, date, controller_->text());
-    source_->refresh();
-    source_->findFirst(QStringLiteral("[Ring nummer] = ?"), {current});
+    source_->refresh(); // stays on the pigeon it stood on
 }
 
 void CheckTab::rowCheck(forms::CancelEvent& event)

@@ -88,15 +88,12 @@ void Stationer::setHidden(bool hidden)
         return;
     try {
         dao::Recordset& rs = source_->recordset();
-        const Variant station = rs.value(QStringLiteral("Stationsnr"));
         rs.edit();
         rs.setValue(QStringLiteral("Skjul"), Variant(hidden));
         rs.update();
-        // The "X" is computed by the record source: read it again, standing where we stood.
-        const int column = grid_->col();
+        // The "X" is computed by the record source: read it again, which keeps the station and
+        // the column the person stood on.
         source_->refresh();
-        source_->findFirst(QStringLiteral("Stationsnr = ?"), {station});
-        grid_->setCol(column);
     } catch (const RuntimeError& e) {
         if (source_->recordset().editing())
             source_->recordset().cancelUpdate();

@@ -16,13 +16,24 @@ namespace {
 // The callback runs inside Qt's show or activation of the window, which goes on afterwards: it
 // lets no events run. It may still close the window, and this watch with it: the callback is
 // called from a copy, and nothing of the watch is read after it.
+int activations = 0;
+
 void runActivated(std::function<void()> activated)
 {
     const NoEventsRunHere activating("a window's activation callback runs");
+    struct Counted {
+        Counted() { ++activations; }
+        ~Counted() { --activations; }
+    } counted;
     activated();
 }
 
 } // namespace
+
+bool ActivationWatch::underWay()
+{
+    return activations > 0;
+}
 
 ActivationWatch::ActivationWatch(QWidget* window, std::function<void()> activated)
     : QObject(window), window_(window), activated_(std::move(activated))

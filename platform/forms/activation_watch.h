@@ -16,6 +16,10 @@ namespace pv::forms {
 // window waits above it (a message box the program took the keyboard back to) runs nothing.
 class ActivationWatch : public QObject {
 public:
+    // Whether a window's activation callback runs now (what it reads again is read for the press
+    // that activated the window, if one did).
+    static bool underWay();
+
     ActivationWatch(QWidget* window, std::function<void()> activated);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/press_aim.h"
 
 #include <QKeyEvent>
 
@@ -72,6 +73,29 @@ void DataList::setRowSource(DataControl* source)
     auto* old = model_;
     setModel(makeModel(source, this));
     delete old;
+    if (!source)
+        return;
+    // Its rows read again as its window is activated, a press meets the record it was aimed at.
+    keepPressAim(
+        this,
+        [source = QPointer<DataControl>(source)](int row) {
+            if (!source)
+                return QString();
+            if (row < 0 || row >= source->fetchedRows())
+                return QString();
+            QStringList ids;
+            for (std::int64_t id : source->rowKey(row))
+                ids << QString::number(id);
+            return ids.join(QLatin1Char(','));
+        },
+        [source = QPointer<DataControl>(source)](const QString& key) {
+            if (!source)
+                return -1;
+            QList<std::int64_t> ids;
+            for (const QString& id : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                ids << id.toLongLong();
+            return source->rowOfKey(ids);
+        });
 }
 
 void DataList::setListField(const QString& field)

@@ -364,10 +364,7 @@ void SeasonTab::rereadChampionships()
 {
     try {
         forms::DataControl* data = context_.mesterskaber;
-        const std::optional<Variant> key = currentValue(data, QStringLiteral("Recordcounter"));
-        data->refresh();
-        if (key)
-            data->findFirst(QStringLiteral("RecordCounter = ?"), dao::Parameters{*key});
+        data->refresh(); // stays on the championship chosen
         diplomas->fillChampionships();
     } catch (const RuntimeError&) {
         // The lists stay as they were; the print commands say what is wrong when used.

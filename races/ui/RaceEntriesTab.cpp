@@ -6,6 +6,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
@@ -57,6 +58,7 @@ void RaceEntriesTab::build()
     DBList1 = new QListWidget(frame);
     DBList1->setObjectName(QStringLiteral("DBList1"));
     DBList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    forms::keepPressAim(DBList1); // read again as the window is activated
     chkAnmUnger = namedCheckBox(frame, "chkAnmUnger", "Vis unger");
     chkAnmUnger->setChecked(true);
     chkAnmGamle = namedCheckBox(frame, "chkAnmGamle", "Vis gamle");

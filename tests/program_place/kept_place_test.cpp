@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -97,8 +98,8 @@ protected:
                      .arg(1000 - 10 * n));
     }
 
-    // The race window from the race list's "Rediger", on `tab`; its grid `name`.
-    forms::DataGrid* openRaceOn(const GridCase& c)
+    // The race window from the race list's "Rediger", on `tab`; nullptr when none came.
+    QWidget* raceOn(const char* tab)
     {
         person::menu(appl.get(), 'v', 'k');
         QApplication::processEvents();
@@ -109,7 +110,15 @@ protected:
         race = activeChild();
         if (race == list)
             return nullptr;
-        person::showTab(race, QString::fromUtf8(c.tab));
+        person::showTab(race, QString::fromUtf8(tab));
+        return race;
+    }
+
+    // The race window from the race list's "Rediger", on `c`'s tab; its grid.
+    forms::DataGrid* openRaceOn(const GridCase& c)
+    {
+        if (!raceOn(c.tab))
+            return nullptr;
         if (QString::fromUtf8(c.tab) == QStringLiteral("Hjemk. og plac."))
             person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("001"));
         return person::find<forms::DataGrid>(race, QString::fromUtf8(c.grid));
@@ -435,7 +444,8 @@ TEST_F(KeptPlace, ATitleClickAfterAnotherProgramGivesTheKeyboardBackToTheCellCli
 
 // ---- The stakes window's "DM" and the championship window -------------------------------------------
 
-class OtherWindows : public KeptPlace, public ::testing::WithParamInterface<Away> {
+// The club with 20 national races, the stakes window and the championship window.
+class SeasonWindows : public KeptPlace {
 protected:
     // 20 national races, weeks 10 to 29.
     void nationalRaces()
@@ -446,6 +456,27 @@ protected:
             exec(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '88', 'Qvn', '001')")
                      .arg(week));
     }
+
+    // The stakes window on "DM", loft 1's choice shown and scrolled down; nullptr after a failure.
+    QWidget* dmChoiceScrolledDown()
+    {
+        person::menu(appl.get(), 'v', 'i');
+        QApplication::processEvents();
+        QWidget* stakes = activeChild();
+        if (!stakes)
+            return nullptr;
+        person::showTab(stakes, QStringLiteral("DM"));
+        person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("J")); // finds "01 - Jens Hansen"
+        auto* scroll = person::find<QScrollBar>(stakes, QStringLiteral("vscrlDM"));
+        QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, scroll->height() * 3 / 4));
+        EXPECT_GT(scroll->value(), 0);
+        settle();
+        return stakes;
+    }
+};
+
+class OtherWindows : public SeasonWindows, public ::testing::WithParamInterface<Away> {
+protected:
 
     // Away from `window` as the case says, another program's window clear of `at` (on the screen);
     // the place the race list covers when it came in front.
@@ -465,16 +496,8 @@ protected:
 TEST_P(OtherWindows, TheDmTabTicksTheRaceClicked)
 {
     nationalRaces();
-    person::menu(appl.get(), 'v', 'i');
-    QApplication::processEvents();
-    QWidget* stakes = activeChild();
+    QWidget* stakes = dmChoiceScrolledDown();
     ASSERT_NE(stakes, nullptr);
-    person::showTab(stakes, QStringLiteral("DM"));
-    person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("J")); // finds "01 - Jens Hansen"
-    auto* scroll = person::find<QScrollBar>(stakes, QStringLiteral("vscrlDM"));
-    QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(scroll->width() / 2, scroll->height() * 3 / 4));
-    ASSERT_GT(scroll->value(), 0);
-    settle();
     std::optional<OtherProgram> other;
     QCheckBox* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(4)"));
     const QRect covered = goAway(mark->mapToGlobal(mark->rect().center()), other);
@@ -536,6 +559,218 @@ TEST_P(OtherWindows, TheChampionshipDeletesTheRaceClicked)
 INSTANTIATE_TEST_SUITE_P(EachWay, OtherWindows, ::testing::Values(Away::BehindTheRaceList, Away::InAnotherProgram),
                          [](const ::testing::TestParamInfo<Away>& info) {
                              return std::string(info.param == Away::BehindTheRaceList ? "FromBehind" : "FromAnotherProgram");
+                         });
+
+
+// ---- A press on a list of a window lying behind ---------------------------------------------------
+
+namespace lists {
+
+// Who changes the rows the list shows while its window lies behind the race list: another writer
+// of the club file (a connection of its own), or the program itself, as another of its windows
+// writes through the program's own connection.
+enum class Changer { AnotherWriter, TheProgram };
+
+void change(Changer changer, const QString& sql, const QString& file)
+{
+    if (changer == Changer::TheProgram) {
+        session().Db.execute(sql, dao::dbFailOnError);
+        return;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    dao::prepareOutsideConnection(db);
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The lowest item in view of `list` that no window covers and that has an item in view above it.
+int itemInView(const QListView* list, const QRect& covered)
+{
+    const QModelIndex top = list->indexAt(QPoint(4, 4));
+    for (int r = list->model()->rowCount() - 1; top.isValid() && r > top.row(); --r) {
+        const QRect item = list->visualRect(list->model()->index(r, 0));
+        if (list->viewport()->rect().contains(item) && !covered.contains(list->viewport()->mapToGlobal(item.center())))
+            return r;
+    }
+    return -1;
+}
+
+QString textOf(const QListView* list, int row)
+{
+    return list->model()->index(row, 0).data().toString();
+}
+
+} // namespace lists
+
+class ListBehind : public SeasonWindows, public ::testing::WithParamInterface<lists::Changer> {
+protected:
+    void changeRows(const QString& sql) { lists::change(GetParam(), sql, folder.filePath(QStringLiteral("data.mdb"))); }
+
+    // This week's private race, released, with the loft game; `pigeons` active pigeons of loft 1
+    // (Lnr 2 onwards), `lofts` lofts, each in the loft game.
+    void raceWeek(int pigeons, int lofts)
+    {
+        start();
+        smallClub(1);
+        for (int n = 2; n <= lofts; ++n)
+            exec(QStringLiteral("INSERT INTO Slag (Kodenr, Navn, Temp, CHR) VALUES (%1, 'Slag %1', False, '1234%1')").arg(n));
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid, Slagspil_S) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#, True)");
+        exec("INSERT INTO Slagspil (KapRef, SlagRef) SELECT Kapflyvninger.RecordCounter, Slag.Kodenr FROM Kapflyvninger, Slag");
+        for (int n = 1; n <= pigeons; ++n)
+            exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) "
+                                   "VALUES ('217-26-%1', 'Jens Hansen', 'A', %2, 'X')")
+                     .arg(n, 4, 10, QLatin1Char('0'))
+                     .arg(n + 1));
+    }
+
+    // The race list in front, an item of `view` in view behind it aimed at: its row, or -1.
+    int aimBehindTheRaceList(QListView* view)
+    {
+        view->scrollToBottom();
+        settle();
+        const QRect covered = raceListInFront();
+        return lists::itemInView(view, covered);
+    }
+
+    QPoint centreOf(const QListView* view, int row) const { return view->visualRect(view->model()->index(row, 0)).center(); }
+};
+
+// "Aktive duer": a pigeon that sorts first is added while the race window lies behind; a click on
+// a pigeon and "Anmeld" enter the pigeon clicked.
+TEST_P(ListBehind, AktiveDuerEntersThePigeonClicked)
+{
+    raceWeek(24, 1);
+    ASSERT_NE(raceOn("Anmeldelse af duer"), nullptr);
+    auto* pigeons = person::find<QListView>(race, QStringLiteral("DBList1"));
+    ASSERT_EQ(pigeons->model()->rowCount(), 24);
+    const int aimed = aimBehindTheRaceList(pigeons);
+    ASSERT_GE(aimed, 0) << "the race list covers the pigeons in view";
+    const QString ring = lists::textOf(pigeons, aimed);
+    const QPoint at = centreOf(pigeons, aimed);
+    changeRows(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) "
+                                 "VALUES ('217-25-0001', 'Jens Hansen', 'A', 1, 'X')"));
+
+    ASSERT_TRUE(clickOnDesktopAndWait(pigeons->viewport(), at)) << "the click never came";
+    settle();
+    ASSERT_EQ(pigeons->model()->rowCount(), 25) << "the activation did not read the pigeons again";
+    EXPECT_EQ(lists::textOf(pigeons, pigeons->currentIndex().row()), ring) << "another pigeon was chosen";
+    auto* enter = person::find(race, QStringLiteral("btnTilmeld"));
+    ASSERT_TRUE(clickOnDesktopAndWait(enter, enter->rect().center())) << "the click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT [Ring nummer] FROM Deltagere"), Rows{{ring}});
+}
+
+// "Aktive duer": the pigeon clicked is itself no longer active: the click tells so once, and
+// "Anmeld" enters no other pigeon.
+TEST_P(ListBehind, AktiveDuerTellsAPigeonGoneAndEntersNoOther)
+{
+    raceWeek(24, 1);
+    ASSERT_NE(raceOn("Anmeldelse af duer"), nullptr);
+    auto* pigeons = person::find<QListView>(race, QStringLiteral("DBList1"));
+    const int aimed = aimBehindTheRaceList(pigeons);
+    ASSERT_GE(aimed, 0) << "the race list covers the pigeons in view";
+    const QString ring = lists::textOf(pigeons, aimed);
+    const QPoint at = centreOf(pigeons, aimed);
+    changeRows(QStringLiteral("UPDATE Duebestand SET Aktiv = Null WHERE [Ring nummer] = '%1'").arg(ring));
+
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(clickOnDesktopAndWait(pigeons->viewport(), at)) << "the click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_EQ(rows("SELECT Count(*) FROM Deltagere"), Rows{{"0"}});
+}
+
+// The loft game's "Deltagende slag" scrolled down: a loft above the one aimed at leaves the loft
+// game meanwhile; a double-click takes the loft clicked out of the loft game, and only it.
+TEST_P(ListBehind, TheLoftGameTakesOutTheLoftDoubleClicked)
+{
+    raceWeek(0, 30);
+    ASSERT_NE(raceOn("Slagspil"), nullptr);
+    auto* joined = person::find<QListView>(race, QStringLiteral("DBList5"));
+    ASSERT_EQ(joined->model()->rowCount(), 30);
+    const int aimed = aimBehindTheRaceList(joined);
+    ASSERT_GE(aimed, 0) << "the race list covers the lofts in view";
+    const QString loft = lists::textOf(joined, aimed).section(QLatin1Char(' '), 0, 0);
+    const QString above = lists::textOf(joined, aimed - 1).section(QLatin1Char(' '), 0, 0);
+    const QPoint at = centreOf(joined, aimed);
+    changeRows(QStringLiteral("DELETE FROM Slagspil WHERE SlagRef = %1").arg(above));
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(joined->viewport(), at)) << "the double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Kodenr FROM Slag WHERE Kodenr NOT IN (SELECT SlagRef FROM Slagspil) ORDER BY Kodenr")),
+              (Rows{{std::min(above, loft, [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); })},
+                    {std::max(above, loft, [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); })}}));
+}
+
+// The championship's possible races scrolled down: a race of a week above the one aimed at is made
+// meanwhile; a double-click enrols the race clicked, and only it.
+TEST_P(ListBehind, TheChampionshipEnrolsTheRaceDoubleClicked)
+{
+    nationalRaces();
+    exec("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')");
+    QWidget* championship = openRecordDialog("Show_MesterskaberList");
+    ASSERT_NE(championship, nullptr);
+    person::showTab(championship, QStringLiteral("Tildeling af kapflyvninger"));
+    auto* possible = person::find<QListView>(championship, QStringLiteral("DBList1"));
+    ASSERT_EQ(possible->model()->rowCount(), 20);
+    const int aimed = aimBehindTheRaceList(possible);
+    ASSERT_GE(aimed, 0) << "the race list covers the races in view";
+    const QString week = lists::textOf(possible, aimed).section(QLatin1Char(' '), 0, 0);
+    const QString above = lists::textOf(possible, aimed - 1).section(QLatin1Char(' '), 0, 0);
+    const QPoint at = centreOf(possible, aimed);
+    changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '81 - Privat', 'Privat', '001')")
+                   .arg(above));
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at)) << "the double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT Kapflyvninger.Uge & ' ' & Kapflyvninger.Farvekode FROM Mesterskabsdeltagere INNER JOIN "
+                   "Kapflyvninger ON Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter"),
+              Rows{{week + QStringLiteral(" 88")}});
+}
+
+// The stakes window's "DM", loft 1's choice scrolled down: a race of a week among those shown above
+// the one aimed at is made meanwhile; the click ticks the race it was aimed at.
+TEST_P(ListBehind, TheDmTabTicksTheRaceClickedThoughARaceCameAboveIt)
+{
+    nationalRaces();
+    QWidget* stakes = dmChoiceScrolledDown();
+    ASSERT_NE(stakes, nullptr);
+    const QRect covered = raceListInFront();
+    int row = 8;
+    QCheckBox* mark = nullptr;
+    for (; row > 0; --row) {
+        mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(row));
+        if (!covered.contains(mark->mapToGlobal(QPoint(8, mark->height() / 2))))
+            break;
+    }
+    ASSERT_GT(row, 0) << "the race list covers every mark";
+    const QString aimed = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(row))->text();
+    const QString above = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(row - 1))->text();
+    changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '90', 'Qvn', '001')").arg(above));
+
+    ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+    settle();
+    int ticked = 0;
+    QString tickedWeek;
+    for (int r = 0; r < 9; ++r) {
+        if (person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked()) {
+            ++ticked;
+            tickedWeek = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+        }
+    }
+    EXPECT_EQ(ticked, 1);
+    EXPECT_EQ(tickedWeek, aimed) << "another race was ticked";
+    person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, ListBehind, ::testing::Values(lists::Changer::AnotherWriter, lists::Changer::TheProgram),
+                         [](const ::testing::TestParamInfo<lists::Changer>& info) {
+                             return std::string(info.param == lists::Changer::AnotherWriter ? "ByAnotherWriter" : "ByTheProgram");
                          });
 
 } // namespace

@@ -217,4 +217,37 @@ struct ReleaseAt : QObject {
     return nullptr;
 }
 
+// Double-clicks `w` at `at` (in its own coordinates) through the X server, as a person's two quick
+// presses come, and waits until the program has handled the second release. False when it could not
+// be sent or never came.
+[[nodiscard]] inline bool doubleClickOnDesktopAndWait(QWidget* w, QPoint at)
+{
+    struct Releases : QObject {
+        explicit Releases(QPoint at) : target(at) { qApp->installEventFilter(this); }
+        ~Releases() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+                ++count;
+            return false;
+        }
+        QPoint target;
+        int count = 0;
+    };
+    bool released = false;
+    {
+        Releases releases(w->mapToGlobal(at));
+        QStringList args;
+        if (QCursor::pos() != releases.target)
+            args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(releases.target.x())
+                 << QString::number(releases.target.y());
+        args << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
+             << QStringLiteral("60") << QStringLiteral("1");
+        released = QProcess::execute(QStringLiteral("xdotool"), args) == 0
+                   && waitForEvent([&releases] { return releases.count >= 2; });
+    }
+    QApplication::processEvents();
+    return noteWait(released);
+}
+
 } // namespace pv::test
