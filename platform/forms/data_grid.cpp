@@ -901,9 +901,16 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Keys the grid uses must reach it, not a shortcut of the window; the window's Alt+letter
-        // (a button's mnemonic) stays the window's, as it is outside an edit.
+        // (a button's mnemonic) stays the window's, as it is outside an edit. Ctrl with a
+        // character is the editor's only for the edits it keeps (copy, paste, undo), which it
+        // claims itself: the program's own keys (Ctrl+K for the race list) open their window from
+        // a cell as from a box, rather than the key scheme's line edits (Ctrl+K deleting to the
+        // line's end).
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_Down)
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() < Qt::Key_Escape)
+            return false;
+        if (!(mods & Qt::AltModifier) || key->key() == Qt::Key_Down)
             event->accept();
         return false;
     }

@@ -69,7 +69,8 @@ enum class RowSave { Stored, Refused, Gone };
 //
 // Every key is handled once. While a cell is edited its keys are the editor's, also when the grid
 // itself has the focus (the editor takes it back); a key neither the grid nor the editor uses, and
-// Alt with a letter, goes on to the window.
+// Alt with a letter, goes on to the window. Ctrl with a character is a shortcut's (the main
+// window's Ctrl+K) unless it is one of the editor's own edits (copy, paste, undo).
 //
 // Columns open at their set widths, widened where they would cut a caption or a cell's text: when
 // the grid is first shown, when its rows are read again and when its first rows arrive. A column

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace pv::forms {
 
@@ -209,8 +210,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == sub_ && event->type() == QEvent::FocusIn)
+        if (watched == sub_ && event->type() == QEvent::FocusIn) {
             titleTook_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            // Where the person left the keyboard in the window, before the frame passes it on.
+            left_ = titleTook_ && child_ ? lastKeyboardPlace(child_) : nullptr;
+        }
         if (watched == sub_ && event->type() == QEvent::MouseButtonPress)
             pointAt(static_cast<QMouseEvent*>(event));
         if (watched == child_ && event->type() == QEvent::Show && !opened_) {
@@ -242,20 +246,18 @@ private:
     // control it noted when the window last lost the activation to another child window: a click
     // into the window since (on an entry's cell, with the print form that the race window's
     // "Udskriv" opened in front) does not replace that note, and the keyboard would land on
-    // "Udskriv". A click on the title leaves the keyboard where the person left it in the window.
+    // "Udskriv"; where the control has gone since (a grid cell's editor, closed as the window was
+    // left), on the row of tabs heading its chain. A click on the title leaves the keyboard where
+    // the person left it in the window (lastKeyboardPlace: for a closed cell, its grid).
     void keyboardStaysOnTitleClick(QWidget* old, QWidget* now)
     {
-        const bool fromTitle = titleTook_ && old == sub_;
-        if (old == sub_)
-            titleTook_ = false;
-        if (!now || !child_ || !child_->isAncestorOf(now))
+        if (old != sub_ || !std::exchange(titleTook_, false))
             return;
-        if (fromTitle && left_ && left_ != now && child_->isAncestorOf(left_) && left_->isVisible() && left_->isEnabled()) {
+        const QPointer<QWidget> left = std::exchange(left_, nullptr);
+        if (now && child_ && child_->isAncestorOf(now) && left && left != now) {
             // Not a move of the person's keyboard: no control's leave check runs for it.
-            left_->setFocus(Qt::ActiveWindowFocusReason);
-            return;
+            left->setFocus(Qt::ActiveWindowFocusReason);
         }
-        left_ = now;
     }
 
     // The frame acts on a press by the button of its title bar it last saw the pointer over, which
@@ -294,7 +296,7 @@ private:
     QSize designed_;
     bool opened_ = false;
     bool titleTook_ = false;    // the frame took the keyboard by a click on it
-    QPointer<QWidget> left_;    // the control of the window that last had the keyboard
+    QPointer<QWidget> left_;    // the control of the window that had the keyboard as it did
 };
 
 } // namespace

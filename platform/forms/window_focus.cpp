@@ -26,6 +26,8 @@ public:
 
     QPointer<QWidget> named; // the control it named, if any
     bool pending = true;     // its first focus is still to come
+    // The control that last had the keyboard in the window and those round it, up to the window.
+    QList<QPointer<QWidget>> lastWay;
 };
 
 FirstFocusMark* markOf(const QWidget* window)
@@ -132,8 +134,28 @@ public:
     }
 };
 
+// Notes in each marked window the way to the control that takes the keyboard in it.
+void noteKeyboardPlace(QWidget* now)
+{
+    QWidget* window = formOf(now);
+    FirstFocusMark* mark = window && window != now ? markOf(window) : nullptr;
+    if (!mark)
+        return;
+    mark->lastWay.clear();
+    for (QWidget* w = now; w && w != window; w = w->parentWidget())
+        mark->lastWay.append(w);
+}
+
 void installFirstFocus()
 {
+    static bool watching = false;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && !watching) {
+        watching = true;
+        QObject::connect(app, &QApplication::focusChanged, app, [](QWidget*, QWidget* now) {
+            if (now)
+                noteKeyboardPlace(now);
+        });
+    }
     addEventRuleOnce<FirstFocus>(RulePlace::FirstFocus);
 }
 
@@ -169,6 +191,28 @@ QWidget* firstControl(QWidget* window)
     return firstInTabChain(window);
 }
 
+QWidget* lastKeyboardPlace(QWidget* window)
+{
+    QWidget* had = window->focusWidget();
+    if (had == window)
+        had = nullptr;
+    if (had && window->isAncestorOf(had) && had->isVisible() && had->isEnabled())
+        return had;
+    const FirstFocusMark* mark = markOf(window);
+    if (!mark || mark->lastWay.isEmpty() || (had && had != mark->lastWay.first()))
+        return nullptr;
+    // Gone since, or hidden as it closed: the nearest control round it that takes the keyboard,
+    // while that is still shown (not on a page another tab has replaced).
+    for (qsizetype i = 1; i < mark->lastWay.size(); ++i) {
+        QWidget* w = mark->lastWay[i];
+        if (!w || !w->isVisible() || !window->isAncestorOf(w))
+            return nullptr;
+        if (w->focusPolicy() != Qt::NoFocus)
+            return w->isEnabled() ? w : nullptr;
+    }
+    return nullptr;
+}
+
 namespace {
 
 QMdiSubWindow* frameOf(QWidget* window)
@@ -190,10 +234,8 @@ void activateFrame(QMdiSubWindow* sub)
 // first control.
 QWidget* controlToTake(QWidget* window)
 {
-    QWidget* to = window->focusWidget();
-    if (!to || to == window || !window->isAncestorOf(to) || !to->isVisible() || !to->isEnabled())
-        to = firstControl(window);
-    return to;
+    QWidget* to = lastKeyboardPlace(window);
+    return to ? to : firstControl(window);
 }
 
 // Moves the keyboard into `window` before its frame is activated, so the control it leaves hears

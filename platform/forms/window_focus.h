@@ -27,6 +27,12 @@ void openOnFirstControl(QWidget* window);
 // row of tabs, which heads the chain but takes no typing. nullptr when there is none.
 QWidget* firstControl(QWidget* window);
 
+// The control inside `window` that had the keyboard last; where that one has gone since or is no
+// longer shown (a grid cell's editor, closed as the keyboard left the window), the nearest control
+// round it that takes the keyboard (the grid). nullptr when there is none. Noted for the windows
+// that named their first control or were opened on it (every child window of the main window).
+QWidget* lastKeyboardPlace(QWidget* window);
+
 // Whether a focus-out or focus-in with `reason` is the keyboard moving between controls or
 // windows (Tab, a click, a shortcut, Ctrl+F6, the program's own setFocus), which runs a box's
 // leave check. A look into a menu (the menu bar taking the keyboard, a menu or a dropped list

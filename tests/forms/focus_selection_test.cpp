@@ -1,9 +1,12 @@
 #include "platform/forms/focus_selection.h"
+#include "platform/forms/mdi_frame.h"
 #include "tests/support/window_testing.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -84,6 +87,38 @@ TEST(FocusSelection, AClickAndTheGridsOwnEditorsKeepTheirCursor)
     EXPECT_FALSE(editor->hasSelectedText());
 }
 
+// A click on a part of a child window that takes no focus (its caption, as its title) hands the
+// keyboard to the window's frame, which gives it straight back: the box is as the person left it,
+// its cursor where it was or its text selected, so typing goes where it would have gone.
+TEST(FocusSelection, AClickOnTheWindowsFrameLeavesTheBoxAsItWas)
+{
+    installFocusSelection();
+    MdiFrame main;
+    auto* child = new QWidget;
+    auto* box = new QLineEdit("0001");
+    auto* caption = new QLabel("Antal");
+    auto* layout = new QVBoxLayout(child);
+    layout->addWidget(caption);
+    layout->addWidget(box);
+    main.addChild(child)->show();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(test::waitForWindowActive(&main));
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+
+    box->setCursorPosition(2);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->cursorPosition(), 2);
+
+    box->setSelection(4, -3);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), QString("001"));
+    EXPECT_EQ(box->cursorPosition(), 1);
+}
 
 // A window opening hands its first box the focus: the week typed replaces "Total". When the
 // window gets the activation back later, the cursor the person left stays as it was.

@@ -1,7 +1,8 @@
 // A window read again keeps the person's place: a click into a grid of a window lying behind lands
 // on the record that was under the pointer, also when another writer deleted rows meanwhile, and a
-// return from another program reads nothing again, the cell left taking the keys typed next. Keys
-// and clicks come through the X server, as a person's do.
+// return from another program reads nothing again, the cell left taking the keys typed next, an
+// open cell with its text still selected. Keys and clicks come through the X server, as a
+// person's do.
 #include "platform/dao/dialect.h"
 #include "platform/forms/data_grid.h"
 #include "tests/program/person.h"
@@ -204,7 +205,7 @@ protected:
     // on that title gives it back.
     void backByTitleFromAnotherProgram(QMdiSubWindow* frame)
     {
-        const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, race->y() / 2));
+        const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, frame->widget()->y() / 2));
         const QRect screen = frame->screen()->geometry();
         OtherProgram other(QPoint(screen.left() + 50, title.y() > screen.center().y() ? screen.top() + 50 : screen.bottom() - 200));
         ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
@@ -351,8 +352,7 @@ TEST_P(ComingBack, TheCellLeftTakesTheKeys)
         ASSERT_NO_FATAL_FAILURE(backByTitleFromAnotherProgram(frame));
     } else {
         raceListInFront();
-        for (int i = 0; i < 2 && appl->mdiArea()->activeSubWindow() != frame; ++i)
-            ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
         ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame);
     }
     settle();
@@ -367,6 +367,142 @@ TEST_P(ComingBack, TheCellLeftTakesTheKeys)
 INSTANTIATE_TEST_SUITE_P(EachWay, ComingBack, ::testing::Values(Back::TitleClickFromAnotherProgram, Back::CtrlKThenCtrlF6),
                          [](const ::testing::TestParamInfo<Back>& info) {
                              return std::string(info.param == Back::CtrlKThenCtrlF6 ? "CtrlKThenCtrlF6" : "TitleClickFromAnotherProgram");
+                         });
+
+// ---- Back to a prize cell left open ------------------------------------------------------------
+
+// A prize grid of the race window ("Kontantpræmier", 40 lines, scrolled to its end) or of the
+// stakes window's templates (5 lines), each line's "Antal" 1.
+enum class PrizeWindow { Race, Stakes };
+
+class AnOpenCell : public KeptPlace {
+protected:
+    forms::DataGrid* prizeGrid(PrizeWindow where)
+    {
+        if (where == PrizeWindow::Race) {
+            forms::DataGrid* grid = gridAtItsEnd(kGrids[3]);
+            window = race;
+            return grid;
+        }
+        start();
+        smallClub(1);
+        for (int n = 1; n <= 5; ++n)
+            exec(QString::fromUtf8("INSERT INTO KontantPræmieInit (Række, Antal, Værdi, UdbetalesIkke) VALUES (%1, 1, %2, False)")
+                     .arg(n)
+                     .arg(100 - 10 * n));
+        person::menu(appl.get(), 'v', 'i');
+        QApplication::processEvents();
+        window = activeChild();
+        if (!window || window->objectName() != QStringLiteral("Indskud"))
+            return nullptr;
+        person::showTab(window, QString::fromUtf8("Præmier"));
+        return person::find<forms::DataGrid>(window, QStringLiteral("DBGrid2"));
+    }
+
+    // `row`'s "Antal" opened by the person's click (a second one where the first only made it
+    // current): its text selected, as the click left it.
+    void openByClick(forms::DataGrid* grid, int row)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        for (int i = 0; i < 2 && !grid->editActive(); ++i) {
+            ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
+            settle();
+        }
+        ASSERT_TRUE(grid->editActive()) << "the click opened no editor";
+        ASSERT_EQ(grid->row(), row);
+        ASSERT_EQ(grid->editor()->selectedText(), QStringLiteral("1"));
+    }
+
+    static QString prizesOtherThanOne(PrizeWindow where)
+    {
+        return QString::fromUtf8("SELECT Format(Værdi, '0'), Antal FROM %1 WHERE Antal <> 1")
+            .arg(QString::fromUtf8(where == PrizeWindow::Race ? "KontantPræmier" : "KontantPræmieInit"));
+    }
+
+    QWidget* window = nullptr; // the window of the prize grid
+};
+
+class TitleClickBack : public AnOpenCell, public ::testing::WithParamInterface<PrizeWindow> {};
+
+// The line's "1" selected in its open cell; another program takes the keyboard and a click on the
+// window's title gives it back: the cell is as it was left, so 7 replaces the 1 (stored 7, not 17).
+TEST_P(TitleClickBack, LeavesTheOpenCellSelected)
+{
+    forms::DataGrid* grid = prizeGrid(GetParam());
+    ASSERT_NE(grid, nullptr);
+    const int line = GetParam() == PrizeWindow::Race ? rowInView(grid, 0, {}) : 2;
+    ASSERT_GE(line, 0);
+    const QString value = shown(grid, line, 1);
+    ASSERT_NO_FATAL_FAILURE(openByClick(grid, line));
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(backByTitleFromAnotherProgram(frame));
+    settle();
+    ASSERT_TRUE(grid->editActive());
+    EXPECT_EQ(grid->editor()->selectedText(), QStringLiteral("1")) << "the cell's text is no longer selected";
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows(prizesOtherThanOne(GetParam())), (Rows{{value, "7"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPrizeGrid, TitleClickBack, ::testing::Values(PrizeWindow::Race, PrizeWindow::Stakes),
+                         [](const ::testing::TestParamInfo<PrizeWindow>& info) {
+                             return std::string(info.param == PrizeWindow::Race ? "RacePrizes" : "StakesTemplates");
+                         });
+
+enum class Return { CtrlF6, TitleClick };
+
+class BackFromTheRaceList : public AnOpenCell, public ::testing::WithParamInterface<Return> {};
+
+// A loft prize line's "Antal" open (the second grid of the page); Ctrl+K brings the race list in
+// front, leaving the cell as any move does; one Ctrl+F6, or a click on the race window's title,
+// brings the race window back with the keyboard on that cell: 7 and Enter store 7 on its line.
+TEST_P(BackFromTheRaceList, TakesTheKeysInTheCellLeft)
+{
+    club();
+    for (int n = 1; n <= 4; ++n)
+        exec(QString::fromUtf8("INSERT INTO SlagPræmier (KapRef, Række, Antal, Værdi, UdbetalesIkke) "
+                               "SELECT RecordCounter, %1, 1, %2, False FROM Kapflyvninger")
+                 .arg(n)
+                 .arg(100 - 10 * n));
+    ASSERT_NE(openRaceOn(kGrids[3]), nullptr);
+    auto* grid = person::find<forms::DataGrid>(race, QStringLiteral("SpramieGrid"));
+    auto* frame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const int line = 2;
+    const QString value = shown(grid, line, 1);
+    ASSERT_NO_FATAL_FAILURE(openByClick(grid, line));
+
+    const QRect list = raceListInFront();
+    ASSERT_NE(appl->mdiArea()->activeSubWindow(), frame) << "Ctrl+K left the race window in front";
+    if (GetParam() == Return::CtrlF6) {
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    } else {
+        const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, race->y() / 2));
+        ASSERT_FALSE(list.contains(title)) << "the race list covers the race window's title";
+        ASSERT_TRUE(clickOnDesktopAndWait(frame, frame->mapFromGlobal(title))) << "the click never came";
+    }
+    settle();
+    ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame) << "the race window is not in front";
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "the keyboard is in " << focusedName().toStdString();
+    EXPECT_EQ(grid->row(), line);
+    EXPECT_EQ(grid->col(), 0);
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(appl->mdiArea()->activeSubWindow(), frame);
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Format(Værdi, '0'), Antal FROM SlagPræmier WHERE Antal <> 1")),
+              (Rows{{value, "7"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, BackFromTheRaceList, ::testing::Values(Return::CtrlF6, Return::TitleClick),
+                         [](const ::testing::TestParamInfo<Return>& info) {
+                             return std::string(info.param == Return::CtrlF6 ? "CtrlF6" : "TitleClick");
                          });
 
 // Another writer deletes an entry while the person works in another program; a click on the race
@@ -395,8 +531,7 @@ TEST_F(KeptPlace, AReturnFromAnotherProgramReadsNothingAgain)
         EXPECT_EQ(grid->recordsetModel()->storedRows(), 32) << "the race window read its tab again";
     }
     raceListInFront();
-    for (int i = 0; i < 2 && appl->mdiArea()->activeSubWindow() != frame; ++i)
-        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
     ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame);
     settle();
     EXPECT_EQ(grid->recordsetModel()->storedRows(), 31) << "an activation reads the tab shown";
