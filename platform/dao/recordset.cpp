@@ -700,6 +700,7 @@ const ColumnInfo& Recordset::columnInfo(int index) const { return impl().columns
 int Recordset::fieldIndex(const QString& name) const { return impl().column(name); }
 Variant Recordset::value(const QString& name) const { return impl().get(impl().requireColumn(name)); }
 Variant Recordset::value(int index) const { return impl().get(impl().requireColumn(index)); }
+bool Recordset::currentStillStored() const { return impl().currentStillStored(); }
 void Recordset::setValue(const QString& name, const Variant& value) { impl().set(impl().requireColumn(name), value); }
 void Recordset::setValue(int index, const Variant& value) { impl().set(impl().requireColumn(index), value); }
 

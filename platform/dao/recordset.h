@@ -87,6 +87,11 @@ public:
     int fieldIndex(const QString& name) const;
     Variant value(const QString& name) const; // 3265 when there is no such field
     Variant value(int index) const;
+    // Whether the current row is still stored: read again from its tables, whatever this
+    // recordset read of it before, as another program writing the file may have deleted it since.
+    // A row found gone is deleted from the recordset as at its first use. False without a current
+    // row; not while editing.
+    bool currentStillStored() const;
     void setValue(const QString& name, const Variant& value);
     void setValue(int index, const Variant& value);
 

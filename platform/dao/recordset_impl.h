@@ -115,6 +115,8 @@ public:
     // Reads the current row again if the connection changed data since it was read; 3167 when
     // one of its base rows is gone.
     void refreshCurrent();
+    // Reads the current row again whatever was read of it; false when one of its base rows is gone.
+    bool currentStillStored();
     // Reads the wanted columns of source k for the current row (after adding `column` to them);
     // false when its row is gone.
     bool fetchWanted(size_t k, int column);

@@ -129,6 +129,25 @@ void RecordsetImpl::refreshCurrent()
     currentRollbacks = db->rollbacks;
 }
 
+bool RecordsetImpl::currentStillStored()
+{
+    check();
+    if (mode != Mode::None)
+        throw DaoError::of(jet::OperationNotSupported); // the edit's copy is the row then
+    if (pos < 0 || pos >= rows || deleted[size_t(pos)])
+        return false;
+    // What this connection read of the row says nothing of another program's writes.
+    currentRow = -1;
+    try {
+        refreshCurrent();
+    } catch (const DaoError& e) {
+        if (e.number() != jet::RecordDeleted)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 const Variant& RecordsetImpl::currentValue(int i)
 {
     const int k = columnSource[size_t(i)];

@@ -613,14 +613,8 @@ bool DataControl::deleteCurrent()
         return false;
     const dao::Bookmark gone = recordset_.bookmark();
     recordset_.remove();
-    const int at = rowOf(gone);
-    if (at >= 0) {
-        emit rowAboutToBeRemoved(at);
-        index_.remove(gone);
-        rows_.removeAt(at);
-        reindex(at);
-        emit rowRemoved(at);
-    }
+    if (const int at = rowOf(gone); at >= 0)
+        dropRow(at);
     if (!recordset_.eof())
         recordset_.moveNext();
     if (recordset_.eof() && !recordset_.bof())
@@ -634,6 +628,55 @@ int DataControl::currentRow() const
     return hasCurrentRow() ? rowOf(recordset_.bookmark()) : -1;
 }
 
+DataControl::Standing DataControl::standing() const
+{
+    Standing at;
+    at.onRow = hasCurrentRow();
+    at.pastEnd = recordset_.eof();
+    if (at.onRow)
+        at.bookmark = recordset_.bookmark();
+    return at;
+}
+
+void DataControl::standAgain(const Standing& at)
+{
+    if (at.onRow) {
+        recordset_.setBookmark(at.bookmark);
+    } else if (at.pastEnd && !recordset_.eof()) {
+        recordset_.moveLast();
+        recordset_.moveNext();
+    }
+}
+
+bool DataControl::rowGone(int row)
+{
+    if (!hasRecordset() || row < 0 || row >= rows_.size() || row == currentRow() || recordset_.editing() || fetching_)
+        return false;
+    const Standing was = standing();
+    bool stored = true;
+    try {
+        recordset_.setBookmark(rows_[row].bookmark);
+        stored = recordset_.currentStillStored();
+    } catch (const RuntimeError&) {
+        standAgain(was);
+        throw;
+    }
+    standAgain(was);
+    if (!stored)
+        dropRow(row);
+    return !stored;
+}
+
+void DataControl::dropRow(int row)
+{
+    const dao::Bookmark gone = rows_[row].bookmark;
+    emit rowAboutToBeRemoved(row);
+    index_.remove(gone);
+    rows_.removeAt(row);
+    reindex(row);
+    emit rowRemoved(row);
+}
+
 bool DataControl::canFetchMore() const
 {
     return recordset_.isOpen() && !atEnd_;
@@ -644,9 +687,7 @@ int DataControl::fetchMore(int count)
     if (!canFetchMore() || recordset_.editing() || count <= 0 || fetching_)
         return 0;
     const FlagGuard fetching(fetching_, this);
-    const bool hadCurrent = hasCurrentRow();
-    const bool wasEof = recordset_.eof();
-    const dao::Bookmark saved = hadCurrent ? recordset_.bookmark() : 0;
+    const Standing was = standing();
 
     if (rows_.isEmpty()) {
         if (recordset_.eof() && recordset_.bof()) {
@@ -668,13 +709,7 @@ int DataControl::fetchMore(int count)
     }
     if (recordset_.eof())
         atEnd_ = true;
-
-    if (hadCurrent)
-        recordset_.setBookmark(saved);
-    else if (wasEof && !recordset_.eof()) {
-        recordset_.moveLast();
-        recordset_.moveNext();
-    }
+    standAgain(was);
 
     if (batch.isEmpty())
         return 0;

@@ -200,6 +200,10 @@ public:
     int rowOfKey(const QList<std::int64_t>& key);
     // The current row among those read, or -1.
     int currentRow() const;
+    // Whether the record of `row` (not the current one) is gone: read again from its tables, as
+    // another program writing the file may have deleted it since the rows were read. A gone row
+    // leaves the rows read, as a delete's does; the current row stays current.
+    bool rowGone(int row);
     // Reads the current row's values again into the rows read (after the dialog changed it).
     void rowChangedExternally();
     // The field's index in the recordset, or -1.
@@ -244,6 +248,16 @@ private:
     };
     Place placeToKeep() const;
     void returnTo(const Place& place);
+    // Where the recordset stands (a row, or past its last), for a look at other rows to go back to.
+    struct Standing {
+        bool onRow = false;
+        bool pastEnd = false;
+        dao::Bookmark bookmark = 0;
+    };
+    Standing standing() const;
+    void standAgain(const Standing& at);
+    // A row whose record went leaves the rows read.
+    void dropRow(int row);
 
     // Writes the pending changes of every bound control into the current row (or a new row).
     void writePending(BoundControl* only = nullptr);

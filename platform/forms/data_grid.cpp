@@ -1,6 +1,9 @@
 #include "platform/forms/data_grid.h"
 
+#include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/modal_wait.h"
+#include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
@@ -184,10 +187,14 @@ void DataGrid::notePlace()
         place.topKey = source_->rowKey(top);
     }
     // A press on a window lying behind brings it forward, and its re-read runs, before the press
-    // reaches the grid: the record under the pointer is the one the person aimed at.
+    // reaches the grid: the record under the pointer (on a cell or the row's selector) is the one
+    // the person aimed at.
     if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
         const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-        if (const int r = viewport()->rect().contains(at) ? rowAt(at.y()) : -1; r >= 0 && r < stored) {
+        const QWidget* selectors = verticalHeader()->viewport();
+        const bool onRows = viewport()->rect().contains(at)
+                            || (selectors->isVisible() && selectors->rect().contains(selectors->mapFromGlobal(QCursor::pos())));
+        if (const int r = onRows ? rowAt(at.y()) : -1; r >= 0 && r < stored) {
             place.pressedRow = r;
             place.pressedKey = source_->rowKey(r);
         }
@@ -217,10 +224,7 @@ void DataGrid::returnToPlace()
     horizontalScrollBar()->setValue(place->hScroll);
     placeColumnsAsScrollBarSays();
     if (place->pressedRow >= 0 && last >= 0) {
-        AimedPress aimed;
-        aimed.row = rowNow(place->pressedKey, place->pressedRow);
-        aimed.neighbour = std::min(place->pressedRow, last);
-        aimedPress_ = aimed;
+        aimedPress_ = rowNow(place->pressedKey, place->pressedRow);
         // Meant for the press under way only.
         QTimer::singleShot(0, this, [this] { aimedPress_.reset(); });
     }
@@ -375,6 +379,8 @@ bool DataGrid::moveTo(int r, int column)
     const int lastCol = col();
     if (r == lastRow && column == lastCol)
         return true;
+    if (r != lastRow && !isAddRow(r) && recordGone(r))
+        return false;
     // The handlers of the cell's and the row's checks may show a message, whose events may close
     // and delete the window: nothing of the grid is touched then.
     const QPointer<DataGrid> alive(this);
@@ -415,6 +421,25 @@ bool DataGrid::moveTo(int r, int column)
     scrollToCurrent();
     emit rowColChange(lastRow, lastCol);
     return !alive.isNull();
+}
+
+bool DataGrid::recordGone(int r)
+{
+    bool gone = false;
+    try {
+        gone = source_->rowGone(r);
+    } catch (const RuntimeError& e) {
+        reportError(e.number(), e.text());
+        return true;
+    }
+    if (gone)
+        tellRecordGone();
+    return gone;
+}
+
+void DataGrid::tellRecordGone()
+{
+    forms::tellRecordGone(this);
 }
 
 void DataGrid::scrollToCurrent()
@@ -974,15 +999,10 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (!index.isValid() || event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
-    // A press that brought the window forward meets the record it was aimed at; where another
-    // writer deleted that one meanwhile, it only moves the cursor to the row now in its place.
-    if (const std::optional<AimedPress> aimed = std::exchange(aimedPress_, std::nullopt)) {
-        if (aimed->row < 0) {
-            moveTo(aimed->neighbour, index.column());
-            return;
-        }
-        index = model_->index(aimed->row, index.column());
-    }
+    if (const int aimed = aimedRow(index.row()); aimed >= 0)
+        index = model_->index(aimed, index.column());
+    else
+        return;
     if (index == currentIndex() && buttonRect(index).contains(event->position().toPoint())) {
         emit buttonClick(index.column());
         return;
@@ -1014,11 +1034,24 @@ void DataGrid::selectorPressed(const QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton || event->modifiers() == Qt::ControlModifier)
         return;
-    const int r = verticalHeader()->logicalIndexAt(event->position().toPoint());
+    const int r = aimedRow(verticalHeader()->logicalIndexAt(event->position().toPoint()));
     if (r < 0)
         return;
     const int c = col();
     moveTo(r, c >= 0 && !isColumnHidden(c) ? c : firstShownColumn());
+}
+
+int DataGrid::aimedRow(int under)
+{
+    // A press that brought the window forward meets the record it was aimed at, wherever the
+    // rows read again put it; where another program deleted that record meanwhile, the press is
+    // told so and does nothing more.
+    const std::optional<int> aimed = std::exchange(aimedPress_, std::nullopt);
+    if (!aimed || under < 0)
+        return under;
+    if (*aimed < 0)
+        tellRecordGone();
+    return *aimed;
 }
 
 QRect DataGrid::buttonRect(const QModelIndex& index) const

@@ -56,6 +56,9 @@ enum class RowSave { Stored, Refused, Gone };
 // mouseUp handler decides what a Ctrl-click does, and may first write the current row itself.
 // A click on the column header never moves the cursor; a click on a row's selector (the row
 // header) makes that row current in the current column, as a click on one of its cells does.
+// A click or key that would move the cursor onto a record another program deleted since the rows
+// were read is told "Posten er slettet." once, after its event, and moves, opens and stores
+// nothing; the gone row leaves the grid.
 //
 // A column with `button` set shows a drop-down button on its current cell; a click on it, or
 // Alt+Down while the column is current, emits buttonClick with the column.
@@ -264,6 +267,13 @@ private:
     bool keyboardKeptByRefusal() const;
     // A press on a row's selector: the row becomes current, as by a click on one of its cells.
     void selectorPressed(const QMouseEvent* event);
+    // The row a press on row `under` meets: that row, or the record the press that brought the
+    // window forward was aimed at; -1 (told) when that record is gone.
+    int aimedRow(int under);
+    // Whether the record of row `r` is gone (another program deleted it): told, and the row leaves
+    // the grid; also true when the look failed (reported). Nothing moves then.
+    bool recordGone(int r);
+    void tellRecordGone();
     // Its source's rows read again: the grid notes where the person was (the current column,
     // the rows in view, the record under a pressed pointer), and puts the view back there.
     void notePlace();
@@ -305,12 +315,8 @@ private:
     };
     std::optional<Place> place_;
     // The record a press that brought the window forward was aimed at, as it lies in the rows read
-    // again: its row, or -1 when it went meanwhile, and then the row now in its place.
-    struct AimedPress {
-        int row = -1;
-        int neighbour = -1;
-    };
-    std::optional<AimedPress> aimedPress_;
+    // again: its row, or -1 when it went meanwhile.
+    std::optional<int> aimedPress_;
 };
 
 } // namespace pv::forms

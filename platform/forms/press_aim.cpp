@@ -220,8 +220,7 @@ void PressAim::send(QWidget* to, QPoint at, const QMouseEvent* like, QEvent::Typ
 
 void PressAim::tellGone()
 {
-    auto* owner = qobject_cast<QWidget*>(parent());
-    tellRecordGone(owner ? owner->window() : nullptr);
+    tellRecordGone(qobject_cast<QWidget*>(parent()));
 }
 
 PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> keyOf,
@@ -240,10 +239,12 @@ PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> 
     return aim;
 }
 
-void tellRecordGone(QWidget* window)
+void tellRecordGone(QWidget* where)
 {
-    const QString text = dao::DaoError::of(dao::jet::RecordDeleted).text();
-    afterModalWindowsAbove(window ? static_cast<QObject*>(window) : qApp, [text] { msgBox(text); });
+    // Once the press or key that met it is done, and not beneath a message up over the window.
+    afterModalWindowsAbove(where ? static_cast<QObject*>(where) : qApp, [] {
+        msgBox(dao::DaoError::of(dao::jet::RecordDeleted).text(), Buttons::OkOnly, Icon::Exclamation);
+    });
 }
 
 } // namespace pv::forms

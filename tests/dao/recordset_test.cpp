@@ -295,6 +295,33 @@ TEST_F(Recordsets, ADynasetReadsARowAgainAfterChangesItDidNotMake)
     other.close();
 }
 
+// Another program's delete does not show in what this connection read of a row: the look at it
+// reads it again, and a row found gone is passed over as one deleted here.
+TEST_F(Recordsets, ARowAnotherConnectionDeletedIsKnownGoneThoughItWasReadBefore)
+{
+    Recordset rs = db.openRecordset("SELECT Deltagere.*, Slag.Adresse FROM Deltagere INNER JOIN Slag "
+                                    "ON Deltagere.SlagRef = Slag.Kodenr ORDER BY Deltagere.ID");
+    rs.moveNext();
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "b");
+    const Bookmark second = rs.bookmark();
+    EXPECT_TRUE(rs.currentStillStored());
+    Database other = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+    other.execute("DELETE FROM Deltagere WHERE ID = 2");
+    other.execute("DELETE FROM Slag WHERE Kodenr = 2"); // the joined row of the third and fourth
+    other.close();
+    EXPECT_FALSE(rs.currentStillStored());
+    EXPECT_EQ(errorOf([&] { rs.setBookmark(second); }), 3159);
+    rs.moveNext();
+    EXPECT_FALSE(rs.currentStillStored());
+    rs.moveFirst();
+    EXPECT_TRUE(rs.currentStillStored());
+    EXPECT_EQ(rs.value("Deltagere.Navn").rawText(), "a");
+    rs.edit();
+    EXPECT_EQ(errorOf([&] { rs.currentStillStored(); }), 3251);
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
 TEST_F(Recordsets, ValuesAreReadWhenAskedForYetAnEditKeepsTheRowAsItBegan)
 {
     Recordset rs = db.openRecordset("SELECT Deltagere.*, Slag.Adresse FROM Deltagere INNER JOIN Slag "

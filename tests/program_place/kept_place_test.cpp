@@ -1,8 +1,9 @@
 // A window read again keeps the person's place: a click into a grid of a window lying behind lands
-// on the record that was under the pointer, also when another writer deleted rows meanwhile, and a
-// return from another program reads nothing again, the cell left taking the keys typed next, an
-// open cell with its text still selected. Keys and clicks come through the X server, as a
-// person's do.
+// on the record that was under the pointer, also when another writer deleted rows meanwhile, a
+// click on a record another writer deleted is told and moves nothing, a click on a list's item meets
+// the item clicked, and a return from another program reads nothing again, the cell left taking the
+// keys typed next, an open cell with its text still selected. Keys and clicks come through the X
+// server, as a person's do.
 #include "platform/dao/dialect.h"
 #include "platform/forms/data_grid.h"
 #include "tests/program/person.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMdiArea>
@@ -31,10 +33,13 @@ namespace pv::test {
 namespace {
 
 enum class Away { BehindTheRaceList, InAnotherProgram };
+// Where a click on a row comes: on its cell, or on its selector (the row header).
+enum class Press { OnItsCell, OnItsSelector };
 
 // One grid of the race window: its tab, the column clicked to put the cursor in the column typed
 // into, the keys typed, and what tells where they landed: the grid's columns that show the
-// record, and a query for the same texts of the rows that hold the typed value.
+// record, and a query for the same texts of the rows that hold the typed value; and another
+// writer's delete of a record, by those texts (%1, %2).
 struct GridCase {
     const char* name;
     const char* tab;
@@ -44,18 +49,21 @@ struct GridCase {
     const char* keys;
     QList<int> shows;
     const char* landed;
+    const char* deleted;
 };
 
 const GridCase kGrids[] = {
     {"Entries", "Anmeldelse af duer", "DBGrid1", 3, 12, "7", {0},
-     "SELECT [Ring nummer] FROM Deltagere WHERE Forening = '7'"},
+     "SELECT [Ring nummer] FROM Deltagere WHERE Forening = '7'", "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'"},
     {"Clocks", "Uroplysninger", "DBGrid2", 4, 4, "193000", {1, 2},
      "SELECT Format(Slag.Kodenr, '000') & ' - ' & Slag.Navn, [Ur nr] FROM Uroplysninger INNER JOIN Slag ON "
-     "Uroplysninger.Slag = Slag.Navn WHERE Format([Start tid], 'hh:nn:ss') = '19:30:00'"},
+     "Uroplysninger.Slag = Slag.Navn WHERE Format([Start tid], 'hh:nn:ss') = '19:30:00'",
+     "DELETE FROM Uroplysninger WHERE Slag = substr('%1', 7) AND [Ur nr] = '%2'"},
     {"Arrivals", "Hjemk. og plac.", "DBGrid3", 9, 9, "102510", {0},
-     "SELECT [Ring nummer] FROM Deltagere WHERE Format(HjemKomst, 'hh:nn:ss') = '10:25:10'"},
+     "SELECT [Ring nummer] FROM Deltagere WHERE Format(HjemKomst, 'hh:nn:ss') = '10:25:10'",
+     "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'"},
     {"Prizes", "Præmier", "KPramieGrid", 0, 0, "7", {1},
-     "SELECT Format(Værdi, '0') FROM KontantPræmier WHERE Antal = 7"},
+     "SELECT Format(Værdi, '0') FROM KontantPræmier WHERE Antal = 7", "DELETE FROM KontantPræmier WHERE Værdi = %1"},
 };
 
 class KeptPlace : public WholeProgram {
@@ -150,16 +158,27 @@ protected:
         return grid && !HasFatalFailure() ? grid : nullptr;
     }
 
-    // The lowest row in view above the cursor whose cell in `column` no window covers.
-    static int rowInView(const QTableView* grid, int column, const QRect& covered)
+    // The lowest row in view above the cursor whose cell in `column` (or its selector) no window
+    // covers.
+    static int rowInView(const QTableView* grid, int column, const QRect& covered, Press press = Press::OnItsCell)
     {
         for (int r = grid->currentIndex().row() - 2; r >= 0 && r >= grid->rowAt(0); --r) {
             const QRect cell = grid->visualRect(grid->model()->index(r, column));
-            if (grid->viewport()->rect().contains(cell.center())
-                && !covered.contains(grid->viewport()->mapToGlobal(cell.center())))
+            if (grid->viewport()->rect().contains(cell.center()) && !covered.contains(pressedAt(grid, r, column, press)))
                 return r;
         }
         return -1;
+    }
+
+    // Where on the screen a click on row `r` comes: the centre of its cell in `column`, or of its
+    // selector.
+    static QPoint pressedAt(const QTableView* grid, int r, int column, Press press)
+    {
+        const QPoint cell = grid->visualRect(grid->model()->index(r, column)).center();
+        if (press == Press::OnItsCell)
+            return grid->viewport()->mapToGlobal(cell);
+        const QWidget* selectors = grid->verticalHeader()->viewport();
+        return selectors->mapToGlobal(QPoint(selectors->width() / 2, cell.y()));
     }
 
     static QString shown(const QTableView* grid, int row, int column)
@@ -215,13 +234,19 @@ protected:
     }
 
     // Another writer (a second connection to the club file) deletes the entry of `ring`.
-    void deletedByAnotherWriter(const QString& ring)
+    void deletedByAnotherWriter(const QString& ring) { deletedByAnotherWriter(kGrids[0], {ring}); }
+
+    // Another writer deletes the record of `c`'s grid that shows `texts`.
+    void deletedByAnotherWriter(const GridCase& c, const QStringList& texts)
     {
+        QString sql = QString::fromUtf8(c.deleted);
+        for (const QString& text : texts)
+            sql = sql.arg(text);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("data.mdb"))).constData(), &db), SQLITE_OK);
         dao::prepareOutsideConnection(db);
-        const QByteArray sql = QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = '%1'").arg(ring).toUtf8();
-        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_changes(db), 1) << sql.toStdString();
         sqlite3_close(db);
     }
 
@@ -293,13 +318,8 @@ INSTANTIATE_TEST_SUITE_P(RaceGrids, ClickInto,
 
 // ---- Another writer deletes a row while the race window lies behind ----------------------------------
 
-enum class Deleted { ARowAboveInView, TheRowClicked };
-
-class AnotherWriter : public KeptPlace, public ::testing::WithParamInterface<Deleted> {};
-
-// The click meets the entry under the pointer though the rows above it moved up; where that entry
-// itself went, the click only puts the cursor on the entry now in its place, and stores nothing.
-TEST_P(AnotherWriter, MovesNoClickOntoAnotherEntry)
+// The click meets the entry under the pointer though the rows above it moved up.
+TEST_F(KeptPlace, AClickMeetsTheEntryClickedThoughARowAboveWent)
 {
     const GridCase& entries = kGrids[0];
     forms::DataGrid* grid = gridAtItsEnd(entries);
@@ -307,18 +327,11 @@ TEST_P(AnotherWriter, MovesNoClickOntoAnotherEntry)
     const int aimed = rowInView(grid, entries.typedInto, raceListInFront());
     ASSERT_GT(aimed, grid->rowAt(0)) << "no row in view above the one clicked";
     const QString clicked = shown(grid, aimed, 0);
-    const QString next = shown(grid, aimed + 1, 0);
-    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(shown(grid, GetParam() == Deleted::ARowAboveInView ? aimed - 1 : aimed, 0)));
+    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(shown(grid, aimed - 1, 0)));
 
     const QRect cell = grid->visualRect(grid->model()->index(aimed, entries.typedInto));
     ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
     settle();
-    if (GetParam() == Deleted::TheRowClicked) {
-        EXPECT_EQ(shown(grid, grid->row(), 0), next) << "the cursor is not on the entry that followed";
-        EXPECT_FALSE(grid->editActive());
-        EXPECT_EQ(rows("SELECT Count(*) FROM Deltagere WHERE Not IsNull(Forening)"), Rows{{"0"}});
-        return;
-    }
     EXPECT_EQ(shown(grid, grid->row(), 0), clicked) << "the cursor went to another entry";
     ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
@@ -327,10 +340,81 @@ TEST_P(AnotherWriter, MovesNoClickOntoAnotherEntry)
     EXPECT_EQ(rows(QString::fromUtf8(entries.landed)), Rows{{clicked}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Meanwhile, AnotherWriter, ::testing::Values(Deleted::ARowAboveInView, Deleted::TheRowClicked),
-                         [](const ::testing::TestParamInfo<Deleted>& info) {
-                             return std::string(info.param == Deleted::ARowAboveInView ? "ARowAboveInView" : "TheRowClicked");
-                         });
+// ---- Another writer deletes the record about to be clicked ------------------------------------------
+
+struct GoneCase {
+    const GridCase* grid;
+    Away away;
+    Press press;
+};
+
+const GoneCase kGone[] = {
+    {&kGrids[0], Away::BehindTheRaceList, Press::OnItsCell},
+    {&kGrids[0], Away::InAnotherProgram, Press::OnItsCell},
+    {&kGrids[1], Away::BehindTheRaceList, Press::OnItsCell},
+    {&kGrids[1], Away::InAnotherProgram, Press::OnItsCell},
+    {&kGrids[2], Away::BehindTheRaceList, Press::OnItsCell},
+    {&kGrids[2], Away::InAnotherProgram, Press::OnItsCell},
+    {&kGrids[3], Away::BehindTheRaceList, Press::OnItsCell},
+    {&kGrids[3], Away::InAnotherProgram, Press::OnItsCell},
+    {&kGrids[0], Away::BehindTheRaceList, Press::OnItsSelector},
+    {&kGrids[0], Away::InAnotherProgram, Press::OnItsSelector},
+};
+
+class AnotherWriter : public KeptPlace, public ::testing::WithParamInterface<GoneCase> {};
+
+// The grid scrolled to its end, the cursor on its last row; the person goes away, another writer
+// deletes the record in view the person is about to click, and the click comes: it is told once,
+// opens no cell, leaves the cursor on its record, and the keys typed next go there, not into the
+// record now in the gone one's place.
+TEST_P(AnotherWriter, APressOnAGoneRecordTellsItAndMovesNothing)
+{
+    const GridCase& c = *GetParam().grid;
+    forms::DataGrid* grid = gridAtItsEnd(c);
+    ASSERT_NE(grid, nullptr);
+    const QStringList current = record(grid, grid->row(), c.shows);
+
+    const Press press = GetParam().press;
+    std::optional<OtherProgram> other;
+    int aimed = -1;
+    if (GetParam().away == Away::InAnotherProgram) {
+        aimed = rowInView(grid, c.typedInto, {}, press);
+        ASSERT_GE(aimed, 0);
+        const QPoint at = pressedAt(grid, aimed, c.typedInto, press);
+        const QRect screen = grid->screen()->geometry();
+        other.emplace(QPoint(screen.left() + 50, at.y() > screen.center().y() ? screen.top() + 50 : screen.bottom() - 200));
+        ASSERT_TRUE(other->takeKeyboard()) << "the other program never took the keyboard";
+    } else {
+        aimed = rowInView(grid, c.typedInto, raceListInFront(), press);
+        ASSERT_GE(aimed, 0) << "the race list covers the rows in view";
+    }
+    const QStringList gone = record(grid, aimed, c.shows);
+    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(c, gone));
+
+    ui->setNextAnswer(Answer::Ok);
+    QWidget* under = press == Press::OnItsCell ? grid->viewport() : grid->verticalHeader()->viewport();
+    ASSERT_TRUE(clickOnDesktopAndWait(under, under->mapFromGlobal(pressedAt(grid, aimed, c.typedInto, press))))
+        << "the click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    ASSERT_EQ(appl->mdiArea()->activeSubWindow()->widget(), race);
+    EXPECT_FALSE(grid->editActive()) << "a cell opened";
+    EXPECT_EQ(record(grid, grid->row(), c.shows), current) << "the cursor went to another record";
+    for (int r = 0; r < grid->recordsetModel()->storedRows(); ++r)
+        EXPECT_NE(record(grid, r, c.shows), gone) << "the grid still shows the gone record on row " << r;
+    EXPECT_EQ(rows(QString::fromUtf8(c.landed)), Rows());
+
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QString::fromUtf8(c.keys)));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_EQ(rows(QString::fromUtf8(c.landed)), Rows{current});
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceGrids, AnotherWriter, ::testing::ValuesIn(kGone), [](const ::testing::TestParamInfo<GoneCase>& info) {
+    return std::string(info.param.grid->name) + (info.param.press == Press::OnItsSelector ? "Selector" : "")
+           + (info.param.away == Away::BehindTheRaceList ? "FromBehind" : "FromAnotherProgram");
+});
 
 // ---- Back to the race window: the cell left takes the keys -----------------------------------------
 
