@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 
 namespace pv::forms {
 
@@ -110,15 +108,9 @@ bool LongWorkHost::closesTheWork(QObject* object) const
 // and its edges stay still.
 bool LongWorkHost::onFrameCloseBox(QObject* object, QEvent* event) const
 {
-    if (!frame_ || object != frame_ || frame_->isMaximized())
+    if (!frame_ || object != frame_)
         return false;
-    QStyleOptionTitleBar option;
-    option.initFrom(frame_);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = frame_->windowFlags();
-    option.titleBarState = frame_->windowState();
-    option.rect = QRect(0, 0, frame_->width(), frame_->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame_));
-    const QRect box = frame_->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame_);
+    const QRect box = closeBoxOf(qobject_cast<QMdiSubWindow*>(frame_.data()));
     return box.contains(static_cast<QMouseEvent*>(event)->position().toPoint());
 }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QMdiSubWindow;
+class QRect;
 class QWidget;
 
 namespace pv::forms {
@@ -13,6 +15,10 @@ namespace pv::forms {
 // The window `widget` is part of: its child window in the main window's frame, or its own
 // top-level window. nullptr for nullptr.
 QWidget* formOf(QWidget* widget);
+
+// The close box of `frame`'s title bar, in the frame's coordinates, as its style draws it; empty
+// while the frame is maximised (its close is then the main window's).
+QRect closeBoxOf(const QMdiSubWindow* frame);
 
 // Names `control` as the control `window` opens with. On the window's first activation, whenever
 // it arrives, the keyboard goes there instead of where the activation would put it (the window's

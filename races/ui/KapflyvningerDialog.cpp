@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "platform/forms/activation_watch.h"
+#include "platform/forms/blocked_presses.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
@@ -501,6 +502,11 @@ bool KapflyvningerDialog::pressingAWayOut() const
     const QWidget* page = SSTab1->currentWidget();
     return (QGuiApplication::mouseButtons() & Qt::LeftButton) && QApplication::focusWidget() == Command1 && page
         && page->isVisible();
+}
+
+bool KapflyvningerDialog::pressedAWayOut(const forms::BlockedPresses& presses) const
+{
+    return presses.landedOn(Command1) || presses.landedOnCloseBox(qobject_cast<QMdiSubWindow*>(parentWidget()));
 }
 
 bool KapflyvningerDialog::tryClose()

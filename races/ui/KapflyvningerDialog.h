@@ -14,6 +14,7 @@
 #include <optional>
 
 namespace pv::forms {
+class BlockedPresses;
 class DataControl;
 class TabWidget;
 struct ValidateEvent;
@@ -82,6 +83,8 @@ public:
     // True while a mouse press on "Luk" has moved the focus there and the button has not yet
     // acted: the close it brings checks what is left.
     bool pressingAWayOut() const;
+    // Whether one of the presses a modal dialog held back landed on "Luk" or the frame's close box.
+    bool pressedAWayOut(const forms::BlockedPresses& presses) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

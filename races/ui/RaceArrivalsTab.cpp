@@ -3,9 +3,11 @@
 #include "calculation/flight_time_db.h"
 #include "core/fejltekst.h"
 #include "core/session.h"
+#include "platform/forms/blocked_presses.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/focus_selection.h"
+#include "platform/forms/modal_wait.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
@@ -172,29 +174,62 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
     // window staying without a word.
     if (dialog_.pressingAWayOut())
         return Clock::AskedAtClose;
+    const bool closing = forms::windowClosingWithPendingRows() == &dialog_;
+    // The close the person asked for while the clock was asked for: its answer stands.
+    const auto& answered = closeAfterClockAnswer_;
+    if (closing && answered && answered->slag == slag && answered->urNr == urNr) {
+        tellCloseRefused(slag, urNr);
+        return Clock::Refused;
+    }
     // A clock without its information is asked for on the spot, for the week shown. The dialog's
     // own loop may delete the race window, and the dialog, its child, with it: the cell is then
     // refused, and nothing of the window is read.
     const QPointer<RaceArrivalsTab> alive(this);
+    const forms::BlockedPresses presses;
     const QPointer<Uroplysn> ask = new Uroplysn(slag, urNr, dialog_.CurrentWeek, &dialog_);
     ask->exec();
     delete ask.data();
     if (!alive)
         return Clock::Refused;
-    if (!session().UroplysnGemt) {
+    const bool saved = session().UroplysnGemt;
+    // "Luk" or the close box pressed while the dialog came up (typed clock numbers ask for it by
+    // themselves, the moment the second digit is typed) reached no control: that close comes once
+    // the dialog is answered, the clock not asked for again.
+    if (!closing && dialog_.pressedAWayOut(presses))
+        closeAfterClockAnswer(slag, urNr, saved);
+    if (!saved) {
         // Elsewhere the cell kept in its editor shows what was refused. A close would otherwise
-        // stay refused without a word, the clock asked for again at each try; on a file that
-        // cannot be written the close drops the row and goes on.
-        if (forms::windowClosingWithPendingRows() == &dialog_ && !DBGrid3->onFileThatCannotBeWritten())
-            showError(QStringLiteral("Vinduet kan ikke lukkes: ur %1 for %2 mangler sine uroplysninger.\r\n\r\n"
-                                     "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.")
-                          .arg(urNr, slag));
+        // stay refused without a word, the clock asked for again at each try.
+        if (closing)
+            tellCloseRefused(slag, urNr);
         return Clock::Refused;
     }
     // The clock's details are new: a row computed before them is computed again.
     computed_.reset();
     dialog_.clocks().refreshClockGrid();
     return Clock::Ready;
+}
+
+void RaceArrivalsTab::tellCloseRefused(const QString& slag, const QString& urNr)
+{
+    // On a file that cannot be written the close drops the row and goes on.
+    if (DBGrid3->onFileThatCannotBeWritten())
+        return;
+    showError(QStringLiteral("Vinduet kan ikke lukkes: ur %1 for %2 mangler sine uroplysninger.\r\n\r\n"
+                             "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.")
+                  .arg(urNr, slag));
+}
+
+void RaceArrivalsTab::closeAfterClockAnswer(const QString& slag, const QString& urNr, bool saved)
+{
+    forms::afterModalWindowsAbove(&dialog_, [this, slag, urNr, saved] {
+        if (!saved)
+            closeAfterClockAnswer_ = AnsweredClock{slag, urNr};
+        const QPointer<RaceArrivalsTab> alive(this);
+        dialog_.close();
+        if (alive)
+            closeAfterClockAnswer_.reset();
+    });
 }
 
 void RaceArrivalsTab::checkCell(forms::ColUpdateEvent& event)

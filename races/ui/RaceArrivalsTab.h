@@ -60,6 +60,12 @@ private:
     // the person is pressing a way out of the window, whose close asks for it.
     enum class Clock { Ready, Refused, AskedAtClose };
     Clock clockReady(const QString& slag, const QString& urNr);
+    // Tells why the close stays refused while the clock has no information (nothing on a file that
+    // cannot be written, where the close drops the row).
+    void tellCloseRefused(const QString& slag, const QString& urNr);
+    // Closes the window once the clock dialog is answered, as a press on a way out asked while the
+    // dialog held it back; a clock refused there is not asked for again by that close.
+    void closeAfterClockAnswer(const QString& slag, const QString& urNr, bool saved);
 
     // The last computation of a row: its input, its result code and the refusal's text. A cell's
     // commit computes its row; the row's save takes this again unless its input changed or the
@@ -70,8 +76,16 @@ private:
         QString refusal;
     };
 
+    // A clock refused in its dialog while the person asked for a close: that close, which comes
+    // after the answer, tells the refusal without asking again.
+    struct AnsweredClock {
+        QString slag;
+        QString urNr;
+    };
+
     KapflyvningerDialog& dialog_;
     std::optional<ComputedRow> computed_;
+    std::optional<AnsweredClock> closeAfterClockAnswer_;
 };
 
 } // namespace pv::races

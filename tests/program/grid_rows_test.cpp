@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -878,6 +879,86 @@ INSTANTIATE_TEST_SUITE_P(EachWay, LukOnTheDesktop,
                          ::testing::Values(LukClicked::InFront, LukClicked::AfterAnotherProgram),
                          lukClickedName);
 
+// Typing a clock's second digit asks for its information at once: a click on "Luk" or the close
+// box that comes as its dialog comes up reaches no control (the dialog holds the window). That close
+// comes once the dialog is answered: cancelled, it says why the window stays, the clock not asked for
+// again; the clock given, the row is stored and the window closes.
+struct CloseWhileAsked {
+    const char* name;
+    bool closeBox;
+    bool clockGiven;
+};
+
+const CloseWhileAsked kClosesWhileAsked[] = {
+    {"LukThenAnnuller", false, false},
+    {"CloseBoxThenAnnuller", true, false},
+    {"LukThenTheClockGiven", false, true},
+};
+
+class CloseWhileTheClockIsAsked : public ClockAsked, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseWhileTheClockIsAsked, ComesOnceTheDialogIsAnswered)
+{
+    const CloseWhileAsked& c = kClosesWhileAsked[GetParam()];
+    person::clickCell(grid, 0, urNr);
+    QWidget* luk = person::find(race, QStringLiteral("Command1"));
+    const QPoint at = c.closeBox ? race->parentWidget()->mapToGlobal(person::closeBox(race))
+                                 : luk->mapToGlobal(luk->rect().center());
+    // The first clock dialog gets the click, then the answer once it has the keyboard; one asked
+    // for again is cancelled at once.
+    int asked = 0;
+    bool answered = false;
+    QPointer<races::Uroplysn> seen;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* clock = qobject_cast<races::Uroplysn*>(QApplication::activeModalWidget());
+        if (!clock || !clock->isVisible())
+            return;
+        if (clock != seen) {
+            seen = clock;
+            if (++asked > 1)
+                return clock->reject();
+            if (!clickOnDesktop(at))
+                ADD_FAILURE() << "the click could not be sent";
+            return;
+        }
+        if (answered || !clock->isActiveWindow())
+            return;
+        answered = true;
+        const bool sent = c.clockGiven ? QProcess::execute(QStringLiteral("xdotool"),
+                                                           {QStringLiteral("type"), QStringLiteral("150526200000170526200000200000")}) == 0
+                                             && pressOnDesktop(QStringLiteral("Return"))
+                                       : pressOnDesktop(QStringLiteral("alt+a"));
+        if (!sent)
+            clock->reject();
+    });
+    answerer.start(5);
+    QPointer<QWidget> window = race;
+    if (!c.clockGiven)
+        ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktop(QStringLiteral("0")) && pressOnDesktop(QStringLiteral("2")));
+    ASSERT_TRUE(waitForEvent([&] { return answered && (!window || !window->findChild<races::Uroplysn*>()); }))
+        << "the clock was never asked for";
+    // The close asked for comes as a step of its own after the answer.
+    settle();
+    settle();
+    EXPECT_EQ(asked, 1) << "the clock asked for once";
+    if (c.clockGiven) {
+        EXPECT_TRUE(window.isNull()) << "the window closed";
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(rows(QStringLiteral("SELECT [Ur nr] FROM Deltagere ORDER BY Lnr")), (Rows{{"02"}, {"01"}}));
+        return;
+    }
+    ASSERT_FALSE(window.isNull()) << "the window stays";
+    EXPECT_EQ(ui->texts(), QStringList{refusal});
+    EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays";
+    answerer.stop();
+    person::bringToFront(grid);
+    undoTheRowAndClose(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, CloseWhileTheClockIsAsked, ::testing::Range(0, int(std::size(kClosesWhileAsked))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kClosesWhileAsked[info.param].name); });
+
 class ClockRefusalOnAnotherTab : public ClockAsked, public ::testing::WithParamInterface<ClockWayOut> {};
 
 // The close's refusal names Esc as the way out: it shows the tab of the row waiting for its clock,
@@ -1191,3 +1272,4 @@ INSTANTIATE_TEST_SUITE_P(EachWayBack, AnotherProgramBetween, ::testing::Values(C
 
 } // namespace
 } // namespace pv::test
+
