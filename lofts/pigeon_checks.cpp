@@ -110,10 +110,15 @@ std::optional<QString> dateBoxRefusal(const QString& text, const QDate& today, C
 {
     if (text.isEmpty())
         return std::nullopt;
+    // The box names its form and its way out: Esc brings back the last date it held.
     const std::optional<QDate> date = boxDate(text);
     if (!date)
-        return QStringLiteral("Ugyldig dato.");
-    return dateCellRefusal(dateVariant(*date), today, kind);
+        return kind == CheckKind::Vaccination
+                   ? QStringLiteral("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.")
+                   : QStringLiteral("Indtast ejerkontroldato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
+    if (const std::optional<QString> refusal = dateCellRefusal(dateVariant(*date), today, kind))
+        return *refusal + QStringLiteral("\r\n\r\nRet datoen, eller fortryd ændringen med Esc.");
+    return std::nullopt;
 }
 
 std::optional<QString> dateCellRefusal(const Variant& value, const QDate& today, CheckKind kind)

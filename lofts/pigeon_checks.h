@@ -43,7 +43,7 @@ DateTyping dateTyping(const QString& text, const QDate& today, CheckKind kind, b
 // The date of a box "DD-MM-YY", or nothing when the text is no such date (31-02-25).
 std::optional<QDate> boxDate(const QString& text);
 // The check of a date box as it is left: nothing when it passes (empty included), else the
-// message.
+// message, which names the box's form or the season and Esc, the way back to its last date.
 std::optional<QString> dateBoxRefusal(const QString& text, const QDate& today, CheckKind kind);
 // The check of a date cell: nothing when it passes (empty included), else the message.
 std::optional<QString> dateCellRefusal(const Variant& value, const QDate& today, CheckKind kind);

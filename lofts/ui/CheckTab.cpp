@@ -6,6 +6,7 @@
 #include "lofts/ui/ring_cell.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/focus_selection.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
@@ -17,12 +18,14 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace pv::lofts {
 
@@ -109,10 +112,14 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
     // focus-out of its own told the refusal as the window went all the same.
     forms::SetLeaveCheck(date_, [this]() -> std::optional<Message> {
         const std::optional<QString> refusal = dateBoxRefusal(date_->text(), Clock::today(), kind_);
-        if (!refusal)
+        if (!refusal) {
+            lastGoodDate_ = date_->text();
             return std::nullopt;
+        }
         return Message{*refusal, QStringLiteral("Fejl"), Buttons::OkOnly, Icon::Exclamation};
     });
+    // Esc brings back the last date the box held that its check took, as its refusal says.
+    date_->installEventFilter(this);
     forms::storesThrough(date_, source_); // the date goes into the rows the grid marks
     connect(grid_, &forms::DataGrid::change, this, &CheckTab::cellChanged);
     connect(grid_, &forms::DataGrid::beforeColUpdate, this, &CheckTab::cellCheck);
@@ -125,6 +132,34 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
     connect(grid_, &forms::DataGrid::mouseUp, this, &CheckTab::mouseUp);
     connect(grid_, &forms::DataGrid::beforeUpdate, this, &CheckTab::rowCheck);
     connect(grid_, &forms::DataGrid::error, this, &CheckTab::gridError);
+}
+
+bool CheckTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != date_)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        // A date the box is entered with is good unless a refusal it could not hold left it there
+        // (a file that stores nothing lets the keyboard go to another window).
+        if (!dateBoxRefusal(date_->text(), Clock::today(), kind_))
+            lastGoodDate_ = date_->text();
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && date_->text() != lastGoodDate_) {
+            // The date comes back as it was: complete, it does not move on as a typed one does.
+            const QScopedValueRollback<bool> back(restoringDate_, true);
+            date_->setText(lastGoodDate_);
+            date_->selectAll();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckTab::enterDateBox()
+{
+    date_->setFocus(Qt::TabFocusReason);
+    forms::selectWholeText(date_);
 }
 
 RecordSource CheckTab::source() const
@@ -162,7 +197,7 @@ void CheckTab::filterClicked(QCheckBox* box, QCheckBox* partner, bool checked)
 void CheckTab::dateBoxChanged()
 {
     // Only what the user types is completed; a text the program sets is left alone.
-    if (!date_->hasFocus())
+    if (!date_->hasFocus() || restoringDate_)
         return;
     const DateTyping t = dateTyping(date_->text(), Clock::today(), kind_, true);
     if (t.text)

@@ -51,6 +51,11 @@ public:
     RecordSource source() const;
     // Points the data control at source() and reads it.
     void reload();
+    // The keyboard into the date box, its text selected, as the tab is entered.
+    void enterDateBox();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool vaccination() const { return kind_ == CheckKind::Vaccination; }
@@ -79,6 +84,8 @@ private:
     forms::DataGrid* grid_ = nullptr;
     QCheckBox* onlyOld_ = nullptr;
     QCheckBox* onlyYoung_ = nullptr;
+    QString lastGoodDate_; // the date box's last text its check took
+    bool restoringDate_ = false;
 };
 
 } // namespace pv::lofts

@@ -181,13 +181,11 @@ void SlagDialog::tabClicked(int previousTab)
     try {
         saveTab(previousTab);
         loadTab(now);
-        if (now == Pigeons)
-            pigeons_->grid()->setFocus();
+        enterTab(now);
     } catch (const RuntimeError& e) {
         // A damaged file: the tab opens on what could be read; the window says once why rows are missing.
         if (forms::tellDamagedRead(this, e)) {
-            if (now == Pigeons)
-                pigeons_->grid()->setFocus();
+            enterTab(now);
             return;
         }
         // Any other error selects the tab that was left again, without a message of its own.
@@ -195,6 +193,17 @@ void SlagDialog::tabClicked(int previousTab)
         tabs_->setCurrentIndex(previousTab);
         tabReentry_ = false;
     }
+}
+
+void SlagDialog::enterTab(int tab)
+{
+    // The pigeons are typed in their grid; the checks begin with the date to stamp.
+    if (tab == Pigeons)
+        pigeons_->grid()->setFocus();
+    else if (tab == Vaccination)
+        vacTab_->enterDateBox();
+    else if (tab == Ownership)
+        ejerTab_->enterDateBox();
 }
 
 forms::DataControl* SlagDialog::controlOf(int tab) const

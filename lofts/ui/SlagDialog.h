@@ -81,6 +81,8 @@ private:
     void setCaption();
     void tabClicked(int previousTab);
     void loadTab(int tab);
+    // The keyboard where a tab entered by the person begins.
+    void enterTab(int tab);
     void saveTab(int tab);
     // The data control of a tab, or nullptr for the general tab.
     forms::DataControl* controlOf(int tab) const;

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -252,6 +253,8 @@ public:
             return swallowClick(watched, event->type());
         case QEvent::MouseButtonRelease:
             return swallowClick(watched, event->type());
+        case QEvent::KeyPress:
+            return tabFromTheMenuBar(watched, static_cast<QKeyEvent*>(event));
         default:
             return false;
         }
@@ -311,6 +314,27 @@ private:
             return;
         QFocusEvent left(QEvent::FocusOut, reason);
         QApplication::sendEvent(from, &left);
+    }
+
+    // Tab and Shift+Tab do nothing in a menu bar that a look into a menu left holding the keyboard
+    // (Esc closed the menu): they go on from the control the look began in, as if pressed there,
+    // so that control is left as by any Tab and its check runs.
+    static bool tabFromTheMenuBar(QObject* watched, const QKeyEvent* key)
+    {
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        const QPointer<QWidget> from = checks().lookedFrom;
+        if (!bar || QApplication::focusWidget() != bar || !from || QApplication::activePopupWidget())
+            return false;
+        // The bar hands the keyboard back as Esc would, then the key goes on from there.
+        from->setFocus(Qt::MenuBarFocusReason);
+        if (from && QApplication::focusWidget() == from) {
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(from, &again);
+        }
+        return true;
     }
 
     // Drops the click whose focus move was refused, so the control it was aimed at does not act:

@@ -52,29 +52,37 @@ TEST(CheckRules, DatesAsTyped)
 TEST(CheckRules, DateBoxesAndTheSeason)
 {
     const QString season = QStringLiteral("Dato skal ligge mellem 01-11-2024 og 31-10-2025.");
+    // A box's refusal names its form, or the season, and Esc.
+    const QString form[] = {
+        QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc."),
+        QString::fromUtf8("Indtast ejerkontroldato på formen DDMMÅÅ, eller fortryd ændringen med Esc."),
+    };
+    const QString seasonInBox = season + QString::fromUtf8("\r\n\r\nRet datoen, eller fortryd ændringen med Esc.");
+    enum Outcome { Passes, Form, Season };
     const struct {
         const char* text;
-        const char* vaccination; // nullptr: passes
-        const char* ownership;
+        Outcome vaccination;
+        Outcome ownership;
     } cases[] = {
-        {"", nullptr, nullptr},
-        {"31-02-25", "Ugyldig dato.", "Ugyldig dato."},
-        {"29-02-24", "season", nullptr},
-        {"29-02-25", "Ugyldig dato.", "Ugyldig dato."},
-        {"01-11-24", nullptr, nullptr},
-        {"31-10-25", nullptr, nullptr},
-        {"01-11-25", "season", nullptr},
-        {"31-10-24", "season", nullptr},
-        {"1-11-24", "Ugyldig dato.", "Ugyldig dato."},
-        {"01-13-24", "Ugyldig dato.", "Ugyldig dato."},
+        {"", Passes, Passes},
+        {"31-02-25", Form, Form},
+        {"29-02-24", Season, Passes},
+        {"29-02-25", Form, Form},
+        {"01-11-24", Passes, Passes},
+        {"31-10-25", Passes, Passes},
+        {"01-11-25", Season, Passes},
+        {"31-10-24", Season, Passes},
+        {"1-11-24", Form, Form},
+        {"01-13-24", Form, Form},
+        {"32-05-25", Form, Form},
     };
     for (const auto& c : cases) {
         for (Kind kind : {Kind::Vaccination, Kind::Ownership}) {
-            const char* expected = kind == Kind::Vaccination ? c.vaccination : c.ownership;
+            const Outcome expected = kind == Kind::Vaccination ? c.vaccination : c.ownership;
             const std::optional<QString> r = dateBoxRefusal(QString::fromUtf8(c.text), kMarch15, kind);
-            EXPECT_EQ(r.has_value(), expected != nullptr) << c.text;
-            if (expected) {
-                EXPECT_EQ(*r, QString::fromUtf8(expected) == "season" ? season : QString::fromUtf8(expected)) << c.text;
+            EXPECT_EQ(r.has_value(), expected != Passes) << c.text;
+            if (r && expected != Passes) {
+                EXPECT_EQ(*r, expected == Season ? seasonInBox : form[kind == Kind::Vaccination ? 0 : 1]) << c.text;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,10 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <utility>
 
 namespace pv::test {
 namespace {
+
+const QString kVaccinationDateForm =
+    QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
 
 class LoftWindow : public WholeProgram {
 protected:
@@ -117,7 +122,7 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
         // The full date's own Enter comes as a posted key.
         EXPECT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); }));
         EXPECT_TRUE(keyboardIn(box)) << "the keyboard is in " << focusedName().toStdString();
-        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Ugyldig dato.")});
+        EXPECT_EQ(ui->texts(), QStringList{kVaccinationDateForm});
         EXPECT_EQ(box->text(), QStringLiteral("31-02-26"));
         ASSERT_FALSE(loft.isNull());
     };
@@ -136,6 +141,144 @@ TEST_F(LoftWindow, AVaccinationDateIsRefusedOnceForEachLeave)
     EXPECT_TRUE(keyboardIn(controller)) << "the keyboard is in " << focusedName().toStdString();
     EXPECT_EQ(box->text(), QStringLiteral("01-03-26"));
     EXPECT_EQ(ui->texts(), QStringList());
+}
+
+// Every way a person leaves the vaccination date box, by the desktop's keys and clicks. An
+// impossible date (32-05-26, the year completing "3205", whose own Enter is refused first) is
+// refused once for each leave, naming the form and Esc; the box keeps it with the keyboard, on its
+// tab, and the control the person aimed at does nothing. Esc brings back the date the box held
+// before, the keyboard staying there; the same leave then goes through without a word.
+struct DateBoxLeave {
+    const char* name;
+    // Leaves the box as a person does; `refusal` is whether a refusal is awaited.
+    std::function<void(QWidget* loft, const std::function<bool()>& refusal)> leave;
+};
+
+QPoint middleOnScreen(const QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+QPoint tabOnScreen(QWidget* loft, int tab)
+{
+    const QTabBar* bar = person::find<QTabWidget>(loft, QStringLiteral("SSTab1"))->tabBar();
+    return bar->mapToGlobal(bar->tabRect(tab).center());
+}
+
+void pressKeys(std::initializer_list<std::pair<const char*, Qt::Key>> keys)
+{
+    for (const auto& [key, pressed] : keys)
+        ASSERT_TRUE(pressOnDesktopAndWait(QString::fromLatin1(key), pressed)) << key << " never came";
+}
+
+const DateBoxLeave kDateBoxLeaves[] = {
+    {"Tab", [](QWidget*, const auto&) { pressKeys({{"Tab", Qt::Key_Tab}}); }},
+    {"ShiftTab", [](QWidget*, const auto&) { pressKeys({{"shift+Tab", Qt::Key_Backtab}}); }},
+    {"ClickOnKontrollant",
+     [](QWidget* loft, const auto& refusal) {
+         (void)clickOnDesktopAndWaitFor(middleOnScreen(person::find(loft, QStringLiteral("vacKontrollant"))), refusal);
+     }},
+    {"ClickOnAnotherTab", [](QWidget* loft, const auto& refusal) { (void)clickOnDesktopAndWaitFor(tabOnScreen(loft, 0), refusal); }},
+    {"CtrlPgDn", [](QWidget*, const auto&) { pressKeys({{"ctrl+Next", Qt::Key_PageDown}}); }},
+    // "&Slet ikke vaccinerede": a refused leave presses nothing; a passed one asks its question.
+    {"AltS", [](QWidget*, const auto&) { pressKeys({{"alt+s", Qt::Key_S}}); }},
+    // A look into the menu "Filer", closed by Esc, leaves the menu bar holding the keyboard.
+    {"MenuThenShiftTab",
+     [](QWidget*, const auto&) { pressKeys({{"alt+f", Qt::Key_F}, {"Escape", Qt::Key_Escape}, {"shift+Tab", Qt::Key_Backtab}}); }},
+    {"CtrlF4", [](QWidget*, const auto&) { pressKeys({{"ctrl+F4", Qt::Key_F4}}); }},
+    {"Luk",
+     [](QWidget* loft, const auto& refusal) {
+         (void)clickOnDesktopAndWaitFor(middleOnScreen(person::find(loft, QStringLiteral("Command1"))), refusal);
+     }},
+};
+
+class VaccinationDateLeave : public LoftWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VaccinationDateLeave, IsRefusedNamingEscWhichBringsTheLastDateBack)
+{
+    const DateBoxLeave& way = kDateBoxLeaves[GetParam()];
+    start();
+    smallClub(1);
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-0001', 'Jens Hansen', 'A', 1)"));
+    QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+    ASSERT_FALSE(loft.isNull());
+    auto* tabs = person::find<QTabWidget>(loft, QStringLiteral("SSTab1"));
+    ASSERT_TRUE(clickOnDesktopAndWait(tabs->tabBar(), tabs->tabBar()->tabRect(2).center()));
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Vaccination"));
+    auto* box = person::find<QLineEdit>(loft, QStringLiteral("vacDato"));
+    waitForKeyboard();
+    ASSERT_EQ(QApplication::focusWidget(), box) << "the tab's entry put the keyboard in " << focusedName().toStdString();
+    ASSERT_EQ(box->selectedText(), QStringLiteral("16-05-26"));
+
+    ui->setNextAnswer(Answer::Ok);
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(waitForEvent([this] { return ui->texts().size() == 1; })) << "the completed date's Enter was not refused";
+    waitForKeyboard();
+    way.leave(loft, [this] { return ui->texts().size() > 1; });
+    waitForKeyboard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_FALSE(loft.isNull()) << "the window closed";
+    EXPECT_EQ(ui->texts(), (QStringList{kVaccinationDateForm, kVaccinationDateForm})) << "the refusal told once for each";
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Vaccination"));
+    EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is in " << focusedName().toStdString();
+    EXPECT_EQ(box->selectedText(), QStringLiteral("32-05-26"));
+
+    ui->clear();
+    pressKeys({{"Escape", Qt::Key_Escape}});
+    EXPECT_EQ(box->text(), QStringLiteral("16-05-26"));
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Esc moved the keyboard to " << focusedName().toStdString();
+    EXPECT_EQ(ui->texts(), QStringList());
+
+    // Now the leave goes through; "&Slet ikke vaccinerede" asks its question, answered "Nej".
+    if (std::string_view(way.name) == "AltS")
+        ui->setNextAnswer(Answer::No);
+    way.leave(loft, [] { return false; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(loft.isNull() || QApplication::focusWidget() != box) << "the keyboard stayed in the box";
+    for (const QString& text : ui->texts())
+        EXPECT_NE(text, kVaccinationDateForm);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, VaccinationDateLeave, ::testing::Range(0, int(std::size(kDateBoxLeaves))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kDateBoxLeaves[info.param].name); });
+
+// Each entry into a check tab puts the keyboard in its date box, its text selected, so the date
+// typed next replaces it: a click on the tab, and Ctrl+PgDn and Ctrl+PgUp from the other check tab's
+// grid.
+TEST_F(LoftWindow, EachEntryIntoACheckTabPutsTheKeyboardInItsDateBox)
+{
+    start();
+    smallClub(1);
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-0001', 'Jens Hansen', 'A', 1)"));
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('218-26-0001', 'Jens Hansen', 'A', 2)"));
+    QPointer<QWidget> loft = openRecordDialog("Show_SlagList");
+    ASSERT_FALSE(loft.isNull());
+    auto* tabs = person::find<QTabWidget>(loft, QStringLiteral("SSTab1"));
+    auto* vaccination = person::find<QLineEdit>(loft, QStringLiteral("vacDato"));
+    auto* ownership = person::find<QLineEdit>(loft, QStringLiteral("ejerDato"));
+    const auto entered = [&](QLineEdit* box, const char* how) {
+        SCOPED_TRACE(how);
+        waitForKeyboard();
+        EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is in " << focusedName().toStdString();
+        EXPECT_EQ(box->selectedText(), box->text());
+    };
+    ASSERT_TRUE(clickOnDesktopAndWait(tabs->tabBar(), tabs->tabBar()->tabRect(2).center()));
+    entered(vaccination, "a click on \"Vaccination\"");
+    person::clickCell(person::find<QTableView>(loft, QStringLiteral("dbgVac")), 0, 1);
+    pressKeys({{"ctrl+Next", Qt::Key_PageDown}});
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Fremmede duer"));
+    entered(ownership, "Ctrl+PgDn to \"Fremmede duer\"");
+    person::clickCell(person::find<QTableView>(loft, QStringLiteral("dbgEjer")), 0, 1);
+    pressKeys({{"ctrl+Prior", Qt::Key_PageUp}});
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Vaccination"));
+    entered(vaccination, "Ctrl+PgUp back to \"Vaccination\"");
+    pressKeys({{"1", Qt::Key_1}});
+    EXPECT_EQ(vaccination->text(), QStringLiteral("1"));
+    pressKeys({{"Escape", Qt::Key_Escape}});
+    EXPECT_EQ(vaccination->text(), QStringLiteral("16-05-26"));
 }
 
 // A ring too short in the pigeon grid or the vaccination grid is refused as a click on another tab
@@ -295,3 +438,4 @@ TEST_F(LoftWindow, ABoxOrCellTakesNoMoreThanItsFieldHolds)
 
 } // namespace
 } // namespace pv::test
+

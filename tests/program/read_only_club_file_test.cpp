@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -608,6 +609,43 @@ TEST_F(ClubFileThatCannotBeWritten, ARefusedDateThenCtrlF4TellsTheFileOnce)
     person::leave(appl.get(), race, WayOut::CtrlF4);
     EXPECT_TRUE(race.isNull());
     EXPECT_EQ(ui->texts(), QStringList()) << "the file was told once for the window";
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// The vaccination date box stores nothing itself; its refusal still holds the keyboard in the
+// window, naming Esc, which brings back the date the box held. It keeps no one: the window closes
+// by Ctrl+F4 with the refused date in the box, and the file stays as it was.
+TEST_F(ClubFileThatCannotBeWritten, ARefusedVaccinationDateKeepsNoOne)
+{
+    startOn(FileState::WriteProtected);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QPointer<QWidget> loft = edited('s');
+    ASSERT_FALSE(loft.isNull());
+    person::showTab(loft, QStringLiteral("Vaccination"));
+    auto* box = person::find<QLineEdit>(loft, QStringLiteral("vacDato"));
+    waitForKeyboard();
+    ASSERT_EQ(QApplication::focusWidget(), box) << focusedName().toStdString();
+    const QString refusal = QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
+    for (int i = 0; i < 3; ++i)
+        ui->setNextAnswer(Answer::Ok);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(waitForEvent([this, &refusal] { return ui->texts().contains(refusal); })) << ui->texts().join(" | ").toStdString();
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    waitForKeyboard();
+    EXPECT_EQ(ui->texts().count(refusal), 2) << "the Tab refused";
+    EXPECT_EQ(QApplication::focusWidget(), box) << focusedName().toStdString();
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    EXPECT_EQ(box->text(), QStringLiteral("16-05-26"));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(waitForEvent([this, &refusal] { return ui->texts().count(refusal) == 3; })) << ui->texts().join(" | ").toStdString();
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F4"), Qt::Key_F4));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(loft.isNull()) << "the window stays";
+    EXPECT_EQ(ui->texts(), (QStringList{refusal, refusal, refusal})) << "the close said more";
     stop();
     EXPECT_EQ(fileHash(data), before);
 }
