@@ -949,10 +949,16 @@ bool DataGrid::editorEvent(QObject* editor, QEvent* event)
         key->accept();
         return true;
     }
-    case QEvent::FocusOut:
-        if (leavingGrid(static_cast<QFocusEvent*>(event)))
-            leftGrid();
-        return false;
+    case QEvent::FocusOut: {
+        if (!leavingGrid(static_cast<QFocusEvent*>(event)))
+            return false;
+        const QPointer<QWidget> cell(static_cast<QWidget*>(editor));
+        leftGrid();
+        // A refused cell took the keyboard back within the focus-out of its leave (its window
+        // gets the activation back once the message is answered): the editor's own handling of
+        // that leave (dropping its selection, stopping its cursor) is stale by then.
+        return cell && cell->window()->focusWidget() == cell;
+    }
     default:
         return false;
     }

@@ -1,9 +1,16 @@
 #include "races/ui/PrizeGrid.h"
 
+#include "platform/dao/recordset.h"
+#include "platform/forms/cell_text.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/write_refusal.h"
+#include "platform/interaction/interaction.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/errors.h"
 #include "races/ui/grid_columns.h"
+
+#include <QLineEdit>
+#include <QPointer>
 
 namespace pv::races {
 
@@ -29,16 +36,48 @@ PrizeGrid::PrizeGrid(QWidget* parent) : forms::DataGrid(parent)
     };
     setColumns({gridColumn("Antal", "Antal"), gridColumn("Værdi", "Værdi"), udbet, gridColumn("", "UdbetalesIkke", "", false),
                 gridColumn("", "Række", "", false)});
-    connect(this, &forms::DataGrid::beforeColUpdate, this, [](forms::ColUpdateEvent& e) {
+    connect(this, &forms::DataGrid::beforeColUpdate, this, [this](forms::ColUpdateEvent& e) {
         const Variant& v = e.value;
-        if (v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty()))
+        if (v.isNull() || v.isEmpty() || (v.isText() && v.rawText().isEmpty())) {
             e.value = Variant(0);
+            return;
+        }
+        if (const std::optional<QString> refusal = numberRefusal(e.column, v)) {
+            e.cancel = true;
+            const QPointer<PrizeGrid> alive(this);
+            showError(*refusal);
+            // As a refused box does: the whole refused text selected, so the next keys type over it.
+            if (alive && editor())
+                editor()->selectAll();
+        }
     });
     connect(this, &forms::DataGrid::keyDown, this, &PrizeGrid::onKeyDown);
     connect(this, &forms::DataGrid::lostFocus, this, [this] {
         if (dataChanged())
             (void)saveRowOrHold();
     });
+}
+
+std::optional<QString> PrizeGrid::numberRefusal(int c, const Variant& value)
+{
+    forms::DataControl* source = dataSource();
+    if (!value.isText() || !source || !source->hasRecordset())
+        return std::nullopt;
+    const dao::Recordset& rows = source->recordset();
+    const int field = rows.fieldIndex(column(c).field);
+    if (field < 0)
+        return std::nullopt;
+    const dao::ColumnInfo info = rows.columnInfo(field);
+    if (!forms::holdsNumber(info.type))
+        return std::nullopt;
+    try {
+        (void)dao::valueForField(forms::typedValue(value.rawText(), info.type), info.type, info.size);
+    } catch (const RuntimeError& e) {
+        // The message the row's write would give, where the number is typed, and the way back.
+        return forms::refusalNaming(e.text(), column(c).caption)
+               + QStringLiteral("\r\n\r\nIndtast et tal, eller fortryd ændringen med Esc.");
+    }
+    return std::nullopt;
 }
 
 void PrizeGrid::allowNewRows(std::function<Variant()> nextRow)

@@ -3,6 +3,7 @@
 #include "platform/forms/data_grid.h"
 
 #include <functional>
+#include <optional>
 
 namespace pv::races {
 
@@ -11,7 +12,8 @@ namespace pv::races {
 // the hidden UdbetalesIkke. An emptied cell stores 0. In "Udbet" Space switches paid out and not
 // paid out, "x" marks it paid out, Backspace and Delete not paid out, each stored at once. Enter
 // in "Antal" goes to "Værdi", in a later column stores the row and goes to "Antal" of the next
-// row; leaving the grid stores the row, keeping the focus when that fails. No rows are added or
+// row; leaving the grid stores the row, keeping the focus when that fails. A number its field
+// cannot take is refused as its cell is left. No rows are added or
 // deleted unless allowNewRows says so.
 class PrizeGrid : public forms::DataGrid {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
     void allowNewRows(std::function<Variant()> nextRow);
 
 private:
+    // The refusal of a typed number that its field cannot take ("x" in "Antal"), told as the cell
+    // is left: the message the row's write would give, the column, and Esc, which undoes the cell.
+    std::optional<QString> numberRefusal(int column, const Variant& value);
     void setNotPaid(bool notPaid);
     void onKeyDown(forms::KeyDownEvent& event);
 

@@ -172,7 +172,7 @@ TEST_P(DatabaseRefusal, EveryLeaveTellsItOnceAndKeepsTheRefusedCell)
     const QString told = QString::fromUtf8("\r\n\r\nFelt: %1").arg(QString::fromUtf8(place.field));
 
     ASSERT_NO_FATAL_FAILURE(typeRefused(place));
-    ASSERT_TRUE(ui->texts().first().endsWith(told)) << ui->texts().first().toStdString();
+    ASSERT_TRUE(ui->texts().first().contains(told)) << ui->texts().first().toStdString();
     const QString refusal = ui->texts().first();
     ASSERT_TRUE(waitForEvent([this] { return grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()); }))
         << "the keyboard is in " << focusedName().toStdString();

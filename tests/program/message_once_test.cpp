@@ -135,8 +135,7 @@ protected:
     QStringList told;
 };
 
-// The prize grid's "Antal" takes letters (its column has no check of its own); Enter stores the
-// row and the database refuses them.
+// The prize grid's "Antal" refuses letters as its cell is left: Enter there brings the refusal.
 TEST_P(MessageOnce, ARefusedCellIsToldOnceAndKeepsTheKeyboard)
 {
     ASSERT_NO_FATAL_FAILURE(openRace());
@@ -146,17 +145,17 @@ TEST_P(MessageOnce, ARefusedCellIsToldOnceAndKeepsTheKeyboard)
     const Rows before = rows(stored);
     person::clickCell(grid, 0, 0);
     person::typeKeys(QStringLiteral("ab"));
-    person::key(Qt::Key_Return);
-    ASSERT_EQ(grid->currentIndex().column(), 1) << "on to \"Værdi\"";
 
     answerAfterAnotherProgram();
     person::key(Qt::Key_Return);
     ASSERT_TRUE(answered()) << "told " << told.join(QStringLiteral(" | ")).toStdString();
     QApplication::processEvents();
-    EXPECT_EQ(told, QStringList{QStringLiteral("Fejl ved konvertering af datatype.\r\n\r\nFelt: Antal")});
-    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget())) << focusedName().toStdString();
+    EXPECT_EQ(told, QStringList{QString::fromUtf8("Fejl ved konvertering af datatype.\r\n\r\nFelt: Antal\r\n\r\n"
+                                                  "Indtast et tal, eller fortryd ændringen med Esc.")});
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "the keyboard is in " << focusedName().toStdString();
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 0)) << "the keyboard is in the refused cell";
-    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("ab"));
+    EXPECT_EQ(editor->text(), QStringLiteral("ab"));
     EXPECT_EQ(rows(stored), before);
 
     // The typed value is mended where it stands: a number and Enter store the row.

@@ -2,10 +2,12 @@
 // changed there.
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
+#include "tests/support/desktop_keys.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -152,5 +154,55 @@ TEST_F(StakesWindow, StepPointsLeftKeepTheirPartnersTypingUndoable)
     EXPECT_EQ(rows(QStringLiteral("SELECT SE_PointPrSlag93, SE_PointStep93 FROM Markering")), (Rows{{"3", "4"}}));
 }
 
+// "x" in "Antal" of a new loft prize line: the cell refuses it as it is left, by Tab, by a click on
+// "Luk", each time once, naming the column and Esc, the keyboard staying in the cell. Esc undoes the
+// cell, Esc again the line, and "Luk" closes with nothing stored.
+TEST_F(StakesWindow, ANumberAPrizeLineCannotTakeIsRefusedAsItsCellIsLeft)
+{
+    start();
+    person::menu(appl.get(), 'v', 'i');
+    QApplication::processEvents();
+    QPointer<QWidget> stakes = activeChild();
+    ASSERT_FALSE(stakes.isNull());
+    person::showTab(stakes, QString::fromUtf8("Præmier"));
+    auto* lines = person::find<QTableView>(stakes, QStringLiteral("DBGrid1"));
+    ASSERT_EQ(lines->model()->rowCount(), 1) << "the shipped template is empty: its new-record row";
+    const QString refusal = QString::fromUtf8("Fejl ved konvertering af datatype.\r\n\r\nFelt: Antal\r\n\r\n"
+                                              "Indtast et tal, eller fortryd ændringen med Esc.");
+    const auto editorText = [lines]() -> QString {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && lines->isAncestorOf(editor) ? editor->text() : QStringLiteral("(the keyboard is not in the grid's cell)");
+    };
+    person::clickCell(lines, 0, 0);
+    ui->setNextAnswer(Answer::Ok);
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("x"), Qt::Key_X));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    waitForKeyboard();
+    EXPECT_EQ(ui->texts(), QStringList{refusal});
+    EXPECT_EQ(lines->currentIndex().column(), 0);
+    EXPECT_EQ(editorText(), QStringLiteral("x"));
+    auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    EXPECT_TRUE(refused && refused->selectedText() == QStringLiteral("x")) << "the refused text is selected, for the next keys to type over";
+
+    QWidget* luk = person::find(stakes, QStringLiteral("Command1"));
+    ASSERT_TRUE(clickOnDesktopAndWaitFor(luk->mapToGlobal(luk->rect().center()), [this] { return ui->texts().size() == 2; }))
+        << "Luk brought no refusal";
+    waitForKeyboard();
+    ASSERT_FALSE(stakes.isNull()) << "the window closed";
+    EXPECT_EQ(ui->texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(editorText(), QStringLiteral("x"));
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    ASSERT_TRUE(clickOnDesktopAndWait(luk, luk->rect().center()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(stakes.isNull()) << "the window stays";
+    EXPECT_EQ(ui->texts().size(), 2);
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Count(*) FROM SlagPræmieInit")), Rows{{"0"}});
+}
+
 } // namespace
 } // namespace pv::test
+
