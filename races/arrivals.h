@@ -49,7 +49,8 @@ bool sameArrivalInput(const calc::FlyvetidInput& a, const calc::FlyvetidInput& b
 // there is none.
 std::optional<int> loftNumberOfEntry(const QString& entry);
 
-// Adds the loft to the race's loft game (game S); false when it is in it already.
+// Adds the loft to the race's loft game (game S); false when it is in it already, 3167 when the
+// loft or the race is gone.
 bool joinLoftGame(dao::Database& db, int raceKey, int kodenr);
 void leaveLoftGame(dao::Database& db, int raceKey, int kodenr);
 

@@ -209,6 +209,11 @@ std::optional<QString> enterPigeons(dao::Database& db, const EntryTarget& target
                                     const QStringList& rings)
 {
     dao::Transaction transaction(db);
+    // The race shown may have been deleted by another program meanwhile: entries naming it would be orphans.
+    if (snapshot(db, QStringLiteral("Select RecordCounter From Kapflyvninger Where RecordCounter = ?"),
+                 {Variant(target.raceKey)})
+            .eof())
+        throw dao::DaoError::of(dao::jet::RecordDeleted);
     dao::Recordset rs = db.openRecordset(QStringLiteral("Deltagere"), dao::RecordsetType::Dynaset);
     for (const QString& ring : rings) {
         dao::Recordset pigeon = snapshot(db, QStringLiteral("Select * From Duebestand Where [Ring nummer] = ?"),

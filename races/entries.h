@@ -59,7 +59,8 @@ std::optional<QString> limitRefusal(const QString& maxAntDuer, int loftCount, in
 
 // Enters the rings of the loft into the race (Døgn 2 for race kind "O", clock "01", Lnr and Køn
 // from the pigeon, marked as entered by hand), all in one transaction. A ring entered already
-// gives the message naming it and stores none; other errors are raised.
+// gives the message naming it and stores none; a race that is gone raises 3167, other errors are
+// raised too.
 struct EntryTarget {
     int raceKey = 0;
     int week = 0;

@@ -1,6 +1,7 @@
 #include "races/ui/RaceLoftGameTab.h"
 
 #include "core/session.h"
+#include "platform/dao/dao_error.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_list.h"
 #include "platform/forms/read_only_refusal.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace pv::races {
@@ -101,8 +103,13 @@ void RaceLoftGameTab::join()
         showParticipants();
     } catch (const RuntimeError& e) {
         // On a file that cannot be written the first refusal says so, later ones are quiet.
-        if (!forms::tellReadOnlyRefusal(this, e))
+        if (!forms::tellReadOnlyRefusal(this, e)) {
+            const QPointer<RaceLoftGameTab> alive(this);
             showError(e.text());
+            // A loft deleted meanwhile leaves the list it was chosen from.
+            if (alive && e.number() == dao::jet::RecordDeleted)
+                Slag_Slagspil->refresh();
+        }
     }
 }
 

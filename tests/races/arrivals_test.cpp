@@ -1,4 +1,5 @@
 #include "calculation/flight_time_db.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 #include "platform/value/conversions.h"
 #include "platform/value/format.h"
@@ -119,10 +120,30 @@ TEST(LoftGame, ALoftJoinsOnceAndLeaves)
     EXPECT_EQ(loftNumberOfEntry(" 12 -Ole"), 12);
     EXPECT_FALSE(loftNumberOfEntry("Hansen"));
     EXPECT_FALSE(loftNumberOfEntry(""));
+    club.addLoft(5, "Hansen");
     EXPECT_TRUE(joinLoftGame(club.db, race, 5));
     EXPECT_FALSE(joinLoftGame(club.db, race, 5));
     EXPECT_EQ(club.count("SELECT * FROM Slagspil WHERE KapRef = ? AND SlagRef = 5 AND Slagspil_S", {Variant(race)}), 1);
     leaveLoftGame(club.db, race, 5);
+    EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
+}
+
+// A loft list or a race window older than the file: a loft or race deleted meanwhile joins nothing.
+TEST(LoftGame, AGoneLoftOrRaceIsToldAndJoinsNothing)
+{
+    test::RaceClub club;
+    const int race = club.addRace(12, "81 - Privat");
+    club.addLoft(5, "Hansen");
+    const auto refusal = [&](int raceKey, int kodenr) {
+        try {
+            joinLoftGame(club.db, raceKey, kodenr);
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(refusal(race, 6), dao::jet::RecordDeleted) << "a loft that is gone";
+    EXPECT_EQ(refusal(race + 1, 5), dao::jet::RecordDeleted) << "a race that is gone";
     EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
 }
 

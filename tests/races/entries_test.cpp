@@ -1,3 +1,4 @@
+#include "platform/dao/dao_error.h"
 #include "platform/value/conversions.h"
 #include "races/entries.h"
 #include "tests/races/race_fixture.h"
@@ -139,6 +140,21 @@ TEST_F(Entries, EnteringStoresAllOrNoneAndCountsBySex)
     EXPECT_EQ(c.loftU, 1);
     EXPECT_EQ(c.loft, 3) << "an entry without sex counts in the loft's count only";
     EXPECT_EQ(countEntries(club.db, race, "Jensen").loft, 0);
+}
+
+// The race window may show a race another program deleted meanwhile: it takes no entry.
+TEST_F(Entries, AGoneRaceTakesNoEntry)
+{
+    pigeon("123-21-0001", "Hansen", "A", 1);
+    const int race = club.addRace(20, "81 - Privat");
+    club.exec("DELETE FROM Kapflyvninger WHERE RecordCounter = ?", {Variant(race)});
+    try {
+        enterPigeons(club.db, {race, 20, "L"}, "Hansen", {"123-21-0001"});
+        ADD_FAILURE() << "a gone race took an entry";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), dao::jet::RecordDeleted);
+    }
+    EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 0);
 }
 
 TEST_F(Entries, TheLimitPerLoftAndTheCellRules)
