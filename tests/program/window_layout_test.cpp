@@ -531,6 +531,8 @@ protected:
     // openbox's maximise (or its undoing): a double click on the main window's title.
     bool doubleClickTitle(bool maximised)
     {
+        if (maximised)
+            normalFrame_ = appl->frameGeometry();
         const QPoint title(appl->frameGeometry().center().x(), (appl->frameGeometry().top() + appl->geometry().top()) / 2);
         const bool sent = QProcess::execute(QStringLiteral("xdotool"),
                                             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(title.x()),
@@ -539,10 +541,14 @@ protected:
                           == 0;
         const QRect screen = appl->screen()->availableGeometry();
         return sent && waitForEvent([&] {
+                   // Back where it was, its frame too: the window's size may come before its
+                   // place, and a drag by the corner needs both.
                    return maximised ? appl->isMaximized() && appl->frameGeometry() == screen
-                                    : !appl->isMaximized() && appl->size() == QSize(1024, 740);
+                                    : !appl->isMaximized() && appl->size() == QSize(1024, 740)
+                                          && appl->frameGeometry() == normalFrame_;
                });
     }
+    QRect normalFrame_;
 
     // Clicks on each bar's track past its handle, a page at a time, to its end.
     void scrollToTheEnds()
