@@ -925,6 +925,30 @@ TEST_P(ListBehind, TheLoftGameTakesOutTheLoftDoubleClicked)
                     {std::max(above, loft, [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); })}}));
 }
 
+// The loft game's "Slag" scrolled down: the loft aimed at is deleted meanwhile; a double-click
+// tells so once, joins no loft, and the list no longer shows it.
+TEST_P(ListBehind, TheLoftGameJoinsNoLoftThatIsGone)
+{
+    raceWeek(0, 30);
+    exec("DELETE FROM Slagspil");
+    ASSERT_NE(raceOn("Slagspil"), nullptr);
+    auto* lofts = person::find<QListView>(race, QStringLiteral("DBList4"));
+    ASSERT_EQ(lofts->model()->rowCount(), 30);
+    const int aimed = aimBehindTheRaceList(lofts);
+    ASSERT_GE(aimed, 0) << "the race list covers the lofts in view";
+    const QString entry = lists::textOf(lofts, aimed);
+    const QPoint at = centreOf(lofts, aimed);
+    changeRows(QStringLiteral("DELETE FROM Slag WHERE Kodenr = %1").arg(entry.section(QLatin1Char(' '), 0, 0)));
+
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(lofts->viewport(), at)) << "the double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_EQ(rows("SELECT Count(*) FROM Slagspil"), Rows{{"0"}});
+    for (int r = 0; r < lofts->model()->rowCount(); ++r)
+        EXPECT_NE(lists::textOf(lofts, r), entry) << "the gone loft is still listed";
+}
+
 // The championship's possible races scrolled down: a race of a week above the one aimed at is made
 // meanwhile; a double-click enrols the race clicked, and only it.
 TEST_P(ListBehind, TheChampionshipEnrolsTheRaceDoubleClicked)
