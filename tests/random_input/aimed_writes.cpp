@@ -32,6 +32,10 @@ namespace {
 
 const QString kNull = QStringLiteral("\x01");
 
+} // namespace
+
+namespace reach {
+
 // Whether a click could store something other than what is typed after it: a grid's typed cell
 // or row, a bound box's change.
 bool holdsTyping(QWidget* form)
@@ -53,6 +57,12 @@ bool holdsTypingAnywhere()
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible() && holdsTyping(w); });
 }
+
+} // namespace reach
+
+using namespace reach;
+
+namespace {
 
 int fieldIndex(const QStringList& names, const QString& field)
 {
@@ -148,7 +158,7 @@ QString Aim::describe() const
     return QStringLiteral("%1 of %2 (%3)").arg(fields_.join(u'/'), table_, record.join(QStringLiteral(", ")));
 }
 
-namespace {
+namespace reach {
 
 // A connection of its own to the club file, as another tool has; null when it does not open.
 sqlite3* openOutside(const QString& path, int flags)
@@ -163,7 +173,7 @@ sqlite3* openOutside(const QString& path, int flags)
     return db;
 }
 
-} // namespace
+} // namespace reach
 
 Aim::Rows Aim::readRows(QStringList* names) const
 {
@@ -199,6 +209,16 @@ QString Aim::strayed() const
     const Rows after = readRows(&names);
     if (names != names_)
         return {};
+    // A typed value that made a row of its own: the row left stores into the aimed record only.
+    for (auto row = after.begin(); row != after.end(); ++row)
+        if (!before_.contains(row.key())) {
+            QStringList values;
+            for (int i = 0; i < names_.size(); ++i)
+                if ((*row)[i] != kNull && typable_.contains(names_[i], Qt::CaseInsensitive))
+                    values << QStringLiteral("%1 \"%2\"").arg(names_[i], (*row)[i]);
+            return QStringLiteral("a value aimed at %1 was stored in a new row: %2")
+                .arg(describe(), values.join(QStringLiteral(", ")));
+        }
     for (auto row = before_.begin(); row != before_.end(); ++row) {
         const auto now = after.find(row.key());
         if (now == after.end() || *now == row.value())
@@ -235,6 +255,24 @@ QString Aim::strayed() const
                 .arg(describe(), changed.join(QStringLiteral(", ")));
     }
     return {};
+}
+
+bool Aim::aimedFieldChanged() const
+{
+    if (!aimed())
+        return false;
+    const Rows after = readRows();
+    for (auto row = before_.begin(); row != before_.end(); ++row) {
+        if (!std::all_of(record_.begin(), record_.end(), [&](const Value& v) { return holds(row.value(), v); }))
+            continue;
+        const auto now = after.find(row.key());
+        if (now == after.end())
+            return false;
+        for (const QString& field : fields_)
+            if (const int i = fieldIndex(names_, field); i >= 0 && (*now)[i] != row.value()[i])
+                return true;
+    }
+    return false;
 }
 
 bool Aim::holds(const QStringList& row, const Value& v) const
@@ -345,6 +383,10 @@ const AimedGrid aimedGrids[] = {
     {"KPramieGrid", "Præmier", "Antal", [](QRandomGenerator64& r) { return QString::number(1 + below(r, 9)); }},
 };
 
+} // namespace
+
+namespace reach {
+
 // Where a person clicks a child window's title to bring it forward.
 std::optional<QPoint> titleOf(QMdiSubWindow* frame)
 {
@@ -361,8 +403,8 @@ bool meets(QWidget* w, QPoint at)
     return under && (under == w || w->isAncestorOf(under));
 }
 
-// The race window put behind another child window, as a person does: Ctrl+K brings the race
-// list forward (the other way: a click on another child window's title). True when it lies behind.
+// A window put behind another child window, as a person does: Ctrl+K brings the race list
+// forward (the other way: a click on another child window's title). True when it lies behind.
 bool putBehind(QMdiSubWindow* frame, QRandomGenerator64& random)
 {
     QMdiArea* area = frame->mdiArea();
@@ -380,9 +422,9 @@ bool putBehind(QMdiSubWindow* frame, QRandomGenerator64& random)
     return frame && area->activeSubWindow() != frame;
 }
 
-// A person back in the race window by its title or Ctrl+F6 (until it comes); true when it is the
+// A person back in a child window by its title or Ctrl+F6 (until it comes); true when it is the
 // active child window again.
-bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString& how, bool keys = true)
+bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString& how, bool keys)
 {
     QPointer<QMdiSubWindow> alive(frame);
     QMdiArea* area = frame->mdiArea();
@@ -401,7 +443,7 @@ bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString
     return alive && area->activeSubWindow() == frame;
 }
 
-} // namespace
+} // namespace reach
 
 bool bringForward(QWidget* window, QRandomGenerator64& random)
 {
@@ -439,6 +481,22 @@ bool cellInReach(QTableView* grid, int row, int column)
 }
 
 namespace {
+
+// Whether a typed value is the one a cell showed already (a time's digits without its colons,
+// a number without leading zeros): storing it changes nothing.
+bool sameValue(const QString& shown, const QString& typed)
+{
+    const auto plain = [](const QString& text) {
+        QString kept;
+        for (const QChar c : text)
+            if (c.isLetterOrNumber())
+                kept += c.toUpper();
+        while (kept.size() > 1 && kept.startsWith(QLatin1Char('0')))
+            kept.remove(0, 1);
+        return kept;
+    };
+    return plain(shown) == plain(typed);
+}
 
 // A grid's current cell, for the failure's reader.
 QString cellOf(const forms::DataGrid* grid)
@@ -592,13 +650,10 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
     const bool titleInReach = title && meets(frame, *title) && !RandomInput::anotherProgramsArea().contains(*title);
     Aim aim;
     QString how;
-    if (otherProgram && !titleInReach && inView.isEmpty()) {
-        // Nothing a person aims at in reach: a click on the window's corner gives the keyboard back.
-        if (!clickOnDesktop(race->mapToGlobal(QPoint(4, 4))))
-            return did + QStringLiteral(", no click back");
-        return did + QStringLiteral(", back by a click on its corner");
-    }
-    if (!inView.isEmpty() && (below(random, 2) == 0 || (otherProgram && !titleInReach))) {
+    // Nothing a person aims at in reach after another program (the window maximised, its title
+    // gone): a click on the window's corner gives the keyboard back, to the cell current before.
+    const bool corner = otherProgram && !titleInReach && inView.isEmpty();
+    if (!corner && !inView.isEmpty() && (below(random, 2) == 0 || (otherProgram && !titleInReach))) {
         const int row = inView[below(random, int(inView.size()))];
         aim = Aim::at(grid, row, {column});
         how = QStringLiteral("a click on row %1's \"%2\"").arg(row + 1).arg(QString::fromUtf8(kind.column));
@@ -610,8 +665,13 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
                                                     "%3 (%4), another record or field")
                                          .arg(how, aim.describe(), cellOf(grid), aim.shownAt(grid, grid->row())));
     } else {
-        if (!backByTitleOrKeys(frame, random, how, !otherProgram) || !alive || !grid)
+        if (corner) {
+            how = QStringLiteral("a click on its corner");
+            if (!RandomInput::clickAsAPerson(race, QPoint(4, 4)) || !alive || !grid)
+                return did + QStringLiteral(", not back by %1").arg(how);
+        } else if (!backByTitleOrKeys(frame, random, how, !otherProgram) || !alive || !grid) {
             return did + QStringLiteral(", not back by %1").arg(how.isEmpty() ? QStringLiteral("its title") : how);
+        }
         aim = before;
         if (grid->col() != column || !before.names(grid, grid->row()))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 the cell current before (%2) is not "
@@ -625,12 +685,21 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
                                                                           : QStringLiteral("nothing")));
     }
     const QString value = kind.value(random);
+    const bool onAimed = grid->col() == column && aim.names(grid, grid->row());
+    const QString shown = grid->model()->index(grid->row(), column).data().toString();
+    const int told = RandomInput::timesTold();
     typeKeys(value);
     // The row is left, which stores it.
     pressKey(grid && grid->row() == 0 ? Qt::Key_Down : Qt::Key_Up);
     did += QStringLiteral(", back by %1, \"%2\" typed").arg(how, value);
     if (const QString strayed = aim.strayed(); !strayed.isEmpty())
         RandomInput::reportFault(QStringLiteral("back in the race window by %1: %2").arg(how, strayed));
+    // Typed into the aimed cell, the value is stored there, told refused, or still in its cell.
+    else if (onAimed && !aim.aimedFieldChanged() && RandomInput::timesTold() == told && !QApplication::activeModalWidget()
+             && grid && !grid->editActive() && !grid->dataChanged() && !sameValue(shown, value))
+        RandomInput::reportFault(QStringLiteral("back in the race window by %1: \"%2\" typed into %3 (showing \"%4\") "
+                                                "was stored nowhere, and nothing was told")
+                                     .arg(how, value, aim.describe(), shown));
     return did;
 }
 

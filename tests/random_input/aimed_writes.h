@@ -2,12 +2,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRandomGenerator64>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QMdiSubWindow;
 class QTableView;
 class QWidget;
+struct sqlite3;
 
 namespace pv::forms {
 class DataGrid;
@@ -28,10 +33,12 @@ public:
 
     bool aimed() const { return !table_.isEmpty(); }
     QString describe() const;
-    // A value stored since the aim in another record of the table, or in another field of the
-    // aimed one that the grid lets a person type into; empty when everything stored is where it
-    // was aimed.
+    // A value stored since the aim in another record of the table, in a new row of it, or in
+    // another field of the aimed one that the grid lets a person type into; empty when everything
+    // stored is where it was aimed.
     QString strayed() const;
+    // Whether the aimed field of the aimed record holds another value than at the aim.
+    bool aimedFieldChanged() const;
     // Whether `grid`'s row `row` shows the aimed record.
     bool names(const forms::DataGrid* grid, int row) const;
     // The record `grid`'s row `row` shows, by the fields that name the aimed one.
@@ -74,6 +81,25 @@ bool bringForward(QWidget* window, QRandomGenerator64& random);
 // its window is the active one of its area (a click that activates a window may lay it out anew,
 // a maximised area maximising it), and no window, nor another program's, lies over it.
 bool cellInReach(QTableView* grid, int row, int column);
+
+// What a person's aimed steps share: where a click reaches, the ways behind and back.
+namespace reach {
+// Whether a click could store something other than what is typed after it: a grid's typed cell
+// or row, a bound box's change (in `form`, or in any window shown).
+bool holdsTyping(QWidget* form);
+bool holdsTypingAnywhere();
+// Where a person clicks a child window's title (none while it is maximised or minimised).
+std::optional<QPoint> titleOf(QMdiSubWindow* frame);
+// Whether a click at `at` on the screen meets `w` (not a window lying over it).
+bool meets(QWidget* w, QPoint at);
+// The window put behind another child window by Ctrl+K or a click on another's title through the
+// X server; true when it lies behind.
+bool putBehind(QMdiSubWindow* frame, QRandomGenerator64& random);
+// Back in the child window by its title or (with `keys`) Ctrl+F6; true when it is active again.
+bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString& how, bool keys = true);
+// A connection of its own to the club file, as another tool has; null when it does not open.
+sqlite3* openOutside(const QString& path, int flags);
+} // namespace reach
 
 // A person's write that checks where the value lands, in a window that reloads when it becomes
 // the active child window (the race window): its grid scrolled to a row and the window put behind

@@ -1,4 +1,5 @@
 #include "tests/random_input/club_writes.h"
+#include "tests/random_input/aimed_presses.h"
 #include "tests/random_input/aimed_writes.h"
 #include "tests/random_input/person_steps.h"
 
@@ -380,8 +381,12 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
     for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QString name = w->objectName();
         if (name != QLatin1String("KapflyvningerDialog") && name != QLatin1String("SlagDialog")
-            && name != QLatin1String("RingList") && name != QLatin1String("NyKapfl"))
+            && name != QLatin1String("RingList") && name != QLatin1String("NyKapfl")
+            && name != QLatin1String("MesterskaberDialog") && name != QLatin1String("Indskud"))
             continue;
+        // A press on a list item of the championship or the stakes window lying behind.
+        if (name == QLatin1String("MesterskaberDialog") || name == QLatin1String("Indskud"))
+            return aimedPress(w, random);
         // What the random keys left in the box being typed in would refuse every click elsewhere:
         // the person deletes it first.
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -390,10 +395,11 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             pressKey(Qt::Key_Delete);
         }
         if (name == QLatin1String("KapflyvningerDialog")) {
-            switch (below(random, 4)) {
+            switch (below(random, 5)) {
             case 0: return enterPigeon(w, random);
             case 1: return registerClock(w, random);
             case 2: return typeArrival(w, random);
+            case 3: return aimedPress(w, random);
             default: return aimedWrite(w, random);
             }
         }

@@ -43,6 +43,7 @@
 #include "tests/support/desktop_keys.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/program_folder.h"
+#include "tests/random_input/aimed_presses.h"
 #include "tests/random_input/aimed_writes.h"
 #include "tests/random_input/club_writes.h"
 #include "tests/random_input/person_steps.h"
@@ -2459,6 +2460,46 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
                              dao::dbFailOnError,
                              {c.field.second, grid->cellValue(c.row, ring), grid->cellValue(c.row, race)});
         EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
+        EXPECT_EQ(aim.aimedFieldChanged(), c.row == 0 && c.field.first == typable[0].first);
+    }
+    // A value that made a row of its own strays too.
+    const Aim aim = Aim::at(grid, 0, {aimed});
+    ASSERT_TRUE(aim.aimed());
+    session().Db.execute(QStringLiteral("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef) SELECT "
+                                        "'123-26-9999', KapflyvningREF, Uge, SlagRef FROM Deltagere WHERE [Ring nummer] = ? "
+                                        "AND KapflyvningREF = ?"),
+                         dao::dbFailOnError, {grid->cellValue(0, ring), grid->cellValue(0, race)});
+    EXPECT_TRUE(aim.strayed().contains(QStringLiteral("new row"))) << aim.strayed().toStdString();
+    EXPECT_FALSE(aim.aimedFieldChanged());
+}
+
+// A press on a list item is judged by the records its action stored: the aimed one only, or none
+// (refused); where the aimed one went meanwhile, none, and its going told once.
+TEST(RandomInput, APressIsJudgedByTheRecordsItsActionStored)
+{
+    const QStringList stored{QStringLiteral("a"), QStringLiteral("b")};
+    const struct {
+        const char* aimed;
+        QStringList after;
+        bool gone;
+        int told;
+        bool sound;
+    } cases[] = {
+        {"c", {"a", "b", "c"}, false, 0, true},  // entered
+        {"a", {"b"}, false, 0, true},            // taken out
+        {"c", {"a", "b"}, false, 0, true},       // refused with a message
+        {"c", {"a", "b", "d"}, false, 0, false}, // another entered
+        {"c", {"b", "c"}, false, 0, false},      // another taken out with it
+        {"c", {"a", "b", "c"}, false, 1, false}, // told gone, though it is there
+        {"c", {"a", "b"}, true, 1, true},        // gone: told once, nothing stored
+        {"c", {"a", "b"}, true, 0, false},       // gone without a word
+        {"c", {"a", "b"}, true, 2, false},       // told twice
+        {"c", {"a", "b", "d"}, true, 1, false},  // gone, and another entered
+    };
+    for (const auto& c : cases) {
+        const QString finding = judgePress(stored, c.after, QString::fromUtf8(c.aimed), c.gone, c.told);
+        EXPECT_EQ(finding.isEmpty(), c.sound) << c.aimed << " -> " << c.after.join(u',').toStdString() << ": "
+                                              << finding.toStdString();
     }
 }
 

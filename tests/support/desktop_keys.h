@@ -217,6 +217,18 @@ struct ReleaseAt : QObject {
     return nullptr;
 }
 
+// Two quick presses of the left button at `at` on the screen through the X server, the pointer
+// moved there first, as a person's double-click comes. False when they could not be sent.
+[[nodiscard]] inline bool doubleClickOnDesktop(QPoint at)
+{
+    QStringList args;
+    if (QCursor::pos() != at)
+        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
+    args << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
+         << QStringLiteral("60") << QStringLiteral("1");
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
 // Double-clicks `w` at `at` (in its own coordinates) through the X server, as a person's two quick
 // presses come, and waits until the program has handled the second release. False when it could not
 // be sent or never came.
@@ -237,14 +249,7 @@ struct ReleaseAt : QObject {
     bool released = false;
     {
         Releases releases(w->mapToGlobal(at));
-        QStringList args;
-        if (QCursor::pos() != releases.target)
-            args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(releases.target.x())
-                 << QString::number(releases.target.y());
-        args << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
-             << QStringLiteral("60") << QStringLiteral("1");
-        released = QProcess::execute(QStringLiteral("xdotool"), args) == 0
-                   && waitForEvent([&releases] { return releases.count >= 2; });
+        released = doubleClickOnDesktop(releases.target) && waitForEvent([&releases] { return releases.count >= 2; });
     }
     QApplication::processEvents();
     return noteWait(released);

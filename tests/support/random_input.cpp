@@ -90,6 +90,8 @@ QString pendingBoxes(QWidget* window)
 
 // Of each hundred events, those that are a person's write with the club's values.
 constexpr int kWriteShare = 20;
+// How long the program's windows stay unstirred before another program takes the keyboard.
+constexpr qint64 kSettleMs = 300;
 // The longest a button an Alt+letter pressed may show its press before its click (Qt's is 100 ms):
 // the next event waits for the click up to this, as a person's comes after it.
 constexpr int kPressShownMs = 1000;
@@ -326,8 +328,39 @@ void clickCloseBox(QMdiSubWindow* frame, const int& questions)
 
 } // namespace
 
+class RandomInput::WindowStir : public QObject {
+public:
+    WindowStir()
+    {
+        since.start();
+        qApp->installEventFilter(this);
+    }
+    ~WindowStir() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ActivationChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                since.restart();
+                if (event->type() == QEvent::Show)
+                    ++shown;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    QElapsedTimer since;
+    int shown = 0;
+};
+
 RandomInput::RandomInput(QWidget* main, QString sandbox)
-    : main_(main), sandbox_(std::move(sandbox)), previous_(setInteraction(this))
+    : main_(main), sandbox_(std::move(sandbox)), previous_(setInteraction(this)), stir_(std::make_unique<WindowStir>())
 {
     current = this;
     // A stack overflow (a loop of events) still gets its report: the handler runs on a stack of its own.
@@ -403,6 +436,7 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     done_ = false;
     failures_.clear();
     told_.clear();
+    messagesTold_.clear();
     runClock_.start();
     way_ = -1;
     wayRefusals_ = 0;
@@ -1596,6 +1630,43 @@ bool RandomInput::clickAsAPerson(QWidget* w, QPoint at)
         [&] { return clickOnDesktop(release.target); }, [&] { return release.came; });
 }
 
+bool RandomInput::doubleClickAsAPerson(QWidget* w, QPoint at)
+{
+    if (!w)
+        return false;
+    if (!current || !current->running_)
+        return doubleClickOnDesktopAndWait(w, at);
+    // Both releases, each seen as it comes.
+    struct Releases : QObject {
+        explicit Releases(QPoint at) : target(at) { qApp->installEventFilter(this); }
+        ~Releases() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+                ++count;
+            return false;
+        }
+        QPoint target;
+        int count = 0;
+    } releases(w->mapToGlobal(at));
+    return current->desktopInput(
+        QStringLiteral("a double-click on %1 at %2,%3").arg(current->where(w)).arg(at.x()).arg(at.y()),
+        [&] { return doubleClickOnDesktop(releases.target); }, [&] { return releases.count >= 2; });
+}
+
+int RandomInput::timesTold(const QString& text)
+{
+    if (!current)
+        return 0;
+    if (!text.isEmpty())
+        return current->messagesTold_.value(text);
+    int all = 0;
+    for (const int n : std::as_const(current->messagesTold_))
+        all += n;
+    return all;
+}
+
 void RandomInput::reportFault(const QString& what)
 {
     if (current && current->running_)
@@ -1695,6 +1766,7 @@ Answer RandomInput::message(const Message& m)
     const Answer answer = answerFirst ? offered.first() : offered[below(int(offered.size()))];
     ++questions_;
     lastQuestion_ = m.text;
+    ++messagesTold_[m.text];
     note(QStringLiteral("  message \"%1\" -> button %2").arg(m.text.left(120)).arg(int(answer)));
     checkFaultText(m.text);
     if (upBox_) {
@@ -1823,18 +1895,29 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
             note(prefix + QStringLiteral("the other program lies under %1: no turn").arg(where(w)));
             return true;
         }
+    // A person goes to another program once the program's windows have settled: a window just
+    // shown, hidden or activated may still be given the keyboard by the window manager (its late
+    // hand-back of that activation is no taking back).
+    waitFor([this] { return stir_->since.elapsed() >= kSettleMs; });
     note(prefix + QStringLiteral("another program takes the keyboard"));
     // Its two waits, each a third of the hang's time, are the pass's own.
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+    const int shownBefore = stir_->shown;
     const OtherProgram::Keyboard keyboard = other_->tryToTakeKeyboard(waitMs());
     switch (keyboard) {
     case OtherProgram::Keyboard::Taken:
         break;
     case OtherProgram::Keyboard::KeptByProgram:
-        // Seen also where no code of the program asks for the keyboard (a window manager's late
-        // hand-back of an earlier activation): told in the trail, no fault of its own.
-        note(prefix + QStringLiteral("the keyboard came back to %1 before the click back")
-                          .arg(where(QApplication::activeWindow())));
+        // A window the program showed meanwhile (a message a timer told) comes up asking for the
+        // keyboard, as the person then sees; without one the program took it back unasked.
+        if (stir_->shown != shownBefore) {
+            note(prefix + QStringLiteral("the keyboard came back to %1, shown meanwhile, before the click back")
+                              .arg(where(QApplication::activeWindow())));
+            return true;
+        }
+        failOnce(QStringLiteral("the program took the keyboard back from another program before the click back "
+                            "(active: %1, modal: %2)")
+                 .arg(where(QApplication::activeWindow()), where(QApplication::activeModalWidget())));
         return true;
     case OtherProgram::Keyboard::NotSent:
     case OtherProgram::Keyboard::NeverCame:

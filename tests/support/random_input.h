@@ -133,6 +133,11 @@ public:
     // wait as the desktop's own helpers do.
     static bool pressAsAPerson(const QString& keys, Qt::Key pressed);
     static bool clickAsAPerson(QWidget* w, QPoint at);
+    // Two quick presses through the X server, waited for until the program handled the second
+    // release, as clickAsAPerson.
+    static bool doubleClickAsAPerson(QWidget* w, QPoint at);
+    // How many times a message with `text` (any message where it is empty) was told in the run so far.
+    static int timesTold(const QString& text = {});
     // A seed per window from the pass's seed, so one window can be run alone again.
     static quint64 seedFor(quint64 passSeed, const QString& windowName);
     // The texts of the keys the stream sends, for the log.
@@ -298,6 +303,7 @@ private:
     bool done_ = true;
     QStringList failures_;
     QSet<QString> told_; // what failOnce told in this run
+    QHash<QString, int> messagesTold_; // the messages of this run, by text
     QElapsedTimer runClock_;
     int questions_ = 0;
     int modalsClosed_ = 0; // modal windows the pass closed (a dialog a leave asked, cancelled)
@@ -324,6 +330,11 @@ private:
     // Another program on the desktop, started at its first turn; its own generator (from the
     // seed) leaves the stream of keys and clicks as the seed gives it.
     std::unique_ptr<OtherProgram> other_;
+    // When a window of the program was last shown, hidden, activated or deactivated, and how many
+    // were shown: the other program's turn waits until they have settled, and a window shown
+    // while it has the keyboard (a message) may take the keyboard back.
+    class WindowStir;
+    std::unique_ptr<WindowStir> stir_;
     bool otherFailed_ = false;
     QRandomGenerator64 otherRandom_;
     QPointer<QMessageBox> upBox_; // the message shown as a box now

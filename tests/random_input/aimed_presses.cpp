@@ -1,0 +1,522 @@
+#include "tests/random_input/aimed_presses.h"
+
+#include "championships/ui/DmChoiceTab.h"
+#include "core/session.h"
+#include "platform/dao/database.h"
+#include "platform/shell/windows.h"
+#include "races/ui/KapflyvningerDialog.h"
+#include "tests/random_input/aimed_writes.h"
+#include "tests/random_input/person_steps.h"
+#include "platform/value/errors.h"
+#include "tests/support/desktop_keys.h"
+#include "tests/support/random_input.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <optional>
+
+#include <sqlite3.h>
+
+namespace pv::test {
+
+using namespace person;
+using namespace reach;
+
+namespace {
+
+const QString kGone = QStringLiteral("Posten er slettet.");
+
+int below(QRandomGenerator64& random, int bound)
+{
+    return bound <= 0 ? 0 : int(random.bounded(quint32(bound)));
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The first column of each row `sql` reads, as text, on a connection of its own.
+QStringList readColumn(const QString& path, const QString& sql)
+{
+    QStringList values;
+    sqlite3* db = openOutside(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return values;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return values;
+}
+
+// Who changes the rows while the window lies behind: another writer of the club file (a connection
+// of its own), or the program itself on its own connection, as another of its windows writes.
+enum class Changer { AnotherWriter, TheProgram };
+
+// Runs `sql`; true when it changed a row.
+bool change(Changer who, const QString& path, const QString& sql)
+{
+    if (who == Changer::TheProgram) {
+        try {
+            session().Db.execute(sql, dao::dbFailOnError);
+            return session().Db.recordsAffected() > 0;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    }
+    sqlite3* db = openOutside(path, SQLITE_OPEN_READWRITE);
+    if (!db)
+        return false;
+    const bool changed = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+                         && sqlite3_changes(db) > 0;
+    sqlite3_close(db);
+    return changed;
+}
+
+// A press on a list item and what it is judged by.
+struct ListPress {
+    QString list;                   // the list's name, for the failure's reader
+    QPointer<QWidget> receiver;     // the widget pressed
+    QPoint at;                      // where, in its coordinates
+    QString aimed;                  // the key of the record under the pointer
+    QString shown;                  // its text
+    QString effects;                // SQL: the keys of the records the action stores
+    bool doubleClick = false;
+    QPointer<QAbstractButton> then; // pressed after a click ("Anmeld", "Gem")
+    QPointer<QAbstractButton> drop; // pressed where `then` left the change unstored ("Annuller")
+    // The changes meanwhile (SQL; empty where there is none of the kind).
+    QString addAbove;
+    QString removeAbove;
+    QString removeAimed;
+};
+
+// One of the items in view of `list` (its middle in view), the press aimed at its middle; its
+// row, or -1 where the list shows none or takes no press.
+int aimAtItem(QListView* list, QRandomGenerator64& random, ListPress& p)
+{
+    QList<int> rows;
+    for (int row = 0; list && list->isEnabled() && row < list->model()->rowCount(); ++row)
+        if (list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)).center()))
+            rows << row;
+    if (rows.isEmpty())
+        return -1;
+    const int row = rows[below(random, int(rows.size()))];
+    p.receiver = list->viewport();
+    p.at = list->visualRect(list->model()->index(row, 0)).center();
+    return row;
+}
+
+QString itemText(QListView* list, int row)
+{
+    return list->model()->index(row, 0).data().toString();
+}
+
+// A box's text typed anew and left by Tab.
+void typeInto(QWidget* box, const QString& text)
+{
+    QPointer<QWidget> alive(box);
+    click(box);
+    if (!alive || !QApplication::focusWidget()
+        || (QApplication::focusWidget() != box && !box->isAncestorOf(QApplication::focusWidget())))
+        return;
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(text);
+    if (alive)
+        pressKey(Qt::Key_Tab);
+}
+
+// A pigeon taken from "Aktive duer": deleted where only this step made it and no entry names
+// it, else made inactive.
+QString pigeonGone(const QString& path, const QString& ring)
+{
+    if (ring.startsWith(QLatin1String("000-00-"))
+        && readColumn(path, QStringLiteral("SELECT 1 FROM Deltagere WHERE [Ring nummer] = %1").arg(quoted(ring))).isEmpty())
+        return QStringLiteral("DELETE FROM Duebestand WHERE [Ring nummer] = %1").arg(quoted(ring));
+    return QStringLiteral("UPDATE Duebestand SET Aktiv = Null WHERE [Ring nummer] = %1").arg(quoted(ring));
+}
+
+// The race window's "Aktive duer": a click and "Anmeld", or a double-click, enter the pigeon.
+std::optional<ListPress> activePigeons(QWidget* race, QRandomGenerator64& random, const QString& path)
+{
+    auto* dialog = qobject_cast<races::KapflyvningerDialog*>(race);
+    if (!dialog || !showTab(race, QString::fromUtf8("Anmeldelse af duer")))
+        return std::nullopt;
+    QPointer<QListWidget> list = race->findChild<QListWidget*>(QStringLiteral("DBList1"));
+    QPointer<QComboBox> loftBox = race->findChild<QComboBox*>(QStringLiteral("DBCombo1"));
+    if (!list || !loftBox)
+        return std::nullopt;
+    if (list->count() == 0 && loftBox->count() > 0 && loftBox->lineEdit())
+        typeInto(loftBox, loftBox->itemText(below(random, loftBox->count())));
+    if (!list || holdsTypingAnywhere())
+        return std::nullopt;
+    ListPress p;
+    const int row = aimAtItem(list, random, p);
+    if (row < 0)
+        return std::nullopt;
+    p.list = QStringLiteral("\"Aktive duer\"");
+    p.aimed = p.shown = list->item(row)->text();
+    p.effects = QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE KapflyvningREF = %1").arg(dialog->raceKey());
+    p.doubleClick = below(random, 2) == 0;
+    if (!p.doubleClick)
+        p.then = race->findChild<QPushButton*>(QStringLiteral("btnTilmeld"));
+    // A pigeon of the loft that sorts first: the first one's number and sex, a ring before its.
+    const QString first = list->item(0)->text();
+    const int firstSerial = first.startsWith(QLatin1String("000-00-")) ? first.right(4).toInt() : 10000;
+    if (firstSerial > 0) {
+        const QString ring = QStringLiteral("000-00-%1").arg(below(random, firstSerial), 4, 10, QLatin1Char('0'));
+        if (readColumn(path, QStringLiteral("SELECT 1 FROM Duebestand WHERE [Ring nummer] = %1").arg(quoted(ring))).isEmpty())
+            p.addAbove = QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, [Køn], Aktiv, Lnr) SELECT %1, "
+                                           "SlagRef, [Køn], 'X', Lnr FROM Duebestand WHERE [Ring nummer] = %2")
+                             .arg(quoted(ring), quoted(first));
+    }
+    if (row > 0)
+        p.removeAbove = pigeonGone(path, list->item(below(random, row))->text());
+    p.removeAimed = pigeonGone(path, p.aimed);
+    return p;
+}
+
+// The loft game's "Deltagende slag": a double-click takes the loft out of the race's loft game.
+std::optional<ListPress> loftGame(QWidget* race, QRandomGenerator64& random, const QString& path)
+{
+    auto* dialog = qobject_cast<races::KapflyvningerDialog*>(race);
+    if (!dialog || !showTab(race, QStringLiteral("Slagspil")))
+        return std::nullopt;
+    auto* list = race->findChild<QListView*>(QStringLiteral("DBList5"));
+    ListPress p;
+    const int row = aimAtItem(list, random, p);
+    if (row < 0)
+        return std::nullopt;
+    const auto loftOf = [list](int r) { return itemText(list, r).section(QStringLiteral(" - "), 0, 0).trimmed(); };
+    const int raceKey = dialog->raceKey();
+    p.list = QStringLiteral("\"Deltagende slag\"");
+    p.aimed = loftOf(row);
+    p.shown = itemText(list, row);
+    p.effects = QStringLiteral("SELECT SlagRef FROM Slagspil WHERE KapRef = %1").arg(raceKey);
+    p.doubleClick = true;
+    // A loft of a lower number joins the loft game.
+    const QStringList free = readColumn(path, QStringLiteral("SELECT Kodenr FROM Slag WHERE NOT Temp AND Kodenr < %1 AND "
+                                                             "Kodenr NOT IN (SELECT SlagRef FROM Slagspil WHERE KapRef = %2)")
+                                                  .arg(p.aimed.toInt())
+                                                  .arg(raceKey));
+    if (!free.isEmpty())
+        p.addAbove = QStringLiteral("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (%1, %2)")
+                         .arg(raceKey)
+                         .arg(free[below(random, int(free.size()))]);
+    const auto leaves = [raceKey](const QString& loft) {
+        return QStringLiteral("DELETE FROM Slagspil WHERE KapRef = %1 AND SlagRef = %2").arg(raceKey).arg(loft.toInt());
+    };
+    if (row > 0)
+        p.removeAbove = leaves(loftOf(below(random, row)));
+    p.removeAimed = leaves(p.aimed);
+    return p;
+}
+
+// A race by its week and colour code as a championship's list shows it ("18 - 88 (Hamborg)").
+std::pair<QString, QString> raceOfItem(const QString& text)
+{
+    const QString week = text.section(QStringLiteral(" - "), 0, 0).trimmed();
+    QString rest = text.mid(text.indexOf(QStringLiteral(" - ")) + 3);
+    rest = rest.left(rest.lastIndexOf(QStringLiteral(" (")));
+    return {week, rest};
+}
+
+bool sortsBefore(const std::pair<QString, QString>& a, const std::pair<QString, QString>& b)
+{
+    return a.first.toInt() != b.first.toInt() ? a.first.toInt() < b.first.toInt() : a.second < b.second;
+}
+
+// The championship window's possible races: a double-click enrols the race.
+std::optional<ListPress> possibleRaces(QWidget* championship, QRandomGenerator64& random, const QString& path)
+{
+    auto* record = dynamic_cast<shell::RecordWindow*>(championship);
+    if (!record || !showTab(championship, QStringLiteral("Tildeling af kapflyvninger")))
+        return std::nullopt;
+    auto* list = championship->findChild<QListWidget*>(QStringLiteral("DBList1"));
+    ListPress p;
+    const int row = aimAtItem(list, random, p);
+    if (row < 0)
+        return std::nullopt;
+    const int key = record->key();
+    const auto aimed = raceOfItem(list->item(row)->text());
+    p.list = QStringLiteral("the possible races");
+    p.aimed = aimed.first + QLatin1Char(' ') + aimed.second;
+    p.shown = list->item(row)->text();
+    p.effects = QStringLiteral("SELECT Uge || ' ' || Farvekode FROM Mesterskabsdeltagere WHERE MesterskabsREF = %1").arg(key);
+    p.doubleClick = true;
+    // A race enrolled that sorts before the aimed one leaves the championship.
+    QList<std::pair<QString, QString>> before;
+    for (const QString& race : readColumn(path, QStringLiteral("SELECT Uge || char(9) || Farvekode FROM Mesterskabsdeltagere "
+                                                               "WHERE MesterskabsREF = %1")
+                                                    .arg(key)))
+        if (const std::pair<QString, QString> r{race.section(QLatin1Char('\t'), 0, 0), race.section(QLatin1Char('\t'), 1)};
+            sortsBefore(r, aimed))
+            before << r;
+    if (!before.isEmpty()) {
+        const auto& r = before[below(random, int(before.size()))];
+        p.addAbove = QStringLiteral("DELETE FROM Mesterskabsdeltagere WHERE MesterskabsREF = %1 AND Uge = %2 AND Farvekode = %3")
+                         .arg(key)
+                         .arg(r.first.toInt())
+                         .arg(quoted(r.second));
+    }
+    const auto enrols = [key](const std::pair<QString, QString>& race) {
+        return QStringLiteral("INSERT INTO Mesterskabsdeltagere (Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
+                              "Recordcounter, MesterskabsREF) SELECT Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
+                              "RecordCounter, %1 FROM Kapflyvninger WHERE Uge = %2 AND Farvekode = %3")
+            .arg(key)
+            .arg(race.first.toInt())
+            .arg(quoted(race.second));
+    };
+    if (row > 0)
+        p.removeAbove = enrols(raceOfItem(list->item(below(random, row))->text()));
+    p.removeAimed = enrols(aimed);
+    return p;
+}
+
+// A race of the "DM" list taken from it: deleted where nothing names it (a race this step made),
+// else made a 'U' race, which the list leaves out.
+QString dmRaceGone(const QString& path, const QString& week, const QString& colour)
+{
+    const QStringList keys = readColumn(path, QStringLiteral("SELECT RecordCounter FROM Kapflyvninger WHERE Uge = %1 AND "
+                                                             "substr(Farvekode, 1, 2) = %2")
+                                                  .arg(week.toInt())
+                                                  .arg(quoted(colour)));
+    if (keys.size() != 1)
+        return {};
+    bool named = false;
+    for (const char* table : {"Deltagere", "Slagspil", "KontantPræmier", "SlagPræmier"})
+        named = named || !readColumn(path, QStringLiteral("SELECT 1 FROM [%1] WHERE %2 = %3")
+                                               .arg(QString::fromUtf8(table),
+                                                    QLatin1String(qstrcmp(table, "Deltagere") == 0 ? "KapflyvningREF" : "KapRef"),
+                                                    keys[0]))
+                                 .isEmpty();
+    named = named || !readColumn(path, QStringLiteral("SELECT 1 FROM Mesterskabsdeltagere WHERE Recordcounter = %1").arg(keys[0])).isEmpty()
+            || !readColumn(path, QStringLiteral("SELECT 1 FROM DMKapflyvningerSlag WHERE Kapflyvning = %1").arg(keys[0])).isEmpty();
+    return named ? QStringLiteral("UPDATE Kapflyvninger SET LMU = 'U' WHERE RecordCounter = %1").arg(keys[0])
+                 : QStringLiteral("DELETE FROM Kapflyvninger WHERE RecordCounter = %1").arg(keys[0]);
+}
+
+// The stakes window's "DM": a tick on a race, then "Gem", stores the loft's choice.
+std::optional<ListPress> dmChoice(QWidget* stakes, QRandomGenerator64& random, const QString& path)
+{
+    QPointer<champs::DmChoiceTab> tab = stakes->findChild<champs::DmChoiceTab*>();
+    auto* tabs = tab ? stakes->findChild<QTabWidget*>(QStringLiteral("tabs")) : nullptr;
+    int index = -1;
+    for (int i = 0; tabs && i < tabs->count() && index < 0; ++i)
+        if (tabs->widget(i) == tab || tabs->widget(i)->isAncestorOf(tab))
+            index = i;
+    if (index < 0 || !tabs->isTabEnabled(index))
+        return std::nullopt;
+    if (tabs->currentIndex() != index) {
+        click(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+        if (!tab || tabs->currentIndex() != index)
+            return std::nullopt;
+    }
+    // Marks being edited would be stored with the aimed one.
+    if (tab->editing() || holdsTypingAnywhere())
+        return std::nullopt;
+    if (tab->loftText().isEmpty())
+        return std::nullopt;
+    QList<int> rows;
+    for (int r = 0; r < tab->DMmark.size(); ++r)
+        if (tab->DMmark[r]->isVisible() && tab->DMmark[r]->isEnabled())
+            rows << r;
+    if (rows.isEmpty())
+        return std::nullopt;
+    const int row = rows[below(random, int(rows.size()))];
+    const QString week = tab->DMuge[row]->text();
+    const QString colour = tab->DMkfk[row]->text();
+    const int loft = tab->loftText().section(QStringLiteral(" - "), 0, 0).trimmed().toInt();
+    ListPress p;
+    p.list = QStringLiteral("the \"DM\" races of loft %1").arg(loft);
+    p.receiver = tab->DMmark[row];
+    p.at = QPoint(8, tab->DMmark[row]->height() / 2);
+    p.aimed = week + QLatin1Char(' ') + colour;
+    p.shown = QStringLiteral("week %1, colour %2").arg(week, colour);
+    p.effects = QStringLiteral("SELECT k.Uge || ' ' || substr(k.Farvekode, 1, 2) FROM DMKapflyvningerSlag d INNER JOIN "
+                               "Kapflyvninger k ON k.RecordCounter = d.Kapflyvning WHERE d.Mesterskab = 'DM' AND d.Slag = %1 "
+                               "AND k.Regi = 'Qvn' AND (k.LMU IS NULL OR k.LMU <> 'U')")
+                    .arg(loft);
+    p.then = tab->cmdDMgem;
+    p.drop = tab->cmdDMannuller;
+    // A national race of the week whose colour code sorts just before the aimed one's.
+    const QStringList race = readColumn(path, QStringLiteral("SELECT Regi || char(9) || Station FROM Kapflyvninger WHERE "
+                                                             "Uge = %1 AND substr(Farvekode, 1, 2) = %2")
+                                                  .arg(week.toInt())
+                                                  .arg(quoted(colour)));
+    for (int code = colour.toInt() - 1; race.size() == 1 && code >= 10; --code) {
+        const QString free = QString::number(code);
+        if (!readColumn(path, QStringLiteral("SELECT 1 FROM Kapflyvninger WHERE Uge = %1 AND substr(Farvekode, 1, 2) = %2")
+                                  .arg(week.toInt())
+                                  .arg(quoted(free)))
+                 .isEmpty())
+            continue;
+        p.addAbove = QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, %2, %3, %4)")
+                         .arg(week.toInt())
+                         .arg(quoted(free), quoted(race[0].section(QLatin1Char('\t'), 0, 0)),
+                              quoted(race[0].section(QLatin1Char('\t'), 1)));
+        break;
+    }
+    if (row > 0) {
+        const int above = below(random, row);
+        p.removeAbove = dmRaceGone(path, tab->DMuge[above]->text(), tab->DMkfk[above]->text());
+    }
+    p.removeAimed = dmRaceGone(path, week, colour);
+    return p;
+}
+
+// The form `target` lies in, of the windows whose lists the step aims at.
+QWidget* aimedForm(QWidget* target)
+{
+    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->objectName() == QLatin1String("KapflyvningerDialog") || w->objectName() == QLatin1String("MesterskaberDialog")
+            || w->objectName() == QLatin1String("Indskud"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone)
+{
+    const QSet<QString> was(before.begin(), before.end());
+    const QSet<QString> now(after.begin(), after.end());
+    QStringList changed;
+    for (const QString& key : (now - was) + (was - now))
+        changed << key;
+    changed.sort();
+    QStringList others = changed;
+    others.removeAll(aimed);
+    if (gone) {
+        if (!changed.isEmpty())
+            return QStringLiteral("a press on \"%1\", which went meanwhile, acted on %2").arg(aimed, changed.join(QStringLiteral(", ")));
+        if (toldGone != 1)
+            return QStringLiteral("a press on \"%1\", which went meanwhile, told \"%2\" %3 times, not once")
+                .arg(aimed, kGone)
+                .arg(toldGone);
+        return {};
+    }
+    if (!others.isEmpty())
+        return QStringLiteral("a press aimed at \"%1\" acted on another record: %2").arg(aimed, others.join(QStringLiteral(", ")));
+    if (toldGone > 0)
+        return QStringLiteral("a press aimed at \"%1\", which is there, told \"%2\"").arg(aimed, kGone);
+    return {};
+}
+
+QString aimedPress(QWidget* target, QRandomGenerator64& random)
+{
+    QWidget* form = aimedForm(target);
+    QPointer<QMdiSubWindow> frame = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+    if (!frame || !frame->mdiArea() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || holdsTypingAnywhere() || !QApplication::activeWindow() || !windowManagerNamesActive(frame->window())
+        || session().Db.nothingCanBeStored())
+        return {};
+    QPointer<QWidget> alive(form);
+    QMdiArea* area = frame->mdiArea();
+    if (area->activeSubWindow() != frame) {
+        QString how;
+        if (!backByTitleOrKeys(frame, random, how) || !alive || holdsTyping(form))
+            return {};
+    }
+    const QString path = session().Db.name();
+    std::optional<ListPress> press;
+    if (form->objectName() == QLatin1String("KapflyvningerDialog"))
+        press = below(random, 3) == 0 ? loftGame(form, random, path) : activePigeons(form, random, path);
+    else if (form->objectName() == QLatin1String("MesterskaberDialog"))
+        press = possibleRaces(form, random, path);
+    else
+        press = dmChoice(form, random, path);
+    if (!press || !alive || !press->receiver || area->activeSubWindow() != frame)
+        return {};
+    ListPress& p = *press;
+    QString did = QStringLiteral("%1, \"%2\" aimed at").arg(p.list, p.shown);
+
+    // Away: the window put behind another child window, or another program takes the keyboard
+    // (the window stays the active child window and reads nothing again).
+    const bool otherProgram = below(random, 4) == 0;
+    if (otherProgram ? !RandomInput::anotherProgramTakesKeyboard() : !putBehind(frame, random))
+        return did + QStringLiteral(", not away");
+    if (!alive || !p.receiver)
+        return did + QStringLiteral(", the window went while it was away");
+    did += otherProgram ? QStringLiteral(", another program took the keyboard") : QStringLiteral(", behind another window");
+
+    // Meanwhile the rows change: a record that sorts above the aimed one comes, one above it goes,
+    // or (where the activation reads the rows again) the aimed one goes.
+    enum { AddAbove, RemoveAbove, RemoveAimed };
+    QList<int> kinds;
+    if (!p.addAbove.isEmpty())
+        kinds << AddAbove;
+    if (!p.removeAbove.isEmpty())
+        kinds << RemoveAbove;
+    if (!p.removeAimed.isEmpty() && !otherProgram)
+        kinds << RemoveAimed;
+    bool gone = false;
+    if (!kinds.isEmpty()) {
+        const int kind = kinds[below(random, int(kinds.size()))];
+        const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
+        const QString sql = kind == AddAbove ? p.addAbove : kind == RemoveAbove ? p.removeAbove : p.removeAimed;
+        const bool changed = change(who, path, sql);
+        gone = changed && kind == RemoveAimed;
+        did += QStringLiteral(", %1 %2 %3")
+                   .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
+                        changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
+    }
+    const QStringList before = readColumn(path, p.effects);
+    const int told = RandomInput::timesTold(kGone);
+
+    // The press where the item was, if a person's click reaches it there.
+    const QPoint global = p.receiver->mapToGlobal(p.at);
+    if (!meets(p.receiver, global) || RandomInput::anotherProgramsArea().contains(global)) {
+        QString how;
+        if (!otherProgram)
+            backByTitleOrKeys(frame, random, how, true);
+        else if (!clickOnDesktop(form->mapToGlobal(QPoint(4, 4))))
+            return did + QStringLiteral(", the item out of reach, no click back");
+        return did + QStringLiteral(", the item out of reach, back by %1").arg(how.isEmpty() ? QStringLiteral("a click") : how);
+    }
+    const bool sent = p.doubleClick ? RandomInput::doubleClickAsAPerson(p.receiver, p.at)
+                                    : RandomInput::clickAsAPerson(p.receiver, p.at);
+    if (!sent)
+        return did + QStringLiteral(", the press not sent");
+    did += p.doubleClick ? QStringLiteral(", a double-click on it") : QStringLiteral(", a click on it");
+    // The going of the record is told once the press is done.
+    if (gone)
+        QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000);
+    else
+        QApplication::processEvents();
+    if (!gone && p.then && alive && p.then->isVisible() && p.then->isEnabled() && !QApplication::activeModalWidget()) {
+        did += QStringLiteral(", then \"%1\"").arg(p.then->text());
+        click(p.then);
+        // A choice left unstored (a minimum's question answered "Annuller") is dropped, as a person
+        // who declined does.
+        if (p.drop && p.drop->isVisible() && p.drop->isEnabled() && !QApplication::activeModalWidget()) {
+            did += QStringLiteral(", then \"%1\"").arg(p.drop->text());
+            click(p.drop);
+        }
+    }
+    if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone,
+                                           RandomInput::timesTold(kGone) - told);
+        !finding.isEmpty())
+        RandomInput::reportFault(QStringLiteral("in %1 (%2): %3").arg(p.list, did, finding));
+    return did;
+}
+
+} // namespace pv::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRandomGenerator64>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace pv::test {
+
+// Whether a press on a list item acted on the record it was aimed at, judged by the records' keys:
+// `before` and `after` are the keys of the records the list's action stores (entered, joined,
+// enrolled, chosen) before the press and after the action, `aimed` the record under the pointer as
+// the press was made, `gone` whether that record went meanwhile, `toldGone` how often "Posten er
+// slettet." was told for the press. Empty when sound: nothing but the aimed record changed (or
+// nothing did: a refusal with a message); where it went, nothing changed and its going was told
+// once. Else what went wrong.
+QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone);
+
+// A person's press on a list item of a window lying behind whose rows changed meanwhile: in the
+// race window's "Aktive duer" (a click and "Anmeld", or a double-click) and its loft game's
+// "Deltagende slag" (a double-click), the championship window's possible races (a double-click),
+// or the stakes window's "DM" tab (a tick, then "Gem"), the item noted, the window put behind
+// another child window (or another program takes the keyboard), then another writer of the club
+// file or the program's own connection adds a record that sorts above the aimed one, deletes one
+// above it or deletes the aimed one itself (only where the window lies behind: its activation
+// reads the rows again), and the person presses the item through the X server. What the action
+// stored is held to judgePress; a fault goes to the run through RandomInput::reportFault. Empty
+// when the window has no such list in reach.
+QString aimedPress(QWidget* target, QRandomGenerator64& random);
+
+} // namespace pv::test
