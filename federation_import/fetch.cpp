@@ -194,19 +194,24 @@ FetchResult GetData(dao::Database& db, Interaction& ui, const FetchRequest& requ
                 showFejl(ui, QStringLiteral("Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."));
                 return {};
             }
-            const std::optional<QString> answer = ui.input(InputRequest{
-                QStringLiteral("Dette er første gang, sæsonstart eller justeringer indlæses. Foreningsnummeret er "
-                               "derfor ikke registreret i databasen. Angiv dit foreningsnummer (tre cifre) og klik OK."),
-                QStringLiteral("Foreningsnummer"), QString()});
-            if (!answer || answer->isEmpty())
-                return {};
-            club = answer->rightJustified(3, QLatin1Char('0'));
-            bool digits = club.size() == 3;
-            for (const QChar c : club)
-                digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (!digits) {
+            // A refused number is asked for again, the refused text proposed for mending;
+            // only Cancel (or an empty answer) ends the import.
+            QString proposal;
+            for (;;) {
+                const std::optional<QString> answer = ui.input(InputRequest{
+                    QStringLiteral("Dette er første gang, sæsonstart eller justeringer indlæses. Foreningsnummeret er "
+                                   "derfor ikke registreret i databasen. Angiv dit foreningsnummer (tre cifre) og klik OK."),
+                    QStringLiteral("Foreningsnummer"), proposal});
+                if (!answer || answer->isEmpty())
+                    return {};
+                club = answer->rightJustified(3, QLatin1Char('0'));
+                bool digits = club.size() == 3;
+                for (const QChar c : club)
+                    digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                if (digits)
+                    break;
                 showFejl(ui, QStringLiteral("Ugyldigt foreningsnummer. Foreningsnumre skal bestå af tre cifre."));
-                return {};
+                proposal = *answer;
             }
             result.record.typedClub = club;
         }

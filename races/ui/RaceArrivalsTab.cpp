@@ -25,11 +25,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 namespace pv::races {
@@ -161,6 +164,8 @@ void RaceArrivalsTab::cellChanged()
         DBGrid3->setText(*typed.replace); // the new text is a change of its own
         return;
     }
+    if (DBGrid3->col() == Ur && typed.key != FollowKey::None)
+        clockTyped_.start();
     // The key arrives after this change is done, as a typed one would.
     sendFollowKey(typed.key, false);
 }
@@ -187,6 +192,12 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
     const QPointer<RaceArrivalsTab> alive(this);
     const forms::BlockedPresses presses;
     const QPointer<Uroplysn> ask = new Uroplysn(slag, urNr, dialog_.CurrentWeek, &dialog_);
+    // Keys typed in one go with the clock number (a Tab or Enter to leave its cell) come within the
+    // interval that makes them one typing, before the person could see the dialog.
+    const int typing = QGuiApplication::styleHints()->keyboardInputInterval();
+    if (clockTyped_.isValid() && !clockTyped_.hasExpired(typing))
+        ask->keyboardFollowsTypedClock(QDeadlineTimer(typing - clockTyped_.elapsed()));
+    clockTyped_.invalidate();
     ask->exec();
     delete ask.data();
     if (!alive)

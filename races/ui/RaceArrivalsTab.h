@@ -2,6 +2,7 @@
 
 #include "calculation/flight_time.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -86,6 +87,9 @@ private:
     KapflyvningerDialog& dialog_;
     std::optional<ComputedRow> computed_;
     std::optional<AnsweredClock> closeAfterClockAnswer_;
+    // When a clock number's typing last completed it and moved on: its dialog, asked for by that
+    // move, knows which keys came with the typing.
+    QElapsedTimer clockTyped_;
 };
 
 } // namespace pv::races

@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +87,45 @@ Uroplysn::Uroplysn(const QString& slag, const QString& urNr, const Variant& week
     connect(cmdOK, &QPushButton::clicked, this, &Uroplysn::ok);
     connect(cmdAnnuller, &QPushButton::clicked, this, &QDialog::reject);
     forms::setDefaultButton(this, cmdOK);
+    // A key goes to the control with the keyboard first: each may be the one that has it.
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->focusPolicy() != Qt::NoFocus)
+            control->installEventFilter(this);
+}
+
+void Uroplysn::keyboardFollowsTypedClock(QDeadlineTimer typingEnds)
+{
+    typingEnds_ = typingEnds;
+}
+
+bool Uroplysn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !typingEnds_)
+        return QDialog::eventFilter(watched, event);
+    if (typingEnds_->hasExpired()) {
+        typingEnds_.reset();
+        return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+            return true; // the cell's leave, already done
+        break;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return false; // part of the key that follows
+    default:
+        break;
+    }
+    typingEnds_.reset(); // the person types here now
+    return false;
 }
 
 void Uroplysn::showEvent(QShowEvent* event)

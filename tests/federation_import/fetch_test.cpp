@@ -214,20 +214,45 @@ TEST_F(GetDataTest, UnknownClubIsAskedForTheFederationDataFromEverySource)
         EXPECT_EQ(ui.texts(), QStringList{"Foreningsnummer kunne ikke findes i databasen. Indlæs først sæsonstart."});
     }
 
-    for (const QString& typed : {QStringLiteral("1234"), QStringLiteral("12a"), QStringLiteral(" 12")}) {
+    // A number that is not three digits is refused and asked for again, the refused text proposed:
+    // the fetch goes on with the next number taken.
+    const QString refusal = QStringLiteral("Ugyldigt foreningsnummer. Foreningsnumre skal bestå af tre cifre.");
+    for (const QString& typed : {QStringLiteral("xy"), QStringLiteral("1234"), QStringLiteral("12a"), QStringLiteral(" 12")}) {
+        SCOPED_TRACE(typed.toStdString());
+        setClub(QString());
         ui.clear();
         ui.setNextInput(typed);
         ui.setNextAnswer(Answer::Ok);
-        EXPECT_TRUE(fetch(kSaesonstart, Source::Url).text.isEmpty());
-        EXPECT_EQ(ui.calls().first().title, QStringLiteral("Foreningsnummer"));
-        EXPECT_EQ(ui.last().text, QStringLiteral("Ugyldigt foreningsnummer. Foreningsnumre skal bestå af tre cifre."));
+        ui.setNextInput(QStringLiteral("12"));
+        const FetchResult r = fetch(kSaesonstart, Source::Path, QString(), folder);
+        EXPECT_EQ(r.text, seasonStartOf("012"));
+        EXPECT_EQ(r.record.typedClub, QStringLiteral("012"));
+        ASSERT_EQ(ui.calls().size(), 3);
+        EXPECT_EQ(ui.calls().at(1).text, refusal);
+        EXPECT_EQ(ui.calls().at(1).title, kFejl);
+        const auto& again = ui.calls().at(2);
+        EXPECT_EQ(again.kind, test::ScriptedInteraction::Kind::Input);
+        EXPECT_EQ(again.title, QStringLiteral("Foreningsnummer"));
+        EXPECT_EQ(again.text, ui.calls().at(0).text);
+        EXPECT_EQ(again.defaultText, typed);
+        EXPECT_TRUE(generelt(QStringLiteral("Forening")).identical(Variant("012")));
     }
 
-    ui.clear();
-    ui.setNextInputCancelled();
-    EXPECT_TRUE(fetch(kSaesonstart, Source::Url).text.isEmpty());
-    EXPECT_EQ(ui.calls().size(), 1);
-    EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
+    // Cancel ends the fetch, at the first question or after a refusal, and records nothing.
+    for (const bool refusedFirst : {false, true}) {
+        SCOPED_TRACE(refusedFirst ? "after a refusal" : "at once");
+        setClub(QString());
+        ui.clear();
+        if (refusedFirst) {
+            ui.setNextInput(QStringLiteral("xy"));
+            ui.setNextAnswer(Answer::Ok);
+        }
+        ui.setNextInputCancelled();
+        EXPECT_TRUE(fetch(kSaesonstart, Source::Path, QString(), folder).text.isEmpty());
+        EXPECT_EQ(ui.calls().size(), refusedFirst ? 3 : 1);
+        EXPECT_EQ(ui.texts().filter(refusal).size(), refusedFirst ? 1 : 0);
+        EXPECT_TRUE(generelt(QStringLiteral("Forening")).isNull());
+    }
 }
 
 // Downloads and service calls against the fake web server.

@@ -122,16 +122,19 @@ TEST(QtInteraction, AMessageBoxIsAtLeastAsWideAsItsTitle)
 TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)
 {
     QtInteraction qt;
-    QString seenLabel, seenProposal;
+    QString seenLabel, seenProposal, seenSelected;
     whenShown<QInputDialog>([&](QInputDialog* d) {
         seenLabel = d->labelText();
         seenProposal = d->textValue();
+        if (auto* edit = d->findChild<QLineEdit*>())
+            seenSelected = edit->selectedText();
         d->setTextValue("2026");
         d->accept();
     });
     EXPECT_EQ(qt.input({"Angiv årstal for statistikfilen:", "Statistikår", "2025"}), "2026");
     EXPECT_EQ(seenLabel, "Angiv årstal for statistikfilen:");
     EXPECT_EQ(seenProposal, "2025");
+    EXPECT_EQ(seenSelected, "2025") << "the proposal is selected: what is typed replaces it";
 
     whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
     EXPECT_EQ(qt.input({"Foreningsnummer:", "", ""}), std::nullopt);

@@ -11,12 +11,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QPushButton>
 #include <QMdiArea>
@@ -1270,6 +1273,111 @@ INSTANTIATE_TEST_SUITE_P(EachWayBack, AnotherProgramBetween, ::testing::Values(C
                              return std::string(info.param == ComeBack::OnTheCell ? "OnTheCell" : "OnTheTitleBar");
                          });
 
+// The person's typing interval: keys that come closer together than it are one typing.
+class TypingInterval {
+public:
+    explicit TypingInterval(int ms) : before_(QGuiApplication::styleHints()->keyboardInputInterval())
+    {
+        QGuiApplication::styleHints()->setKeyboardInputInterval(ms);
+    }
+    ~TypingInterval() { QGuiApplication::styleHints()->setKeyboardInputInterval(before_); }
+    TypingInterval(const TypingInterval&) = delete;
+    TypingInterval& operator=(const TypingInterval&) = delete;
+
+private:
+    int before_;
+};
+
+class ClockKeys : public ClockAsked {
+protected:
+    struct Seen {
+        QString startDate;
+        QString startTime;
+        QString keyboard;
+    };
+
+    // Types clock 02 into the first arrival through the X server. Once its dialog has the keyboard,
+    // `act` presses the person's keys and waits until the program has handled them; what the dialog
+    // shows then is what the test gets, and its "Annuller" is chosen.
+    Seen typeClock(const std::function<bool()>& act)
+    {
+        person::clickCell(grid, 0, urNr);
+        waitForKeyboard();
+        Seen seen;
+        bool answered = false;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* clock = qobject_cast<races::Uroplysn*>(QApplication::activeModalWidget());
+            if (answered || !clock || !clock->isVisible() || !clock->isActiveWindow())
+                return;
+            answered = true;
+            if (!act())
+                ADD_FAILURE() << "the keys could not be sent or never came";
+            seen = {person::find<QLineEdit>(clock, QStringLiteral("Startdato"))->text(),
+                    person::find<QLineEdit>(clock, QStringLiteral("Starttid"))->text(), focusedName()};
+            if (!pressOnDesktop(QStringLiteral("alt+a")))
+                clock->reject();
+        });
+        answerer.start(5);
+        QPointer<QWidget> window = race;
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("02")}) != 0)
+            ADD_FAILURE() << "the clock could not be typed";
+        if (!waitForEvent([&] { return answered && (!window || !window->findChild<races::Uroplysn*>()); }))
+            ADD_FAILURE() << "the clock dialog was not answered";
+        answerer.stop();
+        return seen;
+    }
+};
+
+// A clock number typed and its cell left in one go, as a person types it: "02" and Tab (Shift+Tab,
+// Enter). The second digit asks for the clock's information at once; the leave key comes as the
+// dialog comes up, before the person could see it: it neither moves the dialog's keyboard nor
+// presses "Ok". The start date typed next lands in the first box, start "Dato", and goes on to
+// start "Tid" by itself.
+class ClockTypedAndLeft : public ClockKeys, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClockTypedAndLeft, TheDateTypedNextLandsInStartDato)
+{
+    // However long the dialog takes to come up on this desktop, the leave key is of the clock's typing.
+    const TypingInterval slowTypist(5000);
+    QPointer<QWidget> window = race;
+    const Seen seen = typeClock([] {
+        const detail::PressOf lastDigit(Qt::Key_6);
+        return pressOnDesktop(QString::fromUtf8(GetParam()))
+            && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("150526")}) == 0
+            && waitForEvent([&lastDigit] { return lastDigit.came; });
+    });
+    EXPECT_EQ(seen.startDate, QStringLiteral("15-05-26"));
+    EXPECT_EQ(seen.startTime, QString());
+    EXPECT_EQ(seen.keyboard, QStringLiteral("Starttid"));
+    EXPECT_EQ(ui->texts(), QStringList()) << "the leave key pressed \"Ok\"";
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(clockShown(), QStringLiteral("02")) << "the typed clock stays";
+    person::bringToFront(grid);
+    undoTheRowAndClose(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLeaveKey, ClockTypedAndLeft, ::testing::Values("Tab", "shift+Tab", "Return"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Tab" : info.index == 1 ? "ShiftTab" : "Return");
+                         });
+
+// A Tab the person presses once the clock's typing is over moves the dialog's keyboard as ever.
+TEST_F(ClockKeys, ATabAfterTheTypingMovesTheKeyboard)
+{
+    const TypingInterval interval(100);
+    QPointer<QWidget> window = race;
+    const Seen seen = typeClock([] {
+        // The dialog has been up longer than the whole interval since the clock's last digit.
+        QElapsedTimer up;
+        up.start();
+        return waitForEvent([&up] { return up.hasExpired(200); }) && pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab);
+    });
+    EXPECT_EQ(seen.keyboard, QStringLiteral("Starttid"));
+    EXPECT_EQ(ui->texts(), QStringList());
+    ASSERT_FALSE(window.isNull());
+    person::bringToFront(grid);
+    undoTheRowAndClose(window);
+}
+
 } // namespace
 } // namespace pv::test
-
