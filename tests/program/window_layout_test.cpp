@@ -15,6 +15,7 @@
 #include "tests/program/whole_program.h"
 #include "tests/support/desktop_keys.h"
 
+#include <QCursor>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -522,10 +523,20 @@ protected:
         const QPoint corner = appl->frameGeometry().topLeft();
         const QSize from = appl->size();
         const QSize change = from - size;
-        return dragOnDesktop(corner, corner + QPoint(change.width(), change.height()), 12, [&](QPoint at) {
+        QPoint last;
+        const bool done = dragOnDesktop(corner, corner + QPoint(change.width(), change.height()), 12, [&](QPoint at) {
+            last = at;
             const QPoint moved = at - corner;
             return appl->size() == from - QSize(moved.x(), moved.y());
         });
+        if (!done)
+            ADD_FAILURE() << "dragged from " << corner.x() << "," << corner.y() << " (frame "
+                          << appl->frameGeometry().x() << "," << appl->frameGeometry().y() << " "
+                          << appl->frameGeometry().width() << "x" << appl->frameGeometry().height() << ", window "
+                          << appl->geometry().x() << "," << appl->geometry().y() << " " << appl->width() << "x"
+                          << appl->height() << ") to " << last.x() << "," << last.y() << ", pointer at "
+                          << QCursor::pos().x() << "," << QCursor::pos().y();
+        return done;
     }
 
     // openbox's maximise (or its undoing): a double click on the main window's title.
