@@ -107,6 +107,9 @@ struct ListPress {
     QString addAbove;
     QString removeAbove;
     QString removeAimed;
+    // SQL: a row while the record of the list's window is stored (the race, the championship); a
+    // window whose record another step deleted rightly tells so at any action.
+    QString owner;
 };
 
 // One of the items in view of `list` (its middle in view), the press aimed at its middle; its
@@ -175,6 +178,7 @@ std::optional<ListPress> activePigeons(QWidget* race, QRandomGenerator64& random
     p.list = QStringLiteral("\"Aktive duer\"");
     p.aimed = p.shown = list->item(row)->text();
     p.effects = QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE KapflyvningREF = %1").arg(dialog->raceKey());
+    p.owner = QStringLiteral("SELECT 1 FROM Kapflyvninger WHERE RecordCounter = %1").arg(dialog->raceKey());
     p.doubleClick = below(random, 2) == 0;
     if (!p.doubleClick)
         p.then = race->findChild<QPushButton*>(QStringLiteral("btnTilmeld"));
@@ -211,6 +215,7 @@ std::optional<ListPress> loftGame(QWidget* race, QRandomGenerator64& random, con
     p.aimed = loftOf(row);
     p.shown = itemText(list, row);
     p.effects = QStringLiteral("SELECT SlagRef FROM Slagspil WHERE KapRef = %1").arg(raceKey);
+    p.owner = QStringLiteral("SELECT 1 FROM Kapflyvninger WHERE RecordCounter = %1").arg(raceKey);
     p.doubleClick = true;
     // A loft of a lower number joins the loft game.
     const QStringList free = readColumn(path, QStringLiteral("SELECT Kodenr FROM Slag WHERE NOT Temp AND Kodenr < %1 AND "
@@ -261,6 +266,7 @@ std::optional<ListPress> possibleRaces(QWidget* championship, QRandomGenerator64
     p.aimed = aimed.first + QLatin1Char(' ') + aimed.second;
     p.shown = list->item(row)->text();
     p.effects = QStringLiteral("SELECT Uge || ' ' || Farvekode FROM Mesterskabsdeltagere WHERE MesterskabsREF = %1").arg(key);
+    p.owner = QStringLiteral("SELECT 1 FROM Mesterskaber WHERE Recordcounter = %1").arg(key);
     p.doubleClick = true;
     // A race enrolled that sorts before the aimed one leaves the championship.
     QList<std::pair<QString, QString>> before;
@@ -448,6 +454,8 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
         return {};
     ListPress& p = *press;
     QString did = QStringLiteral("%1, \"%2\" aimed at").arg(p.list, p.shown);
+    if (!p.owner.isEmpty() && readColumn(path, p.owner).isEmpty())
+        return did + QStringLiteral(", the window's own record gone");
 
     // Away: the window put behind another child window, or another program takes the keyboard
     // (the window stays the active child window and reads nothing again).
