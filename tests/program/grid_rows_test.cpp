@@ -1339,6 +1339,9 @@ TEST_P(ClockTypedAndLeft, TheDateTypedNextLandsInStartDato)
 {
     // However long the dialog takes to come up on this desktop, the leave key is of the clock's typing.
     const TypingInterval slowTypist(5000);
+    // A message the fault brings ("Ok" pressed on an empty date) is answered at once, so the test
+    // says what it saw rather than waiting for the date's keys a box on the screen took.
+    ui->setShowOnScreen({});
     QPointer<QWidget> window = race;
     const Seen seen = typeClock([] {
         const detail::PressOf lastDigit(Qt::Key_6);
