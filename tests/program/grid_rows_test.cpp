@@ -1319,7 +1319,7 @@ protected:
         });
         answerer.start(5);
         QPointer<QWidget> window = race;
-        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("02")}) != 0)
+        if (!typeOnDesktop(QStringLiteral("02")))
             ADD_FAILURE() << "the clock could not be typed";
         if (!waitForEvent([&] { return answered && (!window || !window->findChild<races::Uroplysn*>()); }))
             ADD_FAILURE() << "the clock dialog was not answered";

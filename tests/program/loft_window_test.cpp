@@ -212,7 +212,7 @@ TEST_P(VaccinationDateLeave, IsRefusedNamingEscWhichBringsTheLastDateBack)
 
     ui->setNextAnswer(Answer::Ok);
     ui->setNextAnswer(Answer::Ok);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("3205")));
     ASSERT_TRUE(waitForEvent([this] { return ui->texts().size() == 1; })) << "the completed date's Enter was not refused";
     waitForKeyboard();
     way.leave(loft, [this] { return ui->texts().size() > 1; });

@@ -630,7 +630,7 @@ TEST_F(ClubFileThatCannotBeWritten, ARefusedVaccinationDateKeepsNoOne)
     const QString refusal = QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
     for (int i = 0; i < 3; ++i)
         ui->setNextAnswer(Answer::Ok);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("3205")));
     ASSERT_TRUE(waitForEvent([this, &refusal] { return ui->texts().contains(refusal); })) << ui->texts().join(" | ").toStdString();
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
     waitForKeyboard();
@@ -639,7 +639,7 @@ TEST_F(ClubFileThatCannotBeWritten, ARefusedVaccinationDateKeepsNoOne)
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
     EXPECT_EQ(box->text(), QStringLiteral("16-05-26"));
 
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3205")}), 0);
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("3205")));
     ASSERT_TRUE(waitForEvent([this, &refusal] { return ui->texts().count(refusal) == 3; })) << ui->texts().join(" | ").toStdString();
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F4"), Qt::Key_F4));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

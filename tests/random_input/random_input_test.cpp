@@ -280,6 +280,13 @@ void fillClub(dao::Database& db)
             }
         }
     }
+    // The calculation gives every entry of a computed race the race's field: the championships
+    // that score by place divide by it.
+    {
+        dao::Recordset field = db.openRecordset(QStringLiteral("SELECT Count(*) FROM Deltagere WHERE KapflyvningREF = 4"),
+                                                dao::RecordsetType::Snapshot);
+        run(QStringLiteral("UPDATE Deltagere SET ForeningIalt = ? WHERE KapflyvningREF = 4"), {field.value(0)});
+    }
     for (const char* type : {"Point", "DM"}) {
         run(QStringLiteral("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES (?, ?, ?)"),
             {Variant(QString::fromUtf8(type).left(2)), Variant(QStringLiteral("Mesterskab %1").arg(type)), Variant(type)});

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <functional>
 
 namespace pv::test {
@@ -42,6 +45,40 @@ namespace pv::test {
         && xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId();
 }
 
+// Whether the X server gives typed keys to a shown window of the program. When a window of the
+// program closes, the window manager hands the keyboard to the next in its own time (late on a
+// loaded machine); a key typed before goes to no window of the program and is lost.
+[[nodiscard]] inline bool desktopKeysComeHere()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!xdotool.waitForFinished() || xdotool.exitCode() != 0)
+        return false;
+    const WId focus = WId(xdotool.readAllStandardOutput().trimmed().toULongLong());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return focus != 0 && std::any_of(windows.begin(), windows.end(), [focus](const QWidget* w) {
+        return w->isVisible() && w->internalWinId() == focus;
+    });
+}
+
+// Waits, as a person does before typing, until the keys typed on the desktop come to a window of
+// the program; fails the test, naming it, when they never do.
+[[nodiscard]] inline bool waitForDesktopKeys()
+{
+    if (waitForEvent([] { return desktopKeysComeHere(); }))
+        return true;
+    ADD_FAILURE() << "the keyboard never came to a window of the program";
+    return false;
+}
+
+// Types `text` through the X server, as pressOnDesktop presses a key, once the program has the
+// keyboard. False when it could not be typed.
+[[nodiscard]] inline bool typeOnDesktop(const QString& text)
+{
+    return waitForDesktopKeys()
+        && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}) == 0;
+}
+
 namespace detail {
 
 // Notes the press of `key` as it comes, before its receiver. A press that a menu entry's shortcut
@@ -63,7 +100,8 @@ struct PressOf : QObject {
 
 } // namespace detail
 
-// Presses keys as pressOnDesktop does ("ctrl+End") and waits until the program has had the press of
+// Presses keys as pressOnDesktop does ("ctrl+End"), once the program has the keyboard (as a person
+// looks before typing), and waits until the program has had the press of
 // `pressed` and has handled it (a message box it brought up included): what the press set going
 // has run then. Its release is no sign: a window behind a message box never hears of it. A press
 // that a menu entry's shortcut takes never comes as a press; the shortcut's question (whether the
@@ -74,7 +112,7 @@ struct PressOf : QObject {
 {
     detail::PressOf press(pressed);
     // Seen as it comes, before its receiver: the wait ends once its handling is done.
-    const bool handled = pressOnDesktop(key) && waitForEvent([&press] { return press.came; });
+    const bool handled = waitForDesktopKeys() && pressOnDesktop(key) && waitForEvent([&press] { return press.came; });
     QApplication::processEvents();
     return handled;
 }
@@ -108,24 +146,42 @@ struct PressOf : QObject {
 // Drags with the left button held from `from` to `to` on the screen through the X server, in
 // `steps` moves of the pointer, as a person's hand drags a window's frame: the window manager
 // takes part. After each move it waits until `arrived` holds for where the pointer went (the frame
-// has followed it); a step is longer than the window manager's drag threshold. False when the
-// drag could not be sent or a move was not followed; the button is let go either way.
+// has followed it); a step is longer than the window manager's drag threshold. A drag whose first
+// step the window manager did not follow (on a loaded machine it now and then takes no drag from
+// a press where the last drag let go) is let go and taken once more, as a person grabs the corner
+// again, past the window manager's double-click time. False when the drag could not be sent or a
+// move was not followed; the button is let go either way.
 [[nodiscard]] inline bool dragOnDesktop(QPoint from, QPoint to, int steps, const std::function<bool(QPoint)>& arrived)
 {
     const auto xdotool = [](const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; };
     const auto moveTo = [&xdotool](QPoint at) {
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
     };
+    const auto release = [&xdotool] {
+        const bool released = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QApplication::processEvents();
+        return released;
+    };
     // A window manager takes the first move past its threshold as the start of the drag, and
     // follows the pointer from the next move on: half a step starts it.
-    bool followed = (QCursor::pos() == from || moveTo(from)) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
-                    && moveTo(from + (to - from) / (2 * steps));
-    for (int i = 1; followed && i <= steps; ++i) {
+    const auto grab = [&] {
+        return (QCursor::pos() == from || moveTo(from)) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
+               && moveTo(from + (to - from) / (2 * steps));
+    };
+    const QPoint first = from + (to - from) / steps;
+    bool followed = grab() && moveTo(first);
+    if (followed && !QTest::qWaitFor([&arrived, first] { return arrived(first); }, 10000)) {
+        // The frame stayed where it was: let go, away and back, and grab it again.
+        followed = release() && moveTo(from + (from - to) / steps);
+        QTest::qWait(600);
+        followed = followed && grab() && moveTo(first);
+    }
+    followed = followed && waitForEvent([&arrived, first] { return arrived(first); });
+    for (int i = 2; followed && i <= steps; ++i) {
         const QPoint at = from + (to - from) * i / steps;
         followed = moveTo(at) && waitForEvent([&arrived, at] { return arrived(at); });
     }
-    const bool released = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QApplication::processEvents();
+    const bool released = release();
     return followed && released;
 }
 
