@@ -38,9 +38,11 @@ trap 'exit 130' INT TERM
 # Seconds to wait for the server and the window manager: far above what a loaded machine needs.
 patience="${PEL_DESKTOP_WAIT:-60}"
 
-# The server picks a free display itself and writes its number once it accepts clients.
+# The server picks a free display itself and writes its number once it accepts clients. Its keys
+# do not repeat: a key the tests press through it is let go at once, but a loaded machine may hold
+# the pressing tool back longer than the repeat delay, and the key would come twice.
 mkfifo "$work/display" || fail "no pipe for the display number"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -r -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display=""
 if ! read -r -t "$patience" display <"$work/display" || [ -z "$display" ]; then
