@@ -8,6 +8,7 @@
 #include "platform/system/program.h"
 #include "tests/support/club_database.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/failures_at_the_end.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/test_platform.h"
 
@@ -159,5 +160,6 @@ int main(int argc, char** argv)
     if (!pv::test::runsOnItsPlatform(true))
         return 2;
     ::testing::InitGoogleTest(&argc, argv);
+    pv::test::tellFailuresAtTheEnd();
     return RUN_ALL_TESTS();
 }

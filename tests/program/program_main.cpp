@@ -2,6 +2,7 @@
 // send pass what they pass for a person. An error an event handler lets out, which the program
 // would show and go on from, fails the test that sent the event.
 #include "platform/forms/application.h"
+#include "tests/support/failures_at_the_end.h"
 #include "tests/support/test_platform.h"
 
 #include <gtest/gtest.h>
@@ -30,5 +31,6 @@ int main(int argc, char** argv)
     if (!pv::test::runsOnItsPlatform(true))
         return 2;
     ::testing::InitGoogleTest(&argc, argv);
+    pv::test::tellFailuresAtTheEnd();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The random-input test's own main(): the program's application, with every exception an event
 // handler lets out (and the program's end) reported by the run with its seed and events.
 #include "platform/forms/application.h"
+#include "tests/support/failures_at_the_end.h"
 #include "tests/support/random_input.h"
 #include "tests/support/test_platform.h"
 
@@ -59,5 +60,6 @@ int main(int argc, char** argv)
         return 2;
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
+    pv::test::tellFailuresAtTheEnd();
     return RUN_ALL_TESTS();
 }

@@ -1863,6 +1863,10 @@ TEST(RandomInput, TheNextEventWaitsForTheClickOfAButtonAnAltLetterPressed)
         const RandomWindow pressed{QStringLiteral("pressed"),
                                    [&] {
                                        window = new TellingWindow(desktop, tally);
+                                       // Alt+T is a shortcut of the window: it clicks only in the
+                                       // window that has the keyboard, which the last round's
+                                       // message handed back through the window manager.
+                                       EXPECT_TRUE(waitForWindowActive(window->window()));
                                        QTest::keyClick(window->box, Qt::Key_T, Qt::AltModifier);
                                        EXPECT_TRUE(window->button->isDown()) << "Alt+T shows the press of \"Tryk\"";
                                    },

@@ -21,7 +21,8 @@ namespace pv::test {
 // window over the window the person works in, which takes the activation from it and, answered,
 // gives it back. On a desktop the window under gets the activation back only through the window
 // manager, a while later: what the program does with the focus meanwhile is what a person meets.
-// The question is answered once it has the keyboard; one that never gets it fails the test.
+// The question is answered once it has the keyboard (one with no window of the program under it
+// is clicked on when it does not get it by itself); one that never gets it fails the test.
 // (The showing alone, for a test that looks at the program while a question is on the screen.)
 inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
 {
@@ -37,8 +38,16 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         const int waitMs = eventWaitMs();
         QTimer answer;
         bool pressed = false;
+        bool clicked = false;
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            if (box.isActiveWindow() && !pressed) {
+            if (!under && !clicked && !box.isActiveWindow() && box.isVisible() && clock.elapsed() > 2000) {
+                // With no window of the program under it (the start's message), the window manager
+                // may leave the keyboard where it was, weighing the last action against the new
+                // window's time: a person clicks on the box's title.
+                clicked = true;
+                const QRect frame = box.frameGeometry();
+                (void)clickOnDesktop(QPoint(frame.center().x(), (frame.top() + box.geometry().top()) / 2));
+            } else if (box.isActiveWindow() && !pressed) {
                 // Answered by a key from the X server, as a person's is.
                 pressed = pressOnDesktop(QStringLiteral("Escape"));
                 if (!pressed)
