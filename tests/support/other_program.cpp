@@ -72,15 +72,7 @@ bool OtherProgram::active() const
 
 OtherProgram::Keyboard OtherProgram::tryToTakeKeyboard(int waitMs)
 {
-    if (process_.state() != QProcess::Running || box_.isNull())
-        return Keyboard::NotSent;
-    // The program may call a window active before the window manager has taken note of it (the
-    // program hands the keyboard to a window itself); a click on the other program before that
-    // may see the window manager give the program's window the keyboard after it. A person's
-    // click comes later than that.
-    if (const QPointer<QWidget> window = QApplication::activeWindow())
-        (void)QTest::qWaitFor([window] { return !window || windowManagerNamesActive(window); }, waitMs);
-    if (!clickOnDesktop(box_))
+    if (process_.state() != QProcess::Running || box_.isNull() || !clickOnDesktop(box_))
         return Keyboard::NotSent;
     if (!QTest::qWaitFor([this] { return active(); }, waitMs))
         return Keyboard::NeverCame;
@@ -91,6 +83,12 @@ OtherProgram::Keyboard OtherProgram::tryToTakeKeyboard(int waitMs)
 
 bool OtherProgram::takeKeyboard()
 {
+    // The program may call a window active before the window manager has taken note of it (the
+    // program hands the keyboard to a window itself); a click on the other program before that
+    // may see the window manager give the program's window the keyboard after it. A person's
+    // click comes later than that. (The random pass settles on its own, within its hang watch.)
+    if (const QPointer<QWidget> window = QApplication::activeWindow())
+        (void)QTest::qWaitFor([window] { return !window || windowManagerNamesActive(window); }, 2000);
     switch (tryToTakeKeyboard(eventWaitMs())) {
     case Keyboard::Taken:
         return true;
