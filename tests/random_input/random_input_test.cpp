@@ -2137,7 +2137,12 @@ struct LeftWindows {
                                 window->setGeometry(600, 100, 300, 200);
                                 window->show();
                                 ++opened;
-                                EXPECT_TRUE(QTest::qWaitFor([this] { return window && windowManagerNamesActive(window); }));
+                                // Active as the window manager and the program both see it: the
+                                // program hears of it later, and a window it does not yet call
+                                // active the pass activates itself, taking no other program's turn.
+                                EXPECT_TRUE(QTest::qWaitFor([this] {
+                                    return window && window->isActiveWindow() && windowManagerNamesActive(window);
+                                }));
                             },
                             [this]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
     }
