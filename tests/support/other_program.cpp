@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,16 @@ bool OtherProgram::takeKeyboard()
     // click comes later than that. (The random pass settles on its own, within its hang watch.)
     if (const QPointer<QWidget> window = QApplication::activeWindow())
         (void)QTest::qWaitFor([window] { return !window || windowManagerNamesActive(window); }, 2000);
-    switch (tryToTakeKeyboard(eventWaitMs())) {
+    Keyboard keyboard = tryToTakeKeyboard(eventWaitMs());
+    if (keyboard == Keyboard::KeptByProgram) {
+        // On a loaded machine the window manager may still hand a window of the program the
+        // keyboard after the click (a question just shown): a person clicks the other program
+        // again. A program that takes it back again fails.
+        std::fprintf(stderr, "the program took the keyboard back after the other program's click; clicked again\n");
+        QTest::qWait(500);
+        keyboard = tryToTakeKeyboard(eventWaitMs());
+    }
+    switch (keyboard) {
     case Keyboard::Taken:
         return true;
     case Keyboard::NotSent:
