@@ -5,6 +5,7 @@
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "platform/dao/dao_error.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/press_aim.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace pv::champs {
@@ -118,7 +120,14 @@ void ChampionshipRacesTab::load()
 
 void ChampionshipRacesTab::fillPossibleRaces()
 {
+    // The race left current stays current by its key; where it went, none takes its place.
+    const QVariant kept = DBList1->currentItem() ? DBList1->currentItem()->data(RaceKeyRole) : QVariant();
     DBList1->clear();
+    const auto keepCurrent = qScopeGuard([this, kept] {
+        for (int i = 0; kept.isValid() && i < DBList1->count(); ++i)
+            if (DBList1->item(i)->data(RaceKeyRole) == kept)
+                DBList1->setCurrentRow(i);
+    });
     try {
         dao::Recordset rs = session().Db.openRecordset(possibleRacesSource(championship_),
                                                        dao::RecordsetType::Snapshot, dao::dbReadOnly);
@@ -164,6 +173,8 @@ void ChampionshipRacesTab::generate(int button)
 
 void ChampionshipRacesTab::removeCurrentRace()
 {
+    if (!forms::currentRecordStored(DataSource3, DBGrid1))
+        return;
     const int listRow = DBList1->currentRow();
     const QString remembered = listRow >= 0 ? DBList1->item(listRow)->text() : QString();
     const int gridRow = DBGrid1->row();

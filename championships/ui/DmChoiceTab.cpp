@@ -4,6 +4,7 @@
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "platform/forms/box_scroll_bar.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -116,6 +118,9 @@ DmChoiceTab::DmChoiceTab()
     connect(vscrlDM, &QScrollBar::valueChanged, this, [this] { displayDmValg(); });
     rows->addWidget(vscrlDM, 0, 5, kDmRows, 1);
     aim_ = new forms::PressAim(this, std::make_unique<DmRows>(*this), {DMmark.begin(), DMmark.end()});
+    keyboardRace_ = new forms::CurrentKeeper(this);
+    for (QCheckBox* box : DMmark)
+        box->installEventFilter(this);
     layout->addLayout(rows);
 
     auto* totals = new QGridLayout;
@@ -259,6 +264,10 @@ void DmChoiceTab::refreshRaces()
     aim_->readingAgain();
     const bool wasEditing = editing();
     const QList<DmRace> before = dmRaces_;
+    // The mark the keyboard is on stays with its race.
+    const int keyRow = keyboardRow();
+    if (keyRow >= 0)
+        keyboardRace_->noteCurrent(raceKeyOfRow(keyRow), vscrlDM->value() + keyRow);
     // The races in view stay where they were (a click that brought the window forward meets the
     // race it was aimed at): the top one by its key, else the top place.
     const int top = vscrlDM->value();
@@ -275,12 +284,62 @@ void DmChoiceTab::refreshRaces()
     showDmRaceCount();
     int keptTop = top;
     for (int i = 0; topRace && i < dmRaces_.size(); ++i) {
-        if (dmRaces_[i].recordcounter == *topRace)
+        if (dmRaces_[i].recordcounter == topRace.value_or(-1))
             keptTop = i;
+    }
+    if (keyRow >= 0) {
+        QStringList keys;
+        for (const DmRace& race : dmRaces_)
+            keys << QString::number(race.recordcounter);
+        if (const int at = keyboardRace_->placeAgain(keys); at >= 0) {
+            // The race moved: the rows in view follow it, so that the keyboard's mark is its own.
+            if (at - keptTop != keyRow)
+                keptTop = std::clamp(at - keyRow, 0, vscrlDM->maximum());
+            if (at < keptTop || at >= keptTop + kDmRows)
+                keptTop = std::clamp(at, 0, vscrlDM->maximum());
+            // In a window lying behind, the mark becomes the one its keyboard returns to.
+            if (QCheckBox* box = DMmark.value(at - keptTop); box && box != DMmark[keyRow])
+                box->setFocus(Qt::OtherFocusReason);
+        }
     }
     vscrlDM->setValue(keptTop);
     displayDmValg();
     calcDmTotaler();
+}
+
+QString DmChoiceTab::raceKeyOfRow(int row) const
+{
+    const std::optional<int> i = dmRaceOfRow(vscrlDM->value(), row, static_cast<int>(dmRaces_.size()));
+    return i ? QString::number(dmRaces_[*i].recordcounter) : QString();
+}
+
+int DmChoiceTab::keyboardRow() const
+{
+    // The window's keyboard, also while another window has the program's.
+    return static_cast<int>(DMmark.indexOf(qobject_cast<QCheckBox*>(window()->focusWidget())));
+}
+
+bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
+{
+    const int row = static_cast<int>(DMmark.indexOf(qobject_cast<QCheckBox*>(watched)));
+    if (row < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && keyboardRace_->gone()) {
+            // The race the mark was left on went: Space ticks no other in its place.
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                keyboardRace_->pass(this);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        // The keyboard moved to a mark by the person's choice: the race there is the one kept.
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            keyboardRace_->chosen(raceKeyOfRow(row));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DmChoiceTab::displayDmValg()
@@ -343,6 +402,7 @@ void DmChoiceTab::mark(int row, bool ticked)
     if (!i)
         return;
     dmRaces_[*i].valgt = ticked;
+    keyboardRace_->chosen(QString::number(dmRaces_[*i].recordcounter));
     setDmEditing(true);
     calcDmTotaler();
 }

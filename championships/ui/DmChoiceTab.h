@@ -16,6 +16,7 @@ class QPushButton;
 class QScrollBar;
 
 namespace pv::forms {
+class CurrentKeeper;
 class PressAim;
 }
 
@@ -79,6 +80,16 @@ private:
     bool udfylderDM_ = false;
     // A press on a mark meets the race it was aimed at, the races read again meanwhile.
     forms::PressAim* aim_ = nullptr;
+    // The race whose mark has the keyboard is kept by key through a re-read, and Space on it
+    // meets that race or, where it went, is told and ticks nothing.
+    forms::CurrentKeeper* keyboardRace_ = nullptr;
+    // The key of the race a row of marks shows, empty for an empty row.
+    QString raceKeyOfRow(int row) const;
+    // The row of marks that has the window's keyboard, or -1.
+    int keyboardRow() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace pv::champs

@@ -44,6 +44,8 @@ public:
     Database();
 
     bool isOpen() const;
+    // Whether `other` is this very connection (or both are none).
+    bool sameConnection(const Database& other) const { return d_ == other.d_; }
     // The state of the file as it was opened (Sound for a database never opened).
     FileState fileState() const;
     // Nothing written through this database can be stored: it was opened read-only (a

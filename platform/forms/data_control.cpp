@@ -6,6 +6,7 @@
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
+#include "platform/forms/record_gone.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/write_refusal.h"
@@ -54,6 +55,18 @@ void FieldBinding::writeInto(dao::Recordset& recordset)
     } else if (auto* check = qobject_cast<QCheckBox*>(widget_)) {
         recordset.setValue(index, Variant(check->isChecked()));
     }
+}
+
+QString FieldBinding::pendingText() const
+{
+    if (!changed_)
+        return {};
+    QString value;
+    if (const auto* box = qobject_cast<const QLineEdit*>(widget_))
+        value = box->text();
+    else if (const auto* check = qobject_cast<const QCheckBox*>(widget_))
+        value = check->isChecked() ? QStringLiteral("Ja") : QStringLiteral("Nej");
+    return QStringLiteral("%1 \"%2\"").arg(field_, value);
 }
 
 QWidget* FieldBinding::refusedPlace(QString& name)
@@ -113,6 +126,10 @@ DataControl::~DataControl()
 
 void DataControl::setDatabase(const dao::Database& database)
 {
+    // The same rows read through another connection (the file opened again read-only) are known
+    // by their place: a key read through one connection is not one read through another.
+    if (!database_.sameConnection(database))
+        otherConnection_ = true;
     database_ = database;
 }
 
@@ -202,6 +219,14 @@ int DataControl::fieldIndex(const QString& name) const
 
 void DataControl::afterMove()
 {
+    shownBookmark_ = 0;
+    if (hasCurrentRow()) {
+        try {
+            shownBookmark_ = recordset_.bookmark();
+        } catch (const dao::DaoError&) {
+            // A row the recordset knows deleted has no bookmark: the controls show it as gone.
+        }
+    }
     const NoEventsRunHere showing("a data control shows a row");
     const QList<BoundControl*> controls = bound_;
     for (BoundControl* c : controls)
@@ -221,10 +246,12 @@ void DataControl::refresh()
     }
     // A re-read (a window's activation among them) leaves the person where they were.
     const Place place = placeToKeep();
+    otherConnection_ = false;
     emit rowsAboutToBeReadAgain();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
     sameSource_ = false;
+    currentGone_ = false;
     resetRows();
     emit rowsReset();
     if (source_.trimmed().isEmpty() || !database_.isOpen()) {
@@ -244,7 +271,9 @@ void DataControl::refresh()
     sameSource_ = true;
     resetRows();
     emit rowsReset();
-    returnTo(place);
+    const bool wasTold = goneTold_;
+    currentGone_ = !returnTo(place);
+    goneTold_ = currentGone_ && place.gone && wasTold;
     afterMove();
     emit rowsReadAgain();
 }
@@ -268,32 +297,127 @@ QList<std::int64_t> keyOf(const dao::Recordset& recordset, const QList<Variant>&
 DataControl::Place DataControl::placeToKeep() const
 {
     Place place;
-    if (!sameSource_ || !recordset_.isOpen() || (recordset_.eof() && recordset_.bof()))
+    if (!sameSource_ || !recordset_.isOpen())
+        return place;
+    if (currentGone_) {
+        // Still gone: a re-read brings no other record in its place.
+        place.kept = place.gone = true;
+        place.row = goneRow_;
+        return place;
+    }
+    if (recordset_.eof() && recordset_.bof())
         return place;
     if (!hasCurrentRow())
         return place; // before its first or past its last row (a walk through it): the first row again
     place.kept = true;
     try {
         place.row = recordset_.absolutePosition();
-        place.key = keyOf(recordset_, readCurrent());
+        if (!otherConnection_)
+            place.key = keyOf(recordset_, readCurrent());
     } catch (const RuntimeError&) {
         // The current row was deleted through this recordset: its place is all there is.
     }
     return place;
 }
 
-void DataControl::returnTo(const Place& place)
+bool DataControl::returnTo(const Place& place)
 {
-    if (!place.kept || (recordset_.eof() && recordset_.bof()))
-        return;
-    if (const int row = rowOfKey(place.key); row >= 0) {
-        recordset_.setBookmark(rows_[row].bookmark);
-        return;
-    }
-    // The record went (another writer deleted it): the row now in its place, the last one
-    // where it was the last.
-    if (place.row >= 0)
+    if (!place.kept)
+        return true;
+    if (!place.gone && place.key.isEmpty() && place.row >= 0 && !(recordset_.eof() && recordset_.bof())) {
         recordset_.setAbsolutePosition(std::min(place.row, recordset_.recordCount() - 1));
+        return true;
+    }
+    if (!place.gone && !(recordset_.eof() && recordset_.bof())) {
+        if (const int row = rowOfKey(place.key); row >= 0) {
+            recordset_.setBookmark(rows_[row].bookmark);
+            return true;
+        }
+    }
+    // The record went (another writer deleted it): no other takes its place unasked, whatever
+    // lies there now.
+    goneRow_ = static_cast<int>(std::max<long>(0, place.row));
+    standOnNoRow();
+    return false;
+}
+
+void DataControl::standOnNoRow()
+{
+    if (!recordset_.isOpen() || (recordset_.eof() && recordset_.bof()))
+        return;
+    recordset_.moveFirst();
+    recordset_.movePrevious();
+}
+
+void DataControl::moved()
+{
+    currentGone_ = false;
+    goneTold_ = false;
+    afterMove();
+}
+
+bool DataControl::currentStored()
+{
+    if (currentGone_)
+        return false;
+    if (!hasCurrentRow() || recordset_.editing() || fetching_)
+        return true;
+    const int row = currentRow();
+    if (recordset_.currentStillStored())
+        return true;
+    wentAt(row);
+    return false;
+}
+
+void DataControl::currentWent()
+{
+    if (!recordset_.isOpen())
+        return;
+    // The recordset may know the row gone already, and then names no bookmark for it.
+    int row = -1;
+    try {
+        row = currentRow();
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::jet::RecordDeleted)
+            throw;
+        row = rowOf(shownBookmark_);
+    }
+    wentAt(row);
+}
+
+void DataControl::wentAt(int row)
+{
+    if (recordset_.editing())
+        recordset_.cancelUpdate();
+    goneRow_ = std::max(0, row);
+    currentGone_ = true;
+    goneTold_ = false;
+    // Off the gone row before anything shows it: its values can no longer be read.
+    standOnNoRow();
+    if (row >= 0)
+        dropRow(row);
+    // The bound controls show no row, their pending changes dropped.
+    afterMove();
+}
+
+void DataControl::pendingLostWithRecord()
+{
+    QStringList lost;
+    QWidget* where = nullptr;
+    for (const BoundControl* c : bound_) {
+        if (const QString text = c->pendingText(); !text.isEmpty())
+            lost << text;
+        if (!where)
+            where = dynamic_cast<QWidget*>(const_cast<BoundControl*>(c));
+    }
+    currentWent();
+    if (firstToMeetGone())
+        tellCurrentRecordGone(where, lost.join(QStringLiteral(", ")));
+}
+
+bool DataControl::firstToMeetGone()
+{
+    return currentGone_ && !std::exchange(goneTold_, true);
 }
 
 int DataControl::rowOfKey(const QList<std::int64_t>& key)
@@ -315,6 +439,7 @@ void DataControl::close(DataAction action)
     dropPending();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
+    currentGone_ = false;
     resetRows();
     emit rowsReset();
 }
@@ -326,6 +451,7 @@ void DataControl::discard()
         recordset_.cancelUpdate();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
+    currentGone_ = false;
     resetRows();
     emit rowsReset();
 }
@@ -344,11 +470,23 @@ bool DataControl::runValidate(DataAction action)
     if (!alive || e.action == DataAction::Cancel)
         return false;
     if (e.save) {
-        if (anyPending())
-            writePending();
+        if (anyPending()) {
+            try {
+                writePending();
+            } catch (const dao::DaoError& error) {
+                if (error.number() != dao::jet::RecordDeleted || editMode() == 2 || !alive)
+                    throw;
+                pendingLostWithRecord();
+                if (!alive)
+                    return false;
+            }
+        }
     } else {
         dropPending();
     }
+    // The new-record row chosen: the person's choice ends a gone record's state.
+    if (action == DataAction::AddNew)
+        currentGone_ = goneTold_ = false;
     return true;
 }
 
@@ -536,7 +674,7 @@ bool DataControl::moveFirst()
         return false;
     if (!(recordset_.eof() && recordset_.bof()))
         recordset_.moveFirst();
-    afterMove();
+    moved();
     return true;
 }
 
@@ -546,7 +684,7 @@ bool DataControl::moveLast()
         return false;
     if (!(recordset_.eof() && recordset_.bof()))
         recordset_.moveLast();
-    afterMove();
+    moved();
     return true;
 }
 
@@ -559,7 +697,7 @@ bool DataControl::moveNext()
         if (recordset_.eof() && eofAction_ == EofAction::MoveLast && !recordset_.bof())
             recordset_.moveLast();
     }
-    afterMove();
+    moved();
     return true;
 }
 
@@ -572,7 +710,7 @@ bool DataControl::movePrevious()
         if (recordset_.bof() && bofAction_ == BofAction::MoveFirst && !recordset_.eof())
             recordset_.moveFirst();
     }
-    afterMove();
+    moved();
     return true;
 }
 
@@ -585,7 +723,7 @@ bool DataControl::gotoBookmark(dao::Bookmark bookmark)
     if (!runValidate(DataAction::Bookmark))
         return false;
     recordset_.setBookmark(bookmark);
-    afterMove();
+    moved();
     return true;
 }
 
@@ -596,7 +734,7 @@ bool DataControl::findFirst(const QString& criteria, const dao::Parameters& para
     recordset_.findFirst(criteria, parameters);
     if (recordset_.noMatch())
         return false;
-    afterMove();
+    moved();
     return true;
 }
 
@@ -619,7 +757,7 @@ bool DataControl::deleteCurrent()
         recordset_.moveNext();
     if (recordset_.eof() && !recordset_.bof())
         recordset_.moveLast();
-    afterMove();
+    moved();
     return true;
 }
 
@@ -645,6 +783,8 @@ void DataControl::standAgain(const Standing& at)
     } else if (at.pastEnd && !recordset_.eof()) {
         recordset_.moveLast();
         recordset_.moveNext();
+    } else if (!at.pastEnd) {
+        standOnNoRow(); // before the first row, as a gone record leaves it
     }
 }
 

@@ -53,6 +53,9 @@ public:
     // Where the refused place is the control itself (a grid), its own hold of it once the
     // refusal is told; the others hold their box as any refused box is held.
     virtual void holdRefusal() {}
+    // The pending changes named for the person (a column's caption or a field, and the value), for
+    // a message that they are lost; empty when none.
+    virtual QString pendingText() const { return {}; }
     // The row was written; the control forgets its pending changes.
     virtual void afterRowWrite(bool added) = 0;
     // Shows the current row again, dropping pending changes.
@@ -73,6 +76,7 @@ public:
     void setDataChanged(bool changed) { changed_ = changed; }
 
     void writeInto(dao::Recordset& recordset) override;
+    QString pendingText() const override;
     QWidget* refusedPlace(QString& name) override;
     QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value) override;
     void afterRowWrite(bool added) override;
@@ -125,9 +129,9 @@ public:
 
     // Validates the current row (action MoveFirst), then opens the record source anew and
     // repositions. Read again from the same source with the same parameters, it keeps its place:
-    // the current record by its key (rowKey), or where that record is gone the row now in its
-    // place (its neighbour). A source read for the first time or changed, or a control with no
-    // current row, opens on its first row. An empty record source leaves the control without a
+    // the current record by its key (rowKey); where that record is gone, no row is current and none
+    // takes its place (currentGone). A source read for the first time or changed, or a control with
+    // no current row, opens on its first row. An empty record source leaves the control without a
     // recordset.
     // Raises dao::DaoError when the source cannot be opened or a pending row cannot be written.
     // While a bound control holds typing (holdsTyping) nothing is read, written or dropped: the
@@ -141,6 +145,22 @@ public:
     void discard();
 
     bool hasRecordset() const { return recordset_.isOpen(); }
+    // The record left current is gone: a re-read no longer found it, or a command found the file
+    // no longer holds it (another program deleted it). No row is current then and none takes its
+    // place, so that no key, button or command meets a record the person never chose; the person's
+    // next choice of a row (a move) ends it.
+    bool currentGone() const { return currentGone_; }
+    // The row the gone record lay in, now the row of the record after it (-1 when not gone).
+    int goneRow() const { return currentGone_ ? goneRow_ : -1; }
+    // The gate of a command that acts on the current record: false when that record is gone. The
+    // current row is looked up in the file, and where it went the control becomes gone. A control
+    // without a current row that is not gone passes (the command finds nothing to act on itself).
+    // Raises the file's error when the look fails.
+    bool currentStored();
+    // The current record went: it leaves the rows and the control stands on no row (currentGone).
+    void currentWent();
+    // True once per gone record: the first command that meets it tells it, the rest keep quiet.
+    bool firstToMeetGone();
     // The recordset for the dialog's own reading and writing. After changing rows through it
     // directly, call refresh() (or rowChangedExternally()) so that bound controls follow.
     dao::Recordset& recordset() { return recordset_; }
@@ -169,7 +189,8 @@ public:
     bool findFirst(const QString& criteria, const dao::Parameters& parameters = {});
 
     // Runs validate for `action` and writes or drops the pending changes as the handler decided;
-    // false when the handler cancelled.
+    // false when the handler cancelled. Pending changes of a record another program deleted
+    // meanwhile are dropped and told lost once, with what was typed, and the action goes on.
     bool runValidate(DataAction action);
 
     // Bound controls.
@@ -240,14 +261,26 @@ private:
         QList<Variant> values;
         QList<std::int64_t> key;
     };
-    // Where a refresh puts the control again: the current record's key and row.
+    // Where a refresh puts the control again: the current record's key and row, or the place of
+    // a record that went before.
     struct Place {
         bool kept = false;
+        bool gone = false;
         QList<std::int64_t> key;
         long row = -1;
     };
     Place placeToKeep() const;
-    void returnTo(const Place& place);
+    // False when the record kept is gone: the control then stands on no row.
+    bool returnTo(const Place& place);
+    // The recordset stands before its first row: no row is current.
+    void standOnNoRow();
+    // The current row's pending changes could not be written: its record went. They are dropped and
+    // told lost once, and the control stands on no row.
+    void pendingLostWithRecord();
+    // A move's end: a row chosen ends the gone state.
+    void moved();
+    // The current record, in `row` of the rows read (-1: none of them), went.
+    void wentAt(int row);
     // Where the recordset stands (a row, or past its last), for a look at other rows to go back to.
     struct Standing {
         bool onRow = false;
@@ -287,6 +320,11 @@ private:
     bool atEnd_ = true;
     bool writing_ = false;
     bool fetching_ = false;
+    bool currentGone_ = false;
+    bool goneTold_ = false;
+    bool otherConnection_ = false; // the database changed since the rows were read
+    dao::Bookmark shownBookmark_ = 0; // the current row as the bound controls last showed it
+    int goneRow_ = -1;
     // The source and parameters are those the open recordset was read with.
     bool sameSource_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/modal_wait.h"
 #include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
@@ -364,6 +365,11 @@ bool DataGrid::setRow(int r)
 
 bool DataGrid::setCol(int column)
 {
+    // No row to move along: the record left current went, and no other is chosen in its place.
+    if (row() < 0 && source_ && source_->currentGone()) {
+        currentRecordStillThere();
+        return false;
+    }
     return moveTo(row() < 0 ? 0 : row(), column);
 }
 
@@ -401,6 +407,10 @@ bool DataGrid::moveTo(int r, int column)
             moving_ = false;
             if (!moved)
                 return false;
+            // The row left may have gone as it was written (its record deleted meanwhile): the
+            // record chosen is where its row now is.
+            if (!toAddRow && source_->currentRow() >= 0)
+                r = source_->currentRow();
         } catch (const RuntimeError& e) {
             if (!alive)
                 return false;
@@ -442,6 +452,36 @@ void DataGrid::tellRecordGone()
     forms::tellRecordGone(this);
 }
 
+bool DataGrid::currentRecordStillThere()
+{
+    if (!source_)
+        return true;
+    const QPointer<DataGrid> alive(this);
+    try {
+        return currentRecordStored(source_, this) && alive;
+    } catch (const RuntimeError& e) {
+        if (alive)
+            reportError(e.number(), e.text());
+        return false;
+    }
+}
+
+QString DataGrid::pendingText() const
+{
+    QStringList parts;
+    if (!model_ || !model_->hasPending())
+        return {};
+    QList<int> columns = model_->pending().keys();
+    std::sort(columns.begin(), columns.end());
+    for (int c : columns) {
+        if (c < 0 || c >= columnCount())
+            continue;
+        const QString caption = column(c).caption.isEmpty() ? column(c).field : column(c).caption;
+        parts << QStringLiteral("%1 \"%2\"").arg(caption, cellText(model_->pending().value(c)));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 void DataGrid::scrollToCurrent()
 {
     scrollTo(currentIndex());
@@ -474,6 +514,21 @@ void DataGrid::syncToSource()
 {
     if (moving_ || !model_ || !source_)
         return;
+    if (source_->currentGone()) {
+        // The record left current went: the grid shows no current row in its place, and keeps
+        // the column for the person's next choice of a row.
+        if (col() >= 0)
+            goneColumn_ = col();
+        else if (place_)
+            goneColumn_ = place_->column;
+        if (currentIndex().isValid()) {
+            moving_ = true;
+            selectionModel()->clearCurrentIndex();
+            clearSelection();
+            moving_ = false;
+        }
+        return;
+    }
     int r = -1;
     if (source_->hasCurrentRow()) {
         const dao::Bookmark b = source_->recordset().bookmark();
@@ -633,6 +688,8 @@ bool DataGrid::beginEditWith(const QString* replacement)
 {
     if (editActive())
         return true;
+    if (!currentRecordStillThere())
+        return false;
     const QModelIndex index = currentIndex();
     if (!model_ || !index.isValid())
         return false;
@@ -738,6 +795,12 @@ RowSave DataGrid::saveRow()
     } catch (const RuntimeError& e) {
         if (!alive)
             return RowSave::Gone;
+        // The row's record went meanwhile: nothing typed for it can be stored, and nothing holds
+        // the person for it once told.
+        if (e.number() == dao::jet::RecordDeleted && !adding_) {
+            reportError(e.number(), e.text());
+            return alive ? RowSave::Stored : RowSave::Gone;
+        }
         // A read-only file's refusal dropped the row's changes: nothing is left to hold.
         if (tellReadOnlyRefusal(this, e))
             return alive ? RowSave::Stored : RowSave::Gone;
@@ -782,7 +845,13 @@ bool DataGrid::onFileThatCannotBeWritten() const
 bool DataGrid::deleteRow()
 {
     const int r = row();
-    if (!allowDelete_ || !source_ || r < 0)
+    if (!allowDelete_ || !source_)
+        return false;
+    if (r < 0 || !isAddRow(r)) {
+        if (!currentRecordStillThere())
+            return false;
+    }
+    if (r < 0)
         return false;
     if (isAddRow(r)) {
         cancelRowEdit();
@@ -909,6 +978,17 @@ void DataGrid::showRow()
 
 void DataGrid::reportError(int number, const QString& text)
 {
+    // A write or delete of the current row that found its record gone (another program deleted
+    // it): what was typed for it is dropped and named, the grid stands on no row, and it is told
+    // once however many keys meet it.
+    if (number == dao::jet::RecordDeleted && source_ && !adding_) {
+        const QString typed = pendingText();
+        cancelRowEdit();
+        source_->currentWent();
+        if (source_->firstToMeetGone())
+            tellCurrentRecordGone(this, typed);
+        return;
+    }
     GridErrorEvent e;
     e.dataError = number;
     e.text = text;

@@ -172,6 +172,8 @@ public:
     bool takeTyping() override { return commitCell(); }
     bool beforeRowWrite() override;
     void writeInto(dao::Recordset& recordset) override;
+    // The current row's pending values, named by their columns' captions.
+    QString pendingText() const override;
     // The grid, on the column whose value its write was refused, named by its caption.
     QWidget* refusedPlace(QString& name) override;
     QWidget* duplicatePlace(const dao::Recordset& recordset, QString& name, QString& value) override;
@@ -274,6 +276,11 @@ private:
     // the grid; also true when the look failed (reported). Nothing moves then.
     bool recordGone(int r);
     void tellRecordGone();
+    // The gate of every key and command of the grid that acts on the current record: false (the
+    // gone record told once) when it went.
+    bool currentRecordStillThere();
+    // A key met while the record left current is gone; true when it was used.
+    bool goneRecordKey(const QKeyEvent* event, bool printable);
     // Its source's rows read again: the grid notes where the person was (the current column,
     // the rows in view, the record under a pressed pointer), and puts the view back there.
     void notePlace();
@@ -317,6 +324,8 @@ private:
     // The record a press that brought the window forward was aimed at, as it lies in the rows read
     // again: its row, or -1 when it went meanwhile.
     std::optional<int> aimedPress_;
+    // The column the person was in when the record left current went.
+    int goneColumn_ = -1;
 };
 
 } // namespace pv::forms

@@ -43,6 +43,8 @@ bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
     const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
     if (!offerKeyToHandlers(event, printable, typed))
         return true;
+    if (!inEditor && source_ && source_->currentGone() && row() < 0 && goneRecordKey(event, printable))
+        return true;
     if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier)
         return dropDownKey();
 
@@ -95,6 +97,44 @@ bool DataGrid::offerKeyToHandlers(const QKeyEvent* event, bool printable, QStrin
             return false;
         typed = QString(press.character);
     }
+    return true;
+}
+
+bool DataGrid::goneRecordKey(const QKeyEvent* event, bool printable)
+{
+    const int at = source_->goneRow();
+    const int c = goneColumn_ >= 0 && goneColumn_ < columnCount() && columnVisible(goneColumn_) ? goneColumn_
+                                                                                             : firstShownColumn();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (event->modifiers() & Qt::AltModifier)
+            break;
+        // The person's next choice of a row: the one after the gone record, now in its place.
+        if (const int last = rowCount() - 1; last >= 0)
+            moveTo(std::min(at, last), c);
+        return true;
+    case Qt::Key_Up:
+        if (at > 0)
+            moveTo(at - 1, c);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // No cell to walk from: on to the window's next (previous) control.
+        focusNextPrevChild(event->key() == Qt::Key_Tab);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        break;
+    default:
+        if (!(printable && plain))
+            return false;
+    }
+    // A key that would act on the gone record: told once, and it acts on nothing.
+    currentRecordStillThere();
     return true;
 }
 

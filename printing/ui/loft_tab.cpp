@@ -159,6 +159,8 @@ void InventoryPage::print()
             return;
         }
     }
+    if (!chosenStillStored(context_.slag))
+        return;
     form::InventoryState s;
     s.loftName = currentLoftName(context_);
     s.young = visUnger->isChecked();
@@ -195,6 +197,8 @@ QWidget* DistancePage::control(form::Control c) const
 
 void DistancePage::print()
 {
+    if (!chosenStillStored(context_.slag))
+        return;
     if (write(form::distanceList(currentLoftName(context_))))
         showPrintBox();
 }

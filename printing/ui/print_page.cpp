@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/stored_into.h"
@@ -89,6 +90,11 @@ bool PrintPage::write(const form::Outcome& outcome)
     else
         msgBox(r.text);
     return false;
+}
+
+bool PrintPage::chosenStillStored(forms::DataControl* control)
+{
+    return forms::currentRecordStored(control, this);
 }
 
 void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.prints, context_.form); }

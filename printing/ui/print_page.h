@@ -64,6 +64,9 @@ protected:
     // the box it names first); true when the print box is to open.
     bool write(const form::Outcome& outcome);
     void showPrintBox();
+    // The gate of a print that reads the record a grid of the form has current: false where that
+    // record went (told once), and the print stops.
+    bool chosenStillStored(forms::DataControl* control);
     // A print that could not be made, told as the print box tells it, after what the command had
     // to say before it failed (`before`, an empty line between), in one message.
     void showPrintFailure(const QString& why, const QString& before = {});

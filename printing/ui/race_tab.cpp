@@ -78,6 +78,8 @@ QWidget* RaceResultPage::control(form::Control c) const
 
 void RaceResultPage::print()
 {
+    if (!chosenStillStored(context_.kapflyvninger))
+        return;
     form::RaceResultState s;
     s.race = tab_.currentRace();
     s.wholeWeek = helUge->isChecked();
@@ -178,6 +180,8 @@ RaceEntriesPage::RaceEntriesPage(RaceTab& tab) : RacePage(tab)
 
 void RaceEntriesPage::print()
 {
+    if (!chosenStillStored(context_.kapflyvninger))
+        return;
     form::RaceEntriesState s;
     s.race = tab_.currentRace();
     s.wholeWeek = helUge->isChecked();
@@ -230,6 +234,8 @@ void ClubAccountsPage::sortBoxClicked(QCheckBox* clicked, QCheckBox* other)
 
 void ClubAccountsPage::print()
 {
+    if (!chosenStillStored(context_.kapflyvninger))
+        return;
     form::ClubAccountsState s;
     s.race = tab_.currentRace();
     s.wholeWeek = helUge->isChecked();

@@ -54,6 +54,8 @@ ChampionshipPage::ChampionshipPage(PrintFormContext& context, QWidget* parent) :
 
 void ChampionshipPage::print()
 {
+    if (!chosenStillStored(context_.mesterskaber))
+        return;
     ChampionshipPrintChoices choices;
     choices.dmChoices = dm->isChecked();
     choices.dmLoftText = slagDM->currentText();

@@ -1,6 +1,7 @@
 #include "races/ui/RaceClocksTab.h"
 
 #include "core/session.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
@@ -312,7 +313,7 @@ void RaceClocksTab::refuseStoredClockChange(
 
 void RaceClocksTab::deleteClock(bool byKey)
 {
-    if (!R_Uroplysninger->hasCurrentRow())
+    if (!forms::currentRecordStored(R_Uroplysninger, DBGrid2) || !R_Uroplysninger->hasCurrentRow())
         return;
     const int visible = DBGrid2->visibleRow();
     // Every way of deleting a clock checks for its arrivals first.

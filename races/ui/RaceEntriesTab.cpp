@@ -4,6 +4,7 @@
 #include "core/window_kinds.h"
 #include "lofts/ring_chooser.h"
 #include "platform/dao/dao_error.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/press_aim.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +61,7 @@ void RaceEntriesTab::build()
     DBList1->setObjectName(QStringLiteral("DBList1"));
     DBList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     forms::keepPressAim(DBList1); // read again as the window is activated
+    duePigeon_ = new forms::CurrentKeeper(DBList1);
     chkAnmUnger = namedCheckBox(frame, "chkAnmUnger", "Vis unger");
     chkAnmUnger->setChecked(true);
     chkAnmGamle = namedCheckBox(frame, "chkAnmGamle", "Vis gamle");
@@ -141,9 +144,14 @@ void RaceEntriesTab::connectControls()
         connect(filter, &QCheckBox::clicked, this, [this] { UpdateDueList(); });
     connect(btnTilmeld, &QPushButton::clicked, this, &RaceEntriesTab::enterSelected);
     connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enterDoubleClicked(); });
+    // A pigeon the person chooses ends a gone one's state.
+    connect(DBList1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!fillingDueList_)
+            duePigeon_->chosen(DBList1->currentItem() ? DBList1->currentItem()->text() : QString());
+    });
     connect(btnSlag, &QPushButton::clicked, this, &RaceEntriesTab::showLoft);
     connect(cmdSletAnmeldelse, &QPushButton::clicked, this, [this] {
-        if (!R1_deltagere->hasCurrentRow())
+        if (!forms::currentRecordStored(R1_deltagere, DBGrid1) || !R1_deltagere->hasCurrentRow())
             return;
         DBGrid1->setFocus();
         // As the grid's own delete: the pigeon returns to the list and the counts follow.
@@ -178,7 +186,10 @@ void RaceEntriesTab::showLoftEntries()
 
 void RaceEntriesTab::load()
 {
-    showLoftEntries();
+    {
+        const QScopedValueRollback<bool> again(readingAgain_, true);
+        showLoftEntries();
+    }
     dialog_.CheckRegi();
 }
 
@@ -215,6 +226,12 @@ void RaceEntriesTab::selectRow(int row)
 void RaceEntriesTab::UpdateDueList()
 {
     const QString remembered = DBList1->currentItem() ? DBList1->currentItem()->text() : QString();
+    QStringList selected;
+    for (const QListWidgetItem* item : DBList1->selectedItems())
+        selected << item->text();
+    const QScopedValueRollback<bool> filling(fillingDueList_, true);
+    if (readingAgain_)
+        duePigeon_->noteCurrent(remembered, DBList1->currentRow());
     DBList1->clear();
     const QString slag = loft();
     if (slag.isEmpty())
@@ -223,7 +240,19 @@ void RaceEntriesTab::UpdateDueList()
                                                dialog_.raceHeader().farvekode, chkAnmUnger->isChecked(),
                                                chkAnmGamle->isChecked());
     DBList1->addItems(rings);
-    selectRow(rowAtOrAfter(rings, remembered));
+    if (!readingAgain_) {
+        selectRow(rowAtOrAfter(rings, remembered));
+        return;
+    }
+    // Read again at activation: the pigeons the person chose stay chosen by their rings; where the
+    // current one went, none is chosen in its place.
+    const int current = duePigeon_->placeAgain(rings);
+    if (current < 0 && !remembered.isEmpty())
+        return;
+    selectRow(current >= 0 ? current : rowAtOrAfter(rings, remembered));
+    for (int i = 0; i < DBList1->count(); ++i)
+        if (selected.contains(DBList1->item(i)->text()))
+            DBList1->item(i)->setSelected(true);
 }
 
 void RaceEntriesTab::UpdDueList(const QString& rings)
@@ -355,6 +384,8 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
 
 void RaceEntriesTab::enterSelected()
 {
+    if (!duePigeon_->pass(DBList1))
+        return;
     QStringList rings;
     for (int i = 0; i < DBList1->count(); ++i)
         if (DBList1->item(i)->isSelected())

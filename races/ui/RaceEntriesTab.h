@@ -12,6 +12,7 @@ class QListWidget;
 class QPushButton;
 
 namespace pv::forms {
+class CurrentKeeper;
 class DataControl;
 class DataGrid;
 struct ColUpdateEvent;
@@ -99,6 +100,13 @@ private:
     QString loftShown_;
     bool Grid1ChangeDone = false;
     double AntalForSlag = 0;
+    // The pigeon the person left current in "Aktive duer", kept by its ring through the re-read at
+    // activation; "Anmeld" on one that went is told once and enters nothing.
+    forms::CurrentKeeper* duePigeon_ = nullptr;
+    // The list is read again as the window is activated (not by the person's own choice).
+    bool readingAgain_ = false;
+    // The list is being filled: its changes of selection are not the person's.
+    bool fillingDueList_ = false;
 };
 
 } // namespace pv::races

@@ -1,6 +1,7 @@
 // The entries grid of the race dialog's entries tab: its column locks, its cell rules and quotas,
 // Enter and F8.
 #include "core/session.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_helpers.h"
@@ -165,6 +166,8 @@ void RaceEntriesTab::gridKey(forms::KeyDownEvent& event)
 
 void RaceEntriesTab::deleteByKey()
 {
+    if (!forms::currentRecordStored(R1_deltagere, DBGrid1))
+        return;
     const QString ring = valueText(DBGrid1->columnValue(Ring));
     if (ring.isEmpty())
         return;

@@ -263,9 +263,10 @@ TEST_F(Windows, NumberAndNameChanges)
     }
     EXPECT_EQ(club.count("SELECT * FROM Afstandsliste WHERE SlagRef = 0"), 1);
     EXPECT_EQ(club.count("SELECT * FROM Slag WHERE Kodenr = 0 AND StrComp(Navn, 'Navn', 0) = 0"), 1);
-    // Numbers from 1 are listed: the renumbered loft no longer is.
+    // Numbers from 1 are listed: the renumbered loft no longer is, and no other loft becomes
+    // current in its place.
     list->refresh();
-    EXPECT_EQ(list->currentKey().value_or(-1), 7);
+    EXPECT_FALSE(list->currentKey().has_value());
 }
 
 TEST_F(Windows, NumberBoxRefusesAPasteWithOtherThanDigits)

@@ -955,7 +955,9 @@ TEST_F(PrintForm, StatisticsRecomputeTheOwnRacesFirstAndStopAtAFailure)
     EXPECT_EQ(forms::busyCount(), 0);
 }
 
-TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadCountsAsNoneChosen)
+// The record the grid stands on, deleted by another window since the grid was read: "Udskriv"
+// tells it gone, once, and prints nothing (no other row is taken in its place).
+TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadIsToldGone)
 {
     fx.db.execute("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('B', 'Bedste slag', 'Point')");
     const int championship = CInt(fx.db.openRecordset("SELECT Max(Recordcounter) FROM Mesterskaber",
@@ -966,12 +968,11 @@ TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadCountsAsNoneChose
         const char* deletion;
         int key;
         const char* button;
-        const char* told;
     } cases[] = {
         {"championship", PrintFormRequest::championship(championship),
-         "DELETE FROM Mesterskaber WHERE Recordcounter = ?", championship, "btnPrintMesterskab", "Der er ikke valgt noget mesterskab."},
+         "DELETE FROM Mesterskaber WHERE Recordcounter = ?", championship, "btnPrintMesterskab"},
         {"race accounts", PrintFormRequest::raceResult(4), "DELETE FROM Kapflyvninger WHERE RecordCounter = ?", 4,
-         "btnPrint6", "Der er ikke valgt nogen kapflyvning."},
+         "btnPrint6"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -982,7 +983,12 @@ TEST_F(PrintForm, ARowDeletedInAnotherWindowSinceTheGridWasReadCountsAsNoneChose
         fx.db.execute(QString::fromUtf8(t.deletion), dao::dbFailOnError, {Variant(t.key)});
         ui.setNextAnswer(Answer::Ok);
         QTest::mouseClick(c<QPushButton>(t.button), Qt::LeftButton);
-        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(t.told)});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Posten er slettet.")});
+        // A second press acts on nothing either, and says nothing more.
+        QTest::mouseClick(c<QPushButton>(t.button), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.texts().size(), 1);
         forms::unloadForm(form());
     }
 }

@@ -340,7 +340,8 @@ TEST_F(RaceWindow, TheRaceListStandsOnTheNextRaceAfterADeletion)
 }
 
 // A race window whose race is no longer stored lets the person go: "Luk" tells once that the
-// edit cannot be stored and the window closes, the edit dropped, where it used to refuse for ever.
+// edit cannot be stored, naming what was typed, and the window closes, the edit dropped, where it
+// used to refuse for ever.
 TEST_F(RaceWindow, AWindowWhoseRaceIsGoneCloses)
 {
     start();
@@ -355,7 +356,7 @@ TEST_F(RaceWindow, AWindowWhoseRaceIsGoneCloses)
     ui->setNextAnswer(Answer::Ok);
     person::click(person::find(race, QStringLiteral("Command1")));
     settle();
-    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.\r\n\r\nDet indtastede er ikke gemt: Kommentarer \"Sen kurv\"")));
     EXPECT_TRUE(race.isNull());
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM Kapflyvninger")), Rows());
 }

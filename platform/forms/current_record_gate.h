@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/forms/record_gone.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace pv::forms {
+
+class DataControl;
+
+// The record left current in a view that a window reads again is kept by key through every re-read.
+// Where it went (another program, or another window, deleted it), no other record becomes current
+// in its place unasked, and every key, button and command that acts on the current record ("Slet",
+// Delete, typing into a cell, Space on a tick, "Anmeld", "Udskriv", a list's "Rediger") passes one
+// gate first: the first that meets the gone record tells "Posten er slettet." once, and none acts
+// on anything, until the person chooses a row.
+
+// The gate of a data control's current record (a bound grid's, a bound list's, a form's): true when
+// it is still stored. The file is asked for the current row (another program may have deleted it
+// while the window stood in front); a gone record is told once, near `where`, the first time a
+// command meets it. A look that fails raises the file's error.
+bool currentRecordStored(DataControl* control, QWidget* where, const QString& lost = {});
+
+// The same rule for a view that is not a data control's (a list filled by hand, a row of widgets
+// such as ticks): the view tells the keeper the current record's key before it reads its rows
+// again, and asks it afterwards where that record stands now.
+class CurrentKeeper : public QObject {
+    Q_OBJECT
+public:
+    // `stillStored`, when given, asks the file whether the record of a key is still there (for the
+    // gate while no re-read ran); without it only re-reads find a record gone.
+    explicit CurrentKeeper(QObject* parent, std::function<bool(const QString& key)> stillStored = {});
+
+    // Before the rows are read again: the record current now (empty: none) and its row.
+    void noteCurrent(const QString& key, int row);
+    // After: the rows' keys as read. Returns the row the noted record lies in now, or -1, where it
+    // went (the view then shows no current record) or none was noted.
+    int placeAgain(const QStringList& keys);
+    // The person chose a row (or the record): the gone state ends.
+    void chosen(const QString& key);
+    // Whether the record left current went.
+    bool gone() const { return gone_; }
+    // The row the gone record lay in, now that of the record after it (-1 when not gone).
+    int goneRow() const { return gone_ ? goneRow_ : -1; }
+    const QString& currentKey() const { return key_; }
+
+    // The gate: true when the current record is still there; a gone one is told once near `where`.
+    bool pass(QWidget* where, const QString& lost = {});
+
+private:
+    std::function<bool(const QString&)> stillStored_;
+    QString key_;
+    bool gone_ = false;
+    bool told_ = false;
+    int goneRow_ = -1;
+    int row_ = -1;
+};
+
+} // namespace pv::forms

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pv::forms {
+
+// "Posten er slettet.", told once the key or press under way is done and no message is up above
+// `where`; `lost` names what was typed for the gone record and is stored nowhere.
+void tellCurrentRecordGone(QWidget* where, const QString& lost = {});
+
+} // namespace pv::forms

@@ -1,0 +1,318 @@
+// The record a person left current stays the one the keys, buttons and commands meet after the
+// window is read again: another writer moved it (a row above it went, or came) and they meet it
+// where it now stands; another writer deleted it and the first of them tells "Posten er slettet."
+// once and acts on nothing, no neighbour in its place. Keys and clicks come through the X server.
+#include "printing/ui/Udskrivbox.h"
+#include "tests/program_place/place_fixture.h"
+
+#include <QTimer>
+
+namespace pv::test {
+namespace {
+
+const QString kGone = QStringLiteral("Posten er slettet.");
+
+// What another writer does while the window lies behind: deletes the record left current, or one
+// above it, so that it moves up a row.
+enum class Meanwhile { Deleted, MovedUp };
+
+std::string nameOf(Meanwhile m) { return m == Meanwhile::Deleted ? "Deleted" : "MovedUp"; }
+
+class LeftCurrent : public KeptPlace {
+protected:
+    // Behind the race list (Ctrl+K), the record of `c` left current on `grid`'s last row deleted or
+    // moved by another writer, and back by Ctrl+F6: the record's texts.
+    QStringList awayAndBack(forms::DataGrid* grid, const GridCase& c, Meanwhile meanwhile)
+    {
+        const QStringList current = record(grid, grid->row(), c.shows);
+        raceListInFront();
+        EXPECT_NO_FATAL_FAILURE(
+            deletedByAnotherWriter(c, meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
+        if (meanwhile == Meanwhile::Deleted)
+            ui->setNextAnswer(Answer::Ok);
+        EXPECT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+        settle();
+        EXPECT_EQ(activeChild(), race) << "Ctrl+F6 did not bring the race window back";
+        return current;
+    }
+};
+
+// ---- A key in each of the race window's grids -------------------------------------------------
+
+class KeysAfterARead : public LeftCurrent, public ::testing::WithParamInterface<std::tuple<GridCase, Meanwhile>> {};
+
+// The cursor left on the grid's last row; after the re-read the keys typed go to that record, or,
+// where it went, are told once and stored nowhere.
+TEST_P(KeysAfterARead, GoToTheRecordLeftOrAreToldOnce)
+{
+    const auto& [c, meanwhile] = GetParam();
+    forms::DataGrid* grid = gridAtItsEnd(c);
+    ASSERT_NE(grid, nullptr);
+    const QStringList current = awayAndBack(grid, c, meanwhile);
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QString::fromUtf8(c.keys)));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    if (meanwhile == Meanwhile::Deleted) {
+        EXPECT_EQ(ui->texts(), QStringList{kGone});
+        EXPECT_EQ(rows(QString::fromUtf8(c.landed)), Rows());
+    } else {
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(rows(QString::fromUtf8(c.landed)), Rows{current});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceGrids, KeysAfterARead,
+                         ::testing::Combine(::testing::ValuesIn(kGrids), ::testing::Values(Meanwhile::Deleted, Meanwhile::MovedUp)),
+                         [](const ::testing::TestParamInfo<std::tuple<GridCase, Meanwhile>>& info) {
+                             return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
+                         });
+
+// A value typed into a prize line's open cell ("Antal"); another program takes the keyboard,
+// another writer deletes the line, and a click on the race window's title gives the keyboard back
+// to the cell, still open: Up tells the line gone once, naming the value lost, stored nowhere.
+TEST_F(LeftCurrent, AValueInAnOpenCellOfAGoneRecordIsNamedLost)
+{
+    const GridCase& prizes = kGrids[3];
+    forms::DataGrid* grid = gridAtItsEnd(prizes);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
+    ASSERT_TRUE(grid->editActive());
+    auto* frame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QPoint title = frame->mapToGlobal(QPoint(frame->width() / 2, frame->widget()->y() / 2));
+    const QRect screen = frame->screen()->geometry();
+    {
+        OtherProgram other(QPoint(screen.left() + 50, title.y() > screen.center().y() ? screen.top() + 50 : screen.bottom() - 200));
+        ASSERT_TRUE(other.takeKeyboard()) << "the other program never took the keyboard";
+        ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(prizes, record(grid, grid->row(), prizes.shows)));
+        ASSERT_TRUE(clickOnDesktop(title));
+        ASSERT_TRUE(waitForEvent([this] { return QApplication::activeWindow() == appl.get(); }))
+            << "the click gave the program no keyboard";
+    }
+    settle();
+    ASSERT_TRUE(grid->editActive()) << "the return closed the open cell";
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    const QStringList told = ui->texts();
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(told[0].startsWith(kGone)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\"7\""))) << told[0].toStdString();
+    EXPECT_EQ(rows(QString::fromUtf8(prizes.landed)), Rows());
+}
+
+// The window in front: another writer deletes the entry left current; a click into its "Sek. A",
+// a digit and Up tell it once, in one box, and store nothing.
+TEST_F(LeftCurrent, AGoneEntryIsToldOnceWhateverKeysFollow)
+{
+    const GridCase& entries = kGrids[0];
+    forms::DataGrid* grid = gridAtItsEnd(entries);
+    ASSERT_NE(grid, nullptr);
+    const int column = grid->col();
+    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(entries, record(grid, grid->row(), entries.shows)));
+    ui->setNextAnswer(Answer::Ok);
+    const QRect cell = grid->visualRect(grid->model()->index(grid->row(), column));
+    ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
+    settle();
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("1")));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    ASSERT_EQ(ui->texts(), QStringList{kGone});
+    EXPECT_EQ(rows("SELECT [Ring nummer] FROM Deltagere WHERE Forening = '1'"), Rows());
+}
+
+// ---- "Slet" on the entries and the clocks ----------------------------------------------------------
+
+struct DeleteCase {
+    const GridCase* grid;
+    const char* button; // empty: the Delete key after Ctrl+F6
+    const char* count;  // the records of the grid's table
+    Meanwhile meanwhile;
+};
+
+const DeleteCase kDeletes[] = {
+    {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::Deleted},
+    {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::MovedUp},
+    {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::Deleted},
+    {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::Deleted},
+    {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::MovedUp},
+};
+
+class DeleteAfterARead : public LeftCurrent, public ::testing::WithParamInterface<DeleteCase> {};
+
+// The last entry (clock) current; behind the race list another writer deletes it, or one above it;
+// "Slet" on the window behind (or Delete after Ctrl+F6) deletes the record left current or, where
+// it went, tells so once and deletes nothing.
+TEST_P(DeleteAfterARead, DeletesTheRecordLeftOrNothing)
+{
+    const DeleteCase& d = GetParam();
+    const GridCase& c = *d.grid;
+    forms::DataGrid* grid = gridAtItsEnd(c);
+    ASSERT_NE(grid, nullptr);
+    const QStringList current = record(grid, grid->row(), c.shows);
+    const int before = rows(QString::fromUtf8(d.count)).value(0).value(0).toInt();
+    if (QString::fromUtf8(d.button).isEmpty()) {
+        awayAndBack(grid, c, d.meanwhile);
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Delete"), Qt::Key_Delete));
+    } else {
+        raceListInFront();
+        ASSERT_NO_FATAL_FAILURE(
+            deletedByAnotherWriter(c, d.meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
+        if (d.meanwhile == Meanwhile::Deleted)
+            ui->setNextAnswer(Answer::Ok);
+        QWidget* button = person::find(race, QString::fromUtf8(d.button));
+        ASSERT_TRUE(clickOnDesktopAndWait(button, button->rect().center())) << "the click never came";
+    }
+    settle();
+    EXPECT_EQ(rows(QString::fromUtf8(d.count)), Rows{{QString::number(before - (d.meanwhile == Meanwhile::Deleted ? 1 : 2))}});
+    if (d.meanwhile == Meanwhile::Deleted) {
+        EXPECT_EQ(ui->texts(), QStringList{kGone});
+    } else {
+        EXPECT_EQ(ui->texts(), QStringList());
+        for (int r = 0; r < grid->recordsetModel()->storedRows(); ++r)
+            EXPECT_NE(record(grid, r, c.shows), current) << "the record left current was not deleted";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EntriesAndClocks, DeleteAfterARead, ::testing::ValuesIn(kDeletes),
+                         [](const ::testing::TestParamInfo<DeleteCase>& info) {
+                             const std::string how = *info.param.button ? "Slet" : "DeleteKey";
+                             return std::string(info.param.grid->name) + how + nameOf(info.param.meanwhile);
+                         });
+
+// ---- The season's windows -------------------------------------------------------------------------
+
+class SeasonLeftCurrent : public SeasonWindows, public ::testing::WithParamInterface<Meanwhile> {
+protected:
+    void changeRows(const QString& sql) { lists::change(lists::Changer::AnotherWriter, sql, folder.filePath(QStringLiteral("data.mdb"))); }
+};
+
+// The championship's last enrolled race (week 29) current; behind the race list another writer
+// takes it (or week 28) out of the championship; "Slet" on the window behind takes week 29 out, or
+// tells that it went and takes out no other.
+TEST_P(SeasonLeftCurrent, TheChampionshipsSletMeetsTheRaceLeftCurrent)
+{
+    forms::DataGrid* grid = enrolledRacesAtTheEnd();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(shown(grid, grid->row(), 0), QStringLiteral("29"));
+    raceListInFront();
+    changeRows(QStringLiteral("DELETE FROM Mesterskabsdeltagere WHERE Recordcounter IN (SELECT RecordCounter FROM "
+                              "Kapflyvninger WHERE Uge = %1)")
+                   .arg(GetParam() == Meanwhile::Deleted ? 29 : 28));
+    if (GetParam() == Meanwhile::Deleted)
+        ui->setNextAnswer(Answer::Ok);
+    QWidget* slet = person::find(championship, QStringLiteral("cmdSlet"));
+    ASSERT_TRUE(clickOnDesktopAndWait(slet, slet->rect().center())) << "the click never came";
+    settle();
+    const Rows out = rows("SELECT Uge FROM Kapflyvninger WHERE RecordCounter NOT IN (SELECT Recordcounter FROM "
+                          "Mesterskabsdeltagere) ORDER BY Uge");
+    if (GetParam() == Meanwhile::Deleted) {
+        EXPECT_EQ(ui->texts(), QStringList{kGone});
+        EXPECT_EQ(out, Rows{{"29"}});
+    } else {
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(out, (Rows{{"28"}, {"29"}}));
+    }
+}
+
+// The keyboard on a "DM" mark; behind the race list another writer adds a race above it (or
+// deletes its race); Space after Ctrl+F6 ticks the race the keyboard was left on, or tells that it
+// went and ticks none.
+TEST_P(SeasonLeftCurrent, TheDmSpaceTicksTheRaceLeftCurrent)
+{
+    nationalRaces();
+    QWidget* stakes = dmChoiceScrolledDown();
+    ASSERT_NE(stakes, nullptr);
+    const int row = 4;
+    auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(row));
+    // The keyboard to the mark by two clicks: ticked, and unticked again.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+        settle();
+    }
+    ASSERT_TRUE(mark->hasFocus());
+    ASSERT_FALSE(mark->isChecked());
+    const QString aimed = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(row))->text();
+    const QString above = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(row - 1))->text();
+    raceListInFront();
+    if (GetParam() == Meanwhile::Deleted)
+        changeRows(QStringLiteral("DELETE FROM Kapflyvninger WHERE Uge = %1").arg(aimed));
+    else
+        changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '90', 'Qvn', '001')").arg(above));
+    if (GetParam() == Meanwhile::Deleted)
+        ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    settle();
+    ASSERT_EQ(activeChild(), stakes) << "Ctrl+F6 did not bring the stakes window back";
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
+    settle();
+    QStringList ticked;
+    for (int r = 0; r < 9; ++r)
+        if (person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked())
+            ticked << person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+    if (GetParam() == Meanwhile::Deleted) {
+        EXPECT_EQ(ui->texts(), QStringList{kGone});
+        EXPECT_EQ(ticked, QStringList());
+    } else {
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_EQ(ticked, QStringList{aimed});
+    }
+    person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
+// "Mestersk.res." of the print form with the third championship chosen; behind the race list another
+// writer deletes it (or adds one that sorts above it); "Udskriv" prints the championship chosen, or
+// tells that it went and prints none.
+TEST_P(SeasonLeftCurrent, ThePrintFormPrintsTheChampionshipChosen)
+{
+    start();
+    smallClub(1);
+    for (const char* code : {"M1", "M2", "M3"})
+        exec(QStringLiteral("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('%1', 'Mesterskab %1', 'Point')")
+                 .arg(QLatin1String(code)));
+    person::menu(appl.get(), 'f', 'u');
+    QApplication::processEvents();
+    QWidget* form = activeChild();
+    ASSERT_TRUE(form && form->objectName() == QStringLiteral("Udskrift"));
+    person::showTab(form, QStringLiteral("Mesterskaber/Statistik"));
+    person::showTab(form, QStringLiteral("Mestersk.res."));
+    auto* grid = person::find<forms::DataGrid>(form, QStringLiteral("dbgMesterskaber"));
+    ASSERT_EQ(shown(grid, 2, 0), QStringLiteral("M3"));
+    person::clickCell(grid, 2, 0);
+    settle();
+    raceListInFront();
+    if (GetParam() == Meanwhile::Deleted)
+        changeRows(QStringLiteral("DELETE FROM Mesterskaber WHERE Kode = 'M3'"));
+    else
+        changeRows(QStringLiteral("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('M0', 'Mesterskab M0', 'Point')"));
+    if (GetParam() == Meanwhile::Deleted)
+        ui->setNextAnswer(Answer::Ok);
+    // A print box that comes up is noted and closed from inside its own loop.
+    bool boxCame = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxCame] {
+        if (auto* box = qobject_cast<printing::Udskrivbox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            boxCame = true;
+            box->close();
+        }
+    });
+    closer.start(5);
+    QWidget* print = person::find(form, QStringLiteral("btnPrintMesterskab"));
+    ASSERT_TRUE(clickOnDesktopAndWait(print, print->rect().center())) << "the click never came";
+    settle();
+    closer.stop();
+    if (GetParam() == Meanwhile::Deleted) {
+        EXPECT_EQ(ui->texts(), QStringList{kGone});
+        EXPECT_FALSE(boxCame) << "the print box opened for another championship";
+    } else {
+        EXPECT_EQ(ui->texts(), QStringList());
+        EXPECT_TRUE(boxCame) << "no print box";
+        EXPECT_EQ(shown(grid, grid->row(), 0), QStringLiteral("M3"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, SeasonLeftCurrent, ::testing::Values(Meanwhile::Deleted, Meanwhile::MovedUp),
+                         [](const ::testing::TestParamInfo<Meanwhile>& info) { return nameOf(info.param); });
+
+} // namespace
+} // namespace pv::test
