@@ -14,5 +14,12 @@ QString reasonOf(const std::exception& e);
 // The reason a folder that does not exist gives: "Drevet er ikke klar." for a drive ("A:\"),
 // else "Mappen <folder> findes ikke." with the folder as settings::shownPath gives it.
 QString missingFolderText(const QString& folderText);
+// The reason a folder text that names a file gives: it is no folder, and a folder is to be chosen.
+QString notAFolderText(const QString& folderText);
+// The reason a folder the program may not write in gives, with the system's own reason.
+QString unwritableFolderText(const QString& folderText, const QString& why);
+// Why the folder of `folderText` (a local `folder`) cannot take a new file: missing, a file, or
+// not writable; empty when it can.
+QString folderRefusal(const QString& folderText, const QString& folder);
 
 } // namespace pv::backup

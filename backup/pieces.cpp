@@ -281,7 +281,8 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
     return PiecesOutcome::Done;
 }
 
-std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder)
+std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder,
+                                         QStringList* pieces)
 {
     QByteArray assembled;
     QString stem;
@@ -336,6 +337,8 @@ std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWo
             }
         }
         work.setStatus(QString());
+        if (pieces)
+            pieces->append(path);
         if (!more)
             return assembled;
         if (!ask(ui, QStringLiteral("Indsæt backup-diskette %1.").arg(diskette + 1), QStringLiteral("Ny diskette"), Buttons::OkCancel,

@@ -67,7 +67,9 @@ PiecesOutcome writePieces(Interaction& ui, Medium& medium, LongWork& work, const
 // Joins the newest backup's pieces, medium by medium, as the markers ask, yielding to `work`
 // after each block, the status naming the piece read; nothing when the user gives up or stops the
 // work (a stop says kRestoreStopped). Throws pv::RuntimeError
-// when the first medium cannot be listed, or a marker looked for or a piece copied fails.
-std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder);
+// when the first medium cannot be listed, or a marker looked for or a piece copied fails. The
+// paths of the pieces read go to `pieces` when given.
+std::optional<QByteArray> assemblePieces(Interaction& ui, Medium& medium, LongWork& work, const QString& folder,
+                                         QStringList* pieces = nullptr);
 
 } // namespace pv::backup

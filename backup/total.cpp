@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace pv::backup {
 
@@ -31,6 +32,20 @@ void showError(const QString& text, const QString& reason = {})
 QString piecesFolder(const QString& folderText)
 {
     return folderText.isEmpty() ? QDir::currentPath() : settings::localPath(folderText);
+}
+
+// The engine's reason names the file joined from the pieces, a working file of the program: the
+// person chose the pieces, so they are named in its place, with what to do.
+QString namingThePieces(QString reason, const QString& assembly, const QStringList& pieces)
+{
+    const QString native = QDir::toNativeSeparators(assembly);
+    if (pieces.isEmpty() || !(reason.contains(native) || reason.contains(assembly)))
+        return reason;
+    QString named = QDir::toNativeSeparators(pieces.first());
+    if (pieces.size() > 1)
+        named += QStringLiteral(" til ") + QFileInfo(pieces.last()).fileName();
+    reason.replace(native, named).replace(assembly, named);
+    return reason + QStringLiteral("\r\n\r\nBackuppen er beskadiget eller ikke hel. Indlæs en anden backup.");
 }
 
 } // namespace
@@ -82,11 +97,12 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
         != Answer::Yes)
         return false;
     const QString assembly = QDir(c.programFolder).filePath(schema::kRepairCopyFile);
+    QStringList pieces;
     {
         shell::BusySection busy;
         std::optional<QByteArray> joined;
         try {
-            joined = assemblePieces(interaction(), medium, work, piecesFolder(folderText));
+            joined = assemblePieces(interaction(), medium, work, piecesFolder(folderText), &pieces);
             if (joined) {
                 QFile out(assembly);
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*joined) != joined->size() || !out.flush()) {
@@ -126,7 +142,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
                 reason = e.text();
             }
         }
-        showError(kReadFailed, reason);
+        showError(kReadFailed, namingThePieces(reason, assembly, pieces));
         return schema::ClubFileReplacement();
     }, schema::FrameOptions{kDatabaseOpenError, [&] {
         if (c.setDbPassword)

@@ -231,8 +231,9 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
     const QString fileText = weekBackupName(folder, week);
     const QString path = localFile(fileText);
     const QString shown = settings::shownPath(fileText);
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        showError(ui, kSaveFailed, missingFolderText(folderText(folder)));
+    // A folder that cannot take the file is told before anything is asked or written.
+    if (const QString refusal = folderRefusal(folderText(folder), QFileInfo(path).absolutePath()); !refusal.isEmpty()) {
+        showError(ui, kSaveFailed, refusal);
         return false;
     }
     if (QFileInfo::exists(path)
@@ -278,6 +279,11 @@ bool WeekRestore::run(dao::Database& db, Interaction& ui, const QString& folder,
             throw dao::DaoError::of(dao::jet::CannotOpenFile, {settings::shownPath(fileText)});
         dao::Database backup = dao::Workspace::defaultWorkspace().openDatabase(path, false, true, QString());
         try {
+            // A backup without one of the week's tables is no backup of a week: named before any merge.
+            for (const QString& table : weekTables())
+                if (!backup.hasTableDef(table))
+                    throw RuntimeError(0, QStringLiteral("Backuppen %1 mangler tabellen %2. Vælg en anden backup af ugen.")
+                                              .arg(settings::shownPath(fileText), table));
             dao::Transaction tx(db);
             merge(db, backup);
             tx.commit();

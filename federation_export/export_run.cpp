@@ -96,7 +96,7 @@ void ExportRun::run(const std::function<void()>& body)
         body();
     } catch (const ExportStopped&) {
         leaveBusy();
-    } catch (const MailError& e) {
+    } catch (const DeliveryError& e) {
         leaveBusy();
         if (style_ == ErrorStyle::OwnText)
             msgBox(e.text(), Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
@@ -192,7 +192,7 @@ QString ExportRun::targetPath(const QString& fileName) const
     return {};
 }
 
-void ExportRun::writeFile(const QString& path, const QStringList& lines)
+QByteArray ExportRun::writeFile(const QString& path, const QStringList& lines)
 {
     const QByteArray bytes = ansiLines(lines);
     retrying([&] {
@@ -206,21 +206,28 @@ void ExportRun::writeFile(const QString& path, const QStringList& lines)
         // Written aside and put in place whole: a failure leaves an older file as it was.
         QString error;
         if (!files::writeFileAtomic(path, bytes, &error))
-            throw RuntimeError(kPermissionDenied, error);
+            throw DeliveryError(error);
     });
+    return bytes;
 }
 
-void ExportRun::readBack(const QString& path)
+void ExportRun::readBack(const QString& path, const QByteArray& written)
 {
     retrying([&] {
         files::requireDriveReady(settings::diskFolder());
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw RuntimeError(kPathNotFound, QStringLiteral("Filen kunne ikke læses: ") + path);
-        while (!file.atEnd())
-            file.readLine();
+        const QByteArray read = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw RuntimeError(kPathNotFound, QStringLiteral("Filen kunne ikke læses: ") + path);
+        // What the diskette gives back must be what was meant for it, not only readable.
+        if (read != written)
+            throw DeliveryError(QStringLiteral("Filen %1 på disketten er ikke som den blev skrevet (%2 af %3 byte). "
+                                               "Prøv igen med en anden diskette.")
+                                    .arg(QDir::toNativeSeparators(path))
+                                    .arg(read.size())
+                                    .arg(written.size()));
     });
 }
 
@@ -297,9 +304,9 @@ void ExportRun::deliver(const QString& fileName, const QString& apiPath, const Q
     }
     prepareDiskette();
     const QString path = targetPath(fileName);
-    writeFile(path, lines);
+    const QByteArray written = writeFile(path, lines);
     if (request_.medium == Medium::Diskette)
-        readBack(path);
+        readBack(path, written);
     else if (request_.medium == Medium::Mail || request_.medium == Medium::MailOutlook)
         mailFile(path, subject);
     if (completionAfterBusy)

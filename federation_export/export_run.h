@@ -95,8 +95,11 @@ public:
     // The separate steps, for exports that need them in another order.
     void prepareDiskette();
     QString targetPath(const QString& fileName) const;
-    void writeFile(const QString& path, const QStringList& lines);
-    void readBack(const QString& path);
+    // The file written whole, or a DeliveryError naming it and why (a full disk, a folder that
+    // cannot be written); returns the bytes written.
+    QByteArray writeFile(const QString& path, const QStringList& lines);
+    // The file read back from the diskette must be `written`, byte for byte.
+    void readBack(const QString& path, const QByteArray& written);
     void mailFile(const QString& path, const QString& subject);
     void upload(const QString& apiPath, const QStringList& lines);
 
@@ -109,10 +112,17 @@ private:
     bool busy_ = false;
 };
 
-// A mail that could not go; its text is the Danish reason ("Mailen kunne ikke sendes: ...").
-class MailError : public RuntimeError {
+// A delivery that failed with a reason the person can act on; shown in its own words, or under
+// the fixed text of an export that words its errors so.
+class DeliveryError : public RuntimeError {
 public:
-    explicit MailError(const QString& text) : RuntimeError(0, text) {}
+    explicit DeliveryError(const QString& text) : RuntimeError(0, text) {}
+};
+
+// A mail that could not go; its text is the Danish reason ("Mailen kunne ikke sendes: ...").
+class MailError : public DeliveryError {
+public:
+    using DeliveryError::DeliveryError;
 };
 
 // The lines of a report in the system's ANSI code page, each ended by CR LF.

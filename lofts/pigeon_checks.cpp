@@ -114,8 +114,8 @@ std::optional<QString> dateBoxRefusal(const QString& text, const QDate& today, C
     const std::optional<QDate> date = boxDate(text);
     if (!date)
         return kind == CheckKind::Vaccination
-                   ? QStringLiteral("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.")
-                   : QStringLiteral("Indtast ejerkontroldato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
+                   ? QStringLiteral("Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc.")
+                   : QStringLiteral("Ugyldig dato.\r\n\r\nIndtast ejerkontroldatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc.");
     if (const std::optional<QString> refusal = dateCellRefusal(dateVariant(*date), today, kind))
         return *refusal + QStringLiteral("\r\n\r\nRet datoen, eller fortryd ændringen med Esc.");
     return std::nullopt;

@@ -43,10 +43,31 @@ int numberOrZero(const QString& text)
     return ok ? n : 0;
 }
 
-// Seconds of the day of hours, minutes and seconds fields.
+// Seconds of the day of hours, minutes and seconds fields. A time no clock shows (hour 25,
+// minute 60) is refused as letters are: booked, it would be a day and more off.
 int secondsOf(const QString& h, const QString& m, const QString& s, const QString& what)
 {
-    return fieldNumber(h, what) * 3600 + fieldNumber(m, what) * 60 + fieldNumber(s, what);
+    const int hours = fieldNumber(h, what);
+    const int minutes = fieldNumber(m, what);
+    const int seconds = fieldNumber(s, what);
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        throw ImportError(QStringLiteral("Feltet %1 (\"%2:%3:%4\") er ikke et klokkeslæt.").arg(what, h, m, s));
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+struct DayAndMonth {
+    int day;
+    int month;
+};
+
+// The day and month fields of a line. A date no calendar has (day 32, month 13, 31 April) is
+// refused as letters are; 29 February passes, the year being the one nearest the race.
+DayAndMonth dayAndMonth(const QString& day, const QString& month, const QString& what)
+{
+    const DayAndMonth d{fieldNumber(day, QStringLiteral("dag")), fieldNumber(month, QStringLiteral("måned"))};
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > QDate(2000, d.month, 1).daysInMonth())
+        throw ImportError(QStringLiteral("Feltet %1 (\"%2-%3\") er ikke en dato.").arg(what, day, month));
+    return d;
 }
 
 QDate dayOf(const Variant& v)
@@ -600,8 +621,8 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
             indleveret = Variant::date(serialFromDate(day) + seconds / 86400.0);
         } else if (f.hasTime && !allZeros(f)) {
             // All zeros is no basketing time (not 30 November of the year before).
-            const QDate day = nearestDate(fieldNumber(f.day, QStringLiteral("dag")),
-                                          fieldNumber(f.month, QStringLiteral("måned")), importDay(run));
+            const DayAndMonth dm = dayAndMonth(f.day, f.month, QStringLiteral("indleveringsdato"));
+            const QDate day = nearestDate(dm.day, dm.month, importDay(run));
             const int seconds = secondsOf(f.hours, f.minutes, f.seconds, QStringLiteral("indleveringstid"));
             indleveret = Variant::date(serialFromDate(day) + seconds / 86400.0);
         }
@@ -617,14 +638,13 @@ Booking bookPigeon(ImportRun& run, const PigeonFields& f)
             if (tipes) {
                 entry.setValue(QStringLiteral("Døgn"), tipesDayCount(race.slipDato, f.day));
             } else {
-                const int day = fieldNumber(f.day, QStringLiteral("dag"));
-                const int month = fieldNumber(f.month, QStringLiteral("måned"));
+                const DayAndMonth dm = dayAndMonth(f.day, f.month, QStringLiteral("hjemkomstdato"));
                 if (race.slipDato.isNull() || race.slipDato.isEmpty()) {
                     entry.setValue(QStringLiteral("Døgn"), Variant::null());
                 } else {
                     const QDate release = dayOf(race.slipDato);
                     entry.setValue(QStringLiteral("Døgn"),
-                                   Variant(static_cast<int>(release.daysTo(nearestDate(day, month, release)) + 1)));
+                                   Variant(static_cast<int>(release.daysTo(nearestDate(dm.day, dm.month, release)) + 1)));
                 }
             }
             entry.setValue(QStringLiteral("Hjemkomst"), Variant::date(seconds / 86400.0));

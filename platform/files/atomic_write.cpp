@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,13 +16,27 @@ namespace pv::files {
 bool writeFileAtomic(const QString& path, const QByteArray& contents, QString* error)
 {
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
+    // Unbuffered, so a write the disk refuses (a full one) fails at the write: a buffer left for
+    // the commit to flush may lose that refusal, and an empty file would take the old one's place.
+    // The sync then brings the refusals of a disk that takes the bytes into its cache first.
+    int refusal = 0;
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (ok && file.write(contents) != contents.size()) {
+        refusal = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(file.handle()) != 0) {
+        refusal = errno;
+        ok = false;
+    }
+    ok = ok && file.commit();
     if (!ok) {
         if (error) {
             const QString native = QDir::toNativeSeparators(path);
-            *error = lacksRoomFor(path, contents.size())
+            const QString why = refusal != 0 ? qt_error_string(refusal) : file.errorString();
+            *error = refusal == ENOSPC || lacksRoomFor(path, contents.size())
                 ? diskFullText(native)
-                : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, file.errorString());
+                : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, why);
         }
         file.cancelWriting();
         return false;

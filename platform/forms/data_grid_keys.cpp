@@ -164,8 +164,10 @@ bool DataGrid::tabKey(const QKeyEvent* event, bool)
         moveTo(r + 1, firstShownColumn());
     else if (step < 0 && r > 0)
         moveTo(r - 1, lastShownColumn());
-    else
-        focusNextPrevChild(step > 0); // past the last (first) cell: on to the window's next control
+    else if (commitCell())
+        // Past the last (first) cell: on to the window's next control, once the cell was left
+        // through its check, as a move to another cell leaves it; a refused cell keeps the keyboard.
+        focusNextPrevChild(step > 0);
     return true;
 }
 

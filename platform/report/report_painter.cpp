@@ -1,5 +1,6 @@
 #include "platform/report/report_painter.h"
 
+#include "platform/files/atomic_write.h"
 #include "platform/report/pdf_join.h"
 #include "platform/report/text_blocks.h"
 #include "platform/value/errors.h"
@@ -11,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QThread>
 
 #include <future>
@@ -203,14 +203,13 @@ QByteArray pdfOf(const Document& document)
 
 void writePdf(const Document& document, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
     const QByteArray pdf = pdfOf(document);
     if (pdf.isEmpty())
         outputError(QStringLiteral("Filen \"%1\" kan ikke skrives.").arg(path));
-    if (file.write(pdf) != pdf.size() || !file.commit())
-        outputError(QStringLiteral("Filen \"%1\" kan ikke skrives: %2").arg(path, file.errorString()));
+    // Whole or not at all: a full disk is told, and an older file stays as it was.
+    QString error;
+    if (!files::writeFileAtomic(path, pdf, &error))
+        outputError(error);
 }
 
 int paintPages(QPainter& painter, const Document& document, double pxPerMm, QPagedPaintDevice& device)

@@ -160,6 +160,7 @@ TEST_F(Total, ATruncatedOrForeignBackupIsRefusedAndLosesNothing)
     save();
     addRace(8);
     const QByteArray whole = bytesOf(piece());
+    const QByteArray club = test::fileHash(data);
     for (const QByteArray& bad : {whole.left(whole.size() / 2), QByteArray(16384, 'x')}) {
         QFile f(piece());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -167,9 +168,16 @@ TEST_F(Total, ATruncatedOrForeignBackupIsRefusedAndLosesNothing)
         f.close();
         ui.clear();
         EXPECT_FALSE(restore());
-        EXPECT_TRUE(saysWhy(ui.last().text, kReadFailed));
+        // The piece chosen is named, not the program's working file, and what to do.
+        const QString told = ui.last().text;
+        EXPECT_TRUE(saysWhy(told, kReadFailed));
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(piece()))) << told.toStdString();
+        EXPECT_FALSE(told.contains(schema::kRepairCopyFile)) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("\r\n\r\nBackuppen er beskadiget eller ikke hel. Indlæs en anden backup.")))
+            << told.toStdString();
         EXPECT_TRUE(db.isOpen());
         EXPECT_EQ(races(), 2);
+        EXPECT_EQ(test::fileHash(data), club);
         EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("tempdata.mdb"))));
     }
 }

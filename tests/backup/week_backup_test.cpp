@@ -271,6 +271,39 @@ TEST_F(WeekBackup, FailuresSayWhy)
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A folder the backup cannot go into says what it is and what to do, before asking to overwrite
+// an older backup; nothing is written and the club file stays byte for byte as it was.
+TEST_F(WeekBackup, AFolderThatCannotTakeTheBackupIsNamedWithWhy)
+{
+    QFile old(file(QStringLiteral("BACKUP7.MDB")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older backup");
+    old.close();
+    const QByteArray club = test::fileHash(clubA.path());
+    const QString failed = QStringLiteral("Fejl ved lagring af backup.\r\n\r\n");
+
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(weekBackup(clubA.db, ui, file(QStringLiteral("BACKUP7.MDB")), QStringLiteral("7")));
+    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("%1 er en fil og ikke en mappe. Vælg en mappe til backuppen.")
+                                                   .arg(file(QStringLiteral("BACKUP7.MDB")))});
+
+    test::MountedFolder readOnly = test::MountedFolder::readOnlyView(bk);
+    if (!readOnly.mounted())
+        GTEST_SKIP() << readOnly.why().toStdString();
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_FALSE(weekBackup(clubA.db, ui, readOnly.path(), QStringLiteral("7")));
+    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("Der kan ikke skrives i mappen %1: Read-only file system. "
+                                                              "Vælg en anden mappe til backuppen.")
+                                                   .arg(readOnly.path())});
+    EXPECT_EQ(shell::busyCount(), 0);
+    EXPECT_EQ(QDir(bk).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BACKUP7.MDB")});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older backup"));
+    clubA.db.close();
+    EXPECT_EQ(test::fileHash(clubA.path()), club);
+}
+
 TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
 {
     ASSERT_TRUE(save());
@@ -291,11 +324,18 @@ TEST_F(WeekBackup, AFailedRestoreLeavesTheClubUnchanged)
         QFile::remove(file(QStringLiteral("BACKUP7.MDB")));
         ASSERT_TRUE(QFile::copy(saved, file(QStringLiteral("BACKUP7.MDB"))));
     };
-    // A table missing from the backup at each turn: the tables merged before it roll back.
+    // A table missing from the backup at each turn is named; nothing is merged, the club file
+    // stays byte for byte as it was.
+    const QByteArray club = test::fileHash(clubB.path());
     for (const QString& table : weekTables()) {
         reset();
         alterBackup([&](Database& d) { d.deleteTableDef(table); });
         expectUnchanged(table.toStdString());
+        restore();
+        EXPECT_EQ(ui.last().text, failed + QStringLiteral("\r\n\r\nBackuppen %1 mangler tabellen %2. Vælg en anden backup af ugen.")
+                                               .arg(file(QStringLiteral("BACKUP7.MDB")), table));
+        ui.clear();
+        EXPECT_EQ(test::fileHash(clubB.path()), club) << table.toStdString();
     }
     // An entry of a race the backup lacks names its table and ring.
     reset();

@@ -219,6 +219,30 @@ TEST_F(Delivery, AnErrorHalfWayLeavesTheOlderFileAndTheBusyCount)
     EXPECT_EQ(busyLog, (QStringList{"+@0", "-@0"}));
 }
 
+// The diskette's read-back compares what it gives back with what was written: a file that reads
+// whole but holds other bytes fails the export, named, with what to do.
+TEST_F(Delivery, TheDisketteReadBackComparesTheBytes)
+{
+    const QString path = disk + QStringLiteral("/RINGE042.TXT");
+    ExportRun run(context, request(Medium::Diskette), ErrorStyle::FixedText);
+    touch(path, kBytes);
+    user.setNextAnswer(Answer::Ok);
+    run.run([&] { run.readBack(path, kBytes); });
+    EXPECT_EQ(user.texts(), QStringList());
+    for (const QByteArray& given : {QByteArray(), kBytes.left(kBytes.size() - 1) + 'x'}) {
+        touch(path, given);
+        user.clear();
+        user.setNextAnswer(Answer::Ok);
+        run.run([&] { run.readBack(path, kBytes); });
+        EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Der er opstået en fejl ved udlæsningen! Kontakt sekretariatet\r\n\r\n"
+                                                           "Filen %1 på disketten er ikke som den blev skrevet (%2 af %3 byte). "
+                                                           "Prøv igen med en anden diskette.")
+                                                .arg(QDir::toNativeSeparators(path))
+                                                .arg(given.size())
+                                                .arg(kBytes.size())});
+    }
+}
+
 TEST_F(Delivery, AMissingFolderIsAnOrdinaryError)
 {
     ExportRequest r = request(Medium::Fil, fedexport::ResultatQvn);

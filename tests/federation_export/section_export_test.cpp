@@ -6,8 +6,12 @@
 #include "tests/federation_export/export_fixture.h"
 #include "tests/federation_export/fixture_week.h"
 #include "tests/federation_export/golden.h"
+#include "platform/files/disk_full.h"
 #include "tests/support/club_database.h"
+#include "tests/support/disk_faults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 namespace pv::test {
@@ -106,6 +110,40 @@ TEST_F(SectionExport, RefusalsAndErrors)
     EXPECT_TRUE(user.last().text.startsWith(QStringLiteral("Syntaksfejl")));
     EXPECT_EQ(user.last().title, QStringLiteral("Fejl"));
     EXPECT_EQ(busy, 0);
+}
+
+// A folder on a full disk, as a file or as the diskette: the export says it wrote nothing, naming
+// the file's disk and what to do, and leaves no file; with room the same export writes it whole.
+TEST_F(SectionExport, AFullDiskIsToldAndLeavesNoFile)
+{
+    for (const Medium medium : {Medium::Fil, Medium::Diskette}) {
+        MountedFolder disk = MountedFolder::smallDisk(64 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        config(QStringLiteral("Diskette"), QStringLiteral("Folder"), disk.path());
+        ExportRequest r = request(fedexport::ResultatSektion);
+        r.medium = medium;
+        r.folder = disk.path();
+        // A hidden filler takes the room; the diskette counts it as empty.
+        QFile filler(disk.filePath(QStringLiteral(".fyld")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) > 0) {
+        }
+        user.clear();
+        user.setNextAnswer(Answer::Ok);
+        fedexport::runExport(context, r);
+        EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Der er opstået en fejl ved udlæsningen! Kontakt sekretariatet\r\n\r\n")
+                                            + files::diskFullText(QDir::toNativeSeparators(disk.filePath(QStringLiteral("SEK04201.U25"))))});
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(busy, 0);
+
+        filler.remove();
+        user.clear();
+        user.setNextAnswer(Answer::Ok);
+        fedexport::runExport(context, r);
+        EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Kapflyvningsresultater er udlæst")});
+        expectGolden(read(disk.filePath(QStringLiteral("SEK04201.U25"))), QStringLiteral("SEK04201.U25"));
+    }
 }
 
 TEST_F(SectionExport, TheSameBytesWhateverTheHostLocale)

@@ -85,7 +85,7 @@ TEST(AtomicWrite, AWriteStoppedHalfWayLeavesTheOldFileByteForByteAndNoOtherFile)
 }
 
 // A real full disk (a small tmpfs; skipped where the machine cannot mount one): the error says
-// in Danish that the file's disk is full, and the old file stays.
+// in Danish that the file's disk is full, and the old file stays, for a large file and a small one.
 // A folder on a tmpfs of 256 KiB, where the machine lets the test mount one.
 class SmallDisk {
 public:
@@ -122,6 +122,21 @@ TEST(AtomicWrite, FullDiskIsToldAndKeepsTheOldFile)
     EXPECT_EQ(error, diskFullText(QDir::toNativeSeparators(path)));
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(everyEntry(dir.path()), QStringList{"data.txt"});
+
+    // A small file onto the disk once it is full: the write is refused, not left for a flush that
+    // loses the refusal and puts an empty file in place of the old one.
+    QFile filler(dir.filePath("fyld"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) > 0) {
+    }
+    filler.close();
+    error.clear();
+    EXPECT_FALSE(writeFileAtomic(path, QByteArray(874, 'x'), &error));
+    EXPECT_EQ(error, diskFullText(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(readFile(path), "old");
+    QStringList left = everyEntry(dir.path());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"data.txt", "fyld"}));
 }
 
 TEST(AtomicWrite, FailuresLeaveNoStrayFile)

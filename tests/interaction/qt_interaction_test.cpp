@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -117,6 +119,46 @@ TEST(QtInteraction, AMessageBoxIsAtLeastAsWideAsItsTitle)
         EXPECT_FALSE(seenTitle.isEmpty());
         EXPECT_GE(width, needed) << seenTitle.toStdString();
     }
+}
+
+// A reply of 129 lines from the secretariat: the box fits the screen with its title bar, the text
+// scrolls within it whole, and its button lies inside it, where a click reaches it.
+TEST(QtInteraction, ATextTallerThanTheScreenScrollsAndTheButtonsStayInReach)
+{
+    QtInteraction qt;
+    QStringList lines;
+    for (int i = 1; i <= 129; ++i)
+        lines << QStringLiteral("Linje %1: resultatet for slag %1 er modtaget og registreret.").arg(i);
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QRect box, available;
+    int titleBar = 0;
+    QList<QRect> buttons;
+    QString seenTitle, seenText, scrolled;
+    int scrollRange = 0;
+    whenShown<QMessageBox>([&](QMessageBox* shown) {
+        available = shown->screen()->availableGeometry();
+        box = shown->geometry();
+        titleBar = shown->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown);
+        for (QAbstractButton* b : shown->buttons())
+            buttons << QRect(b->mapTo(shown, QPoint(0, 0)), b->size());
+        seenTitle = shown->windowTitle();
+        seenText = shown->text();
+        if (auto* scroll = shown->findChild<QScrollArea*>()) {
+            scrollRange = scroll->verticalScrollBar()->maximum();
+            if (auto* label = qobject_cast<QLabel*>(scroll->widget()))
+                scrolled = label->text();
+        }
+        shown->buttons().first()->click();
+    });
+    EXPECT_EQ(qt.message({text, "Svar fra Qvn", Buttons::OkOnly, Icon::Information, 1}), Answer::Ok);
+    EXPECT_EQ(seenTitle, QStringLiteral("Svar fra Qvn"));
+    EXPECT_EQ(seenText, text);
+    EXPECT_EQ(scrolled, text) << "the whole text lies in the scrolling part";
+    EXPECT_GT(scrollRange, 0) << "the text scrolls";
+    EXPECT_LE(box.height() + titleBar, available.height()) << "the box and its title bar fit the screen";
+    EXPECT_TRUE(available.contains(box)) << box.y() << " " << box.height();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(buttons.first())) << "the button lies inside the box";
 }
 
 TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)

@@ -54,8 +54,8 @@ TEST(CheckRules, DateBoxesAndTheSeason)
     const QString season = QStringLiteral("Dato skal ligge mellem 01-11-2024 og 31-10-2025.");
     // A box's refusal names its form, or the season, and Esc.
     const QString form[] = {
-        QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc."),
-        QString::fromUtf8("Indtast ejerkontroldato på formen DDMMÅÅ, eller fortryd ændringen med Esc."),
+        QString::fromUtf8("Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc."),
+        QString::fromUtf8("Ugyldig dato.\r\n\r\nIndtast ejerkontroldatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc."),
     };
     const QString seasonInBox = season + QString::fromUtf8("\r\n\r\nRet datoen, eller fortryd ændringen med Esc.");
     enum Outcome { Passes, Form, Season };

@@ -195,7 +195,7 @@ TEST_F(CheckGrids, DateBoxTypingAndItsCheck)
     ui.setNextAnswer(Answer::Ok);
     test::typeKeys("3102");
     EXPECT_TRUE(test::waitForEvent([this] { return !ui.calls().isEmpty(); }));
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc.")});
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(box->text(), QStringLiteral("31-02-25"));
     box->clear(); // the window closes at the end without a word

@@ -175,7 +175,7 @@ TEST_F(BoxLeave, ADateBoxIsCheckedOnlyWhenLeft)
         const char* refusal;
     } windows[] = {
         {&BoxLeave::loft, "Vaccination", "vacDato", "vacKontrollant", "15",
-         "Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc."},
+         "Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc."},
         {&BoxLeave::race, "Uroplysninger", "Startdato", "Kontroltid", "15", "Indtast dato på formen DDMMÅÅ"},
         {&BoxLeave::race, "Generelle Informationer", "SlipTid", "Slipdato", "99", "Indtast sliptid på formen TTMM"},
     };

@@ -1,7 +1,7 @@
 // A value the club file refuses as its row is written (letters in a prize line's "Antal", a clock
 // renamed to the number of its loft's other clock) holds as a refusal of a cell's own check does:
 // every way a person leaves the grid (a click on another tab, Ctrl+PgDn, Ctrl+PgUp, a menu entry,
-// Ctrl+S, Ctrl+K) tells it once, the tab stays with its page shown, nothing else opens, and the
+// Ctrl+S, Ctrl+K, Shift+Tab) tells it once, the tab stays with its page shown, nothing else opens, and the
 // keyboard stays in the refused cell, where the next keys mend it. Keys and clicks come through
 // the X server.
 #include "platform/forms/data_grid.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 namespace pv::test {
 namespace {
@@ -56,6 +57,7 @@ struct Leave {
     const char* keys; // through the X server, or nullptr for a click
     Qt::Key pressed;
     bool onTab;       // a click on the next tab, else on a "Vis" entry
+    bool fromFirstCell = false; // leaves the grid only from its first cell (else a move within the row)
 };
 
 const Leave kLeaves[] = {
@@ -65,6 +67,7 @@ const Leave kLeaves[] = {
     {"MenuEntry", nullptr, Qt::Key_unknown, false},
     {"CtrlS", "ctrl+s", Qt::Key_S, false},
     {"CtrlK", "ctrl+k", Qt::Key_K, false},
+    {"ShiftTab", "shift+Tab", Qt::Key_Backtab, false, true},
 };
 
 class DatabaseRefusal : public WholeProgram, public ::testing::WithParamInterface<std::tuple<int, int>> {
@@ -265,9 +268,18 @@ TEST_F(RefusedRowUndone, TheCloseBoxClosesTheWindowAfterEscInTheRefusedGrid)
     EXPECT_EQ(rows(QString::fromUtf8(place.stored)), before) << "the refused line is not stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPlaceAndLeave, DatabaseRefusal,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kPlaces))),
-                                            ::testing::Range(0, int(std::size(kLeaves)))),
+// Every place with every leave that leaves its grid from the refused cell.
+std::vector<std::tuple<int, int>> placesAndLeaves()
+{
+    std::vector<std::tuple<int, int>> all;
+    for (int p = 0; p < int(std::size(kPlaces)); ++p)
+        for (int l = 0; l < int(std::size(kLeaves)); ++l)
+            if (!kLeaves[l].fromFirstCell || (kPlaces[p].row == 0 && kPlaces[p].column == 0))
+                all.emplace_back(p, l);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlaceAndLeave, DatabaseRefusal, ::testing::ValuesIn(placesAndLeaves()),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return std::string(kPlaces[std::get<0>(info.param)].name)
                                  + kLeaves[std::get<1>(info.param)].name;

@@ -25,7 +25,7 @@ namespace pv::test {
 namespace {
 
 const QString kVaccinationDateForm =
-    QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
+    QString::fromUtf8("Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc.");
 
 class LoftWindow : public WholeProgram {
 protected:

@@ -627,7 +627,7 @@ TEST_F(ClubFileThatCannotBeWritten, ARefusedVaccinationDateKeepsNoOne)
     auto* box = person::find<QLineEdit>(loft, QStringLiteral("vacDato"));
     waitForKeyboard();
     ASSERT_EQ(QApplication::focusWidget(), box) << focusedName().toStdString();
-    const QString refusal = QString::fromUtf8("Indtast vaccinationsdato på formen DDMMÅÅ, eller fortryd ændringen med Esc.");
+    const QString refusal = QString::fromUtf8("Ugyldig dato.\r\n\r\nIndtast vaccinationsdatoen som dag og måned med fire cifre (DDMM), eller fortryd ændringen med Esc.");
     for (int i = 0; i < 3; ++i)
         ui->setNextAnswer(Answer::Ok);
     ASSERT_TRUE(typeOnDesktop(QStringLiteral("3205")));

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace pv::test {
@@ -154,9 +156,10 @@ TEST_F(StakesWindow, StepPointsLeftKeepTheirPartnersTypingUndoable)
     EXPECT_EQ(rows(QStringLiteral("SELECT SE_PointPrSlag93, SE_PointStep93 FROM Markering")), (Rows{{"3", "4"}}));
 }
 
-// "x" in "Antal" of a new loft prize line: the cell refuses it as it is left, by Tab, by a click on
-// "Luk", each time once, naming the column and Esc, the keyboard staying in the cell. Esc undoes the
-// cell, Esc again the line, and "Luk" closes with nothing stored.
+// "x" in "Antal" of a new loft prize line: the cell refuses it as it is left, by Shift+Tab, by Tab,
+// by a click on "Luk", each time once, naming the column and Esc, the keyboard staying in the cell
+// with the refused text selected. Esc undoes the cell, Esc again the line, and "Luk" closes with
+// nothing stored.
 TEST_F(StakesWindow, ANumberAPrizeLineCannotTakeIsRefusedAsItsCellIsLeft)
 {
     start();
@@ -176,21 +179,27 @@ TEST_F(StakesWindow, ANumberAPrizeLineCannotTakeIsRefusedAsItsCellIsLeft)
     person::clickCell(lines, 0, 0);
     ui->setNextAnswer(Answer::Ok);
     ui->setNextAnswer(Answer::Ok);
+    ui->setNextAnswer(Answer::Ok);
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("x"), Qt::Key_X));
-    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
-    waitForKeyboard();
-    EXPECT_EQ(ui->texts(), QStringList{refusal});
-    EXPECT_EQ(lines->currentIndex().column(), 0);
-    EXPECT_EQ(editorText(), QStringLiteral("x"));
-    auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    EXPECT_TRUE(refused && refused->selectedText() == QStringLiteral("x")) << "the refused text is selected, for the next keys to type over";
+    QStringList told;
+    for (const auto& [keys, key] : {std::pair{"shift+Tab", Qt::Key_Backtab}, std::pair{"Tab", Qt::Key_Tab}}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(pressOnDesktopAndWait(QString::fromLatin1(keys), key));
+        waitForKeyboard();
+        told << refusal;
+        EXPECT_EQ(ui->texts(), told);
+        EXPECT_EQ(lines->currentIndex().column(), 0);
+        EXPECT_EQ(editorText(), QStringLiteral("x"));
+        auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(refused && refused->selectedText() == QStringLiteral("x")) << "the refused text is selected, for the next keys to type over";
+    }
 
     QWidget* luk = person::find(stakes, QStringLiteral("Command1"));
-    ASSERT_TRUE(clickOnDesktopAndWaitFor(luk->mapToGlobal(luk->rect().center()), [this] { return ui->texts().size() == 2; }))
+    ASSERT_TRUE(clickOnDesktopAndWaitFor(luk->mapToGlobal(luk->rect().center()), [this] { return ui->texts().size() == 3; }))
         << "Luk brought no refusal";
     waitForKeyboard();
     ASSERT_FALSE(stakes.isNull()) << "the window closed";
-    EXPECT_EQ(ui->texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(ui->texts(), (QStringList{refusal, refusal, refusal}));
     EXPECT_EQ(editorText(), QStringLiteral("x"));
 
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
@@ -199,7 +208,7 @@ TEST_F(StakesWindow, ANumberAPrizeLineCannotTakeIsRefusedAsItsCellIsLeft)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(stakes.isNull()) << "the window stays";
-    EXPECT_EQ(ui->texts().size(), 2);
+    EXPECT_EQ(ui->texts().size(), 3);
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Count(*) FROM SlagPræmieInit")), Rows{{"0"}});
 }
 

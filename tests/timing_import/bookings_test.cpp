@@ -309,6 +309,43 @@ TEST_F(KelvorLinesTest, EachLoftKeepsItsOwnClockNumber)
     EXPECT_EQ(text(entry(k88, QStringLiteral("123-26-0015"), QStringLiteral("Ur nr"))), QStringLiteral("02"));
 }
 
+// A time or date no clock shows is refused as letters are: the run rolls back, naming the field,
+// its value and the line.
+TEST_F(KelvorLinesTest, ATimeOrDateNoClockShowsRollsTheRunBackAsLettersDo)
+{
+    addEntry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hansen"));
+    const struct {
+        const char* arrival; // day, month, hour, minute, second
+        const char* told;
+    } cases[] = {
+        {"3101250000", "Feltet hjemkomsttid (\"25:00:00\") er ikke et klokkeslæt."},
+        {"3101126000", "Feltet hjemkomsttid (\"12:60:00\") er ikke et klokkeslæt."},
+        {"3101120060", "Feltet hjemkomsttid (\"12:00:60\") er ikke et klokkeslæt."},
+        {"3201120000", "Feltet hjemkomstdato (\"32-01\") er ikke en dato."},
+        {"0113120000", "Feltet hjemkomstdato (\"01-13\") er ikke en dato."},
+        {"3104120000", "Feltet hjemkomstdato (\"31-04\") er ikke en dato."},
+        {"0001120000", "Feltet hjemkomstdato (\"00-01\") er ikke en dato."},
+        {"31011a0000", "Feltet hjemkomsttid (\"1a\") er ikke et tal."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrival);
+        const QByteArray bad = pigeonLine("012", "26", "123", "1", "88", c.arrival);
+        ui.clear();
+        ui.setNextAnswer(Answer::Ok);
+        EXPECT_EQ(runLines({clockLine("012", "3001080000", "0102080000", "080000"), bad}), RunEnd::Failed);
+        EXPECT_EQ(ui.last().text, QString::fromUtf8(c.told) + QStringLiteral("\r\n\r\nPost nr. 2: ") + QString::fromLatin1(bad));
+        EXPECT_TRUE(clocks(QStringLiteral("Hansen")).isEmpty());
+        EXPECT_TRUE(entry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hjemkomst")).isNull());
+    }
+    // The last moment a clock shows, on the last day of a month, is booked.
+    ui.clear();
+    ui.setNextAnswer(Answer::Ok);
+    EXPECT_EQ(runLines({clockLine("012", "3001080000", "0102080000", "080000"),
+                        pigeonLine("012", "26", "123", "1", "88", "3101235959")}),
+              RunEnd::Completed);
+    EXPECT_FALSE(entry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hjemkomst")).isNull());
+}
+
 TEST_F(KelvorLinesTest, AFieldThatIsNoNumberRollsTheRunBack)
 {
     addEntry(k88, QStringLiteral("123-26-0001"), QStringLiteral("Hansen"));

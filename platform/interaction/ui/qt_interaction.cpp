@@ -13,6 +13,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace pv {
 
@@ -47,6 +50,45 @@ void widenToTitle(QMessageBox& box)
         + 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
     grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
+}
+
+// A text taller than the screen leaves the box's buttons below its edge: such a text scrolls in
+// a part of the box as high as the screen allows, and the title, the buttons and the rest of the
+// box stay in view. The box's own label (Qt names it) moves into the scrolling part, so the box
+// keeps its text as it is.
+void fitToScreen(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QWidget* over = box.parentWidget() ? box.parentWidget() : &box;
+    const QScreen* screen = over->screen();
+    if (!grid || !label || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // As wide as the box may grow; the window manager's frame and title bar drawn around it.
+    const int textWidth = qMin(available.width() * 3 / 4, 1000);
+    const int titleBar = 2 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int textHeight = label->fontMetrics().boundingRect(QRect(0, 0, textWidth, 0), Qt::TextWordWrap, label->text()).height();
+    label->setWordWrap(true);
+    const int rest = box.sizeHint().height() - label->sizeHint().height();
+    const int room = available.height() - titleBar - qMax(rest, 0);
+    if (textHeight + qMax(rest, 0) + titleBar <= available.height() || room <= 0)
+        return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("msgTextScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(label);
+    scroll->setFixedHeight(room);
+    // As wide as its longest line, up to the width the box may take; the box's own sizing then
+    // wraps what is wider.
+    const int longest = label->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 0), 0, label->text()).width();
+    scroll->setMinimumWidth(qMin(longest, textWidth) + scroll->verticalScrollBar()->sizeHint().width());
+    grid->addWidget(scroll, row, column, rows, columns);
 }
 
 QMessageBox::Icon qtIcon(Icon icon)
@@ -151,6 +193,7 @@ Answer QtInteraction::message(const Message& message)
     else if (answers.size() == 1)
         box.setEscapeButton(buttons.first());
     widenToTitle(box);
+    fitToScreen(box);
 
     showWithKeyboard(box);
     box.exec();
