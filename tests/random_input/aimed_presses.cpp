@@ -487,6 +487,10 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
                    .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
                         changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
     }
+    // The program's own write may have made the rows' widgets anew (the "DM" ticks): the step ends
+    // where the widget it aimed at went.
+    if (!alive || !p.receiver)
+        return did + QStringLiteral(", the item's widget went as the rows changed");
     const QStringList before = readColumn(path, p.effects);
     const int told = RandomInput::timesTold(kGone);
 
