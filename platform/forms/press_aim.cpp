@@ -150,13 +150,19 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
     const bool press = event->type() != QEvent::MouseButtonRelease;
-    if (!partOfGesture(global, press)) {
+    // A press after the gesture's double-click acted starts a gesture of its own, however soon
+    // and near it comes: the record the gesture aimed at may have left the rows by that act.
+    const bool afterItActed = press && gesture_ && gesture_->doubled;
+    if (afterItActed || !partOfGesture(global, press)) {
         if (!press)
             return false;
         Gesture g;
         g.at = global;
         g.place = rows_->rowAt(global);
         g.key = g.place >= 0 ? rows_->keyOf(g.place) : QString();
+        // The window system paired the presses of an aimed gesture one off (it made none of the
+        // press that was aimed again): the next gesture's presses are paired here too.
+        g.readAgain = afterItActed && gesture_->readAgain && g.place >= 0;
         gesture_ = g;
     }
     gesture_->last = now();
@@ -189,6 +195,9 @@ bool PressAim::aimAgain(QMouseEvent* event)
     QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress && gesture_->presses > 0)
         type = QEvent::MouseButtonDblClick;
+    else if (type == QEvent::MouseButtonDblClick && gesture_->presses == 0)
+        type = QEvent::MouseButtonPress; // the first press of a gesture of its own
+
     if (type == QEvent::MouseButtonDblClick && std::exchange(gesture_->doubled, true))
         return true;
     // The rows' own press of this click went with the rows read again: what follows it needs

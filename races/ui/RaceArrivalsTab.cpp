@@ -8,6 +8,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/focus_selection.h"
 #include "platform/forms/modal_wait.h"
+#include "platform/forms/row_as_stored.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
@@ -296,23 +297,25 @@ void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
 {
     try {
+        // The row's results are computed from the row as it is stored: a day or clock another
+        // program wrote while the person typed counts, and is written again with them.
+        (void)forms::takeStoredInputs(*DBGrid3, {SlagRef, Hjemkomst, Doegn, Ur});
         const QString urNr = valueText(DBGrid3->columnValue(Ur));
-        if (!urNr.isEmpty()) {
-            if (clockReady(valueText(DBGrid3->columnValue(SlagRef)), urNr) != Clock::Ready) {
-                event.cancel = true;
-                return;
-            }
-            // The commit of the row's last cell computed it; only a row changed since (or its
-            // clock's details just given) is computed again. That computation serves this save.
-            const calc::FlyvetidInput in = rowInput();
-            if (!computed_ || !sameArrivalInput(computed_->in, in))
-                recomputeRow(in);
-            const ComputedRow row = *computed_;
-            computed_.reset();
-            if (row.result > 0) {
-                showError(row.refusal);
-                DBGrid3->setFocus();
-            }
+        if (!urNr.isEmpty() && clockReady(valueText(DBGrid3->columnValue(SlagRef)), urNr) != Clock::Ready) {
+            event.cancel = true;
+            return;
+        }
+        // The commit of the row's last cell computed it; only a row changed since (or its
+        // clock's details just given) is computed again. That computation serves this save.
+        const calc::FlyvetidInput in = rowInput();
+        if (!computed_ || !sameArrivalInput(computed_->in, in))
+            recomputeRow(in);
+        const ComputedRow row = *computed_;
+        computed_.reset();
+        // Without a clock there is nothing to compute, and nothing to tell.
+        if (!urNr.isEmpty() && row.result > 0) {
+            showError(row.refusal);
+            DBGrid3->setFocus();
         }
     } catch (const RuntimeError& e) {
         showError(e.text());

@@ -6,6 +6,7 @@
 #include "platform/forms/data_grid.h"
 #include "platform/forms/data_list.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/row_as_stored.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
@@ -241,6 +242,9 @@ void RaceClocksTab::checkCell(forms::ColUpdateEvent& event)
 
 void RaceClocksTab::checkRow(forms::CancelEvent& event)
 {
+    // The deviation is computed from the row as it is stored: a time another program wrote while
+    // the person typed counts, and is written again with it.
+    (void)forms::takeStoredInputs(*DBGrid2, {StartDato, StartTid, KontrolDato, KontrolTid, Udviser});
     auto text = [this](int c) { return clockCellText(DBGrid2->columnValue(c), isDate(c)); };
     auto refuse = [&](const QString& message) {
         msgBox(message);

@@ -1,6 +1,9 @@
+#include "tests/support/desktop_keys.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/window_testing.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,28 @@ TEST(EventWait, AfterAFailedWaitTheTestsLaterWaitsTakeNothing)
 TEST(EventWait, TheNextTestWaitsAsLongAsEver)
 {
     EXPECT_EQ(eventWaitMs(), kEventWaitMs);
+}
+
+// A double-click through the X server is waited for until its second click is handled: each
+// release counts once, though the application sees it again at each widget it is passed to.
+TEST(EventWait, ADoubleClickOnTheDesktopIsWaitedForToItsEnd)
+{
+    QListWidget list;
+    list.addItems({QStringLiteral("17 - 88"), QStringLiteral("18 - 95")});
+    list.resize(200, 120);
+    ASSERT_TRUE(showActive(&list));
+    int doubled = 0;
+    QObject::connect(&list, &QListWidget::itemDoubleClicked, &list, [&doubled] { ++doubled; });
+    const QPoint at = list.visualItemRect(list.item(0)).center();
+    {
+        detail::ReleasesAt releases(list.viewport()->mapToGlobal(at));
+        ASSERT_TRUE(clickOnDesktopAndWait(list.viewport(), at));
+        EXPECT_EQ(releases.count, 1) << "one release, counted once";
+    }
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(list.viewport(), at));
+    EXPECT_EQ(doubled, 1);
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(list.viewport(), at, 4));
+    EXPECT_EQ(doubled, 3) << "two double-clicks in a row";
 }
 
 } // namespace

@@ -523,11 +523,18 @@ TEST_P(ListBehind, AktiveDuerTellsAPigeonGoneAndEntersNoOther)
     const QPoint at = centreOf(pigeons, aimed);
     changeRows(QStringLiteral("UPDATE Duebestand SET Aktiv = Null WHERE [Ring nummer] = '%1'").arg(ring));
 
+    const auto chosen = [pigeons] {
+        const QModelIndex current = pigeons->currentIndex();
+        return current.isValid() && pigeons->selectionModel()->isSelected(current) ? current.data().toString() : QString();
+    };
+    const QString before = chosen();
+
     ui->setNextAnswer(Answer::Ok);
     ASSERT_TRUE(clickOnDesktopAndWait(pigeons->viewport(), at)) << "the click never came";
     settle();
     EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
     EXPECT_EQ(rows("SELECT Count(*) FROM Deltagere"), Rows{{"0"}});
+    EXPECT_EQ(chosen(), before) << "the press chose the pigeon now under the pointer";
 }
 
 // The loft game's "Deltagende slag" scrolled down: a loft above the one aimed at leaves the loft
@@ -581,12 +588,8 @@ TEST_P(ListBehind, TheLoftGameJoinsNoLoftThatIsGone)
 // meanwhile; a double-click enrols the race clicked, and only it.
 TEST_P(ListBehind, TheChampionshipEnrolsTheRaceDoubleClicked)
 {
-    nationalRaces();
-    exec("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')");
-    QWidget* championship = openRecordDialog("Show_MesterskaberList");
-    ASSERT_NE(championship, nullptr);
-    person::showTab(championship, QStringLiteral("Tildeling af kapflyvninger"));
-    auto* possible = person::find<QListView>(championship, QStringLiteral("DBList1"));
+    QListView* possible = possibleRaces();
+    ASSERT_NE(possible, nullptr);
     ASSERT_EQ(possible->model()->rowCount(), 20);
     const int aimed = aimBehindTheRaceList(possible);
     ASSERT_GE(aimed, 0) << "the race list covers the races in view";
@@ -602,6 +605,31 @@ TEST_P(ListBehind, TheChampionshipEnrolsTheRaceDoubleClicked)
     EXPECT_EQ(rows("SELECT Kapflyvninger.Uge & ' ' & Kapflyvninger.Farvekode FROM Mesterskabsdeltagere INNER JOIN "
                    "Kapflyvninger ON Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter"),
               Rows{{week + QStringLiteral(" 88")}});
+}
+
+// The championship's possible races: two double-clicks in a row at one place, as quick as a
+// double-click, on the window lying behind. The first enrols the race under the pointer, which leaves
+// the list; the second is a gesture of its own and enrols the race now there.
+TEST_P(ListBehind, TheChampionshipEnrolsARaceForEachOfTwoQuickDoubleClicks)
+{
+    QListView* possible = possibleRaces();
+    ASSERT_NE(possible, nullptr);
+    // An item with another in view below it, which takes its place as it goes.
+    const int lowest = aimBehindTheRaceList(possible);
+    ASSERT_GE(lowest, 1) << "the race list covers the races in view";
+    const int aimed = lowest - 1;
+    const QString week = lists::textOf(possible, aimed).section(QLatin1Char(' '), 0, 0);
+    const QPoint at = centreOf(possible, aimed);
+    changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '81 - Privat', 'Privat', '001')")
+                   .arg(lists::textOf(possible, 0).section(QLatin1Char(' '), 0, 0)));
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at, 4)) << "the double-clicks never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    const Rows enrolled = rows("SELECT Kapflyvninger.Uge & ' ' & Kapflyvninger.Farvekode FROM Mesterskabsdeltagere INNER JOIN "
+                               "Kapflyvninger ON Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter");
+    EXPECT_EQ(enrolled.size(), 2u) << "a double-click was swallowed";
+    EXPECT_TRUE(enrolled.contains(QStringList{week + QStringLiteral(" 88")}));
 }
 
 // The stakes window's "DM", loft 1's choice scrolled down: a race of a week among those shown above

@@ -392,6 +392,20 @@ protected:
     }
 
     QPoint centreOf(const QListView* view, int row) const { return view->visualRect(view->model()->index(row, 0)).center(); }
+
+    // The national races and a championship, its window on "Tildeling af kapflyvninger": its
+    // possible races, or nullptr where the window did not open.
+    QListView* possibleRaces()
+    {
+        nationalRaces();
+        exec("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')");
+        championship = openRecordDialog("Show_MesterskaberList");
+        EXPECT_NE(championship, nullptr);
+        if (!championship)
+            return nullptr;
+        person::showTab(championship, QStringLiteral("Tildeling af kapflyvninger"));
+        return person::find<QListView>(championship, QStringLiteral("DBList1"));
+    }
 };
 
 } // namespace pv::test

@@ -107,6 +107,25 @@ TEST_F(Arrivals, SixDigitsMoveDownAndSaveTheRowWithItsResults)
     EXPECT_TRUE(ui.calls().isEmpty());
 }
 
+// Another program sets the row's day and clock between two keys of its arrival: the row is stored
+// with results computed from exactly what it stores, and shows what it stores.
+TEST_F(Arrivals, ARowAnotherWriterChangedWhileTypedIsComputedAsStored)
+{
+    grid->moveTo(0, 9);
+    test::typeKeys("11000");
+    club.execByAnotherWriter("UPDATE Deltagere SET Døgn = 1, [Ur nr] = '01' WHERE [Ring nummer] = '123-21-0456'");
+    test::typeKeys("0");
+    ASSERT_EQ(grid->row(), 1) << "a complete arrival moves down";
+    EXPECT_EQ(entry("123-21-0456", "Døgn"), "1");
+    EXPECT_EQ(entry("123-21-0456", "Ur nr"), "01");
+    EXPECT_EQ(entry("123-21-0456", "Tid"), "04:00:00");
+    EXPECT_EQ(entry("123-21-0456", "Meter / min"), "1250");
+    EXPECT_EQ(entry("123-21-0456", "Korrigeret hjemkomst"), "11:00:00");
+    EXPECT_EQ(CStr(grid->cellValue(0, 10)), "1") << "the row shows the day it stores";
+    EXPECT_EQ(CStr(grid->cellValue(0, 11)), "01");
+    EXPECT_TRUE(ui.calls().isEmpty());
+}
+
 TEST_F(Arrivals, EnterWalksTheShownColumnsAndSavesAtTheEnd)
 {
     grid->moveTo(0, 10);
@@ -339,7 +358,11 @@ TEST_F(LoftGameTabs, ADoubleClickJoinsALoftOnceAndTypedDigitsFindALoft)
     tab(4);
     auto* list = child<forms::DataList>("DBList4");
     list->setFocus();
-    test::typeKeys("12");
+    // The digits are typed once the list has the keyboard, each found as it comes.
+    ASSERT_TRUE(test::waitForEvent([list] { return QApplication::focusWidget() == list; }));
+    test::typeKeys("1");
+    EXPECT_EQ(list->text(), "1 - Hansen");
+    test::typeKeys("2");
     EXPECT_EQ(list->text(), "12 - Slag 12");
     QTest::keyClick(list, Qt::Key_Escape);
     test::typeKeys("5");

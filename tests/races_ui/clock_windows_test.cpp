@@ -211,6 +211,21 @@ TEST_F(ClocksTab, EnterAtUdviserWritesTheRowAndRecomputesTheWeek)
     EXPECT_EQ(club.count("SELECT * FROM Deltagere WHERE Tid Is Not Null"), 1);
 }
 
+// Another program moves the clock's control time between two keys of its "Udviser": the deviation
+// stored is the one of the row as stored.
+TEST_F(ClocksTab, ARowAnotherWriterChangedWhileTypedIsComputedAsStored)
+{
+    addClock("Hansen", "01");
+    grid->setFocus();
+    grid->moveTo(0, 7);
+    test::typeKeys("20000");
+    club.execByAnotherWriter("UPDATE Uroplysninger SET [Kontrol tid] = #20:10:00# WHERE [Ur nr] = '01'");
+    ui.setNextAnswer(Answer::Yes);
+    test::typeKeys("0");
+    EXPECT_EQ(ui.last().text, "Fejlgangen er for stor - er det OK i foreningen?");
+    EXPECT_EQ(clocks("[Kontrol tid] = #20:10:00# AND Udvisen = #20:00:00# AND Fejlgang_OK AND [Fejlgang/sek] > 0"), 1);
+}
+
 TEST_F(ClocksTab, AClockWithArrivalsCannotBeDeletedAnyWay)
 {
     addClock("Hansen", "01");

@@ -6,6 +6,7 @@
 #include "platform/forms/tab_widget.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/races/race_fixture.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/window_testing.h"
@@ -31,6 +32,10 @@ protected:
         session().Db = club.db;
         frame.resize(1100, 800);
         ASSERT_TRUE(showActive(&frame));
+        // The program may call the frame active before the window manager has taken note: its late
+        // activation would come between a test's keys, and an activation starts a typed loft number
+        // afresh. A person types once the window has come up.
+        ASSERT_TRUE(waitForEvent([this] { return windowManagerNamesActive(&frame); }));
     }
     void TearDown() override
     {

@@ -487,6 +487,10 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
                    .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
                         changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
     }
+    // The program's own write may have made the rows' widgets anew (the "DM" ticks): the step ends
+    // where the widget it aimed at went.
+    if (!alive || !p.receiver)
+        return did + QStringLiteral(", the item's widget went as the rows changed");
     const QStringList before = readColumn(path, p.effects);
     const int told = RandomInput::timesTold(kGone);
 
@@ -507,7 +511,7 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
     did += p.doubleClick ? QStringLiteral(", a double-click on it") : QStringLiteral(", a click on it");
     // The going of the record is told once the press is done.
     if (gone)
-        QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000);
+        (void)QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000); // the judge below tells a miss
     else
         QApplication::processEvents();
     if (!gone && p.then && alive && p.then->isVisible() && p.then->isEnabled() && !QApplication::activeModalWidget()) {

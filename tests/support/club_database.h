@@ -36,6 +36,14 @@ public:
     {
         db.execute(sql, dao::dbFailOnError, parameters);
     }
+    // Runs `sql` through a connection of its own, as another program writing the file does: what
+    // `db` read before is not told of it.
+    void execByAnotherWriter(const QString& sql, const dao::Parameters& parameters = {})
+    {
+        dao::Database other = dao::Workspace::defaultWorkspace().openDatabase(path_, false, false, QString());
+        other.execute(sql, dao::dbFailOnError, parameters);
+        other.close();
+    }
     // The number of rows a query gives.
     long count(const QString& sql, const dao::Parameters& parameters = {})
     {

@@ -98,6 +98,29 @@ struct PressOf : QObject {
     bool came = false;
 };
 
+// Counts the releases of a button at `target` on the screen as they come, each once: as its window
+// has it, before the widget under it (a filter of the application sees a release again at each
+// widget it is passed to). A window a modal one came up over (a message a click brought) takes no
+// more: `blocked` then.
+struct ReleasesAt : QObject {
+    explicit ReleasesAt(QPoint at) : target(at) { qApp->installEventFilter(this); }
+    ~ReleasesAt() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* to, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && to->isWindowType()
+            && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+            ++count;
+        else if (e->type() == QEvent::WindowBlocked && count > 0)
+            blocked = true;
+        return false;
+    }
+    // All `clicks` were had, or the rest went to no window of the program.
+    bool done(int clicks) const { return count >= clicks || blocked; }
+    QPoint target;
+    int count = 0;
+    bool blocked = false;
+};
+
 } // namespace detail
 
 // Presses keys as pressOnDesktop does ("ctrl+End"), once the program has the keyboard (as a person
@@ -274,38 +297,28 @@ struct ReleaseAt : QObject {
 }
 
 // Two quick presses of the left button at `at` on the screen through the X server, the pointer
-// moved there first, as a person's double-click comes. False when they could not be sent.
-[[nodiscard]] inline bool doubleClickOnDesktop(QPoint at)
+// moved there first, as a person's double-click comes (`clicks` 4: two double-clicks in a row, as
+// quick). False when they could not be sent.
+[[nodiscard]] inline bool doubleClickOnDesktop(QPoint at, int clicks = 2)
 {
     QStringList args;
     if (QCursor::pos() != at)
         args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
-    args << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
+    args << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(clicks) << QStringLiteral("--delay")
          << QStringLiteral("60") << QStringLiteral("1");
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
 // Double-clicks `w` at `at` (in its own coordinates) through the X server, as a person's two quick
-// presses come, and waits until the program has handled the second release. False when it could not
-// be sent or never came.
-[[nodiscard]] inline bool doubleClickOnDesktopAndWait(QWidget* w, QPoint at)
+// presses come (or `clicks` of them), and waits until the program has handled the last release.
+// False when it could not be sent or never came.
+[[nodiscard]] inline bool doubleClickOnDesktopAndWait(QWidget* w, QPoint at, int clicks = 2)
 {
-    struct Releases : QObject {
-        explicit Releases(QPoint at) : target(at) { qApp->installEventFilter(this); }
-        ~Releases() override { qApp->removeEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
-                ++count;
-            return false;
-        }
-        QPoint target;
-        int count = 0;
-    };
     bool released = false;
     {
-        Releases releases(w->mapToGlobal(at));
-        released = doubleClickOnDesktop(releases.target) && waitForEvent([&releases] { return releases.count >= 2; });
+        detail::ReleasesAt releases(w->mapToGlobal(at));
+        released = doubleClickOnDesktop(releases.target, clicks)
+                   && waitForEvent([&releases, clicks] { return releases.done(clicks); });
     }
     QApplication::processEvents();
     return noteWait(released);

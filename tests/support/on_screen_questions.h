@@ -38,13 +38,15 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         const int waitMs = eventWaitMs();
         QTimer answer;
         bool pressed = false;
-        bool clicked = false;
+        QElapsedTimer clicked;
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            if (!under && !clicked && !box.isActiveWindow() && box.isVisible() && clock.elapsed() > 2000) {
+            if (!under && !box.isActiveWindow() && box.isVisible() && clock.elapsed() > 2000
+                && (!clicked.isValid() || clicked.elapsed() > 1000)) {
                 // With no window of the program under it (the start's message), the window manager
                 // may leave the keyboard where it was, weighing the last action against the new
-                // window's time: a person clicks on the box's title.
-                clicked = true;
+                // window's time: a person clicks on the box's title, and again while the box stays
+                // without the keyboard (a loaded machine may have mapped it late, under the click).
+                clicked.start();
                 const QRect frame = box.frameGeometry();
                 (void)clickOnDesktop(QPoint(frame.center().x(), (frame.top() + box.geometry().top()) / 2));
             } else if (box.isActiveWindow() && !pressed) {

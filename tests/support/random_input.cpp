@@ -1636,23 +1636,11 @@ bool RandomInput::doubleClickAsAPerson(QWidget* w, QPoint at)
         return false;
     if (!current || !current->running_)
         return doubleClickOnDesktopAndWait(w, at);
-    // Both releases, each seen as it comes.
-    struct Releases : QObject {
-        explicit Releases(QPoint at) : target(at) { qApp->installEventFilter(this); }
-        ~Releases() override { qApp->removeEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::MouseButtonRelease
-                && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
-                ++count;
-            return false;
-        }
-        QPoint target;
-        int count = 0;
-    } releases(w->mapToGlobal(at));
+    // Both releases, each counted once as it comes.
+    detail::ReleasesAt releases(w->mapToGlobal(at));
     return current->desktopInput(
         QStringLiteral("a double-click on %1 at %2,%3").arg(current->where(w)).arg(at.x()).arg(at.y()),
-        [&] { return doubleClickOnDesktop(releases.target); }, [&] { return releases.count >= 2; });
+        [&] { return doubleClickOnDesktop(releases.target); }, [&] { return releases.done(2); });
 }
 
 int RandomInput::timesTold(const QString& text)
