@@ -295,6 +295,8 @@ void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
 {
+    if (dialog_.refuseRowOfGoneRace(DBGrid3))
+        return;
     try {
         const QString urNr = valueText(DBGrid3->columnValue(Ur));
         if (!urNr.isEmpty()) {
