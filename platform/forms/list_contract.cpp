@@ -1,16 +1,19 @@
 #include "platform/forms/list_contract.h"
 
+#include "platform/dao/stored_record.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/press_aim.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
+#include "platform/value/errors.h"
 
 #include <QWidget>
 
 namespace pv::forms {
 
-DataListContract::DataListContract(QWidget* window, QString kind, QString keyField)
-    : window_(window), kind_(std::move(kind)), keyField_(std::move(keyField))
+DataListContract::DataListContract(QWidget* window, QString kind, QString table, QString keyField)
+    : window_(window), kind_(std::move(kind)), table_(std::move(table)), keyField_(std::move(keyField))
 {
 }
 
@@ -27,6 +30,28 @@ std::optional<shell::RecordKey> DataListContract::currentKey() const
     if (key.isNull() || key.isEmpty())
         return std::nullopt;
     return CLng(key);
+}
+
+std::optional<shell::RecordKey> DataListContract::currentStoredKey()
+{
+    const std::optional<shell::RecordKey> key = currentKey();
+    return key && currentRecordStored() ? key : std::nullopt;
+}
+
+bool DataListContract::currentRecordStored()
+{
+    if (table_.isEmpty() || keyField_.isEmpty() || !source_ || !source_->hasCurrentRow())
+        return true;
+    dao::Database db = source_->database();
+    try {
+        if (dao::recordStored(db, table_, keyField_, source_->recordset().value(keyField_)))
+            return true;
+        source_->refresh();
+    } catch (const RuntimeError&) {
+        return true; // a list that cannot be read: the command's own read tells why
+    }
+    tellRecordGone(window_);
+    return false;
 }
 
 void DataListContract::refresh()

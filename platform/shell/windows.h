@@ -77,6 +77,10 @@ public:
     virtual QString kind() const = 0;
     // The key of the row the list stands on; none without a current row.
     virtual std::optional<RecordKey> currentKey() const = 0;
+    // The same key, once the file says its record is still stored: a command that opens or
+    // deletes the current record asks it. Where another program deleted the record meanwhile, the
+    // list tells "Posten er slettet." once, its row leaves the list, and none is returned.
+    virtual std::optional<RecordKey> currentStoredKey() { return currentKey(); }
     // Reads the rows again; the list stands on its first row when it has any.
     virtual void refresh() = 0;
     // Stands on the row of `key`; false (and no move) when the list has no such row.
