@@ -46,7 +46,7 @@ std::optional<shell::RecordKey> activeKey(const QString& listKind)
 bool currentRecordGone(const QString& listKind)
 {
     shell::ListWindow* list = shell::findListWindow(listKind);
-    return list && list->currentKey() && !list->currentStoredKey();
+    return list && !list->currentRecordStored();
 }
 
 // Brings the record's open window to the front; false when none is open.

@@ -1,5 +1,6 @@
 #include "platform/forms/list_contract.h"
 
+#include "platform/dao/dao_error.h"
 #include "platform/dao/stored_record.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/press_aim.h"
@@ -32,19 +33,22 @@ std::optional<shell::RecordKey> DataListContract::currentKey() const
     return CLng(key);
 }
 
-std::optional<shell::RecordKey> DataListContract::currentStoredKey()
-{
-    const std::optional<shell::RecordKey> key = currentKey();
-    return key && currentRecordStored() ? key : std::nullopt;
-}
-
 bool DataListContract::currentRecordStored()
 {
     if (table_.isEmpty() || keyField_.isEmpty() || !source_ || !source_->hasCurrentRow())
         return true;
     dao::Database db = source_->database();
     try {
-        if (dao::recordStored(db, table_, keyField_, source_->recordset().value(keyField_)))
+        // A dynaset reads a field when first asked for: the row itself may be found gone then.
+        bool gone = false;
+        try {
+            gone = !dao::recordStored(db, table_, keyField_, source_->recordset().value(keyField_));
+        } catch (const RuntimeError& e) {
+            if (e.number() != dao::jet::RecordDeleted)
+                throw;
+            gone = true;
+        }
+        if (!gone)
             return true;
         source_->refresh();
     } catch (const RuntimeError&) {

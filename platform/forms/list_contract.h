@@ -18,13 +18,10 @@ public:
     QString kind() const override { return kind_; }
     // None without a current row, for a Null key, and for a list without a key field.
     std::optional<shell::RecordKey> currentKey() const override;
-    // None too where the current record is gone (currentRecordStored).
-    std::optional<shell::RecordKey> currentStoredKey() override;
-    // Whether the current row's record is still in its table, read from the file: the window's
-    // own commands on the current record ask it first. Where another program deleted it, the list
-    // tells "Posten er slettet." once (as a press on a gone row does), the row leaves the list
-    // and false is returned. True without a current row: there is nothing to tell.
-    bool currentRecordStored();
+    // Whether the current row's record is still in its table, read from the file; the window's
+    // own commands on the current record ask it too. A gone record is told as a press on a gone
+    // row tells it.
+    bool currentRecordStored() override;
     void refresh() override;
     bool goToKey(shell::RecordKey key) override;
     void bringToFront() override;
