@@ -2,6 +2,7 @@
 
 #include "championships/championship_rules.h"
 #include "platform/dao/database.h"
+#include "platform/dao/stored_record.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 
@@ -22,6 +23,19 @@ dao::Recordset snapshot(dao::Database& db, const QString& sql, const dao::Parame
 void run(dao::Database& db, const QString& sql, const dao::Parameters& parameters)
 {
     db.execute(sql, dao::dbFailOnError, parameters);
+}
+
+// A write for the championship, asked inside its transaction: another program may have deleted
+// the championship (or a loft a list still offers) since the window read it, and rows naming it
+// would be orphans that a championship made later under the same key would take over.
+void requireChampionship(dao::Database& db, int key)
+{
+    dao::requireStored(db, u("Mesterskaber"), u("Recordcounter"), Variant(key));
+}
+
+void requireLoft(dao::Database& db, int kodenr)
+{
+    dao::requireStored(db, u("Slag"), u("Kodenr"), Variant(kodenr));
 }
 
 // The fields a copy takes over, in the order they are copied.
@@ -136,7 +150,7 @@ void saveChampionship(dao::Database& db, int key, const ChampionshipEdits& edits
         dao::Recordset rs = db.openRecordset(u("SELECT * FROM Mesterskaber WHERE Recordcounter = ?"),
                                              dao::RecordsetType::Dynaset, 0, {Variant(key)});
         if (rs.eof())
-            return;
+            throw dao::DaoError::of(dao::jet::RecordDeleted);
         rs.edit();
         rs.setValue(u("Kode"), text(edits.kode));
         rs.setValue(u("Tittel"), text(edits.tittel));
@@ -193,6 +207,7 @@ int enrolRace(dao::Database& db, int key, const QString& uge, const QString& far
     if (race.eof())
         throw dao::DaoError(3021, u("Der er ingen aktuel post."));
     dao::transact(db, [&] {
+        requireChampionship(db, key);
         dao::Recordset target = db.openRecordset(u("SELECT * FROM Mesterskabsdeltagere WHERE MesterskabsREF = ?"),
                                                  dao::RecordsetType::Dynaset, 0, {Variant(key)});
         addChampionshipRace(target, race, key);
@@ -213,6 +228,7 @@ void generateRaces(dao::Database& db, int key, int button)
                           "ORDER BY Uge, Farvekode")
                             .arg(QString::fromUtf8(kinds[qBound(0, button, 3)]));
     dao::transact(db, [&] {
+        requireChampionship(db, key);
         run(db, u("DELETE FROM Mesterskabsdeltagere WHERE MesterskabsREF = ?"), {Variant(key)});
         dao::Recordset target = db.openRecordset(u("SELECT * FROM Mesterskabsdeltagere WHERE MesterskabsREF = ?"),
                                                  dao::RecordsetType::Dynaset, 0, {Variant(key)});
@@ -253,17 +269,23 @@ int loftNumberOfItem(const QString& item)
 void addLofts(dao::Database& db, int key, const QList<int>& kodenr)
 {
     dao::transact(db, [&] {
-        for (int nr : kodenr)
+        requireChampionship(db, key);
+        for (int nr : kodenr) {
+            requireLoft(db, nr);
             run(db, u("INSERT INTO MesterskaberSlag (Mesterskab, Slag) VALUES (?, ?)"), {Variant(key), Variant(nr)});
+        }
     });
 }
 
 void addAllLofts(dao::Database& db, int key)
 {
-    run(db,
-        u("INSERT INTO MesterskaberSlag (Mesterskab, Slag) SELECT ?, Kodenr FROM Slag WHERE Kodenr NOT IN "
-          "(SELECT Slag FROM MesterskaberSlag WHERE Mesterskab = ?)"),
-        {Variant(key), Variant(key)});
+    dao::transact(db, [&] {
+        requireChampionship(db, key);
+        run(db,
+            u("INSERT INTO MesterskaberSlag (Mesterskab, Slag) SELECT ?, Kodenr FROM Slag WHERE Kodenr NOT IN "
+              "(SELECT Slag FROM MesterskaberSlag WHERE Mesterskab = ?)"),
+            {Variant(key), Variant(key)});
+    });
 }
 
 void removeLofts(dao::Database& db, int key, const QList<int>& kodenr)
@@ -319,7 +341,10 @@ RingAddition addRing(dao::Database& db, int key, const QString& ring)
                   {Variant(key), Variant(ring)})
              .eof())
         return RingAddition::AlreadyEnrolled;
-    run(db, u("INSERT INTO MesterskaberDuer (Mesterskab, Ringnummer) VALUES (?, ?)"), {Variant(key), Variant(ring)});
+    dao::transact(db, [&] {
+        requireChampionship(db, key);
+        run(db, u("INSERT INTO MesterskaberDuer (Mesterskab, Ringnummer) VALUES (?, ?)"), {Variant(key), Variant(ring)});
+    });
     return RingAddition::Added;
 }
 

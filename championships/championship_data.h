@@ -15,7 +15,9 @@ class Database;
 
 // The championship definitions' database work: the list's source, the copy, the row the dialog
 // edits, its races, lofts and pigeons. Each change is one transaction: a failure leaves what was
-// stored before. Values reach the SQL only as parameters; the championship key is a number.
+// stored before. Values reach the SQL only as parameters; the championship key is a number. A
+// change that stores rows for the championship (its row, a race, a loft or a ring added) raises
+// 3167 ("Posten er slettet.") and stores nothing when the championship, or a loft added, is gone.
 namespace pv::champs {
 
 // The championship list's record source: every field plus "X" columns for the yes/no criteria.

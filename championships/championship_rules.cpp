@@ -145,6 +145,9 @@ QString enrolRefusal(int errorNumber, const QString& itemText)
 {
     if (errorNumber == dao::jet::DuplicateKey)
         return QStringLiteral("Kapflyvningen %1 er allerede tilmeldt mesterskabet.").arg(itemText);
+    // The championship itself went meanwhile: told as every write for a record that is gone.
+    if (errorNumber == dao::jet::RecordDeleted)
+        return dao::DaoError::of(dao::jet::RecordDeleted).text();
     return QStringLiteral("Error in DBList1_DblClick%1").arg(errorNumber);
 }
 

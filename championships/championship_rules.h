@@ -62,7 +62,8 @@ struct PossibleRace {
 // The list row that becomes current after a race was enrolled: the first race of a later week,
 // or of the same week with a colour code not before the enrolled one's; none when no race follows.
 std::optional<int> rowAfterEnrolled(const QList<PossibleRace>& races, const RaceItem& enrolled);
-// The message for an enrolment the database refused with this error number.
+// The message for an enrolment the database refused with this error number; a championship
+// that is gone is told as "Posten er slettet.".
 QString enrolRefusal(int errorNumber, const QString& itemText);
 // The enrolled-races grid row that stands where a removed race stood: the race that followed it,
 // else the new last row; none when the grid is empty.

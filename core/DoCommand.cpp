@@ -41,6 +41,14 @@ std::optional<shell::RecordKey> activeKey(const QString& listKind)
     return list ? list->currentKey() : std::nullopt;
 }
 
+// Whether the list stands on a record that another program deleted meanwhile: the list has told
+// it and its row has left, and the command opens and deletes nothing.
+bool currentRecordGone(const QString& listKind)
+{
+    shell::ListWindow* list = shell::findListWindow(listKind);
+    return list && !list->currentRecordStored();
+}
+
 // Brings the record's open window to the front; false when none is open.
 bool frontIfOpen(const QString& kind, shell::RecordKey key)
 {
@@ -188,9 +196,14 @@ void newChampionship()
 // lets events run, and another list's activation among them names a new active list.
 void deleteRecord(QString listKind)
 {
+    if (currentRecordGone(listKind))
+        return;
     const Answer answer = msgBox(QStringLiteral("Ønsker du at slette posten?"), Buttons::YesNo, Icon::Exclamation,
                                  QStringLiteral("Bekræft sletning"), 2);
     if (answer != Answer::Yes)
+        return;
+    // Another program may have deleted it while the question was up.
+    if (currentRecordGone(listKind))
         return;
     const std::optional<shell::RecordKey> key = activeKey(listKind);
     if (!key)
@@ -232,6 +245,8 @@ void DoCommand()
     if (kommando == commands::dispatch::StartApplication) {
         Start_Application(s, sessionUi());
     } else if (kommando == commands::dispatch::ShowDialog) {
+        if (currentRecordGone(s.AktivListe))
+            return;
         const std::optional<shell::RecordKey> key = activeKey(s.AktivListe);
         if (s.AktivListe == kinds::KapflyvningerList) {
             if (key)

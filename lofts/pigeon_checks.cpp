@@ -48,17 +48,43 @@ Variant dateOrNull(const std::optional<QDate>& date)
     return date ? dateVariant(*date) : Variant::null();
 }
 
-// Runs `write` on every shown pigeon, each row in edit mode, in one transaction.
-void forEachShown(dao::Database& db, const RecordSource& shown, const std::function<void(dao::Recordset&)>& write)
+QSet<QString> ringSet(const QStringList& rings)
 {
+    QSet<QString> set;
+    for (const QString& ring : rings)
+        set.insert(ring.toUpper());
+    return set;
+}
+
+// The rings of `shown` that `met` lacks, in their order: the rows that went meanwhile.
+QStringList ringsGone(const ShownPigeons& shown, const QSet<QString>& met)
+{
+    QStringList gone;
+    for (const QString& ring : shown.rings)
+        if (!met.contains(ring.toUpper()))
+            gone << ring;
+    return gone;
+}
+
+// Runs `write` on every shown pigeon, each row in edit mode, in one transaction: the rows of the
+// grid's source whose rings it shows, never one another program added since.
+QStringList forEachShown(dao::Database& db, const ShownPigeons& shown, const std::function<void(dao::Recordset&)>& write)
+{
+    const QSet<QString> rings = ringSet(shown.rings);
+    QSet<QString> met;
     dao::transact(db, [&] {
-        dao::Recordset rs = db.openRecordset(shown.sql, dao::RecordsetType::Dynaset, 0, shown.parameters);
+        dao::Recordset rs = db.openRecordset(shown.source.sql, dao::RecordsetType::Dynaset, 0, shown.source.parameters);
         for (; !rs.eof(); rs.moveNext()) {
+            const QString ring = CStr(rs.value(QStringLiteral("Ring nummer"))).toUpper();
+            if (!rings.contains(ring))
+                continue;
+            met.insert(ring);
             rs.edit();
             write(rs);
             rs.update();
         }
     });
+    return ringsGone(shown, met);
 }
 
 bool sameDay(const Variant& stored, const QDate& date)
@@ -162,6 +188,12 @@ std::optional<QString> ownershipRowRefusal(const Variant& date, const Variant& c
     return std::nullopt;
 }
 
+QString passedOverText(const QStringList& gone)
+{
+    return QStringLiteral("%1\r\n\r\nSprunget over: %2")
+        .arg(dao::DaoError::of(dao::jet::RecordDeleted).text(), gone.join(QStringLiteral(", ")));
+}
+
 QString boxesRefusal(CheckKind kind)
 {
     return kind == CheckKind::Vaccination
@@ -169,10 +201,10 @@ QString boxesRefusal(CheckKind kind)
                : QStringLiteral("Dato og kontrollant skal begge angives eller være tomme.");
 }
 
-void stampVaccination(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampVaccination(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                       const QString& controller)
 {
-    forEachShown(db, shown, [&](dao::Recordset& rs) {
+    return forEachShown(db, shown, [&](dao::Recordset& rs) {
         if (!date) {
             rs.setValue(QStringLiteral("VaccDato1"), Variant::null());
             rs.setValue(QStringLiteral("VaccKontrollant1"), Variant::null());
@@ -185,10 +217,10 @@ void stampVaccination(dao::Database& db, const RecordSource& shown, const std::o
     });
 }
 
-void stampActive(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampActive(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                  const QString& controller)
 {
-    forEachShown(db, shown, [&](dao::Recordset& rs) {
+    return forEachShown(db, shown, [&](dao::Recordset& rs) {
         if (!blank(rs.value(QStringLiteral("VaccDato1"))) || !blank(rs.value(QStringLiteral("VaccDato2")))) {
             rs.setValue(QStringLiteral("Aktiv"), Variant("X"));
         } else if (date && !controller.isEmpty()) {
@@ -199,16 +231,16 @@ void stampActive(dao::Database& db, const RecordSource& shown, const std::option
     });
 }
 
-void stampOwnership(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampOwnership(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                     const QString& controller)
 {
-    forEachShown(db, shown, [&](dao::Recordset& rs) {
+    return forEachShown(db, shown, [&](dao::Recordset& rs) {
         rs.setValue(QStringLiteral("EjerKontrolDato"), dateOrNull(date));
         rs.setValue(QStringLiteral("EjerKontrollant"), date ? Variant(controller) : Variant::null());
     });
 }
 
-NotVaccinated notVaccinated(dao::Database& db, const RecordSource& shown, const QString& slagnavn)
+NotVaccinated notVaccinated(dao::Database& db, const ShownPigeons& shown, const QString& slagnavn)
 {
     // The entries of the loft's pigeons, read once.
     QHash<QString, QList<int>> races;
@@ -221,11 +253,17 @@ NotVaccinated notVaccinated(dao::Database& db, const RecordSource& shown, const 
             races[CStr(rs.value(0)).toUpper()] << CLng(rs.value(1));
     }
     NotVaccinated found;
-    dao::Recordset rs = db.openRecordset(shown.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, shown.parameters);
+    const QSet<QString> rings = ringSet(shown.rings);
+    QSet<QString> met;
+    dao::Recordset rs = db.openRecordset(shown.source.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly,
+                                         shown.source.parameters);
     for (; !rs.eof(); rs.moveNext()) {
+        const QString ring = CStr(rs.value(QStringLiteral("Ring nummer")));
+        if (!rings.contains(ring.toUpper()))
+            continue;
+        met.insert(ring.toUpper());
         if (!blank(rs.value(QStringLiteral("VaccDato1"))))
             continue;
-        const QString ring = CStr(rs.value(QStringLiteral("Ring nummer")));
         const auto entered = races.constFind(ring.toUpper());
         if (entered == races.constEnd()) {
             found.others << ring;
@@ -235,6 +273,7 @@ NotVaccinated notVaccinated(dao::Database& db, const RecordSource& shown, const 
         for (int race : *entered)
             found.entries << qMakePair(race, ring);
     }
+    found.gone = ringsGone(shown, met);
     return found;
 }
 

@@ -58,19 +58,31 @@ std::optional<QString> ownershipRowRefusal(const Variant& date, const Variant& c
 // The message when exactly one of the two boxes is empty at a header Ctrl-click.
 QString boxesRefusal(CheckKind kind);
 
-// The header Ctrl-clicks: every pigeon of `shown` written in one transaction. `date` is the
-// date box's date or nothing when the box is empty.
+// The pigeons a check grid shows: its record source and the rings of its rows. The commands on
+// "the rows the grid shows" act on exactly those: a pigeon another program added since the grid
+// was read is not among them, and a shown one that went (or no longer meets the source) is
+// passed over and returned, for the window to tell.
+struct ShownPigeons {
+    RecordSource source;
+    QStringList rings;
+};
+
+// The window's words for shown pigeons that went meanwhile and were passed over.
+QString passedOverText(const QStringList& gone);
+
+// The header Ctrl-clicks: every pigeon of `shown` written in one transaction; the rings that went
+// are returned. `date` is the date box's date or nothing when the box is empty.
 // Vaccination "Dato"/"Kontrollant": the first vaccination := the boxes (passing over a pigeon
 // whose second date equals the date), or removed when the date box is empty; no date left
 // means not active.
-void stampVaccination(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampVaccination(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                       const QString& controller);
 // Vaccination "Aktiv": a pigeon with a vaccination date becomes active; one without gets the
 // boxes' vaccination and becomes active when both boxes hold text.
-void stampActive(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampActive(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                  const QString& controller);
 // Ownership "Dato"/"Kontrollant": the check := the boxes, or removed when the date box is empty.
-void stampOwnership(dao::Database& db, const RecordSource& shown, const std::optional<QDate>& date,
+QStringList stampOwnership(dao::Database& db, const ShownPigeons& shown, const std::optional<QDate>& date,
                     const QString& controller);
 
 // The shown pigeons of loft `slagnavn` without a first vaccination: those entered in a race
@@ -79,8 +91,9 @@ struct NotVaccinated {
     QStringList entered;
     QStringList others;
     QList<QPair<int, QString>> entries;
+    QStringList gone; // shown pigeons that went meanwhile
 };
-NotVaccinated notVaccinated(dao::Database& db, const RecordSource& shown, const QString& slagnavn);
+NotVaccinated notVaccinated(dao::Database& db, const ShownPigeons& shown, const QString& slagnavn);
 // Deletes them in one transaction: the others always; with `withEntries` also the entered ones
 // with their race entries, every race that lost an entry handed to `markRace`.
 void deleteNotVaccinated(dao::Database& db, const NotVaccinated& pigeons, bool withEntries,

@@ -3,6 +3,7 @@
 #include "lofts/digits.h"
 #include "lofts/loft_register.h"
 #include "platform/dao/database.h"
+#include "platform/dao/stored_record.h"
 #include "platform/dao/transaction.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
@@ -203,6 +204,9 @@ int createRingRange(dao::Database& db, const QString& slagnavn, const QString& c
 {
     const QString prefix = clubNumber3 + u'-' + yearDigits(today) + u'-';
     return dao::transact(db, [&] {
+        // The loft may have been deleted by another program since its window read it: pigeons
+        // naming it would be orphans.
+        dao::requireStored(db, QStringLiteral("Slag"), QStringLiteral("Navn"), Variant(slagnavn));
         // The rings of the year that exist already, with their lofts, read once.
         const QHash<QString, QString> holders = ringsWithPrefix(db, prefix);
         dao::Recordset pigeons = db.openRecordset(QStringLiteral("Duebestand"), dao::RecordsetType::Table);

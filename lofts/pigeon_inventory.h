@@ -100,7 +100,8 @@ bool confirmRingRange(int start, int end);
 // Makes this year's rings `start` to `end` pigeons of the loft (young birds), in one transaction.
 // A ring that exists is passed to `existing` (the ring and the loft holding it), which answers
 // whether to go on with the next ring (true) or stop, keeping the rings made so far. An error
-// undoes every ring of the range. Returns how many pigeons were added.
+// undoes every ring of the range; a loft that is gone raises 3167 and makes none. Returns how many
+// pigeons were added.
 int createRingRange(dao::Database& db, const QString& slagnavn, const QString& clubNumber3, int start, int end,
                     const QDate& today, const std::function<bool(const QString& ring, const QString& loft)>& existing);
 

@@ -1,6 +1,7 @@
 #include "races/arrivals.h"
 
 #include "platform/dao/dao_error.h"
+#include "platform/dao/stored_record.h"
 #include "platform/value/conversions.h"
 #include "races/release.h"
 
@@ -14,11 +15,6 @@ bool digits(QStringView text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return !text.isEmpty();
-}
-
-bool recordExists(dao::Database& db, const QString& sql, const Variant& key)
-{
-    return !db.openRecordset(sql, dao::RecordsetType::Snapshot, dao::dbReadOnly, {key}).eof();
 }
 
 const QString kArrivalMessage = QStringLiteral("Indtast udvist tid på formen TTMMSS");
@@ -107,10 +103,8 @@ bool joinLoftGame(dao::Database& db, int raceKey, int kodenr)
 {
     // The loft list and the race shown may be older than the file: another program, or another
     // window, may have deleted either, and a row naming it would be an orphan.
-    if (!recordExists(db, QStringLiteral("Select Kodenr From Slag Where Kodenr = ?"), Variant(kodenr))
-        || !recordExists(db, QStringLiteral("Select RecordCounter From Kapflyvninger Where RecordCounter = ?"),
-                         Variant(raceKey)))
-        throw dao::DaoError::of(dao::jet::RecordDeleted);
+    dao::requireStored(db, QStringLiteral("Slag"), QStringLiteral("Kodenr"), Variant(kodenr));
+    dao::requireStored(db, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"), Variant(raceKey));
     dao::Recordset rs = db.openRecordset(QStringLiteral("Select * From Slagspil Where KapRef = ? And SlagRef = ?"),
                                          dao::RecordsetType::Dynaset, 0, {Variant(raceKey), Variant(kodenr)});
     if (!rs.eof())

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/dialect.h"
+#include "platform/dao/stored_record.h"
 #include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "platform/value/errors.h"
@@ -205,15 +206,19 @@ std::optional<QString> limitRefusal(const QString& maxAntDuer, int loftCount, in
     return QStringLiteral("Der kan kun anmeldes %1 duer på den valgte flyvning.").arg(maxAntDuer);
 }
 
+void requireRaceStored(dao::Database& db, int raceKey)
+{
+    dao::requireStored(db, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"), Variant(raceKey));
+}
+
 std::optional<QString> enterPigeons(dao::Database& db, const EntryTarget& target, const QString& slag,
                                     const QStringList& rings)
 {
     dao::Transaction transaction(db);
-    // The race shown may have been deleted by another program meanwhile: entries naming it would be orphans.
-    if (snapshot(db, QStringLiteral("Select RecordCounter From Kapflyvninger Where RecordCounter = ?"),
-                 {Variant(target.raceKey)})
-            .eof())
-        throw dao::DaoError::of(dao::jet::RecordDeleted);
+    // The race shown, or the loft chosen, may have been deleted by another program meanwhile:
+    // entries naming either would be orphans.
+    requireRaceStored(db, target.raceKey);
+    dao::requireStored(db, QStringLiteral("Slag"), QStringLiteral("Navn"), Variant(slag));
     dao::Recordset rs = db.openRecordset(QStringLiteral("Deltagere"), dao::RecordsetType::Dynaset);
     for (const QString& ring : rings) {
         dao::Recordset pigeon = snapshot(db, QStringLiteral("Select * From Duebestand Where [Ring nummer] = ?"),

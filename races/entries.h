@@ -57,9 +57,14 @@ EntryCounts countEntries(dao::Database& db, int raceKey, const QString& slag);
 // valgte flyvning." when `adding` more would pass it (an empty limit is none).
 std::optional<QString> limitRefusal(const QString& maxAntDuer, int loftCount, int adding);
 
+// Raises 3167 ("Posten er slettet.") when the race is gone: another program may have deleted it
+// since its window read it, and a write for one of its entries, or an entry added, would store
+// for a race that is not in the file.
+void requireRaceStored(dao::Database& db, int raceKey);
+
 // Enters the rings of the loft into the race (Døgn 2 for race kind "O", clock "01", Lnr and Køn
 // from the pigeon, marked as entered by hand), all in one transaction. A ring entered already
-// gives the message naming it and stores none; a race that is gone raises 3167, other errors are
+// gives the message naming it and stores none; a race or a loft that is gone raises 3167, other errors are
 // raised too.
 struct EntryTarget {
     int raceKey = 0;

@@ -13,6 +13,7 @@
 #include "platform/forms/tab_widget.h"
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
+#include "platform/value/conversions.h"
 #include "schema/club_files.h"
 
 #include <QTemporaryDir>
@@ -124,10 +125,21 @@ void RingRange(benchmark::State& state)
 }
 BENCHMARK(RingRange)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::iterations(3));
 
+// The pigeons a check grid over `source` shows once it has read its rows.
+pv::lofts::ShownPigeons shownPigeons(pv::dao::Database& db, const pv::lofts::RecordSource& source)
+{
+    pv::lofts::ShownPigeons shown{source, {}};
+    for (pv::dao::Recordset rs = db.openRecordset(source.sql, pv::dao::RecordsetType::Snapshot, pv::dao::dbReadOnly,
+                                                  source.parameters);
+         !rs.eof(); rs.moveNext())
+        shown.rings << pv::CStr(rs.value(QStringLiteral("Ring nummer")));
+    return shown;
+}
+
 void HeaderStamping(benchmark::State& state)
 {
     pv::dao::Database& db = database();
-    const pv::lofts::RecordSource shown = pv::lofts::vaccinationSource("Slag 1");
+    const pv::lofts::ShownPigeons shown = shownPigeons(db, pv::lofts::vaccinationSource("Slag 1"));
     bool clear = false;
     for (auto _ : state) {
         pv::lofts::stampVaccination(db, shown, clear ? std::nullopt : std::optional<QDate>(QDate(2025, 3, 1)), "Jens");
@@ -139,7 +151,7 @@ BENCHMARK(HeaderStamping)->Unit(benchmark::kMillisecond)->Iterations(pv::bench::
 void DeleteNotVaccinated(benchmark::State& state)
 {
     pv::dao::Database& db = database();
-    const pv::lofts::RecordSource shown = pv::lofts::vaccinationSource("Slag 1");
+    const pv::lofts::ShownPigeons shown = shownPigeons(db, pv::lofts::vaccinationSource("Slag 1"));
     for (auto _ : state) {
         // Inside a transaction that is rolled back, so that every run finds the same pigeons.
         pv::dao::Transaction keep(db);

@@ -153,7 +153,11 @@ void ChampionshipRacesTab::enrolCurrentRace()
         raceKey = enrolRace(session().Db, championship_, race.uge, race.farvekode);
     } catch (const RuntimeError& e) {
         // A refused enrolment (the race enrolled already, or gone) is told; nothing was stored.
-        msgBox(enrolRefusal(e.number(), itemText));
+        // A championship that is gone is told as the tabs' other changes tell it.
+        if (e.number() == dao::jet::RecordDeleted)
+            showFejl(enrolRefusal(e.number(), itemText));
+        else
+            msgBox(enrolRefusal(e.number(), itemText));
         return;
     }
     load();

@@ -10,6 +10,7 @@
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
+#include "platform/dao/dao_error.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/read_only_refusal.h"
@@ -136,12 +137,21 @@ void MesterskaberDialog::savePendingEdits()
     races_->enableForType(edits.type);
 }
 
-bool MesterskaberDialog::saveShowingError()
+bool MesterskaberDialog::saveShowingError(bool forCommand)
 {
     try {
         savePendingEdits();
         return true;
     } catch (const RuntimeError& e) {
+        if (e.number() == dao::jet::RecordDeleted) {
+            // Nothing is stored for a championship that is gone, and the window may go: what was
+            // typed is told lost once, a command of the person's own each time.
+            if (forCommand || (!goneTold_ && shownEdits() != loaded_)) {
+                goneTold_ = true;
+                showFejl(e.text());
+            }
+            return !forCommand;
+        }
         if (forms::tellReadOnlyRefusal(this, e)) {
             // A read-only file stores nothing: the row shows as stored, and the window goes on.
             try {
@@ -226,7 +236,7 @@ void MesterskaberDialog::print()
 {
     // The row that cannot be saved is told and its edits stay; on a read-only file the row prints
     // as stored.
-    if (!saveShowingError())
+    if (!saveShowingError(true))
         return;
     try {
         printing::openPrintForm(printing::PrintFormRequest::championship(key_));

@@ -56,13 +56,17 @@ private:
     ChampionshipEdits shownEdits() const;
     void activate();
     void tabChanged(int index);
-    // The save step; false (after its message) when the row could not be written.
-    bool saveShowingError();
+    // The save step; false (after its message) when the row could not be written. A championship
+    // that another program deleted stores nothing: what was typed is told lost once for the
+    // window, and the activations, tab changes and close go on; a command of the person's own
+    // (`forCommand`) is told each time and stops.
+    bool saveShowingError(bool forCommand = false);
     void print();
 
     shell::RecordKey key_ = 0;
     int shownTab_ = 0;
     ChampionshipEdits loaded_; // the row as its boxes showed it when read
+    bool goneTold_ = false;    // typing was told lost for a championship that is gone
 
     QTabWidget* SSTab1 = nullptr;
     ChampionshipGeneralTab* general_ = nullptr;

@@ -54,7 +54,7 @@ const QString kNoChampionship = QStringLiteral("Der er ikke oprettet noget meste
 } // namespace
 
 MesterskaberList::MesterskaberList(QWidget* parent)
-    : QWidget(parent), DataListContract(this, kinds::MesterskaberList, QStringLiteral("Recordcounter"))
+    : QWidget(parent), DataListContract(this, kinds::MesterskaberList, QStringLiteral("Mesterskaber"), QStringLiteral("Recordcounter"))
 {
     setObjectName(kinds::MesterskaberList);
     setWindowTitle(QStringLiteral("Mesterskaber"));

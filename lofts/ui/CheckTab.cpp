@@ -162,6 +162,16 @@ void CheckTab::enterDateBox()
     forms::selectWholeText(date_);
 }
 
+ShownPigeons CheckTab::shownPigeons()
+{
+    ShownPigeons shown{source(), {}};
+    source_->fetchAll();
+    const int ring = source_->fieldIndex(QStringLiteral("Ring nummer"));
+    for (int r = 0; ring >= 0 && r < source_->fetchedRows(); ++r)
+        shown.rings << CStr(source_->rowValues(r).value(ring));
+    return shown;
+}
+
 RecordSource CheckTab::source() const
 {
     const AgeFilter filter = onlyOld_->isChecked() ? AgeFilter::OnlyOld
@@ -348,14 +358,17 @@ void CheckTab::stampHeader(int column)
         }
     }
     dao::Database& db = session().Db;
-    const RecordSource shown = source();
+    const ShownPigeons shown = shownPigeons();
+    QStringList gone;
     if (!vaccination())
-        stampOwnership(db, shown, date, controller_->text());
+        gone = stampOwnership(db, shown, date, controller_->text());
     else if (stampColumn)
-        stampVaccination(db, shown, date, controller_->text());
+        gone = stampVaccination(db, shown, date, controller_->text());
     else
-        stampActive(db, shown, date, controller_->text());
+        gone = stampActive(db, shown, date, controller_->text());
     source_->refresh(); // stays on the pigeon it stood on
+    if (!gone.isEmpty())
+        showError(passedOverText(gone));
 }
 
 void CheckTab::rowCheck(forms::CancelEvent& event)
@@ -410,7 +423,14 @@ void CheckTab::deleteNotVaccinatedRows()
 {
     try {
         dao::Database& db = session().Db;
-        const NotVaccinated found = notVaccinated(db, source(), loft_.slagnavn());
+        const NotVaccinated found = notVaccinated(db, shownPigeons(), loft_.slagnavn());
+        if (!found.gone.isEmpty()) {
+            // Told before the question, whose count leaves them out.
+            const QPointer<CheckTab> alive(this);
+            showError(passedOverText(found.gone));
+            if (!alive)
+                return;
+        }
         const int entered = static_cast<int>(found.entered.size());
         const int others = static_cast<int>(found.others.size());
         Answer withEntries = Answer::No;

@@ -49,6 +49,8 @@ public:
 
     // The grid's record source for the loft and the ticked filter box.
     RecordSource source() const;
+    // The grid's source and the rings of the rows it shows, read from its data control.
+    ShownPigeons shownPigeons();
     // Points the data control at source() and reads it.
     void reload();
     // The keyboard into the date box, its text selected, as the tab is entered.

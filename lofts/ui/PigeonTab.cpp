@@ -5,6 +5,7 @@
 #include "lofts/pigeon_inventory.h"
 #include "lofts/ui/grid_columns.h"
 #include "lofts/ui/ring_cell.h"
+#include "platform/dao/dao_error.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -486,7 +488,12 @@ void PigeonTab::createRange()
                                    == Answer::Ok;
                         });
     } catch (const RuntimeError& e) {
-        showError(failed + e.text());
+        // A loft that is gone is told as every write for it is: nothing was made.
+        const bool gone = e.number() == dao::jet::RecordDeleted;
+        const QPointer<PigeonTab> alive(this);
+        showError(gone ? e.text() : failed + e.text());
+        if (alive && gone)
+            emit loftGoneTold();
         return;
     }
     CalcAntal();

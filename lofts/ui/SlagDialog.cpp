@@ -11,6 +11,7 @@
 #include "lofts/ui/SlagList.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/dao/database.h"
+#include "platform/dao/stored_record.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/enter_as_tab.h"
@@ -67,6 +68,7 @@ void SlagDialog::build()
     tabs_->addTab(general_, QStringLiteral("Generelle Informationer"));
     pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
     tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
+    connect(pigeons_, &PigeonTab::loftGoneTold, this, [this] { loftGoneTold_ = true; });
     // The two check tabs: one family, set up twice.
     const CheckTab::Loft loft{[this] { return slagnavn_; }, [this] { return clubNumber3_; }};
     vacTab_ = new CheckTab(CheckKind::Vaccination, dataVac_, loft, checkFlags_, tabs_);
@@ -442,10 +444,21 @@ void SlagDialog::closeEvent(QCloseEvent* event)
         if (!forms::CloseDataControlsOrDiscard(this, [this] { savePendingEdits(); }))
             return; // a message's events deleted the window
     } catch (const RuntimeError& e) {
-        // The edits stay for correction; the window stays open.
-        showError(e.text());
-        event->ignore();
-        return;
+        // A loft another program deleted has nothing left to store: told once, the window goes.
+        if (e.number() == dao::jet::RecordDeleted && loftGone()) {
+            const QPointer<SlagDialog> alive(this);
+            if (!loftGoneTold_)
+                showError(e.text());
+            if (!alive)
+                return;
+            loftGoneTold_ = true;
+            forms::DiscardDataControls(this);
+        } else {
+            // The edits stay for correction; the window stays open.
+            showError(e.text());
+            event->ignore();
+            return;
+        }
     }
     try {
         unloadSteps();
@@ -454,6 +467,15 @@ void SlagDialog::closeEvent(QCloseEvent* event)
     }
     QWidget::closeEvent(event);
     withdraw();
+}
+
+bool SlagDialog::loftGone() const
+{
+    try {
+        return !dao::recordStored(session().Db, QStringLiteral("Slag"), QStringLiteral("Kodenr"), currentRecord_);
+    } catch (const RuntimeError&) {
+        return false; // a loft that cannot be read may still be there
+    }
 }
 
 SlagDialog::~SlagDialog()

@@ -89,6 +89,8 @@ private:
     void generalRepositioned();
     void generalValidate(forms::ValidateEvent& event);
     void saveGeneral();
+    // True when the loft shown is no longer stored (another program deleted it).
+    bool loftGone() const;
     // The leave checks of the number and the name: a change is stored, or refused.
     std::optional<Message> numberLeft();
     std::optional<Message> nameLeft();
@@ -103,6 +105,7 @@ private:
     bool loaded_ = false;
     bool tabReentry_ = false;
     bool changing_ = false;
+    bool loftGoneTold_ = false; // the loft was found gone (another program deleted it) and told
     QString validateError_;
     int validateErrorNumber_ = 0;
     CheckFlags checkFlags_;

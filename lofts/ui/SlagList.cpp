@@ -20,7 +20,7 @@
 namespace pv::lofts {
 
 SlagList::SlagList(QWidget* parent)
-    : QWidget(parent), DataListContract(this, kinds::SlagList, QStringLiteral("Kodenr"))
+    : QWidget(parent), DataListContract(this, kinds::SlagList, QStringLiteral("Slag"), QStringLiteral("Kodenr"))
 {
     setObjectName(QStringLiteral("SlagList"));
     setWindowTitle(QStringLiteral("Slag"));

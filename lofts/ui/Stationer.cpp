@@ -26,7 +26,7 @@ constexpr int kColFlag = 3;    // the flag itself, hidden
 } // namespace
 
 Stationer::Stationer(QWidget* parent)
-    : QWidget(parent), DataListContract(this, kinds::Stationer, QStringLiteral("Stationsnr"))
+    : QWidget(parent), DataListContract(this, kinds::Stationer, QStringLiteral("Stationer"), QStringLiteral("Stationsnr"))
 {
     setObjectName(QStringLiteral("Stationer"));
     setWindowTitle(QStringLiteral("Stationer"));
@@ -84,7 +84,7 @@ Stationer::Stationer(QWidget* parent)
 
 void Stationer::setHidden(bool hidden)
 {
-    if (!source_->hasCurrentRow())
+    if (!source_->hasCurrentRow() || !currentRecordStored())
         return;
     try {
         dao::Recordset& rs = source_->recordset();

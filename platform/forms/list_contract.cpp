@@ -1,16 +1,20 @@
 #include "platform/forms/list_contract.h"
 
+#include "platform/dao/dao_error.h"
+#include "platform/dao/stored_record.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/press_aim.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
+#include "platform/value/errors.h"
 
 #include <QWidget>
 
 namespace pv::forms {
 
-DataListContract::DataListContract(QWidget* window, QString kind, QString keyField)
-    : window_(window), kind_(std::move(kind)), keyField_(std::move(keyField))
+DataListContract::DataListContract(QWidget* window, QString kind, QString table, QString keyField)
+    : window_(window), kind_(std::move(kind)), table_(std::move(table)), keyField_(std::move(keyField))
 {
 }
 
@@ -27,6 +31,31 @@ std::optional<shell::RecordKey> DataListContract::currentKey() const
     if (key.isNull() || key.isEmpty())
         return std::nullopt;
     return CLng(key);
+}
+
+bool DataListContract::currentRecordStored()
+{
+    if (table_.isEmpty() || keyField_.isEmpty() || !source_ || !source_->hasCurrentRow())
+        return true;
+    dao::Database db = source_->database();
+    try {
+        // A dynaset reads a field when first asked for: the row itself may be found gone then.
+        bool gone = false;
+        try {
+            gone = !dao::recordStored(db, table_, keyField_, source_->recordset().value(keyField_));
+        } catch (const RuntimeError& e) {
+            if (e.number() != dao::jet::RecordDeleted)
+                throw;
+            gone = true;
+        }
+        if (!gone)
+            return true;
+        source_->refresh();
+    } catch (const RuntimeError&) {
+        return true; // a list that cannot be read: the command's own read tells why
+    }
+    tellRecordGone(window_);
+    return false;
 }
 
 void DataListContract::refresh()

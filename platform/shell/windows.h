@@ -77,6 +77,11 @@ public:
     virtual QString kind() const = 0;
     // The key of the row the list stands on; none without a current row.
     virtual std::optional<RecordKey> currentKey() const = 0;
+    // Whether the current row's record is still stored, read from the file: a command that opens
+    // or deletes the current record asks it first. Where another program deleted the record
+    // meanwhile, the list tells "Posten er slettet." once, its row leaves the list, and false is
+    // returned. True without a current row: there is nothing to tell.
+    virtual bool currentRecordStored() { return true; }
     // Reads the rows again; the list stands on its first row when it has any.
     virtual void refresh() = 0;
     // Stands on the row of `key`; false (and no move) when the list has no such row.

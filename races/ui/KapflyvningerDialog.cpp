@@ -449,12 +449,14 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         // The race's pending edits could not be written: the dialog stays open with them, unless
         // the race is no longer stored, when no later try could write them and the window would
         // never close: told once, the edits go. The message's own loop may delete the window:
-        // nothing of it is read then.
+        // nothing of it is read then. A race found gone at a row's write was told then.
+        const bool gone = raceGone();
         const QPointer<KapflyvningerDialog> alive(this);
-        showError(e.text());
+        if (!gone || !raceGoneTold_)
+            showError(e.text());
         if (!alive)
             return;
-        if (!raceGone()) {
+        if (!gone) {
             event->ignore();
             return;
         }
@@ -471,6 +473,21 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         showRaceList()->refreshOn(key);
     } catch (const RuntimeError&) {
         // The unload passes over every error: the list keeps the rows it shows.
+    }
+}
+
+bool KapflyvningerDialog::refuseRowOfGoneRace(forms::DataGrid* grid)
+{
+    try {
+        requireRaceStored(session().Db, raceKey());
+        return false;
+    } catch (const RuntimeError& e) {
+        if (e.number() != dao::jet::RecordDeleted)
+            return false; // a race that cannot be read: the row's own write tells why
+        grid->cancelRowEdit();
+        raceGoneTold_ = true;
+        showError(e.text());
+        return true;
     }
 }
 

@@ -45,7 +45,7 @@ QList<forms::GridColumn> listColumns()
 } // namespace
 
 KapflyvningerList::KapflyvningerList(QWidget* parent)
-    : QWidget(parent), DataListContract(this, kinds::KapflyvningerList, QStringLiteral("RecordCounter"))
+    : QWidget(parent), DataListContract(this, kinds::KapflyvningerList, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"))
 {
     setObjectName(kName);
     setWindowTitle(QStringLiteral("Kapflyvninger"));

@@ -4,6 +4,7 @@
 #include "core/window_kinds.h"
 #include "lofts/ring_chooser.h"
 #include "platform/dao/dao_error.h"
+#include "platform/dao/stored_record.h"
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -300,6 +301,8 @@ bool RaceEntriesTab::leaveLoftShown()
 void RaceEntriesTab::loftChanged()
 {
     completeLoftText(DBCombo1);
+    if (loftBoxNamesGoneLoft())
+        return;
     try {
         if (!loft().isEmpty() && dialog_.isShowing(TabEntries)) {
             showLoftEntries();
@@ -316,6 +319,27 @@ void RaceEntriesTab::loftChanged()
     } catch (const RuntimeError&) {
         // The loft box skips its errors and always ends with a recount.
     }
+}
+
+bool RaceEntriesTab::loftBoxNamesGoneLoft()
+{
+    const QString slag = loft();
+    const int item = DBCombo1->findText(DBCombo1->currentText(), Qt::MatchExactly);
+    if (slag.isEmpty() || item < 0)
+        return false;
+    try {
+        if (dao::recordStored(session().Db, QStringLiteral("Slag"), QStringLiteral("Navn"), Variant(slag)))
+            return false;
+    } catch (const RuntimeError&) {
+        return false; // a loft that cannot be read may still be there: its entries' read tells why
+    }
+    const QString gone = DBCombo1->currentText();
+    DBCombo1->removeItem(item);
+    DBCombo1->setEditText(loftShown_ == gone ? QString() : loftShown_);
+    if (loftShown_ == gone)
+        DBList1->clear();
+    showError(dao::DaoError::of(dao::jet::RecordDeleted).text());
+    return true;
 }
 
 void RaceEntriesTab::storeEntries(const QStringList& rings)

@@ -70,6 +70,9 @@ private:
     QString loft() const;
     void showLoftEntries();
     void loftChanged();
+    // The loft box's loft, where another program deleted it since the box was filled: told, it
+    // leaves the box, and no pigeon of it is offered; true then.
+    bool loftBoxNamesGoneLoft();
     void loftTyped();
     // Reviews the entries of the loft shown before the box's other loft is shown: false (the
     // review's "Annuller") keeps the loft shown.

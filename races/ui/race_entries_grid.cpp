@@ -23,6 +23,8 @@ void RaceEntriesTab::connectGrid()
     connect(DBGrid1, &forms::DataGrid::beforeColUpdate, this, &RaceEntriesTab::checkCell);
     connect(DBGrid1, &forms::DataGrid::afterColUpdate, this, &RaceEntriesTab::cellStored);
     connect(DBGrid1, &forms::DataGrid::beforeUpdate, this, [this](forms::CancelEvent&) {
+        if (dialog_.refuseRowOfGoneRace(DBGrid1))
+            return;
         for (int c = 0; c < DBGrid1->columnCount(); ++c) {
             const Variant v = DBGrid1->columnValue(c);
             if (v.isText() && v.rawText().isEmpty())

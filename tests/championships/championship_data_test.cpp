@@ -1,9 +1,12 @@
 #include "championships/championship_data.h"
 #include "championships/championship_rules.h"
+#include "platform/dao/dao_error.h"
 #include "platform/value/errors.h"
 #include "tests/championships/championship_club.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace pv;
 using namespace pv::champs;
@@ -270,4 +273,48 @@ TEST(ChampionshipSave, EmptiedBoxesStoreNullTheDmRuleDeletesRacesAndARefusedText
     saveChampionship(club.db, key, edits);
     EXPECT_EQ(readChampionshipRow(club.db, key).value(u("Type")).rawText(), u("DM"));
     EXPECT_TRUE(club.races(key).isEmpty());
+}
+
+// Another program deleted the championship (or a loft a list still offers) since the window read
+// it: every change that would store rows for it raises 3167 and stores nothing.
+TEST(ChampionshipGone, EveryWriteForAGoneChampionshipOrLoftIsRefused)
+{
+    test::ChampionshipClub club;
+    club.addLoft(1, u("Slag 1"));
+    club.addLoft(5, u("Slag 5"));
+    club.addPigeon(u("123-24-0007"));
+    club.addRace(17, u("95"));
+    const int kept = club.addChampionship(u("K"));
+    const int gone = club.addChampionship(u("G"));
+    club.exec(u("DELETE FROM Mesterskaber WHERE Recordcounter = ?"), {Variant(gone)});
+    club.exec(u("DELETE FROM Slag WHERE Kodenr = 5"));
+
+    ChampionshipEdits edits;
+    edits.kode = u("G");
+    edits.tittel = u("Typed");
+    edits.type = u("Point");
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"the row saved", [&] { saveChampionship(club.db, gone, edits); }},
+        {"a race enrolled", [&] { enrolRace(club.db, gone, u("17"), u("95")); }},
+        {"races generated", [&] { generateRaces(club.db, gone, 3); }},
+        {"a loft added", [&] { addLofts(club.db, gone, {1}); }},
+        {"every loft added", [&] { addAllLofts(club.db, gone); }},
+        {"a ring added", [&] { addRing(club.db, gone, u("123-24-0007")); }},
+        {"a gone loft added", [&] { addLofts(club.db, kept, {1, 5}); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.write();
+            ADD_FAILURE() << c.what << ": stored";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), dao::jet::RecordDeleted) << c.what;
+        }
+    }
+    EXPECT_EQ(club.count(u("SELECT * FROM Mesterskaber")), 1);
+    EXPECT_EQ(club.count(u("SELECT * FROM Mesterskabsdeltagere")), 0);
+    EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberSlag")), 0) << "the loft still there went in with the gone one";
+    EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberDuer")), 0);
 }

@@ -127,6 +127,7 @@ TEST(ChampionshipDialogRules, RefusedEnrolmentsAndTheRowAfterARemoval)
     EXPECT_EQ(enrolRefusal(3022, u("17 - 91 (Hamborg)")),
               u("Kapflyvningen 17 - 91 (Hamborg) er allerede tilmeldt mesterskabet."));
     EXPECT_EQ(enrolRefusal(3021, u("17 - 91 (Hamborg)")), u("Error in DBList1_DblClick3021"));
+    EXPECT_EQ(enrolRefusal(3167, u("17 - 91 (Hamborg)")), u("Posten er slettet."));
 
     EXPECT_EQ(rowAfterRemoval(2, 5), 2);  // the race that followed moved up
     EXPECT_EQ(rowAfterRemoval(4, 4), 3);  // the last one removed: the new last

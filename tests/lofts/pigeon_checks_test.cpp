@@ -1,6 +1,7 @@
 #include "lofts/pigeon_checks.h"
 
 #include "platform/dao/database.h"
+#include "platform/value/conversions.h"
 #include "platform/value/dates.h"
 #include "tests/support/club_database.h"
 
@@ -134,6 +135,16 @@ protected:
                   "VaccKontrollant2, Aktiv) VALUES (?, ?, ?, ?, IIf(IsNull(?), Null, 'Ole'), ?, IIf(IsNull(?), Null, 'Ole'), ?)",
                   {Variant(ring), Variant(kLoft), Variant(kon), d1, d1, d2, d2, aktiv});
     }
+    // The pigeons a grid over `source` shows once it has read its rows.
+    ShownPigeons shown(const RecordSource& source)
+    {
+        ShownPigeons pigeons{source, {}};
+        for (dao::Recordset rs = club.db.openRecordset(source.sql, dao::RecordsetType::Snapshot, dao::dbReadOnly,
+                                                       source.parameters);
+             !rs.eof(); rs.moveNext())
+            pigeons.rings << CStr(rs.value(QStringLiteral("Ring nummer")));
+        return pigeons;
+    }
     long count(const char* where)
     {
         return club.count(QStringLiteral("SELECT * FROM Duebestand WHERE %1").arg(QString::fromUtf8(where)));
@@ -145,25 +156,50 @@ protected:
 TEST_F(CheckStamping, HeaderStampingOfTheShownPigeons)
 {
     const QDate march1(2025, 3, 1);
-    stampVaccination(club.db, vaccinationSource(kLoft), march1, "Jens");
+    stampVaccination(club.db, shown(vaccinationSource(kLoft)), march1, "Jens");
     // 0002's second vaccination is on that day: its first stays.
     EXPECT_EQ(count("VaccDato1 = #2025-03-01# AND VaccKontrollant1 = 'Jens'"), 2);
     EXPECT_EQ(count("[Ring nummer] = '123-24-0002' AND VaccDato1 = #2025-01-05#"), 1);
 
-    stampVaccination(club.db, vaccinationSource(kLoft), std::nullopt, "");
+    stampVaccination(club.db, shown(vaccinationSource(kLoft)), std::nullopt, "");
     EXPECT_EQ(count("SlagRef <> 'Andet' AND VaccDato1 Is Null AND VaccKontrollant1 Is Null"), 3);
     // Those with a second vaccination stay active.
     EXPECT_EQ(count("Aktiv = 'X'"), 2);
 
-    stampActive(club.db, vaccinationSource(kLoft, AgeFilter::OnlyOld), std::nullopt, "");
+    stampActive(club.db, shown(vaccinationSource(kLoft, AgeFilter::OnlyOld)), std::nullopt, "");
     EXPECT_EQ(count("Aktiv = 'X'"), 2); // 0001 has no date and the boxes are empty
-    stampActive(club.db, vaccinationSource(kLoft, AgeFilter::OnlyOld), march1, "Jens");
+    stampActive(club.db, shown(vaccinationSource(kLoft, AgeFilter::OnlyOld)), march1, "Jens");
     EXPECT_EQ(count("Aktiv = 'X' AND SlagRef <> 'Andet'"), 3);
     EXPECT_EQ(count("[Ring nummer] = '123-24-0001' AND VaccDato1 = #2025-03-01#"), 1);
 
-    stampOwnership(club.db, ownershipSource(kLoft, "005"), march1, "Jens");
+    stampOwnership(club.db, shown(ownershipSource(kLoft, "005")), march1, "Jens");
     EXPECT_EQ(count("EjerKontrolDato = #2025-03-01# AND EjerKontrollant = 'Jens'"), 3);
     EXPECT_EQ(count("SlagRef = 'Andet' AND EjerKontrolDato Is Null"), 1);
+}
+
+// The grid read its rows; then another program adds a pigeon the grid does not show and deletes
+// one it shows: the commands act on the shown pigeons still there and name the one that went.
+TEST_F(CheckStamping, CommandsActOnTheShownPigeonsOnly)
+{
+    const ShownPigeons grid = shown(vaccinationSource(kLoft));
+    add("123-24-0004", "A", Variant::null(), Variant::null(), Variant::null()); // unseen
+    club.exec("DELETE FROM Duebestand WHERE [Ring nummer] = '123-24-0003'");
+    const QStringList gone{"123-24-0003"};
+    const QDate march1(2025, 3, 1);
+
+    EXPECT_EQ(stampActive(club.db, grid, march1, "Jens"), gone);
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0004' AND VaccDato1 Is Null AND Aktiv Is Null"), 1) << "the unseen pigeon was stamped";
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0001' AND VaccDato1 = #2025-03-01# AND Aktiv = 'X'"), 1);
+    EXPECT_EQ(stampVaccination(club.db, grid, std::nullopt, ""), gone);
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0001' AND VaccDato1 Is Null"), 1);
+
+    const NotVaccinated found = notVaccinated(club.db, grid, kLoft);
+    EXPECT_EQ(found.others, (QStringList{"123-24-0001", "123-24-0002"}));
+    EXPECT_EQ(found.gone, gone);
+    deleteNotVaccinated(club.db, found, false, [](int) {});
+    EXPECT_EQ(count("SlagRef <> 'Andet'"), 1) << "the unseen pigeon was deleted";
+    EXPECT_EQ(count("[Ring nummer] = '123-24-0004'"), 1);
+    EXPECT_EQ(passedOverText(gone), QStringLiteral("Posten er slettet.\r\n\r\nSprunget over: 123-24-0003"));
 }
 
 TEST_F(CheckStamping, DeletingNotVaccinatedPigeons)
@@ -177,7 +213,7 @@ TEST_F(CheckStamping, DeletingNotVaccinatedPigeons)
                                      std::pair{3, "123-24-0006"}})
         club.exec("INSERT INTO Deltagere (KapflyvningREF, [Ring nummer], SlagRef) VALUES (?, ?, ?)",
                   {Variant(race), Variant(ring), Variant(kLoft)});
-    const NotVaccinated found = notVaccinated(club.db, vaccinationSource(kLoft), kLoft);
+    const NotVaccinated found = notVaccinated(club.db, shown(vaccinationSource(kLoft)), kLoft);
     EXPECT_EQ(found.entered, (QStringList{"123-24-0001", "123-24-0002"}));
     EXPECT_EQ(found.others.size(), 3);
 

@@ -1,6 +1,7 @@
 #include "lofts/pigeon_inventory.h"
 
 #include "platform/dao/database.h"
+#include "platform/value/errors.h"
 #include "tests/support/club_database.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,7 @@ TEST_F(PigeonInventory, RingRange)
     club.exec("INSERT INTO Generelt (ID, Forening) VALUES (1, '5')");
     ASSERT_EQ(settingsClubNumber(club.db), QStringLiteral("005"));
     const QDate today(2025, 5, 1);
+    club.exec("INSERT INTO Slag (Kodenr, Navn) VALUES (1, 'Nord')");
     addPigeon("005-25-0003", "Syd", Variant("X"), Variant::null());
     QStringList asked;
     auto goOn = [&](bool answer) {
@@ -155,6 +157,15 @@ TEST_F(PigeonInventory, RingRange)
               SQLITE_OK);
     const long before = club.count("SELECT * FROM Duebestand");
     EXPECT_THROW(createRingRange(club.db, "Nord", "005", 101, 105, today, goOn(true)), RuntimeError);
+    EXPECT_EQ(club.count("SELECT * FROM Duebestand"), before);
+
+    // A loft another program deleted since its window read it gets no ring.
+    try {
+        createRingRange(club.db, "Vest", "005", 201, 203, today, goOn(true));
+        ADD_FAILURE() << "a gone loft got rings";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), dao::jet::RecordDeleted);
+    }
     EXPECT_EQ(club.count("SELECT * FROM Duebestand"), before);
 }
 

@@ -15,6 +15,7 @@ protected:
     {
         club.exec("DELETE FROM Markering");
         club.exec("DELETE FROM Indskud");
+        club.addLoft(5, "Hansen");
     }
     void pigeon(const QString& ring, const QString& slag, const char* koen, int lnr, const Variant& aktiv = Variant("X"))
     {
@@ -142,17 +143,35 @@ TEST_F(Entries, EnteringStoresAllOrNoneAndCountsBySex)
     EXPECT_EQ(countEntries(club.db, race, "Jensen").loft, 0);
 }
 
-// The race window may show a race another program deleted meanwhile: it takes no entry.
-TEST_F(Entries, AGoneRaceTakesNoEntry)
+// The race window may show a race, or offer a loft, that another program deleted meanwhile: it
+// takes no entry.
+TEST_F(Entries, AGoneRaceOrLoftTakesNoEntry)
 {
     pigeon("123-21-0001", "Hansen", "A", 1);
     const int race = club.addRace(20, "81 - Privat");
-    club.exec("DELETE FROM Kapflyvninger WHERE RecordCounter = ?", {Variant(race)});
-    try {
-        enterPigeons(club.db, {race, 20, "L"}, "Hansen", {"123-21-0001"});
-        ADD_FAILURE() << "a gone race took an entry";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), dao::jet::RecordDeleted);
+    const int gone = club.addRace(21, "81 - Privat");
+    club.exec("DELETE FROM Kapflyvninger WHERE RecordCounter = ?", {Variant(gone)});
+    const struct {
+        const char* what;
+        int race;
+        const char* exec;
+    } cases[] = {{"a gone race", gone, ""}, {"a gone loft", race, "DELETE FROM Slag WHERE Navn = 'Hansen'"}};
+    for (const auto& c : cases) {
+        if (*c.exec)
+            club.exec(c.exec);
+        try {
+            enterPigeons(club.db, {c.race, 20, "L"}, "Hansen", {"123-21-0001"});
+            ADD_FAILURE() << c.what << " took an entry";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), dao::jet::RecordDeleted) << c.what;
+        }
+        try {
+            requireRaceStored(club.db, c.race);
+            EXPECT_EQ(c.race, race) << c.what;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(c.race, gone) << c.what;
+            EXPECT_EQ(e.number(), dao::jet::RecordDeleted) << c.what;
+        }
     }
     EXPECT_EQ(club.count("SELECT * FROM Deltagere"), 0);
 }

@@ -71,7 +71,7 @@ QList<ListSpec> listSpecs()
 class StandInList : public QWidget, public forms::DataListContract {
 public:
     explicit StandInList(const ListSpec& spec)
-        : DataListContract(this, QString::fromUtf8(spec.name), QString::fromUtf8(spec.keyField)),
+        : DataListContract(this, QString::fromUtf8(spec.name), QString(), QString::fromUtf8(spec.keyField)),
           name_(QString::fromUtf8(spec.name)), recordList_(*spec.keyField != '\0')
     {
         setObjectName(name_);
