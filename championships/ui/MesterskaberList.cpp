@@ -5,6 +5,7 @@
 #include "core/ui/list_command.h"
 #include "core/window_kinds.h"
 #include "platform/forms/activation_watch.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
@@ -129,6 +130,8 @@ void MesterskaberList::issue(const QString& kommando)
 void MesterskaberList::copyCurrent()
 {
     announce();
+    if (forms::currentRecordWent(source_, this))
+        return;
     forms::BusySection busy;
     const std::optional<shell::RecordKey> source = currentKey();
     if (!source) {

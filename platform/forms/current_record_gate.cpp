@@ -18,6 +18,15 @@ bool currentRecordStored(DataControl* control, QWidget* where, const QString& lo
     return false;
 }
 
+bool currentRecordWent(DataControl* control, QWidget* where)
+{
+    if (!control || !control->currentGone())
+        return false;
+    if (control->firstToMeetGone())
+        tellCurrentRecordGone(where);
+    return true;
+}
+
 CurrentKeeper::CurrentKeeper(QObject* parent, std::function<bool(const QString&)> stillStored)
     : QObject(parent), stillStored_(std::move(stillStored))
 {

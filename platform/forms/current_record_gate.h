@@ -28,6 +28,10 @@ class DataControl;
 // command meets it. A look that fails raises the file's error.
 bool currentRecordStored(DataControl* control, QWidget* where, const QString& lost = {});
 
+// The part of that gate that asks no file: true where a re-read found the record left current
+// gone (told once, near `where`); for a command whose own look at the file says what it must.
+bool currentRecordWent(DataControl* control, QWidget* where);
+
 // The same rule for a view that is not a data control's (a list filled by hand, a row of widgets
 // such as ticks): the view tells the keeper the current record's key before it reads its rows
 // again, and asks it afterwards where that record stands now.

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/stored_record.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/press_aim.h"
 #include "platform/forms/window_focus.h"
@@ -35,6 +36,10 @@ std::optional<shell::RecordKey> DataListContract::currentKey() const
 
 bool DataListContract::currentRecordStored()
 {
+    // A record a re-read found gone: told by the first command that meets it, the rest act on
+    // nothing in silence.
+    if (currentRecordWent(source_, window_))
+        return false;
     if (table_.isEmpty() || keyField_.isEmpty() || !source_ || !source_->hasCurrentRow())
         return true;
     dao::Database db = source_->database();
@@ -54,7 +59,9 @@ bool DataListContract::currentRecordStored()
     } catch (const RuntimeError&) {
         return true; // a list that cannot be read: the command's own read tells why
     }
-    tellRecordGone(window_);
+    // The re-read leaves the list on no row in its place; told once.
+    if (!source_->currentGone() || source_->firstToMeetGone())
+        tellRecordGone(window_);
     return false;
 }
 

@@ -1,9 +1,8 @@
 #include "platform/forms/press_aim.h"
 
-#include "platform/dao/dao_error.h"
 #include "platform/forms/activation_watch.h"
 #include "platform/forms/modal_wait.h"
-#include "platform/interaction/interaction.h"
+#include "platform/forms/record_gone.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -250,10 +249,7 @@ PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> 
 
 void tellRecordGone(QWidget* where)
 {
-    // Once the press or key that met it is done, and not beneath a message up over the window.
-    afterModalWindowsAbove(where ? static_cast<QObject*>(where) : qApp, [] {
-        msgBox(dao::DaoError::of(dao::jet::RecordDeleted).text(), Buttons::OkOnly, Icon::Exclamation);
-    });
+    tellCurrentRecordGone(where);
 }
 
 } // namespace pv::forms

@@ -16,7 +16,7 @@ void tellCurrentRecordGone(QWidget* where, const QString& lost)
         text += QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: %1").arg(lost);
     // Once the press or key that met it is done, and not beneath a message up over the window.
     afterModalWindowsAbove(where ? static_cast<QObject*>(where) : qApp,
-                           [text] { msgBox(text, Buttons::OkOnly, Icon::Exclamation); });
+                           [text] { msgBox(text, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl")); });
 }
 
 } // namespace pv::forms
