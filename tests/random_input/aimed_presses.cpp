@@ -539,27 +539,33 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
 namespace {
 
 // A grid whose current record a command acts on: its tab, the button that deletes the current
-// record, and SQL reading the keys (row ids) of the records of its table.
+// record, its table and the key its records are known by there (a snapshot's rows have no row
+// ids: the championship's races are known by week and colour code, its first two columns).
 struct CurrentGrid {
     const char* tab;
     const char* grid;
     const char* button;
-    const char* keys;
+    const char* table;
+    const char* key;
 };
 
 const CurrentGrid kRaceGrids[] = {
-    {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", "SELECT rowid FROM Deltagere"},
-    {"Uroplysninger", "DBGrid2", "cmdSletUr", "SELECT rowid FROM Uroplysninger"},
+    {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", "Deltagere", "rowid"},
+    {"Uroplysninger", "DBGrid2", "cmdSletUr", "Uroplysninger", "rowid"},
 };
-const CurrentGrid kChampionshipGrid = {"Tildeling af kapflyvninger", "DBGrid1", "cmdSlet",
-                                       "SELECT rowid FROM Mesterskabsdeltagere"};
+const CurrentGrid kChampionshipGrid = {"Tildeling af kapflyvninger", "DBGrid1", "cmdSlet", "Mesterskabsdeltagere",
+                                       "Uge || ' ' || Farvekode"};
 
-// The row id of the grid's current record that `keys` lists, or empty.
+// The key of the grid's current record that `keys` lists, or empty.
 QString currentKey(forms::DataGrid* grid, const QStringList& keys)
 {
     forms::DataControl* source = grid ? grid->dataSource() : nullptr;
     if (!source || source->currentGone() || !source->hasCurrentRow())
         return {};
+    if (const QString shown = grid->cellValue(grid->row(), 0).rawText() + QLatin1Char(' ')
+                              + grid->cellValue(grid->row(), 1).rawText();
+        keys.contains(shown))
+        return shown;
     try {
         for (const std::int64_t id : dao::rowKey(source->recordset()))
             if (keys.contains(QString::number(id)))
@@ -595,7 +601,8 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     if (!grid || !button || !grid->isVisible() || !button->isVisible() || holdsTyping(form))
         return {};
     const QString path = session().Db.name();
-    const QString sql = QString::fromUtf8(c.keys);
+    const QString key = QString::fromUtf8(c.key);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, QString::fromUtf8(c.table));
     // The person chooses a record: a click on a row in view.
     QList<int> rows;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -625,9 +632,8 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     keys.removeAll(aimed);
     const bool itself = keys.isEmpty() || below(random, 2) == 0;
     const QString victim = itself ? aimed : keys[below(random, int(keys.size()))];
-    const QString table = sql.section(QLatin1Char(' '), -1);
     const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
-    const QString change = QStringLiteral("DELETE FROM %1 WHERE rowid = %2").arg(table, victim);
+    const QString change = QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QString::fromUtf8(c.table), key, quoted(victim));
     const bool changed = pv::test::change(who, path, change);
     const bool gone = changed && itself;
     did += QStringLiteral(", %1 %2 %3")
