@@ -3,6 +3,9 @@
 #include "championships/ui/DmChoiceTab.h"
 #include "core/session.h"
 #include "platform/dao/database.h"
+#include "platform/dao/row_key.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/data_grid.h"
 #include "platform/shell/windows.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/random_input/aimed_writes.h"
@@ -52,22 +55,6 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The first column of each row `sql` reads, as text, on a connection of its own.
-QStringList readColumn(const QString& path, const QString& sql)
-{
-    QStringList values;
-    sqlite3* db = openOutside(path, SQLITE_OPEN_READONLY);
-    if (!db)
-        return values;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return values;
-}
-
 // Who changes the rows while the window lies behind: another writer of the club file (a connection
 // of its own), or the program itself on its own connection, as another of its windows writes.
 enum class Changer { AnotherWriter, TheProgram };
@@ -110,6 +97,9 @@ struct ListPress {
     // SQL: a row while the record of the list's window is stored (the race, the championship); a
     // window whose record another step deleted rightly tells so at any action.
     QString owner;
+    // SQL: a row while the aimed record is in the list's source (empty: it left only by this
+    // step's change). Read at the press: an earlier step may have taken it out unseen.
+    QString there;
 };
 
 // One of the items in view of `list` (its middle in view), the press aimed at its middle; its
@@ -363,6 +353,10 @@ std::optional<ListPress> dmChoice(QWidget* stakes, QRandomGenerator64& random, c
                     .arg(loft);
     p.then = tab->cmdDMgem;
     p.drop = tab->cmdDMannuller;
+    p.there = QStringLiteral("SELECT 1 FROM Kapflyvninger WHERE Uge = %1 AND substr(Farvekode, 1, 2) = %2 AND Regi = 'Qvn' "
+                             "AND (LMU IS NULL OR LMU <> 'U')")
+                  .arg(week.toInt())
+                  .arg(quoted(colour));
     // A national race of the week whose colour code sorts just before the aimed one's.
     const QStringList race = readColumn(path, QStringLiteral("SELECT Regi || char(9) || Station FROM Kapflyvninger WHERE "
                                                              "Uge = %1 AND substr(Farvekode, 1, 2) = %2")
@@ -401,13 +395,16 @@ QWidget* aimedForm(QWidget* target)
 
 } // namespace
 
-QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone)
+QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone,
+                   bool toldAnything)
 {
     const QSet<QString> was(before.begin(), before.end());
     const QSet<QString> now(after.begin(), after.end());
-    QStringList changed;
-    for (const QString& key : (now - was) + (was - now))
-        changed << key;
+    // A record is known by its key, the text before a tab; what follows is a value it holds.
+    QSet<QString> keys;
+    for (const QString& row : (now - was) + (was - now))
+        keys << row.section(QLatin1Char('\t'), 0, 0);
+    QStringList changed(keys.begin(), keys.end());
     changed.sort();
     QStringList others = changed;
     others.removeAll(aimed);
@@ -424,6 +421,8 @@ QString judgePress(const QStringList& before, const QStringList& after, const QS
         return QStringLiteral("a press aimed at \"%1\" acted on another record: %2").arg(aimed, others.join(QStringLiteral(", ")));
     if (toldGone > 0)
         return QStringLiteral("a press aimed at \"%1\", which is there, told \"%2\"").arg(aimed, kGone);
+    if (changed.isEmpty() && !toldAnything)
+        return QStringLiteral("a press aimed at \"%1\", which is there, stored nothing and told nothing").arg(aimed);
     return {};
 }
 
@@ -491,8 +490,11 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
     // where the widget it aimed at went.
     if (!alive || !p.receiver)
         return did + QStringLiteral(", the item's widget went as the rows changed");
+    if (!p.there.isEmpty())
+        gone = readColumn(path, p.there).isEmpty();
     const QStringList before = readColumn(path, p.effects);
     const int told = RandomInput::timesTold(kGone);
+    const int toldAll = RandomInput::timesTold();
 
     // The press where the item was, if a person's click reaches it there.
     const QPoint global = p.receiver->mapToGlobal(p.at);
@@ -514,9 +516,12 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
         (void)QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000); // the judge below tells a miss
     else
         QApplication::processEvents();
+    // A click alone only chooses the item; the action is its button's.
+    bool acted = p.doubleClick;
     if (!gone && p.then && alive && p.then->isVisible() && p.then->isEnabled() && !QApplication::activeModalWidget()) {
         did += QStringLiteral(", then \"%1\"").arg(p.then->text());
         click(p.then);
+        acted = true;
         // A choice left unstored (a minimum's question answered "Annuller") is dropped, as a person
         // who declined does.
         if (p.drop && p.drop->isVisible() && p.drop->isEnabled() && !QApplication::activeModalWidget()) {
@@ -525,9 +530,157 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
         }
     }
     if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone,
-                                           RandomInput::timesTold(kGone) - told);
+                                           RandomInput::timesTold(kGone) - told, !acted || RandomInput::timesTold() > toldAll);
         !finding.isEmpty())
         RandomInput::reportFault(QStringLiteral("in %1 (%2): %3").arg(p.list, did, finding));
+    return did;
+}
+
+namespace {
+
+// A grid whose current record a command acts on: its tab, the button that deletes the current
+// record, its table and the key its records are known by there (a snapshot's rows have no row
+// ids: the championship's races are known by week and colour code, its first two columns).
+struct CurrentGrid {
+    const char* tab;
+    const char* grid;
+    const char* button;
+    const char* table;
+    const char* key;
+};
+
+const CurrentGrid kRaceGrids[] = {
+    {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", "Deltagere", "rowid"},
+    {"Uroplysninger", "DBGrid2", "cmdSletUr", "Uroplysninger", "rowid"},
+};
+const CurrentGrid kChampionshipGrid = {"Tildeling af kapflyvninger", "DBGrid1", "cmdSlet", "Mesterskabsdeltagere",
+                                       "Uge || ' ' || Farvekode"};
+
+// The key of the grid's current record that `keys` lists, or empty.
+QString currentKey(forms::DataGrid* grid, const QStringList& keys)
+{
+    forms::DataControl* source = grid ? grid->dataSource() : nullptr;
+    if (!source || source->currentGone() || !source->hasCurrentRow())
+        return {};
+    if (const QString shown = grid->cellValue(grid->row(), 0).rawText() + QLatin1Char(' ')
+                              + grid->cellValue(grid->row(), 1).rawText();
+        keys.contains(shown))
+        return shown;
+    try {
+        for (const std::int64_t id : dao::rowKey(source->recordset()))
+            if (keys.contains(QString::number(id)))
+                return QString::number(id);
+    } catch (const RuntimeError&) {
+    }
+    return {};
+}
+
+} // namespace
+
+QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
+{
+    QWidget* form = aimedForm(target);
+    QPointer<QMdiSubWindow> frame = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+    if (!frame || !frame->mdiArea() || form->objectName() == QLatin1String("Indskud") || QApplication::activeModalWidget()
+        || QApplication::activePopupWidget() || holdsTypingAnywhere() || !QApplication::activeWindow()
+        || !windowManagerNamesActive(frame->window()) || session().Db.nothingCanBeStored())
+        return {};
+    QPointer<QWidget> alive(form);
+    if (frame->mdiArea()->activeSubWindow() != frame) {
+        QString how;
+        if (!backByTitleOrKeys(frame, random, how) || !alive || holdsTyping(form))
+            return {};
+    }
+    const CurrentGrid& c = form->objectName() == QLatin1String("MesterskaberDialog")
+                               ? kChampionshipGrid
+                               : kRaceGrids[below(random, int(std::size(kRaceGrids)))];
+    if (!showTab(form, QString::fromUtf8(c.tab)) || !alive)
+        return {};
+    QPointer<forms::DataGrid> grid = form->findChild<forms::DataGrid*>(QString::fromUtf8(c.grid));
+    QPointer<QAbstractButton> button = form->findChild<QAbstractButton*>(QString::fromUtf8(c.button));
+    if (!grid || !button || !grid->isVisible() || !button->isVisible() || holdsTyping(form))
+        return {};
+    const QString path = session().Db.name();
+    const QString key = QString::fromUtf8(c.key);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, QString::fromUtf8(c.table));
+    // The person chooses a record: a click on a row in view.
+    QList<int> rows;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, 0)).center()))
+            rows << r;
+    if (rows.isEmpty())
+        return {};
+    const int row = rows[below(random, int(rows.size()))];
+    const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
+    if (!RandomInput::clickAsAPerson(grid->viewport(), cell) || !alive || !grid || QApplication::activeModalWidget())
+        return {};
+    QStringList keys = readColumn(path, sql);
+    const QString aimed = currentKey(grid, keys);
+    if (aimed.isEmpty() || holdsTyping(form))
+        return {};
+    QString did = QStringLiteral("\"%1\", record %2 current").arg(QString::fromUtf8(c.tab), aimed);
+
+    // Away: behind another child window, or another program has the keyboard.
+    const bool otherProgram = below(random, 4) == 0;
+    if (otherProgram ? !RandomInput::anotherProgramTakesKeyboard() : !putBehind(frame, random))
+        return did + QStringLiteral(", not away");
+    if (!alive || !grid || !button)
+        return did + QStringLiteral(", the window went while it was away");
+    did += otherProgram ? QStringLiteral(", another program took the keyboard") : QStringLiteral(", behind another window");
+
+    // Meanwhile the record is deleted, or another (it moves where that lay above it).
+    keys.removeAll(aimed);
+    const bool itself = keys.isEmpty() || below(random, 2) == 0;
+    const QString victim = itself ? aimed : keys[below(random, int(keys.size()))];
+    const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
+    const QString change = QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QString::fromUtf8(c.table), key, quoted(victim));
+    const bool changed = pv::test::change(who, path, change);
+    const bool gone = changed && itself;
+    did += QStringLiteral(", %1 %2 %3")
+               .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
+                    changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), change);
+    if (!alive || !grid || !button)
+        return did + QStringLiteral(", the grid went as the rows changed");
+    const QStringList before = readColumn(path, sql);
+    const int told = RandomInput::timesTold(kGone);
+    const int toldAll = RandomInput::timesTold();
+
+    // Back and the command: a click on its button as the window lies there, or back by Ctrl+F6 or
+    // the title (a click on the desktop where another program has the keyboard) and Delete.
+    bool sent = false;
+    const QPoint global = button->mapToGlobal(button->rect().center());
+    if (below(random, 2) == 0 && meets(button, global) && !RandomInput::anotherProgramsArea().contains(global)) {
+        did += QStringLiteral(", a click on \"%1\"").arg(button->text());
+        sent = RandomInput::clickAsAPerson(button, button->rect().center());
+    } else {
+        QString how;
+        if (otherProgram) {
+            const std::optional<QPoint> title = titleOf(frame);
+            if (!title || RandomInput::anotherProgramsArea().contains(*title) || !clickOnDesktop(*title)
+                || !QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 5000))
+                return did + QStringLiteral(", no way back");
+            how = QStringLiteral("a click on the title");
+        } else if (!backByTitleOrKeys(frame, random, how)) {
+            return did + QStringLiteral(", not back");
+        }
+        if (!alive || !grid || frame->mdiArea()->activeSubWindow() != frame || QApplication::activeModalWidget())
+            return did + QStringLiteral(", back by %1, the keyboard elsewhere").arg(how);
+        // The keyboard must lie in the grid for its Delete.
+        if (QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()))
+            return did + QStringLiteral(", back by %1, the keyboard not in the grid").arg(how);
+        did += QStringLiteral(", back by %1, Delete").arg(how);
+        sent = RandomInput::pressAsAPerson(QStringLiteral("Delete"), Qt::Key_Delete);
+    }
+    if (!sent)
+        return did + QStringLiteral(", not sent");
+    if (gone)
+        (void)QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000); // the judge tells a miss
+    else
+        QApplication::processEvents();
+    if (const QString finding = judgePress(before, readColumn(path, sql), aimed, gone, RandomInput::timesTold(kGone) - told,
+                                           RandomInput::timesTold() > toldAll);
+        !finding.isEmpty())
+        RandomInput::reportFault(QStringLiteral("in %1: %2").arg(did, finding));
     return did;
 }
 

@@ -12,10 +12,12 @@ namespace pv::test {
 // `before` and `after` are the keys of the records the list's action stores (entered, joined,
 // enrolled, chosen) before the press and after the action, `aimed` the record under the pointer as
 // the press was made, `gone` whether that record went meanwhile, `toldGone` how often "Posten er
-// slettet." was told for the press. Empty when sound: nothing but the aimed record changed (or
-// nothing did: a refusal with a message); where it went, nothing changed and its going was told
-// once. Else what went wrong.
-QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone);
+// slettet." was told for the press, `toldAnything` whether any message was (or the press was not
+// one that must store). A key list's rows may hold a value after a tab ("key\tvalue"): the record
+// is the key. Empty when sound: nothing but the aimed record changed (or nothing did: a refusal
+// with a message); where it went, nothing changed and its going was told once. Else what went wrong.
+QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone,
+                   bool toldAnything);
 
 // A person's press on a list item of a window lying behind whose rows changed meanwhile: in the
 // race window's "Aktive duer" (a click and "Anmeld", or a double-click) and its loft game's
@@ -28,5 +30,13 @@ QString judgePress(const QStringList& before, const QStringList& after, const QS
 // stored is held to judgePress; a fault goes to the run through RandomInput::reportFault. Empty
 // when the window has no such list in reach.
 QString aimedPress(QWidget* target, QRandomGenerator64& random);
+
+// A person's command on the record a window has current (the race window's entries or clocks, the
+// championship's enrolled races): a row clicked, the window put behind another child window (or
+// another program takes the keyboard), another writer or the program's own connection deletes
+// that record or another, and the person comes back by a click on the grid's "Slet", or by Ctrl+F6
+// or the title and Delete. Judged by judgePress on the records' keys; a fault goes to the run
+// through RandomInput::reportFault. Empty when the window has no such grid in reach.
+QString aimedCurrent(QWidget* target, QRandomGenerator64& random);
 
 } // namespace pv::test

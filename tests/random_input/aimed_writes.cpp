@@ -147,6 +147,22 @@ Aim Aim::at(forms::DataGrid* grid, int row, const QList<int>& columns)
     aim.before_ = aim.readRows(&aim.names_);
     if (aim.before_.isEmpty())
         aim.table_.clear();
+    // From here on the record is known by its key, found by the fields of a unique index of its
+    // table: the others may differ from what the grid shows (a step cleared a pigeon's "Aktiv"
+    // behind it) and it is still the aimed one.
+    for (const QStringList& index : aim.uniqueIndexes()) {
+        QList<Value> key;
+        for (const Value& v : aim.record_)
+            if (index.contains(v.field, Qt::CaseInsensitive))
+                key << v;
+        if (key.size() != index.size())
+            continue;
+        for (auto r = aim.before_.begin(); r != aim.before_.end(); ++r)
+            if (std::all_of(key.begin(), key.end(), [&](const Value& v) { return aim.holds(r.value(), v); }))
+                aim.key_ = r.key();
+        if (aim.key_ >= 0)
+            break;
+    }
     return aim;
 }
 
@@ -173,7 +189,32 @@ sqlite3* openOutside(const QString& path, int flags)
     return db;
 }
 
+QStringList readColumn(const QString& path, const QString& sql)
+{
+    QStringList values;
+    sqlite3* db = openOutside(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return values;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return values;
+}
+
 } // namespace reach
+
+QList<QStringList> Aim::uniqueIndexes() const
+{
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    QList<QStringList> indexes;
+    for (const QString& index :
+         readColumn(path_, QStringLiteral("SELECT name FROM pragma_index_list(%1) WHERE \"unique\"").arg(quoted(table_))))
+        indexes << readColumn(path_, QStringLiteral("SELECT name FROM pragma_index_info(%1)").arg(quoted(index)));
+    return indexes;
+}
 
 Aim::Rows Aim::readRows(QStringList* names) const
 {
@@ -234,12 +275,12 @@ QString Aim::strayed() const
         for (int i = 0; i < names_.size(); ++i)
             if (row.value()[i] != (*now)[i])
                 changed << QStringLiteral("%1 \"%2\"").arg(names_[i], (*now)[i] == kNull ? QStringLiteral("Null") : (*now)[i]);
-        bool same = true;
+        bool same = key_ < 0 || row.key() == key_;
         QStringList record;
         for (const Value& v : record_) {
             const int i = fieldIndex(names_, v.field);
             const QString was = i >= 0 ? row.value()[i] : QString();
-            same = same && holds(row.value(), v);
+            same = same && (key_ >= 0 || holds(row.value(), v));
             record << QStringLiteral("%1 %2").arg(v.field, was == kNull ? QStringLiteral("Null") : was);
         }
         if (!same)
@@ -263,7 +304,8 @@ bool Aim::aimedFieldChanged() const
         return false;
     const Rows after = readRows();
     for (auto row = before_.begin(); row != before_.end(); ++row) {
-        if (!std::all_of(record_.begin(), record_.end(), [&](const Value& v) { return holds(row.value(), v); }))
+        if (key_ >= 0 ? row.key() != key_
+                      : !std::all_of(record_.begin(), record_.end(), [&](const Value& v) { return holds(row.value(), v); }))
             continue;
         const auto now = after.find(row.key());
         if (now == after.end())

@@ -56,13 +56,16 @@ private:
     bool holds(const QStringList& row, const Value& value) const;
     static QList<Value> recordIn(const forms::DataGrid* grid, int row, const QString& table, const QStringList& fields);
 
+    // The fields of each unique index of the table.
+    QList<QStringList> uniqueIndexes() const;
     using Rows = QHash<qint64, QStringList>; // by rowid, each field as text ("\x01" for Null)
     Rows readRows(QStringList* names = nullptr) const;
 
     QString path_;
     QString table_;
     QStringList fields_;                       // the base fields aimed at
-    QList<Value> record_;                      // the aimed record's key-like fields and their values
+    QList<Value> record_;                      // the fields that found the aimed record, and their values
+    qint64 key_ = -1;                          // its key (rowid), as found at the aim; -1: not one row
     QStringList typable_;                      // the fields a person types into in the grid
     QStringList names_;                        // the table's fields, in the order of Rows
     Rows before_;
@@ -99,6 +102,8 @@ bool putBehind(QMdiSubWindow* frame, QRandomGenerator64& random);
 bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString& how, bool keys = true);
 // A connection of its own to the club file, as another tool has; null when it does not open.
 sqlite3* openOutside(const QString& path, int flags);
+// The first column of each row `sql` reads, as text, on a connection of its own.
+QStringList readColumn(const QString& path, const QString& sql);
 } // namespace reach
 
 // A person's write that checks where the value lands, in a window that reloads when it becomes

@@ -386,7 +386,8 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             continue;
         // A press on a list item of the championship or the stakes window lying behind.
         if (name == QLatin1String("MesterskaberDialog") || name == QLatin1String("Indskud"))
-            return aimedPress(w, random);
+            return name == QLatin1String("MesterskaberDialog") && below(random, 3) == 0 ? aimedCurrent(w, random)
+                                                                                         : aimedPress(w, random);
         // What the random keys left in the box being typed in would refuse every click elsewhere:
         // the person deletes it first.
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -395,11 +396,12 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             pressKey(Qt::Key_Delete);
         }
         if (name == QLatin1String("KapflyvningerDialog")) {
-            switch (below(random, 5)) {
+            switch (below(random, 6)) {
             case 0: return enterPigeon(w, random);
             case 1: return registerClock(w, random);
             case 2: return typeArrival(w, random);
             case 3: return aimedPress(w, random);
+            case 4: return aimedCurrent(w, random);
             default: return aimedWrite(w, random);
             }
         }

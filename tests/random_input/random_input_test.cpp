@@ -236,6 +236,9 @@ void fillClub(dao::Database& db)
                                   "VALUES (?, ?, ?, ?, False)"),
                 {Variant(r + 1), Variant(row), Variant(row * 2), Variant(60.0 / row)});
     }
+    // This week's first race has a loft game that lofts joined, so its "Deltagende slag" has items.
+    for (int loft = 0; loft < std::min(3, kLofts); ++loft)
+        run(QStringLiteral("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (1, ?)"), {club.rows[loft][0]});
     for (int loft = 0; loft < kLofts; ++loft) {
         const Variant kodenr = club.rows[loft][0];
         const int nr = int(kodenr.numberValue());
@@ -2478,6 +2481,22 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
         EXPECT_EQ(!aim.strayed().isEmpty(), c.strays) << aim.strayed().toStdString();
         EXPECT_EQ(aim.aimedFieldChanged(), c.row == 0 && c.field.first == typable[0].first);
     }
+    {
+        // The aimed record is known by its key: a field the grid shows of it that the file no longer
+        // holds (the program changed the pigeon's sex behind it) leaves it the aimed one.
+        session().Db.execute(QString::fromUtf8("UPDATE Deltagere SET Køn = IIf(Køn = 'H', 'T', 'H') WHERE [Ring nummer] = ? "
+                                               "AND KapflyvningREF = ?"),
+                             dao::dbFailOnError, {grid->cellValue(0, ring), grid->cellValue(0, race)});
+        const Aim aim = Aim::at(grid, 0, {aimed});
+        ASSERT_TRUE(aim.aimed());
+        session().Db.execute(QStringLiteral("UPDATE Deltagere SET [%1] = ? WHERE [Ring nummer] = ? AND KapflyvningREF = ?")
+                                 .arg(typable[0].first),
+                             dao::dbFailOnError,
+                             {typable[0].second.isNumber() ? Variant(8) : Variant(QStringLiteral("R")),
+                              grid->cellValue(0, ring), grid->cellValue(0, race)});
+        EXPECT_EQ(aim.strayed(), QString()) << aim.describe().toStdString();
+        EXPECT_TRUE(aim.aimedFieldChanged());
+    }
     // A value that made a row of its own strays too.
     const Aim aim = Aim::at(grid, 0, {aimed});
     ASSERT_TRUE(aim.aimed());
@@ -2489,31 +2508,37 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
     EXPECT_FALSE(aim.aimedFieldChanged());
 }
 
-// A press on a list item is judged by the records its action stored: the aimed one only, or none
-// (refused); where the aimed one went meanwhile, none, and its going told once.
+// A press on a list item is judged by the records its action stored, known by their keys (a value
+// after a tab changes with its record): the aimed one only, or none refused with a message; where
+// the aimed one went meanwhile, none, and its going told once.
 TEST(RandomInput, APressIsJudgedByTheRecordsItsActionStored)
 {
-    const QStringList stored{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList stored{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("e\t1")};
     const struct {
         const char* aimed;
         QStringList after;
         bool gone;
         int told;
+        bool toldAnything;
         bool sound;
     } cases[] = {
-        {"c", {"a", "b", "c"}, false, 0, true},  // entered
-        {"a", {"b"}, false, 0, true},            // taken out
-        {"c", {"a", "b"}, false, 0, true},       // refused with a message
-        {"c", {"a", "b", "d"}, false, 0, false}, // another entered
-        {"c", {"b", "c"}, false, 0, false},      // another taken out with it
-        {"c", {"a", "b", "c"}, false, 1, false}, // told gone, though it is there
-        {"c", {"a", "b"}, true, 1, true},        // gone: told once, nothing stored
-        {"c", {"a", "b"}, true, 0, false},       // gone without a word
-        {"c", {"a", "b"}, true, 2, false},       // told twice
-        {"c", {"a", "b", "d"}, true, 1, false},  // gone, and another entered
+        {"c", {"a", "b", "c", "e\t1"}, false, 0, false, true},  // entered
+        {"a", {"b", "e\t1"}, false, 0, false, true},            // taken out
+        {"e", {"a", "b", "e\t7"}, false, 0, false, true},       // a value typed into it
+        {"c", {"a", "b", "e\t1"}, false, 0, true, true},        // refused with a message
+        {"c", {"a", "b", "e\t1"}, false, 0, false, false},      // swallowed: nothing stored, nothing told
+        {"c", {"a", "b", "d", "e\t1"}, false, 0, false, false}, // another entered
+        {"c", {"b", "c", "e\t1"}, false, 0, false, false},      // another taken out with it
+        {"c", {"a", "b", "e\t7"}, false, 0, false, false},      // a value typed into another
+        {"c", {"a", "b", "c", "e\t1"}, false, 1, true, false},  // told gone, though it is there
+        {"c", {"a", "b", "e\t1"}, true, 1, true, true},         // gone: told once, nothing stored
+        {"c", {"a", "b", "e\t1"}, true, 0, false, false},       // gone without a word
+        {"c", {"a", "b", "e\t1"}, true, 2, true, false},        // told twice
+        {"c", {"a", "b", "d", "e\t1"}, true, 1, true, false},   // gone, and another entered
+        {"c", {"a", "b", "e\t7"}, true, 1, true, false},        // gone, and a value typed into another
     };
     for (const auto& c : cases) {
-        const QString finding = judgePress(stored, c.after, QString::fromUtf8(c.aimed), c.gone, c.told);
+        const QString finding = judgePress(stored, c.after, QString::fromUtf8(c.aimed), c.gone, c.told, c.toldAnything);
         EXPECT_EQ(finding.isEmpty(), c.sound) << c.aimed << " -> " << c.after.join(u',').toStdString() << ": "
                                               << finding.toStdString();
     }

@@ -1340,9 +1340,12 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
                 QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         } else if (box == keyboardBox && box->isVisible() && !box->text().isEmpty()) {
             if (keyboardAway) {
-                // The person clicks back into the box and selects its text.
-                box->activateWindow();
-                box->setFocus();
+                // The person clicks back into the box through the desktop (the program activates
+                // nothing itself: that is the window manager's, at the click) and selects its text.
+                const QPoint at = box->mapToGlobal(box->rect().center());
+                if (anotherProgramsArea().contains(at) || !clickOnDesktopAndWait(box, box->rect().center()) || !box
+                    || QApplication::focusWidget() != box)
+                    continue;
                 box->selectAll();
             }
             if (!box || box->selectedText() != box->text())
