@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -56,12 +57,15 @@ protected:
     // The club as a run that could write left it: two lofts, a station, a race of the week and a
     // championship; then the program ended. That run leaves the same file byte for byte in every
     // test (its clock is fixed), so a test after the first copies the file the first one's run
-    // left in place of starting the program twice; one that does `more` runs it.
-    void club(const std::function<void()>& more = {})
+    // left in place of starting the program twice. One that does `more` runs it, unless it names
+    // its `more` (`runName`), which then does the same in every test that names it.
+    void club(const std::function<void()>& more = {}, const QString& runName = {})
     {
-        static QByteArray leftByTheRun;
-        if (!more && !leftByTheRun.isEmpty()) {
-            folder.write(QStringLiteral("data.mdb"), leftByTheRun);
+        static QHash<QString, QByteArray> leftByTheRun;
+        const bool same = !more || !runName.isEmpty();
+        const QString key = more ? runName : QString();
+        if (same && leftByTheRun.contains(key)) {
+            folder.write(QStringLiteral("data.mdb"), leftByTheRun.value(key));
             return;
         }
         start();
@@ -80,8 +84,8 @@ protected:
         if (more)
             more();
         stop();
-        if (!more && !HasFailure())
-            leftByTheRun = folder.read(QStringLiteral("data.mdb"));
+        if (same && !HasFailure())
+            leftByTheRun.insert(key, folder.read(QStringLiteral("data.mdb")));
     }
 
     void stop()
@@ -97,8 +101,16 @@ protected:
     std::optional<QString> make(FileState state)
     {
         if (state == FileState::Damaged) {
-            addParticipants(folder.filePath(QStringLiteral("data.mdb")), 400);
-            damageTablePage(folder.filePath(QStringLiteral("data.mdb")), QStringLiteral("Deltagere"));
+            // The same sound file is damaged the same way byte for byte: done once, copied after.
+            static QHash<QByteArray, QByteArray> damagedFrom;
+            const QByteArray sound = folder.read(QStringLiteral("data.mdb"));
+            if (damagedFrom.contains(sound)) {
+                folder.write(QStringLiteral("data.mdb"), damagedFrom.value(sound));
+            } else {
+                addParticipants(folder.filePath(QStringLiteral("data.mdb")), 400);
+                damageTablePage(folder.filePath(QStringLiteral("data.mdb")), QStringLiteral("Deltagere"));
+                damagedFrom.insert(sound, folder.read(QStringLiteral("data.mdb")));
+            }
             return folder.filePath(QStringLiteral("data.mdb"));
         }
         view.emplace(MountedFolder::readOnlyView(folder.path()));
@@ -114,9 +126,9 @@ protected:
     }
 
     // The program started on the club file in `state`: its one message names the file.
-    void startOn(FileState state, const std::function<void()>& more = {})
+    void startOn(FileState state, const std::function<void()>& more = {}, const QString& runName = {})
     {
-        club(more);
+        club(more, runName);
         const std::optional<QString> made = make(state);
         if (!made)
             GTEST_SKIP() << view->why().toStdString();
@@ -484,7 +496,7 @@ TEST_P(TypingOnAWriteProtectedFile, SaysSoAtTheFirstKeyOnce)
             exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1, 'X')").arg(n));
         exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr) "
                                "SELECT '217-26-0001', RecordCounter, 20, 'Jens Hansen', 1 FROM Kapflyvninger"));
-    });
+    }, QStringLiteral("typing"));
     if (IsSkipped() || HasFatalFailure())
         return;
     QPointer<QWidget> window = t.fromList ? edited(t.list) : fromMenu('v', t.list);

@@ -38,7 +38,16 @@ protected:
         const QDir built(QStringLiteral(PEL_PROGRAM_DIR));
         for (const QString& name : built.entryList({QStringLiteral("*.rpt"), QStringLiteral("TOM.MDB")}, QDir::Files))
             QFile::copy(built.filePath(name), folder.filePath(name));
-        writeShippedEmptyDatabase(folder.filePath(QStringLiteral("data.mdb")));
+        // The shipped database comes out the same byte for byte each time: made once, copied after.
+        static QByteArray shipped;
+        const QString data = folder.filePath(QStringLiteral("data.mdb"));
+        if (!shipped.isEmpty()) {
+            folder.write(QStringLiteral("data.mdb"), shipped);
+            return;
+        }
+        writeShippedEmptyDatabase(data);
+        if (!HasFailure())
+            shipped = folder.read(QStringLiteral("data.mdb"));
     }
 
     ~WholeProgram() override
