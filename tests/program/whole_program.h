@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/ui/Appl.h"
 #include "core/window_kinds.h"
+#include "platform/dao/dialect.h"
 #include "platform/value/conversions.h"
 #include "platform/shell/registry.h"
 #include "tests/support/on_screen_questions.h"
@@ -21,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,17 @@ protected:
 
     // A statement on the program's own connection.
     static void exec(const QString& sql) { session().Db.execute(sql); }
+
+    // Another writer of the club file, a connection of its own, runs `sql`, which changes one row.
+    void anotherWriter(const QString& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("data.mdb"))).constData(), &db), SQLITE_OK);
+        dao::prepareOutsideConnection(db);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_changes(db), 1) << sql.toStdString();
+        sqlite3_close(db);
+    }
 
     // The small club of these tests: club 217, the station Bad Oldesloe (001), and `lofts` lofts
     // (up to three): 1 "Jens Hansen", 2 "Karl Jensen" and 3 "Ole Madsen", each with a herd number

@@ -26,17 +26,6 @@ protected:
         installProgram();
     }
 
-    // Another writer of the club file, a connection of its own, runs `sql` (one row changed).
-    void anotherWriter(const QString& sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("data.mdb"))).constData(), &db), SQLITE_OK);
-        dao::prepareOutsideConnection(db);
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        EXPECT_EQ(sqlite3_changes(db), 1) << sql.toStdString();
-        sqlite3_close(db);
-    }
-
     static void settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

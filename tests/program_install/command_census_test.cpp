@@ -94,16 +94,7 @@ TEST_F(CommandCensus, EveryCommandOnTheRecordLeftCurrentPassesTheGate)
     db.execute(QStringLiteral("Update Kapflyvninger Set SlipDato = #2026-03-20#, SlipTid = #08:00:00#, Slagspil_S = True"),
                dao::dbFailOnError);
     Appl appl(session());
-    appl.show();
-    for (const QString& kind : kinds::listWindows)
-        installed.showList(kind);
-    for (const auto& [kind, key] : records) {
-        shell::RecordRequest request;
-        request.kind = kind;
-        request.key = key;
-        installed.openRecordWindow(request);
-    }
-    appl.menuEntry(commands::Udskriv)->trigger();
+    openEveryWindow(appl, records);
     QApplication::processEvents();
 
     QSet<QString> met;         // the commands on the current record that were fired

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/program/install_all.h"
+#include "core/ui/Appl.h"
 #include "core/session.h"
 #include "core/window_kinds.h"
 #include "platform/dao/database.h"
@@ -10,6 +11,8 @@
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/shipped_database.h"
 #include "tests/support/window_testing.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,22 @@ protected:
             {kinds::KapflyvningerDialog, race},
             {kinds::MesterskaberDialog, firstKey("Select RecordCounter From Mesterskaber")},
         };
+    }
+
+    // Every list window, a record window of each kind for `records`, and the print form, as a
+    // person opens them in `appl`.
+    void openEveryWindow(Appl& appl, const QList<std::pair<QString, shell::RecordKey>>& records)
+    {
+        appl.show();
+        for (const QString& kind : kinds::listWindows)
+            installed.showList(kind);
+        for (const auto& [kind, key] : records) {
+            shell::RecordRequest request;
+            request.kind = kind;
+            request.key = key;
+            installed.openRecordWindow(request);
+        }
+        appl.menuEntry(commands::Udskriv)->trigger();
     }
 
     shell::ScopedRegistry installed;

@@ -72,16 +72,7 @@ TEST_F(ReadAgainViews, EveryListAWindowReadsAgainAsItIsActivatedKeepsThePressAim
                                         "Slagspil_S = True"),
                          dao::dbFailOnError);
     Appl appl(session());
-    appl.show();
-    for (const QString& kind : kinds::listWindows)
-        installed.showList(kind);
-    for (const auto& [kind, key] : records) {
-        shell::RecordRequest request;
-        request.kind = kind;
-        request.key = key;
-        installed.openRecordWindow(request);
-    }
-    appl.menuEntry(commands::Udskriv)->trigger();
+    openEveryWindow(appl, records);
     appl.menuEntry(commands::mnuRinge)->trigger();
     QApplication::processEvents();
 

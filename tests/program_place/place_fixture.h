@@ -242,12 +242,7 @@ protected:
         QString sql = QString::fromUtf8(c.deleted);
         for (const QString& text : texts)
             sql = sql.arg(text);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("data.mdb"))).constData(), &db), SQLITE_OK);
-        dao::prepareOutsideConnection(db);
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        EXPECT_EQ(sqlite3_changes(db), 1) << sql.toStdString();
-        sqlite3_close(db);
+        anotherWriter(sql);
     }
 
     void typeOnDesktop(const QString& keys)
