@@ -271,7 +271,8 @@ void DmChoiceTab::refreshRaces()
     // The races in view stay where they were (a click that brought the window forward meets the
     // race it was aimed at): the top one by its key, else the top place.
     const int top = vscrlDM->value();
-    const std::optional<int> topRace = top < before.size() ? std::optional(before[top].recordcounter) : std::nullopt;
+    const bool hadTop = top < before.size();
+    const int topRace = hadTop ? before[top].recordcounter : 0;
     try {
         dmRaces_ = loadDmRaces(session().Db);
         loadDmChoice(session().Db, dmRaces_, dmLoft());
@@ -283,8 +284,8 @@ void DmChoiceTab::refreshRaces()
         keepEditedMarks(dmRaces_, before);
     showDmRaceCount();
     int keptTop = top;
-    for (int i = 0; topRace && i < dmRaces_.size(); ++i) {
-        if (dmRaces_[i].recordcounter == topRace.value_or(-1))
+    for (int i = 0; hadTop && i < dmRaces_.size(); ++i) {
+        if (dmRaces_[i].recordcounter == topRace)
             keptTop = i;
     }
     if (keyRow >= 0) {

@@ -112,7 +112,9 @@ void PressAim::readingAgain()
     if (!ActivationWatch::underWay())
         return;
     const QPoint pointer = QCursor::pos();
-    if (gesture_ && partOfGesture(pointer, true)) {
+    // A gesture whose double-click has acted is over: a press now, however soon and near, is
+    // one of its own, aimed at what is under the pointer now.
+    if (gesture_ && !gesture_->doubled && partOfGesture(pointer, true)) {
         gesture_->readAgain = true;
         gesture_->last = now();
         return;
@@ -168,6 +170,9 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
     if (!gesture_->readAgain) {
         if (press)
             ++gesture_->presses;
+        // The rows act on their double-click: it ends the gesture.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            gesture_->doubled = true;
         return false;
     }
     return aimAgain(mouse);

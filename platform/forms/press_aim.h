@@ -69,7 +69,7 @@ private:
         int presses = 0;        // its presses the rows have had
         bool readAgain = false; // the rows were read again during it
         bool pressAimed = false; // a press went to the record aimed at since
-        bool doubled = false;   // its double-click went to that record
+        bool doubled = false;   // its double-click went to the rows: the gesture is over
         bool told = false;      // its record's going was told
     };
 

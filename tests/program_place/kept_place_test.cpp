@@ -6,6 +6,11 @@
 // server, as a person's do.
 #include "tests/program_place/place_fixture.h"
 
+#include <QScopeGuard>
+#include <QStyleHints>
+
+#include <algorithm>
+
 namespace pv::test {
 namespace {
 
@@ -630,6 +635,53 @@ TEST_P(ListBehind, TheChampionshipEnrolsARaceForEachOfTwoQuickDoubleClicks)
                                "Kapflyvninger ON Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter");
     EXPECT_EQ(enrolled.size(), 2u) << "a double-click was swallowed";
     EXPECT_TRUE(enrolled.contains(QStringList{week + QStringLiteral(" 88")}));
+}
+
+// The championship's possible races: a double-click on the window in front enrols the race under
+// the pointer, which leaves the list; the race list comes in front, a race is made above, and a
+// double-click at the same place, as soon after as a double-click's halves, on the window now lying
+// behind is a gesture of its own: it enrols the race shown there, and tells nothing.
+TEST_P(ListBehind, TheChampionshipEnrolsTheRaceOfAQuickDoubleClickBehindAfterOneInFront)
+{
+    QListView* possible = possibleRaces();
+    ASSERT_NE(possible, nullptr);
+    const int aimed = aimBehindTheRaceList(possible);
+    ASSERT_GE(aimed, 0) << "the race list covers the races in view";
+    const QPoint at = centreOf(possible, aimed);
+    auto* frame = qobject_cast<QMdiSubWindow*>(championship->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(clickOnDesktopAndWait(frame, QPoint(frame->width() / 2, frame->widget()->y() / 2)));
+    settle();
+    ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame) << "the click on its title left the championship behind";
+    // Its activation read the rows again: the race now at the place aimed at.
+    ASSERT_TRUE(possible->indexAt(at).isValid());
+    const QString first = possible->indexAt(at).data().toString().section(QLatin1Char(' '), 0, 0);
+    // A quick person on a slow machine: the presses from here on come within the double-click time.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    const auto restore = qScopeGuard([hints, interval] { hints->setMouseDoubleClickInterval(interval); });
+    hints->setMouseDoubleClickInterval(5000);
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at)) << "the double-click never came";
+    settle();
+    EXPECT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+k"), Qt::Key_K));
+    settle();
+    ASSERT_NE(appl->mdiArea()->activeSubWindow(), frame) << "the race list did not come in front";
+    const QModelIndex there = possible->indexAt(at);
+    ASSERT_TRUE(there.isValid()) << "no race left at the place clicked";
+    const QString second = there.data().toString().section(QLatin1Char(' '), 0, 0);
+    changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '81 - Privat', 'Privat', '001')")
+                   .arg(lists::textOf(possible, 0).section(QLatin1Char(' '), 0, 0)));
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at)) << "the second double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    Rows enrolled = rows("SELECT Kapflyvninger.Uge & ' ' & Kapflyvninger.Farvekode FROM Mesterskabsdeltagere INNER JOIN "
+                         "Kapflyvninger ON Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter");
+    Rows due{{first + QStringLiteral(" 88")}, {second + QStringLiteral(" 88")}};
+    std::sort(enrolled.begin(), enrolled.end());
+    std::sort(due.begin(), due.end());
+    EXPECT_EQ(enrolled, due);
 }
 
 // The stakes window's "DM", loft 1's choice scrolled down: a race of a week among those shown above

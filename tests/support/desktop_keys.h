@@ -25,13 +25,39 @@
 
 namespace pv::test {
 
+namespace detail {
+
+// Runs xdotool with `args` and tells whether it did what it was asked. Its `--sync` waits for the
+// pointer to arrive, which never happens at a point the screen cannot show: a bound far above what
+// a loaded machine takes keeps a test from hanging there without a word.
+[[nodiscard]] inline bool xdotool(const QStringList& args)
+{
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), args);
+    if (!run.waitForFinished(20000)) {
+        run.kill();
+        run.waitForFinished();
+        ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " did not end within 20 s";
+        return false;
+    }
+    return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+// Whether a person's pointer can reach `at`: on one of the screens.
+[[nodiscard]] inline bool onScreen(QPoint at)
+{
+    return QGuiApplication::screenAt(at) != nullptr;
+}
+
+} // namespace detail
+
 // Presses a key (an X key name: "Return", "Escape") through the X server, into the window that has
 // the keyboard, as a person's key comes. Unlike a key made inside the program, it tells the window
 // manager and the program of the person's latest action, which decides where the activation may go
 // once the window it closes is gone. False when the key could not be sent.
 [[nodiscard]] inline bool pressOnDesktop(const QString& key)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+    return detail::xdotool({QStringLiteral("key"), key});
 }
 
 // Whether the window manager names `window` as the active one (_NET_ACTIVE_WINDOW): a key it binds
@@ -76,7 +102,7 @@ namespace pv::test {
 [[nodiscard]] inline bool typeOnDesktop(const QString& text)
 {
     return waitForDesktopKeys()
-        && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}) == 0;
+        && detail::xdotool({QStringLiteral("type"), text});
 }
 
 namespace detail {
@@ -160,7 +186,7 @@ struct ReleasesAt : QObject {
         args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x())
              << QString::number(at.y());
     args << QStringLiteral("click") << QStringLiteral("1");
-    const bool sent = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    const bool sent = detail::onScreen(at) && detail::xdotool(args);
     last = at;
     sinceLast.start();
     return sent;
@@ -176,19 +202,18 @@ struct ReleasesAt : QObject {
 // move was not followed; the button is let go either way.
 [[nodiscard]] inline bool dragOnDesktop(QPoint from, QPoint to, int steps, const std::function<bool(QPoint)>& arrived)
 {
-    const auto xdotool = [](const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; };
-    const auto moveTo = [&xdotool](QPoint at) {
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+    const auto moveTo = [](QPoint at) {
+        return detail::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
     };
-    const auto release = [&xdotool] {
-        const bool released = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    const auto release = [] {
+        const bool released = detail::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         QApplication::processEvents();
         return released;
     };
     // A window manager takes the first move past its threshold as the start of the drag, and
     // follows the pointer from the next move on: half a step starts it.
     const auto grab = [&] {
-        return (QCursor::pos() == from || moveTo(from)) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
+        return (QCursor::pos() == from || moveTo(from)) && detail::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
                && moveTo(from + (to - from) / (2 * steps));
     };
     const QPoint first = from + (to - from) / steps;
@@ -260,7 +285,7 @@ struct ReleaseAt : QObject {
             args << QStringLiteral("mousemove") << QStringLiteral("--sync") << x(at) << y(at);
         args << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("mousemove") << QStringLiteral("--sync")
              << x(to) << y(to) << QStringLiteral("mouseup") << QStringLiteral("1");
-        released = QProcess::execute(QStringLiteral("xdotool"), args) == 0 && waitForEvent([&release] { return release.came; });
+        released = detail::onScreen(at) && detail::onScreen(to) && detail::xdotool(args) && waitForEvent([&release] { return release.came; });
     }
     QApplication::processEvents();
     return noteWait(released);
@@ -306,7 +331,7 @@ struct ReleaseAt : QObject {
         args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
     args << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(clicks) << QStringLiteral("--delay")
          << QStringLiteral("60") << QStringLiteral("1");
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    return detail::onScreen(at) && detail::xdotool(args);
 }
 
 // Double-clicks `w` at `at` (in its own coordinates) through the X server, as a person's two quick

@@ -1343,7 +1343,7 @@ bool RandomInput::undoRefusedTyping(QWidget* window)
                 // The person clicks back into the box through the desktop (the program activates
                 // nothing itself: that is the window manager's, at the click) and selects its text.
                 const QPoint at = box->mapToGlobal(box->rect().center());
-                if (anotherProgramsArea().contains(at) || !clickOnDesktopAndWait(box, box->rect().center()) || !box
+                if (anotherProgramsArea().contains(at) || !clickAsAPerson(box, box->rect().center()) || !box
                     || QApplication::focusWidget() != box)
                     continue;
                 box->selectAll();
