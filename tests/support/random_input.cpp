@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -1627,10 +1628,29 @@ bool RandomInput::clickAsAPerson(QWidget* w, QPoint at)
         return false;
     if (!current || !current->running_)
         return clickOnDesktopAndWait(w, at);
+    if (!current->onScreen(w))
+        return false;
     detail::ReleaseAt release(w->mapToGlobal(at));
     return current->desktopInput(
         QStringLiteral("a click on %1 at %2,%3").arg(current->where(w)).arg(at.x()).arg(at.y()),
         [&] { return clickOnDesktop(release.target); }, [&] { return release.came; });
+}
+
+bool RandomInput::onScreen(QWidget* w)
+{
+    // A window just shown is somewhere only once the window manager has put it there: until it is
+    // exposed, the place the program has for it may be none on the screen, and a click there
+    // would go past it.
+    const QPointer<QWidget> alive(w);
+    const auto exposed = [&alive] {
+        const QWindow* handle = alive ? alive->window()->windowHandle() : nullptr;
+        return handle && handle->isExposed();
+    };
+    if (exposed())
+        return true;
+    if (!waitFor([&] { return !alive || exposed(); }))
+        fail(QStringLiteral("%1 never came onto the screen in %2 s").arg(where(w)).arg(waitMs() / 1000.0));
+    return exposed();
 }
 
 bool RandomInput::doubleClickAsAPerson(QWidget* w, QPoint at)
@@ -1639,6 +1659,8 @@ bool RandomInput::doubleClickAsAPerson(QWidget* w, QPoint at)
         return false;
     if (!current || !current->running_)
         return doubleClickOnDesktopAndWait(w, at);
+    if (!current->onScreen(w))
+        return false;
     // Both releases, each counted once as it comes.
     detail::ReleasesAt releases(w->mapToGlobal(at));
     return current->desktopInput(

@@ -241,6 +241,9 @@ private:
     // counts from its start, so the pass's own waits end before it and say what did not come.
     bool waitFor(const std::function<bool()>& ready);
     int waitMs() const { return hangMs_ / 3; }
+    // Waits until the window of `w` is on the screen where the window manager put it; false (the
+    // run failed) when it never comes or `w` went.
+    bool onScreen(QWidget* w);
     // A question asked while a message is up (an activation, a re-read or a timer asked it): the
     // run fails, once for the box.
     void askedWhileUp(const QString& what);
