@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -162,9 +163,14 @@ void DmChoiceTab::load()
 {
     dao::Database& db = session().Db;
     dmLofts_ = dmLoftEntries(db);
-    dbcboDMSlag->addItems(dmLofts_);
-    dbcboDMSlag->setCurrentIndex(-1);
-    dbcboDMSlag->setEditText(QString());
+    {
+        // The list and its empty text are the window's own filling, not a loft typed: the combo
+        // shows its first entry as the list is made, and a club of one loft would have it chosen.
+        const QScopedValueRollback<bool> filling(udfylderDM_, true);
+        dbcboDMSlag->addItems(dmLofts_);
+        dbcboDMSlag->setCurrentIndex(-1);
+        dbcboDMSlag->setEditText(QString());
+    }
     dmRaces_ = loadDmRaces(db);
     showDmRaceCount();
     loadDmValg();
@@ -209,10 +215,7 @@ void DmChoiceTab::loftTextChanged(const QString& text)
         return;
     showLoftEntry(entry);
     loadDmValg();
-    // The keyboard stays in the box the person types in; a loft the window's own filling shows
-    // (the first item as the list is made) takes no keyboard onto a page that is not shown.
-    if (dbcboDMSlag->isVisible())
-        dbcboDMSlag->setFocus();
+    dbcboDMSlag->setFocus();
 }
 
 std::optional<Message> DmChoiceTab::loftLeft()

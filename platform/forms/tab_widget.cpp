@@ -74,9 +74,10 @@ void TabWidget::onCurrentChanged(int index)
         return;
     }
     if (index != currentIndex()) {
-        // Late word of a change that the leave of the page overtook: a step of that leave (a race
-        // read anew) chose a tab itself, whose page was shown and whose events ran. The page of
-        // the tab named comes back, with the keyboard as that leave put it.
+        // Late word of a change that the leave of the page overtook: a step of that leave chose a
+        // tab itself (a race read anew, whose page was shown and whose events ran), or a refusal
+        // turned back to the page it holds. The page of the tab named comes back, with the
+        // keyboard as that leave put it.
         showNamedPage();
         return;
     }
@@ -163,11 +164,8 @@ void TabWidget::keyboardIntoPage(QWidget* left)
 void TabWidget::returnTo(int index)
 {
     // A refusal met as the page shown is left (a row the file refused, held once its message is
-    // answered) finds that page still in view: the change under way is the one undone, as the
-    // refusal keeps the keyboard there. The row of tabs names the tab chosen already; turned back
-    // now, the change would go on to show the chosen page under the old tab.
-    if (leaving_ && widget(index) == currentWidget())
-        return;
+    // answered) turns the row of tabs back here; the change under way then comes as late word and
+    // shows this page again.
     if (index < 0 || index == currentIndex())
         return;
     // The controls of the page hidden are not left by the person: none of them runs its check.

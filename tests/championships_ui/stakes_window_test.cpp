@@ -367,6 +367,27 @@ TEST_F(DmTab, TheWindowOpensWithTheKeyboardOnTheTabShown)
         << tabs->tabText(tabs->currentIndex()).toStdString() << "\" is shown";
 }
 
+// The loft list is the window's own filling, no loft typed: a club of one loft opens with no loft
+// chosen, as any club does, though an empty text the person types names that loft.
+TEST_F(StakesWindow, TheDmPageOfAClubOfOneLoftOpensWithNoLoftChosen)
+{
+    club.addLoft(5, u("Hansen"));
+    club.addStation(u("100"), u("Hamburg"));
+    club.addRace(10, u("9101"), Variant(u("100")), u("Qvn"));
+    open();
+    auto* combo = child<QComboBox>(u("dbcboDMSlag"));
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_FALSE(child<QCheckBox>(u("DMmark(0)"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(u("cmdDMslet"))->isEnabled());
+
+    child<forms::TabWidget>(u("tabs"))->setCurrentIndex(6);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_X); // names no loft
+    QTest::keyClick(combo, Qt::Key_Backspace);
+    EXPECT_EQ(combo->currentText(), u("05 - Hansen"));
+    EXPECT_TRUE(child<QCheckBox>(u("DMmark(0)"))->isEnabled());
+}
+
 TEST_F(DmTab, ScrollRangeAndEmptyRows)
 {
     addRaces(7);
