@@ -1910,8 +1910,15 @@ bool RandomInput::otherProgramTurn(QWidget* window, QMessageBox* box, QAbstractB
         }
     // A person goes to another program once the program's windows have settled: a window just
     // shown, hidden or activated may still be given the keyboard by the window manager (its late
-    // hand-back of that activation is no taking back).
-    waitFor([this] { return stir_->since.elapsed() >= kSettleMs; });
+    // hand-back of that activation is no taking back). Settled is when the window manager names
+    // the window the program has active as its active one, too: on a loaded machine it may take
+    // note long after the window stirred.
+    waitFor([this] {
+        if (stir_->since.elapsed() < kSettleMs)
+            return false;
+        const QWidget* active = QApplication::activeWindow();
+        return !active || windowManagerNamesActive(active);
+    });
     note(prefix + QStringLiteral("another program takes the keyboard"));
     // Its two waits, each a third of the hang's time, are the pass's own.
     lastBeat_ = QDateTime::currentMSecsSinceEpoch();
