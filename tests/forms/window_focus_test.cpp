@@ -1,5 +1,6 @@
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_focus.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/waits.h"
 #include "tests/support/window_testing.h"
 
@@ -147,6 +148,9 @@ TEST(KeyboardMoves, AMessageBoxComingAndGoingIsNoMove)
         message.activateWindow();
         ok->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&message] { return message.isActiveWindow(); }, test::kEventWaitMs));
+        // Closed before the window manager has taken note of it, it may leave the keyboard with no
+        // window (a loaded machine): a person sees the message first.
+        ASSERT_TRUE(QTest::qWaitFor([&message] { return test::windowManagerNamesActive(&message); }, test::kEventWaitMs));
     }
     ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus() && box->window()->isActiveWindow(); }, test::kEventWaitMs));
     box->removeEventFilter(&reasons);
