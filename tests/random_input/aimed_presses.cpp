@@ -562,8 +562,9 @@ QString currentKey(forms::DataGrid* grid, const QStringList& keys)
     forms::DataControl* source = grid ? grid->dataSource() : nullptr;
     if (!source || source->currentGone() || !source->hasCurrentRow())
         return {};
-    if (const QString shown = grid->cellValue(grid->row(), 0).rawText() + QLatin1Char(' ')
-                              + grid->cellValue(grid->row(), 1).rawText();
+    // As the row shows them: a week is a number, whose raw text is empty.
+    if (const QString shown = grid->model()->index(grid->row(), 0).data().toString() + QLatin1Char(' ')
+                              + grid->model()->index(grid->row(), 1).data().toString();
         keys.contains(shown))
         return shown;
     try {
@@ -602,7 +603,11 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
         return {};
     const QString path = session().Db.name();
     const QString key = QString::fromUtf8(c.key);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, QString::fromUtf8(c.table));
+    // A championship's races are known by week and colour code within it: another championship
+    // may have enrolled the same race.
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, QString::fromUtf8(c.table));
+    if (&c == &kChampionshipGrid)
+        sql += QStringLiteral(" WHERE MesterskabsREF = %1").arg(dynamic_cast<shell::RecordWindow*>(form)->key());
     // The person chooses a record: a click on a row in view.
     QList<int> rows;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -633,7 +638,14 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     const bool itself = keys.isEmpty() || below(random, 2) == 0;
     const QString victim = itself ? aimed : keys[below(random, int(keys.size()))];
     const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
-    const QString change = QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QString::fromUtf8(c.table), key, quoted(victim));
+    // As the program's own connection takes it too: a race by its fields, not a joined text.
+    const QString change = &c == &kChampionshipGrid
+                               ? QStringLiteral("DELETE FROM %1 WHERE MesterskabsREF = %2 AND Uge = %3 AND Farvekode = %4")
+                                     .arg(QString::fromUtf8(c.table))
+                                     .arg(dynamic_cast<shell::RecordWindow*>(form)->key())
+                                     .arg(victim.section(QLatin1Char(' '), 0, 0).toInt())
+                                     .arg(quoted(victim.section(QLatin1Char(' '), 1)))
+                               : QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QString::fromUtf8(c.table), key, quoted(victim));
     const bool changed = pv::test::change(who, path, change);
     const bool gone = changed && itself;
     did += QStringLiteral(", %1 %2 %3")

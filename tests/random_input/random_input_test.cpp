@@ -494,17 +494,24 @@ protected:
             const char* menuEntry;
             QString list;
             QString dialog;
-        } records[] = {{"Slag", kinds::SlagList, kinds::SlagDialog},
-                       {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog},
-                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog}};
+            QString name;
+            QString type; // the "Type" of the record opened (empty: the list's current one)
+        } records[] = {{"Slag", kinds::SlagList, kinds::SlagDialog, kinds::SlagDialog, {}},
+                       {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog,
+                        kinds::KapflyvningerDialog, {}},
+                       // The list's first championship is the DM one, whose races the stakes
+                       // window chooses: its race tab takes nothing. A point championship's does.
+                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog, kinds::MesterskaberDialog, {}},
+                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog,
+                        kinds::MesterskaberDialog + QStringLiteral(" of type Point"), QStringLiteral("Point")}};
         for (const auto& r : records) {
             // The window the double-click opened, even after it went on to another record.
             auto opened = std::make_shared<QPointer<QWidget>>();
             result << RandomWindow{
-                r.dialog,
+                r.name,
                 [this, r, opened] {
                     appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
-                    *opened = openRecord(r.list, r.dialog);
+                    *opened = openRecord(r.list, r.dialog, r.type);
                 },
                 [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
@@ -595,12 +602,22 @@ protected:
             [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
     }
 
-    // As a person does: a double-click on the current row of the open list; the record's window.
-    QWidget* openRecord(const QString& listName, const QString& dialog)
+    // As a person does: a double-click on the current row of the open list (with `type`, a click on
+    // the first row whose "Type" it is first); the record's window.
+    QWidget* openRecord(const QString& listName, const QString& dialog, const QString& type = {})
     {
         shell::ListWindow* list = shell::findListWindow(listName);
-        const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
         auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
+        if (auto* grid = qobject_cast<QTableView*>(view); grid && !type.isEmpty()) {
+            const int column = person::columnCaptioned(grid, QStringLiteral("Type"));
+            for (int r = 0; column >= 0 && r < grid->model()->rowCount(); ++r)
+                if (const QModelIndex cell = grid->model()->index(r, column); cell.data().toString() == type) {
+                    grid->scrollTo(cell);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+                    break;
+                }
+        }
+        const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
         if (!key || !view)
             return nullptr;
         const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
