@@ -246,13 +246,18 @@ void fillClub(dao::Database& db)
             // Started Friday evening, controlled Sunday evening, a few seconds off.
             const QDate start = QDate(2026, 5, 1).addDays(-7 * (kWeek - week));
             const QDate control = start.addDays(2);
-            run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
-                               "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
-                               "VALUES (?, '01', ?, ?, ?, ?, ?, True, ?)"),
-                {Variant(names[loft]), Variant(week), Variant::date(DateSerial(start.year(), start.month(), start.day())),
-                 Variant::date(TimeSerial(20, 0, 0)),
-                 Variant::date(DateSerial(control.year(), control.month(), control.day())),
-                 Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
+            // Now and then a spare clock this week that no arrival is timed on.
+            for (const char* clock : {"01", "05"}) {
+                if (qstrcmp(clock, "05") == 0 && (week != kWeek || loft % 3 != 1))
+                    continue;
+                run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
+                                   "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, True, ?)"),
+                    {Variant(names[loft]), Variant(clock), Variant(week),
+                     Variant::date(DateSerial(start.year(), start.month(), start.day())), Variant::date(TimeSerial(20, 0, 0)),
+                     Variant::date(DateSerial(control.year(), control.month(), control.day())),
+                     Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
+            }
         }
         // Five pigeons entered this week, two not yet.
         for (int p = 1; p <= 7; ++p) {
@@ -272,11 +277,12 @@ void fillClub(dao::Database& db)
                 const Variant arrival = arrived ? Variant::date(TimeSerial(11 + second / 3600, (second / 60) % 60, second % 60))
                                                 : Variant::null();
                 const bool placed = lastWeek && arrived;
-                run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, "
+                // An entry takes its pigeon's number, which orders the loft's entries.
+                run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Lnr, "
                                       "[Ur nr], Døgn, Hjemkomst, Placering, [Meter / min], [Korrigeret hjemkomst], "
-                                      "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
+                                      "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
                     {Variant(ring), Variant(race), Variant(lastWeek ? kWeek - 1 : kWeek), Variant(names[loft]),
-                     Variant(p % 2 ? "H" : "D"), arrived ? Variant("01") : Variant::null(),
+                     Variant(p % 2 ? "H" : "D"), Variant(nr * 10 + p), arrived ? Variant("01") : Variant::null(),
                      arrived ? Variant(1) : Variant::null(), arrival,
                      placed ? Variant(nr * 5 + p) : Variant::null(),
                      placed ? Variant(1500.0 - (nr * 5 + p)) : Variant::null(), placed ? arrival : Variant::null()});
