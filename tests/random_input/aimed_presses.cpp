@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 #include <sqlite3.h>
@@ -239,6 +240,17 @@ bool sortsBefore(const std::pair<QString, QString>& a, const std::pair<QString, 
     return a.first.toInt() != b.first.toInt() ? a.first.toInt() < b.first.toInt() : a.second < b.second;
 }
 
+// SQL: the race of `race` (week, colour code) enrolled in the championship of `key`.
+QString enrolment(int key, const std::pair<QString, QString>& race)
+{
+    return QStringLiteral("INSERT INTO Mesterskabsdeltagere (Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
+                          "Recordcounter, MesterskabsREF) SELECT Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
+                          "RecordCounter, %1 FROM Kapflyvninger WHERE Uge = %2 AND Farvekode = %3")
+        .arg(key)
+        .arg(race.first.toInt())
+        .arg(quoted(race.second));
+}
+
 // The championship window's possible races: a double-click enrols the race.
 std::optional<ListPress> possibleRaces(QWidget* championship, QRandomGenerator64& random, const QString& path)
 {
@@ -273,17 +285,9 @@ std::optional<ListPress> possibleRaces(QWidget* championship, QRandomGenerator64
                          .arg(r.first.toInt())
                          .arg(quoted(r.second));
     }
-    const auto enrols = [key](const std::pair<QString, QString>& race) {
-        return QStringLiteral("INSERT INTO Mesterskabsdeltagere (Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
-                              "Recordcounter, MesterskabsREF) SELECT Uge, Farvekode, Regi, Station, SlipDato, Sliptid, "
-                              "RecordCounter, %1 FROM Kapflyvninger WHERE Uge = %2 AND Farvekode = %3")
-            .arg(key)
-            .arg(race.first.toInt())
-            .arg(quoted(race.second));
-    };
     if (row > 0)
-        p.removeAbove = enrols(raceOfItem(list->item(below(random, row))->text()));
-    p.removeAimed = enrols(aimed);
+        p.removeAbove = enrolment(key, raceOfItem(list->item(below(random, row))->text()));
+    p.removeAimed = enrolment(key, aimed);
     return p;
 }
 
@@ -538,40 +542,215 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
 
 namespace {
 
+// The records of a grid whose current record a command acts on, as the file holds them.
+struct GridRecords {
+    QString table;
+    QString key;   // SQL (on a connection of its own): a record's key
+    QString scope; // SQL condition: the records the grid shows
+    std::function<QString(const QString& key)> one; // SQL condition (either connection): the record of a key
+    // SQL condition (on a connection of its own): the records another writer may delete as a
+    // window could (empty: any).
+    QString removable = {};
+    // The changes meanwhile besides deleting (SQL; empty where there is none of the kind): a record
+    // that sorts above the aimed one comes, or one below it moves above it.
+    QString addAbove = {};
+    QString moveAbove = {};
+};
+
 // A grid whose current record a command acts on: its tab, the button that deletes the current
-// record, its table and the key its records are known by there (a snapshot's rows have no row
-// ids: the championship's races are known by week and colour code, its first two columns).
+// record, and the fields of its columns that name a record (a snapshot's rows have no row ids: the
+// championship's races are known by week and colour code).
 struct CurrentGrid {
     const char* tab;
     const char* grid;
     const char* button;
-    const char* table;
-    const char* key;
+    QStringList keyFields;
+    // The grid's records around the aimed one, or none where the window shows no such records.
+    std::optional<GridRecords> (*records)(QWidget* form, const QString& path, const QString& aimed,
+                                          QRandomGenerator64& random);
 };
 
-const CurrentGrid kRaceGrids[] = {
-    {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", "Deltagere", "rowid"},
-    {"Uroplysninger", "DBGrid2", "cmdSletUr", "Uroplysninger", "rowid"},
-};
-const CurrentGrid kChampionshipGrid = {"Tildeling af kapflyvninger", "DBGrid1", "cmdSlet", "Mesterskabsdeltagere",
-                                       "Uge || ' ' || Farvekode"};
-
-// The key of the grid's current record that `keys` lists, or empty.
-QString currentKey(forms::DataGrid* grid, const QStringList& keys)
+// A grid's key as a row shows it: the texts of its key fields' columns, shown or not (a week is a
+// number, whose raw text is empty).
+QString shownKey(forms::DataGrid* grid, int row, const QStringList& fields)
 {
-    forms::DataControl* source = grid ? grid->dataSource() : nullptr;
-    if (!source || source->currentGone() || !source->hasCurrentRow())
-        return {};
-    if (const QString shown = grid->cellValue(grid->row(), 0).rawText() + QLatin1Char(' ')
-                              + grid->cellValue(grid->row(), 1).rawText();
-        keys.contains(shown))
-        return shown;
-    try {
-        for (const std::int64_t id : dao::rowKey(source->recordset()))
-            if (keys.contains(QString::number(id)))
-                return QString::number(id);
-    } catch (const RuntimeError&) {
+    QStringList texts;
+    for (const QString& field : fields)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->column(c).field.compare(field, Qt::CaseInsensitive) == 0)
+                texts << grid->model()->index(row, c).data().toString();
+    return texts.size() == fields.size() ? texts.join(QLatin1Char(' ')) : QString();
+}
+
+// A ring no entry of the race has, of no pigeon of the club's ("000-00-" and four digits).
+QString freeRing(const QString& path, int race, QRandomGenerator64& random)
+{
+    for (int tries = 0; tries < 20; ++tries) {
+        const QString ring = QStringLiteral("000-00-%1").arg(below(random, 10000), 4, 10, QLatin1Char('0'));
+        if (readColumn(path, QStringLiteral("SELECT 1 FROM Deltagere WHERE KapflyvningREF = %1 AND [Ring nummer] = %2")
+                                 .arg(race)
+                                 .arg(quoted(ring)))
+                .isEmpty())
+            return ring;
     }
+    return {};
+}
+
+// The race the race window shows, or -1 for another window.
+int raceOf(QWidget* form)
+{
+    auto* dialog = qobject_cast<races::KapflyvningerDialog*>(form);
+    return dialog ? dialog->raceKey() : -1;
+}
+
+// The race window's entries of the aimed one's loft, in the order of their "Lnr": an entry comes
+// with a number below every one of them, or one below the aimed one gets such a number.
+std::optional<GridRecords> entryRecords(QWidget* form, const QString& path, const QString& aimed, QRandomGenerator64& random)
+{
+    const int race = raceOf(form);
+    if (race < 0)
+        return std::nullopt;
+    GridRecords r{QStringLiteral("Deltagere"), QStringLiteral("[Ring nummer]"), QStringLiteral("KapflyvningREF = %1").arg(race),
+                  [race](const QString& ring) {
+                      return QStringLiteral("KapflyvningREF = %1 AND [Ring nummer] = %2").arg(race).arg(quoted(ring));
+                  }};
+    if (aimed.isEmpty())
+        return r;
+    const QStringList loft = readColumn(path, QStringLiteral("SELECT SlagRef FROM Deltagere WHERE %1").arg(r.one(aimed)));
+    if (loft.size() != 1)
+        return r;
+    r.scope += QStringLiteral(" AND SlagRef = %1").arg(quoted(loft[0]));
+    const QString lnr = readColumn(path, QStringLiteral("SELECT Lnr FROM Deltagere WHERE %1").arg(r.one(aimed))).value(0);
+    const QString first = readColumn(path, QStringLiteral("SELECT Min(Lnr) FROM Deltagere WHERE %1").arg(r.scope)).value(0);
+    if (lnr.isEmpty() || first.isEmpty())
+        return r; // no number sorts it
+    const qint64 above = first.toLongLong() - 1;
+    if (const QString ring = freeRing(path, race, random); !ring.isEmpty())
+        r.addAbove = QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, [Køn], Lnr, "
+                                       "Forening) SELECT %1, KapflyvningREF, Uge, SlagRef, [Køn], %2, Forening FROM "
+                                       "Deltagere WHERE %3")
+                         .arg(quoted(ring))
+                         .arg(above)
+                         .arg(r.one(aimed));
+    const QStringList later = readColumn(
+        path, QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE %1 AND Lnr > %2").arg(r.scope, lnr));
+    if (!later.isEmpty())
+        r.moveAbove = QStringLiteral("UPDATE Deltagere SET Lnr = %1 WHERE %2")
+                          .arg(above)
+                          .arg(r.one(later[below(random, int(later.size()))]));
+    return r;
+}
+
+// The race window's clocks of the week, in the order of their loft's number and their own: a
+// clock comes for a loft of a lower number (or of the aimed one's loft with a lower number).
+std::optional<GridRecords> clockRecords(QWidget* form, const QString& path, const QString& aimed, QRandomGenerator64& random)
+{
+    auto* dialog = qobject_cast<races::KapflyvningerDialog*>(form);
+    if (!dialog)
+        return std::nullopt;
+    const int week = dialog->weekNumber();
+    GridRecords r{QStringLiteral("Uroplysninger"), QStringLiteral("RecordCounter"), QStringLiteral("UgeRef = %1").arg(week),
+                  [](const QString& key) { return QStringLiteral("RecordCounter = %1").arg(key.toLongLong()); }};
+    // A clock the week's arrivals are timed on stays: every way of deleting it refuses.
+    r.removable = QStringLiteral("NOT EXISTS (SELECT 1 FROM Deltagere d JOIN Kapflyvninger k ON k.RecordCounter = "
+                                 "d.KapflyvningREF WHERE d.SlagRef = Uroplysninger.Slag AND d.[Ur nr] = "
+                                 "Uroplysninger.[Ur nr] AND k.Uge = Uroplysninger.UgeRef AND d.Hjemkomst IS NOT NULL)");
+    if (aimed.isEmpty())
+        return r;
+    const QStringList clock = readColumn(path, QStringLiteral("SELECT s.Kodenr || char(9) || u.[Ur nr] || char(9) || u.Slag "
+                                                              "FROM Uroplysninger u JOIN Slag s ON s.Navn = u.Slag WHERE "
+                                                              "u.RecordCounter = %1")
+                                                   .arg(aimed.toLongLong()));
+    if (clock.size() != 1)
+        return r;
+    const int loftNumber = clock[0].section(QLatin1Char('\t'), 0, 0).toInt();
+    const int number = clock[0].section(QLatin1Char('\t'), 1, 1).toInt();
+    QStringList lofts = readColumn(path, QStringLiteral("SELECT Navn FROM Slag WHERE Kodenr < %1").arg(loftNumber));
+    const bool ownLoft = lofts.isEmpty();
+    if (ownLoft)
+        lofts << clock[0].section(QLatin1Char('\t'), 2);
+    const QString loft = lofts[below(random, int(lofts.size()))];
+    const QStringList taken = readColumn(
+        path, QStringLiteral("SELECT [Ur nr] FROM Uroplysninger WHERE Slag = %1 AND UgeRef = %2").arg(quoted(loft)).arg(week));
+    for (int n = 1; n < (ownLoft ? number : 100); ++n) {
+        const QString free = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (taken.contains(free))
+            continue;
+        r.addAbove = QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
+                                    "[Kontrol dato], [Kontrol tid], Udvisen, Fejlgang_OK, [Fejlgang/sek]) SELECT %1, %2, "
+                                    "UgeRef, [Start dato], [Start tid], [Kontrol dato], [Kontrol tid], Udvisen, Fejlgang_OK, "
+                                    "[Fejlgang/sek] FROM Uroplysninger WHERE %3")
+                         .arg(quoted(loft), quoted(free), r.one(aimed));
+        break;
+    }
+    return r;
+}
+
+// The championship's enrolled races, in the order of week and colour code: a race of the club
+// that sorts before the aimed one is enrolled.
+std::optional<GridRecords> enrolledRecords(QWidget* form, const QString& path, const QString& aimed,
+                                           QRandomGenerator64& random)
+{
+    auto* record = dynamic_cast<shell::RecordWindow*>(form);
+    if (!record)
+        return std::nullopt;
+    const int key = record->key();
+    // Another championship may have enrolled the same race; the program's connection takes fields
+    // where the other writer's takes a joined text.
+    GridRecords r{QStringLiteral("Mesterskabsdeltagere"), QStringLiteral("Uge || ' ' || Farvekode"),
+                  QStringLiteral("MesterskabsREF = %1").arg(key), [key](const QString& race) {
+                      return QStringLiteral("MesterskabsREF = %1 AND Uge = %2 AND Farvekode = %3")
+                          .arg(key)
+                          .arg(race.section(QLatin1Char(' '), 0, 0).toInt())
+                          .arg(quoted(race.section(QLatin1Char(' '), 1)));
+                  }};
+    if (aimed.isEmpty())
+        return r;
+    const std::pair<QString, QString> at{aimed.section(QLatin1Char(' '), 0, 0), aimed.section(QLatin1Char(' '), 1)};
+    QList<std::pair<QString, QString>> before;
+    for (const QString& race :
+         readColumn(path, QStringLiteral("SELECT Uge || char(9) || Farvekode FROM Kapflyvninger WHERE RecordCounter NOT IN "
+                                         "(SELECT Recordcounter FROM Mesterskabsdeltagere WHERE %1)")
+                              .arg(r.scope)))
+        if (const std::pair<QString, QString> p{race.section(QLatin1Char('\t'), 0, 0), race.section(QLatin1Char('\t'), 1)};
+            sortsBefore(p, at))
+            before << p;
+    if (!before.isEmpty())
+        r.addAbove = enrolment(key, before[below(random, int(before.size()))]);
+    return r;
+}
+
+const CurrentGrid kEntries = {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", {QStringLiteral("Ring nummer")},
+                              &entryRecords};
+const CurrentGrid kClocks = {"Uroplysninger", "DBGrid2", "cmdSletUr", {QStringLiteral("RecordCounter")}, &clockRecords};
+const CurrentGrid kEnrolled = {"Tildeling af kapflyvninger",
+                               "DBGrid1",
+                               "cmdSlet",
+                               {QStringLiteral("Uge"), QStringLiteral("Farvekode")},
+                               &enrolledRecords};
+
+// Away: the window put behind another child window, or another program takes the keyboard (the
+// window stays the active child window and reads nothing again). False when it did not go.
+bool goAway(QMdiSubWindow* frame, bool otherProgram, QRandomGenerator64& random)
+{
+    return otherProgram ? RandomInput::anotherProgramTakesKeyboard() : putBehind(frame, random);
+}
+
+// Back in the window: by Ctrl+F6 or its title, or where another program has the keyboard by a
+// click on the title. Empty when back with the window active, else why not.
+QString comeBack(const QPointer<QMdiSubWindow>& frame, bool otherProgram, QRandomGenerator64& random, QString& how)
+{
+    if (otherProgram) {
+        const std::optional<QPoint> title = titleOf(frame);
+        if (!title || RandomInput::anotherProgramsArea().contains(*title) || !clickOnDesktop(*title)
+            || !QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 5000))
+            return QStringLiteral(", no way back");
+        how = QStringLiteral("a click on the title");
+    } else if (!backByTitleOrKeys(frame, random, how)) {
+        return QStringLiteral(", not back");
+    }
+    if (!frame || frame->mdiArea()->activeSubWindow() != frame || QApplication::activeModalWidget())
+        return QStringLiteral(", back by %1, the keyboard elsewhere").arg(how);
     return {};
 }
 
@@ -591,62 +770,110 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
         if (!backByTitleOrKeys(frame, random, how) || !alive || holdsTyping(form))
             return {};
     }
-    const CurrentGrid& c = form->objectName() == QLatin1String("MesterskaberDialog")
-                               ? kChampionshipGrid
-                               : kRaceGrids[below(random, int(std::size(kRaceGrids)))];
+    const CurrentGrid& c = form->objectName() == QLatin1String("MesterskaberDialog") ? kEnrolled
+                           : below(random, 2) == 0                                  ? kEntries
+                                                                                    : kClocks;
     if (!showTab(form, QString::fromUtf8(c.tab)) || !alive)
         return {};
     QPointer<forms::DataGrid> grid = form->findChild<forms::DataGrid*>(QString::fromUtf8(c.grid));
     QPointer<QAbstractButton> button = form->findChild<QAbstractButton*>(QString::fromUtf8(c.button));
-    if (!grid || !button || !grid->isVisible() || !button->isVisible() || holdsTyping(form))
+    if (!grid || !button || !grid->isVisible() || !grid->isEnabled() || !button->isVisible() || holdsTyping(form))
         return {};
     const QString path = session().Db.name();
-    const QString key = QString::fromUtf8(c.key);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(key, QString::fromUtf8(c.table));
-    // The person chooses a record: a click on a row in view.
+    std::optional<GridRecords> records = c.records(form, path, {}, random);
+    if (!records)
+        return {};
+
+    int column = -1;
+    for (int col = 0; column < 0 && col < grid->columnCount(); ++col)
+        if (!grid->isColumnHidden(col))
+            column = col;
+    // The person chooses a record: a click on a row's cell in view.
     QList<int> rows;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, 0)).center()))
+    for (int r = 0; column >= 0 && r < grid->model()->rowCount(); ++r)
+        if (!grid->isAddRow(r) && grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, column)).center()))
             rows << r;
     if (rows.isEmpty())
         return {};
+    // The keys of the grid's records (those another writer may delete).
+    const auto keysOf = [&path](const GridRecords& r, bool removable) {
+        return readColumn(path, QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                    .arg(r.key, r.table, r.scope,
+                                         removable && !r.removable.isEmpty() ? QStringLiteral(" AND ") + r.removable
+                                                                             : QString()));
+    };
+    // Now and then one another writer may delete, where only some may go.
+    if (!records->removable.isEmpty() && below(random, 2) == 0) {
+        const QStringList keys = keysOf(*records, true);
+        QList<int> goes;
+        for (int r : rows)
+            if (keys.contains(shownKey(grid, r, c.keyFields)))
+                goes << r;
+        if (!goes.isEmpty())
+            rows = goes;
+    }
     const int row = rows[below(random, int(rows.size()))];
-    const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
+    const QPoint cell = grid->visualRect(grid->model()->index(row, column)).center();
     if (!RandomInput::clickAsAPerson(grid->viewport(), cell) || !alive || !grid || QApplication::activeModalWidget())
         return {};
-    QStringList keys = readColumn(path, sql);
-    const QString aimed = currentKey(grid, keys);
+    forms::DataControl* source = grid->dataSource();
+    const QString aimed = source && !source->currentGone() && source->hasCurrentRow() && grid->row() == row
+                              ? shownKey(grid, row, c.keyFields)
+                              : QString();
     if (aimed.isEmpty() || holdsTyping(form))
         return {};
+    if (!keysOf(*records, false).contains(aimed))
+        return {};
+    records = c.records(form, path, aimed, random);
+    if (!records)
+        return {};
+    const QString effects = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(records->key, records->table, records->scope);
     QString did = QStringLiteral("\"%1\", record %2 current").arg(QString::fromUtf8(c.tab), aimed);
 
-    // Away: behind another child window, or another program has the keyboard.
     const bool otherProgram = below(random, 4) == 0;
-    if (otherProgram ? !RandomInput::anotherProgramTakesKeyboard() : !putBehind(frame, random))
+    if (!goAway(frame, otherProgram, random))
         return did + QStringLiteral(", not away");
     if (!alive || !grid || !button)
         return did + QStringLiteral(", the window went while it was away");
     did += otherProgram ? QStringLiteral(", another program took the keyboard") : QStringLiteral(", behind another window");
 
-    // Meanwhile the record is deleted, or another (it moves where that lay above it).
-    keys.removeAll(aimed);
-    const bool itself = keys.isEmpty() || below(random, 2) == 0;
-    const QString victim = itself ? aimed : keys[below(random, int(keys.size()))];
+    // Meanwhile the record goes, another goes (the aimed one moves where that lay above it), one
+    // comes above it or one below moves above it.
+    QStringList others = keysOf(*records, true);
+    const bool aimedGoes = others.removeAll(aimed) > 0;
+    enum { RemoveAimed, RemoveOther, AddAbove, MoveAbove };
+    QList<int> kinds;
+    if (aimedGoes)
+        kinds << RemoveAimed << RemoveAimed;
+    if (!others.isEmpty())
+        kinds << RemoveOther;
+    if (!records->addAbove.isEmpty())
+        kinds << AddAbove;
+    if (!records->moveAbove.isEmpty())
+        kinds << MoveAbove;
+    if (kinds.isEmpty())
+        return did + QStringLiteral(", nothing to change");
+    const int kind = kinds[below(random, int(kinds.size()))];
+    const QString sql = kind == AddAbove    ? records->addAbove
+                        : kind == MoveAbove ? records->moveAbove
+                                            : QStringLiteral("DELETE FROM %1 WHERE %2")
+                                                  .arg(records->table,
+                                                       records->one(kind == RemoveAimed ? aimed
+                                                                                        : others[below(random, int(others.size()))]));
     const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
-    const QString change = QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QString::fromUtf8(c.table), key, quoted(victim));
-    const bool changed = pv::test::change(who, path, change);
-    const bool gone = changed && itself;
+    const bool changed = change(who, path, sql);
+    const bool gone = changed && kind == RemoveAimed;
     did += QStringLiteral(", %1 %2 %3")
                .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
-                    changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), change);
+                    changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
     if (!alive || !grid || !button)
         return did + QStringLiteral(", the grid went as the rows changed");
-    const QStringList before = readColumn(path, sql);
+    const QStringList before = readColumn(path, effects);
     const int told = RandomInput::timesTold(kGone);
     const int toldAll = RandomInput::timesTold();
 
-    // Back and the command: a click on its button as the window lies there, or back by Ctrl+F6 or
-    // the title (a click on the desktop where another program has the keyboard) and Delete.
+    // Back and the command: a click on the button as the window lies there, or back by Ctrl+F6 or
+    // the title (a click on the title where another program has the keyboard) and Delete.
     bool sent = false;
     const QPoint global = button->mapToGlobal(button->rect().center());
     if (below(random, 2) == 0 && meets(button, global) && !RandomInput::anotherProgramsArea().contains(global)) {
@@ -654,17 +881,10 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
         sent = RandomInput::clickAsAPerson(button, button->rect().center());
     } else {
         QString how;
-        if (otherProgram) {
-            const std::optional<QPoint> title = titleOf(frame);
-            if (!title || RandomInput::anotherProgramsArea().contains(*title) || !clickOnDesktop(*title)
-                || !QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 5000))
-                return did + QStringLiteral(", no way back");
-            how = QStringLiteral("a click on the title");
-        } else if (!backByTitleOrKeys(frame, random, how)) {
-            return did + QStringLiteral(", not back");
-        }
-        if (!alive || !grid || frame->mdiArea()->activeSubWindow() != frame || QApplication::activeModalWidget())
-            return did + QStringLiteral(", back by %1, the keyboard elsewhere").arg(how);
+        if (const QString notBack = comeBack(frame, otherProgram, random, how); !notBack.isEmpty())
+            return did + notBack;
+        if (!alive || !grid)
+            return did + QStringLiteral(", back by %1, the window gone").arg(how);
         // The keyboard must lie in the grid for its Delete.
         if (QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()))
             return did + QStringLiteral(", back by %1, the keyboard not in the grid").arg(how);
@@ -677,7 +897,7 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
         (void)QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000); // the judge tells a miss
     else
         QApplication::processEvents();
-    if (const QString finding = judgePress(before, readColumn(path, sql), aimed, gone, RandomInput::timesTold(kGone) - told,
+    if (const QString finding = judgePress(before, readColumn(path, effects), aimed, gone, RandomInput::timesTold(kGone) - told,
                                            RandomInput::timesTold() > toldAll);
         !finding.isEmpty())
         RandomInput::reportFault(QStringLiteral("in %1: %2").arg(did, finding));

@@ -33,10 +33,11 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random);
 
 // A person's command on the record a window has current (the race window's entries or clocks, the
 // championship's enrolled races): a row clicked, the window put behind another child window (or
-// another program takes the keyboard), another writer or the program's own connection deletes
-// that record or another, and the person comes back by a click on the grid's "Slet", or by Ctrl+F6
-// or the title and Delete. Judged by judgePress on the records' keys; a fault goes to the run
-// through RandomInput::reportFault. Empty when the window has no such grid in reach.
+// another program takes the keyboard), then another writer or the program's own connection deletes
+// that record or another, adds one that sorts above it or moves one below it above it, and the
+// person comes back by a click on the grid's "Slet", or by Ctrl+F6 or the title and Delete. Judged
+// by judgePress on the records' keys; a fault goes to the run through RandomInput::reportFault.
+// Empty when the window has no such grid in reach.
 QString aimedCurrent(QWidget* target, QRandomGenerator64& random);
 
 } // namespace pv::test

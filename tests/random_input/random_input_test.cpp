@@ -246,13 +246,18 @@ void fillClub(dao::Database& db)
             // Started Friday evening, controlled Sunday evening, a few seconds off.
             const QDate start = QDate(2026, 5, 1).addDays(-7 * (kWeek - week));
             const QDate control = start.addDays(2);
-            run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
-                               "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
-                               "VALUES (?, '01', ?, ?, ?, ?, ?, True, ?)"),
-                {Variant(names[loft]), Variant(week), Variant::date(DateSerial(start.year(), start.month(), start.day())),
-                 Variant::date(TimeSerial(20, 0, 0)),
-                 Variant::date(DateSerial(control.year(), control.month(), control.day())),
-                 Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
+            // Now and then a spare clock this week that no arrival is timed on.
+            for (const char* clock : {"01", "05"}) {
+                if (qstrcmp(clock, "05") == 0 && (week != kWeek || loft % 3 != 1))
+                    continue;
+                run(QStringLiteral("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], "
+                                   "[Kontrol dato], [Kontrol tid], Fejlgang_OK, [Fejlgang/sek]) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, True, ?)"),
+                    {Variant(names[loft]), Variant(clock), Variant(week),
+                     Variant::date(DateSerial(start.year(), start.month(), start.day())), Variant::date(TimeSerial(20, 0, 0)),
+                     Variant::date(DateSerial(control.year(), control.month(), control.day())),
+                     Variant::date(TimeSerial(20, 0, nr % 5)), Variant(double(nr % 5))});
+            }
         }
         // Five pigeons entered this week, two not yet.
         for (int p = 1; p <= 7; ++p) {
@@ -272,11 +277,12 @@ void fillClub(dao::Database& db)
                 const Variant arrival = arrived ? Variant::date(TimeSerial(11 + second / 3600, (second / 60) % 60, second % 60))
                                                 : Variant::null();
                 const bool placed = lastWeek && arrived;
-                run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, "
+                // An entry takes its pigeon's number, which orders the loft's entries.
+                run(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Køn, Lnr, "
                                       "[Ur nr], Døgn, Hjemkomst, Placering, [Meter / min], [Korrigeret hjemkomst], "
-                                      "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
+                                      "Forening) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'X')"),
                     {Variant(ring), Variant(race), Variant(lastWeek ? kWeek - 1 : kWeek), Variant(names[loft]),
-                     Variant(p % 2 ? "H" : "D"), arrived ? Variant("01") : Variant::null(),
+                     Variant(p % 2 ? "H" : "D"), Variant(nr * 10 + p), arrived ? Variant("01") : Variant::null(),
                      arrived ? Variant(1) : Variant::null(), arrival,
                      placed ? Variant(nr * 5 + p) : Variant::null(),
                      placed ? Variant(1500.0 - (nr * 5 + p)) : Variant::null(), placed ? arrival : Variant::null()});
@@ -494,17 +500,24 @@ protected:
             const char* menuEntry;
             QString list;
             QString dialog;
-        } records[] = {{"Slag", kinds::SlagList, kinds::SlagDialog},
-                       {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog},
-                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog}};
+            QString name;
+            QString type; // the "Type" of the record opened (empty: the list's current one)
+        } records[] = {{"Slag", kinds::SlagList, kinds::SlagDialog, kinds::SlagDialog, {}},
+                       {"Kapflyvninger", kinds::KapflyvningerList, kinds::KapflyvningerDialog,
+                        kinds::KapflyvningerDialog, {}},
+                       // The list's first championship is the DM one, whose races the stakes
+                       // window chooses: its race tab takes nothing. A point championship's does.
+                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog, kinds::MesterskaberDialog, {}},
+                       {"Mesterskaber", kinds::MesterskaberList, kinds::MesterskaberDialog,
+                        kinds::MesterskaberDialog + QStringLiteral(" of type Point"), QStringLiteral("Point")}};
         for (const auto& r : records) {
             // The window the double-click opened, even after it went on to another record.
             auto opened = std::make_shared<QPointer<QWidget>>();
             result << RandomWindow{
-                r.dialog,
+                r.name,
                 [this, r, opened] {
                     appl->menuEntry(QString::fromUtf8(r.menuEntry))->trigger();
-                    *opened = openRecord(r.list, r.dialog);
+                    *opened = openRecord(r.list, r.dialog, r.type);
                 },
                 [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
         }
@@ -595,12 +608,22 @@ protected:
             [opened]() -> QWidget* { return *opened && (*opened)->isVisible() ? opened->data() : nullptr; }};
     }
 
-    // As a person does: a double-click on the current row of the open list; the record's window.
-    QWidget* openRecord(const QString& listName, const QString& dialog)
+    // As a person does: a double-click on the current row of the open list (with `type`, a click on
+    // the first row whose "Type" it is first); the record's window.
+    QWidget* openRecord(const QString& listName, const QString& dialog, const QString& type = {})
     {
         shell::ListWindow* list = shell::findListWindow(listName);
-        const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
         auto* view = list ? dynamic_cast<QWidget*>(list)->findChild<QAbstractItemView*>() : nullptr;
+        if (auto* grid = qobject_cast<QTableView*>(view); grid && !type.isEmpty()) {
+            const int column = person::columnCaptioned(grid, QStringLiteral("Type"));
+            for (int r = 0; column >= 0 && r < grid->model()->rowCount(); ++r)
+                if (const QModelIndex cell = grid->model()->index(r, column); cell.data().toString() == type) {
+                    grid->scrollTo(cell);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+                    break;
+                }
+        }
+        const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
         if (!key || !view)
             return nullptr;
         const QModelIndex row = view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
