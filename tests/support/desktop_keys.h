@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace pv::test {
 
@@ -29,8 +30,9 @@ namespace detail {
 
 // Runs xdotool with `args` and tells whether it did what it was asked. Its `--sync` waits for the
 // pointer to arrive, which never happens at a point the screen cannot show: a bound far above what
-// a loaded machine takes keeps a test from hanging there without a word.
-[[nodiscard]] inline bool xdotool(const QStringList& args)
+// a loaded machine takes keeps a test from hanging there without a word. Gives xdotool's output
+// where it did, nothing where it failed.
+[[nodiscard]] inline std::optional<QByteArray> xdotoolOutput(const QStringList& args)
 {
     QProcess run;
     run.start(QStringLiteral("xdotool"), args);
@@ -38,9 +40,16 @@ namespace detail {
         run.kill();
         run.waitForFinished();
         ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " did not end within 20 s";
-        return false;
+        return std::nullopt;
     }
-    return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return std::nullopt;
+    return run.readAllStandardOutput();
+}
+
+[[nodiscard]] inline bool xdotool(const QStringList& args)
+{
+    return xdotoolOutput(args).has_value();
 }
 
 // Whether a person's pointer can reach `at`: on one of the screens.
@@ -48,64 +57,6 @@ namespace detail {
 {
     return QGuiApplication::screenAt(at) != nullptr;
 }
-
-} // namespace detail
-
-// Presses a key (an X key name: "Return", "Escape") through the X server, into the window that has
-// the keyboard, as a person's key comes. Unlike a key made inside the program, it tells the window
-// manager and the program of the person's latest action, which decides where the activation may go
-// once the window it closes is gone. False when the key could not be sent.
-[[nodiscard]] inline bool pressOnDesktop(const QString& key)
-{
-    return detail::xdotool({QStringLiteral("key"), key});
-}
-
-// Whether the window manager names `window` as the active one (_NET_ACTIVE_WINDOW): a key it binds
-// itself (Alt+F4) goes to that window. The program may call its window active before the window
-// manager has taken note.
-[[nodiscard]] inline bool windowManagerNamesActive(const QWidget* window)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    return xdotool.waitForFinished() && xdotool.exitCode() == 0
-        && xdotool.readAllStandardOutput().trimmed().toULongLong() == window->winId();
-}
-
-// Whether the X server gives typed keys to a shown window of the program. When a window of the
-// program closes, the window manager hands the keyboard to the next in its own time (late on a
-// loaded machine); a key typed before goes to no window of the program and is lost.
-[[nodiscard]] inline bool desktopKeysComeHere()
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    if (!xdotool.waitForFinished() || xdotool.exitCode() != 0)
-        return false;
-    const WId focus = WId(xdotool.readAllStandardOutput().trimmed().toULongLong());
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return focus != 0 && std::any_of(windows.begin(), windows.end(), [focus](const QWidget* w) {
-        return w->isVisible() && w->internalWinId() == focus;
-    });
-}
-
-// Waits, as a person does before typing, until the keys typed on the desktop come to a window of
-// the program; fails the test, naming it, when they never do.
-[[nodiscard]] inline bool waitForDesktopKeys()
-{
-    if (waitForEvent([] { return desktopKeysComeHere(); }))
-        return true;
-    ADD_FAILURE() << "the keyboard never came to a window of the program";
-    return false;
-}
-
-// Types `text` through the X server, as pressOnDesktop presses a key, once the program has the
-// keyboard. False when it could not be typed.
-[[nodiscard]] inline bool typeOnDesktop(const QString& text)
-{
-    return waitForDesktopKeys()
-        && detail::xdotool({QStringLiteral("type"), text});
-}
-
-namespace detail {
 
 // Notes the press of `key` as it comes, before its receiver. A press that a menu entry's shortcut
 // takes never comes as a press; the shortcut's question (whether the control with the keyboard
@@ -147,7 +98,72 @@ struct ReleasesAt : QObject {
     bool blocked = false;
 };
 
+// Notes the release of a button at `target` on the screen as it comes, before its receiver.
+struct ReleaseAt : QObject {
+    explicit ReleaseAt(QPoint at) : target(at) { qApp->installEventFilter(this); }
+    ~ReleaseAt() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
+            came = true;
+        return false;
+    }
+    QPoint target;
+    bool came = false;
+};
+
 } // namespace detail
+
+// Presses a key (an X key name: "Return", "Escape") through the X server, into the window that has
+// the keyboard, as a person's key comes. Unlike a key made inside the program, it tells the window
+// manager and the program of the person's latest action, which decides where the activation may go
+// once the window it closes is gone. False when the key could not be sent.
+[[nodiscard]] inline bool pressOnDesktop(const QString& key)
+{
+    return detail::xdotool({QStringLiteral("key"), key});
+}
+
+// Whether the window manager names `window` as the active one (_NET_ACTIVE_WINDOW): a key it binds
+// itself (Alt+F4) goes to that window. The program may call its window active before the window
+// manager has taken note.
+[[nodiscard]] inline bool windowManagerNamesActive(const QWidget* window)
+{
+    const std::optional<QByteArray> active = detail::xdotoolOutput({QStringLiteral("getactivewindow")});
+    return active && active->trimmed().toULongLong() == window->winId();
+}
+
+// Whether the X server gives typed keys to a shown window of the program. When a window of the
+// program closes, the window manager hands the keyboard to the next in its own time (late on a
+// loaded machine); a key typed before goes to no window of the program and is lost.
+[[nodiscard]] inline bool desktopKeysComeHere()
+{
+    const std::optional<QByteArray> focused = detail::xdotoolOutput({QStringLiteral("getwindowfocus")});
+    if (!focused)
+        return false;
+    const WId focus = WId(focused->trimmed().toULongLong());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return focus != 0 && std::any_of(windows.begin(), windows.end(), [focus](const QWidget* w) {
+        return w->isVisible() && w->internalWinId() == focus;
+    });
+}
+
+// Waits, as a person does before typing, until the keys typed on the desktop come to a window of
+// the program; fails the test, naming it, when they never do.
+[[nodiscard]] inline bool waitForDesktopKeys()
+{
+    if (waitForEvent([] { return desktopKeysComeHere(); }))
+        return true;
+    ADD_FAILURE() << "the keyboard never came to a window of the program";
+    return false;
+}
+
+// Types `text` through the X server, as pressOnDesktop presses a key, once the program has the
+// keyboard. False when it could not be typed.
+[[nodiscard]] inline bool typeOnDesktop(const QString& text)
+{
+    return waitForDesktopKeys()
+        && detail::xdotool({QStringLiteral("type"), text});
+}
 
 // Presses keys as pressOnDesktop does ("ctrl+End"), once the program has the keyboard (as a person
 // looks before typing), and waits until the program has had the press of
@@ -232,24 +248,6 @@ struct ReleasesAt : QObject {
     const bool released = release();
     return followed && released;
 }
-
-namespace detail {
-
-// Notes the release of a button at `target` on the screen as it comes, before its receiver.
-struct ReleaseAt : QObject {
-    explicit ReleaseAt(QPoint at) : target(at) { qApp->installEventFilter(this); }
-    ~ReleaseAt() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == target)
-            came = true;
-        return false;
-    }
-    QPoint target;
-    bool came = false;
-};
-
-} // namespace detail
 
 // Clicks `w` at `at` (in its own coordinates) as clickOnDesktop does, and waits until the program
 // has had the button's release and has handled it: what the click set going (the activation the
