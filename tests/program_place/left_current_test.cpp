@@ -94,10 +94,7 @@ TEST_F(LeftCurrent, AValueInAnOpenCellOfAGoneRecordIsNamedLost)
     ui->setNextAnswer(Answer::Ok);
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
     settle();
-    const QStringList told = ui->texts();
-    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(told[0].startsWith(kGone)) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains(QStringLiteral("\"7\""))) << told[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectGoneToldNaming(ui->texts(), QStringLiteral("7")));
     EXPECT_EQ(rows(QString::fromUtf8(prizes.landed)), Rows());
 }
 

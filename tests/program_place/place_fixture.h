@@ -403,4 +403,12 @@ protected:
     }
 };
 
+// What was told is one message, "Posten er slettet." naming the typed `value` lost.
+inline void expectGoneToldNaming(const QStringList& told, const QString& value)
+{
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Posten er slettet."))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\"").arg(value))) << told[0].toStdString();
+}
+
 } // namespace pv::test
