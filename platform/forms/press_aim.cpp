@@ -101,7 +101,10 @@ bool PressAim::partOfGesture(QPoint global, bool press) const
 {
     if (!gesture_ || (global - gesture_->at).manhattanLength() > QApplication::startDragDistance())
         return false;
-    return !press || now() - gesture_->last <= QApplication::doubleClickInterval();
+    // A press after the double-click is one of its own, as the window system makes it, however
+    // soon and near it comes: the next double-click, on a window lying behind again, must not be
+    // aimed at the record the last one was.
+    return !press || (gesture_->made < 2 && now() - gesture_->last <= QApplication::doubleClickInterval());
 }
 
 void PressAim::readingAgain()
@@ -112,9 +115,9 @@ void PressAim::readingAgain()
     if (!ActivationWatch::underWay())
         return;
     const QPoint pointer = QCursor::pos();
-    // A gesture whose double-click has acted is over: a press now, however soon and near, is
-    // one of its own, aimed at what is under the pointer now.
-    if (gesture_ && !gesture_->doubled && partOfGesture(pointer, true)) {
+    // A gesture that had its double-click is over (partOfGesture): a press now, however soon and
+    // near, is one of its own, aimed at what is under the pointer now.
+    if (gesture_ && partOfGesture(pointer, true)) {
         gesture_->readAgain = true;
         gesture_->last = now();
         return;
@@ -151,10 +154,10 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
     const bool press = event->type() != QEvent::MouseButtonRelease;
-    // A press after the gesture's double-click acted starts a gesture of its own, however soon
-    // and near it comes: the record the gesture aimed at may have left the rows by that act.
+    // A press after the gesture's double-click starts a gesture of its own (partOfGesture); where
+    // that double-click acted, the record it aimed at may have left the rows by that act.
     const bool afterItActed = press && gesture_ && gesture_->doubled;
-    if (afterItActed || !partOfGesture(global, press)) {
+    if (!partOfGesture(global, press)) {
         if (!press)
             return false;
         Gesture g;
@@ -167,6 +170,8 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
         gesture_ = g;
     }
     gesture_->last = now();
+    if (press)
+        ++gesture_->made;
     if (!gesture_->readAgain) {
         if (press)
             ++gesture_->presses;

@@ -67,12 +67,15 @@ private:
         int place = -1;         // its row then, for rows without a key
         qint64 last = 0;        // the time of its last event, ms
         int presses = 0;        // its presses the rows have had
+        int made = 0;           // its presses the person made, whatever became of them
         bool readAgain = false; // the rows were read again during it
         bool pressAimed = false; // a press went to the record aimed at since
         bool doubled = false;   // its double-click went to the rows: the gesture is over
         bool told = false;      // its record's going was told
     };
 
+    // Whether an event at `global` is the gesture's: near it and, a press, soon enough, and the
+    // gesture still without its second press.
     bool partOfGesture(QPoint global, bool press) const;
     // Handles a mouse event of a gesture whose rows were read again; true when it was taken.
     bool aimAgain(QMouseEvent* event);

@@ -684,6 +684,60 @@ TEST_P(ListBehind, TheChampionshipEnrolsTheRaceOfAQuickDoubleClickBehindAfterOne
     EXPECT_EQ(enrolled, due);
 }
 
+// The championship's possible races: double-clicks at one place, each well inside the double-click
+// time of the one before: the first on the window in front, each next after the window was put
+// behind and a race above left the list meanwhile. Each enrols the race that was under the
+// pointer: it is a gesture of its own, the one before having had its double-click.
+TEST_P(ListBehind, TheChampionshipEnrolsTheRaceUnderEachDoubleClickSoonAfterTheLast)
+{
+    QListView* possible = possibleRaces();
+    ASSERT_NE(possible, nullptr);
+    const int aimed = lists::itemInView(possible, raceListInFront());
+    ASSERT_GE(aimed, 1) << "the race list covers the races in view";
+    const QPoint at = centreOf(possible, aimed);
+    const auto weekAt = [possible](int row) { return lists::textOf(possible, row).section(QLatin1Char(' '), 0, 0); };
+    const auto inFront = [this, possible, at] {
+        return appl->mdiArea()->activeSubWindow()->widget() == championship
+               && QApplication::widgetAt(possible->viewport()->mapToGlobal(at)) == possible->viewport();
+    };
+    auto* frame = qobject_cast<QMdiSubWindow*>(championship->parentWidget());
+    ASSERT_TRUE(clickOnDesktopAndWait(frame, QPoint(frame->width() / 2, frame->widget()->y() / 2)));
+    settle();
+    ASSERT_TRUE(inFront()) << "the click on its title left the championship behind";
+    // The double-clicks inside one double-click time, however slow the machine (a click of the
+    // desktop helpers would wait that time out).
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(60000);
+    const auto restore = qScopeGuard([hints, interval] { hints->setMouseDoubleClickInterval(interval); });
+
+    QStringList expected{weekAt(aimed)};
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at)) << "the double-click never came";
+    settle();
+    for (int behind = 0; behind < 2; ++behind) {
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+k"), Qt::Key_K));
+        settle();
+        ASSERT_NE(appl->mdiArea()->activeSubWindow()->widget(), championship) << "the championship is still in front";
+        const int row = possible->indexAt(at).row();
+        ASSERT_GE(row, 1);
+        expected << weekAt(row) << weekAt(0);
+        changeRows(QStringLiteral("INSERT INTO Mesterskabsdeltagere (MesterskabsREF, Recordcounter) SELECT Mesterskaber.Recordcounter, "
+                                  "Kapflyvninger.RecordCounter FROM Mesterskaber, Kapflyvninger WHERE Kapflyvninger.Uge = %1")
+                       .arg(weekAt(0)));
+        ASSERT_TRUE(doubleClickOnDesktopAndWait(possible->viewport(), at)) << "the double-click never came";
+        settle();
+        ASSERT_TRUE(inFront());
+    }
+    EXPECT_EQ(ui->texts(), QStringList());
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    Rows weeks;
+    for (const QString& week : expected)
+        weeks << QStringList{week};
+    EXPECT_EQ(rows("SELECT Kapflyvninger.Uge FROM Mesterskabsdeltagere INNER JOIN Kapflyvninger ON "
+                   "Mesterskabsdeltagere.Recordcounter = Kapflyvninger.RecordCounter ORDER BY Kapflyvninger.Uge"),
+              weeks);
+}
+
 // The stakes window's "DM", loft 1's choice scrolled down: a race of a week among those shown above
 // the one aimed at is made meanwhile; the click ticks the race it was aimed at.
 TEST_P(ListBehind, TheDmTabTicksTheRaceClickedThoughARaceCameAboveIt)

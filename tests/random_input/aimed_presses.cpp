@@ -103,6 +103,33 @@ struct ListPress {
     QString there;
 };
 
+// Meanwhile the rows change: a record that sorts above the aimed one comes, one above it goes, or
+// (where the activation reads the rows again, `aimedWeight` times as often) the aimed one goes.
+// What was done, for the trail; `removed` (when given) tells whether the aimed one went by it.
+QString changeRows(const ListPress& p, bool otherProgram, int aimedWeight, const QString& path, QRandomGenerator64& random,
+                   bool* removed = nullptr)
+{
+    enum { AddAbove, RemoveAbove, RemoveAimed };
+    QList<int> kinds;
+    if (!p.addAbove.isEmpty())
+        kinds << AddAbove;
+    if (!p.removeAbove.isEmpty())
+        kinds << RemoveAbove;
+    for (int i = 0; i < aimedWeight && !p.removeAimed.isEmpty() && !otherProgram; ++i)
+        kinds << RemoveAimed;
+    if (kinds.isEmpty())
+        return {};
+    const int kind = kinds[below(random, int(kinds.size()))];
+    const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
+    const QString sql = kind == AddAbove ? p.addAbove : kind == RemoveAbove ? p.removeAbove : p.removeAimed;
+    const bool changed = change(who, path, sql);
+    if (removed)
+        *removed = changed && kind == RemoveAimed;
+    return QStringLiteral(", %1 %2 %3")
+        .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
+             changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
+}
+
 // One of the items in view of `list` (its middle in view), the press aimed at its middle; its
 // row, or -1 where the list shows none or takes no press.
 int aimAtItem(QListView* list, QRandomGenerator64& random, ListPress& p)
@@ -333,7 +360,11 @@ std::optional<ListPress> dmChoice(QWidget* stakes, QRandomGenerator64& random, c
     // Marks being edited would be stored with the aimed one.
     if (tab->editing() || holdsTypingAnywhere())
         return std::nullopt;
-    if (tab->loftText().isEmpty())
+    // The marks are a loft's: the person chooses one first, by its number.
+    if (tab->loftText().isEmpty() && tab->dbcboDMSlag->count() > 0)
+        typeInto(tab->dbcboDMSlag,
+                 tab->dbcboDMSlag->itemText(below(random, tab->dbcboDMSlag->count())).section(QStringLiteral(" - "), 0, 0));
+    if (!tab || tab->loftText().isEmpty() || tab->editing() || holdsTypingAnywhere())
         return std::nullopt;
     QList<int> rows;
     for (int r = 0; r < tab->DMmark.size(); ++r)
@@ -469,27 +500,8 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
         return did + QStringLiteral(", the window went while it was away");
     did += otherProgram ? QStringLiteral(", another program took the keyboard") : QStringLiteral(", behind another window");
 
-    // Meanwhile the rows change: a record that sorts above the aimed one comes, one above it goes,
-    // or (where the activation reads the rows again) the aimed one goes.
-    enum { AddAbove, RemoveAbove, RemoveAimed };
-    QList<int> kinds;
-    if (!p.addAbove.isEmpty())
-        kinds << AddAbove;
-    if (!p.removeAbove.isEmpty())
-        kinds << RemoveAbove;
-    if (!p.removeAimed.isEmpty() && !otherProgram)
-        kinds << RemoveAimed;
     bool gone = false;
-    if (!kinds.isEmpty()) {
-        const int kind = kinds[below(random, int(kinds.size()))];
-        const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
-        const QString sql = kind == AddAbove ? p.addAbove : kind == RemoveAbove ? p.removeAbove : p.removeAimed;
-        const bool changed = change(who, path, sql);
-        gone = changed && kind == RemoveAimed;
-        did += QStringLiteral(", %1 %2 %3")
-                   .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
-                        changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
-    }
+    did += changeRows(p, otherProgram, 1, path, random, &gone);
     // The program's own write may have made the rows' widgets anew (the "DM" ticks): the step ends
     // where the widget it aimed at went.
     if (!alive || !p.receiver)
@@ -558,13 +570,16 @@ struct GridRecords {
 };
 
 // A grid whose current record a command acts on: its tab, the button that deletes the current
-// record, and the fields of its columns that name a record (a snapshot's rows have no row ids: the
-// championship's races are known by week and colour code).
+// record, the fields of its columns that name a record (a snapshot's rows have no row ids: the
+// championship's races are known by week and colour code), and the column a digit is typed into
+// with its field (none where the grid takes no typing).
 struct CurrentGrid {
     const char* tab;
     const char* grid;
     const char* button;
     QStringList keyFields;
+    const char* typed;
+    const char* field;
     // The grid's records around the aimed one, or none where the window shows no such records.
     std::optional<GridRecords> (*records)(QWidget* form, const QString& path, const QString& aimed,
                                           QRandomGenerator64& random);
@@ -720,14 +735,48 @@ std::optional<GridRecords> enrolledRecords(QWidget* form, const QString& path, c
     return r;
 }
 
-const CurrentGrid kEntries = {"Anmeldelse af duer", "DBGrid1", "cmdSletAnmeldelse", {QStringLiteral("Ring nummer")},
-                              &entryRecords};
-const CurrentGrid kClocks = {"Uroplysninger", "DBGrid2", "cmdSletUr", {QStringLiteral("RecordCounter")}, &clockRecords};
+const CurrentGrid kEntries = {"Anmeldelse af duer", "DBGrid1",  "cmdSletAnmeldelse", {QStringLiteral("Ring nummer")},
+                              "Sek. A",             "Sektion A", &entryRecords};
+const CurrentGrid kClocks = {"Uroplysninger", "DBGrid2", "cmdSletUr", {QStringLiteral("RecordCounter")},
+                             "Udviser",       "Udvisen", &clockRecords};
 const CurrentGrid kEnrolled = {"Tildeling af kapflyvninger",
                                "DBGrid1",
                                "cmdSlet",
                                {QStringLiteral("Uge"), QStringLiteral("Farvekode")},
+                               nullptr,
+                               nullptr,
                                &enrolledRecords};
+
+// What a person types into the aimed cell that holds `holds`: a class of the section game (now and
+// then one the column refuses), or the digits of a clock's shown time a minute or so past its
+// control time's hour. Never what the cell holds: that would store nothing.
+QString digitsFor(const CurrentGrid& c, const QString& holds, QRandomGenerator64& random)
+{
+    for (int tries = 0; tries < 10; ++tries) {
+        if (&c == &kEntries) {
+            const QString typed = QString::number(below(random, 3) == 0 ? below(random, 10) : 1 + below(random, 2));
+            if (typed != holds)
+                return typed;
+            continue;
+        }
+        const QString minute = QStringLiteral("%1").arg(below(random, 10), 2, 10, QLatin1Char('0'));
+        const QString second = QStringLiteral("%1").arg(below(random, 60), 2, 10, QLatin1Char('0'));
+        if (!holds.contains(QStringLiteral("20:%1:%2").arg(minute, second)))
+            return QStringLiteral("20") + minute + second;
+    }
+    return {};
+}
+
+// Where a grid's cursor stands, for the failure's reader: the record and the column.
+QString cursorOn(forms::DataGrid* grid, const CurrentGrid& c)
+{
+    const int row = grid->row();
+    const int column = grid->col();
+    return QStringLiteral("%1, column \"%2\"%3")
+        .arg(row < 0 ? QStringLiteral("no row") : QStringLiteral("record %1").arg(shownKey(grid, row, c.keyFields)),
+             column >= 0 && column < grid->columnCount() ? grid->column(column).caption : QStringLiteral("none"),
+             grid->editActive() ? QStringLiteral(", typing") : QString());
+}
 
 // Away: the window put behind another child window, or another program takes the keyboard (the
 // window stays the active child window and reads nothing again). False when it did not go.
@@ -754,15 +803,88 @@ QString comeBack(const QPointer<QMdiSubWindow>& frame, bool otherProgram, QRando
     return {};
 }
 
+// The stakes window's "DM" tick that has the keyboard: Space on it after the races were read
+// again, then "Gem". The tick is clicked and Space given there at once (it stands as stored, with
+// the keyboard), the window goes away and the races change meanwhile.
+QString dmCurrent(QWidget* form, const QPointer<QMdiSubWindow>& frame, QRandomGenerator64& random)
+{
+    const QString path = session().Db.name();
+    QPointer<QWidget> alive(form);
+    std::optional<ListPress> press = dmChoice(form, random, path);
+    if (!press || !alive || !press->receiver)
+        return {};
+    ListPress& p = *press;
+    // A race that went unseen (while another program had the keyboard) is the list press's.
+    if (readColumn(path, p.there).isEmpty())
+        return QStringLiteral("%1, %2 gone before a click").arg(p.list, p.shown);
+    // The keyboard on the tick, which stands as stored: a click on it, and Space where the click
+    // changed it.
+    QString did = QStringLiteral("%1, %2 clicked").arg(p.list, p.shown);
+    if (!RandomInput::clickAsAPerson(p.receiver, p.at) || !alive || !p.receiver || QApplication::activeModalWidget()
+        || QApplication::focusWidget() != p.receiver)
+        return did + QStringLiteral(", the keyboard on %1")
+                         .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"));
+    auto* tick = qobject_cast<QCheckBox*>(p.receiver.data());
+    const bool stored = readColumn(path, p.effects).contains(p.aimed);
+    if (tick && tick->isChecked() != stored) {
+        did += QStringLiteral(", Space");
+        if (!RandomInput::pressAsAPerson(QStringLiteral("space"), Qt::Key_Space) || !alive || !tick)
+            return did + QStringLiteral(", not sent");
+    }
+    if (!tick || QApplication::focusWidget() != tick || tick->isChecked() != stored)
+        return did + QStringLiteral(", the tick not as stored with the keyboard");
+
+    const bool otherProgram = below(random, 4) == 0;
+    if (!goAway(frame, otherProgram, random))
+        return did + QStringLiteral(", not away");
+    if (!alive || !frame)
+        return did + QStringLiteral(", the window went while it was away");
+    did += otherProgram ? QStringLiteral(", another program took the keyboard") : QStringLiteral(", behind another window");
+    did += changeRows(p, otherProgram, 2, path, random);
+    if (!alive)
+        return did + QStringLiteral(", the window went as the races changed");
+    const bool gone = readColumn(path, p.there).isEmpty();
+    const QStringList before = readColumn(path, p.effects);
+    const int told = RandomInput::timesTold(kGone);
+    const int toldAll = RandomInput::timesTold();
+
+    QString how;
+    if (const QString notBack = comeBack(frame, otherProgram, random, how); !notBack.isEmpty())
+        return did + notBack;
+    // Space goes where the keyboard is: on the tick it was left on, or where the window put it.
+    QWidget* keyboard = QApplication::focusWidget();
+    if (!alive || !keyboard || !form->isAncestorOf(keyboard))
+        return did + QStringLiteral(", back by %1, the keyboard outside the window").arg(how);
+    did += QStringLiteral(", back by %1, Space on %2").arg(how, keyboard->objectName());
+    if (!RandomInput::pressAsAPerson(QStringLiteral("space"), Qt::Key_Space))
+        return did + QStringLiteral(", not sent");
+    if (gone)
+        (void)QTest::qWaitFor([&] { return RandomInput::timesTold(kGone) > told; }, 1000); // the judge tells a miss
+    if (alive && p.then && p.then->isVisible() && p.then->isEnabled() && !QApplication::activeModalWidget()) {
+        did += QStringLiteral(", then \"%1\"").arg(p.then->text());
+        click(p.then);
+        // A choice left unstored (a minimum's question answered "Annuller") is dropped.
+        if (p.drop && p.drop->isVisible() && p.drop->isEnabled() && !QApplication::activeModalWidget()) {
+            did += QStringLiteral(", then \"%1\"").arg(p.drop->text());
+            click(p.drop);
+        }
+    }
+    if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone,
+                                           RandomInput::timesTold(kGone) - told, RandomInput::timesTold() > toldAll);
+        !finding.isEmpty())
+        RandomInput::reportFault(QStringLiteral("in %1: %2").arg(did, finding));
+    return did;
+}
+
 } // namespace
 
 QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
 {
     QWidget* form = aimedForm(target);
     QPointer<QMdiSubWindow> frame = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
-    if (!frame || !frame->mdiArea() || form->objectName() == QLatin1String("Indskud") || QApplication::activeModalWidget()
-        || QApplication::activePopupWidget() || holdsTypingAnywhere() || !QApplication::activeWindow()
-        || !windowManagerNamesActive(frame->window()) || session().Db.nothingCanBeStored())
+    if (!frame || !frame->mdiArea() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || holdsTypingAnywhere() || !QApplication::activeWindow() || !windowManagerNamesActive(frame->window())
+        || session().Db.nothingCanBeStored())
         return {};
     QPointer<QWidget> alive(form);
     if (frame->mdiArea()->activeSubWindow() != frame) {
@@ -770,6 +892,8 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
         if (!backByTitleOrKeys(frame, random, how) || !alive || holdsTyping(form))
             return {};
     }
+    if (form->objectName() == QLatin1String("Indskud"))
+        return dmCurrent(form, frame, random);
     const CurrentGrid& c = form->objectName() == QLatin1String("MesterskaberDialog") ? kEnrolled
                            : below(random, 2) == 0                                  ? kEntries
                                                                                     : kClocks;
@@ -784,11 +908,18 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     if (!records)
         return {};
 
-    int column = -1;
+    // The command: Delete in the grid, its "Slet", or a digit typed into the aimed cell.
+    enum class Command { DeleteKey, Button, Digit };
+    const int typedColumn = c.typed ? columnCaptioned(grid, QString::fromUtf8(c.typed)) : -1;
+    QList<Command> commands{Command::DeleteKey, Command::Button};
+    if (typedColumn >= 0 && !grid->columnLocked(typedColumn))
+        commands << Command::Digit;
+    const Command command = commands[below(random, int(commands.size()))];
+    int column = command == Command::Digit ? typedColumn : -1;
     for (int col = 0; column < 0 && col < grid->columnCount(); ++col)
         if (!grid->isColumnHidden(col))
             column = col;
-    // The person chooses a record: a click on a row's cell in view.
+    // The person chooses a record: a click on a row's cell in view (that column's, for the digit).
     QList<int> rows;
     for (int r = 0; column >= 0 && r < grid->model()->rowCount(); ++r)
         if (!grid->isAddRow(r) && grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, column)).center()))
@@ -816,18 +947,26 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     const QPoint cell = grid->visualRect(grid->model()->index(row, column)).center();
     if (!RandomInput::clickAsAPerson(grid->viewport(), cell) || !alive || !grid || QApplication::activeModalWidget())
         return {};
+    if (grid->editActive())
+        pressKey(Qt::Key_Escape); // the click began no typing of the person's
+    if (!alive || !grid)
+        return {};
     forms::DataControl* source = grid->dataSource();
     const QString aimed = source && !source->currentGone() && source->hasCurrentRow() && grid->row() == row
                               ? shownKey(grid, row, c.keyFields)
                               : QString();
-    if (aimed.isEmpty() || holdsTyping(form))
+    if (aimed.isEmpty() || holdsTyping(form) || (command == Command::Digit && grid->col() != typedColumn))
         return {};
     if (!keysOf(*records, false).contains(aimed))
         return {};
     records = c.records(form, path, aimed, random);
     if (!records)
         return {};
-    const QString effects = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(records->key, records->table, records->scope);
+    // What the command stores, by the records' keys (the digit: with the value of its field).
+    const QString effects = command == Command::Digit
+                                ? QStringLiteral("SELECT %1 || char(9) || coalesce([%2], '') FROM %3 WHERE %4")
+                                      .arg(records->key, QString::fromUtf8(c.field), records->table, records->scope)
+                                : QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(records->key, records->table, records->scope);
     QString did = QStringLiteral("\"%1\", record %2 current").arg(QString::fromUtf8(c.tab), aimed);
 
     const bool otherProgram = below(random, 4) == 0;
@@ -873,10 +1012,10 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     const int toldAll = RandomInput::timesTold();
 
     // Back and the command: a click on the button as the window lies there, or back by Ctrl+F6 or
-    // the title (a click on the title where another program has the keyboard) and Delete.
+    // the title (a click on the title where another program has the keyboard) and the keys.
     bool sent = false;
     const QPoint global = button->mapToGlobal(button->rect().center());
-    if (below(random, 2) == 0 && meets(button, global) && !RandomInput::anotherProgramsArea().contains(global)) {
+    if (command == Command::Button && meets(button, global) && !RandomInput::anotherProgramsArea().contains(global)) {
         did += QStringLiteral(", a click on \"%1\"").arg(button->text());
         sent = RandomInput::clickAsAPerson(button, button->rect().center());
     } else {
@@ -885,11 +1024,34 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
             return did + notBack;
         if (!alive || !grid)
             return did + QStringLiteral(", back by %1, the window gone").arg(how);
-        // The keyboard must lie in the grid for its Delete.
+        // The keyboard must lie in the grid for its keys.
         if (QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()))
             return did + QStringLiteral(", back by %1, the keyboard not in the grid").arg(how);
-        did += QStringLiteral(", back by %1, Delete").arg(how);
-        sent = RandomInput::pressAsAPerson(QStringLiteral("Delete"), Qt::Key_Delete);
+        if (command == Command::Digit) {
+            QString holds;
+            for (const QString& record : before)
+                if (record.section(QLatin1Char('\t'), 0, 0) == aimed)
+                    holds = record.section(QLatin1Char('\t'), 1);
+            const QString typed = digitsFor(c, holds, random);
+            did += QStringLiteral(", back by %1 on %2, \"%3\" typed").arg(how, cursorOn(grid, c), typed);
+            // A person stops at the message of a record gone.
+            for (const QChar digit : typed) {
+                sent = RandomInput::pressAsAPerson(QString(digit), Qt::Key(Qt::Key_0 + digit.digitValue()));
+                if (!sent || !alive || !grid || RandomInput::timesTold(kGone) > told)
+                    break;
+            }
+            // The grid stores the cell as it is left: the one-letter column moves down by itself
+            // (not from its last row) and the time's typing aid writes the row; else the person
+            // leaves it by Enter.
+            if (sent && alive && grid && grid->editActive() && RandomInput::timesTold() == toldAll
+                && !QApplication::activeModalWidget()) {
+                did += QStringLiteral(", Enter");
+                sent = RandomInput::pressAsAPerson(QStringLiteral("Return"), Qt::Key_Return);
+            }
+        } else {
+            did += QStringLiteral(", back by %1, Delete").arg(how);
+            sent = RandomInput::pressAsAPerson(QStringLiteral("Delete"), Qt::Key_Delete);
+        }
     }
     if (!sent)
         return did + QStringLiteral(", not sent");

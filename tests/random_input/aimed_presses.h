@@ -32,12 +32,14 @@ QString judgePress(const QStringList& before, const QStringList& after, const QS
 QString aimedPress(QWidget* target, QRandomGenerator64& random);
 
 // A person's command on the record a window has current (the race window's entries or clocks, the
-// championship's enrolled races): a row clicked, the window put behind another child window (or
+// championship's enrolled races, the stakes window's "DM" tick): a row clicked (a tick clicked, so
+// that it stands as stored with the keyboard), the window put behind another child window (or
 // another program takes the keyboard), then another writer or the program's own connection deletes
 // that record or another, adds one that sorts above it or moves one below it above it, and the
-// person comes back by a click on the grid's "Slet", or by Ctrl+F6 or the title and Delete. Judged
-// by judgePress on the records' keys; a fault goes to the run through RandomInput::reportFault.
-// Empty when the window has no such grid in reach.
+// person comes back by a click on the grid's "Slet", or by Ctrl+F6 or the title and gives Delete,
+// a digit typed into the aimed cell (the race grids), or Space and "Gem" (the tick). Judged by
+// judgePress on the records' keys (a typed value by its record's key); a fault goes to the run
+// through RandomInput::reportFault. Empty when the window has no such grid in reach.
 QString aimedCurrent(QWidget* target, QRandomGenerator64& random);
 
 } // namespace pv::test

@@ -384,10 +384,10 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
             && name != QLatin1String("RingList") && name != QLatin1String("NyKapfl")
             && name != QLatin1String("MesterskaberDialog") && name != QLatin1String("Indskud"))
             continue;
-        // A press on a list item of the championship or the stakes window lying behind.
+        // A press on a list item, or a command on the current record, of the championship or the
+        // stakes window lying behind.
         if (name == QLatin1String("MesterskaberDialog") || name == QLatin1String("Indskud"))
-            return name == QLatin1String("MesterskaberDialog") && below(random, 3) == 0 ? aimedCurrent(w, random)
-                                                                                         : aimedPress(w, random);
+            return below(random, 3) == 0 ? aimedCurrent(w, random) : aimedPress(w, random);
         // What the random keys left in the box being typed in would refuse every click elsewhere:
         // the person deletes it first.
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
