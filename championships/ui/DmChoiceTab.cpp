@@ -353,10 +353,12 @@ bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
             // Space meets the race the mark shows, or, where the race it was left on went, is
             // told and ticks no other in its place.
-            if (!keyboardRace_->gone())
+            const bool wasGone = keyboardRace_->gone();
+            if (!wasGone)
                 keyboardRace_->chosen(raceKeyOfRow(row));
             if (!keyboardRace_->pass(this)) {
-                refreshRaces(); // a race the file no longer offers leaves the page
+                if (!wasGone)
+                    refreshRaces(); // a race the file no longer offers leaves the page
                 return true;
             }
         }
@@ -366,9 +368,13 @@ bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && DMmark[row]->isEnabled()) {
         // A click chooses the race under the pointer, and meets the file: a race deleted while
         // no re-read ran (the window in front, or a return from another program) is told, ticked
-        // nothing, and leaves the page.
+        // nothing, and leaves the page; the rest of that double-click ticks no race in its place.
+        if (event->type() == QEvent::MouseButtonDblClick && clickRefused_)
+            return true;
+        clickRefused_ = false;
         keyboardRace_->chosen(raceKeyOfRow(row));
         if (!keyboardRace_->pass(this)) {
+            clickRefused_ = true;
             refreshRaces();
             return true;
         }

@@ -472,8 +472,9 @@ TEST_P(OtherWindows, TheDmTabTicksTheRaceClicked)
     person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
 }
 
-// Loft 1's choice scrolled down; another writer deletes a race in view meanwhile: the click on its
-// tick tells once that it went, ticks nothing, and the race leaves the page.
+// Loft 1's choice scrolled down; another writer deletes a race in view meanwhile: a double-click on
+// its tick tells once that it went, ticks nothing (neither press ticks the race that takes its
+// place), and the race leaves the page.
 TEST_P(OtherWindows, TheDmTabTellsTheRaceClickedGone)
 {
     std::optional<OtherProgram> other;
@@ -483,7 +484,7 @@ TEST_P(OtherWindows, TheDmTabTellsTheRaceClickedGone)
     ASSERT_NO_FATAL_FAILURE(anotherWriter(QStringLiteral("DELETE FROM Kapflyvninger WHERE Uge = %1").arg(aimed)));
     ui->setNextAnswer(Answer::Ok);
 
-    ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the double-click never came";
     settle();
     EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Posten er slettet.")});
     QStringList weeks;
