@@ -297,6 +297,9 @@ void DmChoiceTab::refreshRaces()
         if (dmRaces_[i].recordcounter == topRace.value_or(-1))
             keptTop = i;
     }
+    // Where the races no longer scroll so far, the rows show from the scroll bar's end: the mark
+    // the keyboard's race lands in is counted from there.
+    keptTop = std::clamp(keptTop, 0, vscrlDM->maximum());
     if (keyRow >= 0) {
         QStringList keys;
         for (const DmRace& race : dmRaces_)
@@ -314,8 +317,7 @@ void DmChoiceTab::refreshRaces()
             // The race went. Where its mark hides, the keyboard stays on the page (the last mark
             // shown, else the page itself), where Space is told: the hiding would hand it on to
             // the next button, "Gem" among them, whose Space stores.
-            const int shownRows =
-                std::clamp(static_cast<int>(dmRaces_.size()) - std::clamp(keptTop, 0, vscrlDM->maximum()), 0, kDmRows);
+            const int shownRows = std::clamp(static_cast<int>(dmRaces_.size()) - keptTop, 0, kDmRows);
             if (keyRow >= shownRows) {
                 if (shownRows > 0)
                     DMmark[shownRows - 1]->setFocus(Qt::OtherFocusReason);
