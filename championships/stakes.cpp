@@ -240,6 +240,14 @@ QList<DmRace> loadDmRaces(dao::Database& db)
     return races;
 }
 
+bool dmRaceOffered(dao::Database& db, int recordcounter)
+{
+    return !db.openRecordset(u("SELECT RecordCounter FROM Kapflyvninger WHERE RecordCounter = ? AND Regi = 'Qvn' AND "
+                               "(LMU IS NULL OR LMU <> 'U')"),
+                             dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(recordcounter)})
+                .eof();
+}
+
 void loadDmChoice(dao::Database& db, QList<DmRace>& races, std::optional<int> loft)
 {
     for (DmRace& race : races) {
@@ -307,12 +315,7 @@ void saveDmChoice(dao::Database& db, int loft, const QList<DmRace>& races)
             if (!race.valgt)
                 continue;
             // The list may have been read before the race was deleted or made a 'U' race.
-            const bool offered = !db.openRecordset(u("SELECT RecordCounter FROM Kapflyvninger WHERE RecordCounter = ? AND "
-                                                     "Regi = 'Qvn' AND (LMU IS NULL OR LMU <> 'U')"),
-                                                   dao::RecordsetType::Snapshot, dao::dbReadOnly,
-                                                   {Variant(race.recordcounter)})
-                                      .eof();
-            if (!offered)
+            if (!dmRaceOffered(db, race.recordcounter))
                 throw RuntimeError(kRaceGone, u("Kapflyvningen i uge %1 med farvekode %2 findes ikke længere. "
                                                 "Valget er ikke gemt.")
                                                   .arg(race.uge, 2, 10, QLatin1Char('0'))

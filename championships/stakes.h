@@ -88,6 +88,9 @@ struct DmRace {
 };
 // The federation races that can be chosen (no 'U' races), by week and colour code.
 QList<DmRace> loadDmRaces(dao::Database& db);
+// Whether the race of `recordcounter` is still offered (not deleted nor made a 'U' race since the
+// list was read).
+bool dmRaceOffered(dao::Database& db, int recordcounter);
 // Clears distances and marks, then, for a loft, reads its distances and stored choice into them.
 // A stored distance that is empty counts 0.
 void loadDmChoice(dao::Database& db, QList<DmRace>& races, std::optional<int> loft);

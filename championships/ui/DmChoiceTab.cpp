@@ -18,11 +18,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace pv::champs {
@@ -119,7 +122,15 @@ DmChoiceTab::DmChoiceTab()
     connect(vscrlDM, &QScrollBar::valueChanged, this, [this] { displayDmValg(); });
     rows->addWidget(vscrlDM, 0, 5, kDmRows, 1);
     aim_ = new forms::PressAim(this, std::make_unique<DmRows>(*this), {DMmark.begin(), DMmark.end()});
-    keyboardRace_ = new forms::CurrentKeeper(this);
+    // The file is asked too: another program may have deleted the race while no re-read ran (the
+    // window in front, or the same child active on a return from another program).
+    keyboardRace_ = new forms::CurrentKeeper(this, [](const QString& key) {
+        try {
+            return dmRaceOffered(session().Db, key.toInt());
+        } catch (const RuntimeError&) {
+            return true; // a file that cannot be read: "Gem"'s own read tells why
+        }
+    });
     for (QCheckBox* box : DMmark)
         box->installEventFilter(this);
     layout->addLayout(rows);
@@ -291,6 +302,9 @@ void DmChoiceTab::refreshRaces()
         if (dmRaces_[i].recordcounter == topRace)
             keptTop = i;
     }
+    // Where the races no longer scroll so far, the rows show from the scroll bar's end: the mark
+    // the keyboard's race lands in is counted from there.
+    keptTop = std::clamp(keptTop, 0, vscrlDM->maximum());
     if (keyRow >= 0) {
         QStringList keys;
         for (const DmRace& race : dmRaces_)
@@ -304,6 +318,17 @@ void DmChoiceTab::refreshRaces()
             // In a window lying behind, the mark becomes the one its keyboard returns to.
             if (QCheckBox* box = DMmark.value(at - keptTop); box && box != DMmark[keyRow])
                 box->setFocus(Qt::OtherFocusReason);
+        } else if (keyboardRace_->gone()) {
+            // The race went. Where its mark hides, the keyboard stays on the page (the last mark
+            // shown, else the page itself), where Space is told: the hiding would hand it on to
+            // the next button, "Gem" among them, whose Space stores.
+            const int shownRows = std::clamp(static_cast<int>(dmRaces_.size()) - keptTop, 0, kDmRows);
+            if (keyRow >= shownRows) {
+                if (shownRows > 0)
+                    DMmark[shownRows - 1]->setFocus(Qt::OtherFocusReason);
+                else
+                    setFocus(Qt::OtherFocusReason);
+            }
         }
     }
     vscrlDM->setValue(keptTop);
@@ -330,10 +355,38 @@ bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && keyboardRace_->gone()) {
-            // The race the mark was left on went: Space ticks no other in its place.
-            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
-                keyboardRace_->pass(this);
+        if (key->key() != Qt::Key_Space)
+            return QWidget::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            // Space meets the race the mark shows, or, where the race it was left on went, is
+            // told and ticks no other in its place.
+            const bool wasGone = keyboardRace_->gone();
+            if (!wasGone)
+                keyboardRace_->chosen(raceKeyOfRow(row));
+            const QPointer<DmChoiceTab> alive(this);
+            if (!keyboardRace_->pass(this)) {
+                if (alive && !wasGone)
+                    refreshRaces(); // a race the file no longer offers leaves the page
+                return true;
+            }
+        }
+        if (keyboardRace_->gone())
+            return true;
+    } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+               && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && DMmark[row]->isEnabled()) {
+        // A click chooses the race under the pointer, and meets the file: a race deleted while
+        // no re-read ran (the window in front, or a return from another program) is told, ticked
+        // nothing, and leaves the page; the rest of that double-click ticks no race in its place.
+        if (event->type() == QEvent::MouseButtonDblClick && clickRefused_)
+            return true;
+        clickRefused_ = false;
+        keyboardRace_->chosen(raceKeyOfRow(row));
+        const QPointer<DmChoiceTab> alive(this);
+        if (!keyboardRace_->pass(this)) {
+            if (alive) { // the message let events run
+                clickRefused_ = true;
+                refreshRaces();
+            }
             return true;
         }
     } else if (event->type() == QEvent::FocusIn) {
@@ -344,6 +397,17 @@ bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
             keyboardRace_->chosen(raceKeyOfRow(row));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DmChoiceTab::keyPressEvent(QKeyEvent* event)
+{
+    // The page holds the keyboard where the gone race's mark hid with no other shown.
+    if (event->key() == Qt::Key_Space && hasFocus() && keyboardRace_->gone()) {
+        if (!event->isAutoRepeat())
+            keyboardRace_->pass(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DmChoiceTab::displayDmValg()

@@ -83,6 +83,8 @@ private:
     // The race whose mark has the keyboard is kept by key through a re-read, and Space on it
     // meets that race or, where it went, is told and ticks nothing.
     forms::CurrentKeeper* keyboardRace_ = nullptr;
+    // A press on a mark was refused (its race went): its double-click's second press goes nowhere.
+    bool clickRefused_ = false;
     // The key of the race a row of marks shows, empty for an empty row.
     QString raceKeyOfRow(int row) const;
     // The row of marks that has the window's keyboard, or -1.
@@ -90,6 +92,7 @@ private:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace pv::champs

@@ -426,26 +426,43 @@ protected:
         EXPECT_TRUE(other->takeKeyboard()) << "the other program never took the keyboard";
         return {};
     }
+
+    // A mark of the stakes window's "DM", its week's label and the window.
+    struct DmMark {
+        QWidget* stakes = nullptr;
+        QCheckBox* mark = nullptr;
+        QLabel* week = nullptr;
+    };
+
+    // The national races, the stakes window on loft 1's "DM" choice scrolled down, and away as
+    // the case says: the lowest mark that a click reaches (none where every mark is covered).
+    DmMark awayFromTheDmTab(std::optional<OtherProgram>& other)
+    {
+        nationalRaces();
+        DmMark m;
+        m.stakes = dmChoiceScrolledDown();
+        if (!m.stakes)
+            return m;
+        QCheckBox* mark = person::find<QCheckBox>(m.stakes, QStringLiteral("DMmark(4)"));
+        const QRect covered = goAway(mark->mapToGlobal(mark->rect().center()), other);
+        for (int row = 8; row >= 0 && !m.mark; --row) {
+            mark = person::find<QCheckBox>(m.stakes, QStringLiteral("DMmark(%1)").arg(row));
+            if (!covered.contains(mark->mapToGlobal(QPoint(8, mark->height() / 2)))) {
+                m.mark = mark;
+                m.week = person::find<QLabel>(m.stakes, QStringLiteral("DMuge(%1)").arg(row));
+            }
+        }
+        return m;
+    }
 };
 
 // Loft 1's choice scrolled down; a race of an earlier week is added meanwhile: the click ticks the
 // race it was aimed at.
 TEST_P(OtherWindows, TheDmTabTicksTheRaceClicked)
 {
-    nationalRaces();
-    QWidget* stakes = dmChoiceScrolledDown();
-    ASSERT_NE(stakes, nullptr);
     std::optional<OtherProgram> other;
-    QCheckBox* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(4)"));
-    const QRect covered = goAway(mark->mapToGlobal(mark->rect().center()), other);
-    int row = 8;
-    for (; row >= 0; --row) {
-        mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(row));
-        if (!covered.contains(mark->mapToGlobal(QPoint(8, mark->height() / 2))))
-            break;
-    }
-    ASSERT_GE(row, 0) << "the race list covers every mark";
-    auto* week = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(row));
+    const auto [stakes, mark, week] = awayFromTheDmTab(other);
+    ASSERT_NE(mark, nullptr) << "the race list covers every mark";
     const QString aimed = week->text();
     exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (5, '88', 'Qvn', '001')");
 
@@ -458,6 +475,30 @@ TEST_P(OtherWindows, TheDmTabTicksTheRaceClicked)
         ticked += person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked() ? 1 : 0;
     EXPECT_EQ(ticked, 1);
     person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
+// Loft 1's choice scrolled down; another writer deletes a race in view meanwhile: a double-click on
+// its tick tells once that it went, ticks nothing (neither press ticks the race that takes its
+// place), and the race leaves the page.
+TEST_P(OtherWindows, TheDmTabTellsTheRaceClickedGone)
+{
+    std::optional<OtherProgram> other;
+    const auto [stakes, mark, week] = awayFromTheDmTab(other);
+    ASSERT_NE(mark, nullptr) << "the race list covers every mark";
+    const QString aimed = week->text();
+    ASSERT_NO_FATAL_FAILURE(anotherWriter(QStringLiteral("DELETE FROM Kapflyvninger WHERE Uge = %1").arg(aimed)));
+    ui->setNextAnswer(Answer::Ok);
+
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("Posten er slettet.")});
+    QStringList weeks;
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_FALSE(person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked()) << "tick " << r;
+        weeks << person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+    }
+    EXPECT_FALSE(weeks.contains(aimed)) << "the race gone still shows: " << weeks.join(u' ').toStdString();
+    EXPECT_FALSE(person::find(stakes, QStringLiteral("cmdDMgem"))->isEnabled()) << "an edit began";
 }
 
 // The championship's races scrolled to the last one; a click on a race above, and Delete: that
@@ -760,16 +801,7 @@ TEST_P(ListBehind, TheDmTabTicksTheRaceClickedThoughARaceCameAboveIt)
 
     ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
     settle();
-    int ticked = 0;
-    QString tickedWeek;
-    for (int r = 0; r < 9; ++r) {
-        if (person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked()) {
-            ++ticked;
-            tickedWeek = person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
-        }
-    }
-    EXPECT_EQ(ticked, 1);
-    EXPECT_EQ(tickedWeek, aimed) << "another race was ticked";
+    EXPECT_EQ(tickedWeeks(stakes), QStringList{aimed}) << "another race was ticked, or none";
     person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
 }
 

@@ -5,6 +5,7 @@
 #include "printing/ui/Udskrivbox.h"
 #include "tests/program_place/place_fixture.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace pv::test {
@@ -243,10 +244,7 @@ TEST_P(SeasonLeftCurrent, TheDmSpaceTicksTheRaceLeftCurrent)
     ASSERT_EQ(activeChild(), stakes) << "Ctrl+F6 did not bring the stakes window back";
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
     settle();
-    QStringList ticked;
-    for (int r = 0; r < 9; ++r)
-        if (person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked())
-            ticked << person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+    const QStringList ticked = tickedWeeks(stakes);
     if (GetParam() == Meanwhile::Deleted) {
         EXPECT_EQ(ui->texts(), QStringList{kGone});
         EXPECT_EQ(ticked, QStringList());
@@ -254,6 +252,104 @@ TEST_P(SeasonLeftCurrent, TheDmSpaceTicksTheRaceLeftCurrent)
         EXPECT_EQ(ui->texts(), QStringList());
         EXPECT_EQ(ticked, QStringList{aimed});
     }
+    person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
+// A list of "DM" races too short to scroll, the keyboard on its last tick, the choice being edited
+// ("Gem" enabled); behind the race list another writer deletes that race, and its tick hides as
+// Ctrl+F6 reads the races again, or adds a race above it, which moves it a row down: the keyboard
+// stays on the page ("Gem" never gets it), where Space tells once that the race went, ticking and
+// storing nothing, or ticks the race it was left on.
+struct ShortDmList {
+    const char* name;
+    int races;
+    Meanwhile meanwhile;
+};
+
+const ShortDmList kShortDmLists[] = {
+    {"ItsLastRaceDeleted", 5, Meanwhile::Deleted},
+    {"ItsOnlyRaceDeleted", 1, Meanwhile::Deleted},
+    {"ARaceAddedAbove", 5, Meanwhile::MovedUp},
+};
+
+class ShortDmListRead : public SeasonWindows, public ::testing::WithParamInterface<ShortDmList> {};
+
+TEST_P(ShortDmListRead, SpaceAfterCtrlF6MeetsTheRaceLeftOrIsTold)
+{
+    start();
+    smallClub(1);
+    const ShortDmList& c = GetParam();
+    const bool deleted = c.meanwhile == Meanwhile::Deleted;
+    for (int week = 10; week < 10 + c.races; ++week)
+        exec(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '88', 'Qvn', '001')").arg(week));
+    person::menu(appl.get(), 'v', 'i');
+    QApplication::processEvents();
+    QWidget* stakes = activeChild();
+    ASSERT_NE(stakes, nullptr);
+    person::showTab(stakes, QStringLiteral("DM"));
+    person::type(person::find(stakes, QStringLiteral("dbcboDMSlag")), QStringLiteral("J")); // "01 - Jens Hansen"
+    settle();
+    auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(c.races - 1));
+    // The keyboard to the mark by two clicks: ticked, and unticked again.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+        settle();
+    }
+    ASSERT_TRUE(mark->hasFocus());
+    ASSERT_TRUE(person::find(stakes, QStringLiteral("cmdDMgem"))->isEnabled());
+    const QString left = QString::number(10 + c.races - 1);
+    raceListInFront();
+    ASSERT_NO_FATAL_FAILURE(anotherWriter(
+        deleted ? QStringLiteral("DELETE FROM Kapflyvninger WHERE Uge = %1").arg(left)
+                : QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (10, '87', 'Qvn', '001')")));
+    if (deleted)
+        ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    settle();
+    ASSERT_EQ(activeChild(), stakes) << "Ctrl+F6 did not bring the stakes window back";
+    if (deleted) {
+        ASSERT_FALSE(mark->isVisible()) << "the gone race's tick still shows";
+    }
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(qobject_cast<QPushButton*>(keyboard), nullptr) << "the keyboard went to " << keyboard->objectName().toStdString();
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
+    settle();
+    const QStringList ticked = tickedWeeks(stakes);
+    EXPECT_EQ(ui->texts(), deleted ? QStringList{kGone} : QStringList());
+    EXPECT_EQ(ticked, deleted ? QStringList() : QStringList{left});
+    EXPECT_EQ(rows("SELECT Count(*) FROM DMKapflyvningerSlag"), Rows{{"0"}});
+    person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortLists, ShortDmListRead, ::testing::ValuesIn(kShortDmLists),
+                         [](const ::testing::TestParamInfo<ShortDmList>& info) { return std::string(info.param.name); });
+
+// The keyboard on a "DM" mark of the window in front, read nothing again; another writer deletes
+// its race: Space asks the file, tells once that it went, ticks nothing, and the race leaves the page.
+TEST_F(SeasonWindows, TheDmSpaceOnARaceGoneUnreadIsTold)
+{
+    nationalRaces();
+    QWidget* stakes = dmChoiceScrolledDown();
+    ASSERT_NE(stakes, nullptr);
+    auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(4)"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+        settle();
+    }
+    ASSERT_TRUE(mark->hasFocus());
+    const QString aimed = person::find<QLabel>(stakes, QStringLiteral("DMuge(4)"))->text();
+    ASSERT_NO_FATAL_FAILURE(anotherWriter(QStringLiteral("DELETE FROM Kapflyvninger WHERE Uge = %1").arg(aimed)));
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{kGone});
+    QStringList weeks;
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_FALSE(person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked()) << "tick " << r;
+        weeks << person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+    }
+    EXPECT_FALSE(weeks.contains(aimed)) << "the race gone still shows: " << weeks.join(u' ').toStdString();
     person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
 }
 

@@ -296,6 +296,16 @@ protected:
 
     QWidget* championship = nullptr;
 
+    // The weeks of the "DM" marks ticked in view.
+    static QStringList tickedWeeks(QWidget* stakes)
+    {
+        QStringList weeks;
+        for (int r = 0; r < 9; ++r)
+            if (person::find<QCheckBox>(stakes, QStringLiteral("DMmark(%1)").arg(r))->isChecked())
+                weeks << person::find<QLabel>(stakes, QStringLiteral("DMuge(%1)").arg(r))->text();
+        return weeks;
+    }
+
     // The stakes window on "DM", loft 1's choice shown and scrolled down; nullptr after a failure.
     QWidget* dmChoiceScrolledDown()
     {

@@ -545,7 +545,15 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
             click(p.drop);
         }
     }
-    if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone,
+    // A box of the window whose check refused the leave (its own message told) keeps the keyboard
+    // and drops the click: the press met no record, gone or not, and must change nothing.
+    const QWidget* keyboard = QApplication::focusWidget();
+    const bool leaveRefused = RandomInput::timesTold() > toldAll && RandomInput::timesTold(kGone) == told && alive
+                              && p.receiver && keyboard && keyboard != p.receiver && !p.receiver->isAncestorOf(keyboard)
+                              && !keyboard->isAncestorOf(p.receiver) && form->isAncestorOf(keyboard);
+    if (leaveRefused)
+        did += QStringLiteral(", the click dropped by %1's refusal").arg(keyboard->objectName());
+    if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone && !leaveRefused,
                                            RandomInput::timesTold(kGone) - told, !acted || RandomInput::timesTold() > toldAll);
         !finding.isEmpty())
         RandomInput::reportFault(QStringLiteral("in %1 (%2): %3").arg(p.list, did, finding));
