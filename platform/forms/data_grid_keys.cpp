@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <array>
 
@@ -39,6 +40,8 @@ void DataGrid::enterWalk()
 
 bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
 {
+    // A person's keys come from the window system; the program's own (SendKeys) do not.
+    const QScopedValueRollback<bool> sent(keySent_, !event->spontaneous());
     QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
     if (!offerKeyToHandlers(event, printable, typed))
