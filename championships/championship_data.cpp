@@ -177,7 +177,10 @@ QString possibleRacesSource(int key)
 
 QString enrolledRacesSource(int key)
 {
-    return u("SELECT Kapflyvninger.*, Kapflyvninger.Station & ' - ' & Stationer.Navn AS Station2 FROM "
+    // The enrolment's own field makes its row one the grid's record is read from, so that a look
+    // in the file finds the record gone when the enrolment went, the race still there.
+    return u("SELECT Kapflyvninger.*, Kapflyvninger.Station & ' - ' & Stationer.Navn AS Station2, "
+             "Mesterskabsdeltagere.MesterskabsREF FROM "
              "(Kapflyvninger LEFT JOIN Stationer ON Kapflyvninger.Station = Stationer.Stationsnr) INNER JOIN "
              "Mesterskabsdeltagere ON Kapflyvninger.RecordCounter = Mesterskabsdeltagere.Recordcounter WHERE "
              "Mesterskabsdeltagere.MesterskabsREF = %1 ORDER BY Kapflyvninger.Uge, Kapflyvninger.Farvekode")

@@ -50,7 +50,8 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
     cmdSlet = named(new QPushButton(u("Slet"), this), "cmdSlet");
     connect(cmdSlet, &QPushButton::clicked, this, &ChampionshipRacesTab::removeCurrentRace);
     DataSource3 = new forms::DataControl(this, u("DataSource3"));
-    DataSource3->setRecordsetType(dao::RecordsetType::Snapshot);
+    // Read by its rows' keys (a snapshot's rows have none): the gate of "Slet" and Delete looks in
+    // the file for the race's enrolment, which another writer may have deleted meanwhile.
     DataSource3->setReadOnly(true);
     DBGrid1 = named(new forms::DataGrid(this), "DBGrid1");
     DBGrid1->setAllowAddNew(false);

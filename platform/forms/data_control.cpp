@@ -312,11 +312,21 @@ DataControl::Place DataControl::placeToKeep() const
     place.kept = true;
     try {
         place.row = recordset_.absolutePosition();
-        if (!otherConnection_)
-            place.key = keyOf(recordset_, readCurrent());
+        if (!otherConnection_) {
+            // The key reads no values: after any write of this connection a value read looks at
+            // the row again, and a row gone by then would leave only its number, naming the
+            // record after it. A snapshot's row is known by its values as they were read.
+            place.key = dao::rowKey(recordset_);
+            if (place.key.isEmpty()) {
+                const int row = currentRow();
+                place.key = row >= 0 ? rows_[row].key : keyOf(recordset_, readCurrent());
+            }
+        }
     } catch (const RuntimeError&) {
-        // The current row was deleted through this recordset: its place is all there is.
+        // The recordset knows the current row deleted: without a key it is gone (returnTo).
+        place.key.clear();
     }
+    place.byRow = otherConnection_;
     return place;
 }
 
@@ -324,7 +334,7 @@ bool DataControl::returnTo(const Place& place)
 {
     if (!place.kept)
         return true;
-    if (!place.gone && place.key.isEmpty() && place.row >= 0 && !(recordset_.eof() && recordset_.bof())) {
+    if (!place.gone && place.byRow && place.row >= 0 && !(recordset_.eof() && recordset_.bof())) {
         recordset_.setAbsolutePosition(std::min(place.row, recordset_.recordCount() - 1));
         return true;
     }

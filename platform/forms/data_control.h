@@ -266,6 +266,9 @@ private:
     struct Place {
         bool kept = false;
         bool gone = false;
+        // Known by its row number only: the rows were read through another connection, whose
+        // keys are not this one's.
+        bool byRow = false;
         QList<std::int64_t> key;
         long row = -1;
     };

@@ -164,6 +164,16 @@ void DataGrid::setDataSource(DataControl* source)
         if (!rowsFitted_)
             fitColumns();
     });
+    // The view leaves its editing state at any row's removal (a gone record's row leaving), but a
+    // cell open on another row stays open with its typing: the grid still edits it.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        const int r = currentIndex().row();
+        editorStays_ = editor_ && (r < first || r > last);
+    });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (std::exchange(editorStays_, false) && editor_ && state() != QAbstractItemView::EditingState)
+            setState(QAbstractItemView::EditingState);
+    });
     connect(source, &DataControl::rowsAboutToBeReadAgain, this, &DataGrid::notePlace);
     connect(source, &DataControl::rowsReadAgain, this, &DataGrid::returnToPlace);
     source->attach(this);
@@ -385,8 +395,15 @@ bool DataGrid::moveTo(int r, int column)
     const int lastCol = col();
     if (r == lastRow && column == lastCol)
         return true;
-    if (r != lastRow && !isAddRow(r) && recordGone(r))
+    // A typing aid's move on to the next row (a key the program sent) is no person's choice of a
+    // record: it goes past a gone one to the record now after the current one, whose cell typed
+    // is stored as the row is left. A person's move onto a gone record is told and moves nothing.
+    if (keySent_ && r > lastRow) {
+        if (!passGoneRows(r))
+            return false;
+    } else if (r != lastRow && !isAddRow(r) && recordGone(r)) {
         return false;
+    }
     // The handlers of the cell's and the row's checks may show a message, whose events may close
     // and delete the window: nothing of the grid is touched then.
     const QPointer<DataGrid> alive(this);
@@ -445,6 +462,25 @@ bool DataGrid::recordGone(int r)
     if (gone)
         tellRecordGone();
     return gone;
+}
+
+bool DataGrid::passGoneRows(int& r)
+{
+    for (;;) {
+        while (r >= model_->rowCount() && model_->canFetchMore(QModelIndex()))
+            model_->fetchMore(QModelIndex());
+        if (r >= model_->rowCount())
+            return false;
+        if (isAddRow(r))
+            return true;
+        try {
+            if (!source_->rowGone(r))
+                return true;
+        } catch (const RuntimeError& e) {
+            reportError(e.number(), e.text());
+            return false;
+        }
+    }
 }
 
 void DataGrid::tellRecordGone()

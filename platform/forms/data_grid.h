@@ -275,6 +275,10 @@ private:
     // Whether the record of row `r` is gone (another program deleted it): told, and the row leaves
     // the grid; also true when the look failed (reported). Nothing moves then.
     bool recordGone(int r);
+    // For a move down by a key the program sent: the first row from `r` on (the new-record row
+    // included) whose record is stored, the gone ones on the way leaving the grid unannounced;
+    // false when none is left, or the look failed (reported).
+    bool passGoneRows(int& r);
     void tellRecordGone();
     // The gate of every key and command of the grid that acts on the current record: false (the
     // gone record told once) when it went.
@@ -307,6 +311,8 @@ private:
     int walkLast_ = -1;
     bool moving_ = false;
     bool committing_ = false;
+    bool editorStays_ = false; // rows are being removed, the open cell's not among them
+    bool keySent_ = false; // the key handled is one the program sent (SendKeys), not a person's
     bool shown_ = false;
     bool rowsFitted_ = false;     // a fit has seen rows since the rows were last read
     bool headerPressed_ = false;  // a mouse button is down on the header: sizing is the person's

@@ -1,7 +1,10 @@
 #include "platform/forms/data_grid.h"
 
+#include "platform/forms/window_helpers.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 #include <array>
 
@@ -39,6 +42,7 @@ void DataGrid::enterWalk()
 
 bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
 {
+    const QScopedValueRollback<bool> sent(keySent_, isSentKey(event));
     QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
     if (!offerKeyToHandlers(event, printable, typed))

@@ -383,6 +383,14 @@ void ShowDropDownList(QWidget* list, QTableView* grid, int xOffset, int yOffset)
     list->setFocus();
 }
 
+namespace {
+// The keys SendKeys makes, told apart from a person's (and a test's) by their type.
+class SentKeyEvent : public QKeyEvent {
+public:
+    using QKeyEvent::QKeyEvent;
+};
+} // namespace
+
 void SendKeys(const QString& keys, bool wait)
 {
     for (const Stroke& s : parseKeys(keys)) {
@@ -390,15 +398,20 @@ void SendKeys(const QString& keys, bool wait)
         if (!target)
             return;
         if (wait) {
-            QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+            SentKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
             QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+            SentKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
             QApplication::sendEvent(target, &release);
         } else {
-            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, s.key, s.modifiers, s.text));
-            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, s.key, s.modifiers, s.text));
+            QApplication::postEvent(target, new SentKeyEvent(QEvent::KeyPress, s.key, s.modifiers, s.text));
+            QApplication::postEvent(target, new SentKeyEvent(QEvent::KeyRelease, s.key, s.modifiers, s.text));
         }
     }
+}
+
+bool isSentKey(const QKeyEvent* event)
+{
+    return dynamic_cast<const SentKeyEvent*>(event) != nullptr;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
@@ -115,6 +116,9 @@ private:
 // `wait` the keys are delivered before the call returns; without it they are queued and arrive
 // as ordinary key events later.
 void SendKeys(const QString& keys, bool wait = false);
+
+// Whether `event` is a key SendKeys sent: the program's own (a typing aid's move on), no person's.
+bool isSentKey(const QKeyEvent* event);
 
 // Sends keystrokes to the focused widget and returns after they were handled. The Num Lock state
 // is not touched by key sending on this platform, so there is nothing to restore. Errors end the

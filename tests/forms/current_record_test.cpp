@@ -3,6 +3,7 @@
 // slettet." once and acts on nothing.
 #include "platform/dao/dao_error.h"
 #include "platform/forms/current_record_gate.h"
+#include "platform/forms/window_helpers.h"
 #include "tests/forms/demo_dialog.h"
 #include "tests/forms/forms_fixture.h"
 #include "tests/support/scripted_interaction.h"
@@ -53,6 +54,14 @@ protected:
             all << rs.value(0).rawText() + QLatin1Char(' ') + rs.value(1).rawText();
         return all;
     }
+    // "U" typed into the "Køn" cell of `row`, left open; meanwhile another program deletes `ring`.
+    void typedAsRecordGoes(int row, const char* ring)
+    {
+        ASSERT_TRUE(grid().moveTo(row, 1));
+        QTest::keyClicks(&grid(), "U");
+        ASSERT_TRUE(grid().editActive());
+        otherWrites(QStringLiteral("DELETE FROM Duer WHERE Ring = '%1'").arg(QLatin1String(ring)));
+    }
     // The messages told once the events of the key or press have run.
     QStringList told()
     {
@@ -73,16 +82,24 @@ TEST_F(CurrentRecord, AReReadKeepsTheRecordByKeyOrStandsOnNone)
     const struct {
         const char* change;
         const char* current; // after the re-read; empty: none
+        bool ownConnection;  // the change is the dialog's own connection's (another window's write)
     } cases[] = {
-        {"INSERT INTO Duer (Ring, Koen, Lnr, SlagNr) VALUES ('111-24-0001', 'A', '0001', 2)", "111-24-0012"},
-        {"DELETE FROM Duer WHERE Ring = '111-24-0010'", "111-24-0012"},
-        {"DELETE FROM Duer WHERE Ring = '111-24-0012'", ""},
+        {"INSERT INTO Duer (Ring, Koen, Lnr, SlagNr) VALUES ('111-24-0001', 'A', '0001', 2)", "111-24-0012", false},
+        {"DELETE FROM Duer WHERE Ring = '111-24-0010'", "111-24-0012", false},
+        {"DELETE FROM Duer WHERE Ring = '111-24-0012'", "", false},
+        // A write of its own makes any value asked of the row read it again, and a row gone by
+        // then has none: still none is current in its place.
+        {"DELETE FROM Duer WHERE Ring = '111-24-0012'", "", true},
+        {"DELETE FROM Duer WHERE Ring = '111-24-0010'", "111-24-0012", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         ASSERT_TRUE(grid().moveTo(2, 1));
         ASSERT_EQ(currentRing(), "111-24-0012");
-        otherWrites(QString::fromLatin1(c.change));
+        if (c.ownConnection)
+            db.execute(QString::fromLatin1(c.change), dao::dbFailOnError);
+        else
+            otherWrites(QString::fromLatin1(c.change));
         dialog->duer->refresh();
         EXPECT_EQ(currentRing(), QString::fromLatin1(c.current));
         EXPECT_EQ(dialog->duer->currentGone(), QString::fromLatin1(c.current).isEmpty());
@@ -151,10 +168,7 @@ TEST_F(CurrentRecord, ACommandsGateFindsTheRecordGoneInTheFile)
 // one message, and stored nowhere.
 TEST_F(CurrentRecord, AValueTypedForAGoneRecordIsNamedLostOnce)
 {
-    ASSERT_TRUE(grid().moveTo(2, 1));
-    QTest::keyClicks(&grid(), "U");
-    ASSERT_TRUE(grid().editActive());
-    otherWrites("DELETE FROM Duer WHERE Ring = '111-24-0012'");
+    ASSERT_NO_FATAL_FAILURE(typedAsRecordGoes(2, "111-24-0012"));
     ui.setNextAnswer(Answer::Ok);
     QTest::keyClick(grid().editor(), Qt::Key_Up);
     QTest::keyClick(&grid(), Qt::Key_Up);
@@ -163,6 +177,27 @@ TEST_F(CurrentRecord, AValueTypedForAGoneRecordIsNamedLostOnce)
     EXPECT_TRUE(messages[0].startsWith(kGone));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Køn \"U\""))) << messages[0].toStdString();
     EXPECT_EQ(rings(), (QStringList{"111-24-0010 A", "111-24-0011 A", "111-24-0013 A"}));
+}
+
+// A Down the program sends (a typing aid's move on) is no person's choice of a record: it passes a
+// record another program deleted, storing the value typed in the record current, and tells nothing.
+// A person's Down onto a gone record is told once and moves nothing, the typed cell staying open.
+TEST_F(CurrentRecord, ASentDownPassesAGoneRecordAPersonsIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(typedAsRecordGoes(0, "111-24-0011"));
+    ui.setNextAnswer(Answer::Ok);
+    QTest::keyClick(grid().editor(), Qt::Key_Down);
+    EXPECT_EQ(told(), QStringList{kGone});
+    EXPECT_TRUE(grid().editActive()) << "the typed cell closed as the gone record's row left";
+    EXPECT_EQ(currentRing(), "111-24-0010");
+    EXPECT_EQ(rings(), (QStringList{"111-24-0010 A", "111-24-0012 A", "111-24-0013 A"}));
+
+    otherWrites("DELETE FROM Duer WHERE Ring = '111-24-0012'");
+    ASSERT_EQ(QApplication::focusWidget(), grid().editor());
+    SendKeys("{Down}", true);
+    EXPECT_EQ(told(), QStringList{kGone}) << "told again";
+    EXPECT_EQ(currentRing(), "111-24-0013");
+    EXPECT_EQ(rings(), (QStringList{"111-24-0010 U", "111-24-0013 A"}));
 }
 
 // A list filled by hand keeps its current record by key; where it went, the gate tells once.

@@ -475,7 +475,8 @@ TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheLast)
 }
 
 // Read again from the same source, the control stays on its record (by its key, not its row
-// number), or where that record went on the row now in its place; another source starts on its
+// number), or where that record went (deleted through the control's own connection, whose write
+// makes the row's values read again) on no row, none taking its place; another source starts on its
 // first row.
 TEST_F(DataControlTest, RefreshKeepsTheCurrentRecord)
 {
@@ -483,15 +484,16 @@ TEST_F(DataControlTest, RefreshKeepsTheCurrentRecord)
         const char* name;
         dao::RecordsetType type;
         int current;
-        const char* meanwhile; // a change made by another writer
+        const char* meanwhile; // a change made through the control's own connection
         const char* source;    // read from then, empty: the same
         int after;
     } cases[] = {
         {"a row before it deleted", dao::RecordsetType::Dynaset, 7, "DELETE FROM Slag WHERE Kodenr = 5", "", 7},
         {"a row before it added", dao::RecordsetType::Dynaset, 7, "INSERT INTO Slag (Kodenr, Navn) VALUES (6, 'Duen')", "", 7},
         {"itself renamed", dao::RecordsetType::Dynaset, 7, "UPDATE Slag SET Navn = 'Glenten' WHERE Kodenr = 7", "", 7},
-        {"itself deleted", dao::RecordsetType::Dynaset, 7, "DELETE FROM Slag WHERE Kodenr = 7", "", 9},
-        {"itself deleted, the last", dao::RecordsetType::Dynaset, 9, "DELETE FROM Slag WHERE Kodenr = 9", "", 7},
+        // No other record takes a gone one's place (0: none current).
+        {"itself deleted", dao::RecordsetType::Dynaset, 7, "DELETE FROM Slag WHERE Kodenr = 7", "", 0},
+        {"itself deleted, the last", dao::RecordsetType::Dynaset, 9, "DELETE FROM Slag WHERE Kodenr = 9", "", 0},
         {"a snapshot's, a row before it deleted", dao::RecordsetType::Snapshot, 7, "DELETE FROM Slag WHERE Kodenr = 5", "", 7},
         {"another source", dao::RecordsetType::Dynaset, 9, "", "SELECT * FROM Slag WHERE Kodenr > 5 ORDER BY Kodenr", 7},
     };
@@ -511,6 +513,11 @@ TEST_F(DataControlTest, RefreshKeepsTheCurrentRecord)
         if (*c.source)
             control.setRecordSource(c.source);
         control.refresh();
+        if (c.after == 0) {
+            EXPECT_FALSE(control.hasCurrentRow());
+            EXPECT_TRUE(control.currentGone());
+            continue;
+        }
         ASSERT_TRUE(control.hasCurrentRow());
         EXPECT_EQ(control.recordset().value("Kodenr").numberValue(), c.after);
     }

@@ -13,11 +13,17 @@ namespace {
 
 const QString kGone = QStringLiteral("Posten er slettet.");
 
-// What another writer does while the window lies behind: deletes the record left current, or one
-// above it, so that it moves up a row.
-enum class Meanwhile { Deleted, MovedUp };
+// What happens while the window lies behind: another writer deletes the record left current, or one
+// above it, so that it moves up a row; or the program itself deletes it on its own connection (as
+// another of its windows does), which also reads the row again for any value asked of it after.
+enum class Meanwhile { Deleted, MovedUp, DeletedByTheProgram };
 
-std::string nameOf(Meanwhile m) { return m == Meanwhile::Deleted ? "Deleted" : "MovedUp"; }
+std::string nameOf(Meanwhile m)
+{
+    return m == Meanwhile::Deleted ? "Deleted" : m == Meanwhile::MovedUp ? "MovedUp" : "DeletedByTheProgram";
+}
+
+bool deleted(Meanwhile m) { return m != Meanwhile::MovedUp; }
 
 class LeftCurrent : public KeptPlace {
 protected:
@@ -27,14 +33,27 @@ protected:
     {
         const QStringList current = record(grid, grid->row(), c.shows);
         raceListInFront();
-        EXPECT_NO_FATAL_FAILURE(
-            deletedByAnotherWriter(c, meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
-        if (meanwhile == Meanwhile::Deleted)
+        if (meanwhile == Meanwhile::DeletedByTheProgram) {
+            exec(deleteOf(c, current));
+        } else {
+            EXPECT_NO_FATAL_FAILURE(
+                deletedByAnotherWriter(c, meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
+        }
+        if (deleted(meanwhile))
             ui->setNextAnswer(Answer::Ok);
         EXPECT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
         settle();
         EXPECT_EQ(activeChild(), race) << "Ctrl+F6 did not bring the race window back";
         return current;
+    }
+
+    // The delete of the record of `c`'s grid that shows `texts`.
+    static QString deleteOf(const GridCase& c, const QStringList& texts)
+    {
+        QString sql = QString::fromUtf8(c.deleted);
+        for (const QString& text : texts)
+            sql = sql.arg(text);
+        return sql;
     }
 };
 
@@ -53,7 +72,7 @@ TEST_P(KeysAfterARead, GoToTheRecordLeftOrAreToldOnce)
     ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QString::fromUtf8(c.keys)));
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
     settle();
-    if (meanwhile == Meanwhile::Deleted) {
+    if (deleted(meanwhile)) {
         EXPECT_EQ(ui->texts(), QStringList{kGone});
         EXPECT_EQ(rows(QString::fromUtf8(c.landed)), Rows());
     } else {
@@ -62,11 +81,20 @@ TEST_P(KeysAfterARead, GoToTheRecordLeftOrAreToldOnce)
     }
 }
 
+std::string keysCaseName(const ::testing::TestParamInfo<std::tuple<GridCase, Meanwhile>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(RaceGrids, KeysAfterARead,
                          ::testing::Combine(::testing::ValuesIn(kGrids), ::testing::Values(Meanwhile::Deleted, Meanwhile::MovedUp)),
-                         [](const ::testing::TestParamInfo<std::tuple<GridCase, Meanwhile>>& info) {
-                             return std::string(std::get<0>(info.param).name) + nameOf(std::get<1>(info.param));
-                         });
+                         keysCaseName);
+
+// The program's own deletes are written in its dialect: the grids whose delete reads the same there.
+INSTANTIATE_TEST_SUITE_P(RaceGridsByTheProgram, KeysAfterARead,
+                         ::testing::Combine(::testing::Values(kGrids[0], kGrids[2], kGrids[3]),
+                                            ::testing::Values(Meanwhile::DeletedByTheProgram)),
+                         keysCaseName);
 
 // A value typed into a prize line's open cell ("Antal"); another program takes the keyboard,
 // another writer deletes the line, and a click on the race window's title gives the keyboard back
@@ -132,15 +160,16 @@ const DeleteCase kDeletes[] = {
     {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::Deleted},
     {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::MovedUp},
     {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::Deleted},
+    {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::DeletedByTheProgram},
     {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::Deleted},
     {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::MovedUp},
 };
 
 class DeleteAfterARead : public LeftCurrent, public ::testing::WithParamInterface<DeleteCase> {};
 
-// The last entry (clock) current; behind the race list another writer deletes it, or one above it;
-// "Slet" on the window behind (or Delete after Ctrl+F6) deletes the record left current or, where
-// it went, tells so once and deletes nothing.
+// The last entry (clock) current; behind the race list another writer (or the program itself)
+// deletes it, or one above it; "Slet" on the window behind (or Delete after Ctrl+F6) deletes the
+// record left current or, where it went, tells so once and deletes nothing.
 TEST_P(DeleteAfterARead, DeletesTheRecordLeftOrNothing)
 {
     const DeleteCase& d = GetParam();
@@ -162,8 +191,8 @@ TEST_P(DeleteAfterARead, DeletesTheRecordLeftOrNothing)
         ASSERT_TRUE(clickOnDesktopAndWait(button, button->rect().center())) << "the click never came";
     }
     settle();
-    EXPECT_EQ(rows(QString::fromUtf8(d.count)), Rows{{QString::number(before - (d.meanwhile == Meanwhile::Deleted ? 1 : 2))}});
-    if (d.meanwhile == Meanwhile::Deleted) {
+    EXPECT_EQ(rows(QString::fromUtf8(d.count)), Rows{{QString::number(before - (deleted(d.meanwhile) ? 1 : 2))}});
+    if (deleted(d.meanwhile)) {
         EXPECT_EQ(ui->texts(), QStringList{kGone});
     } else {
         EXPECT_EQ(ui->texts(), QStringList());
@@ -178,7 +207,67 @@ INSTANTIATE_TEST_SUITE_P(EntriesAndClocks, DeleteAfterARead, ::testing::ValuesIn
                              return std::string(info.param.grid->name) + how + nameOf(info.param.meanwhile);
                          });
 
+// ---- A typing aid's move past a gone entry ---------------------------------------------------------
+
+class AidPastAGoneEntry : public LeftCurrent, public ::testing::WithParamInterface<lists::Changer> {};
+
+// "Sek. A" open to the class game, the third entry's cell current; the window in front, the entry
+// below it is deleted (by another writer, or by the program on its own connection): a class typed
+// there is stored in the entry current and tells nothing, and the cell's move on goes past the gone
+// entry to the one now below.
+TEST_P(AidPastAGoneEntry, StoresTheClassAndMovesOn)
+{
+    club();
+    exec("UPDATE Indskud SET A_Klasse1 = 5");
+    forms::DataGrid* grid = openRaceOn(kGrids[0]);
+    ASSERT_NE(grid, nullptr);
+    int sekA = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c).caption == QStringLiteral("Sek. A"))
+            sekA = c;
+    ASSERT_GE(sekA, 0);
+    ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), grid->visualRect(grid->model()->index(2, sekA)).center()));
+    settle();
+    if (grid->editActive()) {
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+    }
+    ASSERT_EQ(grid->row(), 2);
+    ASSERT_EQ(grid->col(), sekA);
+    ASSERT_NO_FATAL_FAILURE(lists::change(GetParam(), QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = '217-26-0004'"),
+                                          folder.filePath(QStringLiteral("data.mdb"))));
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("1")));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT [Ring nummer] FROM Deltagere WHERE [Sektion A] = 1"), Rows{{"217-26-0003"}});
+    EXPECT_EQ(shown(grid, grid->row(), 0), QStringLiteral("217-26-0005"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changer, AidPastAGoneEntry, ::testing::Values(lists::Changer::AnotherWriter, lists::Changer::TheProgram),
+                         [](const ::testing::TestParamInfo<lists::Changer>& info) {
+                             return info.param == lists::Changer::TheProgram ? "TheProgram" : "AnotherWriter";
+                         });
+
 // ---- The season's windows -------------------------------------------------------------------------
+
+class ChampionshipInFront : public SeasonWindows {};
+
+// The championship window in front, its last enrolled race (week 29) current; another writer takes
+// the race out of the championship, the race itself staying: Delete tells once that it went, takes
+// out no other race, and no row is current.
+TEST_F(ChampionshipInFront, DeleteOnAnEnrolmentGoneTellsItOnce)
+{
+    forms::DataGrid* grid = enrolledRacesAtTheEnd();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(shown(grid, grid->row(), 0), QStringLiteral("29"));
+    anotherWriter("DELETE FROM Mesterskabsdeltagere WHERE Recordcounter IN (SELECT RecordCounter FROM Kapflyvninger "
+                  "WHERE Uge = 29)");
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Delete"), Qt::Key_Delete));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{kGone});
+    EXPECT_EQ(rows("SELECT Count(*) FROM Mesterskabsdeltagere"), Rows{{"19"}});
+    EXPECT_EQ(grid->row(), -1);
+}
 
 class SeasonLeftCurrent : public SeasonWindows, public ::testing::WithParamInterface<Meanwhile> {
 protected:
