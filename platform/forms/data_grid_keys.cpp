@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <array>
+#include <utility>
 
 // The grid's keys: those it uses itself (a cursor walk, an edit begun, a row abandoned or
 // deleted), shared by the grid and its cell's editor.
@@ -42,7 +44,14 @@ void DataGrid::enterWalk()
 
 bool DataGrid::handleKey(QKeyEvent* event, bool inEditor)
 {
-    const QScopedValueRollback<bool> sent(keySent_, isSentKey(event));
+    // The key's handlers may show a message whose events delete the grid: the flag is put back
+    // only on a grid that still stands.
+    const QPointer<DataGrid> stands(this);
+    const bool outerSent = std::exchange(keySent_, isSentKey(event));
+    const auto putBack = qScopeGuard([this, stands, outerSent] {
+        if (stands)
+            keySent_ = outerSent;
+    });
     QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed[0] >= QLatin1Char(' ') && typed[0] != QChar(0x7f);
     if (!offerKeyToHandlers(event, printable, typed))
