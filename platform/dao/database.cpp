@@ -54,6 +54,49 @@ void passOverFunction(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_int(ctx, impl->passOver ? 1 : 0);
 }
 
+// jet_rowidentity(field, ...): one number for a row's identifying values (its key fields, or every
+// field of a table without a key), so a row another writer put under a reused row id is told from
+// the record that was read. Never 0, which stands for "not yet known".
+void rowIdentityFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* data, int size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (int i = 0; i < size; ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        mix(&type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv[i]);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_TEXT:
+            mix(sqlite3_value_text(argv[i]), sqlite3_value_bytes(argv[i]));
+            break;
+        case SQLITE_BLOB:
+            mix(sqlite3_value_blob(argv[i]), sqlite3_value_bytes(argv[i]));
+            break;
+        default:
+            break;
+        }
+        const unsigned char end = 0xff;
+        mix(&end, 1);
+    }
+    const auto identity = static_cast<sqlite3_int64>(h);
+    sqlite3_result_int64(ctx, identity == 0 ? 1 : identity);
+}
+
 void checkedFunction(sqlite3_context* ctx, int, sqlite3_value**)
 {
     auto* impl = static_cast<DatabaseImpl*>(sqlite3_user_data(ctx));
@@ -177,6 +220,8 @@ void configureConnection(DatabaseImpl& impl)
     sqlite3_create_function(h, "jet_passover", 0, SQLITE_UTF8, &impl, &passOverFunction, nullptr, nullptr);
     sqlite3_create_function(h, "jet_checked", 0, SQLITE_UTF8, &impl, &checkedFunction, nullptr, nullptr);
     sqlite3_create_function(h, "jet_clock", 1, SQLITE_UTF8, nullptr, &clockFunction, nullptr, nullptr);
+    sqlite3_create_function(h, "jet_rowidentity", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &rowIdentityFunction,
+                            nullptr, nullptr);
     sqlite3_busy_timeout(h, 1000);
 }
 

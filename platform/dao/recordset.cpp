@@ -191,8 +191,14 @@ void RecordsetImpl::update()
                 QStringList sets;
                 for (int c : bySource[k])
                     sets << quoteId(fieldDefs[size_t(c)]->name) + QStringLiteral("=?");
-                slot = std::make_unique<Statement>(db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                                                     .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(','))));
+                // Only the record that was read: another one under its id is not written.
+                const int at = int(bySource[k].size()) + 1;
+                slot = std::make_unique<Statement>(
+                    db->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3 AND (?%4=0 OR %5=?%4)")
+                                      .arg(quoteId(sources[k].table->name), sets.join(QLatin1Char(',')))
+                                      .arg(at)
+                                      .arg(at + 1)
+                                      .arg(identityOf(k)));
             }
             Statement& st = *slot;
             st.reset();
@@ -205,12 +211,20 @@ void RecordsetImpl::update()
                     checkChanges.emplace_back(fieldDefs[size_t(c)].get(), v);
             }
             sqlite3_bind_int64(st.get(), n, key);
+            sqlite3_bind_int64(st.get(), n + 1, notedIdentity(pos, k));
             db->checkUpdate(*sources[k].table, checkChanges);
             db->beforeCheckedUpdate(false, this);
             const CheckedWrite checked(*db);
             st.step();
             if (sqlite3_changes(db->handle()) == 0)
                 throw DaoError::of(jet::RecordDeleted);
+            // A key field written here gives the row its new identity, read when next asked for.
+            const QStringList& identityFields = sources[k].identityFields;
+            for (int c : bySource[k])
+                if (identityFields.contains(fieldDefs[size_t(c)]->name, Qt::CaseInsensitive)) {
+                    forgetIdentity(pos, k);
+                    break;
+                }
         }
         if (sp)
             sp->release();
@@ -266,15 +280,22 @@ void RecordsetImpl::remove()
     leaveEdit();
     const size_t K = sources.size();
     const std::int64_t key = keys[size_t(pos) * K];
+    bool gone = false;
     if (key != kNoKey) {
-        Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteId(sources[0].table->name)));
+        // Only the record that was read: another one under its id is not deleted.
+        Statement& st = cached(QStringLiteral("DELETE FROM %1 WHERE rowid=?1 AND (?2=0 OR %2=?2)")
+                                   .arg(quoteId(sources[0].table->name), identityOf(0)));
         sqlite3_bind_int64(st.get(), 1, key);
+        sqlite3_bind_int64(st.get(), 2, notedIdentity(pos, 0));
         db->beforeUncheckedWrite();
         st.step();
+        gone = sqlite3_changes(db->handle()) == 0;
     }
     deleted[size_t(pos)] = 1;
     ++deletedCount;
     currentRow = -1;
+    if (gone)
+        throw DaoError::of(jet::RecordDeleted);
 }
 
 bool RecordsetImpl::rowMatches(Statement& st, int valueCount, const std::vector<Variant>& values)
@@ -635,9 +656,12 @@ QList<std::int64_t> DatabaseImpl::rowKeyOf(const Recordset& recordset)
     r.requireCurrent();
     const size_t K = r.sources.size();
     QList<std::int64_t> key;
-    key.reserve(qsizetype(K));
+    key.reserve(qsizetype(2 * K));
     for (size_t k = 0; k < K; ++k)
         key.append(r.keys[size_t(r.pos) * K + k]);
+    // The ids alone may come back for another record; the identities as first read do not.
+    for (size_t k = 0; k < K; ++k)
+        key.append(r.identityAt(r.pos, k));
     return key;
 }
 

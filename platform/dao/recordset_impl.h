@@ -26,6 +26,11 @@ public:
         // reads a few fields of each row reads only those.
         std::vector<int> wanted;
         std::unique_ptr<Statement> fetchWanted;
+        // The expression of the row's identity (jet_rowidentity over its key fields, or every
+        // field where the table has no key) and those fields; made when first needed.
+        QString identity;
+        QStringList identityFields;
+        std::unique_ptr<Statement> fetchIdentity;
     };
     std::shared_ptr<DatabaseImpl> db;
     RecordsetType type = RecordsetType::Dynaset;
@@ -48,6 +53,11 @@ public:
     // Rows: the opening read takes the row keys of the stored tables and the values that have
     // none (computed columns, a snapshot's); the stored values are read when asked for.
     std::vector<std::int64_t> keys; // rows × sources
+    // Each base row's identity as first read (rows × sources, 0 while not read): SQLite gives a
+    // row inserted after the table's last one was deleted that row's id again, so a row id alone
+    // may name another record later. A read that finds another identity under the id finds the
+    // record gone; a write or delete by id asks for the identity in its own statement.
+    std::vector<std::int64_t> identities;
     std::vector<Variant> stored;    // rows × storedCount
     std::vector<char> deleted;
     long rows = 0;
@@ -120,7 +130,22 @@ public:
     // Reads the wanted columns of source k for the current row (after adding `column` to them);
     // false when its row is gone.
     bool fetchWanted(size_t k, int column);
-    QString fetchSql(const Source& s, const std::vector<int>& cols) const;
+    QString fetchSql(Source& s, const std::vector<int>& cols);
+    // The identity expression of source k (see identities).
+    const QString& identityOf(size_t k);
+    // Whether the identity `read` (0: the row is gone) is that of row r's base row k as first
+    // read; the first read notes it. False for a row another record now holds.
+    bool sameRecord(long r, size_t k, std::int64_t read);
+    // Row r's base row k's identity as first read, read now where it was not yet (0: gone).
+    std::int64_t identityAt(long r, size_t k);
+    // Row r's base row k's identity as first read; 0 where it was not read.
+    std::int64_t notedIdentity(long r, size_t k) const
+    {
+        const size_t at = size_t(r) * sources.size() + k;
+        return at < identities.size() ? identities[at] : 0;
+    }
+    // Forgets what was noted of row r's base row k (its key fields written by this recordset).
+    void forgetIdentity(long r, size_t k);
     [[noreturn]] void currentGone();
     std::vector<char> isWanted; // per column
     // While editing: the value a column had when the edit began.

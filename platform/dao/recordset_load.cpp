@@ -42,7 +42,7 @@ bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
         Statement& f = *s.fetch;
         f.reset();
         sqlite3_bind_int64(f.get(), 1, key);
-        if (!f.step())
+        if (!f.step() || !sameRecord(r, k, f.int64(int(s.columns.size()))))
             return false;
         for (size_t j = 0; j < s.columns.size(); ++j) {
             const int c = s.columns[j];
@@ -53,13 +53,88 @@ bool RecordsetImpl::readRow(long r, std::vector<Variant>& out)
     return true;
 }
 
-QString RecordsetImpl::fetchSql(const Source& s, const std::vector<int>& cols) const
+QString RecordsetImpl::fetchSql(Source& s, const std::vector<int>& cols)
 {
+    // The row's identity comes last, after the columns asked for.
     QStringList names;
     for (int c : cols)
         names << quoteId(fieldDefs[size_t(c)]->name);
-    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-        .arg(names.isEmpty() ? QStringLiteral("1") : names.join(QStringLiteral(", ")), quoteId(s.table->name));
+    names << identityOf(size_t(&s - sources.data()));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(names.join(QStringLiteral(", ")), quoteId(s.table->name));
+}
+
+const QString& RecordsetImpl::identityOf(size_t k)
+{
+    Source& s = sources[k];
+    if (s.identity.isEmpty()) {
+        // The primary key; else the counter, which never comes back; else a unique index;
+        // else every field.
+        QStringList fields;
+        const auto indexFields = [&fields](const IndexData& index) {
+            for (const QString& f : index.fields)
+                fields << (f.startsWith(QLatin1Char('-')) ? f.mid(1) : f);
+        };
+        for (const auto& index : s.table->indexes)
+            if (index->primary && fields.isEmpty())
+                indexFields(*index);
+        if (fields.isEmpty())
+            if (const auto counter = s.table->counterField())
+                fields << counter->name;
+        for (const auto& index : s.table->indexes)
+            if (index->unique && fields.isEmpty())
+                indexFields(*index);
+        if (fields.isEmpty())
+            for (const auto& f : s.table->fields)
+                fields << f->name;
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted << quoteId(f);
+        s.identityFields = fields;
+        s.identity = QStringLiteral("jet_rowidentity(%1)").arg(quoted.join(QStringLiteral(", ")));
+    }
+    return s.identity;
+}
+
+bool RecordsetImpl::sameRecord(long r, size_t k, std::int64_t read)
+{
+    if (read == 0)
+        return false;
+    const size_t at = size_t(r) * sources.size() + k;
+    if (identities.size() < keys.size())
+        identities.resize(keys.size(), 0);
+    std::int64_t& noted = identities[at];
+    if (noted == 0)
+        noted = read;
+    return noted == read;
+}
+
+std::int64_t RecordsetImpl::identityAt(long r, size_t k)
+{
+    const size_t at = size_t(r) * sources.size() + k;
+    if (at < identities.size() && identities[at] != 0)
+        return identities[at];
+    const std::int64_t key = keys[at];
+    if (key == kNoKey)
+        return 0;
+    Source& s = sources[k];
+    if (!s.fetchIdentity)
+        s.fetchIdentity = std::make_unique<Statement>(
+            db->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(identityOf(k), quoteId(s.table->name)));
+    Statement& f = *s.fetchIdentity;
+    f.reset();
+    sqlite3_bind_int64(f.get(), 1, key);
+    const std::int64_t read = f.step() ? f.int64(0) : 0;
+    sqlite3_reset(f.get());
+    if (read != 0)
+        sameRecord(r, k, read);
+    return read;
+}
+
+void RecordsetImpl::forgetIdentity(long r, size_t k)
+{
+    const size_t at = size_t(r) * sources.size() + k;
+    if (at < identities.size())
+        identities[at] = 0;
 }
 
 bool RecordsetImpl::fetchWanted(size_t k, int column)
@@ -75,7 +150,7 @@ bool RecordsetImpl::fetchWanted(size_t k, int column)
     Statement& f = *s.fetchWanted;
     f.reset();
     sqlite3_bind_int64(f.get(), 1, keys[size_t(pos) * sources.size() + k]);
-    if (!f.step())
+    if (!f.step() || !sameRecord(pos, k, f.int64(int(s.wanted.size()))))
         return false;
     for (size_t j = 0; j < s.wanted.size(); ++j) {
         const size_t c = size_t(s.wanted[j]);
@@ -183,7 +258,7 @@ void RecordsetImpl::completeEditCopy()
         Statement& f = *s.fetch;
         f.reset();
         sqlite3_bind_int64(f.get(), 1, keys[size_t(pos) * K + k]);
-        if (!f.step())
+        if (!f.step() || !sameRecord(pos, k, f.int64(int(s.columns.size()))))
             continue; // gone: the update says so
         for (size_t j = 0; j < s.columns.size(); ++j) {
             const size_t c = size_t(s.columns[j]);

@@ -30,6 +30,7 @@ void RecordsetImpl::openTable(const std::shared_ptr<TableDefData>& t)
 void RecordsetImpl::loadTableKeys()
 {
     keys.clear();
+    identities.clear();
     stored.clear();
     deleted.clear();
     rowOfKey.clear();
@@ -188,6 +189,7 @@ void RecordsetImpl::reopen()
     sources.clear();
     storedCount = 0;
     keys.clear();
+    identities.clear();
     stored.clear();
     statements.clear();
     insertStatements.clear();

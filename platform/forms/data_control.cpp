@@ -655,6 +655,8 @@ void DataControl::writePending(BoundControl* only)
         const int at = rowOf(written);
         if (at >= 0) {
             rows_[at].values = readCurrent();
+            // A key field written gives the record a new identity.
+            rows_[at].key = keyOf(recordset_, rows_[at].values);
             emit rowRefreshed(at);
         }
     }
@@ -674,6 +676,7 @@ void DataControl::rowChangedExternally()
     const int at = rowOf(recordset_.bookmark());
     if (at >= 0) {
         rows_[at].values = readCurrent();
+        rows_[at].key = keyOf(recordset_, rows_[at].values);
         emit rowRefreshed(at);
     }
 }

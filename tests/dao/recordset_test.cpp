@@ -1,3 +1,4 @@
+#include "platform/dao/row_key.h"
 #include "platform/dao/table_rows.h"
 #include "tests/dao/dao_fixture.h"
 
@@ -713,6 +714,89 @@ TEST_F(Recordsets, ParametersBindByNameOrPosition)
     db.execute("UPDATE Deltagere SET Navn = 'y' WHERE Uge = [hvilken uge] AND SlagRef = [Slag]", dbFailOnError, named);
     EXPECT_EQ(db.recordsAffected(), 1);
     EXPECT_EQ(errorOf([&] { db.execute("DELETE FROM Deltagere WHERE Uge = ?", dbFailOnError); }), 3061);
+}
+
+// SQLite gives a row inserted after the table's last row was deleted that row's id again. Another
+// writer's record under the id is not the one that was read: every read, write and delete by the
+// kept row finds it gone and touches nothing, and its key is not the new record's.
+TEST_F(Recordsets, ARecordReplacedUnderItsRowIdIsGone)
+{
+    const auto replaceLastLoft = [this] {
+        Database other = Workspace::defaultWorkspace().openDatabase(path("data.mdb"));
+        other.execute("DELETE FROM Slag WHERE Kodenr = 2");
+        other.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (3, 'Ny', 'Vej 3')");
+        other.close();
+        // The new loft took the deleted one's row id.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path("data.mdb")).constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT Kodenr FROM Slag WHERE rowid = 2", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    };
+    struct Case {
+        const char* act;
+        std::function<void(Recordset&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"read", [](Recordset& rs) { rs.value("Adresse"); }},
+        {"update", [](Recordset& rs) {
+             rs.setValue("Adresse", "skrevet");
+             rs.update();
+         }},
+        {"delete", [](Recordset& rs) { rs.remove(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        db.execute("DELETE FROM Slag");
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (1, 'Ørnen', 'Vej 1')");
+        db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (2, 'Duen', 'Vej 2')");
+        for (RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset}) {
+            Recordset rs = type == RecordsetType::Table ? db.openRecordset("Slag", RecordsetType::Table)
+                                                        : db.openRecordset("SELECT * FROM Slag ORDER BY Kodenr");
+            rs.moveLast();
+            EXPECT_EQ(rs.value("Navn").rawText(), "Duen");
+            const QList<std::int64_t> key = rowKey(rs);
+            if (std::string(c.act) == "update")
+                rs.edit();
+            replaceLastLoft();
+            EXPECT_EQ(errorOf([&] { c.run(rs); }), 3167);
+            EXPECT_EQ(recordsetRows(db, "SELECT Kodenr, Navn, Adresse FROM Slag ORDER BY Kodenr"), "1|Ørnen|Vej 1;3|Ny|Vej 3");
+            rs.requery();
+            rs.moveLast();
+            EXPECT_NE(rowKey(rs), key);
+            db.execute("DELETE FROM Slag WHERE Kodenr = 3");
+            db.execute("INSERT INTO Slag (Kodenr, Navn, Adresse) VALUES (2, 'Duen', 'Vej 2')");
+        }
+    }
+    // The look at the row the gate asks says the same; the row joined in a query too.
+    Recordset joined = db.openRecordset("SELECT Deltagere.Navn, Slag.Navn AS Slagnavn FROM Deltagere INNER JOIN Slag "
+                                        "ON Deltagere.SlagRef = Slag.Kodenr ORDER BY Deltagere.ID");
+    joined.move(2);
+    EXPECT_EQ(joined.value("Slagnavn").rawText(), "Duen");
+    EXPECT_TRUE(joined.currentStillStored());
+    replaceLastLoft();
+    EXPECT_FALSE(joined.currentStillStored());
+}
+
+// A key field the recordset writes itself gives the record its new identity: it stays the
+// record, in this reading and the next.
+TEST_F(Recordsets, AKeyWrittenThroughTheRecordsetKeepsTheRecord)
+{
+    Recordset rs = db.openRecordset("SELECT * FROM Slag ORDER BY Navn");
+    EXPECT_EQ(rs.value("Navn").rawText(), "Duen");
+    rs.edit();
+    rs.setValue("Kodenr", 7);
+    rs.update();
+    EXPECT_EQ(rs.value("Adresse").rawText(), "Vej 2");
+    EXPECT_TRUE(rs.currentStillStored());
+    const QList<std::int64_t> key = rowKey(rs);
+    rs.requery();
+    EXPECT_EQ(rowKey(rs), key);
+    rs.remove();
+    EXPECT_EQ(recordsetRows(db, "SELECT Kodenr FROM Slag"), "1");
 }
 
 } // namespace
