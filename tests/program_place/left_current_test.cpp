@@ -15,12 +15,19 @@ const QString kGone = QStringLiteral("Posten er slettet.");
 
 // What happens while the window lies behind: another writer deletes the record left current, or one
 // above it, so that it moves up a row; or the program itself deletes it on its own connection (as
-// another of its windows does), which also reads the row again for any value asked of it after.
-enum class Meanwhile { Deleted, MovedUp, DeletedByTheProgram };
+// another of its windows does), which also reads the row again for any value asked of it after; or
+// another writer deletes it and puts another record under its row id, which SQLite gives again.
+enum class Meanwhile { Deleted, MovedUp, DeletedByTheProgram, Replaced };
 
 std::string nameOf(Meanwhile m)
 {
-    return m == Meanwhile::Deleted ? "Deleted" : m == Meanwhile::MovedUp ? "MovedUp" : "DeletedByTheProgram";
+    switch (m) {
+    case Meanwhile::Deleted: return "Deleted";
+    case Meanwhile::MovedUp: return "MovedUp";
+    case Meanwhile::DeletedByTheProgram: return "DeletedByTheProgram";
+    case Meanwhile::Replaced: return "Replaced";
+    }
+    return {};
 }
 
 bool deleted(Meanwhile m) { return m != Meanwhile::MovedUp; }
@@ -36,8 +43,8 @@ protected:
         if (meanwhile == Meanwhile::DeletedByTheProgram) {
             exec(deleteOf(c, current));
         } else {
-            EXPECT_NO_FATAL_FAILURE(
-                deletedByAnotherWriter(c, meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
+            EXPECT_NO_FATAL_FAILURE(deletedByAnotherWriter(
+                c, meanwhile == Meanwhile::MovedUp ? record(grid, grid->row() - 1, c.shows) : current, meanwhile == Meanwhile::Replaced));
         }
         if (deleted(meanwhile))
             ui->setNextAnswer(Answer::Ok);
@@ -90,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(RaceGrids, KeysAfterARead,
                          ::testing::Combine(::testing::ValuesIn(kGrids), ::testing::Values(Meanwhile::Deleted, Meanwhile::MovedUp)),
                          keysCaseName);
 
+// The record replaced under its row id: the grids whose table gives ids again.
+INSTANTIATE_TEST_SUITE_P(RaceGridsReplaced, KeysAfterARead,
+                         ::testing::Combine(::testing::Values(kGrids[0], kGrids[2], kGrids[3]),
+                                            ::testing::Values(Meanwhile::Replaced)),
+                         keysCaseName);
+
 // The program's own deletes are written in its dialect: the grids whose delete reads the same there.
 INSTANTIATE_TEST_SUITE_P(RaceGridsByTheProgram, KeysAfterARead,
                          ::testing::Combine(::testing::Values(kGrids[0], kGrids[2], kGrids[3]),
@@ -127,15 +140,19 @@ TEST_F(LeftCurrent, AValueInAnOpenCellOfAGoneRecordIsNamedLost)
     EXPECT_EQ(rows(QString::fromUtf8(prizes.landed)), Rows());
 }
 
-// The window in front: another writer deletes the entry left current; a click into its "Sek. A",
-// a digit and Up tell it once, in one box, and store nothing.
-TEST_F(LeftCurrent, AGoneEntryIsToldOnceWhateverKeysFollow)
+class GoneInFront : public LeftCurrent, public ::testing::WithParamInterface<Meanwhile> {};
+
+// The window in front: another writer deletes the entry left current (or puts another entry under
+// its row id); a click into its "Sek. A", a digit and Up tell it once, in one box, and store
+// nothing.
+TEST_P(GoneInFront, AGoneEntryIsToldOnceWhateverKeysFollow)
 {
     const GridCase& entries = kGrids[0];
     forms::DataGrid* grid = gridAtItsEnd(entries);
     ASSERT_NE(grid, nullptr);
     const int column = grid->col();
-    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(entries, record(grid, grid->row(), entries.shows)));
+    ASSERT_NO_FATAL_FAILURE(
+        deletedByAnotherWriter(entries, record(grid, grid->row(), entries.shows), GetParam() == Meanwhile::Replaced));
     ui->setNextAnswer(Answer::Ok);
     const QRect cell = grid->visualRect(grid->model()->index(grid->row(), column));
     ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
@@ -146,6 +163,9 @@ TEST_F(LeftCurrent, AGoneEntryIsToldOnceWhateverKeysFollow)
     ASSERT_EQ(ui->texts(), QStringList{kGone});
     EXPECT_EQ(rows("SELECT [Ring nummer] FROM Deltagere WHERE Forening = '1'"), Rows());
 }
+
+INSTANTIATE_TEST_SUITE_P(DeletedOrReplaced, GoneInFront, ::testing::Values(Meanwhile::Deleted, Meanwhile::Replaced),
+                         [](const ::testing::TestParamInfo<Meanwhile>& info) { return nameOf(info.param); });
 
 // ---- "Slet" on the entries and the clocks ----------------------------------------------------------
 
@@ -161,6 +181,8 @@ const DeleteCase kDeletes[] = {
     {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::MovedUp},
     {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::Deleted},
     {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::DeletedByTheProgram},
+    {&kGrids[0], "cmdSletAnmeldelse", "SELECT Count(*) FROM Deltagere", Meanwhile::Replaced},
+    {&kGrids[0], "", "SELECT Count(*) FROM Deltagere", Meanwhile::Replaced},
     {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::Deleted},
     {&kGrids[1], "cmdSletUr", "SELECT Count(*) FROM Uroplysninger", Meanwhile::MovedUp},
 };
@@ -183,15 +205,18 @@ TEST_P(DeleteAfterARead, DeletesTheRecordLeftOrNothing)
         ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Delete"), Qt::Key_Delete));
     } else {
         raceListInFront();
-        ASSERT_NO_FATAL_FAILURE(
-            deletedByAnotherWriter(c, d.meanwhile == Meanwhile::Deleted ? current : record(grid, grid->row() - 1, c.shows)));
-        if (d.meanwhile == Meanwhile::Deleted)
+        ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(
+            c, d.meanwhile == Meanwhile::MovedUp ? record(grid, grid->row() - 1, c.shows) : current, d.meanwhile == Meanwhile::Replaced));
+        if (deleted(d.meanwhile))
             ui->setNextAnswer(Answer::Ok);
         QWidget* button = person::find(race, QString::fromUtf8(d.button));
         ASSERT_TRUE(clickOnDesktopAndWait(button, button->rect().center())) << "the click never came";
     }
     settle();
-    EXPECT_EQ(rows(QString::fromUtf8(d.count)), Rows{{QString::number(before - (deleted(d.meanwhile) ? 1 : 2))}});
+    // Another writer's delete, and the program's when the record was still there; a replaced
+    // record stays, as the one put in its place is not the one left current.
+    const int gone = d.meanwhile == Meanwhile::Replaced ? 0 : deleted(d.meanwhile) ? 1 : 2;
+    EXPECT_EQ(rows(QString::fromUtf8(d.count)), Rows{{QString::number(before - gone)}});
     if (deleted(d.meanwhile)) {
         EXPECT_EQ(ui->texts(), QStringList{kGone});
     } else {

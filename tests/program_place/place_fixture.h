@@ -49,20 +49,36 @@ struct GridCase {
     QList<int> shows;
     const char* landed;
     const char* deleted;
+    // Another record put in its place: the record deleted and another inserted under its row id,
+    // as SQLite gives the id of a table's last row again (nullptr: the table's ids never come back).
+    const char* replaced = nullptr;
 };
+
+// Another entry of the same race and loft under the row id of the entry of ring %1, so the
+// window's re-read reads it too.
+constexpr const char* kEntryReplaced =
+    "CREATE TEMP TABLE kept AS SELECT rowid AS id, * FROM Deltagere WHERE [Ring nummer] = '%1';"
+    "DELETE FROM Deltagere WHERE [Ring nummer] = '%1';"
+    "INSERT INTO Deltagere (rowid, [Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr, [Ur nr], Døgn) "
+    "SELECT id, '217-26-0099', KapflyvningREF, Uge, SlagRef, 99, [Ur nr], Døgn FROM kept";
 
 const GridCase kGrids[] = {
     {"Entries", "Anmeldelse af duer", "DBGrid1", 3, 12, "7", {0},
-     "SELECT [Ring nummer] FROM Deltagere WHERE Forening = '7'", "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'"},
+     "SELECT [Ring nummer] FROM Deltagere WHERE Forening = '7'", "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'",
+     kEntryReplaced},
     {"Clocks", "Uroplysninger", "DBGrid2", 4, 4, "193000", {1, 2},
      "SELECT Format(Slag.Kodenr, '000') & ' - ' & Slag.Navn, [Ur nr] FROM Uroplysninger INNER JOIN Slag ON "
      "Uroplysninger.Slag = Slag.Navn WHERE Format([Start tid], 'hh:nn:ss') = '19:30:00'",
      "DELETE FROM Uroplysninger WHERE Slag = substr('%1', 7) AND [Ur nr] = '%2'"},
     {"Arrivals", "Hjemk. og plac.", "DBGrid3", 9, 9, "102510", {0},
      "SELECT [Ring nummer] FROM Deltagere WHERE Format(HjemKomst, 'hh:nn:ss') = '10:25:10'",
-     "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'"},
+     "DELETE FROM Deltagere WHERE [Ring nummer] = '%1'", kEntryReplaced},
     {"Prizes", "Præmier", "KPramieGrid", 0, 0, "7", {1},
-     "SELECT Format(Værdi, '0') FROM KontantPræmier WHERE Antal = 7", "DELETE FROM KontantPræmier WHERE Værdi = %1"},
+     "SELECT Format(Værdi, '0') FROM KontantPræmier WHERE Antal = 7", "DELETE FROM KontantPræmier WHERE Værdi = %1",
+     "CREATE TEMP TABLE kept AS SELECT rowid AS id, * FROM KontantPræmier WHERE Værdi = %1;"
+     "DELETE FROM KontantPræmier WHERE Værdi = %1;"
+     "INSERT INTO KontantPræmier (rowid, KapRef, Række, Antal, Værdi, UdbetalesIkke) "
+     "SELECT id, KapRef, 41, 1, 5, 0 FROM kept"},
 };
 
 class KeptPlace : public WholeProgram {
@@ -236,10 +252,11 @@ protected:
     // Another writer (a second connection to the club file) deletes the entry of `ring`.
     void deletedByAnotherWriter(const QString& ring) { deletedByAnotherWriter(kGrids[0], {ring}); }
 
-    // Another writer deletes the record of `c`'s grid that shows `texts`.
-    void deletedByAnotherWriter(const GridCase& c, const QStringList& texts)
+    // Another writer deletes the record of `c`'s grid that shows `texts`, or, `replacing`, puts
+    // another record in its place under its row id.
+    void deletedByAnotherWriter(const GridCase& c, const QStringList& texts, bool replacing = false)
     {
-        QString sql = QString::fromUtf8(c.deleted);
+        QString sql = QString::fromUtf8(replacing ? c.replaced : c.deleted);
         for (const QString& text : texts)
             sql = sql.arg(text);
         anotherWriter(sql);
