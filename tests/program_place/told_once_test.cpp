@@ -10,12 +10,30 @@ namespace {
 
 const QString kGone = QStringLiteral("Posten er slettet.");
 
-class ToldOnce : public KeptPlace {};
+// The record under the typing deleted, or deleted and another record put under its row id (SQLite
+// gives a row id again), which is not the record typed for either.
+enum class Meanwhile { Deleted, Replaced };
+
+class ToldOnce : public KeptPlace, public ::testing::WithParamInterface<Meanwhile> {
+protected:
+    // Another writer deletes the row `where` of `table`, or puts in its place the row `values` gives.
+    void goneUnderTheTyping(const QString& table, const QString& where, const QString& columns, const QString& values)
+    {
+        if (GetParam() == Meanwhile::Deleted) {
+            anotherWriter(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where));
+            return;
+        }
+        anotherWriter(QStringLiteral("CREATE TEMP TABLE kept AS SELECT rowid AS id, * FROM %1 WHERE %2;"
+                                     "DELETE FROM %1 WHERE %2;"
+                                     "INSERT INTO %1 (rowid, %3) SELECT id, %4 FROM kept")
+                          .arg(table, where, columns, values));
+    }
+};
 
 // The stakes window's cash prize template, ten lines: "7" typed into line 9's "Antal", another
 // writer deletes line 9, Enter on to "Værdi", Up: told once, naming the value lost; "Luk" tells
 // nothing more, and no line gets the 7.
-TEST_F(ToldOnce, APrizeLineGoneUnderTheTypingIsToldOnceUpToTheClose)
+TEST_P(ToldOnce, APrizeLineGoneUnderTheTypingIsToldOnceUpToTheClose)
 {
     start();
     for (int n = 1; n <= 10; ++n)
@@ -33,7 +51,8 @@ TEST_F(ToldOnce, APrizeLineGoneUnderTheTypingIsToldOnceUpToTheClose)
     ASSERT_TRUE(clickOnDesktopAndWait(cash->viewport(), cell.center())) << "the click never came";
     settle();
     ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
-    anotherWriter(QString::fromUtf8("DELETE FROM KontantPræmieInit WHERE Række = 9"));
+    goneUnderTheTyping(QString::fromUtf8("KontantPræmieInit"), QString::fromUtf8("Række = 9"),
+                       QString::fromUtf8("Række, Antal, Værdi, UdbetalesIkke"), QStringLiteral("99, 1, 5, 0"));
     ui->setNextAnswer(Answer::Ok);
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
     settle();
@@ -47,13 +66,14 @@ TEST_F(ToldOnce, APrizeLineGoneUnderTheTypingIsToldOnceUpToTheClose)
     EXPECT_TRUE(waitForEvent([&stakes] { return stakes.isNull(); })) << "\"Luk\" left the stakes window open";
     EXPECT_EQ(ui->texts(), told) << "told again after the first message";
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Række FROM KontantPræmieInit WHERE Antal = 7")), Rows());
-    EXPECT_EQ(rows(QString::fromUtf8("SELECT Count(*) FROM KontantPræmieInit")), Rows{{"9"}});
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Count(*) FROM KontantPræmieInit")),
+              Rows{{GetParam() == Meanwhile::Deleted ? "9" : "10"}});
 }
 
 // The loft window's "Vaccination": another writer deletes the pigeon whose row has the cursor; a
 // digit typed into its "Kontrollant" is told once; the next keys ask nothing more and store
 // nothing for it, and the pigeons still there keep what they had.
-TEST_F(ToldOnce, AVaccinationRowGoneIsToldOnceWhateverKeysFollow)
+TEST_P(ToldOnce, AVaccinationRowGoneIsToldOnceWhateverKeysFollow)
 {
     start();
     smallClub(1);
@@ -71,7 +91,9 @@ TEST_F(ToldOnce, AVaccinationRowGoneIsToldOnceWhateverKeysFollow)
     const QRect cell = grid->visualRect(grid->model()->index(2, kontrollant));
     ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center())) << "the click never came";
     settle();
-    anotherWriter(QString::fromUtf8("DELETE FROM Duebestand WHERE [Ring nummer] = '217-26-0003'"));
+    goneUnderTheTyping(QStringLiteral("Duebestand"), QStringLiteral("[Ring nummer] = '217-26-0003'"),
+                       QString::fromUtf8("[Ring nummer], SlagRef, Køn, Lnr, Aktiv"),
+                       QStringLiteral("'217-26-0099', 'Karl Jensen', 'A', 99, 'X'"));
     ui->setNextAnswer(Answer::Ok);
     ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("9")));
     ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
@@ -82,6 +104,11 @@ TEST_F(ToldOnce, AVaccinationRowGoneIsToldOnceWhateverKeysFollow)
     EXPECT_EQ(ui->texts(), QStringList{kGone});
     EXPECT_EQ(rows(QString::fromUtf8("SELECT [Ring nummer] FROM Duebestand WHERE VaccKontrollant1 IS NOT NULL")), Rows());
 }
+
+INSTANTIATE_TEST_SUITE_P(DeletedOrReplaced, ToldOnce, ::testing::Values(Meanwhile::Deleted, Meanwhile::Replaced),
+                         [](const ::testing::TestParamInfo<Meanwhile>& info) {
+                             return info.param == Meanwhile::Deleted ? "Deleted" : "Replaced";
+                         });
 
 } // namespace
 } // namespace pv::test
