@@ -1,5 +1,30 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// walk many rows of one table and write the few fields that changed, by row (one prepared
+// statement per set of fields, checked as a recordset edit is: the values are converted to the
+// fields' types, then only the fields with a check a converted value can still break, a required
+// value, an empty text or a rule, are checked again; so its writes, like a run of recordset edits,
+// go without the rule triggers, which come back before any other write); which fields of a row are
+// Null without reading them, one by one or a run of them at once; a text field's stored bytes
+// without making a text of them (the race keeps its rings so, and makes a text only of those the
+// ranking asks for, where it finds speeds tied: `calc::RingOf` in `calculation/race_ranking.h`);
+// how many rows a walk will read (from the index alone, so a caller sizes its lists once; the race
+// counts only a large one, once its reading has come that far); the pages of the rows a caller
+// reads and then writes kept in the connection's cache while it lasts (the cache grows for it and
+// returns to its size after, so the writes do not read the pages from the file again); the first
+// row for key fields, or in the table's own order without them (the race reads its race row and
+// the class settings so, a few fields, not every column). A text a field repeats from the row
+// before is shared, not made again; a writer binds only the values that differ from what its
+// statement held on its last run (SQLite keeps bindings from run to run; the statement keeps what
+// it was given, texts bound in place from its own copy), so a race's count, a loft's size and most
+// prizes are neither converted nor bound again, and a value the field stores as it is given (its
+// own type, a text within its size, a whole number within the field's range: one question,
+// `storedAsGiven` in `platform/dao/engine_p.h`, which the field's conversion asks first too) is
+// bound as it stands, without a converted copy. A dynaset or table recordset reads only row keys
+// when opened and each field when first asked for, so walking one is cheap too
+
 #include "platform/dao/database.h"
 
 #include <QByteArrayView>

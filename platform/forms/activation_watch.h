@@ -1,5 +1,18 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a message is told once: while a modal window waits for its answer above a child window (a
+// message box, also after another program had the keyboard and a click on the message or on a
+// window under it brought the program back), that window's activation runs nothing (no re-read, no
+// write, no message), and a step a refusal's message set going (the refused place taken back)
+// waits until the message is answered; so do the messages told after their event: a box's refusal
+// let go as the keyboard went to another window on a file that cannot be stored (waits for every
+// message up), and a read that met a damaged file's damage (waits for one above the window that
+// read, and is told also when that window went meanwhile: `forms::afterModalWindowsAboveKept`; a
+// dialog that read tells it over itself). The box for an error a handler let out still comes on a
+// plain timer, over whatever is up
+
 #include <QObject>
 
 #include <functional>

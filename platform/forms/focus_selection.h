@@ -1,5 +1,18 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a box the window gives the focus itself (a tab page opening, a refused entry kept, `setFocus()`,
+// a window's first box as the window first opens) has its text selected as after Tab, so typing
+// replaces it, also when the window was not active as it did so (on a desktop the box hears of it
+// only as the activation returns); clicks, the activation coming back to where it was and grid
+// cell editors keep their cursor, and a box or a grid cell's editor whose window's frame takes the
+// keyboard for a moment (a click on the window's title, or on a part of it that takes no focus,
+// which the frame hands straight back) keeps its cursor and selection as they were, so a return to
+// the program by the title leaves an open cell's selected text to be typed over. One rule selects
+// (`forms::selectWholeText`: a line edit, an editable combo box, a spin box, never a read-only
+// one), here and for a refused box held
+
 class QWidget;
 
 namespace pv::forms {

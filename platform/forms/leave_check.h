@@ -1,5 +1,35 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// leave check that can refuse and keep the focus (not toward cancel/close); it runs only when the
+// keyboard moves to another control or window (Tab, a click, a shortcut, Ctrl+F6), never for a
+// look into a menu, a dropped list, a context menu or a message box (`forms::keyboardMoves`, which
+// every control that watches its own focus-out asks too: grids and the race window's tabs; the
+// loft window's number and name, the print form's and the export's boxes that act on a leave use
+// the check itself; a grid is not left when a click on a control that takes no focus hands the
+// keyboard to its child window's frame for a moment); a look into a menu that ends on another
+// control is a leave of the box, and so is Tab or Shift+Tab in the menu bar the look left holding
+// the keyboard (it goes on from the box, as if pressed there); a refusal the check told itself
+// (`forms::toldRefusal()`) holds the box without a second message, the next control never getting
+// the focus; the refused click is dropped, and when its release never comes back (it went to the
+// message box) the next click on that control acts; a close that moves no focus (the program's
+// end) runs the check of the box the user is in first, unless cancel/close are given, which let
+// the window close freely (its frame's close box too). Every refusal holds its box one way
+// (`forms::holdRefusedBox`: the keyboard back, the whole text selected), also after a close by the
+// keys that never moved the focus. Where the box cannot be stored (the file it stores in has been
+// opened read-only: `Database::nothingCanBeStored` of that open, never of the process; one
+// registry, `forms::storesInto`, names the file of each box, and every question about a box reads
+// it: its leave checks, its number check, its first edit. A bound box registers its data control's
+// file by its binding, a box shown apart from its field by `forms::storesThrough`, a box the
+// window's code writes its file once by `forms::tellAtFirstEdit`) a refusal still holds the focus
+// within its window, but a move to another window is let go and told once the click or key that
+// moved it has done its work (a message box in the middle of a click would take its release), and
+// a close runs no check, whichever way out: the keys, the frame's close box, the program's end and
+// the window's "Luk" (`forms::SetWayOut`). A box stored through nothing keeps its checks. The
+// events a check lets run may delete its window: nothing of the box or its check is read after
+// that, and the event goes no further
+
 #include "platform/dao/dao_types.h"
 #include "platform/interaction/interaction.h"
 

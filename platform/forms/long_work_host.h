@@ -1,5 +1,18 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// every wait on a server from a window (downloads, `ServerKald`, the uploads to the secretariat
+// and the member program, mail by SMTP or the submission command): the window runs it in its
+// `forms::LongWorkHost`, the wait yields to it and ends when the user stops it (Esc,
+// "Luk"/"Annuller", the close box); a stopped upload says in one line whether its body had gone
+// out whole and so may have arrived (`ServiceReply::Outcome::Cancelled`, `bodySentWhole`;
+// `mail::SendResult::messageHandedOver`), a stopped fetch of the members' entries which lofts were
+// not fetched; start-up's new-data check waits the same way under the splash, which says what it
+// waits for and how long at most; the splash is a splash window to the window manager (no control
+// box, no minimise, maximise or close, its own single border), refuses a close request and undoes
+// a minimise while the start runs
+
 #include "platform/system/long_work.h"
 
 #include <QObject>

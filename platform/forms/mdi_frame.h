@@ -1,5 +1,35 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a child window of the main window: opens at its made size or larger to show every column and tab
+// where the client area has room, its caption in the area; never smaller than it was made (or is
+// held fixed): one larger than the area reaches past its edge, and the area's scroll bars (shown
+// as needed) bring every control into view; once every child fits the whole area unscrolled again
+// (the main window grown back, a larger child closed), the area goes back to its start and shows
+// no bars (Qt would keep bars and offset that hold each other); its own close, hide, Esc or "Luk"
+// takes its frame with it (no empty frame, the record no longer open); a frame closed by its own
+// close (its close box, Ctrl+F4, the program's end) goes by that close, once the click or key that
+// asked for it is handled, never inside a question the close lets come meanwhile (the window
+// activated next tells a refused save): it is freed under its own handler otherwise; closing it
+// brings back the child active before it; a click on its title leaves the keyboard on the control
+// of the window that had it last, or on the grid of a cell whose editor closed as the window was
+// left (Qt's frame would hand it to the control it noted when the window last lost the activation
+// to another child, which a click into the window since does not replace: the race window's
+// "Udskriv" after its print form; and where that control has gone, to the row of tabs); an
+// Alt+letter its buttons share with a menu of the main window presses its button; it opens with
+// the keyboard in the control it chose, else its first control (the one it named by
+// `forms::setFirstControl`, else the first of its tab chain, never the row of tabs nor its scroll
+// arrows; the event rule `FirstFocus`); Ctrl+F4 and Ctrl+W close the active child as its close box
+// does, Ctrl+F6 and Ctrl+Tab go round the children in the order they were opened, Shift back, on
+// every platform; Ctrl+PgDn and Ctrl+PgUp choose the next and previous tab (round the row, the
+// innermost row of tabs round the keyboard, else the window's outermost) as a click on the tab
+// does, so the window's tab checks run, with the keyboard put in the tab's page first wherever it
+// was ("Luk", the row of tabs): on the control last used there, else the page's first, as Qt does
+// from the page left, so the tab's own entry has the last word (the event rule `MdiKeys`); no
+// window stands on its own: without a main window `showChildWindow` (and the report viewer)
+// throws, a programming error, and tests hold their windows in a main window
+
 #include <QMainWindow>
 
 class QAbstractButton;

@@ -1,5 +1,47 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a write refused because the club file is open read-only (`dao::isReadOnlyRefusal`): no retry
+// could store it, so nothing holds a window for it. The data control drops the refused changes
+// (its bound controls show the row as stored), a grid's `saveRow` counts the row as settled
+// (`RowSave::Stored`, unless the message's events deleted the grid), and a pending grid row its
+// own checks refuse is dropped at closing all the same, and as the grid is left
+// (`DataGrid::saveRowOrHold`, the one rule of every grid's lostFocus handler, a window's close and
+// a command that reads the rows); boxes whose text goes into number fields check nothing typed
+// there; the first key or edit that would store something (a grid cell the file alone keeps from
+// taking typing, a bound box, "Duebestand"'s F4, and the boxes a window stores by code: the race's
+// release date and station, the loft's codes, the championship's and the stakes window's boxes,
+// through `forms::tellAtFirstEdit` and `forms::tellAtFirstEditWithin`, which register the file
+// they store in, once, where the leave checks read it too) tells it at once, where the person
+// types (an editable list that chooses the item its text names as it loses the keyboard to a
+// message taking the activation tells it once that message is answered, never beneath it)
+// (`forms::tellNothingCanBeStored`; a box, and a window part that stores by code, through the file
+// that registry names for it, `forms::tellNothingCanBeStoredFrom`); a control stored at once by
+// code (the race's prize rules, its "Forfald" marks, its loft game's lists, the ring-series list's
+// "&Opret" and "Opret &Duer") tells it by its refusal, once; a stored value its own leave check
+// refuses (the race's release date outside its week) is told at the first leave only, as no mend
+// could be stored; an unchanged championship row is not written on such a file, so only an edit
+// tells; a window's close, tab change or save tells it once per window (a mark the window itself
+// keeps, shared with that first key) and goes on without the edits (a window that closes its data
+// controls does it through `forms::CloseDataControlsOrDiscard`; one that stores by code at its
+// close or as a part is left, through `forms::storeOrTellRefusal`, which shows any other error and
+// keeps the edits). Opening a race marks nothing on such a file; "&Reparer" and the other
+// replacements refuse it with start-up's words
+//
+// a read that meets the damage of a club file opened read-only for it (`dao::isDamagedRead`: 3343
+// with the reason start gave after an empty line): any query of the file may meet it, so no
+// handler catches it; the program's application tells it once per window, titled "Fejl", naming
+// between the engine's line and the reason the tables that cannot be read whole
+// (`dao::unreadableTablesOfOpenFiles`, each version of a file looked at once; a look another
+// program's lock kept from reading, past the wait the program's own connections make, is not kept,
+// so the next damaged read looks again), whose lists in the window stay empty, and the window
+// works on (a data control that meets it as `BindDataControls` binds its window shows no rows and
+// tells it the same way, once); a tab page that reads its rows as it is entered (the loft window's
+// "Duebestand", "Vaccination", "Fremmede duer", the race window's tabs) opens all the same on what
+// could be read and adds no box; `ReopenDatabase` checks the file as start-up does, so a damaged
+// file stays read-only after a close and reopen
+
 #include <functional>
 
 class QWidget;

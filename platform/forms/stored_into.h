@@ -1,5 +1,23 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a box or grid cell whose text goes into a text field takes no more characters than the field
+// holds, typed or pasted (a longer paste is cut), so no write is refused as too long for a box it
+// cannot name: the bound box's limit is set from the field's size when its data control shows a
+// row (a smaller limit the window set stays), a cell editor's when it opens; a box the window's
+// code stores declares its field once (`forms::storesInField(box, file, table, field)`, the limit
+// set from the file's definition), a box or editable combo box whose first word a hidden bound box
+// stores (the race's station: its number, then its name) declares that box
+// (`forms::storesFirstWordThrough(shown, hidden)`: that word held to the field's size as it is
+// typed or pasted, a refusal told in the shown box), and a box whose text is converted before it
+// is stored (a number, a date, a time) or goes into no field of the file (a folder, an address, a
+// print's choice, a loft chooser) says so (`forms::storesNoText`). Every text box of every window
+// is one of these: `tests/program_install/box_sizes_test.cpp` opens each window as a person does
+// and fails on a box that declares nothing or takes more than its text field, and, from the side
+// of every data control's bindings, on a bound text field whose box (or, for a hidden one, the box
+// it names as typed in) takes more than the club file's definition of the field
+
 #include <QString>
 
 #include <functional>

@@ -1,5 +1,31 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a change of tab (a click on a tab, Ctrl+PgDn and Ctrl+PgUp, a change by code) is a leave of the
+// control the keyboard is in on the page shown: the keyboard leaves it while the page is still in
+// view, so its leave check or grid cell runs there as on any move, and a refusal keeps the page,
+// told once, with the keyboard where the refusal put it; the tab chosen never opens and the
+// window's tab events (`beforeTabChange`, `tabChanged`) do not run. Passed, the keyboard goes into
+// the new page as Qt sends it from the page left: to the control last used there while it is still
+// in view (one on an inner tab's page that another tab replaced since is passed by), else the
+// first Tab stops at. A leave whose own steps choose a tab themselves (a week or colour code left
+// by Ctrl+PgDn reads the race reached and shows its tab anew, which that race may refuse) ends the
+// change on the tab they chose, and its page is the one shown. A refusal that holds its place on a
+// page no longer shown (a close refused for a row whose clock is missing), or meets it as that
+// page is being left (a value the club file refuses as the grid's row is written, held once its
+// message is answered, which undoes the change under way as a cell's own check does), shows that
+// page as it was left, without the window's checks on entering a tab, so that the way out the
+// refusal names (Esc) works there: one rule for every refusal that shows its place
+// (`forms::showPagesHolding`, used by `DataGrid::holdRefusedRow` and `forms::holdRefusedPlace`; a
+// plain `QTabWidget` is turned to the page). A menu entry of the main window that opens another
+// window (the "Vis" and "Filer" entries, their keys Ctrl+S, Ctrl+K, Ctrl+M, Ctrl+I) first leaves
+// the control the keyboard is in in the active child, as a move, also from a grid cell being
+// edited (its editor keeps of Ctrl with a character only its own edits, copy, paste, undo, not the
+// X11 key scheme's Ctrl+K that deletes to the line's end): a refusal keeps it there and opens
+// nothing; passed, the keyboard goes back there when no window took it (a dialog closed, nothing
+// opened)
+
 #include "platform/forms/events.h"
 
 #include <QList>

@@ -1,5 +1,19 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a window brought forward (a list shown again by its "Vis" entry or shortcut, an open record,
+// Ctrl+F6 and Ctrl+Tab, the "Vindue" menu's list) takes the keyboard: the control inside it that
+// had it last (where that has gone since, a grid cell's editor closed as the window was left, the
+// control round it that takes the keyboard: the grid, on the cell left;
+// `forms::lastKeyboardPlace`), else its first control; the window itself never holds the focus.
+// The keyboard moves before the frame is activated, so the control left hears of it while its
+// window is still in front: a leave check or grid cell that refuses takes the keyboard back there,
+// and the refusing window stays in front with the keyboard where the refusal points (Qt's own
+// activation would drop the keyboard on the way and go on to the other window). The program's end
+// brings each window forward as it asks it, leaving no control (`forms::bringForwardToAsk`), so a
+// question or refusal is seen in its window
+
 #include <Qt>
 
 #include <functional>

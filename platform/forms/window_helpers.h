@@ -1,5 +1,39 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a handler that lets pending events run before it goes on (repaints, queued signals, posted keys,
+// timers): the user's own keys and clicks wait until it has ended, so they never enter it again
+// from inside itself; a handler that events can still reach again (an activation brought about
+// anew, a refresh) guards itself; no code but this helper, long work's own yield and the
+// start-up's splash calls Qt's `processEvents` (the test
+// `EventRuns.NoHandlerLetsEventsRunPastTheProgramsHelper`); a handler that goes on after them
+// checks that its object still stands (`letPendingEventsRun(this)` is false when an event that ran
+// destroyed it) and does nothing more for a window those events closed. A message box or a dialog
+// is modal: while its loop runs the person's keys and clicks reach no other window, so only what
+// code queued (a close the program posted, a timer) can close a window there. Held across one, by
+// `QPointer`: the grid and the data control across every signal they emit to a handler that may
+// show one (`beforeColUpdate`, `afterColUpdate`, `beforeUpdate`, `afterUpdate`, `beforeInsert`,
+// `beforeDelete`, `keyDown`, `keyPress`, the typed text's `change`, `validate`): gone, they touch
+// nothing of themselves and stop as at a refusal (false, or `kCancelledByBoundControl` from a row
+// write), so their callers stop too; a grid's row save says which it was (`forms::RowSave`:
+// stored, refused or gone, also after the read-only message), and so does a window's store of its
+// pending rows (`storePendingRows`), while the loops over a window's data controls
+// (`CloseDataControls`, `StoreDataControls`, `CloseDataControlsOrDiscard`) answer false and stop
+// at the first control whose message's events deleted the window; a refused row held for mending
+// is one step (`DataGrid::saveRowOrHold`); and the window handlers that read their window after a
+// message such a close can meet: the race window's switch of week or colour code after
+// `InitKapflyvning`'s error, its close after a failed store, its header's refusals of a shown row,
+// the arrivals grid's clock dialog, the entries' refusal of a stale list, the loft window's change
+// of a loft's code. Any other handler reads its window after its message unchecked. No events run
+// inside a signal or event that code is delivering and goes on after: while a data control shows a
+// row (its bound controls' change signals, `reposition`) or a window's activation callback runs
+// (`forms::ActivationWatch`), letting them run is a programming error (a message box's loop opened
+// there is a run of its own): the tests throw `std::logic_error` there; the running program
+// (`forms::skipForbiddenPumps`, set in `app/main.cpp`) logs it and lets no event run, as no
+// exception may pass through Qt's delivery of a signal or an event; a step that must come after
+// the waiting events is queued as a step of its own
+
 #include "platform/shell/busy.h"
 #include "platform/value/variant.h"
 
