@@ -1,6 +1,7 @@
 #include "backup/failure.h"
 
 #include "core/settings.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/files.h"
 #include "platform/value/errors.h"
 
@@ -51,7 +52,7 @@ QString folderRefusal(const QString& folderText, const QString& folder)
         return info.exists() ? notAFolderText(folderText) : missingFolderText(folderText);
     // The system's own answer: a read-only disk or a folder without write permission.
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return unwritableFolderText(folderText, qt_error_string(errno));
+        return unwritableFolderText(folderText, files::causeText(errno, folder));
     return {};
 }
 

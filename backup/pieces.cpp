@@ -4,6 +4,7 @@
 #include "core/diskette_question.h"
 #include "core/settings.h"
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,18 +65,18 @@ public:
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw writeError(path, f.errorString());
+            throw writeError(path, files::causeText(f));
     }
     void append(const QString& path, const QByteArray& bytes) override
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            throw writeError(path, f.errorString());
+            throw writeError(path, files::causeText(f));
         const qint64 before = f.size();
         errno = 0;
         if (f.write(bytes) != bytes.size()) {
             const bool full = errno == ENOSPC || f.error() == QFileDevice::ResourceError;
-            const QString why = f.errorString();
+            const QString why = files::causeText(f);
             f.resize(before); // whole blocks only
             if (full)
                 throw RuntimeError(kMediumFull, files::diskFullText(QDir::toNativeSeparators(path)));
@@ -91,7 +91,7 @@ public:
         if (fd >= 0)
             ::close(fd);
         if (!synced)
-            throw writeError(path, QString::fromLocal8Bit(std::strerror(error)));
+            throw writeError(path, files::causeText(error, path));
     }
     qint64 size(const QString& path) override
     {
@@ -104,10 +104,10 @@ public:
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
-            throw RuntimeError(53, readErrorText(path, f.errorString()));
+            throw RuntimeError(53, readErrorText(path, files::causeText(f)));
         QByteArray bytes = f.read(length);
         if (f.error() != QFileDevice::NoError)
-            throw RuntimeError(57, readErrorText(path, f.errorString()));
+            throw RuntimeError(57, readErrorText(path, files::causeText(f)));
         return bytes;
     }
     QDateTime modified(const QString& path) override { return QFileInfo(path).lastModified(); }

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
 #include "platform/system/long_work.h"
@@ -68,7 +69,7 @@ void totalBackup(const schema::MaintenanceContext& c, Medium& medium, LongWork& 
         try {
             QFile data(QDir(c.programFolder).filePath(kDataFile));
             if (!data.open(QIODevice::ReadOnly))
-                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke læses: %2").arg(QDir::toNativeSeparators(data.fileName()), data.errorString()));
+                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke læses: %2").arg(QDir::toNativeSeparators(data.fileName()), files::causeText(data)));
             writePieces(interaction(), medium, work, folderText, piecesFolder(folderText), data.readAll());
         } catch (const RuntimeError& e) {
             showError(kSaveFailed, e.text());
@@ -109,7 +110,7 @@ bool totalRestore(const schema::MaintenanceContext& c, Medium& medium, LongWork&
                     const QString shown = QDir::toNativeSeparators(assembly);
                     throw RuntimeError(75, files::lacksRoomFor(assembly, joined->size())
                                                ? files::diskFullText(shown)
-                                               : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(shown, out.errorString()));
+                                               : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(shown, files::causeText(out)));
                 }
             }
         } catch (const RuntimeError& e) {

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/transaction.h"
+#include "platform/files/file_cause.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/busy.h"
 #include "platform/value/conversions.h"
@@ -232,7 +233,8 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
     const QString path = localFile(fileText);
     const QString shown = settings::shownPath(fileText);
     // A folder that cannot take the file is told before anything is asked or written.
-    if (const QString refusal = folderRefusal(folderText(folder), QFileInfo(path).absolutePath()); !refusal.isEmpty()) {
+    const QString destination = QFileInfo(path).absolutePath();
+    if (const QString refusal = folderRefusal(folderText(folder), destination); !refusal.isEmpty()) {
         showError(ui, kSaveFailed, refusal);
         return false;
     }
@@ -247,10 +249,16 @@ bool weekBackup(dao::Database& db, Interaction& ui, const QString& folder, const
         try {
             writeBackup(db, aside, *number);
             if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0)
-                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke gemmes: %2").arg(shown, qt_error_string(errno)));
+                throw RuntimeError(75, QStringLiteral("Filen %1 kunne ikke gemmes: %2.").arg(shown, files::causeText(errno, path)));
         } catch (const std::exception& e) {
             QFile::remove(aside);
             busy.release();
+            // The folder as it is now: while the overwrite question was up it may have gone or been
+            // made write-protected, and then the folder is the cause, not the file the engine missed.
+            if (const QString refusal = folderRefusal(folderText(folder), destination); !refusal.isEmpty()) {
+                showError(ui, kSaveFailed, refusal);
+                return false;
+            }
             // The file written aside is the backup the user named.
             showError(ui, kSaveFailed, reasonOf(e).replace(QDir::toNativeSeparators(aside), shown).replace(aside, shown));
             return false;

@@ -96,6 +96,9 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
     } else if (reply.status != 200) {
         result.outcome = Outcome::Refused;
         result.reason = replyText(reply.reason);
+        // A move is no refusal of the data: the service is elsewhere, and the user is told where.
+        if (net::isMove(reply))
+            result.detail = net::failureLine(reply);
     } else if (!reply.ok()) {
         // A reply that ends before its announced length, or stalls, is not the service's answer.
         result.outcome = Outcome::NotSent;
@@ -105,6 +108,16 @@ ServiceReply ServiceExchange(const QString& server, const QString& path, const Q
         result.text = replyText(reply.body);
     }
     return result;
+}
+
+QString refusedText(const QString& failed, const ServiceReply& reply)
+{
+    QString text = failed;
+    if (!reply.reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
+    if (!reply.detail.isEmpty())
+        text += QStringLiteral("\r\n") + reply.detail;
+    return text;
 }
 
 QString ServiceFailureText(ServiceReply::Outcome outcome)
@@ -134,9 +147,7 @@ Variant ServerKald(const QString& server, const QString& path, const QString& me
     case ServiceReply::Outcome::Reply:
         return Variant(reply.text);
     case ServiceReply::Outcome::Refused:
-        FejlTekst() = QStringLiteral("Fejl returneret fra server-kald.");
-        if (!reply.reason.isEmpty())
-            FejlTekst() += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
+        FejlTekst() = refusedText(QStringLiteral("Fejl returneret fra server-kald."), reply);
         break;
     default:
         FejlTekst() = ServiceFailureText(reply.outcome);

@@ -46,7 +46,8 @@ struct ServiceReply {
     Outcome outcome = Outcome::NotSent;
     QString reason;
     QString text;
-    QString detail; // NoServer, NotSent: one line in Danish saying what failed and naming the host
+    QString detail; // NoServer, NotSent: one line in Danish saying what failed and naming the host;
+                    // Refused with a move (3xx): that the address has moved and where to
     // Cancelled: the whole body had gone out, so the service may have taken it without answering.
     bool bodySentWhole = false;
 };
@@ -57,6 +58,11 @@ struct ServiceReply {
 ServiceReply ServiceExchange(const QString& server, const QString& path, const QString& method,
                              const QByteArray& body, LongWork* work = nullptr,
                              const net::Timeouts& timeouts = net::defaultTimeouts());
+
+// A refused call's message: `failed`, then the reason phrase after an empty line and a full stop
+// ("Fejl ved dataoverførsel på internettet.\r\n\r\nFound."), then on the next line where a move
+// sends the call.
+QString refusedText(const QString& failed, const ServiceReply& reply);
 
 // "Fejl ved forbindelse til web-serveren." for NoServer, "Fejl ved åbning af server-kald." for
 // BadRequest, "Fejl ved udførelse af server-kald." for NotSent and Cancelled; empty for the other

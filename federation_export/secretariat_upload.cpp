@@ -22,12 +22,9 @@ UploadOutcome SendTilSekretariat(const QString& server, const QString& path, con
         return {QString::fromUtf8("Følgende beskeder blev returneret fra sekretariatet:\r\n\r\n") + answer,
                 QStringLiteral("Info"), Icon::None, true};
     }
-    case ServiceReply::Outcome::Refused: {
-        QString message = QString::fromUtf8("Fejl ved dataoverførsel på internettet.");
-        if (!reply.reason.isEmpty())
-            message += QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.');
-        return {message, fejl, Icon::Exclamation, false};
-    }
+    case ServiceReply::Outcome::Refused:
+        return {refusedText(QString::fromUtf8("Fejl ved dataoverførsel på internettet."), reply), fejl, Icon::Exclamation,
+                false};
     default: {
         QString message = ServiceFailureText(reply.outcome);
         if (!reply.detail.isEmpty())

@@ -6,6 +6,7 @@
 #include "federation_import/import_items.h"
 #include "federation_import/sectioned_file.h"
 #include "platform/dao/database.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/files.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
@@ -93,7 +94,7 @@ QString readAnsiFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(53, QStringLiteral("Filen %1 kan ikke læses: %2").arg(path, f.errorString()));
+        throw RuntimeError(53, QStringLiteral("Filen %1 kan ikke læses: %2").arg(path, files::causeText(f)));
     return text::fromAnsi(f.readAll());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/files.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
@@ -122,7 +123,7 @@ RunEnd runEntries(Interaction& ui, const FetchRequest& choice, const RunHooks& h
     }
     QFile f(QDir(folder).filePath(name));
     if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(53, f.errorString());
+        throw RuntimeError(53, QStringLiteral("Filen %1 kan ikke læses: %2").arg(QDir::toNativeSeparators(f.fileName()), files::causeText(f)));
     QString text = text::fromAnsi(f.readAll());
     f.close();
     busy.off();

@@ -8,6 +8,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/transaction.h"
 #include "platform/files/atomic_write.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"
@@ -346,7 +347,7 @@ bool importDuebestand(dao::Database& db, Interaction& ui, const QString& loftBox
     }
     QFile file(QDir(local).filePath(found.first()));
     if (!file.open(QIODevice::ReadOnly)) {
-        sayError(ui, QStringLiteral("Filen %1 kunne ikke åbnes: %2").arg(found.first(), file.errorString()));
+        sayError(ui, QStringLiteral("Filen %1 kunne ikke åbnes: %2").arg(found.first(), files::causeText(file)));
         return true;
     }
     Busy busy(setBusy);

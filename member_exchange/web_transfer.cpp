@@ -210,8 +210,7 @@ void uploadClubData(dao::Database& db, Interaction& ui, const QString& baseUrl, 
                          QStringLiteral("Info"), Icon::None);
             break;
         case ServiceReply::Outcome::Refused:
-            busy.say(ui, QStringLiteral("Fejl ved dataoverførsel på internettet.")
-                             + (reply.reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reply.reason + QLatin1Char('.')));
+            busy.say(ui, refusedText(QStringLiteral("Fejl ved dataoverførsel på internettet."), reply));
             break;
         default:
             busy.say(ui, ServiceFailureText(reply.outcome)

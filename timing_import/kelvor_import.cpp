@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/settings.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/wildcard.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/long_work.h"
@@ -133,7 +134,7 @@ bool KelvorSource::nextRecord(QByteArray* record)
         if (reader_ && reader_->readLine(record))
             return true;
         if (reader_ && file_.error() != QFileDevice::NoError)
-            throw ImportError(QStringLiteral("Fejl ved læsning af resultatfilen: ") + file_.errorString());
+            throw ImportError(QStringLiteral("Fejl ved læsning af resultatfilen: ") + files::causeText(file_));
         close();
         if (!options_.remoteStrike || !openNextRemoteFile())
             return false;

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/files/atomic_write.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/wildcard.h"
 #include "platform/system/long_work.h"
 #include "platform/text/codepage.h"
@@ -83,7 +84,7 @@ bool TipesSource::nextRecord(QByteArray* record)
     if (reader_->readLine(record))
         return true;
     if (file_.error() != QFileDevice::NoError)
-        throw ImportError(QStringLiteral("Fejl ved læsning af %1: ").arg(kDuedata) + file_.errorString());
+        throw ImportError(QStringLiteral("Fejl ved læsning af %1: ").arg(kDuedata) + files::causeText(file_));
     return false;
 }
 

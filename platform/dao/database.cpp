@@ -235,7 +235,9 @@ void DatabaseImpl::open(const QString& filePath, int flags)
         flags |= SQLITE_OPEN_URI;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const DaoError e = rc == SQLITE_CANTOPEN ? DaoError::of(jet::CannotOpenFile, {filePath}) : sqliteError(db, rc);
+        const DaoError e = rc == SQLITE_CANTOPEN
+            ? cannotOpenError(filePath, db ? sqlite3_system_errno(db) : 0, (flags & SQLITE_OPEN_CREATE) != 0)
+            : sqliteError(db, rc);
         sqlite3_close_v2(db);
         db = nullptr;
         throw e;

@@ -224,6 +224,9 @@ bool storedAsGiven(const Variant& value, const FieldData& field) noexcept;
 // The error of a failed SQLite call, as an engine error: trigger messages of our rules carry
 // their Jet number, constraint failures become 3022, a busy file 3045, and so on.
 DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl = nullptr);
+// The file `path` could not be opened (or made, `creating`): 3024 with the system's cause as SQLite
+// met it (`systemError`, its errno), so a folder gone or made write-protected is told as such.
+DaoError cannotOpenError(const QString& path, int systemError, bool creating);
 // SQLite's check of `depth` on the connection `db`; a check the engine cannot finish fails.
 bool passesCheck(sqlite3* db, SoundnessCheck depth);
 // The reason writes to the file `path` are refused (setReadOnlyReason), empty when none is set.

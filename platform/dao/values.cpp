@@ -5,6 +5,7 @@
 #include "platform/dao/recordset.h"
 
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 #include "platform/value/conversions.h"
 
 #include <QAnyStringView>
@@ -467,7 +468,28 @@ DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl)
         return DaoError::of(jet::UnrecognizedFormat, {path});
     }
     case SQLITE_CANTOPEN:
-        return DaoError::of(jet::CannotOpenFile, {db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString()});
+    case SQLITE_IOERR: {
+        // The system's refusal of a read or a write (its journal not made, a disk made write-protected
+        // or gone meanwhile), named in Danish rather than as SQLite's "disk I/O error".
+        const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
+        const bool reading = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ;
+        // A write's journal beside the file is made in its folder: what stands in its way there.
+        int system = reading || path.isEmpty() ? 0 : files::writeRefusalOf(path + QStringLiteral("-journal"));
+        if (system == 0 && db)
+            system = sqlite3_system_errno(db);
+        const files::FileCause cause = files::causeOf(system, path);
+        if (cause == files::FileCause::Full)
+            return DaoError(files::EngineDiskFull, files::diskFullText(path));
+        if (cause != files::FileCause::None && cause != files::FileCause::Other) {
+            return DaoError((rc & 0xff) == SQLITE_CANTOPEN ? jet::CannotOpenFile : jet::EngineError,
+                            QStringLiteral("Filen '%1' kunne ikke %2: %3.")
+                                .arg(path, reading ? QStringLiteral("læses") : QStringLiteral("skrives"),
+                                     files::causeText(system, path)));
+        }
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            return DaoError::of(jet::CannotOpenFile, {path});
+        break;
+    }
     default:
         break;
     }
@@ -479,6 +501,26 @@ DaoError sqliteError(sqlite3* db, int rc, const DatabaseImpl* impl)
     if (message.contains(QLatin1String("syntax error")))
         return DaoError::of(jet::SyntaxError, {message});
     return DaoError::of(jet::EngineError, {message});
+}
+
+DaoError cannotOpenError(const QString& path, int systemError, bool creating)
+{
+    // What stands in the way of making the file, seen now; SQLite's own errno may be that of its
+    // read-only try after the read-write one was refused.
+    if (const int refusal = creating ? files::writeRefusalOf(path) : 0; refusal != 0)
+        systemError = refusal;
+    const files::FileCause cause = files::causeOf(systemError, path);
+    if (cause == files::FileCause::Full)
+        return DaoError(files::EngineDiskFull, files::diskFullText(path));
+    if (cause == files::FileCause::None || cause == files::FileCause::Other
+        || (cause == files::FileCause::Missing && !creating))
+        return creating ? DaoError(jet::CannotOpenFile, QStringLiteral("Filen '%1' kunne ikke oprettes.").arg(path))
+                        : DaoError::of(jet::CannotOpenFile, {path});
+    // A new file's missing part is its folder.
+    const QString why = cause == files::FileCause::Missing ? QStringLiteral("mappen findes ikke")
+                                                           : files::causeText(systemError, path);
+    return DaoError(jet::CannotOpenFile, QStringLiteral("Filen '%1' kunne ikke %2: %3.")
+                                             .arg(path, creating ? QStringLiteral("oprettes") : QStringLiteral("åbnes"), why));
 }
 
 } // namespace pv::dao

@@ -1,6 +1,7 @@
 #include "platform/files/atomic_write.h"
 
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ bool writeFileAtomic(const QString& path, const QByteArray& contents, QString* e
     if (!ok) {
         if (error) {
             const QString native = QDir::toNativeSeparators(path);
-            const QString why = refusal != 0 ? qt_error_string(refusal) : file.errorString();
+            const QString why = refusal != 0 ? causeText(refusal, path) : causeText(file);
             *error = refusal == ENOSPC || lacksRoomFor(path, contents.size())
                 ? diskFullText(native)
                 : QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(native, why);

@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include "platform/files/disk_full.h"
+#include "platform/files/file_cause.h"
 #include "platform/files/run_program.h"
 #include "platform/system/program.h"
 #include "platform/value/errors.h"
@@ -100,7 +101,7 @@ void copyFile(const QString& from, const QString& to)
     if (lacksRoomFor(to, source.size()))
         throw RuntimeError(DiskFull, diskFullText(QDir::toNativeSeparators(to)));
     const QString name = QFileInfo(from).fileName();
-    const QString why = source.errorString();
+    const QString why = causeText(source);
     throw RuntimeError(75, why.isEmpty() ? QStringLiteral("Filen '%1' kunne ikke kopieres.").arg(name)
                                          : QStringLiteral("Filen '%1' kunne ikke kopieres: %2").arg(name, why));
 }

@@ -485,7 +485,37 @@ HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts, Lon
 {
     HttpReply reply = exchangeOnce(request, timeouts, work);
     reply.server = request.endpoint;
+    reply.target = request.target;
     return reply;
+}
+
+bool isMove(const HttpReply& reply)
+{
+    switch (reply.status) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return reply.ok();
+    default:
+        return false;
+    }
+}
+
+QString movedTo(const HttpReply& reply)
+{
+    const QByteArray location = headerValue(reply.headers, "Location").trimmed();
+    if (!isMove(reply) || location.isEmpty())
+        return {};
+    QUrl base;
+    base.setScheme(reply.server.secure ? QStringLiteral("https") : QStringLiteral("http"));
+    base.setHost(reply.server.host);
+    if (reply.server.port != (reply.server.secure ? 443 : 80))
+        base.setPort(reply.server.port);
+    const QUrl to = base.resolved(QUrl::fromEncoded(reply.target.isEmpty() ? QByteArray("/") : reply.target))
+                        .resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+    return to.isValid() ? to.toDisplayString() : QString::fromLatin1(location);
 }
 
 QString failureLine(const HttpReply& reply)
@@ -508,6 +538,12 @@ QString failureLine(const HttpReply& reply)
         return QStringLiteral("Adressen kan ikke bruges.");
     if (!reply.ok())
         return QStringLiteral("Forbindelsen til serveren blev afbrudt.");
+    if (isMove(reply)) {
+        const QString to = movedTo(reply);
+        return to.isEmpty()
+            ? QStringLiteral("Serveren svarede med HTTP-status %1: adressen er flyttet, men svaret siger ikke hvorhen.").arg(reply.status)
+            : QStringLiteral("Serveren svarede med HTTP-status %1: adressen er flyttet til %2").arg(reply.status).arg(to);
+    }
     if (reply.status != 200)
         return QStringLiteral("Serveren svarede med HTTP-status %1.").arg(reply.status);
     return {};
@@ -516,7 +552,7 @@ QString failureLine(const HttpReply& reply)
 QString failureLineNamingServer(const HttpReply& reply)
 {
     QString line = failureLine(reply);
-    if (line.isEmpty() || reply.server.host.isEmpty())
+    if (line.isEmpty() || reply.server.host.isEmpty() || isMove(reply))
         return line;
     if (line.endsWith(QLatin1Char('.')))
         line.chop(1);

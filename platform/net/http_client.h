@@ -96,6 +96,7 @@ struct HttpReply {
     HeaderList headers;
     QByteArray body;      // decoded from chunked transfer coding where used
     Endpoint server;      // the server the exchange was with (after redirects, the last)
+    QByteArray target;    // the request's target on that server
     qint64 bodyBytesSent = 0; // of the request's body: all of it may have reached the server only when whole
 
     bool ok() const { return failure == HttpFailure::None; }
@@ -111,11 +112,19 @@ struct HttpReply {
 HttpReply httpExchange(const HttpRequest& request, const Timeouts& timeouts = defaultTimeouts(),
                        LongWork* work = nullptr);
 
+// Whether a whole reply moves the resource elsewhere (301, 302, 303, 307, 308).
+bool isMove(const HttpReply& reply);
+// Where a move sends the request: its Location as a full address, resolved against the request's
+// own; empty when the reply is no move or names no place.
+QString movedTo(const HttpReply& reply);
+
 // One line in Danish saying why an exchange brought no usable reply: its cause, or for a whole
-// reply its HTTP status when that is not 200. Empty for a reply with status 200.
+// reply its HTTP status when that is not 200; a move says that the address has moved and where to.
+// Empty for a reply with status 200.
 QString failureLine(const HttpReply& reply);
 // The same line naming the server it speaks of: "Der kunne ikke oprettes forbindelse til serveren
-// (host:port).", so a wrong address can be told from a server that is down.
+// (host:port).", so a wrong address can be told from a server that is down. A move names the new
+// address instead.
 QString failureLineNamingServer(const HttpReply& reply);
 
 // A plain download: GET of a full address ("http://host[:port]/path" or "https://..."; spaces

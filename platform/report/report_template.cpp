@@ -1,5 +1,6 @@
 #include "platform/report/report_template.h"
 
+#include "platform/files/file_cause.h"
 #include "platform/value/errors.h"
 
 #include <QFile>
@@ -665,7 +666,7 @@ Template loadTemplate(const QString& path)
                                                 .arg(name, QFileInfo(path).absolutePath()));
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(err::ReportFile,
-                           QStringLiteral("Rapporten \"%1\" kan ikke læses: %2").arg(name, f.errorString()));
+                           QStringLiteral("Rapporten \"%1\" kan ikke læses: %2").arg(name, files::causeText(f)));
     return parseTemplate(QString::fromUtf8(f.readAll()), name);
 }
 

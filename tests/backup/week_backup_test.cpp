@@ -293,7 +293,7 @@ TEST_F(WeekBackup, AFolderThatCannotTakeTheBackupIsNamedWithWhy)
     ui.clear();
     ui.setNextAnswer(Answer::Ok);
     EXPECT_FALSE(weekBackup(clubA.db, ui, readOnly.path(), QStringLiteral("7")));
-    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("Der kan ikke skrives i mappen %1: Read-only file system. "
+    EXPECT_EQ(ui.texts(), QStringList{failed + QStringLiteral("Der kan ikke skrives i mappen %1: disken eller mappen er skrivebeskyttet. "
                                                               "Vælg en anden mappe til backuppen.")
                                                    .arg(readOnly.path())});
     EXPECT_EQ(shell::busyCount(), 0);

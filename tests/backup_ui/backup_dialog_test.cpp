@@ -5,12 +5,14 @@
 #include "core/session.h"
 #include "core/settings.h"
 #include "core/ui/Filplacering.h"
+#include "platform/files/disk_full.h"
 #include "platform/system/clock.h"
 #include "platform/system/long_work.h"
 #include "platform/shell/registry.h"
 #include "backup/pieces.h"
 #include "tests/support/club_database.h"
 #include "tests/support/desktop_keys.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/fake_drive.h"
 #include "tests/support/program_folder.h"
@@ -136,6 +138,79 @@ TEST_F(BackupDialog, BrowseThenSaveAndDeclineTheOverwrite)
     });
     // The folder is kept when the dialog closes.
     EXPECT_EQ(settings::backupFolder(), out.path());
+}
+
+// The folder as it is when the week backup is written: removed, made write-protected or filled
+// while the overwrite question is up, the failure names that, not a file the question just named;
+// an older backup still there stays as it was, and nothing is left beside it.
+TEST_F(BackupDialog, AFolderChangedWhileTheOverwriteQuestionIsUpIsToldAsItIsWhenTheBackupIsWritten)
+{
+    const QString failed = QStringLiteral("Fejl ved lagring af backup.\r\n\r\n");
+    std::optional<test::MountedFolder> disk;
+    std::optional<test::MountedFolder> writeProtection;
+    const struct {
+        const char* what;
+        std::function<QString()> folder;
+        std::function<void(const QString&)> meanwhile;
+        std::function<QString(const QString&)> why;
+        QStringList left;
+    } cases[] = {
+        {"removed", [&] { return out.filePath(QStringLiteral("fjernes")); },
+         [](const QString& folder) { ASSERT_TRUE(QDir(folder).removeRecursively()); },
+         [](const QString& folder) { return QStringLiteral("Mappen %1 findes ikke.").arg(folder); }, {}},
+        {"write-protected", [&] { return out.filePath(QStringLiteral("beskyttes")); },
+         [&](const QString& folder) { writeProtection.emplace(test::MountedFolder::writeProtect(folder)); },
+         [](const QString& folder) {
+             return QStringLiteral("Der kan ikke skrives i mappen %1: disken eller mappen er skrivebeskyttet. "
+                                   "Vælg en anden mappe til backuppen.").arg(folder);
+         },
+         {QStringLiteral("BACKUP7.MDB")}},
+        {"full", [&] { disk.emplace(test::MountedFolder::smallDisk(256 * 1024)); return disk->path(); },
+         [](const QString& folder) {
+             QFile filler(QDir(folder).filePath(QStringLiteral("fyld")));
+             ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+             const QByteArray block(4096, 'x');
+             while (filler.write(block) == block.size()) {
+             }
+         },
+         [](const QString& folder) { return files::diskFullText(QDir(folder).filePath(QStringLiteral("BACKUP7.MDB"))); },
+         {QStringLiteral("BACKUP7.MDB"), QStringLiteral("fyld")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = c.folder();
+        if (disk && !disk->mounted())
+            GTEST_SKIP() << disk->why().toStdString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile older(QDir(folder).filePath(QStringLiteral("BACKUP7.MDB")));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older backup");
+        older.close();
+        const QString question = QStringLiteral("Filen %1/BACKUP7.MDB eksisterer allerede. Ønsker du at overskrive den.").arg(folder);
+        ui.clear();
+        ui.setShowOnScreen([&](const test::ScriptedInteraction::Call& call) {
+            if (call.text == question)
+                c.meanwhile(folder);
+        });
+        run(QStringLiteral("mnuGemBackup"), [&](Backup* d) {
+            child<QComboBox>(d, QStringLiteral("Uge"))->setEditText(QStringLiteral("7"));
+            child<QLineEdit>(d, QStringLiteral("txtDestination"))->setText(folder);
+            ui.setNextAnswer(Answer::Yes);
+            ui.setNextAnswer(Answer::Ok);
+            QTest::mouseClick(child<QPushButton>(d, QStringLiteral("cmdGem")), Qt::LeftButton);
+        });
+        ui.setShowOnScreen({});
+        if (writeProtection && !writeProtection->mounted())
+            GTEST_SKIP() << writeProtection->why().toStdString();
+        EXPECT_EQ(ui.texts(), (QStringList{question, failed + c.why(folder)}));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), c.left);
+        if (older.exists()) {
+            ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+            EXPECT_EQ(older.readAll(), QByteArray("older backup"));
+            older.close();
+        }
+        writeProtection.reset();
+    }
 }
 
 // With a child window open, the total copies are refused, and so is a week's restore: the windows

@@ -106,6 +106,14 @@ TEST_F(ServerKaldTest, BodyArrivesAsValidJsonInUtf8)
     EXPECT_TRUE(request.body.endsWith("\"}"));
 }
 
+FakeReply moved(int status, const QByteArray& reason, const QByteArray& location)
+{
+    FakeReply r = FakeReply::error(status, reason);
+    if (!location.isNull())
+        r.headers.append({"Location", location});
+    return r;
+}
+
 TEST_F(ServerKaldTest, RefusedStatusLeavesItsReason)
 {
     struct Case {
@@ -121,6 +129,10 @@ TEST_F(ServerKaldTest, RefusedStatusLeavesItsReason)
         // Only 200 is success.
         {FakeReply::error(204, "No Content"),
             QStringLiteral("Fejl returneret fra server-kald.\r\n\r\nNo Content.")},
+        // A move says where to.
+        {moved(302, "Found", "https://ny.example.dk/api/club-program/data-time/042"),
+            QStringLiteral("Fejl returneret fra server-kald.\r\n\r\nFound.\r\n"
+                           "Serveren svarede med HTTP-status 302: adressen er flyttet til https://ny.example.dk/api/club-program/data-time/042")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.status);

@@ -2,6 +2,7 @@
 
 #include "platform/dao/collation.h"
 #include "platform/files/disk_full.h"
+#include "tests/support/disk_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,39 @@ TEST_F(Files, OpenCreateAndReadOnlyFailuresHaveEngineNumbers)
     Database ro = ws.openDatabase(path("data.mdb"), OpenOptions{false, true, {}});
     EXPECT_EQ(errorOf([&] { ro.execute("DELETE FROM Slag", dbFailOnError); }), 3027);
     EXPECT_FALSE(ro.openRecordset("Slag").updatable());
+}
+
+// A file that cannot be made or written says why in Danish: its folder gone, its disk
+// write-protected, also when the disk became so while the file was open.
+TEST_F(Files, AFileThatCannotBeMadeOrWrittenSaysWhy)
+{
+    const auto textOf = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const RuntimeError& e) {
+            return e.text();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString gone = path("mangler/BACKUP7.MDB");
+    EXPECT_EQ(textOf([&] { ws.createDatabase(gone); }), QStringLiteral("Filen '%1' kunne ikke oprettes: mappen findes ikke.").arg(gone));
+    EXPECT_EQ(textOf([&] { ws.openDatabase(path("mangler.mdb")); }), QStringLiteral("Filen '%1' blev ikke fundet.").arg(path("mangler.mdb")));
+
+    QDir(dir.path()).mkdir("bk");
+    Database open = ws.createDatabase(path("bk/BACKUP8.MDB"));
+    TableDef t = open.createTableDef("T");
+    t.appendField(t.createField("Tekst", FieldType::Text, 50));
+    open.appendTableDef(t);
+    test::MountedFolder protectedFolder = test::MountedFolder::writeProtect(path("bk"));
+    if (!protectedFolder.mounted())
+        GTEST_SKIP() << protectedFolder.why().toStdString();
+    const QString made = path("bk/BACKUP7.MDB");
+    EXPECT_EQ(textOf([&] { ws.createDatabase(made); }),
+              QStringLiteral("Filen '%1' kunne ikke oprettes: disken eller mappen er skrivebeskyttet.").arg(made));
+    const QString written = QFileInfo(path("bk/BACKUP8.MDB")).absoluteFilePath();
+    EXPECT_EQ(textOf([&] { open.execute("INSERT INTO T (Tekst) VALUES ('x')", dbFailOnError); }),
+              QStringLiteral("Filen '%1' kunne ikke skrives: disken eller mappen er skrivebeskyttet.").arg(written));
+    open.close();
 }
 
 TEST_F(Files, CompactCopiesDataAndPasswordAndRepairChecksTheFile)

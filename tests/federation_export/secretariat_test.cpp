@@ -30,6 +30,13 @@ TEST_F(Secretariat, OutcomesByReply)
     FakeReply cut = FakeReply::ok("Modtaget");
     cut.cutAfter = 3;
     const QString sent = QStringLiteral("Følgende beskeder blev returneret fra sekretariatet:\r\n\r\n");
+    const auto moved = [](int status, const QByteArray& reason, const QByteArray& location) {
+        FakeReply r = FakeReply::error(status, reason);
+        if (!location.isNull())
+            r.headers.append({"Location", location});
+        return r;
+    };
+    const QString refused = QStringLiteral("Fejl ved dataoverførsel på internettet.\r\n\r\n");
     const Case cases[] = {
         {"two messages", FakeReply::ok("Modtaget|OK"), sent + "Modtaget\r\nOK", "Info", Icon::None},
         {"bars only", FakeReply::ok("|"), sent + "\r\n", "Info", Icon::None},
@@ -39,6 +46,17 @@ TEST_F(Secretariat, OutcomesByReply)
         {"500 without reason", noReason, QStringLiteral("Fejl ved dataoverførsel på internettet."), "Fejl", Icon::Exclamation},
         {"204", FakeReply::error(204, "No Content"),
          QStringLiteral("Fejl ved dataoverførsel på internettet.\r\n\r\nNo Content."), "Fejl", Icon::Exclamation},
+        // A move says that the service answered with one, and where to: given whole, or resolved
+        // against the address asked.
+        {"302", moved(302, "Found", "https://ny.example.dk/api/x"),
+         refused + "Found.\r\nServeren svarede med HTTP-status 302: adressen er flyttet til https://ny.example.dk/api/x", "Fejl",
+         Icon::Exclamation},
+        {"307 relative", moved(307, "Temporary Redirect", "/api/v2/x"),
+         refused + "Temporary Redirect.\r\nServeren svarede med HTTP-status 307: adressen er flyttet til http://{host}/api/v2/x",
+         "Fejl", Icon::Exclamation},
+        {"301 nowhere", moved(301, "Moved Permanently", QByteArray()),
+         refused + "Moved Permanently.\r\nServeren svarede med HTTP-status 301: adressen er flyttet, men svaret siger ikke hvorhen.",
+         "Fejl", Icon::Exclamation},
         // What failed follows on the next line, naming the host ("{host}").
         {"stall", stall, QStringLiteral("Fejl ved udførelse af server-kald.\r\nServeren svarede ikke inden for 1 sekund ({host})."),
          "Fejl", Icon::Exclamation},

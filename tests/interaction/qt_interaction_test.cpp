@@ -161,6 +161,41 @@ TEST(QtInteraction, ATextTallerThanTheScreenScrollsAndTheButtonsStayInReach)
     EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(buttons.first())) << "the button lies inside the box";
 }
 
+// A reply of one line of 20,000 characters without a space wraps within the box, which fits the
+// screen: no part of the line lies past the box's edge, and the text scrolls up and down only.
+TEST(QtInteraction, ALineWithoutSpacesWrapsWithinTheBox)
+{
+    QtInteraction qt;
+    QString reply;
+    for (int i = 0; reply.size() < 20000; ++i)
+        reply += QStringLiteral("Slag%1:modtaget;").arg(i, 3, 10, QLatin1Char('0'));
+    const QString text = QStringLiteral("Følgende beskeder blev returneret fra sekretariatet:\r\n\r\n") + reply;
+    QRect box, available, label;
+    int textWidth = 0, horizontalRange = -1, verticalRange = 0;
+    whenShown<QMessageBox>([&](QMessageBox* shown) {
+        available = shown->screen()->availableGeometry();
+        box = shown->geometry();
+        auto* scroll = shown->findChild<QScrollArea*>();
+        auto* shownLabel = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (scroll && shownLabel) {
+            horizontalRange = scroll->horizontalScrollBar()->maximum();
+            verticalRange = scroll->verticalScrollBar()->maximum();
+            label = QRect(shownLabel->mapTo(shown, QPoint(0, 0)), shownLabel->size());
+            // What the label draws in its width: wider than it, and the line is cut.
+            textWidth = shownLabel->fontMetrics()
+                            .boundingRect(QRect(0, 0, shownLabel->width(), 0), Qt::TextWordWrap, shownLabel->text())
+                            .width();
+        }
+        shown->buttons().first()->click();
+    });
+    EXPECT_EQ(qt.message({text, "Info", Buttons::OkOnly, Icon::None, 1}), Answer::Ok);
+    EXPECT_TRUE(available.contains(box)) << "the box fits the screen";
+    EXPECT_GT(verticalRange, 0) << "the wrapped text is taller than the screen and scrolls";
+    EXPECT_EQ(horizontalRange, 0) << "nothing lies to the right of the box's edge";
+    EXPECT_LE(textWidth, label.width());
+    EXPECT_LE(label.right(), box.width());
+}
+
 TEST(QtInteraction, InputBoxReturnsTheTextOrNothingOnCancel)
 {
     QtInteraction qt;

@@ -138,17 +138,20 @@ int damageTableRecords(const QString& path, const QString& table)
     return rows;
 }
 
-MountedFolder::MountedFolder() : dir_(std::make_unique<QTemporaryDir>()) {}
+MountedFolder::MountedFolder() : dir_(std::make_unique<QTemporaryDir>()), path_(dir_->path()) {}
+
+MountedFolder::MountedFolder(const QString& path) : path_(path) {}
 
 MountedFolder::MountedFolder(MountedFolder&& other) noexcept
-    : dir_(std::move(other.dir_)), mounted_(std::exchange(other.mounted_, false)), why_(std::move(other.why_))
+    : dir_(std::move(other.dir_)), path_(other.path_), mounted_(std::exchange(other.mounted_, false)),
+      why_(std::move(other.why_))
 {
 }
 
 MountedFolder::~MountedFolder()
 {
     if (mounted_)
-        ::umount2(QFile::encodeName(dir_->path()).constData(), MNT_DETACH);
+        ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
 }
 
 MountedFolder MountedFolder::smallDisk(qint64 bytes)
@@ -167,10 +170,23 @@ MountedFolder MountedFolder::smallDisk(qint64 bytes)
 MountedFolder MountedFolder::readOnlyView(const QString& folder)
 {
     MountedFolder m;
+    mountReadOnly(m, folder);
+    return m;
+}
+
+MountedFolder MountedFolder::writeProtect(const QString& folder)
+{
+    MountedFolder m(folder);
+    mountReadOnly(m, folder);
+    return m;
+}
+
+void MountedFolder::mountReadOnly(MountedFolder& m, const QString& folder)
+{
     const QByteArray target = QFile::encodeName(m.path());
     if (::mount(QFile::encodeName(folder).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0) {
         m.why_ = QStringLiteral("cannot bind-mount a folder here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return m;
+        return;
     }
     m.mounted_ = true;
     if (::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
@@ -178,7 +194,6 @@ MountedFolder MountedFolder::readOnlyView(const QString& folder)
         ::umount2(target.constData(), MNT_DETACH);
         m.mounted_ = false;
     }
-    return m;
 }
 
 } // namespace pv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -34,6 +35,9 @@ class MountedFolder {
 public:
     static MountedFolder smallDisk(qint64 bytes);
     static MountedFolder readOnlyView(const QString& folder);
+    // The folder itself made read-only where it is (a read-only view mounted over it), as a
+    // write-protected disk is, until the MountedFolder goes.
+    static MountedFolder writeProtect(const QString& folder);
     MountedFolder(MountedFolder&& other) noexcept;
     MountedFolder(const MountedFolder&) = delete;
     MountedFolder& operator=(const MountedFolder&) = delete;
@@ -42,12 +46,15 @@ public:
 
     bool mounted() const { return mounted_; }
     QString why() const { return why_; }
-    QString path() const { return dir_->path(); }
-    QString filePath(const QString& name) const { return dir_->filePath(name); }
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
 
 private:
     MountedFolder();
+    explicit MountedFolder(const QString& path);
+    static void mountReadOnly(MountedFolder& m, const QString& folder);
     std::unique_ptr<QTemporaryDir> dir_;
+    QString path_;
     bool mounted_ = false;
     QString why_;
 };

@@ -52,11 +52,62 @@ void widenToTitle(QMessageBox& box)
                   grid->columnCount());
 }
 
+// The width the box's text may take. Qt grows a message box to its own limit and no further (the
+// screen less 480 pixels, at most 1000; a small screen's whole width): a wider text is cut at the
+// box's edge. The margins and the icon take their part of that.
+int textWidthIn(const QMessageBox& box)
+{
+    const QWidget* over = box.parentWidget() ? box.parentWidget() : &box;
+    const QScreen* screen = over->screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    int width = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+    if (const auto* grid = qobject_cast<const QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        width -= margins.left() + margins.right() + 2 * qMax(grid->horizontalSpacing(), 0);
+    }
+    if (const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")); icon && !icon->pixmap().isNull())
+        width -= icon->sizeHint().width();
+    return qMax(width, 100);
+}
+
+constexpr QChar kBreakChance(0x200B); // zero-width space
+
+// A run of characters without a space wider than half the box (a reply of one long line, a long
+// address) cannot wrap at a word, and the box would cut it at its edge: such a run gets a break
+// chance after each character and wraps where the box ends. Words wrap as words.
+QString breakableText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    const auto flush = [&](qsizetype end) {
+        const QStringView run = QStringView(text).mid(start, end - start);
+        if (run.size() < 2 || metrics.horizontalAdvance(run.toString()) <= width / 2) {
+            out += run;
+            return;
+        }
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            out += run.at(i);
+            if (!run.at(i).isHighSurrogate() && i + 1 < run.size())
+                out += kBreakChance;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace()) {
+            flush(i);
+            out += text.at(i);
+            start = i + 1;
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
 // A text taller than the screen leaves the box's buttons below its edge: such a text scrolls in
 // a part of the box as high as the screen allows, and the title, the buttons and the rest of the
 // box stay in view. The box's own label (Qt names it) moves into the scrolling part, so the box
 // keeps its text as it is.
-void fitToScreen(QMessageBox& box)
+void fitToScreen(QMessageBox& box, int textWidth)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -65,8 +116,6 @@ void fitToScreen(QMessageBox& box)
     if (!grid || !label || !screen)
         return;
     const QRect available = screen->availableGeometry();
-    // As wide as the box may grow; the window manager's frame and title bar drawn around it.
-    const int textWidth = qMin(available.width() * 3 / 4, 1000);
     const int titleBar = 2 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
     const int textHeight = label->fontMetrics().boundingRect(QRect(0, 0, textWidth, 0), Qt::TextWordWrap, label->text()).height();
     label->setWordWrap(true);
@@ -87,7 +136,7 @@ void fitToScreen(QMessageBox& box)
     // As wide as its longest line, up to the width the box may take; the box's own sizing then
     // wraps what is wider.
     const int longest = label->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 0), 0, label->text()).width();
-    scroll->setMinimumWidth(qMin(longest, textWidth) + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setMinimumWidth(qMin(longest + scroll->verticalScrollBar()->sizeHint().width(), textWidth));
     grid->addWidget(scroll, row, column, rows, columns);
 }
 
@@ -177,9 +226,10 @@ Answer QtInteraction::message(const Message& message)
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOr(message.title));
-    box.setText(message.text);
     box.setIcon(qtIcon(message.icon));
     box.setTextFormat(Qt::PlainText);
+    const int textWidth = textWidthIn(box);
+    box.setText(breakableText(message.text, box.fontMetrics(), textWidth));
 
     const QList<Answer> answers = buttonsOf(message.buttons);
     QList<QAbstractButton*> buttons;
@@ -193,7 +243,7 @@ Answer QtInteraction::message(const Message& message)
     else if (answers.size() == 1)
         box.setEscapeButton(buttons.first());
     widenToTitle(box);
-    fitToScreen(box);
+    fitToScreen(box, textWidth);
 
     showWithKeyboard(box);
     box.exec();
