@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -92,6 +95,26 @@ protected:
                 pressEach();
             }
         }
+        // The default button keeps Enter while no button has the keyboard: pressed from a box.
+        const auto isDefault = [](const QPushButton* b) { return b->isDefault() && b->isVisible(); };
+        const auto defaultButton = std::find_if(buttons.begin(), buttons.end(), isDefault);
+        if (defaultButton == buttons.end())
+            return;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || !(box->focusPolicy() & Qt::TabFocus)
+                || qobject_cast<QComboBox*>(box->parentWidget()))
+                continue;
+            const std::string name = (nameOf(window) + QLatin1Char('/') + nameOf(box)).toStdString();
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box) << name;
+            clicked.clear();
+            ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return)) << name;
+            EXPECT_EQ(clicked.size(), 1) << "Enter in " << name;
+            EXPECT_EQ(clicked.value(0).data(), static_cast<QAbstractButton*>(*defaultButton))
+                << "Enter in " << name << " presses the default button";
+            defaultsReached.insert(nameOf(window));
+            break;
+        }
     }
 
     // The census of the modal window `open` shows; it is cancelled afterwards.
@@ -100,7 +123,8 @@ protected:
         withModal(open, [this](QWidget* modal) { census(modal); });
     }
 
-    QSet<QString> reached; // the windows with a button Enter was pressed on
+    QSet<QString> reached;         // the windows with a button Enter was pressed on
+    QSet<QString> defaultsReached; // the windows whose default button Enter pressed from a box
 };
 
 TEST_F(ButtonEnterCensus, EnterOnAFocusedButtonPressesThatButtonInEveryWindow)
@@ -152,6 +176,8 @@ TEST_F(ButtonEnterCensus, EnterOnAFocusedButtonPressesThatButtonInEveryWindow)
                                "MesterskaberList", "Indskud", "SlagDialog", "KapflyvningerDialog", "MesterskaberDialog",
                                "Udskrift", "RingList", "NyKapfl", "Uroplysn"})
         EXPECT_TRUE(reached.contains(QString::fromUtf8(window))) << window << " had no button Enter was pressed on";
+    for (const char* window : {"SkiftPassword", "Logon"})
+        EXPECT_TRUE(defaultsReached.contains(QString::fromUtf8(window))) << window << "'s default was not pressed from a box";
 }
 
 } // namespace
