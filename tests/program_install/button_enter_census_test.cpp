@@ -7,6 +7,7 @@
 #include "core/ui/Filplacering.h"
 #include "core/ui/Logon.h"
 #include "lofts/ui/VaelgRingnummer.h"
+#include "platform/interaction/ui/qt_interaction.h"
 #include "printing/print_database.h"
 #include "printing/ui/Udskrivbox.h"
 #include "races/ui/Uroplysn.h"
@@ -145,6 +146,11 @@ TEST_F(ButtonEnterCensus, EnterOnAFocusedButtonPressesThatButtonInEveryWindow)
     censusOfModal([&] { lofts::VaelgRingnummer::choose({QStringLiteral("217-26-0001"), QStringLiteral("217-26-0002")}, &appl); });
     censusOfModal([&] { (void)FileList::choose({QStringLiteral("ANM007.TXT"), QStringLiteral("ANM008.TXT")}, &appl); });
     censusOfModal([&] { (void)Filplacering::choose(folder.path(), &appl); });
+    // The program's own message box, as the running program shows it.
+    censusOfModal([] {
+        (void)QtInteraction().message(Message{QStringLiteral("Ønsker du at overskrive den."), QStringLiteral("Advarsel"),
+                                               Buttons::YesNoCancel, Icon::Question, 2});
+    });
     censusOfModal([&] { printing::Udskrivbox::showModal(std::make_shared<printing::PrintDatabase>(session().Db), &appl); });
 
     // The child windows, and the dialogs they open in turn. The race has what its tabs ask for as
@@ -172,7 +178,7 @@ TEST_F(ButtonEnterCensus, EnterOnAFocusedButtonPressesThatButtonInEveryWindow)
 
     for (const char* window : {"SkiftPassword", "IMPORT_RESULTATER", "INDLAES_DATA", "UDLAES_DATA", "EksportSlagadm",
                                "MedlWeb", "Backup", "Logon", "KelvorRemoteStrikeDialog", "VælgRingnummer", "FileList",
-                               "Filplacering", "Udskrivbox", "SlagList", "KapflyvningerList",
+                               "Filplacering", "QMessageBox", "Udskrivbox", "SlagList", "KapflyvningerList",
                                "MesterskaberList", "Indskud", "SlagDialog", "KapflyvningerDialog", "MesterskaberDialog",
                                "Udskrift", "RingList", "NyKapfl", "Uroplysn"})
         EXPECT_TRUE(reached.contains(QString::fromUtf8(window))) << window << " had no button Enter was pressed on";
