@@ -17,8 +17,8 @@ inline void setUpDialog(QDialog* dialog, const char* name, const QString& captio
     dialog->setModal(true);
 }
 
-// The OK button (default, Enter wherever the focus is) and the cancel button ("Annuller", which
-// rejects: Esc and the close box do the same).
+// The OK button (default: Enter presses it while no other button has the keyboard) and the cancel
+// button ("Annuller", which rejects: Esc and the close box do the same).
 inline QPushButton* okButton(QDialog* dialog, const char* name)
 {
     auto* button = new QPushButton(QStringLiteral("OK"), dialog);
@@ -32,7 +32,7 @@ inline QPushButton* cancelButton(QDialog* dialog, const char* name)
 {
     auto* button = new QPushButton(QStringLiteral("Annuller"), dialog);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false); // Enter on it is no cancel: the OK button stays the default
+    button->setAutoDefault(false); // the OK button stays the default; Enter on this one cancels
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
     return button;
 }

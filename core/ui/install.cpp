@@ -9,8 +9,10 @@
 #include "platform/forms/activation_hand_back.h"
 #include "platform/forms/alt_letters.h"
 #include "platform/forms/focus_selection.h"
+#include "platform/forms/focused_button.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/mdi_frame.h"
+#include "platform/forms/option_groups.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/ui/qt_interaction.h"
 #include "platform/report/ui/printer_output.h"
@@ -35,6 +37,8 @@ void installCore(shell::Registry& r)
     forms::installFixedDialogFrames();
     forms::installActivationHandBack();
     forms::installAltLettersNeverType();
+    forms::installFocusedButtonTakesEnter();
+    forms::installOptionGroupStops();
     r.addCommand(commands::DoCommand, &DoCommand);
     r.addHost(schema::MaintenanceHost{[] {
         Session& s = session();

@@ -1,9 +1,8 @@
 #include "platform/forms/enter_as_tab.h"
 
 #include "platform/forms/event_rules.h"
+#include "platform/forms/focused_button.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,26 +32,12 @@ public:
     // True when the key was the dialog's Enter and is taken.
     bool filter(QObject* watched, QEvent* event)
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        QWidget* target = plainEnterTo(watched, event);
+        if (!target || !dialog_ || (target != dialog_ && !dialog_->isAncestorOf(target)))
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        // A focused button's Enter presses it: installFocusedButtonTakesEnter's rule.
+        if (keepsEnter(target) || pushButton(target))
             return false;
-        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        auto* target = static_cast<QWidget*>(watched);
-        // Only the key's first receiver: a key a control ignores comes here again on its way to
-        // the control's parents.
-        if (target != QApplication::focusWidget())
-            return false;
-        if (!dialog_ || (target != dialog_ && !dialog_->isAncestorOf(target)))
-            return false;
-        if (keepsEnter(target))
-            return false;
-        if (auto* button = pushButton(target)) {
-            button->click();
-            return true;
-        }
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &tab);
         return true;
@@ -75,12 +60,10 @@ private:
         return false;
     }
 
-    // The button Enter presses: a push or tool button, not a check box or option button.
-    static QAbstractButton* pushButton(QWidget* target)
+    // A button Enter presses: a push or tool button, not a check box or option button.
+    static bool pushButton(const QWidget* target)
     {
-        if (qobject_cast<QPushButton*>(target) || qobject_cast<QToolButton*>(target))
-            return static_cast<QAbstractButton*>(target);
-        return nullptr;
+        return qobject_cast<const QPushButton*>(target) || qobject_cast<const QToolButton*>(target);
     }
 
     QPointer<QWidget> dialog_;
@@ -118,6 +101,7 @@ void EnterAsTab(QWidget* dialog, const QList<QWidget*>& leaveAlone)
     if (!dialog)
         return;
     addEventRuleOnce<EnterAsTabRule>(RulePlace::EnterAsTab);
+    installFocusedButtonTakesEnter();
     dialogs().append(new DialogEnter(dialog, leaveAlone));
 }
 

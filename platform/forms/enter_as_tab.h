@@ -12,7 +12,7 @@ namespace pv::forms {
 // The key reaches the control unchanged where Enter has a meaning of its own:
 //   - a grid (a table view and anything inside it, such as its cell editor);
 //   - a multi-line box;
-//   - a push or tool button with the focus: Enter presses it (once);
+//   - a push or tool button with the focus: Enter presses it (focused_button.h);
 //   - a combo box whose list is dropped down;
 //   - the controls in `leaveAlone` and anything inside them.
 // Check boxes, option buttons, one-line boxes, combo boxes and list boxes move on. Enter sent by

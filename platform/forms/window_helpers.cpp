@@ -1,6 +1,7 @@
 #include "platform/forms/window_helpers.h"
 
 #include "platform/forms/event_rules.h"
+#include "platform/forms/focused_button.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -163,6 +164,9 @@ void lockBox(QLineEdit* box)
 
 void setDefaultButton(QWidget* dialog, QPushButton* button)
 {
+    installFocusedButtonTakesEnter();
+    // No auto-default: Qt's moves the default along with the keyboard. A focused button's own
+    // Enter is the rule's.
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(b == button);

@@ -79,9 +79,10 @@ W* named(W* widget, const QString& name)
 // for copying) and drawn on the window's colour, so that nobody types into it in vain.
 void lockBox(QLineEdit* box);
 
-// Makes `button` the one button of `dialog` that Enter presses, wherever the focus is; with
-// nullptr Enter presses none. No other button takes Enter when it has the focus, so a stray Enter
-// never repeats the last click. Called once the dialog's buttons exist.
+// Makes `button` the button of `dialog` that Enter presses while no button has the keyboard; with
+// nullptr Enter presses none then. A button with the keyboard takes Enter itself
+// (focused_button.h); the default never moves to the button focused last. Called once the
+// dialog's buttons exist.
 void setDefaultButton(QWidget* dialog, QPushButton* button);
 
 // Places a top-level window in the middle of the available part of its screen, and an MDI child

@@ -338,6 +338,13 @@ bool RaceEntriesTab::loftBoxNamesGoneLoft()
     DBCombo1->setEditText(loftShown_ == gone ? QString() : loftShown_);
     if (loftShown_ == gone)
         DBList1->clear();
+    // The counts follow the loft the box shows again: those of the text typed on the way to the
+    // gone loft ("0", "00") stood otherwise.
+    try {
+        CalcAntal();
+    } catch (const RuntimeError&) {
+        // The loft box skips its errors.
+    }
     showError(dao::DaoError::of(dao::jet::RecordDeleted).text());
     return true;
 }

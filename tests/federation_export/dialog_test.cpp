@@ -189,15 +189,21 @@ TEST_F(ExportDialog, UdlaesRefusesWithoutWeekOrAddress)
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Mail"))));
 }
 
-TEST_F(ExportDialog, AStrayEnterRunsNoExportAgain)
+// No button is the default: Enter in a box presses none, and Enter on a focused button presses
+// that one.
+TEST_F(ExportDialog, EnterPressesTheFocusedButtonAndNoneFromABox)
 {
     auto dialog = open(QStringLiteral("SE"));
     auto* udlaes = child<QPushButton>(dialog.get(), "Udlaes");
     EXPECT_FALSE(udlaes->isDefault());
+    auto* uge = child<QLineEdit>(dialog.get(), "Uge");
+    uge->setFocus();
+    QTest::keyClick(uge, Qt::Key_Return);
+    EXPECT_TRUE(user.calls().isEmpty()) << "Enter in a box pressed a button";
     udlaes->setFocus();
+    user.setNextAnswer(Answer::Ok);
     QTest::keyClick(udlaes, Qt::Key_Return);
-    QTest::keyClick(child<QLineEdit>(dialog.get(), "Uge"), Qt::Key_Return);
-    EXPECT_TRUE(user.calls().isEmpty()) << "Enter pressed no button";
+    EXPECT_EQ(user.calls().size(), 1) << "Enter on the focused \"Udlaes\" runs its checks";
     EXPECT_TRUE(dialog->isVisible());
 }
 

@@ -5,10 +5,12 @@
 #include "federation_import/import_items.h"
 #include "federation_import/import_run.h"
 #include "federation_import/ui/install.h"
+#include "platform/forms/option_groups.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/shell/registry.h"
 #include "tests/federation_import/import_fixture.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/fake_web_server.h"
 #include "platform/net/http_client.h"
 #include "tests/support/system_fakes.h"
@@ -80,14 +82,50 @@ TEST_F(DialogTest, OpensWholeOnTheScreenWithNoDefaultButtonAndNamesTheDisketteFo
         << "its buttons are on the screen";
     for (const char* name : {"Indlaes", "Command1"})
         EXPECT_FALSE(child<QPushButton>(d, name)->isDefault()) << name;
-    // Enter on a focused button presses nothing: no import starts, the dialog stays.
-    for (const char* name : {"Indlaes", "Command1"}) {
-        child<QPushButton>(d, name)->setFocus();
-        QTest::keyClick(child<QPushButton>(d, name), Qt::Key_Return);
-        EXPECT_TRUE(d.isVisible()) << name;
-    }
+    // Enter where no button has the keyboard presses none: no import starts, the dialog stays.
+    auto* list = child<QListWidget>(d, "List1");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(ui.calls().isEmpty());
     EXPECT_TRUE(child<QLabel>(d, "lblDiskFolder")->text().contains(QDir::toNativeSeparators(settings::diskFolder())));
+    // Enter on the focused "Annuller" presses it.
+    child<QPushButton>(d, "Command1")->setFocus();
+    QTest::keyClick(child<QPushButton>(d, "Command1"), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// The source options are one stop of the tab chain, the chosen one: Tab from the list lands on the
+// service a federation item chose in Denmark, and the arrows move within the group, choosing as
+// they go.
+TEST_F(DialogTest, TabLandsOnTheChosenSourceAndTheArrowsChooseWithinTheGroup)
+{
+    forms::installOptionGroupStops(); // as the core's install puts it in
+    INDLAES_DATA d;
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(test::waitForWindowActive(&d));
+    auto* list = child<QListWidget>(d, "List1");
+    auto* diskette = child<QRadioButton>(d, "optDiskette");
+    auto* url = child<QRadioButton>(d, "optURL");
+    const QRect item = list->visualItemRect(list->findItems(kJusteringer, Qt::MatchExactly).value(0));
+    ASSERT_TRUE(test::clickOnDesktopAndWait(list->viewport(), item.center()));
+    ASSERT_TRUE(url->isChecked());
+
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
+    EXPECT_EQ(QApplication::focusWidget(), url) << "Tab lands on the chosen source";
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    EXPECT_EQ(QApplication::focusWidget(), diskette);
+    EXPECT_TRUE(diskette->isChecked()) << "Up chooses the option above";
+    EXPECT_TRUE(qvn().contains("Source=Diskette")) << "chosen as a click chooses it";
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("Down"), Qt::Key_Down));
+    EXPECT_TRUE(url->isChecked());
+    // Back into the group from the buttons below it: again on the chosen source.
+    child<QPushButton>(d, "Command1")->setFocus(Qt::TabFocusReason);
+    diskette->setChecked(true); // the program's own choice, the keyboard elsewhere
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("shift+Tab"), Qt::Key_Backtab));
+    EXPECT_EQ(QApplication::focusWidget(), diskette) << "Shift+Tab lands on the chosen source";
 }
 
 TEST_F(DialogTest, EntriesItemOnceTheEntryImportIsInstalledTakesTheDiskette)

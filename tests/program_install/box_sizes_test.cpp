@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -142,13 +141,7 @@ protected:
     // Sweeps the modal window `open` shows, then cancels it.
     void sweepModal(const std::function<void()>& open)
     {
-        QTimer::singleShot(0, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                sweep(modal);
-            test::cancelModalWindows();
-        });
-        open();
-        QApplication::processEvents();
+        withModal(open, [this](QWidget* modal) { sweep(modal); });
     }
 
     QSet<QString> swept;

@@ -13,9 +13,12 @@
 #include "tests/support/window_testing.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace pv {
@@ -80,6 +83,18 @@ protected:
             installed.openRecordWindow(request);
         }
         appl.menuEntry(commands::Udskriv)->trigger();
+    }
+
+    // Runs `visit` on the modal window `open` shows, from inside its loop, then cancels it.
+    static void withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& visit)
+    {
+        QTimer::singleShot(0, [visit] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                visit(modal);
+            test::cancelModalWindows();
+        });
+        open();
+        QApplication::processEvents();
     }
 
     shell::ScopedRegistry installed;

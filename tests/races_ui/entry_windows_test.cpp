@@ -10,6 +10,7 @@
 #include "races/entries.h"
 #include "races/ui/KapflyvningerDialog.h"
 #include "tests/races/race_fixture.h"
+#include "tests/support/desktop_keys.h"
 #include "tests/support/fake_windows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_interaction.h"
@@ -276,6 +277,39 @@ TEST_F(EntriesTab, TypingALoftNumberShowsThatLoftsPigeons)
     QTest::keyClick(loft, Qt::Key_Tab);
     EXPECT_EQ(loft->currentText(), "005 - Hansen") << "a text that is no loft becomes the first loft";
     EXPECT_EQ(list->count(), 4);
+}
+
+// A loft typed whose record another writer deleted is refused, and the box falls back to the loft
+// it showed: the counts are that loft's, not those of the digits typed on the way ("0", "00").
+TEST_F(EntriesTab, AGoneLoftTypedLeavesTheCountsOfTheLoftTheBoxShows)
+{
+    dialog->close(); // lofts are read when the dialog opens
+    delete dialog;
+    club.addLoft(7, "Jensen");
+    club.addEntry(race, "123-21-0008", "X");
+    club.addEntry(race, "123-21-0009", "X");
+    open(race, 20, "81 - Privat");
+    tab(1);
+    auto* loft = child<QComboBox>("DBCombo1");
+    const auto counts = [this] {
+        QStringList shown;
+        for (const char* box : {"txtAntalForSlagA", "txtAntalForSlagU", "txtAntalForSlagX"})
+            shown << child<QLineEdit>(box)->text();
+        return shown;
+    };
+    ASSERT_EQ(loft->currentText(), "005 - Hansen");
+    ASSERT_EQ(counts(), QStringList({"0", "0", "2"}));
+    club.exec("DELETE FROM Slag WHERE Kodenr = 7");
+
+    ASSERT_TRUE(test::clickOnDesktopAndWait(loft->lineEdit(), loft->lineEdit()->rect().center()));
+    ASSERT_TRUE(test::pressOnDesktopAndWait(QStringLiteral("ctrl+a"), Qt::Key_A));
+    ui.setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(test::typeOnDesktop(QStringLiteral("007")));
+    ASSERT_TRUE(test::waitForEvent([this] { return !ui.texts().isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Posten er slettet.")});
+    EXPECT_EQ(loft->currentText(), "005 - Hansen");
+    EXPECT_EQ(counts(), QStringList({"0", "0", "2"})) << "the counts of the loft the box shows";
 }
 
 TEST_F(EntriesTab, ThePrintButtonsOpenThePrintFormOnTheirTab)
