@@ -4,8 +4,6 @@
 #include "championships/championship_rules.h"
 #include "championships/ui/championship_tab_support.h"
 #include "core/session.h"
-#include "platform/dao/dao_error.h"
-#include "platform/value/errors.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -78,17 +76,7 @@ void ChampionshipLoftsTab::moveLofts(bool add, bool all)
         if (from->item(i)->isSelected())
             selected << from->item(i)->text();
     const LoftChange change = loftChange(add, all, selected);
-    bool gone = false;
-    const bool done = runChange([&] {
-        try {
-            changeLofts(session().Db, championship_, change);
-        } catch (const RuntimeError& e) {
-            gone = e.number() == dao::jet::RecordDeleted;
-            throw;
-        }
-    });
-    // A loft chosen that went (or whose number another loft took) meanwhile leaves the list.
-    if (done || gone)
+    if (runChange([&] { changeLofts(session().Db, championship_, change); }))
         fill();
 }
 
