@@ -102,9 +102,9 @@ protected:
 
 // ---- The lofts list ------------------------------------------------------------------------------
 
-// The loft list stands on "12 Lars Mogensen"; another writer replaces it by loft 13 in its place.
-// A double-click, "Rediger" and "Slet" each tell it gone once, open and ask nothing, and delete
-// nothing of loft 13.
+// Another writer replaces "12 Lars Mogensen" by loft 13 in its place while the loft list shows it.
+// A double-click on its row, or a click on it and "Rediger" or "Slet", each tell it gone once, open
+// and ask nothing, and delete nothing of loft 13.
 class ReplacedInTheLoftList : public ReplacedRecord, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ReplacedInTheLoftList, TellsItOnceAndTouchesNoOtherLoft)
@@ -117,19 +117,22 @@ TEST_P(ReplacedInTheLoftList, TellsItOnceAndTouchesNoOtherLoft)
     ASSERT_NE(list, nullptr);
     auto* grid = person::find<QTableView>(list, QStringLiteral("DBGrid"));
     const int lars = rowShowing(grid, QStringLiteral("Lars Mogensen"), 1);
-    // On its number: a press where the last test's double-click came would make a double-click.
-    clickRow(grid, lars, 0);
+    ASSERT_NE(grid->currentIndex().row(), lars);
     const QStringList windows = childWindows();
     larsReplacedByMads();
     const Rows before = lofts();
     const Rows pigeons = rows("SELECT [Ring nummer], SlagRef FROM Duebestand");
 
+    // The person chooses the row the list shows for Lars Mogensen (on its number: a press where
+    // the last test's double-click came would make a double-click).
     ui->setNextAnswer(Answer::Ok);
     const QString how = QString::fromUtf8(GetParam());
-    if (how == QStringLiteral("doubleClick"))
+    if (how == QStringLiteral("doubleClick")) {
         doubleClickRow(grid, lars, 1);
-    else
+    } else {
+        clickRow(grid, lars, 0);
         clickOn(person::find(list, how));
+    }
     EXPECT_EQ(ui->texts(), QStringList(kGone));
     EXPECT_EQ(childWindows(), windows) << "a window opened";
     EXPECT_EQ(lofts(), before);
