@@ -6,11 +6,15 @@
 #include "printing/ui/Udskrivbox.h"
 #include "tests/program_gone/gone_record.h"
 
+#include <QComboBox>
 #include <QListView>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pv::test {
 namespace {
@@ -98,6 +102,23 @@ protected:
     }
 
     Rows lofts() { return rows("SELECT Kodenr, Navn FROM Slag ORDER BY Kodenr"); }
+
+    // The print boxes that came up while `press` ran, each closed from inside its own loop.
+    static int printBoxesDuring(const std::function<void()>& press)
+    {
+        int boxes = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<printing::Udskrivbox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                ++boxes;
+                box->close();
+            }
+        });
+        closer.start(5);
+        press();
+        closer.stop();
+        return boxes;
+    }
 };
 
 // ---- The lofts list ------------------------------------------------------------------------------
@@ -205,22 +226,39 @@ TEST_F(ReplacedRecord, ThePrintFormPrintsNoOtherLoftsInventory)
     clickRow(grid, rowShowing(grid, QStringLiteral("Lars Mogensen"), 1), 1);
     larsReplacedByMads();
 
-    // A print box that comes up is noted and closed from inside its own loop.
-    int boxes = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
-        if (auto* box = qobject_cast<printing::Udskrivbox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-            ++boxes;
-            box->close();
-        }
-    });
-    closer.start(5);
     ui->setNextAnswer(Answer::Ok);
-    clickOn(person::find(form, QStringLiteral("Command1")));
-    clickOn(person::find(form, QStringLiteral("Command1")));
-    closer.stop();
+    const int boxes = printBoxesDuring([&] {
+        clickOn(person::find(form, QStringLiteral("Command1")));
+        clickOn(person::find(form, QStringLiteral("Command1")));
+    });
     EXPECT_EQ(ui->texts(), QStringList(kGone));
     EXPECT_EQ(boxes, 0) << "the print box opened for another loft";
+}
+
+// "Blanketter" with "12 - Lars Mogensen" chosen in its loft box, replaced by Mads Nør in its place:
+// "Udskriv" tells it gone once, prints nothing, and the box no longer names the loft.
+TEST_F(ReplacedRecord, ThePrintFormsLoftBoxNamesNoLoftGone)
+{
+    loftsUpToLars();
+    person::menu(appl.get(), 'f', 'u');
+    settle();
+    QWidget* form = activeChild();
+    ASSERT_TRUE(form && form->objectName() == QStringLiteral("Udskrift"));
+    person::showTab(form, QStringLiteral("Slag"));
+    person::showTab(form, QStringLiteral("Blanketter"));
+    auto* brevduehold = person::find<QRadioButton>(form, QStringLiteral("optBlanketBrevduehold"));
+    ASSERT_TRUE(clickOnDesktopAndWait(brevduehold, QPoint(8, brevduehold->height() / 2)));
+    ASSERT_TRUE(brevduehold->isChecked());
+    auto* loft = person::find<QComboBox>(form, QStringLiteral("cmbSlag3"));
+    person::type(loft, QStringLiteral("12 - Lars Mogensen"));
+    ASSERT_EQ(loft->currentText(), QStringLiteral("12 - Lars Mogensen"));
+    larsReplacedByMads();
+
+    ui->setNextAnswer(Answer::Ok);
+    const int boxes = printBoxesDuring([&] { clickOn(person::find(form, QStringLiteral("Command22"))); });
+    EXPECT_EQ(ui->texts(), QStringList(kGone));
+    EXPECT_EQ(boxes, 0) << "the print box opened for a loft gone";
+    EXPECT_EQ(loft->currentText(), QString());
 }
 
 } // namespace
