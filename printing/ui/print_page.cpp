@@ -101,13 +101,13 @@ bool PrintPage::chosenStillStored(forms::DataControl* control)
 
 bool PrintPage::comboLoftStillStored(QComboBox* combo)
 {
+    // Only an entry the box listed is a loft chosen; a text typed freely is the command's to judge.
     const QString text = combo->currentText();
-    const std::optional<LoftAsRead> loft = loftOfItem(text);
-    if (!loft || dao::recordStillAsRead(context_.db, recordAsRead(*loft)))
-        return true;
     const int entry = combo->findText(text);
-    if (entry >= 0)
-        combo->removeItem(entry);
+    const std::optional<LoftAsRead> loft = loftOfItem(text);
+    if (entry < 0 || !loft || dao::recordStillAsRead(context_.db, recordAsRead(*loft)))
+        return true;
+    combo->removeItem(entry);
     combo->setCurrentIndex(-1);
     if (combo->isEditable())
         combo->setEditText(QString());
