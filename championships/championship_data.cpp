@@ -33,11 +33,6 @@ void requireChampionship(dao::Database& db, int key)
     dao::requireStored(db, u("Mesterskaber"), u("Recordcounter"), Variant(key));
 }
 
-void requireLoft(dao::Database& db, int kodenr)
-{
-    dao::requireStored(db, u("Slag"), u("Kodenr"), Variant(kodenr));
-}
-
 // The fields a copy takes over, in the order they are copied.
 const QStringList& copiedFields()
 {
@@ -269,13 +264,14 @@ int loftNumberOfItem(const QString& item)
     return item.left(item.indexOf(QStringLiteral(" - "))).trimmed().toInt();
 }
 
-void addLofts(dao::Database& db, int key, const QList<int>& kodenr)
+void addLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts)
 {
     dao::transact(db, [&] {
         requireChampionship(db, key);
-        for (int nr : kodenr) {
-            requireLoft(db, nr);
-            run(db, u("INSERT INTO MesterskaberSlag (Mesterskab, Slag) VALUES (?, ?)"), {Variant(key), Variant(nr)});
+        for (const LoftAsRead& loft : lofts) {
+            // The loft chosen, not another one that took its number meanwhile.
+            requireLoftAsRead(db, loft);
+            run(db, u("INSERT INTO MesterskaberSlag (Mesterskab, Slag) VALUES (?, ?)"), {Variant(key), Variant(loft.kodenr)});
         }
     });
 }
@@ -311,7 +307,7 @@ void changeLofts(dao::Database& db, int key, const LoftChange& change)
         addAllLofts(db, key);
         break;
     case LoftMove::Add:
-        addLofts(db, key, change.lofts);
+        addLofts(db, key, change.chosen);
         break;
     case LoftMove::Remove:
         removeLofts(db, key, change.lofts);

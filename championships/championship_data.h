@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/loft_item.h"
 #include "platform/value/variant.h"
 
 #include <QHash>
@@ -83,7 +84,9 @@ QStringList participatingLofts(dao::Database& db, int key);
 QStringList otherLofts(dao::Database& db, int key);
 // The loft number of an item: the text before its first " - ".
 int loftNumberOfItem(const QString& item);
-void addLofts(dao::Database& db, int key, const QList<int>& kodenr);
+// Adds the lofts as their items showed them, in one transaction: 3167 (and none added) where one
+// is gone or its number is another loft's now.
+void addLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts);
 void addAllLofts(dao::Database& db, int key);
 void removeLofts(dao::Database& db, int key, const QList<int>& kodenr);
 void removeAllLofts(dao::Database& db, int key);

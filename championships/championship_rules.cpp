@@ -163,8 +163,11 @@ LoftChange loftChange(bool add, bool all, const QStringList& selectedItems)
     LoftChange change;
     change.move = add ? (all ? LoftMove::AddAll : LoftMove::Add) : (all ? LoftMove::RemoveAll : LoftMove::Remove);
     if (!all)
-        for (const QString& item : selectedItems)
+        for (const QString& item : selectedItems) {
             change.lofts << loftNumberOfItem(item);
+            if (const std::optional<LoftAsRead> loft = loftOfItem(item))
+                change.chosen << *loft;
+        }
     return change;
 }
 

@@ -1,12 +1,14 @@
 #include "core/DoCommand.h"
 
 #include "core/helpers.h"
+#include "core/loft_item.h"
 #include "core/record_commands.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/database.h"
+#include "platform/dao/transaction.h"
 #include "platform/shell/busy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/registry.h"
@@ -47,6 +49,29 @@ bool currentRecordGone(const QString& listKind)
 {
     shell::ListWindow* list = shell::findListWindow(listKind);
     return list && !list->currentRecordStored();
+}
+
+// The loft the loft list stands on, as the list read it (the one the person chose).
+std::optional<LoftAsRead> activeLoft()
+{
+    shell::ListWindow* list = shell::findListWindow(kinds::SlagList);
+    const std::optional<shell::RecordKey> key = list ? list->currentKey() : std::nullopt;
+    if (!key)
+        return std::nullopt;
+    return LoftAsRead{*key, list->currentName()};
+}
+
+// Runs `work` for the record the list stood on. Where the work finds it gone (3167), the list
+// tells it, once, as for a record it finds gone itself, and its row leaves the list.
+template <typename Work>
+void forListedRecord(const QString& listKind, Work&& work)
+{
+    try {
+        work();
+    } catch (const dao::DaoError& e) {
+        if (e.number() != dao::jet::RecordDeleted || !currentRecordGone(listKind))
+            throw;
+    }
 }
 
 // Brings the record's open window to the front; false when none is open.
@@ -112,14 +137,24 @@ void showRaceDialog(shell::RecordKey key)
     windows().openRecordWindow(request);
 }
 
-void showLoftDialog(shell::RecordKey key)
+void showLoftDialog(const LoftAsRead& chosen)
 {
     BusySection busy;
-    if (frontIfOpen(kinds::SlagDialog, key))
+    if (frontIfOpen(kinds::SlagDialog, chosen.kodenr))
         return;
-    const LoftRow loft = readLoft(session().Db, key);
+    dao::Database& db = session().Db;
+    std::optional<LoftRow> loft;
+    // The loft chosen, not another one under its number: the window opens on no other loft.
+    forListedRecord(kinds::SlagList, [&] {
+        dao::transact(db, [&] {
+            requireLoftAsRead(db, chosen);
+            loft = readLoft(db, chosen.kodenr);
+        });
+    });
+    if (!loft)
+        return;
     busy.release();
-    openLoftDialog(key, loft.navn, isTrue(loft.temp), false);
+    openLoftDialog(chosen.kodenr, loft->navn, isTrue(loft->temp), false);
 }
 
 void showChampionshipDialog(std::optional<shell::RecordKey> key)
@@ -208,6 +243,8 @@ void deleteRecord(QString listKind)
     const std::optional<shell::RecordKey> key = activeKey(listKind);
     if (!key)
         return;
+    // The loft as the list showed it when the person chose it.
+    const std::optional<LoftAsRead> loft = listKind == kinds::SlagList ? activeLoft() : std::nullopt;
     dao::Database& db = session().Db;
 
     if (listKind == kinds::KapflyvningerList) {
@@ -217,16 +254,25 @@ void deleteRecord(QString listKind)
             return;
         deleteRace(db, *key);
         reposition(listKind, raceKeyAfterDeletion(db, race.uge, race.farvekode));
-    } else if (listKind == kinds::SlagList) {
-        const QString navn = readLoft(db, *key).navn;
-        if (const auto refusal = loftDeletionRefusal(db, *key, navn)) {
+    } else if (listKind == kinds::SlagList && loft) {
+        if (const auto refusal = loftDeletionRefusal(db, loft->kodenr, loft->navn)) {
             msgBox(*refusal, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Fejl"));
             return;
         }
-        if (!closeIfOpen(kinds::SlagDialog, *key))
+        if (!closeIfOpen(kinds::SlagDialog, loft->kodenr))
             return;
-        deleteLoft(db, *key, navn);
-        reposition(listKind, loftKeyAfterDeletion(db, *key));
+        // Deleted only while it is still the loft chosen: another loft under its number keeps
+        // every row.
+        bool deleted = false;
+        forListedRecord(listKind, [&] {
+            dao::transact(db, [&] {
+                requireLoftAsRead(db, *loft);
+                deleteLoft(db, loft->kodenr, loft->navn);
+            });
+            deleted = true;
+        });
+        if (deleted)
+            reposition(listKind, loftKeyAfterDeletion(db, loft->kodenr));
     } else if (listKind == kinds::MesterskaberList) {
         const Variant kode = readChampionship(db, *key).kode;
         if (!closeIfOpen(kinds::MesterskaberDialog, *key))
@@ -252,8 +298,8 @@ void DoCommand()
             if (key)
                 showRaceDialog(*key);
         } else if (s.AktivListe == kinds::SlagList) {
-            if (key)
-                showLoftDialog(*key);
+            if (const std::optional<LoftAsRead> loft = activeLoft())
+                showLoftDialog(*loft);
         } else if (s.AktivListe == kinds::MesterskaberList) {
             showChampionshipDialog(key);
         }

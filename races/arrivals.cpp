@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/stored_record.h"
+#include "platform/dao/transaction.h"
 #include "platform/value/conversions.h"
 #include "races/release.h"
 
@@ -99,22 +100,25 @@ std::optional<int> loftNumberOfEntry(const QString& entry)
     return number;
 }
 
-bool joinLoftGame(dao::Database& db, int raceKey, int kodenr)
+bool joinLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft)
 {
-    // The loft list and the race shown may be older than the file: another program, or another
-    // window, may have deleted either, and a row naming it would be an orphan.
-    dao::requireStored(db, QStringLiteral("Slag"), QStringLiteral("Kodenr"), Variant(kodenr));
-    dao::requireStored(db, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"), Variant(raceKey));
-    dao::Recordset rs = db.openRecordset(QStringLiteral("Select * From Slagspil Where KapRef = ? And SlagRef = ?"),
-                                         dao::RecordsetType::Dynaset, 0, {Variant(raceKey), Variant(kodenr)});
-    if (!rs.eof())
-        return false;
-    rs.addNew();
-    rs.setValue(QStringLiteral("KapRef"), Variant(raceKey));
-    rs.setValue(QStringLiteral("SlagRef"), Variant(kodenr));
-    rs.setValue(QStringLiteral("Slagspil_S"), Variant(true));
-    rs.update();
-    return true;
+    return dao::transact(db, [&] {
+        // The loft list and the race shown may be older than the file: another program, or another
+        // window, may have deleted either (a row naming it would be an orphan), or given the loft's
+        // number to another loft, which the person did not choose.
+        requireLoftAsRead(db, loft);
+        dao::requireStored(db, QStringLiteral("Kapflyvninger"), QStringLiteral("RecordCounter"), Variant(raceKey));
+        dao::Recordset rs = db.openRecordset(QStringLiteral("Select * From Slagspil Where KapRef = ? And SlagRef = ?"),
+                                             dao::RecordsetType::Dynaset, 0, {Variant(raceKey), Variant(loft.kodenr)});
+        if (!rs.eof())
+            return false;
+        rs.addNew();
+        rs.setValue(QStringLiteral("KapRef"), Variant(raceKey));
+        rs.setValue(QStringLiteral("SlagRef"), Variant(loft.kodenr));
+        rs.setValue(QStringLiteral("Slagspil_S"), Variant(true));
+        rs.update();
+        return true;
+    });
 }
 
 void leaveLoftGame(dao::Database& db, int raceKey, int kodenr)

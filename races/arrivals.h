@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation/flight_time.h"
+#include "core/loft_item.h"
 #include "platform/dao/database.h"
 #include "platform/value/variant.h"
 #include "races/release.h"
@@ -49,9 +50,10 @@ bool sameArrivalInput(const calc::FlyvetidInput& a, const calc::FlyvetidInput& b
 // there is none.
 std::optional<int> loftNumberOfEntry(const QString& entry);
 
-// Adds the loft to the race's loft game (game S); false when it is in it already, 3167 when the
-// loft or the race is gone.
-bool joinLoftGame(dao::Database& db, int raceKey, int kodenr);
+// Adds the loft, as the loft list showed it, to the race's loft game (game S), in one
+// transaction; false when it is in it already, 3167 when the race is gone or the loft is (its
+// number no longer that loft's: gone, or given to another loft).
+bool joinLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft);
 void leaveLoftGame(dao::Database& db, int raceKey, int kodenr);
 
 // The lofts (numbers) marked in the Forfald of a week.

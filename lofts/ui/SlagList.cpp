@@ -20,7 +20,8 @@
 namespace pv::lofts {
 
 SlagList::SlagList(QWidget* parent)
-    : QWidget(parent), DataListContract(this, kinds::SlagList, QStringLiteral("Slag"), QStringLiteral("Kodenr"))
+    : QWidget(parent), DataListContract(this, kinds::SlagList, QStringLiteral("Slag"), QStringLiteral("Kodenr"),
+                       QStringLiteral("Navn"))
 {
     setObjectName(QStringLiteral("SlagList"));
     setWindowTitle(QStringLiteral("Slag"));

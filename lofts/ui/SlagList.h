@@ -18,7 +18,7 @@ namespace pv::lofts {
 class SlagList : public QWidget, public forms::DataListContract {
     Q_OBJECT
 public:
-    // Its list contract is keyed by the loft's number.
+    // Its list contract is keyed by the loft's number, and names each loft by its name as well.
     explicit SlagList(QWidget* parent = nullptr);
 
     forms::DataGrid* grid() const { return grid_; }

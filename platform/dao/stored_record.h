@@ -2,7 +2,10 @@
 
 #include "platform/value/variant.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace pv::dao {
 
@@ -16,5 +19,25 @@ bool recordStored(Database& db, const QString& table, const QString& field, cons
 // gone asks it inside its transaction, before it stores anything: rows naming that record would be
 // orphans.
 void requireStored(Database& db, const QString& table, const QString& field, const Variant& key);
+
+// A record as a window read it, for a write, delete, open or print by a row or an item it kept: the
+// fields that name the record with their values as read. That is its key, together with every
+// other field that names it too and was read beside it (a loft's number and name, both unique),
+// or all its values where the table has no key. A key value another writer gave to another
+// record meanwhile (a loft renumbered, or a row deleted and another inserted under its key), or a
+// name the record no longer carries, is another record in its place.
+struct RecordAsRead {
+    QString table;
+    QList<std::pair<QString, Variant>> fields; // at least one
+};
+
+// Whether `table` still holds a row whose fields hold the values as read (Null as Null; texts
+// compared as the file compares them).
+bool recordStillAsRead(Database& db, const RecordAsRead& record);
+
+// Raises 3167 ("Posten er slettet.") when it does not: the caller asks it inside the transaction
+// of its write (or of the reading that opens or prints the record), before anything is stored, so
+// that another record in its place is treated as gone and nothing is written for it.
+void requireAsRead(Database& db, const RecordAsRead& record);
 
 } // namespace pv::dao

@@ -5,6 +5,7 @@
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/press_aim.h"
+#include "platform/forms/record_as_read.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
@@ -14,8 +15,9 @@
 
 namespace pv::forms {
 
-DataListContract::DataListContract(QWidget* window, QString kind, QString table, QString keyField)
-    : window_(window), kind_(std::move(kind)), table_(std::move(table)), keyField_(std::move(keyField))
+DataListContract::DataListContract(QWidget* window, QString kind, QString table, QString keyField, QString nameField)
+    : window_(window), kind_(std::move(kind)), table_(std::move(table)), keyField_(std::move(keyField)),
+      nameField_(std::move(nameField))
 {
 }
 
@@ -24,14 +26,25 @@ DataListContract::~DataListContract()
     withdraw();
 }
 
+std::optional<Variant> DataListContract::currentAsRead(const QString& field) const
+{
+    // The row as shown, not as the file holds it now: another writer may have given the row's
+    // place to another record since the list read it, and the person chose the one shown.
+    return currentValueAsRead(source_, field);
+}
+
 std::optional<shell::RecordKey> DataListContract::currentKey() const
 {
-    if (keyField_.isEmpty() || !source_ || !source_->hasCurrentRow())
+    const std::optional<Variant> key = currentAsRead(keyField_);
+    if (!key || key->isNull() || key->isEmpty())
         return std::nullopt;
-    const Variant key = source_->recordset().value(keyField_);
-    if (key.isNull() || key.isEmpty())
-        return std::nullopt;
-    return CLng(key);
+    return CLng(*key);
+}
+
+QString DataListContract::currentName() const
+{
+    const std::optional<Variant> name = currentAsRead(nameField_);
+    return name && !name->isNull() ? CStr(*name) : QString();
 }
 
 bool DataListContract::currentRecordStored()
@@ -47,7 +60,10 @@ bool DataListContract::currentRecordStored()
         // A dynaset reads a field when first asked for: the row itself may be found gone then.
         bool gone = false;
         try {
-            gone = !dao::recordStored(db, table_, keyField_, source_->recordset().value(keyField_));
+            dao::RecordAsRead asRead{table_, {{keyField_, currentAsRead(keyField_).value_or(Variant())}}};
+            if (!nameField_.isEmpty())
+                asRead.fields.append(std::make_pair(nameField_, currentAsRead(nameField_).value_or(Variant())));
+            gone = !dao::recordStillAsRead(db, asRead);
         } catch (const RuntimeError& e) {
             if (e.number() != dao::jet::RecordDeleted)
                 throw;

@@ -75,8 +75,11 @@ public:
     virtual ~ListWindow() = default;
 
     virtual QString kind() const = 0;
-    // The key of the row the list stands on; none without a current row.
+    // The key of the row the list stands on, as the list read it; none without a current row.
     virtual std::optional<RecordKey> currentKey() const = 0;
+    // The name of that row's record as the list read it, for records known by a name beside
+    // their key (a loft); empty otherwise. A command on the record checks both.
+    virtual QString currentName() const { return {}; }
     // Whether the current row's record is still stored, read from the file: a command that opens
     // or deletes the current record asks it first. Where another program deleted the record
     // meanwhile, the list tells "Posten er slettet." once, its row leaves the list, and false is

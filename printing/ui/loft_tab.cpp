@@ -1,8 +1,10 @@
 #include "printing/ui/loft_tab.h"
 
+#include "core/loft_item.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/record_as_read.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/conversions.h"
 #include "printing/member_lists.h"
@@ -28,16 +30,36 @@ namespace {
 // The loft grids list the loft number and name.
 QList<forms::GridColumn> loftColumns() { return {column("Kodenr", "Kodenr", 60), column("Navn", "Navn", 220)}; }
 
-// The loft of the loft grids' current row, or empty.
-QString currentLoftName(const PrintFormContext& context)
+// The loft of the loft grids' current row as the grids show it; none without one.
+std::optional<LoftAsRead> shownLoft(const PrintFormContext& context)
 {
-    const std::optional<Variant> name = currentValue(context.slag, QStringLiteral("Navn"));
-    return name ? CStr(*name) : QString();
+    const std::optional<Variant> kodenr = forms::currentValueAsRead(context.slag, QStringLiteral("Kodenr"));
+    const std::optional<Variant> navn = forms::currentValueAsRead(context.slag, QStringLiteral("Navn"));
+    if (!kodenr || !navn || kodenr->isNull() || navn->isNull())
+        return std::nullopt;
+    return LoftAsRead{CLng(*kodenr), CStr(*navn)};
 }
 
 } // namespace
 
-InventoryPage::InventoryPage(PrintFormContext& context, QWidget* parent) : PrintPage(context, parent)
+LoftGridPage::LoftGridPage(PrintFormContext& context, QWidget* parent) : PrintPage(context, parent) {}
+
+bool LoftGridPage::chosenLoftStillStored()
+{
+    if (!chosenStillStored(context_.slag))
+        return false;
+    // The loft the grid shows, not another that took its row or its number since the grid was read.
+    const std::optional<LoftAsRead> loft = shownLoft(context_);
+    return !loft || forms::currentRecordAsRead(context_.slag, this, recordAsRead(*loft));
+}
+
+QString LoftGridPage::chosenLoftName() const
+{
+    const std::optional<LoftAsRead> loft = shownLoft(context_);
+    return loft ? loft->navn : QString();
+}
+
+InventoryPage::InventoryPage(PrintFormContext& context, QWidget* parent) : LoftGridPage(context, parent)
 {
     // Made in the order Tab takes them: the loft grid, then the boxes beside it from the top.
     slagList = grid(this, "SlagList", context.slag, loftColumns());
@@ -159,10 +181,10 @@ void InventoryPage::print()
             return;
         }
     }
-    if (!chosenStillStored(context_.slag))
+    if (!chosenLoftStillStored())
         return;
     form::InventoryState s;
-    s.loftName = currentLoftName(context_);
+    s.loftName = chosenLoftName();
     s.young = visUnger->isChecked();
     s.old = visGamle->isChecked();
     s.emptyForm = tomtSkema->isChecked();
@@ -174,7 +196,7 @@ void InventoryPage::print()
         showPrintBox();
 }
 
-DistancePage::DistancePage(PrintFormContext& context, QWidget* parent) : PrintPage(context, parent)
+DistancePage::DistancePage(PrintFormContext& context, QWidget* parent) : LoftGridPage(context, parent)
 {
     slagList = grid(this, "Slaglist2", context.slag, loftColumns());
     visAlleSlag = check(this, "VisAlleSlagIAfstand", "Udskriv alle slag", true);
@@ -197,9 +219,9 @@ QWidget* DistancePage::control(form::Control c) const
 
 void DistancePage::print()
 {
-    if (!chosenStillStored(context_.slag))
+    if (!chosenLoftStillStored())
         return;
-    if (write(form::distanceList(currentLoftName(context_))))
+    if (write(form::distanceList(chosenLoftName())))
         showPrintBox();
 }
 
@@ -247,6 +269,8 @@ QWidget* BlankFormsPage::control(form::Control c) const { return c == form::Cont
 
 void BlankFormsPage::print()
 {
+    if (!comboLoftStillStored(slag))
+        return;
     const form::FormKind kind = brevduehold->isChecked()    ? form::FormKind::Brevduehold
                                 : importoerReg->isChecked() ? form::FormKind::ImportoerReg
                                                             : form::FormKind::None;

@@ -18,9 +18,23 @@ class QRadioButton;
 
 namespace pv::printing {
 
+// A page that prints for the loft its loft grid has current.
+class LoftGridPage : public PrintPage {
+    Q_OBJECT
+public:
+    LoftGridPage(PrintFormContext& context, QWidget* parent);
+
+protected:
+    // The gate of the print: false where the loft the grid shows went, or its row or number is
+    // another loft's now (told once, and the grid stands on no loft).
+    bool chosenLoftStillStored();
+    // The name of the loft the grid shows; empty without one.
+    QString chosenLoftName() const;
+};
+
 // "Duebestand": the loft's pigeons, its foreign pigeons, vaccination form, vaccination voucher
 // or ring series.
-class InventoryPage : public PrintPage {
+class InventoryPage : public LoftGridPage {
     Q_OBJECT
 public:
     InventoryPage(PrintFormContext& context, QWidget* parent);
@@ -54,7 +68,7 @@ private:
 };
 
 // "Afstandsliste".
-class DistancePage : public PrintPage {
+class DistancePage : public LoftGridPage {
     Q_OBJECT
 public:
     DistancePage(PrintFormContext& context, QWidget* parent);

@@ -1,10 +1,12 @@
 #include "printing/ui/print_page.h"
 
+#include "core/loft_item.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/record_gone.h"
 #include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -95,6 +97,22 @@ bool PrintPage::write(const form::Outcome& outcome)
 bool PrintPage::chosenStillStored(forms::DataControl* control)
 {
     return forms::currentRecordStored(control, this);
+}
+
+bool PrintPage::comboLoftStillStored(QComboBox* combo)
+{
+    // Only an entry the box listed is a loft chosen; a text typed freely is the command's to judge.
+    const QString text = combo->currentText();
+    const int entry = combo->findText(text);
+    const std::optional<LoftAsRead> loft = loftOfItem(text);
+    if (entry < 0 || !loft || dao::recordStillAsRead(context_.db, recordAsRead(*loft)))
+        return true;
+    combo->removeItem(entry);
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+    forms::tellCurrentRecordGone(this);
+    return false;
 }
 
 void PrintPage::showPrintBox() { Udskrivbox::showModal(context_.prints, context_.form); }

@@ -67,6 +67,11 @@ protected:
     // The gate of a print that reads the record a grid of the form has current: false where that
     // record went (told once), and the print stops.
     bool chosenStillStored(forms::DataControl* control);
+    // The gate of a print for the loft chosen in a loft combo (one of its entries, "number -
+    // name"): false where no loft carries that number and name any more (gone, or its number
+    // given to another loft), told once; the entry then leaves the combo, which names no loft.
+    // True for a text that is none of its entries: the command's own checks answer it.
+    bool comboLoftStillStored(QComboBox* combo);
     // A print that could not be made, told as the print box tells it, after what the command had
     // to say before it failed (`before`, an empty line between), in one message.
     void showPrintFailure(const QString& why, const QString& before = {});

@@ -182,6 +182,8 @@ void RaceEntriesPage::print()
 {
     if (!chosenStillStored(context_.kapflyvninger))
         return;
+    if (!alleSlag->isChecked() && !comboLoftStillStored(slag))
+        return;
     form::RaceEntriesState s;
     s.race = tab_.currentRace();
     s.wholeWeek = helUge->isChecked();
@@ -388,6 +390,8 @@ void DiversePage::print()
              : stempling->isChecked()  ? form::DiverseKind::Stamping
              : vindere->isChecked()    ? form::DiverseKind::Winners
                                        : form::DiverseKind::Plan;
+    if (s.kind == form::DiverseKind::Stamping && !comboLoftStillStored(stemplSlag))
+        return;
     s.planQvn = planQVN->isChecked();
     s.reportWeek = indbUge->currentText();
     s.stampingLoft = stemplSlag->currentText();

@@ -56,6 +56,8 @@ void ChampionshipPage::print()
 {
     if (!chosenStillStored(context_.mesterskaber))
         return;
+    if (dm->isChecked() && !comboLoftStillStored(slagDM))
+        return;
     ChampionshipPrintChoices choices;
     choices.dmChoices = dm->isChecked();
     choices.dmLoftText = slagDM->currentText();
@@ -111,6 +113,9 @@ void YearlyAccountsPage::print()
              : slag->isChecked()   ? form::AccountsKind::Loft
              : praemier->isChecked() ? form::AccountsKind::Prizes
                                      : form::AccountsKind::None;
+    // The loft combo counts where it shows: for a loft's accounts and prizes.
+    if ((s.kind == form::AccountsKind::Loft || s.kind == form::AccountsKind::Prizes) && !comboLoftStillStored(slagCombo))
+        return;
     s.loftText = slagCombo->currentText();
     s.weekTotals = ugeTotaler->isChecked();
     if (write(form::yearlyAccounts(s)))
@@ -175,6 +180,8 @@ void StatisticsPage::print()
               : alleDuerPrSlag->isChecked() ? form::StatisticsOrder::ByMember
               : duerMedHjemk->isChecked()   ? form::StatisticsOrder::WithArrival
                                             : form::StatisticsOrder::None;
+    if (s.kind == form::StatisticsKind::Member && !comboLoftStillStored(slag))
+        return;
     s.loftText = slag->currentText();
     const form::Outcome out = form::statistics(s);
     if (!out.refusal && form::needsSeason(s)) {

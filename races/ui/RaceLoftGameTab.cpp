@@ -91,12 +91,14 @@ void RaceLoftGameTab::showParticipants()
 
 void RaceLoftGameTab::join()
 {
+    // The loft as the list shows it: its number and its name.
     const QString entry = DBList4->text();
     const std::optional<int> kodenr = loftNumberOfEntry(entry);
-    if (!kodenr)
+    const std::optional<LoftAsRead> loft = loftOfItem(entry);
+    if (!kodenr || !loft)
         return;
     try {
-        if (!joinLoftGame(session().Db, dialog_.raceKey(), *kodenr)) {
+        if (!joinLoftGame(session().Db, dialog_.raceKey(), LoftAsRead{*kodenr, loft->navn})) {
             showError(QStringLiteral("Slag %1 er allerede tilmeldt slagspillet.").arg(entry));
             return;
         }
@@ -106,7 +108,7 @@ void RaceLoftGameTab::join()
         if (!forms::tellReadOnlyRefusal(this, e)) {
             const QPointer<RaceLoftGameTab> alive(this);
             showError(e.text());
-            // A loft deleted meanwhile leaves the list it was chosen from.
+            // A loft deleted (or renumbered) meanwhile leaves the list it was chosen from.
             if (alive && e.number() == dao::jet::RecordDeleted)
                 Slag_Slagspil->refresh();
         }

@@ -180,7 +180,7 @@ TEST(ChampionshipLofts, ListsMovesAndALoftGoneFromTheRegister)
     club.exec(u("INSERT INTO MesterskaberSlag VALUES (?, 2)"), {Variant(other)});
 
     EXPECT_EQ(participatingLofts(club.db, key), (QStringList{u("40 - ")}));
-    addLofts(club.db, key, {loftNumberOfItem(u("12 - Slag 12"))});
+    addLofts(club.db, key, {*loftOfItem(u("12 - Slag 12"))});
     EXPECT_EQ(participatingLofts(club.db, key), (QStringList{u("12 - Slag 12"), u("40 - ")}));
     EXPECT_EQ(otherLofts(club.db, key), (QStringList{u("1 - Slag 1"), u("2 - Slag 2")}));
 
@@ -194,7 +194,7 @@ TEST(ChampionshipLofts, ListsMovesAndALoftGoneFromTheRegister)
 
     // A loft refused midway adds none of the chosen.
     club.refuseInserts("MesterskaberSlag");
-    EXPECT_THROW(addLofts(club.db, key, {1, 2}), RuntimeError);
+    EXPECT_THROW(addLofts(club.db, key, {{1, u("Slag 1")}, {2, u("Slag 2")}}), RuntimeError);
 }
 
 TEST(ChampionshipRings, AddRefusalsOrderAndRemoval)
@@ -300,10 +300,11 @@ TEST(ChampionshipGone, EveryWriteForAGoneChampionshipOrLoftIsRefused)
         {"the row saved", [&] { saveChampionship(club.db, gone, edits); }},
         {"a race enrolled", [&] { enrolRace(club.db, gone, u("17"), u("95")); }},
         {"races generated", [&] { generateRaces(club.db, gone, 3); }},
-        {"a loft added", [&] { addLofts(club.db, gone, {1}); }},
+        {"a loft added", [&] { addLofts(club.db, gone, {{1, u("Slag 1")}}); }},
         {"every loft added", [&] { addAllLofts(club.db, gone); }},
         {"a ring added", [&] { addRing(club.db, gone, u("123-24-0007")); }},
-        {"a gone loft added", [&] { addLofts(club.db, kept, {1, 5}); }},
+        {"a gone loft added", [&] { addLofts(club.db, kept, {{1, u("Slag 1")}, {5, u("Slag 5")}}); }},
+        {"a loft under another's number added", [&] { addLofts(club.db, kept, {{1, u("Slag 5")}}); }},
     };
     for (const auto& c : cases) {
         try {

@@ -151,6 +151,11 @@ TEST(ChampionshipDialogRules, LoftButtonsTakeTheSelectedLoftsOrAll)
         const LoftChange change = loftChange(c.add, c.all, selected);
         EXPECT_EQ(change.move, c.move) << c.add << c.all;
         EXPECT_EQ(change.lofts, c.lofts) << c.add << c.all;
+        QStringList chosen;
+        for (const pv::LoftAsRead& loft : change.chosen)
+            chosen << QStringLiteral("%1|%2").arg(loft.kodenr).arg(loft.navn);
+        EXPECT_EQ(chosen, c.all ? QStringList() : QStringList({u("12|Alfa"), u("7|"), u("103|Gamma - Delta")}))
+            << c.add << c.all;
     }
     EXPECT_TRUE(loftChange(true, false, {}).lofts.isEmpty());
 }

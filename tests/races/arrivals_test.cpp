@@ -121,8 +121,8 @@ TEST(LoftGame, ALoftJoinsOnceAndLeaves)
     EXPECT_FALSE(loftNumberOfEntry("Hansen"));
     EXPECT_FALSE(loftNumberOfEntry(""));
     club.addLoft(5, "Hansen");
-    EXPECT_TRUE(joinLoftGame(club.db, race, 5));
-    EXPECT_FALSE(joinLoftGame(club.db, race, 5));
+    EXPECT_TRUE(joinLoftGame(club.db, race, {5, QStringLiteral("Hansen")}));
+    EXPECT_FALSE(joinLoftGame(club.db, race, {5, QStringLiteral("Hansen")}));
     EXPECT_EQ(club.count("SELECT * FROM Slagspil WHERE KapRef = ? AND SlagRef = 5 AND Slagspil_S", {Variant(race)}), 1);
     leaveLoftGame(club.db, race, 5);
     EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
@@ -134,15 +134,16 @@ TEST(LoftGame, AGoneLoftOrRaceIsToldAndJoinsNothing)
     test::RaceClub club;
     const int race = club.addRace(12, "81 - Privat");
     club.addLoft(5, "Hansen");
-    const auto refusal = [&](int raceKey, int kodenr) {
+    const auto refusal = [&](int raceKey, int kodenr, const char* navn = "Hansen") {
         try {
-            joinLoftGame(club.db, raceKey, kodenr);
+            joinLoftGame(club.db, raceKey, {kodenr, QString::fromUtf8(navn)});
         } catch (const RuntimeError& e) {
             return e.number();
         }
         return 0;
     };
     EXPECT_EQ(refusal(race, 6), dao::jet::RecordDeleted) << "a loft that is gone";
+    EXPECT_EQ(refusal(race, 5, "Jensen"), dao::jet::RecordDeleted) << "another loft under the number chosen";
     EXPECT_EQ(refusal(race + 1, 5), dao::jet::RecordDeleted) << "a race that is gone";
     EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
 }

@@ -39,6 +39,7 @@ struct ListSpec {
     const char* keyField; // empty: a list without record commands
     const char* source;
     QList<forms::GridColumn> columns; // empty: every field of the source
+    const char* nameField = "";       // a field that names each record beside its key
 };
 
 QList<ListSpec> listSpecs()
@@ -54,7 +55,7 @@ QList<ListSpec> listSpecs()
     };
     return {
         {"SlagList", "Slag", "Kodenr", "SELECT Kodenr, Navn, Temp FROM Slag ORDER BY Kodenr",
-         {col("Nr", "Kodenr", "000"), col("Navn", "Navn")}},
+         {col("Nr", "Kodenr", "000"), col("Navn", "Navn")}, "Navn"},
         {"KapflyvningerList", "Kapflyvninger", "RecordCounter",
          "SELECT RecordCounter, Uge, Farvekode FROM Kapflyvninger ORDER BY Uge, Farvekode",
          {col("", "RecordCounter", "", false), col("Uge", "Uge"), col("Farvekode", "Farvekode")}},
@@ -71,7 +72,8 @@ QList<ListSpec> listSpecs()
 class StandInList : public QWidget, public forms::DataListContract {
 public:
     explicit StandInList(const ListSpec& spec)
-        : DataListContract(this, QString::fromUtf8(spec.name), QString(), QString::fromUtf8(spec.keyField)),
+        : DataListContract(this, QString::fromUtf8(spec.name), QString(), QString::fromUtf8(spec.keyField),
+                           QString::fromUtf8(spec.nameField)),
           name_(QString::fromUtf8(spec.name)), recordList_(*spec.keyField != '\0')
     {
         setObjectName(name_);
