@@ -45,8 +45,12 @@ bool ActivationWatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || event->type() != QEvent::Show)
         return false;
-    // Shown again under a modal window (the main window restored while a message waits): as an
-    // activation then, it does nothing.
+    // Shown again by the window system (the main window restored from its minimised state): no
+    // window was activated, the active child stays the one it was, with its keyboard and typing
+    // as they were. Only the area's activation of another child (below) runs the callback again.
+    if (shown_ && event->spontaneous())
+        return false;
+    // Shown again under a modal window: as an activation then, it does nothing.
     if (shown_ && modalWindowAbove(window_))
         return false;
     shown_ = true;

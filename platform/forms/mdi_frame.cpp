@@ -109,6 +109,10 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new ClientArea(
     // A closed window gives way to the one the user was in before it, as the window under it.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            lastActive_ = sub;
+    });
     rule_ = new KeysRule(this);
     addEventRule(RulePlace::MdiKeys, rule_);
     putEventRulesFirst(); // before the area's own Ctrl+Tab
@@ -539,6 +543,20 @@ QAbstractButton* MdiFrame::activeChildButton(const QKeySequence& key) const
 void MdiFrame::activate(QWidget* child)
 {
     bringToFront(child);
+}
+
+void MdiFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Restored from its minimised state, the frame comes back active with no active child: Qt's
+    // area gives up its active child as the window goes and names none as it comes back. The
+    // child that was active comes back active, its keyboard where it was (Qt hands the focus back
+    // to it itself).
+    if ((event->type() != QEvent::ActivationChange && event->type() != QEvent::WindowStateChange) || !isActiveWindow()
+        || isMinimized() || area_->activeSubWindow())
+        return;
+    if (lastActive_ && lastActive_->isVisible() && lastActive_->mdiArea() == area_)
+        area_->setActiveSubWindow(lastActive_);
 }
 
 } // namespace pv::forms

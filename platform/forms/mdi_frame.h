@@ -31,6 +31,7 @@
 // throws, a programming error, and tests hold their windows in a main window
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAbstractButton;
 class QKeySequence;
@@ -73,6 +74,9 @@ public:
     // Brings `child` to the front and gives it the keyboard (bringToFront, window_focus.h).
     void activate(QWidget* child);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // The frame's keys, one of the program's event rules (event_rules.h).
     class KeysRule;
@@ -89,6 +93,8 @@ private:
 
     QMdiArea* area_ = nullptr;
     KeysRule* rule_ = nullptr;
+    QPointer<QMdiSubWindow> lastActive_; // the child active last, kept while none is
+
 };
 
 } // namespace pv::forms

@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/long_work_host.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/interaction/interaction.h"
 #include "platform/system/clock.h"
@@ -125,6 +126,11 @@ OlympiadPage::OlympiadPage(dao::Database db, std::shared_ptr<PrintDatabase> prin
     forms::storesInField(method_->lineEdit(), db_, u("OL_Kategorier"), u("Beregning"));
     for (int i : kBoxes)
         forms::storesInField(box(i), db_, i < 10 ? u("OL_Kategorier") : u("OL_Delkategorier"), calc::olFieldOfBox(i));
+    // They store in the club file: where it cannot be written, the first key says so, and their
+    // leave holds no one for what could never be stored.
+    forms::tellAtFirstEdit(method_, db_);
+    for (int i : kBoxes)
+        forms::tellAtFirstEdit(box(i), db_);
     for (int i : kBoxes) {
         QLineEdit* b = box(i);
         b->installEventFilter(this);
@@ -238,6 +244,10 @@ std::optional<QString> OlympiadPage::leaveMethod()
         return std::nullopt;
     try {
         calc::olStoreMethod(db_, code(), *method);
+    } catch (const RuntimeError& e) {
+        if (forms::tellReadOnlyRefusal(this, e))
+            return std::nullopt; // nothing is stored, told once
+        return errorText(e);
     } catch (const std::exception& e) {
         return errorText(e);
     }
@@ -254,6 +264,10 @@ std::optional<QString> OlympiadPage::leaveBox(int index)
         return std::nullopt;
     try {
         calc::olStoreBox(db_, code(), index, boxes());
+    } catch (const RuntimeError& e) {
+        if (forms::tellReadOnlyRefusal(this, e))
+            return std::nullopt; // nothing is stored, told once
+        return errorText(e);
     } catch (const std::exception& e) {
         return errorText(e);
     }

@@ -3,6 +3,7 @@
 // every way out, and the arrivals grid's keys store and leave as its other rows and grids do.
 #include "core/session.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/window_focus.h"
 #include "races/ui/Uroplysn.h"
 #include "tests/program/person.h"
 #include "tests/program/whole_program.h"
@@ -553,6 +554,13 @@ protected:
     void SetUp() override
     {
         start();
+        arrivalsWeek();
+        ASSERT_NO_FATAL_FAILURE(openRace());
+        ASSERT_NO_FATAL_FAILURE(showArrivals());
+    }
+
+    static void arrivalsWeek()
+    {
         smallClub(1);
         privateRace();
         exec("INSERT INTO Uroplysninger (Slag, [Ur nr], UgeRef, [Start dato], [Start tid], [Kontrol dato], [Kontrol tid], "
@@ -562,7 +570,11 @@ protected:
             exec(QString::fromUtf8("INSERT INTO Deltagere ([Ring nummer], KapflyvningREF, Uge, SlagRef, Lnr, [Ur nr], Døgn) "
                                    "SELECT '217-26-000%1', RecordCounter, 20, 'Jens Hansen', %1, '01', 1 FROM Kapflyvninger")
                      .arg(n));
-        ASSERT_NO_FATAL_FAILURE(openRace());
+    }
+
+    // The open race window on "Hjemk. og plac.", loft 001's arrivals shown.
+    void showArrivals()
+    {
         person::showTab(race, QStringLiteral("Hjemk. og plac."));
         person::type(person::find(race, QStringLiteral("DB_Slag")), QStringLiteral("001"));
         grid = person::find<QTableView>(race, QStringLiteral("DBGrid3"));
@@ -1380,6 +1392,71 @@ TEST_F(ClockKeys, ATabAfterTheTypingMovesTheKeyboard)
     ASSERT_FALSE(window.isNull());
     person::bringToFront(grid);
     undoTheRowAndClose(window);
+}
+
+
+// ---- The main window minimised and restored -------------------------------------------------------
+
+// The loft list, the race list, the print form and the race window open, the race window active
+// with an arrival typed into its open "Hjemkomst" cell; the main window minimised (its title bar's
+// button asks the window manager, as `xdotool windowminimize` does) and restored (a task bar asks
+// the window manager to activate it: _NET_ACTIVE_WINDOW). The race window comes back active, with
+// the typed cell open and holding the keyboard: the next keys join the arrival there, and nothing
+// was read again or asked.
+class MinimisedMainWindow : public Arrivals {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(MinimisedMainWindow, GivesTheActiveChildBackWithItsTypedCell)
+{
+    start();
+    appl->showMaximized(); // as the program shows it
+    arrivalsWeek();
+    QPointer<QWidget> lofts = fromMenu('v', 's');
+    ASSERT_FALSE(lofts.isNull());
+    ASSERT_NO_FATAL_FAILURE(openRace());
+    QPointer<QWidget> print = fromMenu('f', 'u');
+    ASSERT_FALSE(print.isNull());
+    ASSERT_NE(print.data(), race);
+    forms::bringToFront(race);
+    ASSERT_NO_FATAL_FAILURE(showArrivals());
+    ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), grid->visualRect(grid->model()->index(0, hjemkomst)).center()));
+    const auto openCell = [this]() -> QLineEdit* {
+        for (QLineEdit* editor : grid->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    };
+    // The first key opens the cell; the rest join it there.
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("1")));
+    ASSERT_TRUE(waitForEvent([&openCell] { return openCell() && openCell()->hasFocus(); })) << "no cell opened";
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("130")));
+    ASSERT_TRUE(waitForEvent([&openCell] { return openCell()->text() == QStringLiteral("1130"); }))
+        << openCell()->text().toStdString();
+    ASSERT_EQ(activeChild(), race);
+    ASSERT_EQ(ui->texts(), QStringList());
+
+    const QString id = QString::number(appl->winId());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id}), 0);
+    ASSERT_TRUE(waitForEvent([this] { return appl->isMinimized(); })) << "the desktop never minimised the main window";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id}), 0);
+    ASSERT_TRUE(waitForEvent([this] { return !appl->isMinimized() && appl->isActiveWindow(); }))
+        << "the main window never came back";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList()) << "the restore asked something";
+    EXPECT_EQ(activeChild(), race) << "another child came forward: "
+                                   << (activeChild() ? activeChild()->objectName().toStdString() : "none");
+    QLineEdit* cell = openCell();
+    ASSERT_NE(cell, nullptr) << "the typed cell closed";
+    EXPECT_EQ(cell->text(), QStringLiteral("1130"));
+    EXPECT_TRUE(cell->hasFocus()) << "the keyboard is in " << focusedName().toStdString();
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("1")));
+    settle();
+    ASSERT_EQ(openCell(), cell);
+    EXPECT_EQ(cell->text(), QStringLiteral("11301")) << "the keys went elsewhere";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(rows("SELECT Count(*) FROM Deltagere WHERE Not IsNull(HjemKomst)"), Rows{{"0"}});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/transaction.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/window_focus.h"
 #include "platform/report/report_document.h"
 #include "platform/report/ui/ReportForm.h"
 #include "printing/ui/Udskrivbox.h"
@@ -689,6 +690,21 @@ protected:
         return told;
     }
 
+    // The same click through the X server, as a person's hand gives it.
+    QStringList clickListsCloseBoxOnDesktop()
+    {
+        ui->setNextAnswer(Answer::Ok);
+        if (!list.isNull()) {
+            waitForFramesToSettle();
+            EXPECT_TRUE(clickOnDesktopAndWait(list->parentWidget(), person::closeBox(list))) << "the click never came";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        const QStringList told = ui->texts();
+        ui->clear();
+        return told;
+    }
+
     QPointer<QWidget> window;
     QPointer<QWidget> list;
 };
@@ -760,6 +776,56 @@ TEST_P(LeavingForTheList, TheCloseBoxClosesTheWindowWithARefusedBox)
     EXPECT_TRUE(window.isNull()) << "the race window closed";
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_FALSE(list.isNull()) << "the list stays";
+    stop();
+    EXPECT_EQ(fileHash(data), before);
+}
+
+// The championship list open, then the print form's olympiad category "A" with its title typed
+// over (a box stored as it is left). Nothing typed can be stored, so the box holds no one: the list
+// comes forward by Ctrl+F6 and closes by its close box, the file told once, and the print form then
+// closes by Ctrl+F4 without a word. Keys and clicks come through the X server.
+TEST_P(LeavingForTheList, AnOlympiadBoxTypedIntoHoldsNoOtherWindow)
+{
+    startOn(GetParam(), [] {
+        session().Db.execute(QStringLiteral("INSERT INTO OL_Kategorier (Kategori, Titel) VALUES ('A', 'Olympiade')"));
+    }, QStringLiteral("olympiad"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    list = fromMenu('v', 'm');
+    ASSERT_FALSE(list.isNull());
+    QPointer<QWidget> print = fromMenu('f', 'u');
+    ASSERT_FALSE(print.isNull());
+    ASSERT_NE(print.data(), list.data());
+    person::showTab(print, QStringLiteral("Mesterskaber/Statistik"));
+    person::showTab(print, QStringLiteral("Olympiade"));
+    person::type(person::find(print, QStringLiteral("cboOL(0)")), QStringLiteral("A"));
+    person::key(Qt::Key_Tab); // the category is read as its box is left
+    auto* title = person::find<QLineEdit>(print, QStringLiteral("txtOL(1)"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->text(), QStringLiteral("Olympiade")) << "the category was not read";
+    ASSERT_TRUE(clickOnDesktopAndWait(title, title->rect().center()));
+    ASSERT_TRUE(title->hasFocus());
+    ui->clear();
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(typeOnDesktop(QStringLiteral("X")));
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList{reason(GetParam(), data)}) << "not told at the first key";
+    ui->clear();
+
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    QApplication::processEvents();
+    EXPECT_EQ(ui->texts(), QStringList{}) << "told again";
+    EXPECT_EQ(activeChild(), list.data()) << "the box kept the keyboard in the print form";
+    EXPECT_EQ(clickListsCloseBoxOnDesktop(), QStringList{}) << "the close box said more";
+    EXPECT_TRUE(list.isNull()) << "the list stays";
+
+    ASSERT_FALSE(print.isNull());
+    forms::bringToFront(print);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F4"), Qt::Key_F4));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(print.isNull()) << "the print form stays";
+    EXPECT_EQ(ui->texts(), QStringList{});
     stop();
     EXPECT_EQ(fileHash(data), before);
 }

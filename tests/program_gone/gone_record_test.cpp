@@ -8,6 +8,7 @@
 #include "tests/program_gone/gone_record.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -239,6 +240,66 @@ TEST_F(GoneRecord, VaccinationCommandsActOnThePigeonsShownOnly)
     EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand WHERE Aktiv = 'X' ORDER BY Lnr"),
               (Rows{{"217-26-0001"}, {"217-26-0003"}}));
 }
+
+
+// "Vaccination" with three pigeons shown; another writer deletes 217-26-0002 meanwhile. A
+// Ctrl-click on the "Dato" header stamps the pigeons still there and names the one passed over once;
+// "Slet ikke vaccinerede" names it once before its question, whose count leaves it out. Keys and
+// clicks come through the X server.
+enum class VaccinationCommand { HeaderStamp, SletIkkeVaccinerede };
+
+class GonePigeonPassedOver : public GoneRecord, public ::testing::WithParamInterface<VaccinationCommand> {};
+
+TEST_P(GonePigeonPassedOver, IsNamedOnce)
+{
+    start();
+    smallClub(1);
+    for (int n = 1; n <= 3; ++n)
+        exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr) VALUES ('217-26-000%1', 'Jens Hansen', 'A', %1)")
+                 .arg(n));
+    QWidget* loft = openRecordDialog("Show_SlagList");
+    ASSERT_NE(loft, nullptr);
+    person::showTab(loft, QStringLiteral("Vaccination"));
+    auto* grid = person::find<forms::DataGrid>(loft, QStringLiteral("dbgVac"));
+    ASSERT_EQ(grid->recordsetModel()->storedRows(), 3);
+    anotherWriter(QStringLiteral("DELETE FROM Duebestand WHERE [Ring nummer] = '217-26-0002'"));
+    const QString passedOver = kGone + QStringLiteral("\r\n\r\nSprunget over: 217-26-0002");
+
+    ui->setNextAnswer(Answer::Ok);
+    if (GetParam() == VaccinationCommand::HeaderStamp) {
+        person::type(person::find(loft, QStringLiteral("vacDato")), QStringLiteral("01-03-26"));
+        person::type(person::find(loft, QStringLiteral("vacKontrollant")), QStringLiteral("Ole"));
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint dato(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+        const QPoint at = header->viewport()->mapToGlobal(dato);
+        // Ctrl is let go at once after the click, before the message the click brings comes up.
+        // xdotool's --sync waits for a move, which never comes where the pointer stands already.
+        QStringList args;
+        if (QCursor::pos() != at)
+            args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
+        args << QStringLiteral("keydown") << QStringLiteral("ctrl") << QStringLiteral("click") << QStringLiteral("1")
+             << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        detail::ReleaseAt release(at);
+        ASSERT_TRUE(detail::xdotool(args));
+        ASSERT_TRUE(waitForEvent([&release] { return release.came; })) << "the click never came";
+        settle();
+        EXPECT_EQ(ui->texts(), QStringList{passedOver});
+        EXPECT_EQ(rows("SELECT [Ring nummer] FROM Duebestand WHERE VaccKontrollant1 = 'Ole' ORDER BY Lnr"),
+                  (Rows{{"217-26-0001"}, {"217-26-0003"}}));
+    } else {
+        ui->setNextAnswer(Answer::No);
+        clickOn(person::find(loft, QStringLiteral("cmdSletEjVacc")));
+        EXPECT_EQ(ui->texts(), (QStringList{passedOver, QStringLiteral("2 duer vil blive slettet. Ønsker du at fortsætte?")}));
+        EXPECT_EQ(rows("SELECT Count(*) FROM Duebestand"), Rows{{"2"}});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommand, GonePigeonPassedOver,
+                         ::testing::Values(VaccinationCommand::HeaderStamp, VaccinationCommand::SletIkkeVaccinerede),
+                         [](const ::testing::TestParamInfo<VaccinationCommand>& info) {
+                             return std::string(info.param == VaccinationCommand::HeaderStamp ? "HeaderStamp"
+                                                                                              : "SletIkkeVaccinerede");
+                         });
 
 } // namespace
 } // namespace pv::test

@@ -369,6 +369,42 @@ TEST_P(SeasonLeftCurrent, TheDmSpaceTicksTheRaceLeftCurrent)
     person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
 }
 
+// The keyboard left on a "DM" mark by a click, then the rows scrolled by the scroll bar's arrow,
+// so that mark shows another race; behind the race list another writer adds a race above. Space
+// after Ctrl+F6 ticks the race the mark showed as the window was left, not the one clicked.
+TEST_F(SeasonWindows, TheDmSpaceTicksTheRaceTheMarkShowedAfterAScroll)
+{
+    nationalRaces();
+    QWidget* stakes = dmChoiceScrolledDown();
+    ASSERT_NE(stakes, nullptr);
+    auto* mark = person::find<QCheckBox>(stakes, QStringLiteral("DMmark(4)"));
+    auto* week = person::find<QLabel>(stakes, QStringLiteral("DMuge(4)"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clickOnDesktopAndWait(mark, QPoint(8, mark->height() / 2))) << "the click never came";
+        settle();
+    }
+    ASSERT_TRUE(mark->hasFocus());
+    const QString clicked = week->text();
+    auto* scroll = person::find<QScrollBar>(stakes, QStringLiteral("vscrlDM"));
+    const int from = scroll->value();
+    ASSERT_TRUE(clickOnDesktopAndWait(scroll, QPoint(scroll->width() / 2, 4))) << "the click never came";
+    settle();
+    ASSERT_EQ(scroll->value(), from - 1) << "the arrow did not scroll the rows";
+    ASSERT_TRUE(mark->hasFocus()) << "the keyboard left the mark";
+    const QString shown = week->text();
+    ASSERT_NE(shown, clicked);
+    raceListInFront();
+    ASSERT_NO_FATAL_FAILURE(anotherWriter(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (5, '90', 'Qvn', '001')")));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    settle();
+    ASSERT_EQ(activeChild(), stakes) << "Ctrl+F6 did not bring the stakes window back";
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("space"), Qt::Key_Space));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(tickedWeeks(stakes), QStringList{shown});
+    person::click(person::find(stakes, QStringLiteral("cmdDMannuller"))); // nothing is to be stored
+}
+
 // A list of "DM" races too short to scroll, the keyboard on its last tick, the choice being edited
 // ("Gem" enabled); behind the race list another writer deletes that race, and its tick hides as
 // Ctrl+F6 reads the races again, or adds a race above it, which moves it a row down: the keyboard
