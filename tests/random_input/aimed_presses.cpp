@@ -288,7 +288,14 @@ QString renumberLoft(const QString& path, const QString& loft, QRandomGenerator6
 std::optional<ListPress> loftGame(QWidget* race, QRandomGenerator64& random, const QString& path)
 {
     auto* dialog = qobject_cast<races::KapflyvningerDialog*>(race);
-    if (!dialog || !showTab(race, QStringLiteral("Slagspil")))
+    if (!dialog)
+        return std::nullopt;
+    // Its tab shows for a race with a loft game: the person ticks "Slagspil" first where it is not.
+    const QPointer<QWidget> alive(race);
+    if (auto* game = race->findChild<QCheckBox*>(QStringLiteral("Slagspil")); game && !game->isChecked()
+        && showTab(race, QStringLiteral("Generelle Informationer")) && alive && game->isVisible() && game->isEnabled())
+        click(game, QPoint(8, game->height() / 2));
+    if (!alive || !showTab(race, QStringLiteral("Slagspil")))
         return std::nullopt;
     QPointer<QListView> joined = race->findChild<QListView*>(QStringLiteral("DBList5"));
     QPointer<QListView> lofts = race->findChild<QListView*>(QStringLiteral("DBList4"));
@@ -1041,19 +1048,8 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
                                          removable && !r.removable.isEmpty() ? QStringLiteral(" AND ") + r.removable
                                                                              : QString()));
     };
-    // Now and then the record whose row is its table's last, which another writer can replace.
     const bool replacing = replacesAndRenumbers() && &c == &kEntries;
-    if (replacing && below(random, 2) == 0) {
-        const QString last = readColumn(path, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = (SELECT max(rowid) FROM %2) AND %3")
-                                                  .arg(records->key, records->table, records->scope))
-                                 .value(0);
-        QList<int> lastRows;
-        for (int r : rows)
-            if (!last.isEmpty() && shownKey(grid, r, c.keyFields) == last)
-                lastRows << r;
-        if (!lastRows.isEmpty())
-            rows = lastRows;
-    } else if (!records->removable.isEmpty() && below(random, 2) == 0) {
+    if (!records->removable.isEmpty() && below(random, 2) == 0) {
         // Now and then one another writer may delete, where only some may go.
         const QStringList keys = keysOf(*records, true);
         QList<int> goes;
@@ -1104,11 +1100,11 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     QList<int> kinds;
     if (aimedGoes)
         kinds << RemoveAimed << RemoveAimed;
-    // The aimed entry, the last row of its table, replaced by an entry of another ring in its place.
+    // The aimed entry replaced by an entry of another ring under its rowid.
     QString replace;
     if (replacing)
         if (const QString ring = freeRing(path, raceOf(form), random); !ring.isEmpty())
-            replace = replaceLastRow(path, records->table,
+            replace = replaceRow(path, records->table,
                                      readColumn(path, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(records->table, records->one(aimed)))
                                          .value(0, QStringLiteral("-1"))
                                          .toLongLong(),

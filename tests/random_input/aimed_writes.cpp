@@ -212,19 +212,24 @@ bool replacesAndRenumbers()
     return on;
 }
 
-QString replaceLastRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value)
+QString replaceRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value)
 {
     const QString last = readColumn(path, QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).value(0);
-    if (rowid < 0 || last != QString::number(rowid))
+    if (rowid < 0 || last.isEmpty())
         return {};
-    // A copy, kept aside before its row goes, is inserted after the last row went: SQLite gives it
-    // that row's rowid again.
+    // A copy, kept aside before its row goes, is inserted after the row went: where that was the
+    // table's last, SQLite gives the copy its rowid again; elsewhere the writer gives it.
+    const bool lastRow = last == QString::number(rowid);
+    const QString columns =
+        readColumn(path, QStringLiteral("SELECT group_concat('[' || name || ']') FROM pragma_table_info('%1')").arg(table)).value(0);
     return QStringLiteral("BEGIN; CREATE TEMP TABLE pel_replaced AS SELECT * FROM \"%1\" WHERE rowid = %2; "
                           "UPDATE pel_replaced SET [%3] = %4; DELETE FROM \"%1\" WHERE rowid = %2; "
-                          "INSERT INTO \"%1\" SELECT * FROM pel_replaced; DROP TABLE pel_replaced; COMMIT")
+                          "INSERT INTO \"%1\" %5; DROP TABLE pel_replaced; COMMIT")
         .arg(table)
         .arg(rowid)
-        .arg(field, value);
+        .arg(field, value,
+             lastRow ? QStringLiteral("SELECT * FROM pel_replaced")
+                     : QStringLiteral("(rowid, %1) SELECT %2, * FROM pel_replaced").arg(columns).arg(rowid));
 }
 
 } // namespace reach
@@ -398,7 +403,7 @@ QString Aim::replaceByAnotherWriter(QRandomGenerator64& random) const
                                       .arg(key_))
                     .value(0);
     }
-    const QString sql = value.isEmpty() ? QString() : replaceLastRow(path_, table_, key_, field, value);
+    const QString sql = value.isEmpty() ? QString() : replaceRow(path_, table_, key_, field, value);
     if (sql.isEmpty())
         return {};
     sqlite3* db = openOutside(path_, SQLITE_OPEN_READWRITE);
@@ -743,7 +748,7 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
             did += QStringLiteral(", another writer deleted %1").arg(gone.describe());
         }
     }
-    // Or replaces the record of the place left, where its row is its table's last.
+    // Or replaces the record of the place left.
     bool replaced = false;
     if (goneRow < 0 && replacesAndRenumbers() && below(random, 2) == 0)
         if (const QString what = before.replaceByAnotherWriter(random); !what.isEmpty()) {

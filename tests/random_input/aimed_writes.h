@@ -46,9 +46,9 @@ public:
     // Another writer (a connection of its own to the club file) deletes the aimed record; false
     // when it is not the one row of its table that holds the values noted.
     bool removeByAnotherWriter() const;
-    // Another writer replaces the aimed record where its row is its table's last: the row deleted
-    // and another record inserted, which SQLite gives the same rowid (an entry of another ring, a
-    // prize line of another row number). What it did, empty where it did nothing.
+    // Another writer replaces the aimed record: its row deleted and another record inserted under
+    // its rowid (an entry of another ring, a prize line of another row number). What it did, empty
+    // where it did nothing.
     QString replaceByAnotherWriter(QRandomGenerator64& random) const;
 
 private:
@@ -112,15 +112,16 @@ bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString
 sqlite3* openOutside(const QString& path, int flags);
 // The first column of each row `sql` reads, as text, on a connection of its own.
 QStringList readColumn(const QString& path, const QString& sql);
-// Whether another writer also replaces the record a window has current or a list shows (its row,
-// the last of its table, deleted and another inserted, which SQLite gives the same rowid) and gives
-// a loft's number or name to another: PEL_RANDOM_REPLACE=1. A press, command or typed value on such
-// a record must be told gone, as on a deleted one, and never act on the record now in its place.
+// Whether another writer also replaces the record a window has current or a list shows (its row
+// deleted and another record inserted under its rowid) and gives a loft's number or name to
+// another: PEL_RANDOM_REPLACE=1. A press, command or typed value on such a record must be told
+// gone, as on a deleted one, and never act on the record now in its place.
 bool replacesAndRenumbers();
-// SQL (several statements, for another writer): the row of `table` whose rowid is `rowid`, when
-// it is the table's last, deleted and another inserted in its place, a copy of it with
-// `field` = `value` (quoted); empty where it is not the last row.
-QString replaceLastRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value);
+// SQL (several statements, for another writer): the row of `table` whose rowid is `rowid` deleted
+// and a copy of it with `field` = `value` (quoted) inserted under that rowid: where it was the
+// table's last, SQLite gives the copy the rowid again, elsewhere the writer gives it, as a tool
+// that copies rows with their rowids does. Empty where the table has no such row.
+QString replaceRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value);
 } // namespace reach
 
 // A person's write that checks where the value lands, in a window that reloads when it becomes

@@ -229,8 +229,10 @@ void fillClub(dao::Database& db)
                  {"88", "QVN", "L", "2", kWeek - 1}};
     for (int r = 0; r < 4; ++r) {
         const QDate slip = QDate(2026, 5, 2).addDays(races[r].week == kWeek ? 0 : -7);
+        // Each with a loft game ("Slagspil" ticked), whose tab a person can then show.
         run(QString::fromUtf8("INSERT INTO Kapflyvninger (RecordCounter, Uge, Farvekode, Regi, LMU, Station, SlipDato, "
-                              "Sliptid, Beregn, Ærespræmier, Kommentarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                              "Sliptid, Beregn, Ærespræmier, Kommentarer, Slagspil_S) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "'', True)"),
             {Variant(r + 1), Variant(races[r].week), Variant(races[r].code), Variant(races[r].regi),
              Variant(races[r].lmu), Variant(races[r].station),
              Variant::date(DateSerial(slip.year(), slip.month(), slip.day())), Variant::date(TimeSerial(7, 0, 0)),
@@ -2648,8 +2650,8 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
                          dao::dbFailOnError, {grid->cellValue(0, ring), grid->cellValue(0, race)});
     EXPECT_TRUE(aim.strayed().contains(QStringLiteral("new row"))) << aim.strayed().toStdString();
     EXPECT_FALSE(aim.aimedFieldChanged());    {
-        // The aimed record deleted and another inserted with its rowid, as SQLite gives a row
-        // inserted after the table's last went: a value stored there is stored for another record.
+        // The aimed record deleted and another inserted under its rowid (as SQLite gives a row
+        // inserted after the table's last went): a value stored there is stored for another record.
         const QString data = session().Db.name();
         const Aim aim = Aim::at(grid, 0, {aimed});
         ASSERT_TRUE(aim.aimed());
@@ -2657,15 +2659,10 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
                                   .arg(grid->cellValue(0, ring).rawText())
                                   .arg(grid->cellValue(0, race).numberValue());
         const QString rowid = reach::readColumn(data, QStringLiteral("SELECT rowid FROM Deltagere WHERE %1").arg(where)).value(0);
-        const QString columns = reach::readColumn(data, QStringLiteral("SELECT group_concat('[' || name || ']') FROM "
-                                                                       "pragma_table_info('Deltagere')"))
-                                    .value(0);
         const QString value = typable[0].second.isNumber() ? QStringLiteral("7") : QStringLiteral("'Q'");
-        const QString sql =
-            QStringLiteral("BEGIN; CREATE TEMP TABLE moved AS SELECT * FROM Deltagere WHERE rowid = %1; DELETE FROM Deltagere "
-                           "WHERE rowid = %1; UPDATE moved SET [Ring nummer] = '000-00-0001', [%2] = %3; INSERT INTO "
-                           "Deltagere (rowid, %4) SELECT %1, * FROM moved; DROP TABLE moved; COMMIT")
-                .arg(rowid, typable[0].first, value, columns);
+        const QString sql = reach::replaceRow(data, QStringLiteral("Deltagere"), rowid.toLongLong(),
+                                              QStringLiteral("Ring nummer"), QStringLiteral("'000-00-0001'"))
+                            + QStringLiteral("; UPDATE Deltagere SET [%1] = %2 WHERE rowid = %3").arg(typable[0].first, value, rowid);
         sqlite3* db = reach::openOutside(data, SQLITE_OPEN_READWRITE);
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -2674,23 +2671,21 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
         EXPECT_FALSE(aim.aimedFieldChanged());
     }
     {
-        // The replacing step of another writer gives the table's last row's rowid to a record of
-        // another key.
+        // The replacing step of another writer gives a row's rowid to a record of another key: the
+        // table's last (SQLite gives it), and one before it.
         const QString data = session().Db.name();
         const QString last = reach::readColumn(data, QStringLiteral("SELECT max(rowid) FROM Deltagere")).value(0);
-        const QString sql = reach::replaceLastRow(data, QStringLiteral("Deltagere"), last.toLongLong(),
-                                                  QStringLiteral("Ring nummer"), QStringLiteral("'000-00-0002'"));
-        ASSERT_FALSE(sql.isEmpty());
-        EXPECT_TRUE(reach::replaceLastRow(data, QStringLiteral("Deltagere"), last.toLongLong() - 1,
-                                          QStringLiteral("Ring nummer"), QStringLiteral("'000-00-0003'"))
-                        .isEmpty())
-            << "a row that is not the table's last gives its rowid to no other";
+        const QString before = reach::readColumn(data, QStringLiteral("SELECT max(rowid) FROM Deltagere WHERE rowid < %1").arg(last)).value(0);
         sqlite3* db = reach::openOutside(data, SQLITE_OPEN_READWRITE);
         ASSERT_NE(db, nullptr);
-        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        for (const auto& [rowid, ring] : {std::pair{last, QStringLiteral("000-00-0002")}, std::pair{before, QStringLiteral("000-00-0003")}}) {
+            const QString sql = reach::replaceRow(data, QStringLiteral("Deltagere"), rowid.toLongLong(),
+                                                  QStringLiteral("Ring nummer"), QLatin1Char('\'') + ring + QLatin1Char('\''));
+            EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            EXPECT_EQ(reach::readColumn(data, QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE rowid = %1").arg(rowid)),
+                      QStringList{ring});
+        }
         sqlite3_close(db);
-        EXPECT_EQ(reach::readColumn(data, QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE rowid = %1").arg(last)),
-                  QStringList{QStringLiteral("000-00-0002")});
     }
 }
 

@@ -489,6 +489,10 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     quitter.start(5);
     loop.exec();
     comeBackAfterMessage();
+    // A person leaves no other program with the keyboard at the end: the next run starts in the
+    // program, as the last began.
+    if (otherHasKeyboard() && main_ && !otherFailed_)
+        clickBack(titleOf(main_), QStringLiteral("the title of the main window at the run's end"), QString(), nullptr);
     running_ = false;
     figures_.events = sent_;
     if (afterRun)
@@ -958,6 +962,11 @@ bool RandomInput::targetWent(const QPointer<QWidget>& target, const QString& was
     return true;
 }
 
+bool RandomInput::otherHasKeyboard() const
+{
+    return other_ && other_->hasKeyboard() && !QApplication::activeWindow();
+}
+
 bool RandomInput::activateAsAPerson(QWidget* window)
 {
     const QPointer<QWidget> w(window);
@@ -969,23 +978,30 @@ bool RandomInput::activateAsAPerson(QWidget* window)
                  .arg(where(window)));
         return false;
     }
-    // A person clicks the window's title: the window manager hands it the keyboard. Where no title
-    // is in reach (a window with no frame, a title off the screen or under another program's
-    // window) the person does something else.
-    const QWidget* top = window->window();
+    // Where none of the program's windows has the keyboard and no other program has it, a closed
+    // message or menu left it, and the window manager hands it back a moment later.
+    if (!QApplication::activeWindow() && !otherHasKeyboard()
+        && waitFor([&] { return !w || QApplication::activeWindow() || otherHasKeyboard(); }) && w && w->isActiveWindow())
+        return true;
+    // Else a person clicks the window's title, and the window manager hands it the keyboard. Where
+    // no title is in reach (a window with no frame, a title off the screen or under another
+    // program's window) the person does something else.
+    if (!w || !onScreen(w))
+        return false;
+    const QWidget* top = w->window();
     const QRect outer = top->frameGeometry();
     const QRect inner = top->geometry();
     const QPoint at(outer.left() + qMax(outer.width() / 3, 24), (outer.top() + inner.top()) / 2);
     if (otherFailed_ || inner.top() <= outer.top() || !QGuiApplication::screenAt(at) || anotherProgramsArea().contains(at)
-        || QApplication::widgetAt(at) || !onScreen(window) || !w) {
+        || QApplication::widgetAt(at)) {
         note(QStringLiteral("#%1 %2 has no keyboard and no title in reach: the step is given up").arg(sent_).arg(where(w)));
         return false;
     }
-    note(QStringLiteral("#%1 click the title of %2, which has no keyboard").arg(sent_).arg(where(window)));
+    note(QStringLiteral("#%1 click the title of %2, which has no keyboard").arg(sent_).arg(where(w)));
     const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
     if (!clickOnDesktop(at)) {
         otherFailed_ = true;
-        fail(QStringLiteral("the click on the title of %1 could not be sent through the X server").arg(where(window)));
+        fail(QStringLiteral("the click on the title of %1 could not be sent through the X server").arg(where(w)));
         return false;
     }
     // A modal window the activation brought (a check that asks) keeps it from the person; its
@@ -1217,7 +1233,8 @@ bool RandomInput::tryWayOut()
         note(QStringLiteral("a button is still down after 1 s"));
     if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
         return false;
-    QWidget* window = leaving_;
+    // Held: the way out lets events run, and another window may be the one being left by then.
+    const QPointer<QWidget> window = leaving_.data();
     QAbstractButton* luk = nullptr;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (usable(b) && b->text().remove(u'&') == QLatin1String("Luk"))
@@ -1262,7 +1279,7 @@ bool RandomInput::tryWayOut()
             window->close();
     } else if (way == 1) {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window.data(), Qt::Key_Escape);
     } else if (way == 2) {
         if (main_)
             main_->close();
@@ -1274,7 +1291,7 @@ bool RandomInput::tryWayOut()
         way_ = kWays;
         return true;
     }
-    if (working || busy(window)) {
+    if (working || (window && busy(window))) {
         // Long work keeps its window by design, and "Luk", Esc or the close box stop the work: the
         // next way is tried at a later step, once the work had its turn, as a person tries again.
         if (++busyWays_ > kClosingLimit) {
@@ -1914,7 +1931,7 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     // Told while another program has the keyboard (a timer's message, one an activation told as
     // it left): the box comes up without it, as the window manager leaves the keyboard where the
     // person put it, and the person answers it by a click on its button when they look.
-    const bool keyboardHere = QApplication::activeWindow() != nullptr;
+    const bool keyboardHere = QApplication::activeWindow() != nullptr || !otherHasKeyboard();
     const auto answerIt = [&] {
         if (!box)
             return;

@@ -213,11 +213,14 @@ private:
     bool turnTabOf(const QPointer<QWidget>& target);
     // Whether `target` (`was`, as it was named) went `during` something: noted, the step given up.
     bool targetWent(const QPointer<QWidget>& target, const QString& was, const char* during);
-    // A person's click on the title of `window`, which has no keyboard, through the X server: the
-    // window manager hands it over. False (noted) where the person cannot or need not click now:
+    // `window`, which has no keyboard, gets it as a person's does: from the window manager a moment
+    // later (a window just shown, or one a closed message or menu left), else by a click on its
+    // title through the X server. False (noted) where the person cannot or need not click now:
     // inside another program's turn (its click back comes), or with no title in reach; the run
     // fails where the click could not be sent or brought no keyboard.
     bool activateAsAPerson(QWidget* window);
+    // Whether another program has the keyboard now (none of the program's windows has it).
+    bool otherHasKeyboard() const;
     void closeModal(QWidget* modal);
     // The windows the run opened (record windows, print viewers, dialogs that are not modal).
     QList<QWidget*> runWindows() const;
