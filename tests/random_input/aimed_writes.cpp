@@ -306,10 +306,12 @@ QString Aim::strayed() const
         // The record now in the aimed one's row is judged by what it holds now: one inserted in its
         // place holds another key.
         bool same = key_ < 0 || isAimed(row.key(), *now);
+        // Another record in the aimed one's row is named by what it holds now.
+        const QStringList& named = key_ >= 0 && !same ? *now : row.value();
         QStringList record;
         for (const Value& v : record_) {
             const int i = fieldIndex(names_, v.field);
-            const QString was = i >= 0 ? row.value()[i] : QString();
+            const QString was = i >= 0 ? named[i] : QString();
             same = same && (key_ >= 0 || holds(row.value(), v));
             record << QStringLiteral("%1 %2").arg(v.field, was == kNull ? QStringLiteral("Null") : was);
         }
