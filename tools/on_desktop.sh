@@ -2,7 +2,9 @@
 # Runs a command on a desktop of its own: an X server (Xvfb) with a window manager (openbox), as a
 # person has one, and the command's windows on Qt's X11 platform. Each run gets its own display,
 # so tests run side by side never take each other's focus. A desktop that cannot be started fails
-# the run with the reason; the command never falls back to another platform.
+# the run with the reason; the command never falls back to another platform. A command that fails
+# is followed by the X server's and the window manager's state (running, or their end and how) and
+# their logs, so that a desktop that broke under it says why.
 #
 #   tools/on_desktop.sh <command> [arguments...]
 set -uo pipefail
@@ -65,5 +67,44 @@ until [ -e "$work/wm-ready" ]; do
   waited=$((waited + 1))
 done
 
+# What became of a process of the desktop (`state`): still running, or its end and how. Run in
+# this shell, not a subshell: only this shell can wait for its children.
+state_of() {
+  local pid="$1" status
+  if kill -0 "$pid" 2>/dev/null; then
+    state="still running"
+    return
+  fi
+  wait "$pid" 2>/dev/null
+  status=$?
+  if [ "$status" -gt 128 ]; then
+    state="ended by signal $((status - 128)) ($(kill -l "$((status - 128))" 2>/dev/null || echo unknown))"
+  else
+    state="ended with status $status"
+  fi
+}
+
+tell_process() { # <what> <pid> <log>
+  state_of "$2"
+  echo "on_desktop.sh: $1 (pid $2): $state"
+  if [ -s "$3" ]; then
+    echo "on_desktop.sh: its log (the last 60 lines):"
+    tail -n 60 "$3" | sed 's/^/  | /'
+  else
+    echo "on_desktop.sh: its log is empty"
+  fi
+}
+
+# A failed command may have failed with its desktop (a server that died takes its clients'
+# connections with it): the server's and the window manager's state and logs say whether it did.
+tell_desktop() {
+  echo "on_desktop.sh: the command failed (status $1) on $DISPLAY; its desktop:"
+  tell_process "the X server (Xvfb)" "$xvfb_pid" "$work/xvfb.log"
+  tell_process "the window manager (openbox)" "$wm_pid" "$work/openbox.log"
+}
+
 export QT_QPA_PLATFORM=xcb
 "$@"
+status=$?
+[ "$status" -eq 0 ] || tell_desktop "$status" >&2
+exit "$status"

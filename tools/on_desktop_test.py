@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Cases for on_desktop.sh and the window tests' platform: a desktop that cannot start fails the run
-with its reason and never runs the command elsewhere; a window test program runs only on Qt's X11
-platform.
+with its reason and never runs the command elsewhere; a failed command is followed by its desktop's
+state and logs; a window test program runs only on Qt's X11 platform.
 
     on_desktop_test.py <a window test program>
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -52,6 +53,31 @@ class Wrapper(unittest.TestCase):
                 self.assertEqual(status, 3, err)
                 self.assertIn("on_desktop.sh: " + reason, err)
                 self.assertFalse(ran, "the command ran without its desktop")
+
+    def test_a_failed_command_is_followed_by_its_desktops_state_and_logs(self):
+        # A window manager that runs its start-up command and stays, saying something on the way.
+        openbox = 'eval "$3"\necho "openbox: a word of the window manager" >&2\nexec sleep 60\n'
+        cases = [
+            ("an X server that exited", "echo 'Fatal server error: out of memory' >&2\nexit 7\n",
+             "ended with status 7", "Fatal server error: out of memory"),
+            ("an X server that was killed", "echo 'a word of the server' >&2\nkill -9 $$\n",
+             "ended by signal 9 (KILL)", "a word of the server"),
+        ]
+        for what, server, end, said in cases:
+            with self.subTest(what):
+                status, err, ran = self.run_wrapper(
+                    {"Xvfb": "echo 99 >&3\n" + server, "openbox": openbox}, "touch {marker}; exit 4")
+                self.assertEqual(status, 4, err)
+                self.assertTrue(ran)
+                self.assertIn("on_desktop.sh: the command failed (status 4) on :99", err)
+                self.assertRegex(err, r"the X server \(Xvfb\) \(pid \d+\): " + re.escape(end))
+                self.assertIn("  | " + said, err)
+                self.assertRegex(err, r"the window manager \(openbox\) \(pid \d+\): still running")
+                self.assertIn("  | openbox: a word of the window manager", err)
+        with self.subTest("a command that passed"):
+            status, err, ran = self.run_wrapper({}, "touch {marker}")
+            self.assertEqual(status, 0, err)
+            self.assertNotIn("its desktop", err)
 
     def test_the_command_runs_on_x11_and_its_status_is_the_runs(self):
         status, err, ran = self.run_wrapper(

@@ -95,11 +95,20 @@ struct ListPress {
     QString addAbove;
     QString removeAbove;
     QString removeAimed;
+    // With replacesAndRenumbers(): the aimed record's key given to another record (a loft's
+    // number or name given to another; several statements, run by another writer).
+    QString renumberAimed;
+    // Whether a press on the aimed record gone unseen may still act on it (its going told): the
+    // race window's pigeon list is kept unread while another program has the keyboard, and a pigeon
+    // chosen there is entered by its ring. Acting on another record is a fault all the same.
+    bool goneMayAct = false;
     // SQL: a row while the record of the list's window is stored (the race, the championship); a
     // window whose record another step deleted rightly tells so at any action.
     QString owner;
-    // SQL: a row while the aimed record is in the list's source (empty: it left only by this
-    // step's change). Read at the press: an earlier step may have taken it out unseen.
+    // SQL: a row while the aimed record is in the file as the list read it (empty: it left only
+    // by this step's change). Read at the press: an earlier step may have taken it out unseen
+    // (while another program had the keyboard the list was not read again), and a press on it
+    // must be told gone as one this step took out.
     QString there;
 };
 
@@ -109,7 +118,7 @@ struct ListPress {
 QString changeRows(const ListPress& p, bool otherProgram, int aimedWeight, const QString& path, QRandomGenerator64& random,
                    bool* removed = nullptr)
 {
-    enum { AddAbove, RemoveAbove, RemoveAimed };
+    enum { AddAbove, RemoveAbove, RemoveAimed, RenumberAimed };
     QList<int> kinds;
     if (!p.addAbove.isEmpty())
         kinds << AddAbove;
@@ -117,14 +126,21 @@ QString changeRows(const ListPress& p, bool otherProgram, int aimedWeight, const
         kinds << RemoveAbove;
     for (int i = 0; i < aimedWeight && !p.removeAimed.isEmpty() && !otherProgram; ++i)
         kinds << RemoveAimed;
+    // Also where the list is not read again: a press on what the person chose is the program's to
+    // get right.
+    for (int i = 0; i < aimedWeight && !p.renumberAimed.isEmpty(); ++i)
+        kinds << RenumberAimed;
     if (kinds.isEmpty())
         return {};
     const int kind = kinds[below(random, int(kinds.size()))];
-    const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
-    const QString sql = kind == AddAbove ? p.addAbove : kind == RemoveAbove ? p.removeAbove : p.removeAimed;
+    const Changer who = kind == RenumberAimed || below(random, 3) != 0 ? Changer::AnotherWriter : Changer::TheProgram;
+    const QString sql = kind == AddAbove      ? p.addAbove
+                        : kind == RemoveAbove ? p.removeAbove
+                        : kind == RemoveAimed ? p.removeAimed
+                                              : p.renumberAimed;
     const bool changed = change(who, path, sql);
     if (removed)
-        *removed = changed && kind == RemoveAimed;
+        *removed = changed && (kind == RemoveAimed || kind == RenumberAimed);
     return QStringLiteral(", %1 %2 %3")
         .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
              changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);
@@ -213,42 +229,132 @@ std::optional<ListPress> activePigeons(QWidget* race, QRandomGenerator64& random
     if (row > 0)
         p.removeAbove = pigeonGone(path, list->item(below(random, row))->text());
     p.removeAimed = pigeonGone(path, p.aimed);
+    // An active pigeon of the loft the list was read for.
+    const QString loft = readColumn(path, QStringLiteral("SELECT SlagRef FROM Duebestand WHERE [Ring nummer] = %1")
+                                              .arg(quoted(p.aimed)))
+                             .value(0);
+    p.there = QStringLiteral("SELECT 1 FROM Duebestand WHERE [Ring nummer] = %1 AND Aktiv = 'X' AND SlagRef = %2")
+                  .arg(quoted(p.aimed), quoted(loft));
+    p.goneMayAct = true;
     return p;
 }
 
-// The loft game's "Deltagende slag": a double-click takes the loft out of the race's loft game.
+// A loft as a loft list's item names it ("5 - Erik Fog"): its number and name, "5 Erik Fog".
+QString loftOfItem(const QString& text)
+{
+    const qsizetype dash = text.indexOf(QStringLiteral(" - "));
+    return dash < 0 ? QString() : QStringLiteral("%1 %2").arg(text.left(dash).trimmed().toInt()).arg(text.mid(dash + 3));
+}
+
+// SQL condition on Slag (aliased `l`): the loft `loft` ("number name") names.
+QString loftIs(const QString& loft)
+{
+    return QStringLiteral("l.Kodenr = %1 AND l.Navn = %2")
+        .arg(loft.section(QLatin1Char(' '), 0, 0).toInt())
+        .arg(quoted(loft.section(QLatin1Char(' '), 1)));
+}
+
+// SQL: the aimed loft's number given to another loft and that one's to it, or the two names
+// swapped (every row that names a loft still names one), or nothing where the club has one loft.
+QString renumberLoft(const QString& path, const QString& loft, QRandomGenerator64& random)
+{
+    const int number = loft.section(QLatin1Char(' '), 0, 0).toInt();
+    const QStringList others =
+        readColumn(path, QStringLiteral("SELECT Kodenr || char(9) || Navn FROM Slag WHERE Kodenr <> %1").arg(number));
+    const QStringList taken = readColumn(path, QStringLiteral("SELECT Kodenr FROM Slag"));
+    int spare = 1;
+    while (taken.contains(QString::number(spare)))
+        ++spare;
+    if (others.isEmpty())
+        return {};
+    const QString other = others[below(random, int(others.size()))];
+    const int otherNumber = other.section(QLatin1Char('\t'), 0, 0).toInt();
+    if (below(random, 2) == 0)
+        return QStringLiteral("BEGIN; UPDATE Slag SET Kodenr = %3 WHERE Kodenr = %1; UPDATE Slag SET Kodenr = %1 WHERE "
+                              "Kodenr = %2; UPDATE Slag SET Kodenr = %2 WHERE Kodenr = %3; COMMIT")
+            .arg(number)
+            .arg(otherNumber)
+            .arg(spare);
+    return QStringLiteral("BEGIN; UPDATE Slag SET Navn = '~' WHERE Kodenr = %1; UPDATE Slag SET Navn = %3 WHERE Kodenr = %2; "
+                          "UPDATE Slag SET Navn = %4 WHERE Kodenr = %1; COMMIT")
+        .arg(number)
+        .arg(otherNumber)
+        .arg(quoted(loft.section(QLatin1Char(' '), 1)), quoted(other.section(QLatin1Char('\t'), 1)));
+}
+
+// The race window's loft game: a double-click on "Deltagende slag" takes the loft out of the race's
+// loft game, one on the club's lofts beside it joins it. A loft is known by its number and name
+// together: where another writer gave its number to another loft, the item names a loft gone.
 std::optional<ListPress> loftGame(QWidget* race, QRandomGenerator64& random, const QString& path)
 {
     auto* dialog = qobject_cast<races::KapflyvningerDialog*>(race);
-    if (!dialog || !showTab(race, QStringLiteral("Slagspil")))
+    if (!dialog)
         return std::nullopt;
-    auto* list = race->findChild<QListView*>(QStringLiteral("DBList5"));
+    // Its tab shows for a race with a loft game: the person ticks "Slagspil" first where it is not.
+    const QPointer<QWidget> alive(race);
+    if (auto* game = race->findChild<QCheckBox*>(QStringLiteral("Slagspil")); game && !game->isChecked()
+        && showTab(race, QStringLiteral("Generelle Informationer")) && alive && game->isVisible() && game->isEnabled())
+        click(game, QPoint(8, game->height() / 2));
+    if (!alive || !showTab(race, QStringLiteral("Slagspil")))
+        return std::nullopt;
+    QPointer<QListView> joined = race->findChild<QListView*>(QStringLiteral("DBList5"));
+    QPointer<QListView> lofts = race->findChild<QListView*>(QStringLiteral("DBList4"));
+    if (!joined || !lofts)
+        return std::nullopt;
+    // A race no loft joined yet (a new race): the person joins one first.
+    if (joined->model()->rowCount() == 0 && lofts->model()->rowCount() > 0) {
+        const QModelIndex loft = lofts->model()->index(below(random, lofts->model()->rowCount()), 0);
+        lofts->scrollTo(loft);
+        const QPoint at = lofts->visualRect(loft).center();
+        click(lofts->viewport(), at);
+        if (lofts)
+            QTest::mouseDClick(lofts->viewport(), Qt::LeftButton, {}, at);
+        if (lofts)
+            QTest::mouseRelease(lofts->viewport(), Qt::LeftButton, {}, at);
+        if (!joined || !lofts || QApplication::activeModalWidget() || holdsTypingAnywhere())
+            return std::nullopt;
+    }
+    const bool join = below(random, 3) == 0;
+    QListView* list = join ? lofts : joined;
     ListPress p;
     const int row = aimAtItem(list, random, p);
     if (row < 0)
         return std::nullopt;
-    const auto loftOf = [list](int r) { return itemText(list, r).section(QStringLiteral(" - "), 0, 0).trimmed(); };
+    const auto loftAt = [list](int r) { return loftOfItem(itemText(list, r)); };
     const int raceKey = dialog->raceKey();
-    p.list = QStringLiteral("\"Deltagende slag\"");
-    p.aimed = loftOf(row);
+    p.list = join ? QStringLiteral("the lofts beside \"Deltagende slag\"") : QStringLiteral("\"Deltagende slag\"");
+    p.aimed = loftAt(row);
     p.shown = itemText(list, row);
-    p.effects = QStringLiteral("SELECT SlagRef FROM Slagspil WHERE KapRef = %1").arg(raceKey);
+    p.effects = QStringLiteral("SELECT s.SlagRef || ' ' || coalesce(l.Navn, '') FROM Slagspil s LEFT JOIN Slag l ON "
+                               "l.Kodenr = s.SlagRef WHERE s.KapRef = %1")
+                    .arg(raceKey);
     p.owner = QStringLiteral("SELECT 1 FROM Kapflyvninger WHERE RecordCounter = %1").arg(raceKey);
     p.doubleClick = true;
+    p.there = join ? QStringLiteral("SELECT 1 FROM Slag l WHERE NOT l.Temp AND %1").arg(loftIs(p.aimed))
+                   : QStringLiteral("SELECT 1 FROM Slagspil s JOIN Slag l ON l.Kodenr = s.SlagRef WHERE s.KapRef = %1 AND %2")
+                         .arg(raceKey)
+                         .arg(loftIs(p.aimed));
+    if (replacesAndRenumbers())
+        p.renumberAimed = renumberLoft(path, p.aimed, random);
+    if (join)
+        return p;
     // A loft of a lower number joins the loft game.
+    const int number = p.aimed.section(QLatin1Char(' '), 0, 0).toInt();
     const QStringList free = readColumn(path, QStringLiteral("SELECT Kodenr FROM Slag WHERE NOT Temp AND Kodenr < %1 AND "
                                                              "Kodenr NOT IN (SELECT SlagRef FROM Slagspil WHERE KapRef = %2)")
-                                                  .arg(p.aimed.toInt())
+                                                  .arg(number)
                                                   .arg(raceKey));
     if (!free.isEmpty())
         p.addAbove = QStringLiteral("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (%1, %2)")
                          .arg(raceKey)
                          .arg(free[below(random, int(free.size()))]);
     const auto leaves = [raceKey](const QString& loft) {
-        return QStringLiteral("DELETE FROM Slagspil WHERE KapRef = %1 AND SlagRef = %2").arg(raceKey).arg(loft.toInt());
+        return QStringLiteral("DELETE FROM Slagspil WHERE KapRef = %1 AND SlagRef = %2")
+            .arg(raceKey)
+            .arg(loft.section(QLatin1Char(' '), 0, 0).toInt());
     };
     if (row > 0)
-        p.removeAbove = leaves(loftOf(below(random, row)));
+        p.removeAbove = leaves(loftAt(below(random, row)));
     p.removeAimed = leaves(p.aimed);
     return p;
 }
@@ -431,7 +537,7 @@ QWidget* aimedForm(QWidget* target)
 } // namespace
 
 QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone,
-                   bool toldAnything)
+                   bool toldAnything, bool goneMayAct)
 {
     const QSet<QString> was(before.begin(), before.end());
     const QSet<QString> now(after.begin(), after.end());
@@ -444,8 +550,8 @@ QString judgePress(const QStringList& before, const QStringList& after, const QS
     QStringList others = changed;
     others.removeAll(aimed);
     if (gone) {
-        if (!changed.isEmpty())
-            return QStringLiteral("a press on \"%1\", which went meanwhile, acted on %2").arg(aimed, changed.join(QStringLiteral(", ")));
+        if (const QStringList acted = goneMayAct ? others : changed; !acted.isEmpty())
+            return QStringLiteral("a press on \"%1\", which went meanwhile, acted on %2").arg(aimed, acted.join(QStringLiteral(", ")));
         if (toldGone != 1)
             return QStringLiteral("a press on \"%1\", which went meanwhile, told \"%2\" %3 times, not once")
                 .arg(aimed, kGone)
@@ -461,7 +567,7 @@ QString judgePress(const QStringList& before, const QStringList& after, const QS
     return {};
 }
 
-QString aimedPress(QWidget* target, QRandomGenerator64& random)
+QString aimedPress(QWidget* target, QRandomGenerator64& random, std::optional<bool> anotherProgram)
 {
     QWidget* form = aimedForm(target);
     QPointer<QMdiSubWindow> frame = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
@@ -493,7 +599,7 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
 
     // Away: the window put behind another child window, or another program takes the keyboard
     // (the window stays the active child window and reads nothing again).
-    const bool otherProgram = below(random, 4) == 0;
+    const bool otherProgram = anotherProgram ? *anotherProgram : below(random, 4) == 0;
     if (otherProgram ? !RandomInput::anotherProgramTakesKeyboard() : !putBehind(frame, random))
         return did + QStringLiteral(", not away");
     if (!alive || !p.receiver)
@@ -507,7 +613,7 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
     if (!alive || !p.receiver)
         return did + QStringLiteral(", the item's widget went as the rows changed");
     if (!p.there.isEmpty())
-        gone = readColumn(path, p.there).isEmpty();
+        gone = gone || readColumn(path, p.there).isEmpty();
     const QStringList before = readColumn(path, p.effects);
     const int told = RandomInput::timesTold(kGone);
     const int toldAll = RandomInput::timesTold();
@@ -554,7 +660,8 @@ QString aimedPress(QWidget* target, QRandomGenerator64& random)
     if (leaveRefused)
         did += QStringLiteral(", the click dropped by %1's refusal").arg(keyboard->objectName());
     if (const QString finding = judgePress(before, readColumn(path, p.effects), p.aimed, gone && !leaveRefused,
-                                           RandomInput::timesTold(kGone) - told, !acted || RandomInput::timesTold() > toldAll);
+                                           RandomInput::timesTold(kGone) - told, !acted || RandomInput::timesTold() > toldAll,
+                                           p.goneMayAct);
         !finding.isEmpty())
         RandomInput::reportFault(QStringLiteral("in %1 (%2): %3").arg(p.list, did, finding));
     return did;
@@ -941,8 +1048,9 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
                                          removable && !r.removable.isEmpty() ? QStringLiteral(" AND ") + r.removable
                                                                              : QString()));
     };
-    // Now and then one another writer may delete, where only some may go.
+    const bool replacing = replacesAndRenumbers() && &c == &kEntries;
     if (!records->removable.isEmpty() && below(random, 2) == 0) {
+        // Now and then one another writer may delete, where only some may go.
         const QStringList keys = keysOf(*records, true);
         QList<int> goes;
         for (int r : rows)
@@ -988,10 +1096,21 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     // comes above it or one below moves above it.
     QStringList others = keysOf(*records, true);
     const bool aimedGoes = others.removeAll(aimed) > 0;
-    enum { RemoveAimed, RemoveOther, AddAbove, MoveAbove };
+    enum { RemoveAimed, RemoveOther, AddAbove, MoveAbove, ReplaceAimed };
     QList<int> kinds;
     if (aimedGoes)
         kinds << RemoveAimed << RemoveAimed;
+    // The aimed entry replaced by an entry of another ring under its rowid.
+    QString replace;
+    if (replacing)
+        if (const QString ring = freeRing(path, raceOf(form), random); !ring.isEmpty())
+            replace = replaceRow(path, records->table,
+                                     readColumn(path, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(records->table, records->one(aimed)))
+                                         .value(0, QStringLiteral("-1"))
+                                         .toLongLong(),
+                                     QStringLiteral("Ring nummer"), quoted(ring));
+    if (!replace.isEmpty())
+        kinds << ReplaceAimed << ReplaceAimed;
     if (!others.isEmpty())
         kinds << RemoveOther;
     if (!records->addAbove.isEmpty())
@@ -1001,15 +1120,17 @@ QString aimedCurrent(QWidget* target, QRandomGenerator64& random)
     if (kinds.isEmpty())
         return did + QStringLiteral(", nothing to change");
     const int kind = kinds[below(random, int(kinds.size()))];
-    const QString sql = kind == AddAbove    ? records->addAbove
-                        : kind == MoveAbove ? records->moveAbove
-                                            : QStringLiteral("DELETE FROM %1 WHERE %2")
-                                                  .arg(records->table,
-                                                       records->one(kind == RemoveAimed ? aimed
-                                                                                        : others[below(random, int(others.size()))]));
-    const Changer who = below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
+    const QString sql = kind == AddAbove       ? records->addAbove
+                        : kind == MoveAbove    ? records->moveAbove
+                        : kind == ReplaceAimed ? replace
+                                               : QStringLiteral("DELETE FROM %1 WHERE %2")
+                                                     .arg(records->table,
+                                                          records->one(kind == RemoveAimed
+                                                                           ? aimed
+                                                                           : others[below(random, int(others.size()))]));
+    const Changer who = kind != ReplaceAimed && below(random, 3) == 0 ? Changer::TheProgram : Changer::AnotherWriter;
     const bool changed = change(who, path, sql);
-    const bool gone = changed && kind == RemoveAimed;
+    const bool gone = changed && (kind == RemoveAimed || kind == ReplaceAimed);
     did += QStringLiteral(", %1 %2 %3")
                .arg(who == Changer::TheProgram ? QStringLiteral("the program") : QStringLiteral("another writer"),
                     changed ? QStringLiteral("ran") : QStringLiteral("changed nothing by"), sql);

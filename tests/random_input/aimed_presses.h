@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace pv::test {
@@ -16,20 +18,25 @@ namespace pv::test {
 // one that must store). A key list's rows may hold a value after a tab ("key\tvalue"): the record
 // is the key. Empty when sound: nothing but the aimed record changed (or nothing did: a refusal
 // with a message); where it went, nothing changed and its going was told once. Else what went wrong.
+// With `goneMayAct`, a press on a record gone unseen may still act on that record (its going told),
+// never on another.
 QString judgePress(const QStringList& before, const QStringList& after, const QString& aimed, bool gone, int toldGone,
-                   bool toldAnything);
+                   bool toldAnything, bool goneMayAct = false);
 
 // A person's press on a list item of a window lying behind whose rows changed meanwhile: in the
 // race window's "Aktive duer" (a click and "Anmeld", or a double-click) and its loft game's
-// "Deltagende slag" (a double-click), the championship window's possible races (a double-click),
-// or the stakes window's "DM" tab (a tick, then "Gem"), the item noted, the window put behind
-// another child window (or another program takes the keyboard), then another writer of the club
-// file or the program's own connection adds a record that sorts above the aimed one, deletes one
-// above it or deletes the aimed one itself (only where the window lies behind: its activation
-// reads the rows again), and the person presses the item through the X server. What the action
-// stored is held to judgePress; a fault goes to the run through RandomInput::reportFault. Empty
-// when the window has no such list in reach.
-QString aimedPress(QWidget* target, QRandomGenerator64& random);
+// "Deltagende slag" and the lofts beside it (a double-click), the championship window's possible
+// races (a double-click), or the stakes window's "DM" tab (a tick, then "Gem"), the item noted, the
+// window put behind another child window (or another program takes the keyboard), then another
+// writer of the club file or the program's own connection adds a record that sorts above the aimed
+// one, deletes one above it or deletes the aimed one itself (only where the window lies behind:
+// its activation reads the rows again), or (replacesAndRenumbers()) gives the aimed loft's number
+// or name to another, and the person presses the item through the X server. Whether the aimed
+// record is there is asked of the file at the press: an earlier step may have taken it out unseen.
+// What the action stored is held to judgePress; a fault goes to the run through
+// RandomInput::reportFault. Empty when the window has no such list in reach. `anotherProgram`,
+// where given, chooses the way away (else the seed does).
+QString aimedPress(QWidget* target, QRandomGenerator64& random, std::optional<bool> anotherProgram = std::nullopt);
 
 // A person's command on the record a window has current (the race window's entries or clocks, the
 // championship's enrolled races, the stakes window's "DM" tick): a row clicked (a tick clicked, so

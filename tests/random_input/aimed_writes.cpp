@@ -160,8 +160,10 @@ Aim Aim::at(forms::DataGrid* grid, int row, const QList<int>& columns)
         for (auto r = aim.before_.begin(); r != aim.before_.end(); ++r)
             if (std::all_of(key.begin(), key.end(), [&](const Value& v) { return aim.holds(r.value(), v); }))
                 aim.key_ = r.key();
-        if (aim.key_ >= 0)
+        if (aim.key_ >= 0) {
+            aim.keyValues_ = key;
             break;
+        }
     }
     return aim;
 }
@@ -202,6 +204,32 @@ QStringList readColumn(const QString& path, const QString& sql)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return values;
+}
+
+bool replacesAndRenumbers()
+{
+    static const bool on = qEnvironmentVariableIntValue("PEL_RANDOM_REPLACE") != 0;
+    return on;
+}
+
+QString replaceRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value)
+{
+    const QString last = readColumn(path, QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table)).value(0);
+    if (rowid < 0 || last.isEmpty())
+        return {};
+    // A copy, kept aside before its row goes, is inserted after the row went: where that was the
+    // table's last, SQLite gives the copy its rowid again; elsewhere the writer gives it.
+    const bool lastRow = last == QString::number(rowid);
+    const QString columns =
+        readColumn(path, QStringLiteral("SELECT group_concat('[' || name || ']') FROM pragma_table_info('%1')").arg(table)).value(0);
+    return QStringLiteral("BEGIN; CREATE TEMP TABLE pel_replaced AS SELECT * FROM \"%1\" WHERE rowid = %2; "
+                          "UPDATE pel_replaced SET [%3] = %4; DELETE FROM \"%1\" WHERE rowid = %2; "
+                          "INSERT INTO \"%1\" %5; DROP TABLE pel_replaced; COMMIT")
+        .arg(table)
+        .arg(rowid)
+        .arg(field, value,
+             lastRow ? QStringLiteral("SELECT * FROM pel_replaced")
+                     : QStringLiteral("(rowid, %1) SELECT %2, * FROM pel_replaced").arg(columns).arg(rowid));
 }
 
 } // namespace reach
@@ -275,11 +303,15 @@ QString Aim::strayed() const
         for (int i = 0; i < names_.size(); ++i)
             if (row.value()[i] != (*now)[i])
                 changed << QStringLiteral("%1 \"%2\"").arg(names_[i], (*now)[i] == kNull ? QStringLiteral("Null") : (*now)[i]);
-        bool same = key_ < 0 || row.key() == key_;
+        // The record now in the aimed one's row is judged by what it holds now: one inserted in its
+        // place holds another key.
+        bool same = key_ < 0 || isAimed(row.key(), *now);
+        // Another record in the aimed one's row is named by what it holds now.
+        const QStringList& named = key_ >= 0 && !same ? *now : row.value();
         QStringList record;
         for (const Value& v : record_) {
             const int i = fieldIndex(names_, v.field);
-            const QString was = i >= 0 ? row.value()[i] : QString();
+            const QString was = i >= 0 ? named[i] : QString();
             same = same && (key_ >= 0 || holds(row.value(), v));
             record << QStringLiteral("%1 %2").arg(v.field, was == kNull ? QStringLiteral("Null") : was);
         }
@@ -308,7 +340,7 @@ bool Aim::aimedFieldChanged() const
                       : !std::all_of(record_.begin(), record_.end(), [&](const Value& v) { return holds(row.value(), v); }))
             continue;
         const auto now = after.find(row.key());
-        if (now == after.end())
+        if (now == after.end() || (key_ >= 0 && !isAimed(row.key(), *now)))
             return false;
         for (const QString& field : fields_)
             if (const int i = fieldIndex(names_, field); i >= 0 && (*now)[i] != row.value()[i])
@@ -344,6 +376,44 @@ bool Aim::names(const forms::DataGrid* grid, int row) const
            && std::equal(shown.begin(), shown.end(), record_.begin(), [](const Value& a, const Value& b) {
                   return a.field == b.field && a.value == b.value;
               });
+}
+
+bool Aim::isAimed(qint64 rowid, const QStringList& row) const
+{
+    return rowid == key_ && std::all_of(keyValues_.begin(), keyValues_.end(), [&](const Value& v) { return holds(row, v); });
+}
+
+QString Aim::replaceByAnotherWriter(QRandomGenerator64& random) const
+{
+    if (!aimed() || key_ < 0)
+        return {};
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    // A key no record of the table has: a ring of no pigeon, a prize line after the race's last.
+    QString field;
+    QString value;
+    if (table_ == QLatin1String("Deltagere")) {
+        field = QStringLiteral("Ring nummer");
+        for (int tries = 0; tries < 20 && value.isEmpty(); ++tries) {
+            const QString ring = QStringLiteral("000-00-%1").arg(int(random.bounded(10000u)), 4, 10, QLatin1Char('0'));
+            if (readColumn(path_, QStringLiteral("SELECT 1 FROM Deltagere WHERE [Ring nummer] = %1").arg(quoted(ring))).isEmpty())
+                value = quoted(ring);
+        }
+    } else if (table_.compare(QString::fromUtf8("KontantPræmier"), Qt::CaseInsensitive) == 0) {
+        field = QString::fromUtf8("Række");
+        value = readColumn(path_, QString::fromUtf8("SELECT max(Række) + 1 FROM KontantPræmier WHERE KapRef = (SELECT KapRef "
+                                                    "FROM KontantPræmier WHERE rowid = %1)")
+                                      .arg(key_))
+                    .value(0);
+    }
+    const QString sql = value.isEmpty() ? QString() : replaceRow(path_, table_, key_, field, value);
+    if (sql.isEmpty())
+        return {};
+    sqlite3* db = openOutside(path_, SQLITE_OPEN_READWRITE);
+    if (!db)
+        return {};
+    const bool done = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done ? QStringLiteral("%1 by one of %2 %3").arg(describe(), field, value) : QString();
 }
 
 bool Aim::removeByAnotherWriter() const
@@ -594,9 +664,10 @@ QString duplicateClock(QWidget* race)
 // then another tab chosen: the pass's check of the pages shown sees where that left the window.
 QString refusedThenTab(QWidget* race, QRandomGenerator64& random)
 {
+    const QPointer<QWidget> alive(race);
     const QString typed = below(random, 2) == 0 ? duplicateClock(race) : lettersInANumber(race);
-    if (typed.isEmpty())
-        return {};
+    if (typed.isEmpty() || !alive)
+        return typed;
     auto* tabs = race->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
     if (!tabs)
         return typed;
@@ -679,6 +750,14 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
             did += QStringLiteral(", another writer deleted %1").arg(gone.describe());
         }
     }
+    // Or replaces the record of the place left.
+    bool replaced = false;
+    if (goneRow < 0 && replacesAndRenumbers() && below(random, 2) == 0)
+        if (const QString what = before.replaceByAnotherWriter(random); !what.isEmpty()) {
+            goneRow = left;
+            replaced = true;
+            did += QStringLiteral(", another writer replaced %1").arg(what);
+        }
     // Back by a click on a cell in view, or by the title or Ctrl+F6 to the cell left.
     QList<int> inView;
     for (int row = 0; row < rows; ++row) {
@@ -715,11 +794,14 @@ QString aimedWrite(QWidget* target, QRandomGenerator64& random)
             return did + QStringLiteral(", not back by %1").arg(how.isEmpty() ? QStringLiteral("its title") : how);
         }
         aim = before;
-        if (grid->col() != column || !before.names(grid, grid->row()))
+        // The record left current was replaced: what stands there now is another one, and what is
+        // typed must not land in it (judged below).
+        if (!replaced && (grid->col() != column || !before.names(grid, grid->row())))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 the cell current before (%2) is not "
                                                     "current: the cursor stands on %3 (%4)")
                                          .arg(how, before.describe(), cellOf(grid), before.shownAt(grid, grid->row())));
-        else if (!grid->hasFocus() && !(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget())))
+        else if (!replaced && !grid->hasFocus()
+                 && !(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget())))
             RandomInput::reportFault(QStringLiteral("back in the race window by %1 the keyboard is not in the grid "
                                                     "whose cell was current (%2), but in %3")
                                          .arg(how, before.describe(),

@@ -46,6 +46,10 @@ public:
     // Another writer (a connection of its own to the club file) deletes the aimed record; false
     // when it is not the one row of its table that holds the values noted.
     bool removeByAnotherWriter() const;
+    // Another writer replaces the aimed record: its row deleted and another record inserted under
+    // its rowid (an entry of another ring, a prize line of another row number). What it did, empty
+    // where it did nothing.
+    QString replaceByAnotherWriter(QRandomGenerator64& random) const;
 
 private:
     struct Value {
@@ -66,6 +70,10 @@ private:
     QStringList fields_;                       // the base fields aimed at
     QList<Value> record_;                      // the fields that found the aimed record, and their values
     qint64 key_ = -1;                          // its key (rowid), as found at the aim; -1: not one row
+    QList<Value> keyValues_;                   // the fields of the unique index that found it
+    // Whether `row` (as read now) is the aimed record: the row of its key holding the values that
+    // found it. A record inserted in its place after it went has its rowid but other values.
+    bool isAimed(qint64 rowid, const QStringList& row) const;
     QStringList typable_;                      // the fields a person types into in the grid
     QStringList names_;                        // the table's fields, in the order of Rows
     Rows before_;
@@ -104,6 +112,16 @@ bool backByTitleOrKeys(QMdiSubWindow* frame, QRandomGenerator64& random, QString
 sqlite3* openOutside(const QString& path, int flags);
 // The first column of each row `sql` reads, as text, on a connection of its own.
 QStringList readColumn(const QString& path, const QString& sql);
+// Whether another writer also replaces the record a window has current or a list shows (its row
+// deleted and another record inserted under its rowid) and gives a loft's number or name to
+// another: PEL_RANDOM_REPLACE=1. A press, command or typed value on such a record must be told
+// gone, as on a deleted one, and never act on the record now in its place.
+bool replacesAndRenumbers();
+// SQL (several statements, for another writer): the row of `table` whose rowid is `rowid` deleted
+// and a copy of it with `field` = `value` (quoted) inserted under that rowid: where it was the
+// table's last, SQLite gives the copy the rowid again, elsewhere the writer gives it, as a tool
+// that copies rows with their rowids does. Empty where the table has no such row.
+QString replaceRow(const QString& path, const QString& table, qint64 rowid, const QString& field, const QString& value);
 } // namespace reach
 
 // A person's write that checks where the value lands, in a window that reloads when it becomes

@@ -186,7 +186,10 @@ QString registerClock(QWidget* dialog, QRandomGenerator64& random)
                     {"Kontroldato", date(monday.addDays(6))},
                     {"Kontroltid", QStringLiteral("20") + twoDigits(below(random, 10)) + twoDigits(below(random, 60))}};
     QString did;
+    const QPointer<QWidget> alive(dialog);
     for (const auto& d : defaults) {
+        if (!alive)
+            return did;
         auto* box = dialog->findChild<QLineEdit*>(QString::fromUtf8(d.box));
         if (box && box->text().isEmpty()) {
             const QString typed = sometimesWrong(random, d.value);
@@ -194,6 +197,8 @@ QString registerClock(QWidget* dialog, QRandomGenerator64& random)
             did += QStringLiteral("%1 \"%2\", ").arg(QString::fromUtf8(d.box), typed.left(40));
         }
     }
+    if (!alive)
+        return did;
     if (below(random, 4) == 0) {
         click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOpretUre")));
         return did + QStringLiteral("\"Opret ure\"");
@@ -261,8 +266,14 @@ QString makeRings(QWidget* dialog, QRandomGenerator64& random)
     const int first = 5000 + below(random, 4000);
     const int last = first + below(random, 3);
     // A full box moves on by itself.
+    const QPointer<QWidget> alive(dialog);
+    const QPointer<QLineEdit> endBox(end);
     typeInto(start, QString::number(first), Qt::Key_unknown);
+    if (!alive || !endBox)
+        return {};
     typeInto(end, QString::number(last), Qt::Key_unknown);
+    if (!alive)
+        return {};
     click(dialog->findChild<QPushButton*>(QStringLiteral("Command2")));
     return QStringLiteral("rings %1-%2").arg(first).arg(last);
 }
@@ -338,9 +349,11 @@ QString typeRingSeries(QWidget* window, QRandomGenerator64& random)
             return {};
         typeKeys(cell.value);
     }
-    click(fresh);
+    if (!grid)
+        return {};
+    click(window->findChild<QPushButton*>(QStringLiteral("cmdNew")));
     QString did = QStringLiteral("series %1 %2-\"%3\"").arg(loft).arg(from).arg(cells[2].value.left(40));
-    if (below(random, 3) == 0) {
+    if (grid && below(random, 3) == 0) {
         click(window->findChild<QPushButton*>(QStringLiteral("cmdCreatePigeons")));
         did += QStringLiteral(", \"Opret Duer\"");
     }
@@ -359,6 +372,8 @@ QString createRace(QWidget* dialog, QRandomGenerator64& random)
     typeInto(week, weekText);
     if (colour)
         typeInto(colour, colourText);
+    if (!colour)
+        return {};
     click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOpret")));
     return QStringLiteral("race of week %1, colour code %2").arg(weekText, colourText);
 }
@@ -392,8 +407,11 @@ QString writeClubRecord(QWidget* target, QRandomGenerator64& random)
         // the person deletes it first.
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             box && w->isAncestorOf(box) && !box->isReadOnly() && !box->text().isEmpty()) {
+            const QPointer<QWidget> alive(w);
             pressKey(Qt::Key_A, Qt::ControlModifier);
             pressKey(Qt::Key_Delete);
+            if (!alive)
+                return {};
         }
         if (name == QLatin1String("KapflyvningerDialog")) {
             switch (below(random, 6)) {

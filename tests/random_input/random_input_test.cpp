@@ -12,6 +12,9 @@
 //                       of each hundred events (default 2), and of each hundred messages while
 //                       they are up as boxes (default 50), those at which another program takes
 //                       the keyboard and a click gives it back
+//   PEL_RANDOM_REPLACE  1: another writer also replaces the record a window has current or a list
+//                       shows (deleted as its table's last row, another inserted with its rowid) and
+//                       gives a loft's number or name to another
 //   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only (the run fails
 //                       where the machine cannot mount); "damaged": a copy with a damaged data
 //                       page, put back before each run a repair replaced it. Each run must end by
@@ -69,6 +72,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -225,8 +229,10 @@ void fillClub(dao::Database& db)
                  {"88", "QVN", "L", "2", kWeek - 1}};
     for (int r = 0; r < 4; ++r) {
         const QDate slip = QDate(2026, 5, 2).addDays(races[r].week == kWeek ? 0 : -7);
+        // Each with a loft game ("Slagspil" ticked), whose tab a person can then show.
         run(QString::fromUtf8("INSERT INTO Kapflyvninger (RecordCounter, Uge, Farvekode, Regi, LMU, Station, SlipDato, "
-                              "Sliptid, Beregn, Ærespræmier, Kommentarer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+                              "Sliptid, Beregn, Ærespræmier, Kommentarer, Slagspil_S) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "'', True)"),
             {Variant(r + 1), Variant(races[r].week), Variant(races[r].code), Variant(races[r].regi),
              Variant(races[r].lmu), Variant(races[r].station),
              Variant::date(DateSerial(slip.year(), slip.month(), slip.day())), Variant::date(TimeSerial(7, 0, 0)),
@@ -236,9 +242,11 @@ void fillClub(dao::Database& db)
                                   "VALUES (?, ?, ?, ?, False)"),
                 {Variant(r + 1), Variant(row), Variant(row * 2), Variant(60.0 / row)});
     }
-    // This week's first race has a loft game that lofts joined, so its "Deltagende slag" has items.
-    for (int loft = 0; loft < std::min(3, kLofts); ++loft)
-        run(QStringLiteral("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (1, ?)"), {club.rows[loft][0]});
+    // Every race has a loft game that lofts joined, so its "Deltagende slag" has items in whichever
+    // race window a run opens (the race list's first is last week's).
+    for (int race = 1; race <= 4; ++race)
+        for (int loft = 0; loft < std::min(3, kLofts); ++loft)
+            run(QStringLiteral("INSERT INTO Slagspil (KapRef, SlagRef) VALUES (?, ?)"), {Variant(race), club.rows[loft][0]});
     for (int loft = 0; loft < kLofts; ++loft) {
         const Variant kodenr = club.rows[loft][0];
         const int nr = int(kodenr.numberValue());
@@ -783,6 +791,66 @@ void typeClockWithoutInformation(QWidget* race)
 }
 
 } // namespace
+
+// The pass's judge of a press on "Aktive duer" asks the file whether the aimed pigeon is there: one
+// another writer took out of the active ones while the window kept its list (it lay in front, and
+// reads its lists again only as it is activated) is judged gone, its going told once and nothing
+// entered. Taken for there, the press's rightful "Posten er slettet." failed the run, and "Anmeld"
+// went on to enter another pigeon.
+TEST_F(RandomInputTest, APressOnAPigeonThatWentUnseenIsJudgedGone)
+{
+    const QString data = folder.filePath(QStringLiteral("data.mdb"));
+    const auto outside = [&data](const QString& sql) {
+        sqlite3* db = reach::openOutside(data, SQLITE_OPEN_READWRITE);
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        sqlite3_close(db);
+    };
+    int pressed = 0;
+    const RandomWindow stale{
+        QStringLiteral("race whose listed pigeons went unseen"),
+        [&] {
+            for (quint64 seed = 1; seed <= 12; ++seed) {
+                appl->activateWindow();
+                ASSERT_TRUE(waitForWindowActive(appl.get()));
+                appl->menuEntry(QStringLiteral("Kapflyvninger"))->trigger();
+                const QPointer<QWidget> race = openRecord(kinds::KapflyvningerList, kinds::KapflyvningerDialog);
+                ASSERT_TRUE(race);
+                clickRaceTab(race, QString::fromUtf8("Anmeldelse af duer"));
+                auto* list = race->findChild<QListWidget*>(QStringLiteral("DBList1"));
+                ASSERT_TRUE(list && list->count() > 0);
+                // The race list, which comes forward over the race window, lies clear of its pigeons,
+                // so that a person's click reaches them while the race window lies behind.
+                auto* raceFrame = qobject_cast<QMdiSubWindow*>(race->parentWidget());
+                ASSERT_NE(raceFrame, nullptr);
+                QMdiArea* area = raceFrame->mdiArea();
+                for (QMdiSubWindow* frame : area->subWindowList())
+                    if (frame != raceFrame)
+                        frame->setGeometry(area->viewport()->width() - 260, area->viewport()->height() - 160, 250, 150);
+                const QRect pigeons(list->mapTo(area->viewport(), QPoint(0, 0)), list->size());
+                for (QMdiSubWindow* frame : area->subWindowList())
+                    ASSERT_TRUE(frame == raceFrame || !frame->geometry().intersects(pigeons));
+                QStringList rings;
+                for (int i = 0; i < list->count(); ++i)
+                    rings << QLatin1Char('\'') + list->item(i)->text() + QLatin1Char('\'');
+                const QString listed = rings.join(u',');
+                outside(QStringLiteral("UPDATE Duebestand SET Aktiv = Null WHERE [Ring nummer] IN (%1)").arg(listed));
+                QRandomGenerator64 random(seed);
+                // Behind another window. (With another program having the keyboard, a click on a
+                // pigeon gone unseen is chosen without a word on main: the program's to mend.)
+                const QString did = aimedPress(race, random, false);
+                if (did.startsWith(QStringLiteral("\"Aktive duer\"")) && did.contains(QStringLiteral("click on it")))
+                    ++pressed;
+                outside(QStringLiteral("UPDATE Duebestand SET Aktiv = 'X' WHERE [Ring nummer] IN (%1)").arg(listed));
+                if (race)
+                    forms::unloadForm(race);
+            }
+        },
+        [] { return static_cast<QWidget*>(nullptr); }};
+    for (const QString& failure : input->run(stale, 1, 1))
+        ADD_FAILURE() << failure.toStdString();
+    EXPECT_GT(pressed, 0) << "no press reached a listed pigeon";
+}
 
 // A clock typed into an arrival that has no information for the week, its dialog cancelled: every
 // way out asks for it again and refuses. The pass does what the refusal tells a person, Esc in
@@ -2194,6 +2262,59 @@ TEST(RandomInput, AWindowThatGoesWhileAnotherProgramHasTheKeyboardIsLetGo)
     emptyGraveyard();
 }
 
+// A window whose memory is overwritten as it goes (see GoingWhenLeft), with a box to type in.
+class OverwrittenWhenGone : public QWidget {
+public:
+    OverwrittenWhenGone()
+    {
+        setObjectName(QStringLiteral("Doomed"));
+        (new QVBoxLayout(this))->addWidget(new QLineEdit);
+    }
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* p, std::size_t size)
+    {
+        std::memset(p, 0xdb, size);
+        graveyard().push_back(p);
+    }
+};
+
+// A step's target may go while the step lets events run before its key or click (a write that did
+// nothing but click a title, an activation, a tab's click): the step is given up, and the next one
+// opens the window again. Kept past that, the target's overwritten memory is used at once.
+TEST(RandomInput, AStepWhoseTargetWentOnTheWayIsGivenUp)
+{
+    QTemporaryDir sandbox;
+    {
+        ClosingMain main;
+        main.show();
+        RandomInput input(&main, sandbox.path());
+        QPointer<QWidget> window;
+        int opened = 0;
+        int deleted = 0;
+        const RandomWindow doomed{QStringLiteral("doomed"),
+                                  [&] {
+                                      window = new OverwrittenWhenGone;
+                                      window->show();
+                                      window->findChild<QLineEdit*>()->setFocus();
+                                      ++opened;
+                                  },
+                                  [&]() -> QWidget* { return window && window->isVisible() ? window.data() : nullptr; }};
+        // The write goes the way the window's close box, keys and a double-click went before: the
+        // window is deleted, and nothing was written.
+        input.writer = [&](QWidget*, QRandomGenerator64&) {
+            ++deleted;
+            delete window.data();
+            return QString();
+        };
+        for (const QString& failure : input.run(doomed, 1, 60))
+            ADD_FAILURE() << failure.toStdString();
+        EXPECT_GT(deleted, 0) << "no write came";
+        EXPECT_GT(opened, 1) << "the window was not opened again after it went";
+        delete window;
+    }
+    emptyGraveyard();
+}
+
 // A child window whose title the area has scrolled above the screen's edge gets the keyboard back
 // from another program by a click a person can make: on the main window's title, not on a point off
 // the screen, where the click reaches no window of the program.
@@ -2528,7 +2649,44 @@ TEST_F(RandomInputTest, AValueStoredElsewhereThanAimedIsSeen)
                                         "AND KapflyvningREF = ?"),
                          dao::dbFailOnError, {grid->cellValue(0, ring), grid->cellValue(0, race)});
     EXPECT_TRUE(aim.strayed().contains(QStringLiteral("new row"))) << aim.strayed().toStdString();
-    EXPECT_FALSE(aim.aimedFieldChanged());
+    EXPECT_FALSE(aim.aimedFieldChanged());    {
+        // The aimed record deleted and another inserted under its rowid (as SQLite gives a row
+        // inserted after the table's last went): a value stored there is stored for another record.
+        const QString data = session().Db.name();
+        const Aim aim = Aim::at(grid, 0, {aimed});
+        ASSERT_TRUE(aim.aimed());
+        const QString where = QStringLiteral("[Ring nummer] = '%1' AND KapflyvningREF = %2")
+                                  .arg(grid->cellValue(0, ring).rawText())
+                                  .arg(grid->cellValue(0, race).numberValue());
+        const QString rowid = reach::readColumn(data, QStringLiteral("SELECT rowid FROM Deltagere WHERE %1").arg(where)).value(0);
+        const QString value = typable[0].second.isNumber() ? QStringLiteral("7") : QStringLiteral("'Q'");
+        const QString sql = reach::replaceRow(data, QStringLiteral("Deltagere"), rowid.toLongLong(),
+                                              QStringLiteral("Ring nummer"), QStringLiteral("'000-00-0001'"))
+                            + QStringLiteral("; UPDATE Deltagere SET [%1] = %2 WHERE rowid = %3").arg(typable[0].first, value, rowid);
+        sqlite3* db = reach::openOutside(data, SQLITE_OPEN_READWRITE);
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        EXPECT_TRUE(aim.strayed().contains(QStringLiteral("for another record"))) << aim.strayed().toStdString();
+        EXPECT_FALSE(aim.aimedFieldChanged());
+    }
+    {
+        // The replacing step of another writer gives a row's rowid to a record of another key: the
+        // table's last (SQLite gives it), and one before it.
+        const QString data = session().Db.name();
+        const QString last = reach::readColumn(data, QStringLiteral("SELECT max(rowid) FROM Deltagere")).value(0);
+        const QString before = reach::readColumn(data, QStringLiteral("SELECT max(rowid) FROM Deltagere WHERE rowid < %1").arg(last)).value(0);
+        sqlite3* db = reach::openOutside(data, SQLITE_OPEN_READWRITE);
+        ASSERT_NE(db, nullptr);
+        for (const auto& [rowid, ring] : {std::pair{last, QStringLiteral("000-00-0002")}, std::pair{before, QStringLiteral("000-00-0003")}}) {
+            const QString sql = reach::replaceRow(data, QStringLiteral("Deltagere"), rowid.toLongLong(),
+                                                  QStringLiteral("Ring nummer"), QLatin1Char('\'') + ring + QLatin1Char('\''));
+            EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            EXPECT_EQ(reach::readColumn(data, QStringLiteral("SELECT [Ring nummer] FROM Deltagere WHERE rowid = %1").arg(rowid)),
+                      QStringList{ring});
+        }
+        sqlite3_close(db);
+    }
 }
 
 // A press on a list item is judged by the records its action stored, known by their keys (a value
@@ -2544,6 +2702,7 @@ TEST(RandomInput, APressIsJudgedByTheRecordsItsActionStored)
         int told;
         bool toldAnything;
         bool sound;
+        bool goneMayAct = false;
     } cases[] = {
         {"c", {"a", "b", "c", "e\t1"}, false, 0, false, true},  // entered
         {"a", {"b", "e\t1"}, false, 0, false, true},            // taken out
@@ -2559,9 +2718,15 @@ TEST(RandomInput, APressIsJudgedByTheRecordsItsActionStored)
         {"c", {"a", "b", "e\t1"}, true, 2, true, false},        // told twice
         {"c", {"a", "b", "d", "e\t1"}, true, 1, true, false},   // gone, and another entered
         {"c", {"a", "b", "e\t7"}, true, 1, true, false},        // gone, and a value typed into another
+        // A list kept unread (a pigeon chosen by its ring) may act on the aimed record gone unseen.
+        {"c", {"a", "b", "c", "e\t1"}, true, 1, true, true, true},      // gone, told once, entered
+        {"c", {"a", "b", "c", "e\t1"}, true, 0, true, false, true},     // gone, entered without a word
+        {"c", {"a", "b", "c", "d", "e\t1"}, true, 1, true, false, true}, // and another entered with it
+        {"c", {"a", "b", "c", "e\t1"}, true, 1, true, false},           // where none may act on it
     };
     for (const auto& c : cases) {
-        const QString finding = judgePress(stored, c.after, QString::fromUtf8(c.aimed), c.gone, c.told, c.toldAnything);
+        const QString finding =
+            judgePress(stored, c.after, QString::fromUtf8(c.aimed), c.gone, c.told, c.toldAnything, c.goneMayAct);
         EXPECT_EQ(finding.isEmpty(), c.sound) << c.aimed << " -> " << c.after.join(u',').toStdString() << ": "
                                               << finding.toStdString();
     }

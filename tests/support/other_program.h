@@ -36,6 +36,8 @@ public:
     QRect area() const;
     // Where a click takes the keyboard for it: the middle of its text box, on the screen.
     QPoint clickPoint() const { return box_; }
+    // Whether it has the keyboard, as it last told.
+    bool hasKeyboard() const { return active(); }
 
 private:
     // Whether its window has the keyboard, as it last told.

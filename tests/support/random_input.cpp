@@ -489,6 +489,10 @@ QStringList RandomInput::run(const RandomWindow& window, quint64 seed, int event
     quitter.start(5);
     loop.exec();
     comeBackAfterMessage();
+    // A person leaves no other program with the keyboard at the end: the next run starts in the
+    // program, as the last began.
+    if (otherHasKeyboard() && main_ && !otherFailed_)
+        clickBack(titleOf(main_), QStringLiteral("the title of the main window at the run's end"), QString(), nullptr);
     running_ = false;
     figures_.events = sent_;
     if (afterRun)
@@ -647,10 +651,16 @@ void RandomInput::closeByForce(QWidget* window)
     // without it, and a window that refuses even then is hidden.
     note(QStringLiteral("close %1 by force").arg(where(window)));
     const QPointer<QWidget> alive(window);
-    for (forms::DataGrid* grid : window->findChildren<forms::DataGrid*>())
-        grid->cancelRowEdit();
-    for (forms::DataControl* control : window->findChildren<forms::DataControl*>())
-        control->discard();
+    // Dropping a row or a record may let events run: each is held until its turn.
+    const QList<forms::DataGrid*> grids = window->findChildren<forms::DataGrid*>();
+    for (const QPointer<forms::DataGrid>& grid : QList<QPointer<forms::DataGrid>>(grids.begin(), grids.end()))
+        if (grid)
+            grid->cancelRowEdit();
+    const QList<forms::DataControl*> controls = alive ? window->findChildren<forms::DataControl*>() : QList<forms::DataControl*>();
+    for (const QPointer<forms::DataControl>& control :
+         QList<QPointer<forms::DataControl>>(controls.begin(), controls.end()))
+        if (control)
+            control->discard();
     if (alive && forms::loadedForms().contains(window))
         forms::unloadForm(window);
     else if (auto* dialog = qobject_cast<QDialog*>(window); alive && dialog)
@@ -770,7 +780,9 @@ void RandomInput::stepBody()
             openWindow();
             return;
         }
-        QWidget* target = modal;
+        // Held from the moment it is chosen: a tab's click, an activation or a write lets events
+        // run, which may delete it (its close box or Esc went before); the step is then given up.
+        QPointer<QWidget> target = modal;
         // A modal window the open shows is the run's window (a command's dialog); one that other
         // events opened is not, and its close opens nothing again.
         if (modal && !popup && opening_)
@@ -787,18 +799,18 @@ void RandomInput::stepBody()
             }
         }
         // Windows the run opened from its own (a record's dialog, a print viewer) get their share.
-        if (target && !popup)
-            turnTab(target);
+        if (target && !popup && !turnTabOf(target))
+            return;
         if (!modal) {
             QList<QWidget*> others = runWindows();
-            others.removeAll(target);
+            others.removeAll(target.data());
             if (!others.isEmpty() && (!target || below(3) == 0))
                 target = others[below(int(others.size()))];
         }
         if (!target) {
             target = QApplication::activeWindow() ? QApplication::activeWindow() : main_.data();
-            if (target)
-                turnTab(target);
+            if (target && !turnTabOf(target))
+                return;
         }
         if (!target)
             return;
@@ -932,15 +944,94 @@ void RandomInput::openWindow()
     driven_->open();
 }
 
-void RandomInput::sendEvent(QWidget* target)
+bool RandomInput::turnTabOf(const QPointer<QWidget>& target)
 {
+    const QString was = where(target);
+    turnTab(target);
+    if (target)
+        return true;
+    note(QStringLiteral("#%1 %2 went as its tab was turned: the step is given up").arg(sent_).arg(was));
+    return false;
+}
+
+bool RandomInput::targetWent(const QPointer<QWidget>& target, const QString& was, const char* during)
+{
+    if (target)
+        return false;
+    note(QStringLiteral("#%1 %2 went %3: the step is given up").arg(sent_).arg(was, QLatin1String(during)));
+    return true;
+}
+
+bool RandomInput::otherHasKeyboard() const
+{
+    return other_ && other_->hasKeyboard() && !QApplication::activeWindow();
+}
+
+bool RandomInput::activateAsAPerson(QWidget* window)
+{
+    const QPointer<QWidget> w(window);
+    // Inside another program's turn its click back gives the keyboard back (a dialog that came up
+    // meanwhile gets it from the window manager, or a click on its title): the step waits for it.
+    if (otherBusy_ > 0) {
+        note(QStringLiteral("#%1 %2 has no keyboard while another program has it: the step waits for the click back")
+                 .arg(sent_)
+                 .arg(where(window)));
+        return false;
+    }
+    // Where none of the program's windows has the keyboard and no other program has it, a closed
+    // message or menu left it, and the window manager hands it back a moment later.
+    if (!QApplication::activeWindow() && !otherHasKeyboard()
+        && waitFor([&] { return !w || QApplication::activeWindow() || otherHasKeyboard(); }) && w && w->isActiveWindow())
+        return true;
+    // Else a person clicks the window's title, and the window manager hands it the keyboard. Where
+    // no title is in reach (a window with no frame, a title off the screen or under another
+    // program's window) the person does something else.
+    if (!w || !onScreen(w))
+        return false;
+    const QWidget* top = w->window();
+    const QRect outer = top->frameGeometry();
+    const QRect inner = top->geometry();
+    const QPoint at(outer.left() + qMax(outer.width() / 3, 24), (outer.top() + inner.top()) / 2);
+    if (otherFailed_ || inner.top() <= outer.top() || !QGuiApplication::screenAt(at) || anotherProgramsArea().contains(at)
+        || QApplication::widgetAt(at)) {
+        note(QStringLiteral("#%1 %2 has no keyboard and no title in reach: the step is given up").arg(sent_).arg(where(w)));
+        return false;
+    }
+    note(QStringLiteral("#%1 click the title of %2, which has no keyboard").arg(sent_).arg(where(w)));
+    const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
+    if (!clickOnDesktop(at)) {
+        otherFailed_ = true;
+        fail(QStringLiteral("the click on the title of %1 could not be sent through the X server").arg(where(w)));
+        return false;
+    }
+    // A modal window the activation brought (a check that asks) keeps it from the person; its
+    // own steps come next.
+    if (!waitFor([&] { return !w || w->isActiveWindow() || QApplication::activeModalWidget() != modalBefore; })) {
+        fail(QStringLiteral("a click on the title of %1 gave it no keyboard in %2 s (active: %3, the window manager "
+                            "names it active: %4)")
+                 .arg(where(w))
+                 .arg(waitMs() / 1000.0)
+                 .arg(where(QApplication::activeWindow()),
+                      w && windowManagerNamesActive(w) ? QStringLiteral("yes") : QStringLiteral("no")));
+        return false;
+    }
+    return w && w->isActiveWindow();
+}
+
+void RandomInput::sendEvent(const QPointer<QWidget>& target)
+{
+    if (!target)
+        return;
+    const QString was = where(target);
     // A person clicks a window that lost the activation (a closed message or menu leaves none
-    // active) before typing into it; offscreen, nothing else would give it back.
+    // active) before typing into it, as the window manager hands the keyboard over at a click.
     bool activated = false;
     if (QWidget* window = target->window(); window->isVisible() && !window->isActiveWindow()) {
-        note(QStringLiteral("#%1 activate %2").arg(sent_).arg(where(window)));
-        QApplication::setActiveWindow(window);
+        if (!activateAsAPerson(window))
+            return;
         activated = true;
+        if (targetWent(target, was, "as its window was activated"))
+            return;
     }
     // Another program takes the keyboard, and a click gives it back: once the window works with
     // the keyboard as the window manager sees it (a person takes a moment before going elsewhere; a
@@ -957,9 +1048,12 @@ void RandomInput::sendEvent(QWidget* target)
         const QString did = writer(target, random_);
         if (!did.isEmpty()) {
             ++figures_.writes;
-            note(QStringLiteral("#%1 write in %2: %3").arg(sent_).arg(where(target), did));
+            note(QStringLiteral("#%1 write in %2: %3").arg(sent_).arg(was, did));
             return;
         }
+        // A write that did nothing may still have let events run (a click on a title, a tab).
+        if (targetWent(target, was, "during a write that did nothing"))
+            return;
     }
     const int kind = below(100);
     if (kind < 15) {
@@ -996,7 +1090,7 @@ void RandomInput::sendEvent(QWidget* target)
     }
     const Key key = pickKey(random_);
     QWidget* focus = QApplication::focusWidget();
-    QPointer<QWidget> receiver = focus && (focus == target || target->isAncestorOf(focus)) ? focus : target;
+    QPointer<QWidget> receiver = focus && (focus == target || target->isAncestorOf(focus)) ? focus : target.data();
     lastReceiver_ = receiver;
     note(QStringLiteral("#%1 key %2 -> %3").arg(sent_).arg(describeKey(key.key, key.modifiers), where(receiver)));
     QTest::keyPress(receiver, Qt::Key(key.key), key.modifiers);
@@ -1068,7 +1162,9 @@ bool RandomInput::turnTab(QWidget* window, bool now)
     const int share = qMax(1, events_ / (2 * int(tabs.size())));
     if (!now && windowEvents_[name]++ % share != 0)
         return false;
-    QSet<QString>& visited = tabsVisited_[name];
+    // Read, not held: a modal window a tab's click opens runs steps that visit tabs of their own,
+    // and the hash may move its entries meanwhile.
+    const QSet<QString> visited = tabsVisited_.value(name);
     const QList<QTabWidget*> controls = tabControlsOf(window);
     const auto id = [&](int at) {
         return QStringLiteral("%1#%2").arg(controls.indexOf(tabs[at].first)).arg(tabs[at].second);
@@ -1100,21 +1196,26 @@ bool RandomInput::turnTab(QWidget* window, bool now)
         } else
             tabs->setCurrentIndex(at);
     };
+    // Each click lets events run, which may delete the window.
+    const QPointer<QTabWidget> alive(control);
+    QList<QPair<QPointer<QTabWidget>, int>> outerPages;
     for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
         QWidget* stack = w->parentWidget();
         auto* outer = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        const int page = outer ? outer->indexOf(w) : -1;
-        if (page >= 0 && outer->isEnabled() && outer->isTabEnabled(page) && outer->currentIndex() != page)
-            click(outer, page);
+        if (const int page = outer ? outer->indexOf(w) : -1; page >= 0)
+            outerPages.append({outer, page});
     }
-    if (!control->isEnabled() || !control->isTabEnabled(index) || !control->isVisible())
+    for (const auto& [outer, page] : outerPages)
+        if (alive && outer && outer->isEnabled() && outer->isTabEnabled(page) && outer->currentIndex() != page)
+            click(outer, page);
+    if (!alive || !control->isEnabled() || !control->isTabEnabled(index) || !control->isVisible())
         return now;
+    const QString id0 = id(pick);
     note(QStringLiteral("#%1 tab \"%2\" of %3").arg(sent_).arg(control->tabText(index), where(control)));
-    QPointer<QTabWidget> alive(control);
     click(control, index);
     // A tab the window refused to show (a question first) is tried again at its next turn.
     if (alive && alive->currentIndex() == index)
-        visited.insert(id(pick));
+        tabsVisited_[name].insert(id0);
     return true;
 }
 
@@ -1132,7 +1233,8 @@ bool RandomInput::tryWayOut()
         note(QStringLiteral("a button is still down after 1 s"));
     if (way_ >= kWays || !leaving_ || !leaving_->isVisible())
         return false;
-    QWidget* window = leaving_;
+    // Held: the way out lets events run, and another window may be the one being left by then.
+    const QPointer<QWidget> window = leaving_.data();
     QAbstractButton* luk = nullptr;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (usable(b) && b->text().remove(u'&') == QLatin1String("Luk"))
@@ -1177,7 +1279,7 @@ bool RandomInput::tryWayOut()
             window->close();
     } else if (way == 1) {
         QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+        QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window.data(), Qt::Key_Escape);
     } else if (way == 2) {
         if (main_)
             main_->close();
@@ -1189,7 +1291,7 @@ bool RandomInput::tryWayOut()
         way_ = kWays;
         return true;
     }
-    if (working || busy(window)) {
+    if (working || (window && busy(window))) {
         // Long work keeps its window by design, and "Luk", Esc or the close box stop the work: the
         // next way is tried at a later step, once the work had its turn, as a person tries again.
         if (++busyWays_ > kClosingLimit) {
@@ -1260,8 +1362,10 @@ forms::DataGrid* RandomInput::refusedGridWithKeyboard() const
     return nullptr;
 }
 
-bool RandomInput::undoRefusedTyping(QWidget* window)
+bool RandomInput::undoRefusedTyping(QWidget* windowToUndo)
 {
+    // Each Esc, Ctrl+Z or click below lets events run, which may close the window.
+    const QPointer<QWidget> window(windowToUndo);
     // Typing that cannot be stored (its file is write-protected or damaged) keeps no one: the
     // window drops it or lets the person go, so the person has nothing to undo there. A box
     // stored in nothing (the defaults of new clocks, a search) keeps its checks on every file.
@@ -1389,10 +1493,10 @@ void RandomInput::putKeyboardInto(forms::DataGrid* grid)
     // The refusal's message or dialog just closed: the desktop gives the window its activation
     // back a moment later. A person's click activates it anyway; without the activation the
     // keyboard is nowhere and the click could put it nowhere.
-    if (QWidget* window = grid->window(); !window->isActiveWindow()
-                                          && !QTest::qWaitFor([window] { return window->isActiveWindow(); }, 500)) {
-        note(QStringLiteral("activate %1 to reach the refused grid").arg(where(window)));
-        QApplication::setActiveWindow(window);
+    if (const QPointer<QWidget> window = grid->window();
+        !window->isActiveWindow() && !QTest::qWaitFor([&window] { return !window || window->isActiveWindow(); }, 500)) {
+        if (!window || !activateAsAPerson(window))
+            return;
     }
     if (!alive || !grid->isVisible())
         return;
@@ -1547,8 +1651,13 @@ void RandomInput::startOtherProgram()
     if (!other_) {
         // In the screen's lower right corner, clear of the program's windows as far as it can be.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+        // Its start is the machine's, not the program's: a loaded machine may take longer to put
+        // up its window than a short hang watch allows (a sanitizer build's takes seconds). Its
+        // own wait bounds it and fails the test where it never comes.
+        unwatched_ = true;
         other_ = std::make_unique<OtherProgram>(screen.bottomRight() - QPoint(320, 140), waitMs());
+        lastBeat_ = QDateTime::currentMSecsSinceEpoch();
+        unwatched_ = false;
     }
 }
 
@@ -1707,7 +1816,7 @@ void RandomInput::watch()
 {
     while (!stop_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!running_)
+        if (!running_ || unwatched_)
             continue;
         if (QDateTime::currentMSecsSinceEpoch() - lastBeat_ > hangMs_) {
             std::string text = "\nrandom input: no event for " + std::to_string(hangMs_ / 1000) + " s (a hang) in window "
@@ -1819,15 +1928,24 @@ Answer RandomInput::messageUp(const Message& m, Answer answer)
     clickBackPending_ = false;
     Answer given = answer;
     // The person's turn, inside the box's own modal loop.
+    // Told while another program has the keyboard (a timer's message, one an activation told as
+    // it left): the box comes up without it, as the window manager leaves the keyboard where the
+    // person put it, and the person answers it by a click on its button when they look.
+    const bool keyboardHere = QApplication::activeWindow() != nullptr || !otherHasKeyboard();
     const auto answerIt = [&] {
         if (!box)
             return;
         box->raise();
-        box->activateWindow();
-        // The person reads it once it is on the screen with the keyboard; then another program
-        // takes the keyboard and a click gives it back, and a click on the chosen button answers it.
-        if (waitFor([&] { return !box || (box->isActiveWindow() && windowManagerNamesActive(box)); }) && box)
-            otherProgramTurn(about, box, chosen);
+        if (keyboardHere) {
+            box->activateWindow();
+            // The person reads it once it is on the screen with the keyboard; then another program
+            // takes the keyboard and a click gives it back, and a click on the chosen button answers it.
+            if (waitFor([&] { return !box || (box->isActiveWindow() && windowManagerNamesActive(box)); }) && box)
+                otherProgramTurn(about, box, chosen);
+        } else {
+            note(QStringLiteral("  the message came up while the program had no keyboard"));
+            (void)onScreen(box);
+        }
         for (int click = 0; box && box->isVisible() && click < 3; ++click) {
             // A window that came over the box goes first (its steps close it).
             if (!waitFor([&] { return !box || !box->isVisible() || QApplication::activeModalWidget() == box; }) || !box

@@ -207,7 +207,20 @@ private:
     void putKeyboardInto(forms::DataGrid* grid);
     // A message shown now whose text only a fault shows.
     void checkFaultText(const QString& text);
-    void sendEvent(QWidget* target);
+    // A key, click or write at `target`; given up where the target goes on the way.
+    void sendEvent(const QPointer<QWidget>& target);
+    // Turns a tab of `target` as turnTab does; false (noted) when the target went meanwhile.
+    bool turnTabOf(const QPointer<QWidget>& target);
+    // Whether `target` (`was`, as it was named) went `during` something: noted, the step given up.
+    bool targetWent(const QPointer<QWidget>& target, const QString& was, const char* during);
+    // `window`, which has no keyboard, gets it as a person's does: from the window manager a moment
+    // later (a window just shown, or one a closed message or menu left), else by a click on its
+    // title through the X server. False (noted) where the person cannot or need not click now:
+    // inside another program's turn (its click back comes), or with no title in reach; the run
+    // fails where the click could not be sent or brought no keyboard.
+    bool activateAsAPerson(QWidget* window);
+    // Whether another program has the keyboard now (none of the program's windows has it).
+    bool otherHasKeyboard() const;
     void closeModal(QWidget* modal);
     // The windows the run opened (record windows, print viewers, dialogs that are not modal).
     QList<QWidget*> runWindows() const;
@@ -360,6 +373,7 @@ private:
     std::atomic<qint64> lastBeat_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> unwatched_{false}; // the other program starts: no hang of the program's
     int hangMs_ = 60000;
     std::thread watchdog_;
 };
