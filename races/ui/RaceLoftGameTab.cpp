@@ -96,7 +96,9 @@ void RaceLoftGameTab::join()
     if (!kodenr)
         return;
     try {
-        if (!joinLoftGame(session().Db, dialog_.raceKey(), *kodenr)) {
+        bool joined = false;
+        forms::writeForWindow(this, [&] { joined = joinLoftGame(session().Db, dialog_.raceKey(), *kodenr); });
+        if (!joined) {
             showError(QStringLiteral("Slag %1 er allerede tilmeldt slagspillet.").arg(entry));
             return;
         }
@@ -119,7 +121,7 @@ void RaceLoftGameTab::leave()
     if (!kodenr)
         return;
     try {
-        leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr);
+        forms::writeForWindow(this, [&] { leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr); });
         showParticipants();
     } catch (const RuntimeError& e) {
         // On a file that cannot be written the first refusal says so, later ones are quiet.

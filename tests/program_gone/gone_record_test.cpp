@@ -143,7 +143,8 @@ TEST_F(GoneRecord, RaceEntersNoPigeonForAGoneLoft)
 }
 
 // A race window whose race another writer deleted: a value typed into a cell of its entry is not
-// stored, told once as the press on "Luk" stores the row, and "Luk" closes the window.
+// stored; "Luk" closes the window at once, and the press's store of the row tells once, after the
+// click, that the race is gone and what was typed.
 TEST_F(GoneRecord, RaceStoresNoEntryCellForAGoneRace)
 {
     raceWeek(1);
@@ -158,18 +159,12 @@ TEST_F(GoneRecord, RaceStoresNoEntryCellForAGoneRace)
     ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center()));
     ASSERT_EQ(grid->col(), 12);
     ASSERT_TRUE(typeOnDesktop(QStringLiteral("7")));
-    // The press on "Luk" takes the keyboard from the grid, whose row is stored then: told, its
-    // message takes the release.
-    auto* close = person::find(race, QStringLiteral("Command1"));
     ui->setNextAnswer(Answer::Ok);
-    EXPECT_TRUE(clickOnDesktopAndWaitFor(close->mapToGlobal(close->rect().center()), [this] { return !ui->texts().isEmpty(); }));
+    clickOn(person::find(race, QStringLiteral("Command1")));
     settle();
-    EXPECT_EQ(ui->texts(), QStringList(kGone));
-    EXPECT_EQ(rows("SELECT Forening FROM Deltagere"), Rows{{"NULL"}});
-
-    clickOn(close);
-    EXPECT_TRUE(race.isNull()) << "the window stayed";
-    EXPECT_EQ(ui->texts(), QStringList(kGone));
+    EXPECT_TRUE(waitForEvent([&race] { return race.isNull(); })) << "the window stayed";
+    EXPECT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "nothing was told";
+    EXPECT_EQ(ui->texts(), QStringList(kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: Forening \"7\"")));
     EXPECT_EQ(rows("SELECT Forening FROM Deltagere"), Rows{{"NULL"}});
 }
 
