@@ -135,7 +135,9 @@ void RaceEntriesTab::cellStored(int column)
     try {
         R1_deltagere->updateRecord();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // A race no longer stored is told once for the window, naming what was typed.
+        if (!(dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(this, e)))
+            showError(e.text());
     }
 }
 

@@ -38,8 +38,8 @@ TEST_F(GoneRecord, ChampionshipEnrolsNoRaceForAGoneChampionship)
     EXPECT_EQ(championshipRows(), Rows{{"0/0/0/0"}});
 }
 
-// "Deltagende slag": the championship went; ">" and ">>" store no loft for it, each told once; the
-// window closes at "Luk" without another word.
+// "Deltagende slag": the championship went; ">" and ">>" store no loft for it, the first told once
+// for the window, the second refused without another word; the window closes at "Luk" without one.
 TEST_F(GoneRecord, ChampionshipTakesNoLoftForAGoneChampionshipAndCloses)
 {
     QPointer<QWidget> championship = championshipOn("Deltagende slag");
@@ -51,14 +51,13 @@ TEST_F(GoneRecord, ChampionshipTakesNoLoftForAGoneChampionshipAndCloses)
     person::clickCell(others, 0, 0);
     ui->setNextAnswer(Answer::Ok);
     clickOn(person::find(championship, QStringLiteral("cmdVælg")));
-    ui->setNextAnswer(Answer::Ok);
     clickOn(person::find(championship, QStringLiteral("cmdVælgAlle")));
-    EXPECT_EQ(ui->texts(), QStringList({kGone, kGone}));
+    EXPECT_EQ(ui->texts(), QStringList({kGone}));
     EXPECT_EQ(championshipRows(), Rows{{"0/0/0/0"}});
 
     clickOn(person::find(championship, QStringLiteral("Command1")));
     EXPECT_TRUE(championship.isNull()) << "the window stayed";
-    EXPECT_EQ(ui->texts().size(), 2);
+    EXPECT_EQ(ui->texts().size(), 1);
 }
 
 // "Generelle Informationer": a title typed for a championship that went is told lost once, at
