@@ -1076,15 +1076,26 @@ QString dropWindowEdits(QWidget* window)
     const NoEventsRunHere dropping("a window's edits are dropped");
     for (DataControl* control : window->findChildren<DataControl*>()) {
         const QList<BoundControl*> controls = control->bound_;
+        QList<BoundControl*> dropped;
         for (BoundControl* c : controls) {
             if (!c->dataChanged() && !c->holdsTyping())
                 continue;
             if (const QString text = c->pendingText(); !text.isEmpty())
                 lost << text;
-            c->showRow();
+            dropped << c;
         }
         if (control->recordset_.isOpen() && control->recordset_.editing())
             control->recordset_.cancelUpdate();
+        try {
+            for (BoundControl* c : dropped)
+                c->showRow();
+        } catch (const dao::DaoError& e) {
+            // The row itself went with the record (the window's own row): the control stands on
+            // no row, and its controls show none.
+            if (e.number() != dao::jet::RecordDeleted)
+                throw;
+            control->currentWent();
+        }
     }
     return lost.join(QStringLiteral(", "));
 }
