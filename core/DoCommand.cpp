@@ -125,7 +125,7 @@ void showRaceDialog(shell::RecordKey key)
     const RaceRow race = readRace(s.Db, key);
     // A race that is no longer stored gets no window: whatever it took in would name no race.
     if (race.uge.isEmpty())
-        throw dao::DaoError::of(dao::jet::NoCurrentRecord);
+        throw dao::DaoError::of(dao::jet::RecordDeleted);
     s.ValgtPost = Variant(key);
     s.ValgtUge = race.uge;
     s.ValgtFarvekode = race.farvekode;

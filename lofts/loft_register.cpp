@@ -31,6 +31,14 @@ RecordSource loftRowSource(const Variant& kodenr)
             {kodenr}};
 }
 
+dao::OwnRecord loftRecord(const Variant& kodenr, const QString& navn)
+{
+    QList<dao::OwnRecord::KeyField> key{{QStringLiteral("Kodenr"), kodenr}};
+    if (!navn.isEmpty())
+        key.append({QStringLiteral("Navn"), Variant(navn)});
+    return dao::OwnRecord(QStringLiteral("Slag"), key);
+}
+
 RecordSource pigeonSource(const QString& slagnavn)
 {
     return {QStringLiteral("SELECT * FROM [Duebestand] Where [SlagRef] = ? ORDER BY [Lnr]"), {Variant(slagnavn)}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/dao_types.h"
+#include "platform/dao/stored_record.h"
 #include "platform/value/variant.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ inline constexpr const char* kSlagListSource =
 
 // The loft dialog's general tab: the loft's own row.
 RecordSource loftRowSource(const Variant& kodenr);
+// The loft a loft window stands for: its number and its name, as the window was opened on them.
+dao::OwnRecord loftRecord(const Variant& kodenr, const QString& navn);
 // The pigeon tab: the loft's pigeons by serial.
 RecordSource pigeonSource(const QString& slagnavn);
 // The distance tab: the loft's distances to the visible stations.

@@ -154,7 +154,8 @@ bool GemNySlipTid(dao::Database& db, int raceKey, const std::function<void()>& s
     try {
         saveRace();
     } catch (const RuntimeError& e) {
-        if (dao::isReadOnlyRefusal(e))
+        // No retry could store it (a read-only file, a race no longer stored): the window tells it.
+        if (dao::isReadOnlyRefusal(e) || dao::isOwnRecordGone(e))
             throw;
         showError(QStringLiteral("Fejl ved opdatering af kapflyvning."));
         return false;

@@ -76,7 +76,7 @@ void ChampionshipLoftsTab::moveLofts(bool add, bool all)
         if (from->item(i)->isSelected())
             selected << from->item(i)->text();
     const LoftChange change = loftChange(add, all, selected);
-    if (runChange([&] { changeLofts(session().Db, championship_, change); }))
+    if (runWrite(this, [&] { changeLofts(session().Db, championship_, change); }))
         fill();
 }
 

@@ -73,7 +73,7 @@ void ChampionshipPigeonsTab::addRingNumber()
 {
     const bool fromButton = !txtRingnr->hasFocus();
     RingAddition outcome = RingAddition::NotARingNumber;
-    if (!runChange([&] { outcome = addRing(session().Db, championship_, txtRingnr->text()); }))
+    if (!runWrite(this, [&] { outcome = addRing(session().Db, championship_, txtRingnr->text()); }))
         return;
     if (outcome != RingAddition::Added) {
         showFejl(ringAdditionMessage(outcome));
@@ -90,7 +90,7 @@ void ChampionshipPigeonsTab::removeRingNumbers(bool all)
     QStringList chosen;
     for (QListWidgetItem* item : lstDeltagendeDuer->selectedItems())
         chosen << item->text();
-    const bool done = runChange([&] {
+    const bool done = runWrite(this, [&] {
         if (all)
             removeAllRings(session().Db, championship_);
         else

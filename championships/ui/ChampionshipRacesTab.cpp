@@ -151,8 +151,10 @@ void ChampionshipRacesTab::enrolCurrentRace()
     const RaceItem race = parseRaceItem(itemText);
     int raceKey = 0;
     try {
-        raceKey = enrolRace(session().Db, championship_, race.uge, race.farvekode);
+        forms::writeForWindow(this, [&] { raceKey = enrolRace(session().Db, championship_, race.uge, race.farvekode); });
     } catch (const RuntimeError& e) {
+        if (dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(this, e))
+            return;
         // A refused enrolment (the race enrolled already, or gone) is told; nothing was stored.
         // A championship that is gone is told as the tabs' other changes tell it.
         if (e.number() == dao::jet::RecordDeleted)
@@ -172,7 +174,7 @@ void ChampionshipRacesTab::enrolCurrentRace()
 
 void ChampionshipRacesTab::generate(int button)
 {
-    runChange([&] { generateRaces(session().Db, championship_, button); });
+    runWrite(this, [&] { generateRaces(session().Db, championship_, button); });
     load();
 }
 
@@ -183,7 +185,7 @@ void ChampionshipRacesTab::removeCurrentRace()
     const int listRow = DBList1->currentRow();
     const QString remembered = listRow >= 0 ? DBList1->item(listRow)->text() : QString();
     const int gridRow = DBGrid1->row();
-    if (!runChange([&] {
+    if (!runWrite(this, [&] {
             if (!DataSource3->hasCurrentRow())
                 throw dao::DaoError(dao::jet::NoCurrentRecord, u("Der er ingen aktuel post."));
             removeRace(session().Db, championship_,

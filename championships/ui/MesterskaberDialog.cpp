@@ -12,7 +12,9 @@
 #include "core/window_kinds.h"
 #include "platform/dao/dao_error.h"
 #include "platform/forms/activation_watch.h"
+#include "platform/forms/data_control.h"
 #include "platform/forms/enter_as_tab.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
@@ -50,6 +52,9 @@ MesterskaberDialog::MesterskaberDialog(const shell::RecordRequest& request, QWid
     setObjectName(kinds::MesterskaberDialog);
     key_ = request.key.value_or(static_cast<shell::RecordKey>(session().ValgtPost.numberValue()));
     CurrentRecord = QString::number(key_);
+    // Every write of the window asks for its championship.
+    forms::OwnRecord::set(this, session().Db,
+                          dao::OwnRecord(u("Mesterskaber"), {{u("Recordcounter"), Variant(static_cast<int>(key_))}}));
     build();
     if (!request.caption.isEmpty())
         setWindowTitle(request.caption);
@@ -133,7 +138,7 @@ void MesterskaberDialog::savePendingEdits()
     // the first edit tells it.
     if (edits == loaded_ && forms::nothingCanBeStoredFrom(general_))
         return;
-    saveChampionship(session().Db, static_cast<int>(key_), edits);
+    forms::writeForWindow(this, [&] { saveChampionship(session().Db, static_cast<int>(key_), edits); });
     races_->enableForType(edits.type);
 }
 
@@ -145,11 +150,11 @@ bool MesterskaberDialog::saveShowingError(bool forCommand)
     } catch (const RuntimeError& e) {
         if (e.number() == dao::jet::RecordDeleted) {
             // Nothing is stored for a championship that is gone, and the window may go: what was
-            // typed is told lost once, a command of the person's own each time.
-            if (forCommand || (!goneTold_ && shownEdits() != loaded_)) {
-                goneTold_ = true;
+            // typed is told lost once for the window, a command of the person's own each time.
+            if (forCommand)
                 showFejl(e.text());
-            }
+            else if (shownEdits() != loaded_)
+                (void)forms::tellReadOnlyRefusal(this, dao::DaoError::ownRecordGone());
             return !forCommand;
         }
         if (forms::tellReadOnlyRefusal(this, e)) {

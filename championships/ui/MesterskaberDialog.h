@@ -66,7 +66,6 @@ private:
     shell::RecordKey key_ = 0;
     int shownTab_ = 0;
     ChampionshipEdits loaded_; // the row as its boxes showed it when read
-    bool goneTold_ = false;    // typing was told lost for a championship that is gone
 
     QTabWidget* SSTab1 = nullptr;
     ChampionshipGeneralTab* general_ = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dao/dao_error.h"
+#include "platform/forms/data_control.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/errors.h"
 
@@ -56,6 +59,24 @@ bool runChange(Work&& work)
         // the user reads why under "Fejl".
         busy.release();
         showFejl(e.text());
+        return false;
+    }
+}
+
+// A change of the championship that `where`'s window stands for, run as runChange runs it, in one
+// transaction that first asks the window's own record (forms::writeForWindow): a championship
+// another program deleted stores nothing and is told once for the window.
+template <typename Work>
+bool runWrite(QWidget* where, Work&& work)
+{
+    forms::BusySection busy;
+    try {
+        forms::writeForWindow(where, [&] { work(); });
+        return true;
+    } catch (const RuntimeError& e) {
+        busy.release();
+        if (!(dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(where, e)))
+            showFejl(e.text());
         return false;
     }
 }

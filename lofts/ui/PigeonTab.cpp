@@ -488,12 +488,13 @@ void PigeonTab::createRange()
                                    == Answer::Ok;
                         });
     } catch (const RuntimeError& e) {
-        // A loft that is gone is told as every write for it is: nothing was made.
-        const bool gone = e.number() == dao::jet::RecordDeleted;
-        const QPointer<PigeonTab> alive(this);
-        showError(gone ? e.text() : failed + e.text());
-        if (alive && gone)
-            emit loftGoneTold();
+        // A loft that is gone is told as every write of its window tells it: once, nothing made.
+        if (e.number() == dao::jet::RecordDeleted) {
+            if (!forms::tellRefusedForGood(this, e))
+                showError(e.text());
+            return;
+        }
+        showError(failed + e.text());
         return;
     }
     CalcAntal();

@@ -43,10 +43,6 @@ public:
     // The dialog was activated: the counters again and no prefix offered from before.
     void activated();
 
-signals:
-    // The loft was found gone (another program deleted it) and that was told.
-    void loftGoneTold();
-
 private:
     void cellCheck(forms::ColUpdateEvent& event);
     bool ringCellCheck(forms::ColUpdateEvent& event);

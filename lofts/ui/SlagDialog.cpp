@@ -17,6 +17,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/window_focus.h"
@@ -68,7 +69,6 @@ void SlagDialog::build()
     tabs_->addTab(general_, QStringLiteral("Generelle Informationer"));
     pigeons_ = new PigeonTab(dataSource3_, [this] { return slagnavn_; }, tabs_);
     tabs_->addTab(pigeons_, QStringLiteral("Duebestand"));
-    connect(pigeons_, &PigeonTab::loftGoneTold, this, [this] { loftGoneTold_ = true; });
     // The two check tabs: one family, set up twice.
     const CheckTab::Loft loft{[this] { return slagnavn_; }, [this] { return clubNumber3_; }};
     vacTab_ = new CheckTab(CheckKind::Vaccination, dataVac_, loft, checkFlags_, tabs_);
@@ -131,6 +131,8 @@ void SlagDialog::open(const LoftDialogRequest& request)
 {
     currentRecord_ = request.kodenr;
     slagnavn_ = request.navn;
+    // Every write of the window asks for its loft, by its number and name as read.
+    forms::OwnRecord::set(this, session().Db, loftRecord(currentRecord_, slagnavn_));
     load();
     if (request.fromList) {
         const QString number = FormatS(request.kodenr, QStringLiteral("000"));
@@ -286,28 +288,29 @@ void SlagDialog::generalValidate(forms::ValidateEvent& event)
             differs = differs || !NullEqual(rs.value(field), EmptyToNull(Variant(w->text())));
         if (!differs)
             return;
-        rs.edit();
-        try {
-            for (const auto& [field, w] : unbound)
-                rs.setValue(field, EmptyToNull(Variant(w->text())));
-            rs.update();
-        } catch (...) {
-            rs.cancelUpdate();
-            throw;
-        }
-    } catch (const RuntimeError& e) {
-        // The row stays with its edits; the caller reports the failure.
+        forms::writeForWindow(this, [&] {
+            rs.edit();
+            try {
+                for (const auto& [field, w] : unbound)
+                    rs.setValue(field, EmptyToNull(Variant(w->text())));
+                rs.update();
+            } catch (...) {
+                rs.cancelUpdate();
+                throw;
+            }
+        });
+    } catch (const RuntimeError&) {
+        // The row stays with its edits; the caller reports the failure, as it was raised.
         event.action = forms::DataAction::Cancel;
-        validateError_ = e.text();
-        validateErrorNumber_ = e.number();
+        validateFailure_ = std::current_exception();
     }
 }
 
 void SlagDialog::saveGeneral()
 {
-    validateError_.clear();
-    if (!dataSource1_->runValidate(forms::DataAction::Update) && !validateError_.isEmpty())
-        throw RuntimeError(validateErrorNumber_, validateError_);
+    validateFailure_ = nullptr;
+    if (!dataSource1_->runValidate(forms::DataAction::Update) && validateFailure_)
+        std::rethrow_exception(std::exchange(validateFailure_, nullptr));
 }
 
 void SlagDialog::savePendingEdits()
@@ -332,7 +335,10 @@ std::optional<Message> SlagDialog::numberLeft()
     if (changing_ || !general_->Kodenr->isEnabled())
         return std::nullopt;
     const LoftChangePlan plan = planNumberChange(general_->Kodenr->text(), currentRecord_);
-    return changeLoft(general_->Kodenr, plan, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); }, [&] {
+    return changeLoft(general_->Kodenr, plan, [&] {
+        forms::writeForWindow(this, [&] { renumberLoft(session().Db, CLng(currentRecord_), plan.kodenr); });
+        forms::OwnRecord::of(this)->record().setKey(QStringLiteral("Kodenr"), Variant(plan.kodenr));
+    }, [&] {
         currentRecord_ = Variant(plan.kodenr);
         general_->Kodenr->setText(Format(double(plan.kodenr), QStringLiteral("000")));
         setCaption();
@@ -348,7 +354,10 @@ std::optional<Message> SlagDialog::nameLeft()
     if (changing_ || !general_->Navn->isEnabled())
         return std::nullopt;
     const LoftChangePlan plan = planNameChange(general_->Navn->text(), slagnavn_);
-    return changeLoft(general_->Navn, plan, [&] { renameLoft(session().Db, slagnavn_, plan.navn); }, [&] {
+    return changeLoft(general_->Navn, plan, [&] {
+        forms::writeForWindow(this, [&] { renameLoft(session().Db, slagnavn_, plan.navn); });
+        forms::OwnRecord::of(this)->record().setKey(QStringLiteral("Navn"), Variant(plan.navn));
+    }, [&] {
         slagnavn_ = plan.navn;
         // The box's undo starts at the stored name, as the number box's does at the stored
         // number: Ctrl+Z never brings back a name the loft no longer has, which another loft
@@ -441,24 +450,16 @@ bool SlagDialog::passCloseChecks()
 void SlagDialog::closeEvent(QCloseEvent* event)
 {
     try {
+        // A loft another program deleted has nothing left to store: told once, the window goes.
         if (!forms::CloseDataControlsOrDiscard(this, [this] { savePendingEdits(); }))
             return; // a message's events deleted the window
     } catch (const RuntimeError& e) {
-        // A loft another program deleted has nothing left to store: told once, the window goes.
-        if (e.number() == dao::jet::RecordDeleted && loftGone()) {
-            const QPointer<SlagDialog> alive(this);
-            if (!loftGoneTold_)
-                showError(e.text());
-            if (!alive)
-                return;
-            loftGoneTold_ = true;
-            forms::DiscardDataControls(this);
-        } else {
-            // The edits stay for correction; the window stays open.
-            showError(e.text());
+        // The edits stay for correction; the window stays open.
+        const QPointer<SlagDialog> alive(this);
+        showError(e.text());
+        if (alive)
             event->ignore();
-            return;
-        }
+        return;
     }
     try {
         unloadSteps();
@@ -467,15 +468,6 @@ void SlagDialog::closeEvent(QCloseEvent* event)
     }
     QWidget::closeEvent(event);
     withdraw();
-}
-
-bool SlagDialog::loftGone() const
-{
-    try {
-        return !dao::recordStored(session().Db, QStringLiteral("Slag"), QStringLiteral("Kodenr"), currentRecord_);
-    } catch (const RuntimeError&) {
-        return false; // a loft that cannot be read may still be there
-    }
 }
 
 SlagDialog::~SlagDialog()

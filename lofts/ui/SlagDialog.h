@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -89,8 +90,6 @@ private:
     void generalRepositioned();
     void generalValidate(forms::ValidateEvent& event);
     void saveGeneral();
-    // True when the loft shown is no longer stored (another program deleted it).
-    bool loftGone() const;
     // The leave checks of the number and the name: a change is stored, or refused.
     std::optional<Message> numberLeft();
     std::optional<Message> nameLeft();
@@ -105,9 +104,7 @@ private:
     bool loaded_ = false;
     bool tabReentry_ = false;
     bool changing_ = false;
-    bool loftGoneTold_ = false; // the loft was found gone (another program deleted it) and told
-    QString validateError_;
-    int validateErrorNumber_ = 0;
+    std::exception_ptr validateFailure_; // the general tab's write refused, as raised
     CheckFlags checkFlags_;
 
     forms::TabWidget* tabs_ = nullptr;

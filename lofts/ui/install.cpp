@@ -1,6 +1,9 @@
 #include "lofts/ui/install.h"
 
+#include "core/session.h"
 #include "core/window_kinds.h"
+#include "lofts/loft_register.h"
+#include "platform/dao/dao_error.h"
 #include "lofts/ring_chooser.h"
 #include "lofts/ui/RingList.h"
 #include "lofts/ui/VaelgRingnummer.h"
@@ -26,6 +29,10 @@ W* shown(W* window)
 // the race dialog opens with the number and name only.
 SlagDialog* openLoft(const shell::RecordRequest& request)
 {
+    // No window opens for a loft another program deleted (or renumbered, or renamed) since the
+    // opener read it: "Posten er slettet.", for the opener to tell.
+    if (!loftRecord(Variant(request.key.value_or(0)), request.name).stored(session().Db))
+        throw dao::DaoError::of(dao::jet::RecordDeleted);
     auto* dialog = new SlagDialog;
     LoftDialogRequest loft;
     loft.kodenr = Variant(request.key.value_or(0));

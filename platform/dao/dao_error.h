@@ -73,9 +73,22 @@ public:
         return e;
     }
     bool isDamagedRead() const { return damagedRead_; }
+    // A write refused because the record its window stands for is gone (another program deleted
+    // it): 3167 "Posten er slettet.", with what was typed and lost named after an empty line.
+    static DaoError ownRecordGone(const QString& lost = {})
+    {
+        QString text = jetErrorText(jet::RecordDeleted);
+        if (!lost.isEmpty())
+            text += QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: %1").arg(lost);
+        DaoError e(jet::RecordDeleted, text);
+        e.ownRecordGone_ = true;
+        return e;
+    }
+    bool isOwnRecordGone() const { return ownRecordGone_; }
 
 private:
     bool damagedRead_ = false;
+    bool ownRecordGone_ = false;
 };
 
 // A write refused because the file or the recordset is read-only (a club file opened read-only
@@ -83,6 +96,14 @@ private:
 inline bool isReadOnlyRefusal(const RuntimeError& e)
 {
     return e.number() == jet::ReadOnly;
+}
+
+// A write refused for its window's own record, which is gone (DaoError::ownRecordGone): no retry
+// could store it, as no write of that window can store anything any more.
+inline bool isOwnRecordGone(const RuntimeError& e)
+{
+    const auto* dao = dynamic_cast<const DaoError*>(&e);
+    return dao && dao->isOwnRecordGone();
 }
 
 // A read of a club file known to be damaged (opened read-only for it) that met the damage: what

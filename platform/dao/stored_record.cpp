@@ -45,4 +45,31 @@ void requireAsRead(Database& db, const RecordAsRead& record)
         throw DaoError::of(jet::RecordDeleted);
 }
 
+OwnRecord::OwnRecord(QString table, QList<KeyField> key) : table_(std::move(table)), key_(std::move(key)) {}
+
+void OwnRecord::setKey(const QString& field, const Variant& value)
+{
+    for (KeyField& k : key_) {
+        if (k.field.compare(field, Qt::CaseInsensitive) == 0)
+            k.value = value;
+    }
+}
+
+bool OwnRecord::stored(Database& db) const
+{
+    if (!isSet())
+        return true;
+    // The window's record as it read it: the one check of a record as read.
+    RecordAsRead asRead{table_, {}};
+    for (const KeyField& k : key_)
+        asRead.fields.append({k.field, k.value});
+    return recordStillAsRead(db, asRead);
+}
+
+void OwnRecord::require(Database& db) const
+{
+    if (!stored(db))
+        throw DaoError::ownRecordGone();
+}
+
 } // namespace pv::dao

@@ -40,4 +40,34 @@ bool recordStillAsRead(Database& db, const RecordAsRead& record);
 // that another record in its place is treated as gone and nothing is written for it.
 void requireAsRead(Database& db, const RecordAsRead& record);
 
+// The record a window stands for (the race of a race window, the loft of a loft window, the
+// championship of a championship window): its table and its key fields with their values as the
+// window read them. Every write of the window asks it inside the write's transaction, so that
+// nothing is stored for a record another program deleted meanwhile.
+class OwnRecord {
+public:
+    struct KeyField {
+        QString field;
+        Variant value;
+    };
+
+    OwnRecord() = default;
+    OwnRecord(QString table, QList<KeyField> key);
+
+    bool isSet() const { return !table_.isEmpty() && !key_.isEmpty(); }
+    const QString& table() const { return table_; }
+    const QList<KeyField>& key() const { return key_; }
+    // The window changed its record's key itself (a loft renumbered or renamed).
+    void setKey(const QString& field, const Variant& value);
+
+    // Whether the file still holds a row with every key field as read.
+    bool stored(Database& db) const;
+    // Raises DaoError::ownRecordGone when it does not.
+    void require(Database& db) const;
+
+private:
+    QString table_;
+    QList<KeyField> key_;
+};
+
 } // namespace pv::dao

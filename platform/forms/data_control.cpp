@@ -2,9 +2,11 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/row_key.h"
+#include "platform/dao/transaction.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/record_gone.h"
 #include "platform/forms/stored_into.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace pv::forms {
 
@@ -484,11 +487,20 @@ bool DataControl::runValidate(DataAction action)
             try {
                 writePending();
             } catch (const dao::DaoError& error) {
-                if (error.number() != dao::jet::RecordDeleted || editMode() == 2 || !alive)
-                    throw;
-                pendingLostWithRecord();
-                if (!alive)
-                    return false;
+                if (dao::isOwnRecordGone(error) && alive) {
+                    // The window's own record went: its edits were dropped, named in the refusal,
+                    // which is told once for the window, and the action goes on.
+                    const OwnRecord* own = OwnRecord::of(this);
+                    (void)tellReadOnlyRefusal(own ? own->window() : nullptr, error);
+                    if (!alive)
+                        return false;
+                } else {
+                    if (error.number() != dao::jet::RecordDeleted || editMode() == 2 || !alive)
+                        throw;
+                    pendingLostWithRecord();
+                    if (!alive)
+                        return false;
+                }
             }
         }
     } else {
@@ -572,13 +584,18 @@ void DataControl::writePending(BoundControl* only)
     if (pending.isEmpty()) {
         // A dialog that put the row in edit mode itself still expects its change written.
         if (recordset_.isOpen() && recordset_.editing() && !only) {
-            recordset_.update();
+            writeForWindow(this, database_, [this] { recordset_.update(); });
             rowChangedExternally();
         }
         return;
     }
     const FlagGuard writing(writing_, this);
 
+    // The window's own record first: where it went, no check of the row is asked for a write
+    // that cannot be stored.
+    OwnRecord* own = OwnRecord::of(this);
+    if (own && !own->stillStored(database_))
+        refuseForGoneRecord(this);
     for (BoundControl* c : pending) {
         if (!c->beforeRowWrite() || !alive)
             throw cancelledByBoundControl();
@@ -587,7 +604,16 @@ void DataControl::writePending(BoundControl* only)
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dao::Bookmark written = 0;
     BoundControl* writingNow = nullptr;
+    // Asked again in the row's own transaction, so that no other program's delete comes between.
+    std::optional<dao::Transaction> transaction;
     try {
+        if (own) {
+            transaction.emplace(database_);
+            if (!own->stillStored(database_)) {
+                transaction.reset();
+                refuseForGoneRecord(this);
+            }
+        }
         if (adding)
             recordset_.addNew();
         else if (!recordset_.editing())
@@ -599,9 +625,14 @@ void DataControl::writePending(BoundControl* only)
         writingNow = nullptr;
         recordset_.update();
         written = adding ? recordset_.lastModified() : recordset_.bookmark();
+        if (transaction)
+            transaction->commit();
     } catch (const RuntimeError& e) {
         if (recordset_.editing())
             recordset_.cancelUpdate();
+        transaction.reset();
+        if (dao::isOwnRecordGone(e))
+            throw;
         // No retry could store the changes of a read-only file: they go, and the controls show
         // the row as stored, so that nothing holds the window for them.
         if (dao::isReadOnlyRefusal(e)) {
@@ -634,6 +665,7 @@ void DataControl::writePending(BoundControl* only)
             recordset_.cancelUpdate();
         throw;
     }
+    transaction.reset();
 
     if (adding) {
         // The new row joins the rows read when they are complete; otherwise it is read in turn.
@@ -763,7 +795,16 @@ bool DataControl::deleteCurrent()
     if (!alive || e.action == DataAction::Cancel)
         return false;
     const dao::Bookmark gone = recordset_.bookmark();
-    recordset_.remove();
+    if (OwnRecord* own = OwnRecord::of(this)) {
+        // The delete asks the window's own record in its transaction, as every write does.
+        dao::Transaction transaction(database_);
+        if (!own->stillStored(database_))
+            refuseForGoneRecord(this);
+        recordset_.remove();
+        transaction.commit();
+    } else {
+        recordset_.remove();
+    }
     if (const int at = rowOf(gone); at >= 0)
         dropRow(at);
     if (!recordset_.eof())
@@ -1021,13 +1062,98 @@ bool CloseDataControlsOrDiscard(QWidget* window, const std::function<void()>& st
     } catch (const RuntimeError& e) {
         if (!still)
             return false;
-        if (!tellReadOnlyRefusal(window, e))
+        if (!tellRefusedForGood(window, e))
             throw;
         if (!still)
             return false; // the message's events deleted it
         DiscardDataControls(window); // nothing is stored: the edits go
     }
     return true;
+}
+
+QString dropWindowEdits(QWidget* window)
+{
+    QStringList lost;
+    if (!window)
+        return {};
+    const NoEventsRunHere dropping("a window's edits are dropped");
+    for (DataControl* control : window->findChildren<DataControl*>()) {
+        const QList<BoundControl*> controls = control->bound_;
+        QList<BoundControl*> dropped;
+        for (BoundControl* c : controls) {
+            if (!c->dataChanged() && !c->holdsTyping())
+                continue;
+            if (const QString text = c->pendingText(); !text.isEmpty())
+                lost << text;
+            dropped << c;
+        }
+        if (control->recordset_.isOpen() && control->recordset_.editing())
+            control->recordset_.cancelUpdate();
+        try {
+            for (BoundControl* c : dropped)
+                c->showRow();
+        } catch (const dao::DaoError& e) {
+            // The row itself went with the record (the window's own row): the control stands on
+            // no row, and its controls show none.
+            if (e.number() != dao::jet::RecordDeleted)
+                throw;
+            control->currentWent();
+        }
+    }
+    return lost.join(QStringLiteral(", "));
+}
+
+void refuseForGoneRecord(const QObject* inside, const QString& lost)
+{
+    const OwnRecord* own = OwnRecord::of(inside);
+    QString dropped = dropWindowEdits(own ? own->window() : nullptr);
+    if (!lost.isEmpty())
+        dropped = dropped.isEmpty() ? lost : lost + QStringLiteral(", ") + dropped;
+    throw dao::DaoError::ownRecordGone(dropped);
+}
+
+void writeForWindow(const QObject* inside, const std::function<void()>& body, const QString& lost)
+{
+    OwnRecord* own = OwnRecord::of(inside);
+    if (!own) {
+        body();
+        return;
+    }
+    writeForWindow(inside, own->database(), body, lost);
+}
+
+void writeForWindow(const QObject* inside, dao::Database& db, const std::function<void()>& body, const QString& lost)
+{
+    OwnRecord* own = OwnRecord::of(inside);
+    if (!own) {
+        body();
+        return;
+    }
+    if (!own->stillStored(db))
+        refuseForGoneRecord(inside, lost);
+    dao::Transaction transaction(db);
+    if (!own->stillStored(db)) {
+        transaction.rollback();
+        refuseForGoneRecord(inside, lost);
+    }
+    body();
+    transaction.commit();
+}
+
+bool tellRefusedForGood(QWidget* window, const RuntimeError& e)
+{
+    if (tellReadOnlyRefusal(window, e))
+        return true;
+    OwnRecord* own = OwnRecord::of(window);
+    bool gone = false;
+    try {
+        gone = own && !own->stillStored();
+    } catch (const RuntimeError&) {
+        return false; // a record that cannot be read may still be there: the error stands
+    }
+    if (!gone)
+        return false;
+    return tellReadOnlyRefusal(window, dao::DaoError::ownRecordGone(dropWindowEdits(own->window())));
 }
 
 void storesThrough(QWidget* box, const DataControl* control)

@@ -169,7 +169,10 @@ public:
     // 0: no pending change; 1: the current row is being changed; 2: a new row is being added.
     int editMode() const;
     // Writes the bound controls' pending changes into the current row without running validate;
-    // typing a control holds goes through its check first (takeTyping). Raises dao::DaoError: the
+    // typing a control holds goes through its check first (takeTyping). In a window that stands
+    // for a record (own_record.h) the write asks it, before the row's checks and again in the
+    // write's own transaction; where it went, every edit of the window is dropped and
+    // dao::DaoError::ownRecordGone raised, naming them. Raises dao::DaoError: the
     // database's error (naming the box or column whose value it refused, write_refusal.h), or kCancelledByBoundControl when a bound control (a cell's check, a
     // grid's BeforeUpdate) refused, or when the events of a message its handlers showed deleted
     // this control with its window.
@@ -190,7 +193,8 @@ public:
 
     // Runs validate for `action` and writes or drops the pending changes as the handler decided;
     // false when the handler cancelled. Pending changes of a record another program deleted
-    // meanwhile are dropped and told lost once, with what was typed, and the action goes on.
+    // meanwhile, or of a window whose own record went, are dropped and told lost once, with what
+    // was typed, and the action goes on.
     bool runValidate(DataAction action);
 
     // Bound controls.
@@ -231,7 +235,8 @@ public:
     int fieldIndex(const QString& name) const;
 
     // Deletes the current row (with validate action Delete beforehand) and moves to the next
-    // row, or the last when none follows. Raises dao::DaoError.
+    // row, or the last when none follows; in a window that stands for a record, only while it is
+    // stored, asked in the delete's transaction. Raises dao::DaoError.
     bool deleteCurrent();
     // Writes the pending changes of `control` as a new row (used by a grid's new-record row).
     void writeNewRow(BoundControl* control);
@@ -256,6 +261,8 @@ signals:
     void rowsReadAgain();
 
 private:
+    friend QString dropWindowEdits(QWidget* window);
+
     struct Row {
         dao::Bookmark bookmark = 0;
         QList<Variant> values;
@@ -336,6 +343,26 @@ private:
 // field it is written to). Its file is the control's (stored_into.h). A box bound to a field of a
 // data control (DataControl::bind) is so already.
 void storesThrough(QWidget* box, const DataControl* control);
+
+// The writes of a window that stands for a record (own_record.h). Where that record went, what
+// every data control of the window holds typed and not stored is dropped, and the refusal raised
+// names it (dao::DaoError::ownRecordGone, with `lost` first: what the caller itself held typed);
+// tellReadOnlyRefusal tells it once for the window, and nothing holds the window for it.
+[[noreturn]] void refuseForGoneRecord(const QObject* inside, const QString& lost = {});
+// Drops what every data control of `window` holds typed and not stored; what was dropped, named.
+QString dropWindowEdits(QWidget* window);
+// A write of the window holding `inside` that is no data control's (a button's, a logic call's):
+// runs `body` in one transaction of `db` that first asks the window's own record, when the window
+// has one; where that record went, nothing runs and the refusal is raised (refuseForGoneRecord).
+// `lost` names what the caller held typed for the write.
+void writeForWindow(const QObject* inside, dao::Database& db, const std::function<void()>& body, const QString& lost = {});
+// The same through the connection the window's own record was set with.
+void writeForWindow(const QObject* inside, const std::function<void()>& body, const QString& lost = {});
+// A write of `window` refused with `e`: true when no retry could store it, told once for the window
+// with its edits dropped, so that nothing holds the window for them: the file stores nothing, or
+// the window's own record is gone (asked of the file here, as a write of its row may have met it
+// in another way, a row no longer there). False, and nothing told, otherwise.
+bool tellRefusedForGood(QWidget* window, const RuntimeError& e);
 
 // Points every data control of `window` (its children, in their order) at `database` and
 // refreshes it, with the busy pointer on. Errors of one control are passed over: it shows no rows

@@ -833,7 +833,7 @@ RowSave DataGrid::saveRow()
             return RowSave::Gone;
         // The row's record went meanwhile: nothing typed for it can be stored, and nothing holds
         // the person for it once told.
-        if (e.number() == dao::jet::RecordDeleted && !adding_) {
+        if (e.number() == dao::jet::RecordDeleted && !dao::isOwnRecordGone(e) && !adding_) {
             reportError(e.number(), e.text());
             return alive ? RowSave::Stored : RowSave::Gone;
         }
@@ -910,7 +910,8 @@ bool DataGrid::deleteRow()
         if (!source_->deleteCurrent())
             return false;
     } catch (const RuntimeError& ex) {
-        if (alive)
+        // A window whose record went tells it once, whatever deletes meet it.
+        if (alive && !(dao::isOwnRecordGone(ex) && tellReadOnlyRefusal(this, ex)))
             reportError(ex.number(), ex.text());
         return false;
     }

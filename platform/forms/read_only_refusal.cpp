@@ -4,6 +4,7 @@
 #include "platform/dao/damaged_file.h"
 #include "platform/dao/database.h"
 #include "platform/forms/modal_wait.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/interaction/interaction.h"
@@ -23,6 +24,7 @@ namespace {
 // What a form has told, kept on the form itself (and gone with it).
 constexpr char kRefusalTold[] = "pv_readOnlyRefusalTold";
 constexpr char kDamageTold[] = "pv_damagedReadTold";
+constexpr char kOwnRecordGoneTold[] = "pv_ownRecordGoneTold";
 
 // Whether the form of `window` told the refusal `told` before; marks it as told now.
 bool toldBefore(QWidget* window, const char* told)
@@ -37,8 +39,22 @@ bool toldBefore(QWidget* window, const char* told)
 }
 } // namespace
 
+namespace {
+void tellAfterTheEvent(QWidget* window, const QString& text);
+} // namespace
+
 bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e)
 {
+    if (dao::isOwnRecordGone(e)) {
+        // Once for the window that stands for the record (a dialog of its own tells for it), when
+        // the press or key that met it is done: a message in the middle of a press on "Luk" would
+        // take its release, and the close the person asked for with it.
+        const OwnRecord* own = OwnRecord::of(window);
+        QWidget* form = own ? own->window() : window;
+        if (!toldBefore(form, kOwnRecordGoneTold))
+            tellAfterTheEvent(form, e.text());
+        return true;
+    }
     if (!dao::isReadOnlyRefusal(e))
         return false;
     if (!toldBefore(window, kRefusalTold))

@@ -56,10 +56,12 @@ class Database;
 
 namespace pv::forms {
 
-// A write refused because the club file is open read-only (damaged or write-protected): no retry
-// could store it, so no window keeps the edits or stays open for one, and the caller drops them.
-// The first such refusal in `window` is told (titled "Fejl"); later ones there are quiet, as the
-// person knows by then that nothing is stored. False, and nothing shown, for any other error.
+// A write refused because the club file is open read-only (damaged or write-protected), or because
+// the record `window` stands for is gone (dao::isOwnRecordGone): no retry could store it, so no
+// window keeps the edits or stays open for one, and the caller drops them. The first such refusal
+// in `window` is told (titled "Fejl"; the gone record's naming what was typed and lost); later ones
+// there are quiet, as the person knows by then that nothing is stored. False, and nothing shown,
+// for any other error.
 bool tellReadOnlyRefusal(QWidget* window, const RuntimeError& e);
 
 // A window's store at its close or at leaving a part of it: runs `store`. True when it stored, or

@@ -10,6 +10,7 @@
 #include "platform/forms/enter_as_tab.h"
 #include "platform/forms/events.h"
 #include "platform/forms/leave_check.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/tab_widget.h"
 #include "platform/forms/teardown.h"
@@ -140,6 +141,7 @@ void KapflyvningerDialog::load()
         CurrentWeek = s.ValgtUge;
         CurrentFarvekode = valueText(s.ValgtFarvekode);
     });
+    setCurrentRecord(raceKey());
     forms::CenterForm(this);
     R_Kapflyvning->setRecordSource(QStringLiteral("SELECT * FROM [Kapflyvninger] Where [RecordCounter] = ?"),
                                    {Variant(raceKey())});
@@ -215,6 +217,9 @@ void KapflyvningerDialog::writeCaption()
 void KapflyvningerDialog::setCurrentRecord(int key)
 {
     CurrentRecord = QString::number(key);
+    // Every write of the window asks for the race shown.
+    forms::OwnRecord::set(this, session().Db,
+                          dao::OwnRecord(QStringLiteral("Kapflyvninger"), {{QStringLiteral("RecordCounter"), Variant(key)}}));
 }
 
 int KapflyvningerDialog::weekNumber() const
@@ -427,40 +432,34 @@ bool KapflyvningerDialog::passCloseChecks()
         if (!forms::StoreDataControls(this))
             return true; // a message's events deleted the window
     } catch (const RuntimeError& e) {
-        // As at the close: a read-only file's edits go there; a race no longer stored lets it go.
-        if (forms::tellReadOnlyRefusal(this, e))
+        // As at the close: a read-only file's edits go there, and those of a race no longer stored.
+        if (forms::tellRefusedForGood(this, e))
             return true;
         showError(e.text());
-        return raceGone();
+        return false;
     }
     return true;
 }
 
 void KapflyvningerDialog::closeEvent(QCloseEvent* event)
 {
-    if (!entriesPassClose()) {
+    // A race no longer stored has nothing left to check: its window goes at the first close.
+    if (!forms::ownRecordGone(this) && !entriesPassClose()) {
         event->ignore();
         return;
     }
     try {
+        // Edits that no retry could store (a read-only file, a race no longer stored) are told
+        // once and go; others keep the window open with them.
         if (!forms::CloseDataControlsOrDiscard(this))
             return; // a message's events deleted the window
     } catch (const RuntimeError& e) {
-        // The race's pending edits could not be written: the dialog stays open with them, unless
-        // the race is no longer stored, when no later try could write them and the window would
-        // never close: told once, the edits go. The message's own loop may delete the window:
-        // nothing of it is read then. A race found gone at a row's write was told then.
-        const bool gone = raceGone();
+        // The message's own loop may delete the window: nothing of it is read then.
         const QPointer<KapflyvningerDialog> alive(this);
-        if (!gone || !raceGoneTold_)
-            showError(e.text());
-        if (!alive)
-            return;
-        if (!gone) {
+        showError(e.text());
+        if (alive)
             event->ignore();
-            return;
-        }
-        forms::DiscardDataControls(this);
+        return;
     }
     event->accept();
     QWidget::closeEvent(event);
@@ -473,30 +472,6 @@ void KapflyvningerDialog::closeEvent(QCloseEvent* event)
         showRaceList()->refreshOn(key);
     } catch (const RuntimeError&) {
         // The unload passes over every error: the list keeps the rows it shows.
-    }
-}
-
-bool KapflyvningerDialog::refuseRowOfGoneRace(forms::DataGrid* grid)
-{
-    try {
-        requireRaceStored(session().Db, raceKey());
-        return false;
-    } catch (const RuntimeError& e) {
-        if (e.number() != dao::jet::RecordDeleted)
-            return false; // a race that cannot be read: the row's own write tells why
-        grid->cancelRowEdit();
-        raceGoneTold_ = true;
-        showError(e.text());
-        return true;
-    }
-}
-
-bool KapflyvningerDialog::raceGone() const
-{
-    try {
-        return readRace(session().Db, raceKey()).uge.isEmpty();
-    } catch (const RuntimeError&) {
-        return false; // a race that cannot be read may still be there
     }
 }
 

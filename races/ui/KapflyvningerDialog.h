@@ -85,10 +85,6 @@ public:
     bool pressingAWayOut() const;
     // Whether one of the presses a modal dialog held back landed on "Luk" or the frame's close box.
     bool pressedAWayOut(const forms::BlockedPresses& presses) const;
-    // A row of the race's grids is written only while the race is stored: where another program
-    // deleted it, "Posten er slettet." is told and the row's typing dropped before the write
-    // (which then stores nothing, and the window may close); true then.
-    bool refuseRowOfGoneRace(forms::DataGrid* grid);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,16 +108,14 @@ private:
     std::optional<Message> stationLeft();
     std::optional<Message> colourCodeLeft();
     void writeCaption();
+    // The race shown, which every write of the window asks for (forms::OwnRecord).
     void setCurrentRecord(int key);
-    // True when the race shown is no longer stored.
-    bool raceGone() const;
 
     // Private state.
     QString OldStation;
     QString OldUge;
     QString OldFarvekode;
     bool Activated = false;
-    bool raceGoneTold_ = false; // a row's write found the race gone and told it
     int DesignHeight = 0;
     RaceDialogState shared_;
 

@@ -296,8 +296,6 @@ void RaceArrivalsTab::recomputeRow(const calc::FlyvetidInput& in)
 
 void RaceArrivalsTab::completeRow(forms::CancelEvent& event)
 {
-    if (dialog_.refuseRowOfGoneRace(DBGrid3))
-        return;
     try {
         // The row's results are computed from the row as it is stored: a day or clock another
         // program wrote while the person typed counts, and is written again with them.

@@ -1,6 +1,7 @@
 #include "races/ui/RaceClocksTab.h"
 
 #include "core/session.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
@@ -182,9 +183,14 @@ void RaceClocksTab::registerClock()
         if (!next)
             return;
         urNr = *next;
-        addClock(s.Db, slag, urNr, week, {Startdato->text(), Starttid->text(), Kontroldato->text(), Kontroltid->text()});
+        forms::writeForWindow(this, [&] {
+            addClock(s.Db, slag, urNr, week, {Startdato->text(), Starttid->text(), Kontroldato->text(), Kontroltid->text()});
+        });
         R_Uroplysninger->refresh();
     } catch (const dao::DaoError& e) {
+        // A race no longer stored takes no clock: told once for the window.
+        if (forms::tellReadOnlyRefusal(this, e) && dao::isOwnRecordGone(e))
+            return;
         msgBox(e.number() == dao::jet::DuplicateKey ? QStringLiteral("Ur nummer %1 er tilmeldt !").arg(listText)
                                                     : QStringLiteral("Fejl med tilmelding af ur."));
         return;
@@ -327,13 +333,16 @@ void RaceClocksTab::deleteClock(bool byKey)
         return;
     try {
         const Variant key = R_Uroplysninger->recordset().value(QStringLiteral("RecordCounter"));
-        session().Db.execute(QStringLiteral("DELETE FROM Uroplysninger WHERE RecordCounter = ?"), dao::dbFailOnError,
-                             {key});
+        forms::writeForWindow(this, [&] {
+            session().Db.execute(QStringLiteral("DELETE FROM Uroplysninger WHERE RecordCounter = ?"), dao::dbFailOnError,
+                                 {key});
+        });
         R_Uroplysninger->refresh();
         if (byKey && DBGrid2->rowCount() > 0)
             DBGrid2->setRow(qMin(visible, DBGrid2->rowCount() - 1));
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        if (!(dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(this, e)))
+            showError(e.text());
     }
     DBGrid2->setFocus();
 }
@@ -375,10 +384,17 @@ void RaceClocksTab::createClocks()
     {
         forms::BusySection busy;
         try {
-            races::createClocks(session().Db, dialog_.weekNumber(),
-                                {Startdato->text(), Starttid->text(), Kontroldato->text(), Kontroltid->text()});
+            forms::writeForWindow(this, [&] {
+                races::createClocks(session().Db, dialog_.weekNumber(),
+                                    {Startdato->text(), Starttid->text(), Kontroldato->text(), Kontroltid->text()});
+            });
             R_Uroplysninger->refresh();
         } catch (const RuntimeError& e) {
+            if (dao::isOwnRecordGone(e)) {
+                busy.release();
+                (void)forms::tellReadOnlyRefusal(this, e); // a race no longer stored takes no clocks
+                return;
+            }
             error = e.text();
         }
     }

@@ -365,12 +365,21 @@ void RaceEntriesTab::storeEntries(const QStringList& rings)
 
 std::optional<QString> RaceEntriesTab::enter(const QString& slag, const QStringList& rings)
 {
-    return enterPigeons(session().Db, {dialog_.raceKey(), dialog_.weekNumber(), dialog_.raceHeader().lmu}, slag,
-                        rings);
+    std::optional<QString> refused;
+    forms::writeForWindow(this, [&] {
+        refused = enterPigeons(session().Db, {dialog_.raceKey(), dialog_.weekNumber(), dialog_.raceHeader().lmu},
+                               slag, rings);
+    });
+    return refused;
 }
 
-void RaceEntriesTab::tellEntryError(const QString& error, bool readOnly)
+void RaceEntriesTab::tellEntryError(const QString& error, bool readOnly, bool raceGone)
 {
+    // A race no longer stored is told once for the window, as every write of it tells it.
+    if (raceGone) {
+        (void)forms::tellReadOnlyRefusal(this, dao::DaoError::ownRecordGone());
+        return;
+    }
     // Where nothing can be stored, the file's reason is told once for the window: the entries go
     // where a typed serial goes.
     if (!readOnly || !forms::tellNothingCanBeStoredFrom(TastLnr))
@@ -385,6 +394,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
     std::optional<QString> refused;
     QString error;
     bool readOnly = false;
+    bool raceGone = false;
     {
         forms::BusySection busy;
         try {
@@ -397,6 +407,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
         } catch (const RuntimeError& e) {
             error = e.text();
             readOnly = dao::isReadOnlyRefusal(e);
+            raceGone = dao::isOwnRecordGone(e);
         }
     }
     if (refused) {
@@ -409,7 +420,7 @@ void RaceEntriesTab::enterRings(const QStringList& rings, bool readAfresh)
             UpdateDueList();
         }
     } else if (!error.isEmpty()) {
-        tellEntryError(error, readOnly);
+        tellEntryError(error, readOnly, raceGone);
     }
 }
 
@@ -496,6 +507,7 @@ void RaceEntriesTab::enterSerial()
     std::optional<QString> refused;
     QString error;
     bool readOnly = false;
+    bool raceGone = false;
     {
         forms::BusySection busy;
         try {
@@ -510,12 +522,13 @@ void RaceEntriesTab::enterSerial()
         } catch (const RuntimeError& e) {
             error = e.text();
             readOnly = dao::isReadOnlyRefusal(e);
+            raceGone = dao::isOwnRecordGone(e);
         }
     }
     if (refused)
         msgBox(*refused, Buttons::OkOnly, Icon::Exclamation, QStringLiteral("Ringnummer er tilmeldt"));
     else if (!error.isEmpty())
-        tellEntryError(error, readOnly); // the text stays for correction
+        tellEntryError(error, readOnly, raceGone); // the text stays for correction
 }
 
 void RaceEntriesTab::showLoft()

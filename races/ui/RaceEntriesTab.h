@@ -83,7 +83,7 @@ private:
     void storeEntries(const QStringList& rings);
     void enterRings(const QStringList& rings, bool readAfresh);
     // An entry that failed: its text, or where nothing can be stored the file's reason, once.
-    void tellEntryError(const QString& error, bool readOnly);
+    void tellEntryError(const QString& error, bool readOnly, bool raceGone);
     void enterSelected();
     void enterDoubleClicked();
     void enterSerial();

@@ -4,6 +4,7 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/modal_wait.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
@@ -386,8 +387,9 @@ void RaceHeaderTab::raceKindEdited()
 
 std::optional<Message> RaceHeaderTab::heldAfterRefusedRelease(const QWidget* box)
 {
-    // Where nothing can be stored no retry would help: the box shows the stored release and is left.
-    if (forms::nothingCanBeStoredFrom(box))
+    // Where nothing can be stored (the file, or the race is gone) no retry would help: the box
+    // shows the stored release and is left.
+    if (forms::nothingCanBeStoredFrom(box) || forms::ownRecordGone(box))
         return std::nullopt;
     return forms::toldRefusal();
 }

@@ -98,7 +98,9 @@ void RaceLoftGameTab::join()
     if (!kodenr || !loft)
         return;
     try {
-        if (!joinLoftGame(session().Db, dialog_.raceKey(), LoftAsRead{*kodenr, loft->navn})) {
+        bool joined = false;
+        forms::writeForWindow(this, [&] { joined = joinLoftGame(session().Db, dialog_.raceKey(), LoftAsRead{*kodenr, loft->navn}); });
+        if (!joined) {
             showError(QStringLiteral("Slag %1 er allerede tilmeldt slagspillet.").arg(entry));
             return;
         }
@@ -121,7 +123,7 @@ void RaceLoftGameTab::leave()
     if (!kodenr)
         return;
     try {
-        leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr);
+        forms::writeForWindow(this, [&] { leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr); });
         showParticipants();
     } catch (const RuntimeError& e) {
         // On a file that cannot be written the first refusal says so, later ones are quiet.

@@ -130,7 +130,7 @@ void RaceMiscTab::forfaldClicked(int k)
         return;
     const bool marked = forfaldMark[k]->isChecked();
     try {
-        setForfaldMark(session().Db, dialog_.weekNumber(), CLng(SlagKodenr[*p]), marked);
+        forms::writeForWindow(this, [&] { setForfaldMark(session().Db, dialog_.weekNumber(), CLng(SlagKodenr[*p]), marked); });
         ForfaldValgt[*p] = marked;
     } catch (const RuntimeError& e) {
         if (!forms::tellReadOnlyRefusal(this, e))

@@ -1,6 +1,8 @@
 #include "races/ui/Uroplysn.h"
 
 #include "core/session.h"
+#include "platform/forms/read_only_refusal.h"
+#include "platform/forms/data_control.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
@@ -192,8 +194,17 @@ void Uroplysn::ok()
     {
         forms::BusySection busy;
         try {
-            storeClockRow(session().Db, Slag->text(), Urnr->text(), week_, reading, *accepted, deviation.rate);
+            forms::writeForWindow(this, [&] {
+                storeClockRow(session().Db, Slag->text(), Urnr->text(), week_, reading, *accepted, deviation.rate);
+            });
         } catch (const RuntimeError& e) {
+            if (dao::isOwnRecordGone(e)) {
+                // The race went: no clock can be stored for it, and the dialog goes once told.
+                busy.release();
+                (void)forms::tellReadOnlyRefusal(this, e);
+                reject();
+                return;
+            }
             error = e.text();
         }
     }

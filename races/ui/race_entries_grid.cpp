@@ -4,6 +4,7 @@
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
+#include "platform/forms/read_only_refusal.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/interaction/interaction.h"
 #include "platform/value/errors.h"
@@ -23,8 +24,6 @@ void RaceEntriesTab::connectGrid()
     connect(DBGrid1, &forms::DataGrid::beforeColUpdate, this, &RaceEntriesTab::checkCell);
     connect(DBGrid1, &forms::DataGrid::afterColUpdate, this, &RaceEntriesTab::cellStored);
     connect(DBGrid1, &forms::DataGrid::beforeUpdate, this, [this](forms::CancelEvent&) {
-        if (dialog_.refuseRowOfGoneRace(DBGrid1))
-            return;
         for (int c = 0; c < DBGrid1->columnCount(); ++c) {
             const Variant v = DBGrid1->columnValue(c);
             if (v.isText() && v.rawText().isEmpty())
@@ -136,7 +135,9 @@ void RaceEntriesTab::cellStored(int column)
     try {
         R1_deltagere->updateRecord();
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        // A race no longer stored is told once for the window, naming what was typed.
+        if (!(dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(this, e)))
+            showError(e.text());
     }
 }
 
@@ -178,8 +179,10 @@ void RaceEntriesTab::deleteByKey()
         Session& s = session();
         if (!enteredInRace(s.Db, dialog_.raceKey(), ring))
             return;
-        s.Db.execute(QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = ? AND [KapflyvningREF] = ?"),
-                     dao::dbFailOnError, {Variant(ring), Variant(dialog_.raceKey())});
+        forms::writeForWindow(this, [&] {
+            s.Db.execute(QStringLiteral("DELETE FROM Deltagere WHERE [Ring nummer] = ? AND [KapflyvningREF] = ?"),
+                         dao::dbFailOnError, {Variant(ring), Variant(dialog_.raceKey())});
+        });
         R1_deltagere->refresh();
         DeltagereChanged = true;
         CalcAntal();
@@ -187,7 +190,8 @@ void RaceEntriesTab::deleteByKey()
         while (row >= 0 && !DBGrid1->setRow(row))
             --row;
     } catch (const RuntimeError& e) {
-        showError(e.text());
+        if (!(dao::isOwnRecordGone(e) && forms::tellReadOnlyRefusal(this, e)))
+            showError(e.text());
     }
 }
 

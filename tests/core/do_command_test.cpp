@@ -146,7 +146,7 @@ TEST_F(Dispatcher, ARaceNoLongerStoredGetsNoDialog)
         run("ShowDialog");
         ADD_FAILURE() << "the race's window opened";
     } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), dao::jet::NoCurrentRecord);
+        EXPECT_EQ(e.number(), dao::jet::RecordDeleted);
     }
     EXPECT_TRUE(dialogs("KapflyvningerDialog").isEmpty());
 }

@@ -39,8 +39,8 @@ TEST_F(GoneRecord, ChampionshipEnrolsNoRaceForAGoneChampionship)
     EXPECT_EQ(championshipRows(), Rows{{"0/0/0/0"}});
 }
 
-// "Deltagende slag": the championship went; ">" and ">>" store no loft for it, each told once; the
-// window closes at "Luk" without another word.
+// "Deltagende slag": the championship went; ">" and ">>" store no loft for it, the first told once
+// for the window, the second refused without another word; the window closes at "Luk" without one.
 TEST_F(GoneRecord, ChampionshipTakesNoLoftForAGoneChampionshipAndCloses)
 {
     QPointer<QWidget> championship = championshipOn("Deltagende slag");
@@ -52,14 +52,13 @@ TEST_F(GoneRecord, ChampionshipTakesNoLoftForAGoneChampionshipAndCloses)
     person::clickCell(others, 0, 0);
     ui->setNextAnswer(Answer::Ok);
     clickOn(person::find(championship, QStringLiteral("cmdVælg")));
-    ui->setNextAnswer(Answer::Ok);
     clickOn(person::find(championship, QStringLiteral("cmdVælgAlle")));
-    EXPECT_EQ(ui->texts(), QStringList({kGone, kGone}));
+    EXPECT_EQ(ui->texts(), QStringList({kGone}));
     EXPECT_EQ(championshipRows(), Rows{{"0/0/0/0"}});
 
     clickOn(person::find(championship, QStringLiteral("Command1")));
     EXPECT_TRUE(championship.isNull()) << "the window stayed";
-    EXPECT_EQ(ui->texts().size(), 2);
+    EXPECT_EQ(ui->texts().size(), 1);
 }
 
 // "Generelle Informationer": a title typed for a championship that went is told lost once, at
@@ -144,7 +143,8 @@ TEST_F(GoneRecord, RaceEntersNoPigeonForAGoneLoft)
 }
 
 // A race window whose race another writer deleted: a value typed into a cell of its entry is not
-// stored, told once as the press on "Luk" stores the row, and "Luk" closes the window.
+// stored; "Luk" closes the window at once, and the press's store of the row tells once, after the
+// click, that the race is gone and what was typed.
 TEST_F(GoneRecord, RaceStoresNoEntryCellForAGoneRace)
 {
     raceWeek(1);
@@ -159,18 +159,12 @@ TEST_F(GoneRecord, RaceStoresNoEntryCellForAGoneRace)
     ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center()));
     ASSERT_EQ(grid->col(), 12);
     ASSERT_TRUE(typeOnDesktop(QStringLiteral("7")));
-    // The press on "Luk" takes the keyboard from the grid, whose row is stored then: told, its
-    // message takes the release.
-    auto* close = person::find(race, QStringLiteral("Command1"));
     ui->setNextAnswer(Answer::Ok);
-    EXPECT_TRUE(clickOnDesktopAndWaitFor(close->mapToGlobal(close->rect().center()), [this] { return !ui->texts().isEmpty(); }));
+    clickOn(person::find(race, QStringLiteral("Command1")));
     settle();
-    EXPECT_EQ(ui->texts(), QStringList(kGone));
-    EXPECT_EQ(rows("SELECT Forening FROM Deltagere"), Rows{{"NULL"}});
-
-    clickOn(close);
-    EXPECT_TRUE(race.isNull()) << "the window stayed";
-    EXPECT_EQ(ui->texts(), QStringList(kGone));
+    EXPECT_TRUE(waitForEvent([&race] { return race.isNull(); })) << "the window stayed";
+    EXPECT_TRUE(waitForEvent([this] { return !ui->texts().isEmpty(); })) << "nothing was told";
+    EXPECT_EQ(ui->texts(), QStringList(kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: Forening \"7\"")));
     EXPECT_EQ(rows("SELECT Forening FROM Deltagere"), Rows{{"NULL"}});
 }
 

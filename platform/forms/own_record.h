@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/dao/database.h"
+#include "platform/dao/stored_record.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace pv::forms {
+
+// The record a window stands for (dao::OwnRecord), kept on the window. Every write of the window
+// asks it inside the write's transaction: a data control's row write and delete
+// (DataControl::updateRecord, deleteCurrent, the writes of its validate), and the window's
+// buttons and logic calls through writeForWindow (data_control.h). Once a write found it gone, it
+// stays gone: every later write of the window is refused without asking the file, the first
+// refusal told once for the window (tellReadOnlyRefusal), and the window closes at its first
+// close, its edits dropped.
+class OwnRecord : public QObject {
+    Q_OBJECT
+public:
+    // `window` stands for `record` of `db` from now on (a window that changes its record's key
+    // changes it here: record().setKey).
+    static OwnRecord* set(QWidget* window, const dao::Database& db, dao::OwnRecord record);
+    // The own record of the window holding `inside` (`inside` itself or an ancestor), or nullptr.
+    static OwnRecord* of(const QObject* inside);
+
+    dao::OwnRecord& record() { return record_; }
+    QWidget* window() const;
+    // Whether a write or a look found the record gone; asks no file.
+    bool gone() const { return gone_; }
+    // Asks the file (unless the record is known gone already), through `db` (the connection of the
+    // write's transaction) or the window's; a record found gone stays so.
+    bool stillStored(dao::Database& db);
+    bool stillStored() { return stillStored(db_); }
+    dao::Database& database() { return db_; }
+
+private:
+    OwnRecord(QWidget* window, const dao::Database& db, dao::OwnRecord record);
+
+    dao::Database db_;
+    dao::OwnRecord record_;
+    bool gone_ = false;
+};
+
+// Whether the window holding `inside` stands for a record that a write or a look found gone.
+bool ownRecordGone(const QObject* inside);
+
+} // namespace pv::forms
