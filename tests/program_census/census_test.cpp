@@ -555,8 +555,13 @@ protected:
         if (atARow || !own) {
             const QString viewName = own ? command.widget : QString::fromUtf8(view->view);
             clicked = window->findChild<QAbstractItemView*>(viewName);
+            // The column a person types into (the census's row of the list names it).
+            const char* column = view ? view->column : nullptr;
+            for (const CurrentView& cv : kViews)
+                if (own && qstrcmp(cv.window, w.name) == 0 && viewName == QString::fromUtf8(cv.view))
+                    column = cv.column;
             if (!clicked
-                || !clickRow(clicked, own ? nullptr : view->field, own ? nullptr : view->value, own ? nullptr : view->column))
+                || !clickRow(clicked, own ? nullptr : view->field, own ? nullptr : view->value, column))
                 return {QStringLiteral("no row to click in %1").arg(viewName)};
             settle();
         }
@@ -749,6 +754,7 @@ const QMap<QString, const char*> kKnown{
     {"KapflyvningerDialog › Generelle Informationer › \"En kontantpræmie pr. slag\" (EnKontPræmiePrSlag) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Generelle Informationer › 1 in box Slipdato [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Hjemk. og plac. › \"Udskriv\" (cmdPrintRes) [own record gone]", kOwnRecord},
+    {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Hjemk. og plac. › 1 in DBGrid3 [current record replaced in DBGrid3]", kIdentity},
     {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [current record replaced in DBGrid3]", kIdentity},
     {"KapflyvningerDialog › Præmier › 1 in KPramieGrid [current record replaced in KPramieGrid]", kIdentity},
@@ -766,6 +772,8 @@ const QMap<QString, const char*> kKnown{
     {"KapflyvningerDialog › Uroplysninger › \"Udskriv\" (cmdPrintUropl) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › 1 in box Startdato [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › Delete in DBGrid2 [own record gone]", kOwnRecord},
+    {"KapflyvningerDialog › Uroplysninger › 1 in DBGrid2 [own record gone]", kOwnRecord},
+    {"KapflyvningerDialog › Uroplysninger › space in DBGrid2 [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record gone in DBList2]", kClockLofts},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record replaced in DBList2]", kClockLofts},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [own record gone]", kOwnRecord},
@@ -804,8 +812,6 @@ const QMap<QString, const char*> kKnown{
     {"SlagDialog › Vaccination › 1 in dbgVac [current record replaced in dbgVac]", kIdentity},
     {"SlagDialog › Vaccination › 1 in dbgVac [own record gone]", kOwnRecord},
     {"SlagDialog › Vaccination › 1 in dbgVac [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Vaccination › Delete in dbgVac [own record gone]", kOwnRecord},
-    {"SlagDialog › Vaccination › Delete in dbgVac [own record replaced]", kOwnReplaced},
     {"SlagDialog › Vaccination › space in dbgVac [current record replaced in dbgVac]", kIdentity},
     {"SlagDialog › Vaccination › space in dbgVac [own record gone]", kOwnRecord},
     {"SlagDialog › Vaccination › space in dbgVac [own record replaced]", kOwnReplaced},
