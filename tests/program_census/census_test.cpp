@@ -2,13 +2,17 @@
 // of it shown; then (a) the window's own record is deleted by another writer of the club file, or
 // deleted and another record given its rowid, or (b) the record current in one of its lists or
 // grids is, after the person clicked it; then one command is given through the X server: a
-// button of the page, a key that writes (a digit, Space, Enter, Delete) into a list or grid, or
-// the window's close (Ctrl+F4, Filer > Afslut). The window is then closed by Ctrl+F4, and the club
-// file, read by a connection of its own before and after, must show no row written, changed or
-// deleted for the gone or replaced record; the person must be told at most once that it is gone,
-// nothing after that, and nothing that is no sentence of the program's; and the window must close
-// at the first close. Commands are found in the windows, not listed: a button or list added later
-// is in the census at once. Each fault is named with its window, page, command and case.
+// button or check box of the page, a key that writes (a digit, Space, Enter, Delete) or a
+// double-click in a list or grid, a digit in the page's first box, or the window's close (Ctrl+F4,
+// Filer > Afslut). After a command on a current record that went, the person's next Delete in its
+// list follows. The window is then closed by Ctrl+F4, and the club file, read by a connection of
+// its own before and after, must show no row written, changed or deleted for the gone or replaced
+// record; the person must be told at most once that it is gone, nothing after that, no message
+// twice and nothing that is no sentence of the program's; a command on it opens no window or
+// dialog; and the window must close at the first close. Commands are found in the windows, not
+// listed: a button or list added later is in the census at once (and a button beside a list must
+// be placed as acting on its record or not). Each fault is named with its window, page, command
+// and case; the faults known today are listed below with the mend each waits for.
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/window_registry.h"
