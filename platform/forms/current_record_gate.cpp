@@ -1,8 +1,11 @@
 #include "platform/forms/current_record_gate.h"
 
 #include "platform/forms/data_control.h"
+#include "platform/forms/press_aim.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,6 +81,21 @@ bool CurrentKeeper::pass(QWidget* where, const QString& lost)
     if (!std::exchange(told_, true))
         tellCurrentRecordGone(where, lost);
     return false;
+}
+
+bool CurrentKeeper::choose(const QString& key, int row, QWidget* where)
+{
+    chosen(key);
+    row_ = row;
+    return pass(where);
+}
+
+void CurrentKeeper::guardPresses(QAbstractItemView* view, std::function<QString(int row)> keyOf)
+{
+    if (PressAim* aim = PressAim::of(view))
+        aim->gateChoices([keeper = QPointer<CurrentKeeper>(this), view, keyOf = std::move(keyOf)](int row) {
+            return !keeper || keeper->choose(keyOf(row), row, view);
+        });
 }
 
 } // namespace pv::forms

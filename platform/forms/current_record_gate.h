@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace pv::forms {
@@ -57,6 +58,13 @@ public:
 
     // The gate: true when the current record is still there; a gone one is told once near `where`.
     bool pass(QWidget* where, const QString& lost = {});
+    // The person chooses the record of `key` in `row` (a press on it): it becomes the one kept, and
+    // the gate is asked for it, so a record another writer deleted while no re-read ran is told
+    // once and chosen by nothing. False when it went.
+    bool choose(const QString& key, int row, QWidget* where);
+    // A press on a row of `view` (under its PressAim) is a choice of the record `keyOf` names:
+    // where that record went, the press tells it and acts on no row, and the row leaves the list.
+    void guardPresses(QAbstractItemView* view, std::function<QString(int row)> keyOf);
 
 private:
     std::function<bool(const QString&)> stillStored_;

@@ -3,6 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/row_key.h"
 #include "platform/forms/cell_text.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
@@ -410,16 +411,23 @@ void DataControl::wentAt(int row)
     afterMove();
 }
 
+QWidget* DataControl::firstBoundWidget() const
+{
+    for (const BoundControl* c : bound_) {
+        if (auto* widget = dynamic_cast<QWidget*>(const_cast<BoundControl*>(c)))
+            return widget;
+    }
+    return nullptr;
+}
+
 void DataControl::pendingLostWithRecord()
 {
     QStringList lost;
-    QWidget* where = nullptr;
     for (const BoundControl* c : bound_) {
         if (const QString text = c->pendingText(); !text.isEmpty())
             lost << text;
-        if (!where)
-            where = dynamic_cast<QWidget*>(const_cast<BoundControl*>(c));
     }
+    QWidget* where = firstBoundWidget();
     currentWent();
     if (firstToMeetGone())
         tellCurrentRecordGone(where, lost.join(QStringLiteral(", ")));
@@ -748,8 +756,14 @@ bool DataControl::findFirst(const QString& criteria, const dao::Parameters& para
     return true;
 }
 
-bool DataControl::deleteCurrent()
+bool DataControl::deleteCurrent(QWidget* where)
 {
+    // The gate of every delete: a record another writer deleted is told once and nothing is
+    // deleted; no neighbour becomes current in its place for the next delete to meet.
+    if (!where)
+        where = firstBoundWidget();
+    if (!currentRecordStored(this, where))
+        return false;
     if (!hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dropPending();
@@ -760,7 +774,17 @@ bool DataControl::deleteCurrent()
     if (!alive || e.action == DataAction::Cancel)
         return false;
     const dao::Bookmark gone = recordset_.bookmark();
-    recordset_.remove();
+    try {
+        recordset_.remove();
+    } catch (const dao::DaoError& error) {
+        // Gone between the look and the delete (a validate handler's message let events run).
+        if (error.number() != dao::jet::RecordDeleted)
+            throw;
+        currentWent();
+        if (firstToMeetGone())
+            tellCurrentRecordGone(where);
+        return false;
+    }
     if (const int at = rowOf(gone); at >= 0)
         dropRow(at);
     if (!recordset_.eof())

@@ -231,8 +231,9 @@ public:
     int fieldIndex(const QString& name) const;
 
     // Deletes the current row (with validate action Delete beforehand) and moves to the next
-    // row, or the last when none follows. Raises dao::DaoError.
-    bool deleteCurrent();
+    // row, or the last when none follows. A record gone (currentStored) is told once near `where`
+    // (by default the first bound grid) and nothing is deleted: false. Raises dao::DaoError.
+    bool deleteCurrent(QWidget* where = nullptr);
     // Writes the pending changes of `control` as a new row (used by a grid's new-record row).
     void writeNewRow(BoundControl* control);
 
@@ -277,6 +278,8 @@ private:
     bool returnTo(const Place& place);
     // The recordset stands before its first row: no row is current.
     void standOnNoRow();
+    // The first bound control that is a widget (a grid), near which a gone record is told.
+    QWidget* firstBoundWidget() const;
     // The current row's pending changes could not be written: its record went. They are dropped and
     // told lost once, and the control stands on no row.
     void pendingLostWithRecord();
