@@ -7,7 +7,6 @@
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
-#include "platform/forms/record_gone.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/write_refusal.h"
@@ -252,7 +251,8 @@ void DataControl::refresh()
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
     sameSource_ = false;
-    currentGone_ = false;
+    const CurrentRecord kept = record_;
+    record_.chosen();
     resetRows();
     emit rowsReset();
     if (source_.trimmed().isEmpty() || !database_.isOpen()) {
@@ -272,9 +272,13 @@ void DataControl::refresh()
     sameSource_ = true;
     resetRows();
     emit rowsReset();
-    const bool wasTold = goneTold_;
-    currentGone_ = !returnTo(place);
-    goneTold_ = currentGone_ && place.gone && wasTold;
+    if (!returnTo(place)) {
+        // Gone before, it stays so, told as it was; gone now, the first command tells it.
+        if (place.gone)
+            record_ = kept;
+        else
+            record_.went(static_cast<int>(place.row));
+    }
     afterMove();
     emit rowsReadAgain();
 }
@@ -300,10 +304,10 @@ DataControl::Place DataControl::placeToKeep() const
     Place place;
     if (!sameSource_ || !recordset_.isOpen())
         return place;
-    if (currentGone_) {
+    if (record_.gone()) {
         // Still gone: a re-read brings no other record in its place.
         place.kept = place.gone = true;
-        place.row = goneRow_;
+        place.row = record_.goneRow();
         return place;
     }
     if (recordset_.eof() && recordset_.bof())
@@ -347,7 +351,6 @@ bool DataControl::returnTo(const Place& place)
     }
     // The record went (another writer deleted it): no other takes its place unasked, whatever
     // lies there now.
-    goneRow_ = static_cast<int>(std::max<long>(0, place.row));
     standOnNoRow();
     return false;
 }
@@ -362,14 +365,13 @@ void DataControl::standOnNoRow()
 
 void DataControl::moved()
 {
-    currentGone_ = false;
-    goneTold_ = false;
+    record_.chosen();
     afterMove();
 }
 
 bool DataControl::currentStored()
 {
-    if (currentGone_)
+    if (record_.gone())
         return false;
     if (!hasCurrentRow() || recordset_.editing() || fetching_)
         return true;
@@ -400,9 +402,7 @@ void DataControl::wentAt(int row)
 {
     if (recordset_.editing())
         recordset_.cancelUpdate();
-    goneRow_ = std::max(0, row);
-    currentGone_ = true;
-    goneTold_ = false;
+    record_.went(row);
     // Off the gone row before anything shows it: its values can no longer be read.
     standOnNoRow();
     if (row >= 0)
@@ -429,13 +429,7 @@ void DataControl::pendingLostWithRecord()
     }
     QWidget* where = firstBoundWidget();
     currentWent();
-    if (firstToMeetGone())
-        tellCurrentRecordGone(where, lost.join(QStringLiteral(", ")));
-}
-
-bool DataControl::firstToMeetGone()
-{
-    return currentGone_ && !std::exchange(goneTold_, true);
+    record_.pass(where, lost.join(QStringLiteral(", ")));
 }
 
 int DataControl::rowOfKey(const QList<std::int64_t>& key)
@@ -457,7 +451,7 @@ void DataControl::close(DataAction action)
     dropPending();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
-    currentGone_ = false;
+    record_.chosen();
     resetRows();
     emit rowsReset();
 }
@@ -469,7 +463,7 @@ void DataControl::discard()
         recordset_.cancelUpdate();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
-    currentGone_ = false;
+    record_.chosen();
     resetRows();
     emit rowsReset();
 }
@@ -504,7 +498,7 @@ bool DataControl::runValidate(DataAction action)
     }
     // The new-record row chosen: the person's choice ends a gone record's state.
     if (action == DataAction::AddNew)
-        currentGone_ = goneTold_ = false;
+        record_.chosen();
     return true;
 }
 
@@ -781,8 +775,7 @@ bool DataControl::deleteCurrent(QWidget* where)
         if (error.number() != dao::jet::RecordDeleted)
             throw;
         currentWent();
-        if (firstToMeetGone())
-            tellCurrentRecordGone(where);
+        record_.pass(where);
         return false;
     }
     if (const int at = rowOf(gone); at >= 0)

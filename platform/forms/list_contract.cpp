@@ -4,7 +4,6 @@
 #include "platform/dao/stored_record.h"
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
-#include "platform/forms/press_aim.h"
 #include "platform/forms/window_focus.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/value/conversions.h"
@@ -60,8 +59,10 @@ bool DataListContract::currentRecordStored()
         return true; // a list that cannot be read: the command's own read tells why
     }
     // The re-read leaves the list on no row in its place; told once.
-    if (!source_->currentGone() || source_->firstToMeetGone())
-        tellRecordGone(window_);
+    if (source_->currentGone())
+        source_->currentRecord().pass(window_);
+    else
+        tellCurrentRecordGone(window_);
     return false;
 }
 

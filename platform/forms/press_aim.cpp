@@ -253,7 +253,7 @@ void PressAim::send(QWidget* to, QPoint at, const QMouseEvent* like, QEvent::Typ
 
 void PressAim::tellGone()
 {
-    tellRecordGone(qobject_cast<QWidget*>(parent()));
+    tellCurrentRecordGone(qobject_cast<QWidget*>(parent()));
 }
 
 PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> keyOf,
@@ -270,11 +270,6 @@ PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> 
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, aim, reading);
     QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, aim, reading);
     return aim;
-}
-
-void tellRecordGone(QWidget* where)
-{
-    tellCurrentRecordGone(where);
 }
 
 } // namespace pv::forms

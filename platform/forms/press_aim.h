@@ -104,8 +104,4 @@ private:
 PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> keyOf = {},
                        std::function<int(const QString& key)> rowOfKey = {});
 
-// Tells "Posten er slettet." once the press or key under way is done and no message is up above
-// `where` (a list or grid whose press or move met a record that went); nothing when it went first.
-void tellRecordGone(QWidget* where);
-
 } // namespace pv::forms
