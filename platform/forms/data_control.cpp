@@ -3,7 +3,6 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/row_key.h"
 #include "platform/forms/cell_text.h"
-#include "platform/forms/current_record_gate.h"
 #include "platform/forms/flag_guard.h"
 #include "platform/forms/leave_check.h"
 #include "platform/forms/read_only_refusal.h"
@@ -756,8 +755,10 @@ bool DataControl::deleteCurrent(QWidget* where)
     // deleted; no neighbour becomes current in its place for the next delete to meet.
     if (!where)
         where = firstBoundWidget();
-    if (!currentRecordStored(this, where))
+    if (!currentStored()) {
+        record_.pass(where);
         return false;
+    }
     if (!hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dropPending();
