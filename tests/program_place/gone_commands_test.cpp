@@ -9,6 +9,8 @@ namespace {
 
 const QString kGone = QStringLiteral("Posten er slettet.");
 
+class PrizeLineGone : public KeptPlace {};
+
 class GoneCommands : public ListBehind {
 protected:
     void anotherWriterDeletes(const QString& sql)
@@ -139,6 +141,34 @@ TEST_P(GoneCommands, AktiveDuerTellsAPigeonGoneWhileAnotherProgramHadTheKeyboard
         << "the gone pigeon was chosen";
     for (int r = 0; r < pigeons->model()->rowCount(); ++r)
         EXPECT_NE(lists::textOf(pigeons, r), ring) << "the gone pigeon is still listed";
+}
+
+// The race's cash prizes, the cursor on the last line's "Værdi"; behind the race list another
+// writer deletes that line, and Ctrl+F6 brings the race window back. Enter tells once that it went
+// and moves the cursor onto no other line: the "7" typed after it and Up store nothing anywhere.
+TEST_F(PrizeLineGone, EnterTellsItOnceAndTheKeysAfterItStoreNothing)
+{
+    const GridCase& prizes = kGrids[3];
+    forms::DataGrid* grid = gridAtItsEnd(prizes);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Right"), Qt::Key_Right));
+    settle();
+    ASSERT_EQ(grid->col(), 1);
+    const QStringList line = record(grid, grid->row(), prizes.shows);
+    raceListInFront();
+    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(prizes, line));
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    settle();
+    ASSERT_EQ(activeChild(), race) << "Ctrl+F6 did not bring the race window back";
+
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Return"), Qt::Key_Return));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("7")));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Up"), Qt::Key_Up));
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList{kGone});
+    EXPECT_EQ(rows(QString::fromUtf8("SELECT Række FROM KontantPræmier WHERE Antal = 7 OR Værdi = 7")), Rows());
 }
 
 INSTANTIATE_TEST_SUITE_P(AnotherWriter, GoneCommands, ::testing::Values(lists::Changer::AnotherWriter),
