@@ -196,12 +196,24 @@ void addChampionshipRace(dao::Recordset& target, const dao::Recordset& race, int
 
 } // namespace
 
-int enrolRace(dao::Database& db, int key, const QString& uge, const QString& farvekode)
+namespace {
+dao::Recordset raceOfWeek(dao::Database& db, const QString& uge, const QString& farvekode)
 {
     bool weekOk = false;
     const int week = uge.trimmed().toInt(&weekOk);
-    dao::Recordset race = snapshot(db, u("SELECT * FROM Kapflyvninger WHERE Uge = ? AND Farvekode = ?"),
-                                   {weekOk ? Variant(week) : Variant(uge), Variant(farvekode)});
+    return snapshot(db, u("SELECT * FROM Kapflyvninger WHERE Uge = ? AND Farvekode = ?"),
+                    {weekOk ? Variant(week) : Variant(uge), Variant(farvekode)});
+}
+} // namespace
+
+bool raceOfWeekStored(dao::Database& db, const QString& uge, const QString& farvekode)
+{
+    return !raceOfWeek(db, uge, farvekode).eof();
+}
+
+int enrolRace(dao::Database& db, int key, const QString& uge, const QString& farvekode)
+{
+    dao::Recordset race = raceOfWeek(db, uge, farvekode);
     if (race.eof())
         throw dao::DaoError(3021, u("Der er ingen aktuel post."));
     dao::transact(db, [&] {

@@ -71,6 +71,8 @@ QString enrolledRacesSource(int key);
 // Enrols the race of that week and colour code and returns its key. Raises 3021 when there is no
 // such race and the duplicate-key error when it is enrolled already.
 int enrolRace(dao::Database& db, int key, const QString& uge, const QString& farvekode);
+// Whether the race of that week and colour code, the one enrolRace enrols, is still there.
+bool raceOfWeekStored(dao::Database& db, const QString& uge, const QString& farvekode);
 // Removes one race from the championship; the race itself stays.
 void removeRace(dao::Database& db, int key, int raceKey);
 

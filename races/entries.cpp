@@ -136,6 +136,13 @@ QString qDeltSql(const QString& slag, int week, const QString& farvekode)
     return sql;
 }
 
+bool pigeonStillActive(dao::Database& db, const QString& ring, const QString& slag)
+{
+    return !snapshot(db, QStringLiteral("SELECT [Ring nummer] FROM Duebestand WHERE [Ring nummer] = ? AND SlagREF = ? AND Aktiv = 'X'"),
+                     {Variant(ring), Variant(slag)})
+                .eof();
+}
+
 QStringList availablePigeons(dao::Database& db, const QString& slag, int week, const QString& farvekode, bool young,
                              bool old)
 {

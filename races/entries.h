@@ -46,6 +46,9 @@ QString qDeltSql(const QString& slag, int week, const QString& farvekode);
 // Q_Delt). `young` and `old` are the two filters.
 QStringList availablePigeons(dao::Database& db, const QString& slag, int week, const QString& farvekode, bool young,
                              bool old);
+// Whether the loft still has the pigeon of `ring` as an active pigeon (another writer may have
+// deleted it, or made it inactive, since the list was read).
+bool pigeonStillActive(dao::Database& db, const QString& ring, const QString& slag);
 
 // The entry counts of the race and of the loft by sex ('A', 'U', 'X'), and all of the loft.
 struct EntryCounts {

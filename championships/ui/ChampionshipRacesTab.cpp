@@ -43,6 +43,16 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
     lblMulige = named(new QLabel(u("Mulige kapflyvninger :"), this), "lblMulige");
     DBList1 = named(new QListWidget(this), "DBList1");
     forms::keepPressAim(DBList1); // read again as the window is activated
+    // The file is asked for the race chosen: another writer may have deleted it while no re-read ran.
+    possibleRace_ = new forms::CurrentKeeper(DBList1, [](const QString& item) {
+        try {
+            const RaceItem race = parseRaceItem(item);
+            return raceOfWeekStored(session().Db, race.uge, race.farvekode);
+        } catch (const RuntimeError&) {
+            return true; // a file that cannot be read: the enrolment's own read tells why
+        }
+    });
+    possibleRace_->guardPresses(DBList1, [this](int row) { return DBList1->item(row)->text(); });
     connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enrolCurrentRace(); });
     lblTilmeldte = named(new QLabel(u("Tilmeldte kapflyvninger :"), this), "lblTilmeldte");
     // "Slet" stands above the enrolled races, beside their caption, and Tab reaches it there:
@@ -148,6 +158,8 @@ void ChampionshipRacesTab::enrolCurrentRace()
 {
     QListWidgetItem* current = DBList1->currentItem();
     const QString itemText = current ? current->text() : QString();
+    if (!itemText.isEmpty() && !possibleRace_->choose(itemText, DBList1->currentRow(), DBList1))
+        return;
     const RaceItem race = parseRaceItem(itemText);
     int raceKey = 0;
     try {

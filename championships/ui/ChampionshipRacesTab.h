@@ -8,6 +8,7 @@ class QListWidget;
 class QPushButton;
 
 namespace pv::forms {
+class CurrentKeeper;
 class DataControl;
 class DataGrid;
 } // namespace pv::forms
@@ -42,6 +43,9 @@ private:
     void removeCurrentRace();
 
     int championship_ = 0;
+    // The possible race chosen: a press on a race another writer deleted, and a double-click on
+    // it, are told once and enrol nothing.
+    forms::CurrentKeeper* possibleRace_ = nullptr;
 };
 
 } // namespace pv::champs

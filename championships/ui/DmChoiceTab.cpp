@@ -85,6 +85,9 @@ public:
         return {slot >= 0 && slot < tab_.DMmark.size() ? tab_.DMmark[slot] : nullptr, pressed};
     }
 
+    // A race the file no longer offers leaves the page.
+    void dropRow(int) override { tab_.refreshRaces(); }
+
 private:
     DmChoiceTab& tab_;
 };
@@ -130,6 +133,14 @@ DmChoiceTab::DmChoiceTab()
         } catch (const RuntimeError&) {
             return true; // a file that cannot be read: "Gem"'s own read tells why
         }
+    });
+    // A click chooses the race under the pointer, and meets the file: a race deleted while no
+    // re-read ran (the window in front, or a return from another program) is told, ticked nothing,
+    // and leaves the page; the rest of that double-click ticks no race in its place.
+    keyboardRace_->guardPresses(aim_, this, [this](int race) {
+        const int top = vscrlDM->value();
+        const bool enabled = race >= top && race - top < DMmark.size() && DMmark[race - top]->isEnabled();
+        return enabled && race < dmRaces_.size() ? QString::number(dmRaces_[race].recordcounter) : QString();
     });
     for (QCheckBox* box : DMmark)
         box->installEventFilter(this);
@@ -372,23 +383,6 @@ bool DmChoiceTab::eventFilter(QObject* watched, QEvent* event)
         }
         if (keyboardRace_->gone())
             return true;
-    } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-               && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && DMmark[row]->isEnabled()) {
-        // A click chooses the race under the pointer, and meets the file: a race deleted while
-        // no re-read ran (the window in front, or a return from another program) is told, ticked
-        // nothing, and leaves the page; the rest of that double-click ticks no race in its place.
-        if (event->type() == QEvent::MouseButtonDblClick && clickRefused_)
-            return true;
-        clickRefused_ = false;
-        keyboardRace_->chosen(raceKeyOfRow(row));
-        const QPointer<DmChoiceTab> alive(this);
-        if (!keyboardRace_->pass(this)) {
-            if (alive) { // the message let events run
-                clickRefused_ = true;
-                refreshRaces();
-            }
-            return true;
-        }
     } else if (event->type() == QEvent::FocusIn) {
         // The keyboard moved to a mark by the person's choice: the race there is the one kept.
         const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();

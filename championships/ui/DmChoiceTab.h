@@ -83,8 +83,6 @@ private:
     // The race whose mark has the keyboard is kept by key through a re-read, and Space on it
     // meets that race or, where it went, is told and ticks nothing.
     forms::CurrentKeeper* keyboardRace_ = nullptr;
-    // A press on a mark was refused (its race went): its double-click's second press goes nowhere.
-    bool clickRefused_ = false;
     // The key of the race a row of marks shows, empty for an empty row.
     QString raceKeyOfRow(int row) const;
     // The row of marks that has the window's keyboard, or -1.

@@ -440,8 +440,9 @@ void PigeonTab::deletePigeon()
     try {
         grid_->cancelCellEdit();
         grid_->cancelRowEdit();
-        source_->deleteCurrent();
-        CalcAntal();
+        // A pigeon another writer deleted is told once, and no other is deleted or made current.
+        if (source_->deleteCurrent(grid_))
+            CalcAntal();
     } catch (const RuntimeError&) {
         plain(QStringLiteral("Fejl ved sletning af due."));
     }

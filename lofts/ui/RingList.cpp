@@ -5,6 +5,7 @@
 #include "lofts/ring_series.h"
 #include "lofts/ui/grid_columns.h"
 #include "platform/forms/activation_watch.h"
+#include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
@@ -341,6 +342,16 @@ void RingList::deleteSeries()
         grid_->setFocus();
         return;
     }
+    // A series another writer deleted is told once; nothing is asked about it.
+    try {
+        if (!forms::currentRecordStored(source_, grid_)) {
+            grid_->setFocus();
+            return;
+        }
+    } catch (const RuntimeError& e) {
+        showError(e.text());
+        return;
+    }
     const Answer answer = msgBox(QStringLiteral("Ønsker du at slette den aktuelt valgte fodringserie?"), Buttons::YesNo,
                                  Icon::Question, QStringLiteral("Slet"));
     grid_->setFocus();
@@ -353,7 +364,7 @@ void RingList::deleteSeries()
     }
     try {
         grid_->cancelRowEdit();
-        source_->deleteCurrent();
+        source_->deleteCurrent(grid_);
     } catch (const RuntimeError&) {
         refuse(QStringLiteral("Fejl ved sletning af fodringserie."));
     }

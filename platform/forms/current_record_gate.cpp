@@ -1,8 +1,11 @@
 #include "platform/forms/current_record_gate.h"
 
 #include "platform/forms/data_control.h"
+#include "platform/forms/press_aim.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,20 +14,12 @@ namespace pv::forms {
 
 bool currentRecordStored(DataControl* control, QWidget* where, const QString& lost)
 {
-    if (!control || control->currentStored())
-        return true;
-    if (control->firstToMeetGone())
-        tellCurrentRecordGone(where, lost);
-    return false;
+    return !control || control->currentStored() || control->currentRecord().pass(where, lost);
 }
 
 bool currentRecordWent(DataControl* control, QWidget* where)
 {
-    if (!control || !control->currentGone())
-        return false;
-    if (control->firstToMeetGone())
-        tellCurrentRecordGone(where);
-    return true;
+    return control && !control->currentRecord().pass(where);
 }
 
 CurrentKeeper::CurrentKeeper(QObject* parent, std::function<bool(const QString&)> stillStored)
@@ -36,48 +31,53 @@ CurrentKeeper::CurrentKeeper(QObject* parent, std::function<bool(const QString&)
 void CurrentKeeper::noteCurrent(const QString& key, int row)
 {
     // A record already gone stays gone through a re-read: no other takes its place.
-    if (gone_)
-        return;
-    key_ = key;
-    row_ = row;
+    if (!record_.gone())
+        record_.chosen(key, row);
 }
 
 int CurrentKeeper::placeAgain(const QStringList& keys)
 {
-    if (key_.isEmpty())
+    if (record_.key().isEmpty())
         return -1;
-    const int row = static_cast<int>(keys.indexOf(key_));
-    if (row >= 0 && !gone_)
+    if (record_.gone())
+        return -1;
+    if (const int row = static_cast<int>(keys.indexOf(record_.key())); row >= 0)
         return row;
-    if (!gone_) {
-        gone_ = true;
-        told_ = false;
-        goneRow_ = std::clamp(row_, 0, std::max(0, static_cast<int>(keys.size()) - 1));
-    }
+    record_.went(std::clamp(record_.row(), 0, std::max(0, static_cast<int>(keys.size()) - 1)));
     return -1;
 }
 
 void CurrentKeeper::chosen(const QString& key)
 {
-    key_ = key;
-    gone_ = false;
-    told_ = false;
-    goneRow_ = -1;
-    row_ = -1;
+    record_.chosen(key);
 }
 
 bool CurrentKeeper::pass(QWidget* where, const QString& lost)
 {
-    if (!gone_ && !key_.isEmpty() && stillStored_ && !stillStored_(key_)) {
-        gone_ = true;
-        told_ = false;
-        goneRow_ = std::max(0, row_);
-    }
-    if (!gone_)
-        return true;
-    if (!std::exchange(told_, true))
-        tellCurrentRecordGone(where, lost);
-    return false;
+    if (!record_.gone() && !record_.key().isEmpty() && stillStored_ && !stillStored_(record_.key()))
+        record_.went(record_.row());
+    return record_.pass(where, lost);
+}
+
+bool CurrentKeeper::choose(const QString& key, int row, QWidget* where)
+{
+    record_.chosen(key, row);
+    return pass(where);
+}
+
+void CurrentKeeper::guardPresses(QAbstractItemView* view, std::function<QString(int row)> keyOf)
+{
+    guardPresses(PressAim::of(view), view, std::move(keyOf));
+}
+
+void CurrentKeeper::guardPresses(PressAim* aim, QWidget* where, std::function<QString(int row)> keyOf)
+{
+    if (!aim)
+        return;
+    aim->gateChoices([keeper = QPointer<CurrentKeeper>(this), where, keyOf = std::move(keyOf)](int row) {
+        const QString key = keyOf(row);
+        return key.isEmpty() || !keeper || keeper->choose(key, row, where);
+    });
 }
 
 } // namespace pv::forms

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/forms/current_record.h"
 #include "platform/forms/record_gone.h"
 
 #include <QObject>
@@ -9,11 +10,13 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace pv::forms {
 
 class DataControl;
+class PressAim;
 
 // The record left current in a view that a window reads again is kept by key through every re-read.
 // Where it went (another program, or another window, deleted it), no other record becomes current
@@ -50,21 +53,27 @@ public:
     // The person chose a row (or the record): the gone state ends.
     void chosen(const QString& key);
     // Whether the record left current went.
-    bool gone() const { return gone_; }
+    bool gone() const { return record_.gone(); }
     // The row the gone record lay in, now that of the record after it (-1 when not gone).
-    int goneRow() const { return gone_ ? goneRow_ : -1; }
-    const QString& currentKey() const { return key_; }
+    int goneRow() const { return record_.goneRow(); }
+    const QString& currentKey() const { return record_.key(); }
 
     // The gate: true when the current record is still there; a gone one is told once near `where`.
     bool pass(QWidget* where, const QString& lost = {});
+    // The person chooses the record of `key` in `row` (a press on it): it becomes the one kept, and
+    // the gate is asked for it, so a record another writer deleted while no re-read ran is told
+    // once and chosen by nothing. False when it went.
+    bool choose(const QString& key, int row, QWidget* where);
+    // A press on a row of `view` (under its PressAim) is a choice of the record `keyOf` names:
+    // where that record went, the press tells it and acts on no row, and the row leaves the list.
+    void guardPresses(QAbstractItemView* view, std::function<QString(int row)> keyOf);
+    // The same for the rows of `aim` (rows of widgets), told near `where`; a row whose key is
+    // empty is no choice and passes.
+    void guardPresses(PressAim* aim, QWidget* where, std::function<QString(int row)> keyOf);
 
 private:
     std::function<bool(const QString&)> stillStored_;
-    QString key_;
-    bool gone_ = false;
-    bool told_ = false;
-    int goneRow_ = -1;
-    int row_ = -1;
+    CurrentRecord record_;
 };
 
 } // namespace pv::forms

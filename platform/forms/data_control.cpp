@@ -8,7 +8,6 @@
 #include "platform/forms/leave_check.h"
 #include "platform/forms/own_record.h"
 #include "platform/forms/read_only_refusal.h"
-#include "platform/forms/record_gone.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_helpers.h"
 #include "platform/forms/write_refusal.h"
@@ -254,7 +253,8 @@ void DataControl::refresh()
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
     sameSource_ = false;
-    currentGone_ = false;
+    const CurrentRecord kept = record_;
+    record_.chosen();
     resetRows();
     emit rowsReset();
     if (source_.trimmed().isEmpty() || !database_.isOpen()) {
@@ -274,9 +274,13 @@ void DataControl::refresh()
     sameSource_ = true;
     resetRows();
     emit rowsReset();
-    const bool wasTold = goneTold_;
-    currentGone_ = !returnTo(place);
-    goneTold_ = currentGone_ && place.gone && wasTold;
+    if (!returnTo(place)) {
+        // Gone before, it stays so, told as it was; gone now, the first command tells it.
+        if (place.gone)
+            record_ = kept;
+        else
+            record_.went(static_cast<int>(place.row));
+    }
     afterMove();
     emit rowsReadAgain();
 }
@@ -302,10 +306,10 @@ DataControl::Place DataControl::placeToKeep() const
     Place place;
     if (!sameSource_ || !recordset_.isOpen())
         return place;
-    if (currentGone_) {
+    if (record_.gone()) {
         // Still gone: a re-read brings no other record in its place.
         place.kept = place.gone = true;
-        place.row = goneRow_;
+        place.row = record_.goneRow();
         return place;
     }
     if (recordset_.eof() && recordset_.bof())
@@ -349,7 +353,6 @@ bool DataControl::returnTo(const Place& place)
     }
     // The record went (another writer deleted it): no other takes its place unasked, whatever
     // lies there now.
-    goneRow_ = static_cast<int>(std::max<long>(0, place.row));
     standOnNoRow();
     return false;
 }
@@ -364,14 +367,13 @@ void DataControl::standOnNoRow()
 
 void DataControl::moved()
 {
-    currentGone_ = false;
-    goneTold_ = false;
+    record_.chosen();
     afterMove();
 }
 
 bool DataControl::currentStored()
 {
-    if (currentGone_)
+    if (record_.gone())
         return false;
     if (!hasCurrentRow() || recordset_.editing() || fetching_)
         return true;
@@ -402,9 +404,7 @@ void DataControl::wentAt(int row)
 {
     if (recordset_.editing())
         recordset_.cancelUpdate();
-    goneRow_ = std::max(0, row);
-    currentGone_ = true;
-    goneTold_ = false;
+    record_.went(row);
     // Off the gone row before anything shows it: its values can no longer be read.
     standOnNoRow();
     if (row >= 0)
@@ -413,24 +413,25 @@ void DataControl::wentAt(int row)
     afterMove();
 }
 
+QWidget* DataControl::firstBoundWidget() const
+{
+    for (const BoundControl* c : bound_) {
+        if (auto* widget = dynamic_cast<QWidget*>(const_cast<BoundControl*>(c)))
+            return widget;
+    }
+    return nullptr;
+}
+
 void DataControl::pendingLostWithRecord()
 {
     QStringList lost;
-    QWidget* where = nullptr;
     for (const BoundControl* c : bound_) {
         if (const QString text = c->pendingText(); !text.isEmpty())
             lost << text;
-        if (!where)
-            where = dynamic_cast<QWidget*>(const_cast<BoundControl*>(c));
     }
+    QWidget* where = firstBoundWidget();
     currentWent();
-    if (firstToMeetGone())
-        tellCurrentRecordGone(where, lost.join(QStringLiteral(", ")));
-}
-
-bool DataControl::firstToMeetGone()
-{
-    return currentGone_ && !std::exchange(goneTold_, true);
+    record_.pass(where, lost.join(QStringLiteral(", ")));
 }
 
 int DataControl::rowOfKey(const QList<std::int64_t>& key)
@@ -452,7 +453,7 @@ void DataControl::close(DataAction action)
     dropPending();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
-    currentGone_ = false;
+    record_.chosen();
     resetRows();
     emit rowsReset();
 }
@@ -464,7 +465,7 @@ void DataControl::discard()
         recordset_.cancelUpdate();
     emit rowsAboutToBeReset();
     recordset_ = dao::Recordset();
-    currentGone_ = false;
+    record_.chosen();
     resetRows();
     emit rowsReset();
 }
@@ -508,7 +509,7 @@ bool DataControl::runValidate(DataAction action)
     }
     // The new-record row chosen: the person's choice ends a gone record's state.
     if (action == DataAction::AddNew)
-        currentGone_ = goneTold_ = false;
+        record_.chosen();
     return true;
 }
 
@@ -783,8 +784,16 @@ bool DataControl::findFirst(const QString& criteria, const dao::Parameters& para
     return true;
 }
 
-bool DataControl::deleteCurrent()
+bool DataControl::deleteCurrent(QWidget* where)
 {
+    // The gate of every delete: a record another writer deleted is told once and nothing is
+    // deleted; no neighbour becomes current in its place for the next delete to meet.
+    if (!where)
+        where = firstBoundWidget();
+    if (!currentStored()) {
+        record_.pass(where);
+        return false;
+    }
     if (!hasCurrentRow())
         throw dao::DaoError::of(dao::jet::NoCurrentRecord);
     dropPending();
@@ -795,15 +804,24 @@ bool DataControl::deleteCurrent()
     if (!alive || e.action == DataAction::Cancel)
         return false;
     const dao::Bookmark gone = recordset_.bookmark();
-    if (OwnRecord* own = OwnRecord::of(this)) {
-        // The delete asks the window's own record in its transaction, as every write does.
-        dao::Transaction transaction(database_);
-        if (!own->stillStored(database_))
-            refuseForGoneRecord(this);
-        recordset_.remove();
-        transaction.commit();
-    } else {
-        recordset_.remove();
+    try {
+        if (OwnRecord* own = OwnRecord::of(this)) {
+            // The delete asks the window's own record in its transaction, as every write does.
+            dao::Transaction transaction(database_);
+            if (!own->stillStored(database_))
+                refuseForGoneRecord(this);
+            recordset_.remove();
+            transaction.commit();
+        } else {
+            recordset_.remove();
+        }
+    } catch (const dao::DaoError& error) {
+        // Gone between the look and the delete (a validate handler's message let events run).
+        if (error.number() != dao::jet::RecordDeleted || dao::isOwnRecordGone(error))
+            throw;
+        currentWent();
+        record_.pass(where);
+        return false;
     }
     if (const int at = rowOf(gone); at >= 0)
         dropRow(at);

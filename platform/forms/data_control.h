@@ -2,6 +2,7 @@
 
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
+#include "platform/forms/current_record.h"
 #include "platform/forms/events.h"
 
 #include <QHash>
@@ -149,9 +150,11 @@ public:
     // no longer holds it (another program deleted it). No row is current then and none takes its
     // place, so that no key, button or command meets a record the person never chose; the person's
     // next choice of a row (a move) ends it.
-    bool currentGone() const { return currentGone_; }
+    bool currentGone() const { return record_.gone(); }
     // The row the gone record lay in, now the row of the record after it (-1 when not gone).
-    int goneRow() const { return currentGone_ ? goneRow_ : -1; }
+    int goneRow() const { return record_.goneRow(); }
+    // The record the person is on: its gate tells a gone one once (currentRecordStored).
+    CurrentRecord& currentRecord() { return record_; }
     // The gate of a command that acts on the current record: false when that record is gone. The
     // current row is looked up in the file, and where it went the control becomes gone. A control
     // without a current row that is not gone passes (the command finds nothing to act on itself).
@@ -159,8 +162,6 @@ public:
     bool currentStored();
     // The current record went: it leaves the rows and the control stands on no row (currentGone).
     void currentWent();
-    // True once per gone record: the first command that meets it tells it, the rest keep quiet.
-    bool firstToMeetGone();
     // The recordset for the dialog's own reading and writing. After changing rows through it
     // directly, call refresh() (or rowChangedExternally()) so that bound controls follow.
     dao::Recordset& recordset() { return recordset_; }
@@ -236,8 +237,9 @@ public:
 
     // Deletes the current row (with validate action Delete beforehand) and moves to the next
     // row, or the last when none follows; in a window that stands for a record, only while it is
-    // stored, asked in the delete's transaction. Raises dao::DaoError.
-    bool deleteCurrent();
+    // stored, asked in the delete's transaction. A record gone (currentStored) is told once near
+    // `where` (by default the first bound grid) and nothing is deleted: false. Raises dao::DaoError.
+    bool deleteCurrent(QWidget* where = nullptr);
     // Writes the pending changes of `control` as a new row (used by a grid's new-record row).
     void writeNewRow(BoundControl* control);
 
@@ -284,6 +286,8 @@ private:
     bool returnTo(const Place& place);
     // The recordset stands before its first row: no row is current.
     void standOnNoRow();
+    // The first bound control that is a widget (a grid), near which a gone record is told.
+    QWidget* firstBoundWidget() const;
     // The current row's pending changes could not be written: its record went. They are dropped and
     // told lost once, and the control stands on no row.
     void pendingLostWithRecord();
@@ -330,11 +334,9 @@ private:
     bool atEnd_ = true;
     bool writing_ = false;
     bool fetching_ = false;
-    bool currentGone_ = false;
-    bool goneTold_ = false;
+    CurrentRecord record_;
     bool otherConnection_ = false; // the database changed since the rows were read
     dao::Bookmark shownBookmark_ = 0; // the current row as the bound controls last showed it
-    int goneRow_ = -1;
     // The source and parameters are those the open recordset was read with.
     bool sameSource_ = false;
 };

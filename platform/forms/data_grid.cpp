@@ -460,7 +460,7 @@ bool DataGrid::recordGone(int r)
         return true;
     }
     if (gone)
-        tellRecordGone();
+        tellCurrentRecordGone(this);
     return gone;
 }
 
@@ -481,11 +481,6 @@ bool DataGrid::passGoneRows(int& r)
             return false;
         }
     }
-}
-
-void DataGrid::tellRecordGone()
-{
-    forms::tellRecordGone(this);
 }
 
 bool DataGrid::currentRecordStillThere()
@@ -1022,8 +1017,7 @@ void DataGrid::reportError(int number, const QString& text)
         const QString typed = pendingText();
         cancelRowEdit();
         source_->currentWent();
-        if (source_->firstToMeetGone())
-            tellCurrentRecordGone(this, typed);
+        source_->currentRecord().pass(this, typed);
         return;
     }
     GridErrorEvent e;
@@ -1173,7 +1167,7 @@ int DataGrid::aimedRow(int under)
     if (!aimed || under < 0)
         return under;
     if (*aimed < 0)
-        tellRecordGone();
+        tellCurrentRecordGone(this);
     return *aimed;
 }
 

@@ -279,7 +279,6 @@ private:
     // included) whose record is stored, the gone ones on the way leaving the grid unannounced;
     // false when none is left, or the look failed (reported).
     bool passGoneRows(int& r);
-    void tellRecordGone();
     // The gate of every key and command of the grid that acts on the current record: false (the
     // gone record told once) when it went.
     bool currentRecordStillThere();

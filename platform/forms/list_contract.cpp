@@ -76,8 +76,10 @@ bool DataListContract::currentRecordStored()
         return true; // a list that cannot be read: the command's own read tells why
     }
     // The re-read leaves the list on no row in its place; told once.
-    if (!source_->currentGone() || source_->firstToMeetGone())
-        tellRecordGone(window_);
+    if (source_->currentGone())
+        source_->currentRecord().pass(window_);
+    else
+        tellCurrentRecordGone(window_);
     return false;
 }
 

@@ -60,6 +60,8 @@ public:
         return {view_->viewport(), view_->visualRect(index).center()};
     }
 
+    void dropRow(int row) override { view_->model()->removeRow(row, view_->rootIndex()); }
+
 private:
     QAbstractItemView* view_;
     std::function<QString(int)> keyOf_;
@@ -146,7 +148,7 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
         // With the button down the rows would follow the pointer (a drag selection) onto rows
         // the press was never aimed at.
         const auto* move = static_cast<QMouseEvent*>(event);
-        return (move->buttons() & Qt::LeftButton) && gesture_ && gesture_->readAgain
+        return (move->buttons() & Qt::LeftButton) && gesture_ && (gesture_->readAgain || gesture_->refused)
                && partOfGesture(move->globalPosition().toPoint(), false);
     }
     if (!isLeftButtonEvent(event))
@@ -168,10 +170,23 @@ bool PressAim::eventFilter(QObject* watched, QEvent* event)
         // press that was aimed again): the next gesture's presses are paired here too.
         g.readAgain = afterItActed && gesture_->readAgain && g.place >= 0;
         gesture_ = g;
+        // The rows as they stand may show a record another writer deleted meanwhile.
+        if (!g.readAgain && g.place >= 0 && mayChoose_) {
+            const QPointer<PressAim> alive(this);
+            const bool stored = mayChoose_(g.place);
+            if (!alive || !gesture_)
+                return true;
+            if (!stored) {
+                gesture_->refused = true;
+                rows_->dropRow(g.place);
+            }
+        }
     }
     gesture_->last = now();
     if (press)
         ++gesture_->made;
+    if (gesture_->refused)
+        return true;
     if (!gesture_->readAgain) {
         if (press)
             ++gesture_->presses;
@@ -238,7 +253,7 @@ void PressAim::send(QWidget* to, QPoint at, const QMouseEvent* like, QEvent::Typ
 
 void PressAim::tellGone()
 {
-    tellRecordGone(qobject_cast<QWidget*>(parent()));
+    tellCurrentRecordGone(qobject_cast<QWidget*>(parent()));
 }
 
 PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> keyOf,
@@ -255,11 +270,6 @@ PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> 
     QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, aim, reading);
     QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, aim, reading);
     return aim;
-}
-
-void tellRecordGone(QWidget* where)
-{
-    tellCurrentRecordGone(where);
 }
 
 } // namespace pv::forms

@@ -30,6 +30,8 @@ public:
     // The widget a press meant for `row` goes to and the point in it, the row brought into view;
     // `pressed` is where the press came in the widget that got it.
     virtual std::pair<QWidget*, QPoint> pressPoint(int row, QPoint pressed) = 0;
+    // The record of `row` went: its row leaves the list (where the rows can be taken away).
+    virtual void dropRow(int /*row*/) {}
 };
 
 // A list a window reads again as it is activated keeps the press that activated it on the record
@@ -54,6 +56,11 @@ public:
     // The rows are about to be read again (still as they were).
     void readingAgain();
 
+    // A press on a row of the rows as they stand (no re-read under it) first asks `mayChoose`
+    // (CurrentKeeper::choose): where its record went, that press and the rest of its click or
+    // double-click act on no row, and the row leaves the list.
+    void gateChoices(std::function<bool(int row)> mayChoose) { mayChoose_ = std::move(mayChoose); }
+
     // The aim of a list, or nullptr where none keeps its presses.
     static PressAim* of(const QWidget* list);
 
@@ -72,6 +79,7 @@ private:
         bool pressAimed = false; // a press went to the record aimed at since
         bool doubled = false;   // its double-click went to the rows: the gesture is over
         bool told = false;      // its record's going was told
+        bool refused = false;   // its first press met a record gone (gateChoices): it acts on nothing
     };
 
     // Whether an event at `global` is the gesture's: near it and, a press, soon enough, and the
@@ -83,6 +91,7 @@ private:
     void send(QWidget* to, QPoint at, const QMouseEvent* like, QEvent::Type type);
 
     std::unique_ptr<AimedRows> rows_;
+    std::function<bool(int)> mayChoose_;
     QList<QPointer<QWidget>> receivers_;
     std::optional<Gesture> gesture_;
     bool forwarding_ = false;
@@ -94,9 +103,5 @@ private:
 // (DataGrid) keeps its presses itself.
 PressAim* keepPressAim(QAbstractItemView* view, std::function<QString(int row)> keyOf = {},
                        std::function<int(const QString& key)> rowOfKey = {});
-
-// Tells "Posten er slettet." once the press or key under way is done and no message is up above
-// `where` (a list or grid whose press or move met a record that went); nothing when it went first.
-void tellRecordGone(QWidget* where);
 
 } // namespace pv::forms

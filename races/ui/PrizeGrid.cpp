@@ -140,7 +140,9 @@ void PrizeGrid::onKeyDown(forms::KeyDownEvent& event)
         }
         if (saveRow() != forms::RowSave::Stored)
             return;
-        setCol(Antal);
+        // No line to go on from (its record went, told by the move): the cursor stays where it is.
+        if (!setCol(Antal))
+            return;
         forms::SendKeysNumLock(QStringLiteral("{Down}"));
     } catch (const RuntimeError&) {
         // An error during these moves ends the key without a message.

@@ -62,7 +62,16 @@ void RaceEntriesTab::build()
     DBList1->setObjectName(QStringLiteral("DBList1"));
     DBList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     forms::keepPressAim(DBList1); // read again as the window is activated
-    duePigeon_ = new forms::CurrentKeeper(DBList1);
+    // The file is asked too: another writer may have deleted the pigeon while no re-read ran (the
+    // window in front, or a return from another program).
+    duePigeon_ = new forms::CurrentKeeper(DBList1, [this](const QString& ring) {
+        try {
+            return pigeonStillActive(session().Db, ring, listedLoft_);
+        } catch (const RuntimeError&) {
+            return true; // a file that cannot be read: the entry's own write tells why
+        }
+    });
+    duePigeon_->guardPresses(DBList1, [this](int row) { return DBList1->item(row)->text(); });
     chkAnmUnger = namedCheckBox(frame, "chkAnmUnger", "Vis unger");
     chkAnmUnger->setChecked(true);
     chkAnmGamle = namedCheckBox(frame, "chkAnmGamle", "Vis gamle");
@@ -235,6 +244,7 @@ void RaceEntriesTab::UpdateDueList()
         duePigeon_->noteCurrent(remembered, DBList1->currentRow());
     DBList1->clear();
     const QString slag = loft();
+    listedLoft_ = slag;
     if (slag.isEmpty())
         return;
     const QStringList rings = availablePigeons(session().Db, slag, dialog_.weekNumber(),

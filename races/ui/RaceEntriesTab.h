@@ -106,6 +106,8 @@ private:
     // The pigeon the person left current in "Aktive duer", kept by its ring through the re-read at
     // activation; "Anmeld" on one that went is told once and enters nothing.
     forms::CurrentKeeper* duePigeon_ = nullptr;
+    // The loft whose pigeons "Aktive duer" shows.
+    QString listedLoft_;
     // The list is read again as the window is activated (not by the person's own choice).
     bool readingAgain_ = false;
     // The list is being filled: its changes of selection are not the person's.
