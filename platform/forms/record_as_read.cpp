@@ -1,7 +1,7 @@
 #include "platform/forms/record_as_read.h"
 
 #include "platform/forms/data_control.h"
-#include "platform/forms/record_gone.h"
+#include "platform/forms/current_record.h"
 
 namespace pv::forms {
 
@@ -24,8 +24,7 @@ bool currentRecordAsRead(DataControl* control, QWidget* where, const dao::Record
     if (dao::recordStillAsRead(db, record))
         return true;
     control->currentWent();
-    if (control->firstToMeetGone())
-        tellCurrentRecordGone(where);
+    control->currentRecord().pass(where);
     return false;
 }
 
