@@ -49,8 +49,9 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         QElapsedTimer pressed;
         QElapsedTimer looked;
         QElapsedTimer clicked;
+        bool keysElsewhere = false; // as the X server had it when last looked at
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            if (!under && !box.isActiveWindow() && box.isVisible() && clock.elapsed() > 2000
+            if (!under && (!box.isActiveWindow() || keysElsewhere) && box.isVisible() && clock.elapsed() > 2000
                 && (!clicked.isValid() || clicked.elapsed() > 1000)) {
                 // With no window of the program under it (the start's message), the window manager
                 // may leave the keyboard where it was, weighing the last action against the new
@@ -66,7 +67,8 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
                 // never came (the focus had gone on as it was pressed). The box closes on a key
                 // only in a later turn, so the keyboard is still with it here: no key strays on.
                 looked.start();
-                if (!keysComeHere())
+                keysElsewhere = !keysComeHere();
+                if (keysElsewhere)
                     return;
                 pressed.start();
                 if (!pressOnDesktop(QStringLiteral("Escape")))
