@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace pv::test {
 
@@ -37,10 +38,20 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         clock.start();
         const int waitMs = eventWaitMs();
         QTimer answer;
-        bool pressed = false;
+        // The keyboard as the X server has it: Qt names the box active from the first focus it
+        // got, but the window manager may move the focus on before the box's key comes, and the
+        // key is then lost.
+        const auto keysComeHere = [&box] {
+            const std::optional<QByteArray> focused = detail::xdotoolOutput({QStringLiteral("getwindowfocus")});
+            return focused && WId(focused->trimmed().toULongLong()) == box.winId();
+        };
+        detail::PressOf escape(Qt::Key_Escape);
+        QElapsedTimer pressed;
+        QElapsedTimer looked;
         QElapsedTimer clicked;
+        bool keysElsewhere = false; // as the X server had it when last looked at
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
-            if (!under && !box.isActiveWindow() && box.isVisible() && clock.elapsed() > 2000
+            if (!under && (!box.isActiveWindow() || keysElsewhere) && box.isVisible() && clock.elapsed() > 2000
                 && (!clicked.isValid() || clicked.elapsed() > 1000)) {
                 // With no window of the program under it (the start's message), the window manager
                 // may leave the keyboard where it was, weighing the last action against the new
@@ -49,14 +60,23 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
                 clicked.start();
                 const QRect frame = box.frameGeometry();
                 (void)clickOnDesktop(QPoint(frame.center().x(), (frame.top() + box.geometry().top()) / 2));
-            } else if (box.isActiveWindow() && !pressed) {
-                // Answered by a key from the X server, as a person's is.
-                pressed = pressOnDesktop(QStringLiteral("Escape"));
-                if (!pressed)
+            } else if (box.isActiveWindow() && !escape.came && (!pressed.isValid() || pressed.elapsed() > 1000)
+                       && (!looked.isValid() || looked.elapsed() > 100)) {
+                // Answered by a key from the X server, as a person's is, once the box has the
+                // keyboard there; pressed again when the box stands a while later and the key
+                // never came (the focus had gone on as it was pressed). The box closes on a key
+                // only in a later turn, so the keyboard is still with it here: no key strays on.
+                looked.start();
+                keysElsewhere = !keysComeHere();
+                if (keysElsewhere)
+                    return;
+                pressed.start();
+                if (!pressOnDesktop(QStringLiteral("Escape")))
                     box.reject();
             } else if (clock.elapsed() > waitMs) {
                 noteWait(false);
-                ADD_FAILURE() << "the question \"" << call.text.toStdString() << "\" never took the keyboard";
+                ADD_FAILURE() << "the question \"" << call.text.toStdString()
+                              << (pressed.isValid() ? "\" had the keyboard, but Escape never came to it" : "\" never took the keyboard");
                 box.reject();
             }
         });
