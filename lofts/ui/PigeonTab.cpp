@@ -443,8 +443,10 @@ void PigeonTab::deletePigeon()
         // A pigeon another writer deleted is told once, and no other is deleted or made current.
         if (source_->deleteCurrent(grid_))
             CalcAntal();
-    } catch (const RuntimeError&) {
-        plain(QStringLiteral("Fejl ved sletning af due."));
+    } catch (const RuntimeError& e) {
+        // The loft gone (or the file read-only) is told once for the window, not as a failed delete.
+        if (!forms::tellReadOnlyRefusal(this, e))
+            plain(QStringLiteral("Fejl ved sletning af due."));
     }
 }
 

@@ -707,121 +707,41 @@ bool actsOnTheCurrentRecord(const Window& w, const CurrentView& view, const Comm
 
 // ---- The faults known today --------------------------------------------------------------------------
 
-// The faults the census finds on main today, by the mend each waits for.
-const char* const kIdentity = "a record known by its rowid alone: the row another writer gave that rowid is taken for "
-                              "the one the person left current (the identity check of the database layer)";
-const char* const kOwnRecord = "a write, message or close of a window whose own record went that does not ask that "
-                               "record (\"ownrecord\": every write of the window asks its own record, and it closes at "
-                               "the first close)";
-const char* const kOwnReplaced = "the window's own loft known by its rowid, and its writes not asking it (the identity "
-                                 "check of the database layer, then \"ownrecord\")";
-const char* const kPigeonSlet = "the pigeon \"Slet\" on a pigeon that went says nothing and makes the next current, "
-                                "and the next Delete deletes it (\"commands\")";
-const char* const kIdentityThenPigeonSlet = "the pigeon that took the gone one's rowid is deleted, then its neighbour "
-                                            "(the identity check of the database layer, and \"commands\")";
-const char* const kSeriesSlet = "the ring-series \"Slet\" on a series that went asks about it, and the next series is "
-                                "deleted (\"commands\")";
-const char* const kPossibleRaces = "the possible races' double-click on a race that went shows a handler's name "
-                                   "(\"commands\")";
-const char* const kLoftItems = "a list or print choice of lofts acts on another loft than the one that went or was "
-                               "replaced (\"items\")";
+// The faults the census still finds, each by what is wrong.
+const char* const kOwnRecord = "a box or tick of a window whose own record went, stored by the window's code, does not "
+                               "ask that record: the window tells the gone record but will not close at the first close, "
+                               "or a second message follows";
+const char* const kOwnReplaced = "the loft window's own loft replaced under its row id: a write of the window asks the "
+                                 "loft by its key alone, not as it was read";
+const char* const kLoftItems = "the championship's \"<\" on a loft entry that went or was replaced takes another loft "
+                               "out: its removal asks the loft by number alone";
 const char* const kLoftGame = "the loft game's list of lofts takes another loft out of the game on a double-click on a "
-                              "loft that went or was replaced (\"items\", the loft game's choice of lofts)";
-const char* const kClockLofts = "no one's item: the clock page's list of lofts asks to make a clock for a loft that "
-                                "went or was replaced, and then fails with \"FEJL - Alle felter skal være udfyldt.\" "
-                                "(its double-click has no gate)";
+                              "loft that went or was replaced: the removal asks the loft by number alone";
+const char* const kClockLofts = "the clock page's list of lofts asks to make a clock for a loft that went or was "
+                                "replaced, and then fails with \"FEJL - Alle felter skal være udfyldt.\" (its "
+                                "double-click has no gate)";
 
 // "window › page › command [case]" of each fault the census finds on main today, with the fault it
 // waits for. An entry that no longer fails fails the census, so that the list shrinks as the
 // mends come; nothing here hides what the census is for: each names its fault.
 const QMap<QString, const char*> kKnown{
-    {"Indskud › Præmier › 1 in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"Indskud › Præmier › 1 in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"Indskud › Præmier › Delete in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"Indskud › Præmier › Delete in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"Indskud › Præmier › Return in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"Indskud › Præmier › Return in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"Indskud › Præmier › space in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"Indskud › Præmier › space in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"KapflyvningerDialog › Anmeldelse af duer › \"Anmeld\" (btnTilmeld) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Anmeldelse af duer › \"Slet\" (cmdSletAnmeldelse) [current record replaced in DBGrid1]", kIdentity},
-    {"KapflyvningerDialog › Anmeldelse af duer › \"Slet\" (cmdSletAnmeldelse) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Anmeldelse af duer › \"Udskriv\" (cmdPrintAnmeld) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Anmeldelse af duer › 1 in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"KapflyvningerDialog › Anmeldelse af duer › Delete in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"KapflyvningerDialog › Anmeldelse af duer › Delete in DBGrid1 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Anmeldelse af duer › Return in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"KapflyvningerDialog › Anmeldelse af duer › double-click in DBList1 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Anmeldelse af duer › space in DBGrid1 [current record replaced in DBGrid1]", kIdentity},
-    {"KapflyvningerDialog › Diverse › \"001 - Jens Hansen\" (forfaldMark(0)) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Diverse › 1 in box IndlevDato [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Generelle Informationer › \"En kontantpræmie pr. slag\" (EnKontPræmiePrSlag) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Generelle Informationer › 1 in box Slipdato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Hjemk. og plac. › \"Udskriv\" (cmdPrintRes) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Hjemk. og plac. › 1 in DBGrid3 [current record replaced in DBGrid3]", kIdentity},
-    {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [current record replaced in DBGrid3]", kIdentity},
-    {"KapflyvningerDialog › Præmier › 1 in KPramieGrid [current record replaced in KPramieGrid]", kIdentity},
-    {"KapflyvningerDialog › Præmier › 1 in KPramieGrid [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Præmier › Delete in KPramieGrid [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Præmier › Delete in SpramieGrid [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Præmier › space in KPramieGrid [current record replaced in KPramieGrid]", kIdentity},
-    {"KapflyvningerDialog › Præmier › space in KPramieGrid [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Præmier › space in SpramieGrid [current record replaced in SpramieGrid]", kIdentity},
-    {"KapflyvningerDialog › Præmier › space in SpramieGrid [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record gone in DBList5]", kLoftGame},
     {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record replaced in DBList5]", kLoftGame},
-    {"KapflyvningerDialog › Slagspil › double-click in DBList5 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › \"Slet\" (cmdSletUr) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › \"Udskriv\" (cmdPrintUropl) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › 1 in box Startdato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › Delete in DBGrid2 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › 1 in DBGrid2 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › space in DBGrid2 [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record gone in DBList2]", kClockLofts},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record replaced in DBList2]", kClockLofts},
-    {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Deltagende duer › \"Slet alle\" (cmdClearRingnr) [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Deltagende duer › \"Slet\" (cmdDelRingnr) [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Deltagende duer › Delete in lstDeltagendeDuer [own record gone]", kOwnRecord},
     {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record gone in lstDeltagendeSlag]", kLoftItems},
-    {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [own record gone]", kOwnRecord},
     {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record replaced in lstDeltagendeSlag]", kLoftItems},
-    {"MesterskaberDialog › Deltagende slag › \"<<\" (cmdFravælgAlle) [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Tildeling af kapflyvninger › \"Slet\" (cmdSlet) [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Tildeling af kapflyvninger › Delete in DBGrid1 [own record gone]", kOwnRecord},
-    {"MesterskaberDialog › Tildeling af kapflyvninger › double-click in DBList1 [current record gone in DBList1]", kPossibleRaces},
-    {"RingList › (window) › \"Slet\" (cmdDelete) [current record gone in DBGrid]", kSeriesSlet},
     {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record gone]", kOwnRecord},
     {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Duebestand › \"Slet\" (SletDue) [current record gone in DBGrid2]", kPigeonSlet},
-    {"SlagDialog › Duebestand › \"Slet\" (SletDue) [current record replaced in DBGrid2]", kIdentityThenPigeonSlet},
-    {"SlagDialog › Duebestand › \"Slet\" (SletDue) [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › \"Slet\" (SletDue) [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Duebestand › 1 in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"SlagDialog › Duebestand › 1 in DBGrid2 [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › 1 in DBGrid2 [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Duebestand › Delete in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"SlagDialog › Duebestand › Delete in DBGrid2 [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › Delete in DBGrid2 [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Duebestand › Return in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"SlagDialog › Duebestand › space in DBGrid2 [current record replaced in DBGrid2]", kIdentity},
-    {"SlagDialog › Duebestand › space in DBGrid2 [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › space in DBGrid2 [own record replaced]", kOwnReplaced},
     {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record gone]", kOwnRecord},
     {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Generelle Informationer › 1 in box Adresse [own record replaced]", kOwnReplaced},
     {"SlagDialog › Vaccination › 1 in box vacDato [own record gone]", kOwnRecord},
     {"SlagDialog › Vaccination › 1 in box vacDato [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Vaccination › 1 in dbgVac [current record replaced in dbgVac]", kIdentity},
-    {"SlagDialog › Vaccination › 1 in dbgVac [own record gone]", kOwnRecord},
-    {"SlagDialog › Vaccination › 1 in dbgVac [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Vaccination › space in dbgVac [current record replaced in dbgVac]", kIdentity},
-    {"SlagDialog › Vaccination › space in dbgVac [own record gone]", kOwnRecord},
-    {"SlagDialog › Vaccination › space in dbgVac [own record replaced]", kOwnReplaced},
-    {"SlagList › (window) › double-click in DBGrid [current record replaced in DBGrid]", kIdentity},
-    {"Udskrift › Slag › Afstandsliste › \"Udskriv\" (Command3) [current record replaced in Slaglist2]", kLoftItems},
-    {"Udskrift › Slag › Duebestand › \"Udskriv\" (Command1) [current record replaced in SlagList]", kLoftItems},
 };
 
 // ---- The sweep ---------------------------------------------------------------------------------------
@@ -915,6 +835,8 @@ TEST_P(CensusOf, EveryCommandWritesNothingForTheRecordThatWent)
                                   .arg(QString::fromLatin1(w.name), pageName(page), command.text,
                                        QString::fromLatin1(caseName(sweep.c))
                                            + (view ? QStringLiteral(" in %1").arg(QString::fromUtf8(view->view)) : QString()));
+        if (qEnvironmentVariableIsSet("PEL_CENSUS_TRACE"))
+            fprintf(stderr, "census: %s\n", where.toUtf8().constData());
         const QStringList faults = run(w, page, sweep.c, view, command, onTheRecord);
         if (faults.isEmpty())
             return;

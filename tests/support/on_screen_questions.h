@@ -49,6 +49,7 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
         QElapsedTimer pressed;
         QElapsedTimer looked;
         QElapsedTimer clicked;
+        QElapsedTimer activeSince;
         bool keysElsewhere = false; // as the X server had it when last looked at
         QObject::connect(&answer, &QTimer::timeout, &box, [&] {
             if (!under && (!box.isActiveWindow() || keysElsewhere) && box.isVisible() && clock.elapsed() > 2000
@@ -67,8 +68,12 @@ inline std::function<void(const ScriptedInteraction::Call&)> onScreenQuestion()
                 // never came (the focus had gone on as it was pressed). The box closes on a key
                 // only in a later turn, so the keyboard is still with it here: no key strays on.
                 looked.start();
+                if (!activeSince.isValid())
+                    activeSince.start();
                 keysElsewhere = !keysComeHere();
-                if (keysElsewhere)
+                // Where the X server names another window a second on (a window of the program it
+                // routes the keys from to the box), the key is pressed all the same.
+                if (keysElsewhere && activeSince.elapsed() < 1000)
                     return;
                 pressed.start();
                 if (!pressOnDesktop(QStringLiteral("Escape")))
