@@ -1,5 +1,35 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// the record left current, kept by key through every re-read, and the one gate of every key,
+// button and command that acts on it ("Slet", Delete, F8, typing into a cell, Enter, F2, Space on
+// a "DM" mark, "Anmeld", "Udskriv", a list's "Rediger" and "Slet", "Kopier"). Where a re-read
+// finds it gone, the data control stands on no row (`DataControl::currentGone`; `goneRow` is where
+// it lay) and a bound grid shows no current row, keeping its column; a later re-read brings no
+// other record in its place. The first command that would act on it tells "Posten er slettet."
+// once, titled "Fejl" as every refusal of a gone record is, and acts on nothing; the rest act on
+// nothing in silence; the person's next choice of a row (a click, Down or Up from where it lay, a
+// move) ends the state. The gate also asks the file for the current row (another program may have
+// deleted it while the window stood in front) and puts the control in the same state; the file is
+// asked for the base rows the source reads fields of, so a source reads its records by key (no
+// snapshot) and a field of each table whose row makes the record (the championship's enrolled
+// races: a field of the enrolment). A value typed for the gone record (an open cell, a bound box)
+// that a write finds gone is dropped and named in the same message ("Det indtastede er ikke gemt:
+// Antal "7""), and the action that wrote goes on. Views that are no data control's keep their
+// current record with a `forms::CurrentKeeper` (the key noted before the re-read, placed again
+// after; `pass` is the gate): "Aktive duer" (its current and chosen pigeons by ring through the
+// activation's re-read; "Anmeld" asks), the "DM" mark that has the keyboard (the rows in view
+// follow its race; Space asks, the file too; where its race went and its mark hides, the keyboard
+// stays on the page, on the last mark shown or else the page itself, never handed on to a button
+// such as "Gem"; a click on a mark also asks the file, so a race deleted while no re-read ran, the
+// window in front or back from another program, is told once, ticked nothing, and leaves the page:
+// `DmChoiceTab`, `champs::dmRaceOffered`), and the championship's possible races keep their
+// current item by key. `tests/program_install/command_census_test.cpp` opens every window and
+// page, and for every button beside a grid with a current record requires it either to pass the
+// gate (the record made gone, one "Posten er slettet.", nothing else) or to be named there as
+// acting on no current record; a new button fails it until it is placed
+
 #include "platform/forms/current_record.h"
 #include "platform/forms/record_gone.h"
 

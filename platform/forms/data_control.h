@@ -1,5 +1,59 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a window read again keeps the person's place. A data control's `refresh` from the same source
+// with the same parameters stays on its current record by its key (`dao::rowKey`: the ids of its
+// base rows; a snapshot's row by its values as read), not its row number (only rows read through
+// another connection are placed by number), the key taken without a read of the row's values
+// (after any write of the program's own connection a value read looks at the row again, and a row
+// gone by then names no key); where another writer deleted that record meanwhile, on no row: none
+// takes its place unasked (see the record left current, below). A source read for the first time
+// or changed (another loft, another week) starts on its first row. A bound grid keeps its current
+// column, its rows in view (the top row by key) and its horizontal scroll (it hears
+// `rowsAboutToBeReadAgain` and `rowsReadAgain`), and a press that brings a window lying behind
+// forward (the activation's re-read runs before the press reaches the grid) meets the record that
+// was under the pointer, on a cell or the row's selector, also where rows above it went meanwhile.
+// Where the record a press (on a cell or a selector) or a key would move a bound grid's cursor
+// onto is gone (another program deleted it: the window lay behind and was read again, or was not
+// read again after a return from another program), the grid tells "Posten er slettet." once, after
+// the press and not beneath another message, also where the window's own grid errors say nothing;
+// it opens no cell, stores nothing (the current row's pending edits stay pending, a cell open
+// stays open) and leaves the cursor on its record, where the keys typed next go; a row still shown
+// for the gone record leaves the grid. A key the program sends itself (`SendKeys`: a typing aid's
+// Down or Enter after a complete cell) is no person's choice of a record: its move down passes a
+// gone record silently (its row leaves the grid) to the record now after the current one, the row
+// left stored as any move stores it. The grid looks at the record in its tables before each move
+// onto another row (`DataControl::rowGone`, which reads it again whatever the connection read of
+// it before, `dao::Recordset::currentStillStored`). A list a window reads again (a bound list, a
+// list the code fills by hand: "Aktive duer", the loft game's two lists, the championship's
+// possible races, the stakes window's "DM" rows of marks) is under the same rule through its
+// `forms::PressAim` (`platform/forms/press_aim.h`; `forms::keepPressAim(view)` for an item view,
+// whose model's reset and row changes tell it a re-read, and a `DataList` is under it as its rows
+// are set; rows of widgets give their `forms::AimedRows` and call `readingAgain()` before they
+// read): the press that activated the window, and the rest of that click or double-click (its
+// release, its second press, which a re-read between the two presses would otherwise lose), meet
+// the record by its key that was under the pointer, wherever it now stands, so a double-click acts
+// as on a window in front; a gesture ends with its second press (the double-click the rows took,
+// in front or behind), and a press after it, however soon and near, is a gesture of its own, as
+// the window system makes it, aimed at what is under the pointer then, also where an activation's
+// re-read comes before that press: the next double-click on the window brought forward again is
+// never aimed at the record the last one was; where that record itself went, the press tells
+// "Posten er slettet." once (`forms::tellRecordGone`, after any message above the window) and the
+// click acts on no row. `tests/program_install/read_again_views_test.cpp` opens every window,
+// shows each page of its tabs and activates it anew, and fails naming any list read again there
+// that is under neither rule. The stakes window's "DM" keeps its top race by its key too. A window
+// that reads its rows again after a command of its own (the loft window's stamping, the stations'
+// "X", the print form's championships) keeps its place by the data control's `refresh`, not by
+// hand. A child window's activation callback runs when it is first shown and when its frame
+// becomes the active child after another child was: the program coming back from another program,
+// the same child active all along, is no activation and reads nothing again, so the cell left is
+// current and takes the keys typed next. Windows whose activation reads again: the race window
+// (its shown tab), the championship window (its row saved, its races tab), the stakes window (its
+// settings shown again, "DM" races), the loft window (its counts), the print form (its
+// championships); the race, championship, loft, ring-series lists and the stations window only
+// note the active list and give their grid the keyboard
+
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/forms/current_record.h"

@@ -1,5 +1,38 @@
 #pragma once
 
+// The rules this unit keeps, case by case.
+//
+// a window's pending grid rows stored as it closes, by any way out (its frame's close box,
+// Ctrl+F4, "Luk", Esc, the program's end): the cell being edited and the row go through the grid's
+// own checks; a refusal keeps the window, the grid showing why (a check whose refusal says nothing
+// while editing, the arrival grid's clock asked for, says at a close what lets the window go:
+// `forms::windowClosingWithPendingRows()`); the keyboard goes back to the refused cell's open
+// editor, so that leaving the window asks again as every leave of that cell does (a grid left
+// while its cell's editor is open, from the editor or the grid itself, commits the cell through
+// its check, and only a taken cell goes on to the row's `lostFocus`; a cell refused there keeps
+// its cursor and selection as its check left them, as the editor's own handling of that leave
+// comes after the refusal took the keyboard back). A press on another grid whose keyboard a
+// refused cell or row took back does nothing more there: no second leave of the refused cell, no
+// move of that grid's cursor. A typed cell stays until it is stored through its check or undone
+// (Esc): a data control's write takes a cell a bound grid holds open through its check first
+// (`BoundControl::holdsTyping`, `takeTyping`), and its `refresh` (a window's re-read on activation
+// among them) reads, writes and drops nothing while one is open; an open cell's editor gets the
+// stored text only as it opens, so nothing announced over the cell later (its column locked again,
+// its row read again) writes into it, and a column locked as it was announces nothing. The
+// program's end asks every shown window what its close asks, closing none
+// (`forms::checkBeforeClose`: its focused box's check and its pending rows through the close's own
+// rules, then its `forms::CloseChecks`: the race window's sport-pigeon check and row, the loft
+// window's edits, the championship's row, the stakes window's question and stores, each writing
+// what its close writes), and closes them only when all passed: a refusal leaves every window as
+// it was, and an answer given for that end is forgotten (`CloseChecks::closeNotComing`). A click
+// on a row's selector makes that row current; only the press moves the cursor, through the grid's
+// own move (its checks, the window's column rules, the scroll into view, which every move of the
+// cursor ends with, also where a column was widened while the grid stood scrolled to its end and
+// its scroll bar's value did not change): a pointer that moves with the button down selects
+// nothing and moves nothing; Tab past a grid's last cell goes on to the window's next control, and
+// a grid entered by Tab (Shift+Tab) from another control starts on its current row at the first
+// (last) column a person can type in
+
 #include "platform/forms/data_grid.h"
 
 #include <QList>
