@@ -217,17 +217,30 @@ TEST_F(ReplacedRecord, TheChampionshipsChoiceStoresNoLoftRenumberedMeanwhile)
 
 // ---- The print form ------------------------------------------------------------------------------
 
+// The lofts up to Lars Mogensen, and the print form from Filer > Udskriv on the "Slag" tab's `page`;
+// nullptr when the form did not come.
+class PrintFormReplaced : public ReplacedRecord {
+protected:
+    QWidget* printFormOnLoftPage(const char* page)
+    {
+        loftsUpToLars();
+        person::menu(appl.get(), 'f', 'u');
+        settle();
+        QWidget* form = activeChild();
+        if (!form || form->objectName() != QStringLiteral("Udskrift"))
+            return nullptr;
+        person::showTab(form, QStringLiteral("Slag"));
+        person::showTab(form, QString::fromUtf8(page));
+        return form;
+    }
+};
+
 // The print form's "Duebestand" with Lars Mogensen chosen, replaced by Mads Nør in its place:
 // "Udskriv" tells it gone once and prints nothing, also when pressed again.
-TEST_F(ReplacedRecord, ThePrintFormPrintsNoOtherLoftsInventory)
+TEST_F(PrintFormReplaced, ThePrintFormPrintsNoOtherLoftsInventory)
 {
-    loftsUpToLars();
-    person::menu(appl.get(), 'f', 'u');
-    settle();
-    QWidget* form = activeChild();
-    ASSERT_TRUE(form && form->objectName() == QStringLiteral("Udskrift"));
-    person::showTab(form, QStringLiteral("Slag"));
-    person::showTab(form, QStringLiteral("Duebestand"));
+    QWidget* form = printFormOnLoftPage("Duebestand");
+    ASSERT_NE(form, nullptr);
     auto* grid = person::find<QTableView>(form, QStringLiteral("SlagList"));
     clickRow(grid, rowShowing(grid, QStringLiteral("Lars Mogensen"), 1), 1);
     larsReplacedByMads();
@@ -243,15 +256,10 @@ TEST_F(ReplacedRecord, ThePrintFormPrintsNoOtherLoftsInventory)
 
 // "Blanketter" with "12 - Lars Mogensen" chosen in its loft box, replaced by Mads Nør in its place:
 // "Udskriv" tells it gone once, prints nothing, and the box no longer names the loft.
-TEST_F(ReplacedRecord, ThePrintFormsLoftBoxNamesNoLoftGone)
+TEST_F(PrintFormReplaced, ThePrintFormsLoftBoxNamesNoLoftGone)
 {
-    loftsUpToLars();
-    person::menu(appl.get(), 'f', 'u');
-    settle();
-    QWidget* form = activeChild();
-    ASSERT_TRUE(form && form->objectName() == QStringLiteral("Udskrift"));
-    person::showTab(form, QStringLiteral("Slag"));
-    person::showTab(form, QStringLiteral("Blanketter"));
+    QWidget* form = printFormOnLoftPage("Blanketter");
+    ASSERT_NE(form, nullptr);
     auto* brevduehold = person::find<QRadioButton>(form, QStringLiteral("optBlanketBrevduehold"));
     ASSERT_TRUE(clickOnDesktopAndWait(brevduehold, QPoint(8, brevduehold->height() / 2)));
     ASSERT_TRUE(brevduehold->isChecked());
