@@ -251,7 +251,15 @@ private:
     // The first (step 1) or last (step -1) shown column of `row` a person can type in, or -1.
     int typableColumn(int row, int step) const;
     void reportError(int number, const QString& text);
+    // A refusal met by a write or a look of the grid: the fate of what is typed (the data
+    // control's typedMet tells a record gone), a refusal no retry could store told once, any other
+    // reported (a check's own refusal has said why).
+    TypedFate metRefusal(const RuntimeError& e, bool leaving = false);
+    // saveRow(), and with `leaving` saveRowOrHold(): the row's typed values to their fate.
+    RowSave storeRow(bool leaving);
     void syncToSource();
+    // No row current in the view, as the data control stands on none.
+    void showNoCurrentRow();
     // The current cell scrolled into view, also where columns changed width since the last scroll.
     void scrollToCurrent();
     void applyColumnLayout();
