@@ -26,7 +26,9 @@ struct StoreTry {
     bool fileCannotBeWritten = false;      // the file the values go to stores nothing
 };
 
-// The one decision of a typed value's fate; the callers act on it.
+// The one decision of a typed value's fate; the callers act on it: a data control's write tells a
+// gone one (DataControl::typedMet), a grid's row save holds, drops or goes on (DataGrid::saveRow,
+// saveRowOrHold), a window's close asks it before it tells why it stays (refusedLeaveFate).
 TypedFate typedFate(const StoreTry& tried);
 
 // The record a person is on in a view that a window reads again (a data control's current row, a

@@ -834,11 +834,7 @@ RowSave DataGrid::storeRow(bool leaving)
     if (!commitCell()) {
         if (!alive)
             return RowSave::Gone;
-        StoreTry tried;
-        tried.checkRefused = true;
-        tried.leaving = leaving;
-        tried.fileCannotBeWritten = onFileThatCannotBeWritten();
-        fate = typedFate(tried);
+        fate = leaving ? refusedLeaveFate() : TypedFate::Held;
     } else if (dataChanged() && source_) {
         try {
             source_->updateRecord();
@@ -866,6 +862,15 @@ RowSave DataGrid::storeRow(bool leaving)
     }
     // Gone, told once naming it: nothing holds the person for it.
     return RowSave::Stored;
+}
+
+TypedFate DataGrid::refusedLeaveFate() const
+{
+    StoreTry tried;
+    tried.checkRefused = true;
+    tried.leaving = true;
+    tried.fileCannotBeWritten = onFileThatCannotBeWritten();
+    return typedFate(tried);
 }
 
 TypedFate DataGrid::metRefusal(const RuntimeError& e, bool leaving)

@@ -24,9 +24,11 @@ inline constexpr int kWidestFittedColumn = 320;
 // in `kept` stay as they are.
 void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
-// What a row's save came to. Stored: written, or dropped after the one message of a file that
-// cannot be written. Refused: a check or the write refused, and the row's edits stay. Gone: the
-// events of a message deleted the grid with its window, and nothing of it may be touched.
+// What a row's save came to, for its caller to go on from (the typed values' own fate is the
+// current-record unit's, forms::typedFate). Stored: written, or dropped or gone after its one
+// message, so nothing holds the person for it. Refused: held, a check or the write refused, and
+// the row's edits stay. Gone: the events of a message deleted the grid with its window, and
+// nothing of it may be touched.
 enum class RowSave { Stored, Refused, Gone };
 
 // The bound grid: a QTableView over a data control's rows, edited in place.
@@ -156,6 +158,9 @@ public:
     // mending (holdRefusedRow), Refused. On a file that cannot be written no mend could store it:
     // after its one message the row is dropped, Stored, and the person goes on.
     [[nodiscard]] RowSave saveRowOrHold();
+    // The fate of the row's typed values where a check refuses them as the person goes on (the
+    // grid left, its window closed): held for mending, or dropped where no mend could store them.
+    TypedFate refusedLeaveFate() const;
     // The keyboard back to a row whose store was refused: into the open cell's editor when a cell
     // is open (so that leaving it checks the cell again), else to the grid.
     void holdRefusedRow();
