@@ -4,7 +4,32 @@
 
 class QWidget;
 
+namespace pv {
+class RuntimeError;
+}
+
 namespace pv::forms {
+
+// What becomes of a value typed for the record a person is on as the person leaves its cell or
+// row. Stored: through its checks. Held: a check or the write refused it; it stays where it was
+// typed, and the keyboard goes back to it. Dropped: no try could store it (the file cannot be
+// written), or the person undid it. Gone: its record went (another writer deleted the current
+// record, or the window's own record): told once, naming what was typed, nothing stored.
+enum class TypedFate { Stored, Held, Dropped, Gone };
+
+// How a try to store typed values ended.
+struct StoreTry {
+    const RuntimeError* refusal = nullptr; // the write's refusal
+    bool checkRefused = false;             // a cell's or row's check refused (and said why)
+    bool adding = false;                   // the values make a new record: none of theirs can go
+    bool leaving = false;                  // the person goes on (the grid left, the window closed)
+    bool fileCannotBeWritten = false;      // the file the values go to stores nothing
+};
+
+// The one decision of a typed value's fate; the callers act on it: a data control's write tells a
+// gone one (DataControl::typedMet), a grid's row save holds, drops or goes on (DataGrid::saveRow,
+// saveRowOrHold), a window's close asks it before it tells why it stays (refusedLeaveFate).
+TypedFate typedFate(const StoreTry& tried);
 
 // The record a person is on in a view that a window reads again (a data control's current row, a
 // list filled by hand, a row of widgets such as ticks): its key, whether it went (another program,

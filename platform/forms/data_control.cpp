@@ -422,14 +422,36 @@ QWidget* DataControl::firstBoundWidget() const
     return nullptr;
 }
 
-void DataControl::pendingLostWithRecord()
+TypedFate DataControl::typedMet(const RuntimeError& refusal, QWidget* where, bool leaving)
+{
+    StoreTry tried;
+    tried.refusal = &refusal;
+    tried.adding = editMode() == 2;
+    tried.leaving = leaving;
+    tried.fileCannotBeWritten = hasRecordset() && database_.nothingCanBeStored();
+    const TypedFate fate = typedFate(tried);
+    if (fate != TypedFate::Gone)
+        return fate;
+    if (dao::isOwnRecordGone(refusal)) {
+        // The window's own record: its edits were dropped, named in the refusal, which is told
+        // once for the window.
+        const OwnRecord* own = OwnRecord::of(this);
+        (void)tellReadOnlyRefusal(own ? own->window() : where, refusal);
+    } else {
+        pendingLostWithRecord(where);
+    }
+    return fate;
+}
+
+void DataControl::pendingLostWithRecord(QWidget* where)
 {
     QStringList lost;
     for (const BoundControl* c : bound_) {
         if (const QString text = c->pendingText(); !text.isEmpty())
             lost << text;
     }
-    QWidget* where = firstBoundWidget();
+    if (!where)
+        where = firstBoundWidget();
     currentWent();
     record_.pass(where, lost.join(QStringLiteral(", ")));
 }
@@ -488,20 +510,12 @@ bool DataControl::runValidate(DataAction action)
             try {
                 writePending();
             } catch (const dao::DaoError& error) {
-                if (dao::isOwnRecordGone(error) && alive) {
-                    // The window's own record went: its edits were dropped, named in the refusal,
-                    // which is told once for the window, and the action goes on.
-                    const OwnRecord* own = OwnRecord::of(this);
-                    (void)tellReadOnlyRefusal(own ? own->window() : nullptr, error);
-                    if (!alive)
-                        return false;
-                } else {
-                    if (error.number() != dao::jet::RecordDeleted || editMode() == 2 || !alive)
-                        throw;
-                    pendingLostWithRecord();
-                    if (!alive)
-                        return false;
-                }
+                // What was typed for a record that went is told lost, and the action goes on; any
+                // other refusal stops it.
+                if (!alive || typedMet(error) != TypedFate::Gone)
+                    throw;
+                if (!alive)
+                    return false;
             }
         }
     } else {
@@ -632,11 +646,16 @@ void DataControl::writePending(BoundControl* only)
         if (recordset_.editing())
             recordset_.cancelUpdate();
         transaction.reset();
-        if (dao::isOwnRecordGone(e))
+        StoreTry tried;
+        tried.refusal = &e;
+        tried.adding = adding;
+        const TypedFate fate = typedFate(tried);
+        // Its record gone, the caller tells it (typedMet).
+        if (fate == TypedFate::Gone)
             throw;
-        // No retry could store the changes of a read-only file: they go, and the controls show
-        // the row as stored, so that nothing holds the window for them.
-        if (dao::isReadOnlyRefusal(e)) {
+        // No retry could store them (a read-only file): they go, and the controls show the row as
+        // stored, so that nothing holds the window for them.
+        if (fate == TypedFate::Dropped) {
             const NoEventsRunHere showing("a data control shows a row");
             for (BoundControl* c : pending)
                 c->showRow();
@@ -816,11 +835,10 @@ bool DataControl::deleteCurrent(QWidget* where)
             recordset_.remove();
         }
     } catch (const dao::DaoError& error) {
-        // Gone between the look and the delete (a validate handler's message let events run).
-        if (error.number() != dao::jet::RecordDeleted || dao::isOwnRecordGone(error))
+        // Gone between the look and the delete (a validate handler's message let events run); the
+        // window's own record gone is its caller's to tell.
+        if (dao::isOwnRecordGone(error) || typedMet(error, where) != TypedFate::Gone)
             throw;
-        currentWent();
-        record_.pass(where);
         return false;
     }
     if (const int at = rowOf(gone); at >= 0)

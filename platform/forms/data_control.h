@@ -216,6 +216,11 @@ public:
     bool currentStored();
     // The current record went: it leaves the rows and the control stands on no row (currentGone).
     void currentWent();
+    // A write of what is typed for the current record met `refusal`: its fate (typedFate), acted
+    // on here where it is gone (dropped, the control on no row where the current record went, and
+    // told once near `where`, naming what was typed); the other fates are the caller's. `leaving`:
+    // the person goes on from it.
+    TypedFate typedMet(const RuntimeError& refusal, QWidget* where = nullptr, bool leaving = false);
     // The recordset for the dialog's own reading and writing. After changing rows through it
     // directly, call refresh() (or rowChangedExternally()) so that bound controls follow.
     dao::Recordset& recordset() { return recordset_; }
@@ -343,8 +348,8 @@ private:
     // The first bound control that is a widget (a grid), near which a gone record is told.
     QWidget* firstBoundWidget() const;
     // The current row's pending changes could not be written: its record went. They are dropped and
-    // told lost once, and the control stands on no row.
-    void pendingLostWithRecord();
+    // told lost once near `where` (by default the first bound grid), and the control stands on no row.
+    void pendingLostWithRecord(QWidget* where = nullptr);
     // A move's end: a row chosen ends the gone state.
     void moved();
     // The current record, in `row` of the rows read (-1: none of them), went.

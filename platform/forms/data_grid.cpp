@@ -432,8 +432,7 @@ bool DataGrid::moveTo(int r, int column)
             if (!alive)
                 return false;
             moving_ = false;
-            if (e.number() != kCancelledByBoundControl && !tellReadOnlyRefusal(this, e))
-                reportError(e.number(), e.text());
+            (void)metRefusal(e);
             return false;
         }
         // Writing a new row puts it before the new-record row, which moves down by one.
@@ -456,7 +455,7 @@ bool DataGrid::recordGone(int r)
     try {
         gone = source_->rowGone(r);
     } catch (const RuntimeError& e) {
-        reportError(e.number(), e.text());
+        (void)metRefusal(e);
         return true;
     }
     if (gone)
@@ -477,7 +476,7 @@ bool DataGrid::passGoneRows(int& r)
             if (!source_->rowGone(r))
                 return true;
         } catch (const RuntimeError& e) {
-            reportError(e.number(), e.text());
+            (void)metRefusal(e);
             return false;
         }
     }
@@ -492,7 +491,7 @@ bool DataGrid::currentRecordStillThere()
         return currentRecordStored(source_, this) && alive;
     } catch (const RuntimeError& e) {
         if (alive)
-            reportError(e.number(), e.text());
+            (void)metRefusal(e);
         return false;
     }
 }
@@ -552,12 +551,7 @@ void DataGrid::syncToSource()
             goneColumn_ = col();
         else if (place_)
             goneColumn_ = place_->column;
-        if (currentIndex().isValid()) {
-            moving_ = true;
-            selectionModel()->clearCurrentIndex();
-            clearSelection();
-            moving_ = false;
-        }
+        showNoCurrentRow();
         return;
     }
     int r = -1;
@@ -586,6 +580,16 @@ void DataGrid::syncToSource()
     setCurrentIndex(model_->index(r, c));
     moving_ = false;
     emit rowColChange(lastRow, lastCol);
+}
+
+void DataGrid::showNoCurrentRow()
+{
+    if (!currentIndex().isValid())
+        return;
+    moving_ = true;
+    selectionModel()->clearCurrentIndex();
+    clearSelection();
+    moving_ = false;
 }
 
 int DataGrid::nextShownColumn(int from, int step) const
@@ -813,50 +817,6 @@ void DataGrid::cancelRowEdit()
         model_->clearPending();
 }
 
-RowSave DataGrid::saveRow()
-{
-    const QPointer<DataGrid> alive(this);
-    const auto refusedOrGone = [&alive] { return alive ? RowSave::Refused : RowSave::Gone; };
-    if (!commitCell())
-        return refusedOrGone();
-    if (!dataChanged() || !source_)
-        return RowSave::Stored;
-    try {
-        source_->updateRecord();
-    } catch (const RuntimeError& e) {
-        if (!alive)
-            return RowSave::Gone;
-        // The row's record went meanwhile: nothing typed for it can be stored, and nothing holds
-        // the person for it once told.
-        if (e.number() == dao::jet::RecordDeleted && !dao::isOwnRecordGone(e) && !adding_) {
-            reportError(e.number(), e.text());
-            return alive ? RowSave::Stored : RowSave::Gone;
-        }
-        // A read-only file's refusal dropped the row's changes: nothing is left to hold.
-        if (tellReadOnlyRefusal(this, e))
-            return alive ? RowSave::Stored : RowSave::Gone;
-        if (e.number() != kCancelledByBoundControl)
-            reportError(e.number(), e.text());
-        return refusedOrGone();
-    }
-    return alive ? RowSave::Stored : RowSave::Gone;
-}
-
-RowSave DataGrid::saveRowOrHold()
-{
-    const RowSave saved = saveRow();
-    if (saved != RowSave::Refused)
-        return saved;
-    if (onFileThatCannotBeWritten()) {
-        // A row its own checks refused could not be stored either: told once, it goes rather
-        // than holding the person for ever.
-        cancelRowEdit();
-        return RowSave::Stored;
-    }
-    holdRefusedRow();
-    return RowSave::Refused;
-}
-
 void DataGrid::holdRefusedRow()
 {
     // A close's refusal may find the row on a tab page no longer shown: the keyboard can reach
@@ -866,11 +826,6 @@ void DataGrid::holdRefusedRow()
         return setFocus();
     const QScopedValueRollback<bool> back(takingFocusBack, true);
     editor_->setFocus();
-}
-
-bool DataGrid::onFileThatCannotBeWritten() const
-{
-    return source_ && source_->hasRecordset() && source_->database().nothingCanBeStored();
 }
 
 bool DataGrid::deleteRow()
@@ -905,9 +860,12 @@ bool DataGrid::deleteRow()
         if (!source_->deleteCurrent())
             return false;
     } catch (const RuntimeError& ex) {
-        // A window whose record went tells it once, whatever deletes meet it.
-        if (alive && !(dao::isOwnRecordGone(ex) && tellReadOnlyRefusal(this, ex)))
+        // A record that went is told once, whatever deletes meet it; a read-only file's refusal
+        // is the grid's error.
+        if (alive && dao::isReadOnlyRefusal(ex))
             reportError(ex.number(), ex.text());
+        else if (alive)
+            (void)metRefusal(ex);
         return false;
     }
     if (!alive)
@@ -1010,16 +968,6 @@ void DataGrid::showRow()
 
 void DataGrid::reportError(int number, const QString& text)
 {
-    // A write or delete of the current row that found its record gone (another program deleted
-    // it): what was typed for it is dropped and named, the grid stands on no row, and it is told
-    // once however many keys meet it.
-    if (number == dao::jet::RecordDeleted && source_ && !adding_) {
-        const QString typed = pendingText();
-        cancelRowEdit();
-        source_->currentWent();
-        source_->currentRecord().pass(this, typed);
-        return;
-    }
     GridErrorEvent e;
     e.dataError = number;
     e.text = text;
@@ -1239,6 +1187,11 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void DataGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    // The view makes its first row current as it gets the keyboard with none current (after the
+    // message that told a record gone, say): the grid follows its data control, which stands on
+    // no row while the record left current is gone, so the keys meet no record unasked.
+    if (source_ && source_->currentGone())
+        showNoCurrentRow();
     const Qt::FocusReason reason = event->reason();
     if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || editActive())
         return;

@@ -24,9 +24,11 @@ inline constexpr int kWidestFittedColumn = 320;
 // in `kept` stay as they are.
 void widenColumns(QTableView* grid, const QSet<int>& kept = {});
 
-// What a row's save came to. Stored: written, or dropped after the one message of a file that
-// cannot be written. Refused: a check or the write refused, and the row's edits stay. Gone: the
-// events of a message deleted the grid with its window, and nothing of it may be touched.
+// What a row's save came to, for its caller to go on from (the typed values' own fate is the
+// current-record unit's, forms::typedFate). Stored: written, or dropped or gone after its one
+// message, so nothing holds the person for it. Refused: held, a check or the write refused, and
+// the row's edits stay. Gone: the events of a message deleted the grid with its window, and
+// nothing of it may be touched.
 enum class RowSave { Stored, Refused, Gone };
 
 // The bound grid: a QTableView over a data control's rows, edited in place.
@@ -156,6 +158,9 @@ public:
     // mending (holdRefusedRow), Refused. On a file that cannot be written no mend could store it:
     // after its one message the row is dropped, Stored, and the person goes on.
     [[nodiscard]] RowSave saveRowOrHold();
+    // The fate of the row's typed values where a check refuses them as the person goes on (the
+    // grid left, its window closed): held for mending, or dropped where no mend could store them.
+    TypedFate refusedLeaveFate() const;
     // The keyboard back to a row whose store was refused: into the open cell's editor when a cell
     // is open (so that leaving it checks the cell again), else to the grid.
     void holdRefusedRow();
@@ -251,7 +256,15 @@ private:
     // The first (step 1) or last (step -1) shown column of `row` a person can type in, or -1.
     int typableColumn(int row, int step) const;
     void reportError(int number, const QString& text);
+    // A refusal met by a write or a look of the grid: the fate of what is typed (the data
+    // control's typedMet tells a record gone), a refusal no retry could store told once, any other
+    // reported (a check's own refusal has said why).
+    TypedFate metRefusal(const RuntimeError& e, bool leaving = false);
+    // saveRow(), and with `leaving` saveRowOrHold(): the row's typed values to their fate.
+    RowSave storeRow(bool leaving);
     void syncToSource();
+    // No row current in the view, as the data control stands on none.
+    void showNoCurrentRow();
     // The current cell scrolled into view, also where columns changed width since the last scroll.
     void scrollToCurrent();
     void applyColumnLayout();

@@ -224,8 +224,9 @@ RaceArrivalsTab::Clock RaceArrivalsTab::clockReady(const QString& slag, const QS
 
 void RaceArrivalsTab::tellCloseRefused(const QString& slag, const QString& urNr)
 {
-    // On a file that cannot be written the close drops the row and goes on.
-    if (DBGrid3->onFileThatCannotBeWritten())
+    // Where no mend could store the row (a file that cannot be written) the close drops it and
+    // goes on.
+    if (DBGrid3->refusedLeaveFate() == forms::TypedFate::Dropped)
         return;
     showError(QStringLiteral("Vinduet kan ikke lukkes: ur %1 for %2 mangler sine uroplysninger.\r\n\r\n"
                              "Udfyld uroplysningerne, eller fortryd ændringen af rækken med Esc.")

@@ -171,6 +171,39 @@ TEST_F(PrizeLineGone, EnterTellsItOnceAndTheKeysAfterItStoreNothing)
     EXPECT_EQ(rows(QString::fromUtf8("SELECT Række FROM KontantPræmier WHERE Antal = 7 OR Værdi = 7")), Rows());
 }
 
+// The arrivals grid, the cursor on the last pigeon's "Hjemkomst"; behind the race list another
+// writer deletes that entry, and Ctrl+F6 brings the race window back. A digit tells once that it
+// went; the message's close gives the grid the keyboard back with no row current, as the data
+// control stands on none: Down then goes to the pigeon now in the gone one's place, not to the
+// second row from a first row the focus made current unasked.
+TEST_F(PrizeLineGone, TheMessageClosedLeavesTheGridOnNoRowAsItsRecordIs)
+{
+    const GridCase& arrivals = kGrids[2];
+    forms::DataGrid* grid = gridAtItsEnd(arrivals);
+    ASSERT_NE(grid, nullptr);
+    const int last = grid->row();
+    raceListInFront();
+    ASSERT_NO_FATAL_FAILURE(deletedByAnotherWriter(arrivals, record(grid, last, arrivals.shows)));
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+F6"), Qt::Key_F6));
+    settle();
+    ASSERT_EQ(activeChild(), race) << "Ctrl+F6 did not bring the race window back";
+
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QStringLiteral("1")));
+    settle();
+    ASSERT_EQ(ui->texts(), QStringList{kGone});
+    ASSERT_TRUE(waitForEvent([grid] { return grid->hasFocus() || (grid->editor() && grid->editor()->hasFocus()); }))
+        << "the grid never got the keyboard back";
+    settle();
+    EXPECT_FALSE(grid->currentIndex().isValid()) << "row " << grid->row() << " made current with no record under it";
+    ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Down"), Qt::Key_Down));
+    settle();
+    EXPECT_EQ(grid->row(), last - 1);
+    EXPECT_FALSE(grid->editActive());
+    EXPECT_EQ(ui->texts(), QStringList{kGone});
+    EXPECT_EQ(rows("SELECT Count(*) FROM Deltagere WHERE HjemKomst IS NOT NULL"), Rows{{"0"}});
+}
+
 INSTANTIATE_TEST_SUITE_P(AnotherWriter, GoneCommands, ::testing::Values(lists::Changer::AnotherWriter),
                          [](const ::testing::TestParamInfo<lists::Changer>&) { return std::string("InFront"); });
 
