@@ -112,8 +112,9 @@ const CurrentView kViews[] = {
      "Farvekode = '81 - Privat'", "MesterskabsREF = 99"},
     {"MesterskaberDialog", "lstIkkeDeltagendeSlag", nullptr, "3 - Ole Madsen", nullptr, "Slag", "Kodenr = 3",
      "Kodenr = 13, Navn = 'Mads Nør'"},
-    {"MesterskaberDialog", "lstDeltagendeSlag", nullptr, "2 - Karl Jensen", nullptr, "MesterskaberSlag", "Slag = 2",
-     "Mesterskab = 99"},
+    // An entry is the loft it names: another loft given its number is another entry.
+    {"MesterskaberDialog", "lstDeltagendeSlag", nullptr, "2 - Karl Jensen", nullptr, "Slag", "Kodenr = 2",
+     "Kodenr = 13, Navn = 'Mads Nør'"},
     {"MesterskaberDialog", "lstDeltagendeDuer", nullptr, "217-26-0001", nullptr, "MesterskaberDuer",
      "Ringnummer = '217-26-0001'", "Mesterskab = 99"},
 };
