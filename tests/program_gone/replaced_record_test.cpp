@@ -240,8 +240,9 @@ TEST_P(RenumberedLoftChosen, TellsItOnceAndTouchesNoOtherLoft)
         doubleClickRow(list, erik);
     EXPECT_EQ(ui->texts(), QStringList(kGone));
     EXPECT_EQ(rows(c.stays), before);
-    if (c.readAgain)
+    if (c.readAgain) {
         EXPECT_FALSE(texts(list).contains(QStringLiteral("5 - Erik Fog"))) << "the loft gone is still listed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachList, RenumberedLoftChosen, ::testing::ValuesIn(kRenumberedChoices));
