@@ -1,5 +1,18 @@
 #pragma once
 
+// The benchmarks, case by case:
+// Benchmarks: `bench/<area>/` with `pel_benchmark`, sharing one `main()` (`bench/bench_main.h`:
+// `bench::BeforeRun` builds a club before the clocks run, `bench::AfterRun` closes it,
+// `bench::fail` marks a benchmark failed and ends the run with status 1). Database work is timed
+// against its floor with `bench::SideBySide` (`bench/side_by_side.h`: min, median and their
+// ratios): plain SQLite (`bench/plain_sqlite.h`: a connection opened as the program opens its own,
+// on the same disk, a statement of the program translated once before the clocks run), reading
+// only what the work reads; both sides start from the same data (where the floor works on a copy,
+// it is taken once the set-up has run) and each benchmark checks that they end in the same state.
+// CTest runs every benchmark once as a smoke run (`PEL_BENCH_SMOKE`: small data, one iteration;
+// `bench::scaled`, `bench::iterations`), so one that crashes or disagrees fails the tests; the
+// figures come from running it by hand (`build/bench/bench_<area>`).
+
 // What every benchmark shares: its main() (bench_main.cpp), the smoke run CI makes of it, and a
 // failure that ends the run with a non-zero status.
 

@@ -1,5 +1,20 @@
 #pragma once
 
+// The standings, case by case:
+// Standings: every standings routine (club championship, national championship, ace pigeon) lives
+// in `calculation`, takes (key, per-race flag, decimals flag) and returns `calc::StandingsOutcome`
+// (ok, or the error's text) without showing anything; they share the race kinds, the per-race
+// points pages and the distance factor of `calculation/standings_common.h`. Their races are
+// brought up to date by `calc::defaultRaceCalculator`, which also refuses a race with arrivals of
+// which none could be placed (`calc::uncomputableRaceError` names the loft and the reason); the
+// race-result print (`printing::recomputeForPrint`) refuses it the same way: one race alone prints
+// nothing, a whole week prints its other races without it (the print request's `Param5` lists the
+// races left out) after one message naming each race left out with its reason. The print form's
+// championship command picks the routine by type through `printing::StandingsRoutines`
+// (`printing/championship_command.h`) and shows the error titled "Fejl". The olympiad's rules,
+// search and run are `calculation/olympiad*.h`; its editor is the print form's page
+// `printing/ui/OlympiadPage`.
+
 // Pieces every standings routine shares: the race kinds, the per-race points pages, the count
 // items of the conditions text, the distance factor and the races' mean distances.
 

@@ -1,5 +1,24 @@
 #pragma once
 
+// The frame of a command that replaces the club file, case by case:
+// A command that replaces the club database (repair, rebuild, total backup and restore) runs in
+// one frame (and one killed on the way is settled at the next start,
+// `schema::settleStoppedReplacement`), `schema::runWithClosedDatabase`
+// (`schema/maintenance_commands.h`): refused while a child window is open, busy, the session
+// database closed around the work, reopened on its result, the old file put back when the new one
+// does not open; the context comes from the core's `schema::MaintenanceHost`. Its `checkpoint`
+// (empty in the program) is called at the named steps of the work ("compacted", "renaming", ...),
+// where tests make a step fail. The total backup's and restore's copies run under the backup
+// dialog's `forms::LongWorkHost`, its status line (`lblStatus`) naming the step or the piece
+// written, checked or read while the other commands are greyed; a copy the user stopped says in
+// one line that no new backup was made (`backup::kBackupStopped`) or that the club file is
+// unchanged (`backup::kRestoreStopped`). Their files go through `backup::Medium`, which tests
+// replace with `test::FakeDrive` (`tests/support/`). A backup's failure message gives its reason
+// on a second line (`backup/failure.h`). The week restore merges into the open file, outside this
+// frame, but is refused as the total restore is while a child window is open
+// (`backup::restoreRefused`, the dialog asking the host's `childWindowOpen`): the windows would
+// store their old rows over the week put back.
+
 #include "schema/club_file_swap.h"
 
 #include <QString>

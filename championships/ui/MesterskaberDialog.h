@@ -1,5 +1,32 @@
 #pragma once
 
+// The championship windows, case by case:
+// Championship definitions: `championships` holds the copy, the row's save with the
+// national-championship rule and the races, lofts and pigeons of a championship, each change in
+// one transaction; `championships_ui` holds `MesterskaberList` and `MesterskaberDialog`. The
+// dialog is a record window over one class per tab (`ChampionshipGeneralTab`,
+// `ChampionshipCountsTab`, `ChampionshipRacesTab`, `ChampionshipLoftsTab`,
+// `ChampionshipPigeonsTab`, each `championships/ui/<class>.h`); it loads the row into the first
+// two as a `ChampionshipEdits` (`shownChampionship`), reads it back from them for the save,
+// changes tabs, prints and closes. Its rules over plain values (the caption, the race that becomes
+// current after an enrolment, an enrolment's refusal, the grid row after a removal, what a loft
+// button changes, the type and key rules) are in `championships/championship_rules.h`, tested in
+// `tests/championships/championship_rules_test.cpp`. The stakes window `Indskud` (stakes by
+// registry, prize templates, the club settings row, each loft's national-championship races) keeps
+// its saves in `championships/stakes.h` and its tabs' rules (what a registry shows and stores, the
+// settings' ticks and blanks, the DM tab's rows, scroll, enabling, kept marks, loft box and
+// closing question) in `championships/stakes_tab_rules.h`, tested in
+// `tests/championships/stakes_tab_rules_test.cpp`. It holds one class per tab: `StakesTab`,
+// `PrizeTemplatesTab`, the settings tabs `MarkingsTab`, `SpeedTab`, `SupplementsTab` and
+// `MaxPointsTab` (`SettingsTab.h`: each shows and reads its fields of the settings row through the
+// base `SettingsTab`) and `DmChoiceTab`; the window loads the settings into them, fills their
+// blanks when activated and stores every tab when it closes. Both windows' tabs share
+// `championships/ui/championship_tab_support.h`. The stakes window is registered as the list
+// window of its kind, so "Show_Indskud" brings an open one forward. The window tests of both
+// (`tests/championships_ui`) hold them as the program does, children of its main window
+// (`test::showMainWindow`, `tests/championships_ui/main_window.h`), with every question shown on
+// the screen; a new activation is a move to another child window and back.
+
 #include "championships/championship_data.h"
 #include "platform/forms/window_close_policy.h"
 #include "platform/shell/windows.h"

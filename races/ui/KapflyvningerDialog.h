@@ -1,5 +1,52 @@
 #pragma once
 
+// The race dialog, case by case:
+// The race dialog `KapflyvningerDialog` (`races/ui/`) is a record window over one class per tab
+// (`RaceHeaderTab`, `RaceEntriesTab`, `RaceClocksTab`, `RaceArrivalsTab`, `RaceLoftGameTab`,
+// `RacePrizesTab`, `RaceMiscTab`), each building its controls in code as typed members with their
+// `objectName`s and holding its own data controls and handlers. The dialog loads, activates,
+// chooses and loads tabs, binds the race row, switches races (`race_switch.cpp`) and closes; the
+// tabs reach it through its typed accessors (the race shown, its week, the header's values as
+// `raceHeader()` and the release as `release()`: a `RaceRelease` (`races/release.h`) of typed
+// values that the header tab reads once from its boxes when the race is shown, a release box is
+// accepted or the station stored; the state they share: `RaceDialogState` in
+// `races/ui/race_tab_support.h`); no tab reads another tab's widgets. The tabs' rules over plain
+// values (where Enter leads in each grid, what a typed cell becomes, the stake a cell needs, the
+// row a list shows again, the Forfald page, leaving a date or time box, the tab refusals) are in
+// `races/race_tab_rules.h` and `races/race_dialog_data.h`, tested with tables of cases without
+// windows. Its window tests open it as the program does, a child window of a main window
+// (`forms::MdiFrame`), through `test::RaceDialogTest` (`tests/races_ui/race_dialog_fixture.h`);
+// its activation is the shared one (`forms::ActivationWatch`). Its guards against a handler
+// entered again through the events it lets run are the busy flags it keeps (`GridKeyBusy`,
+// `Grid1ChangeDone`) and those of the first activation, the race's reread and the race row's
+// validation (`activating_`, `initialising_`, `validating_`); "Anmeld" and the pigeon list's
+// double-click need none (the events they let run hold back the person's clicks and keys, their
+// messages are modal). No events run inside its activation or while its data control shows the
+// race: the first activation reads its tab at once, the waiting events running after it; the stake
+// check of "Kl. P", "Kl. E" and "Slagspil" unticks a refused box as it changes and tells the
+// refusal on the person's click, or, for a tick the race's row brought (opening, a week or
+// colour-code switch), in a step of its own once the race is shown and no message is up above the
+// window (`forms::afterModalWindowsAbove`: where nothing can be stored, the click's first edit
+// tells the file's message first, and the stake's comes after it is answered, not beneath it; a
+// window closed or closing meanwhile tells nothing). A function of it that lets events run
+// (`InitKapflyvning`, the grids' Enter walk, the stake check of a click) tells its caller whether
+// the window still stands; the handlers of it that read it after a message or a dialog a queued
+// close can meet (see `platform/forms/window_helpers.h` on letting events run) hold it by `QPointer` and stop
+// when it went; nothing reads the window after the events closed or deleted it. Each entry into
+// "Hjemk. og plac." by the person (a tab click, Ctrl+PgDn/PgUp) puts the keyboard in its loft box,
+// text selected, as the first one does. A press on "Luk" leaves a clock without information to the
+// close it brings (`pressingAWayOut`): asked for there, the clock dialog would take the press's
+// release and the close with it (a press on the frame's close box takes no focus, so the close on
+// its release is the first to ask). A clock's second digit asks for it at once: a press on "Luk"
+// or the close box that its dialog held back (`forms::BlockedPresses`, `pressedAWayOut`) is the
+// close once the dialog is answered, a step of its own: the clock given, the row is stored and the
+// window goes; cancelled, that close says why the window stays without asking for the clock again.
+// A key that leaves a cell (Tab, Shift+Tab, Enter) typed with the clock number, within the
+// desktop's typing interval (`QStyleHints::keyboardInputInterval`) after its second digit and
+// before anything else is typed in the dialog, came before the person could see the dialog: it
+// neither moves the dialog's keyboard from start "Dato" nor presses "&Ok"
+// (`Uroplysn::keyboardFollowsTypedClock`).
+
 #include "platform/forms/window_close_policy.h"
 #include "platform/interaction/interaction.h"
 #include "platform/shell/windows.h"

@@ -1,5 +1,27 @@
 #pragma once
 
+// The whole program as a person uses it, case by case:
+// The whole program as a user gets it: `tests/program/` builds it with `installAll` on the shipped
+// empty database (`tests/support/shipped_database.h`) and drives it only by keys and clicks
+// (`tests/program/person.h`), from the sample season start in `examples/` (written by the script
+// beside it) to the week's reports. It runs with the program's own application
+// (`tests/program/program_main.cpp`, `forms::Application`, an error a handler lets out failing the
+// test), and its questions show on the screen before they are answered
+// (`test::showQuestionsOnScreen`, `tests/support/on_screen_questions.h`): a modal window takes the
+// activation from the window under it and gives it back through the window manager, as a real
+// message box does; it is answered by a key from the X server (`xdotool`), as a person answers it
+// (a question with no window of the program under it, the start's message, is clicked on where the
+// window manager leaves it without the keyboard, as a person does). A person's pointer moves on
+// the screen (`person::movePointer` waits until the move comes back from the X server) and the
+// person looks and types only once a window has the keyboard again (`test::waitForKeyboard`, which
+// `focusedName` and `typeKeys` use). Where a window of another program takes the keyboard
+// (`test::OtherProgram`, `tests/support/other_program.h`: a window of an X client of its own,
+// `pel_other_window`, that the person clicks once the window manager has taken note of the
+// program's own activation), the person comes back by a click through the X server
+// (`test::clickOnDesktopAndWait`, `tests/support/desktop_keys.h`), never by the program's own
+// request for the activation, which the window manager may refuse while another program has the
+// keyboard.
+
 #include "tests/support/close_box.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/window_testing.h"

@@ -1,5 +1,27 @@
 #pragma once
 
+// Where a press on a list lands, case by case:
+// Where a press on a list lands (`tests/random_input/aimed_presses.h`, among the writes: one in
+// five of the race window's, every one of the championship and stakes windows'): the person notes
+// an item in view (its record's key) in the race window's "Aktive duer" (a click and "Anmeld", or
+// a double-click) or its loft game's "Deltagende slag" (a double-click), the championship window's
+// possible races (a double-click), or the stakes window's "DM" races of the loft shown (a tick,
+// then "Gem", and "Annuller" where a minimum's question left the choice unstored; not while marks
+// are being edited); the window is put behind another child window (Ctrl+K, another's title), or
+// another program takes the keyboard; then another writer of the club file (a connection of its
+// own) or the program's own connection adds a record that sorts above the aimed one, deletes one
+// above it, or (only where the window lies behind, whose activation reads the rows again) deletes
+// the aimed one; then the item is pressed through the X server where it was, the pointer moved
+// there first (where a window or the other program now covers it, the person comes back by the
+// title, Ctrl+F6 or a click instead). The keys of the records the list's action stores (the race's
+// entries, its loft game, the championship's races, the loft's "DM" choice) are read before the
+// press and after the action (`test::judgePress`): a change to any record but the aimed one fails
+// the run, as does, where the aimed one went, any change at all or its going told ("Posten er
+// slettet.") other than once, or that text told for a record still there. Nothing is aimed on a
+// file that cannot be written or while any window holds typing. With the press aim's re-read gate
+// undone (`forms::PressAim::readingAgain` counting no activation) the step fails the championship
+// window's and "Aktive duer"'s runs within 424 to 531 events (6 to 53 s).
+
 #include <QRandomGenerator64>
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,48 @@
 #pragma once
 
+// Where a typed value lands, case by case:
+// Where a typed value lands (`tests/random_input/aimed_writes.h`): before a write's click on a
+// grid cell the person notes the record under the pointer (`test::Aim`: its text and whole-number
+// fields in the row, which hold its key) and the field, and the rows of its table as they were
+// (read on a connection of its own); after the typing, a changed row of that table that is another
+// record, a new row of it, or another field of the aimed one that the grid lets a person type
+// into, fails the run. Refused with a message is fine; in the race window's aimed writes a value
+// typed into the aimed cell that is stored nowhere, with nothing told and no typing left in its
+// grid, fails the run too (a value the cell showed already, its colons and leading zeros aside,
+// changes nothing). Nothing is aimed where a window already holds typing a click could store
+// elsewhere (the aimed one, or another: the click that takes the keyboard from a grid's typed row
+// stores that row), or where the file cannot be written. The marks of a pigeon or an entry and an
+// arrival are aimed only at a cell in view of the active child window (`cellInReach`), the window
+// brought forward first by its title or Ctrl+F6 (`bringForward`, only where the window manager has
+// the program's window active and no window holds typing, whose refusal would take the click): a
+// press on a window lying behind a maximised one would activate it, the area would maximise it
+// (its title bar gone, its grid larger), and the press would land on the cell then under it, a row
+// or a column away, where no person's click reaches. Every press the pass makes inside the program
+// (a random click, a tab, a write's click) puts the pointer where it presses first
+// (`test::pointerTo`), as a person's press is where the pointer is: a grid read again while a
+// press is under way (the pigeons' tab shown again by its click) takes the record under the
+// pointer as the one the press is aimed at, and with the pointer resting elsewhere (where a click
+// through the X server left it, over another row) the pass's next click in that grid, made before
+// the events ran on, went to that record. The race window's aimed writes reach the states that
+// move a value: its grid scrolled to a row far down, the window put behind another child window
+// (Ctrl+K, or a click on another child's title through the X server) or the keyboard taken by
+// another program, now and then another writer deleting a row of the grid's table meanwhile, then
+// back by a click on a cell in view (that cell must be current), by the window's title or by
+// Ctrl+F6, or, after another program with no title or cell in reach (the window maximised), by a
+// click on the window's corner (the cell current before must be current again, with the keyboard
+// in its grid), the value typed and the row left. Their keys and clicks through the X server
+// (`RandomInput::pressAsAPerson`, `RandomInput::clickAsAPerson`) are waited for a third of
+// `PEL_RANDOM_HANG` at most: keys are sent only where the window manager names a window of the
+// program active and no modal window or popup is up, and a modal window that came up before the
+// program read them (a message a step set going earlier: the window they went to is blocked and
+// never hears of them) ends the wait, as the person answers it and goes on; what never came
+// otherwise fails the run in its own words. Another of them types letters into a prize line's
+// "Antal", which the database refuses, and then chooses another tab. Between events the pass
+// checks every window of the run (`RandomInput::checkWindow`, `test::pagesShownAgainstTabs`): the
+// page shown under each row of tabs is the selected tab's, and the keyboard, when in the window,
+// lies on no page that is not shown. Each finding fails the run once, saying at which event and
+// how many seconds into the run it was seen.
+
 #include <QHash>
 #include <QList>
 #include <QPoint>

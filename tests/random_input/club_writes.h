@@ -1,5 +1,18 @@
 #pragma once
 
+// The person's writes, case by case:
+// Writes: a share of the events are a person's writes with the club's values, by keys and clicks
+// (`tests/random_input/club_writes.h`), in a window the person can reach (never behind a modal
+// dialog): a new race (week and colour code from the new-race dialog's lists, "Opret"); a loft
+// typed and a pigeon entered by a double-click or "Anmeld", an entry's marks, the week's clock
+// days typed and a loft's clock registered or "Opret ure", an arrival's time, day and clock typed
+// into the arrival grid (race window; the clock as two digits, 01 to 03, so that a clock without
+// its information for the week brings the clock dialog); a range of rings made, a pigeon's marks,
+// a box of the general tab (loft window); a ring series typed and its pigeons made (ring series).
+// Now and then a value its field's rule refuses is typed instead (also a text longer than any
+// field), so that the data layer's own checks are reached. Each run prints the rows it wrote and
+// removed per table, and the pass its totals.
+
 #include <QRandomGenerator64>
 #include <QString>
 

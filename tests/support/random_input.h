@@ -1,5 +1,132 @@
 #pragma once
 
+// The random pass, case by case:
+// The random-input test (`tests/random_input/`) builds the program as `main` does
+// (`pv::installAll` on a `shell::ScopedRegistry`, the main window after its start-up) on a club in
+// mid-season, its outside services pointed at nothing that answers (settings files), the printer
+// output and the interaction service replaced. `test::RandomInput`
+// (`tests/support/random_input.h`) opens each window as the user does (every menu entry; the loft,
+// race and championship dialogs by a double-click on their list's row; a new race), turns to each
+// tab of each tab control by a click on its tab bar, the next tab not yet visited each time its
+// share of the window's events is sent (the order the window made them, so the same for a seed;
+// the tabs not reached are turned to before the window is left), sends a seeded stream of keys and
+// clicks, answers every question with a random one of its buttons, and closes what is left.
+// Windows the run's window opens in turn (a record's dialog, the print viewer) get events too. A
+// window that lost the activation is given it back before the next event, as a person's click
+// would; the run's window (the one its open showed, a modal one included) is opened again when it
+// closed.
+//
+// Another program:
+// Another program: at a share of the events (`RandomInput::anotherProgram`, in the whole-program
+// pass 2 of each hundred, `PEL_RANDOM_OTHER_EVENTS`) another program on the desktop
+// (`test::OtherProgram`, an X client of its own in the screen's lower right corner) takes the
+// keyboard by a click through the X server, and a click on the window's title gives it back. At a
+// share of the messages (50 of each hundred, `PEL_RANDOM_OTHER_MESSAGES`) the message is shown as
+// a box on the screen, modal over the active window as the program's own service shows it, in a
+// modal loop of its own (as `QMessageBox::exec`: what the handler that asked set to be deleted
+// later, a grid cell's editor in its own focus-out, stays until that handler is done), and while
+// it is up another program takes the keyboard and a click gives it back: on the box's title, on
+// the button chosen for the answer, or on the title of the window the message is about; a click on
+// that button then answers it; where the box went while the other program had the keyboard last,
+// the person clicks the title of the window it was about once the handler that told it has gone on
+// (a step of its own, never inside the box's loop; a box the handler tells next comes up with the
+// keyboard and drops that click). Meanwhile the events run as under a box of the program's own,
+// and no step is sent (a modal window that came over the box gets its steps); once the box is
+// answered no step is sent either until its loop has handed the answer back to the handler that
+// told it. A question asked while a message is up (a message, an input or a picker that an
+// activation, a re-read or a timer started) fails the run, once for the box, and is answered at
+// once. The other program takes the keyboard only once the program's windows have settled (300 ms
+// after one was last shown, hidden, activated or deactivated: the window manager may still hand a
+// window the keyboard its activation asked for). A program that then takes the keyboard back
+// before the click back fails the run, unless it showed a window meanwhile (a message a timer
+// told, which comes up asking for the keyboard: noted in the trail); one that gets none back by
+// the click fails it too. The window, the box and its button may go while the other program has
+// the keyboard (the click back then goes to the main window's title, as it does where a child
+// window's title lies out of its area's view or off the screen, where no click reaches the
+// program); a modal window that came up meanwhile gets the click back on its title, as it keeps
+// the others from the person (one that comes up after the click, left without the keyboard, ends
+// the wait for it and gets a click on its title next; one that the click's own activation opens
+// runs its loop, and the steps in it, inside the wait, whose time then starts anew once it has
+// gone); a window of the program lying over the other program's leaves no turn (a person has
+// nothing to click). Each wait of these (for the keyboard, for a box to go) ends after a third of
+// `PEL_RANDOM_HANG` at most and fails the run in its own words; the watch against a hang counts
+// from its start. Unit tests of the pass leave it off. Steps of this kind draw on a generator of
+// their own (from the seed), so the keys and clicks of a seed stay the same. A menu entry that
+// shows no window of its own (the window arrangements, the printer set-up, "Afslut") runs again
+// with the loft and race lists and a race open behind it. The pickers answer with the sandbox's
+// files: a missing one, a text file, and valid ones (the example season start as the club's, the
+// federation exports' golden files, a week backup).
+//
+// Steps:
+// Steps: each event is one step, queued on the event loop behind what the program queued for
+// itself (the keys a complete cell sends to move on, the calls it queued to run after a handler,
+// and what those queue in turn), as a person's next key or click reaches it after those: a step
+// goes to the back of the queue again while the program's own keep coming (eight times at most). A
+// step never runs inside another step's handler: when a handler runs the event loop itself
+// (`processEvents`), the next step waits until that handler is done; only a modal window or menu
+// that opened meanwhile, or long work (`forms::LongWorkHost`) that takes its cancel and started
+// meanwhile, gets steps from inside it (work already running when a step began is the loop that
+// step runs in: the step's own turns of the loop take no step). A double-click whose first press
+// or release brought a message ends there, as the message's box takes the rest of it. A button an
+// Alt+letter pressed (Qt shows its press and clicks it 100 ms later) is clicked before the next
+// step, as a person's next key comes after that click (the pass waits 1 s at most).
+//
+// Interludes:
+// Interludes: in the middle of a run (once a thousand events in a long one) the run's window is
+// left by a way out, a window of the menu "Filer" is opened (the print form at the first, then any
+// of them: imports, exports, backups, repair, upgrade, password) and given a few events and left,
+// and the run's window is opened again. What a closed window leaves behind for the next to read
+// shows there.
+//
+// The end of a run, and what fails it:
+// At the end of a run the run's window is left by one of its ways out (close box, where its frame
+// draws one a click reaches, not in a frame too narrow for it, nor in one lying behind a maximised
+// child window (a press there would activate it, the area would maximise it, and the press would
+// land in its contents), and not before the frame has settled from a resize: Qt's frame places its
+// title bar's controls 200 ms after a resize, a person's pointer gets there later, so the click
+// waits that out; the pointer comes to the box by two moves, as the frame takes the first after a
+// stay on its title, where a click back through the X server left the pointer, for the way on of a
+// move of the window; Esc for a dialog, the program's end, "Luk"); after a refusal (a question)
+// the close box is tried again first, and after each refusal in a row from the second the person
+// undoes the typing that refusal names, as it tells a person: Esc where the keyboard is in the
+// refused grid (the one the refusal gave the keyboard, which may be another window's, a cell that
+// kept the keyboard from the close box; then each grid of the window holding a typed cell or row,
+// the keyboard put into it by a click on its refused cell, the tabs down to it clicked first),
+// Ctrl+Z in the refused box that holds the keyboard (which may be another window's) and in each
+// box of the window that holds typing (a text too long for its field, no number, no date), Delete
+// in the refused box when it rewrote the typing and left nothing to undo (six digits in a time box
+// become `99:99:99`; the refusal left its whole text selected). This holds on every club file: a
+// box stored in nothing (a new clock's defaults) keeps its check on a file that stores nothing
+// too. Typing that cannot be stored (its box's or grid's file is write-protected or damaged,
+// `forms::nothingCanBeStoredFrom`) is never undone: it must keep no one. A window still refusing
+// after eight refusals fails the run, with the last refusal's text (and whether typing was undone
+// between them), at the run's end and mid-run before an interlude alike; mid-run the window is
+// then closed by force (what it holds dropped, hidden if it still refuses) and the run goes on.
+// The windows the run left loaded are unloaded, their refused typing undone after each round that
+// unloaded none; one still loaded after that fails the run with its reason (what it held is then
+// dropped, so the next run starts without it). A window of the run that is no form (a viewer) and
+// refuses its close has its refused typing undone and is closed again; still open, it fails the
+// run and is hidden. A window whose long work runs refuses to close and takes "Luk", Esc and its
+// close box as its cancel: the way is not judged, and the next is tried at a later step, once the
+// work had its turn. A run fails on a crash, a hang (a watchdog thread: no event for
+// `PEL_RANDOM_HANG` seconds; it also watches the test unload the windows the runs left loaded,
+// where a question has nobody to answer it), an exception out of an event handler (the program's
+// `forms::Application` shows it and goes on; the test's application reports it), a message with a
+// text only a fault shows (the list `RandomInput::faultTexts`, each with its reason: invalid use
+// of Null, a type mismatch past a box's own check, an object not set, a subscript out of range,
+// ...; a text is let pass only in the one window whose rules give it), a way out that leaves the
+// window open without a word (for the close box it says where the keyboard was and what of the
+// click reached the frame and the window), or a club file that fails `test::checkClubFile` after
+// the run (SQLite's integrity check, every row written again past the tables' rule triggers, rows
+// naming a race, loft or championship that is gone, rows the windows refuse as they are typed: an
+// entry's clock number of other than two digits, an arrival on a clock with no information for the
+// race's week, a ring of other than nine digits, a date field holding no day of the calendar); the
+// failure names the window, its seed and the events that led to it: every event since the last
+// step (while events were sent) at which nothing typed waited in the window driven or the one
+// holding the keyboard (no grid's typed cell or row, no bound box's change, no typing in the box
+// with the keyboard), with the 30 before it, and at least the last 300; a refusal loop on the way
+// out never pushes out the typing it refuses.
+
 #include "platform/interaction/interaction.h"
 
 #include <QElapsedTimer>

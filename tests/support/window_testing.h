@@ -1,5 +1,45 @@
 #pragma once
 
+// How tests are built and wait, case by case:
+// Tests: `tests/<folder>/` with `pel_test(<name> DEPS ...)`; `pel_test_entry(<entry> <name> ARGS
+// ... ENVIRONMENT ...)` runs the same executable again as a further CTest entry with pel_test's
+// environment (the sanitizers' options included). It links the parts of `tests/support` whose
+// headers the tests include (core, db, report, net, serial; see `tests/support/CMakeLists.txt`)
+// and a `QApplication` main only when its libraries reach Widgets. With the main comes the
+// printing of Qt's values in a failure (`tests/support/qt_printers.h`, put in front of every test
+// source: texts, sizes, points, rectangles, images, dates as a person reads them, never as bytes).
+// Window tests find a named control, type key by key, wait for a window to be active or shown and
+// unload the forms through `tests/support/window_testing.h` (`test::child`, `test::typeKeys`,
+// `test::focusedName`, `test::waitForWindowActive`, `test::waitForWindowExposed`,
+// `test::unloadAllForms`), never a copy; the close box of a child window's frame is found by
+// `test::closeBoxOf` (`tests/support/close_box.h`, for the person's clicks and the random pass
+// alike), once the frame has placed its title bar's controls after a resize
+// (`test::waitForFramesToSettle`, which ends when no frame runs its own placing timer any more). A
+// test's program folder (`test::ProgramFolder`) and its database folders lie in memory where the
+// system offers it (`test::memoryFolderTemplate`). The whole-program fixture's end
+// (`WholeProgram::unloadWindows`) drops what the test left typed in its grids
+// (`test::dropTypedRows`) and cancels a dialog that still comes up (`test::cancelModalWindows`),
+// so a failed test ends without a dialog nobody answers. A test waits for the event it needs (a
+// reply, a window, a focus, a process's end) as long as `test::kEventWaitMs`
+// (`tests/support/waits.h`), far above any loaded machine's time; a window test waits through
+// `test::waitForEvent` (`tests/support/event_wait.h`, which the waits of `window_testing.h`,
+// `person.h`, the desktop's keys and clicks of `desktop_keys.h` and the on-screen questions use
+// too): once one of its waits has failed, its later waits take nothing, so a fault fails the test
+// after one limit (a check that needed a wait then says it was not checked, `test::waitsLeft`,
+// never names a fault); a wait whose event a fault replaces by another (a dialog taking a click, a
+// window placed elsewhere for good, the keyboard on another control) waits for either and says
+// which came, so the fault is told at once (a click whose press a refusal should take waits for
+// the refusal or the click's release, `test::clickOnDesktopAndWaitFor`; a key through the X server
+// waits for its press or, where a menu entry's shortcut takes it, for the shortcut's question,
+// `test::pressOnDesktopAndWait`); only a test that waits for a time-out itself, from a peer that
+// says nothing or trickles, makes that one time-out short (`kNothingComesMs`; for the net clients
+// `test::idleTimeouts` and `test::deadlineTimeouts` in `tests/support/fake_web_server.h`,
+// `test::patientTimeouts` else). A fake peer that must act only after the code under test has
+// (shown its waiting state, been cancelled, looked at a half-written file) waits for the test's
+// signal, never for a fixed time: the fake outside program through `FakeProgram::awaitSignal` and
+// `signal` (`tests/support/fake_program.h`), the fake web server through a held reply
+// (`FakeReply::held`, `FakeWebServer::release`).
+
 #include "platform/forms/data_grid.h"
 #include "platform/forms/mdi_frame.h"
 #include "platform/forms/window_registry.h"
