@@ -1,6 +1,5 @@
 #include "championships/championship_rules.h"
 
-#include "championships/championship_data.h"
 #include "platform/dao/dao_error.h"
 
 namespace pv::champs {
