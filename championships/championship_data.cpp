@@ -271,11 +271,6 @@ QStringList otherLofts(dao::Database& db, int key)
     return items;
 }
 
-int loftNumberOfItem(const QString& item)
-{
-    return item.left(item.indexOf(QStringLiteral(" - "))).trimmed().toInt();
-}
-
 void addLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts)
 {
     dao::transact(db, [&] {
@@ -299,11 +294,18 @@ void addAllLofts(dao::Database& db, int key)
     });
 }
 
-void removeLofts(dao::Database& db, int key, const QList<int>& kodenr)
+void removeLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts)
 {
     dao::transact(db, [&] {
-        for (int nr : kodenr)
-            run(db, u("DELETE FROM MesterskaberSlag WHERE Mesterskab = ? AND Slag = ?"), {Variant(key), Variant(nr)});
+        for (const LoftAsRead& loft : lofts) {
+            // The entry the person chose, not another loft that took its number meanwhile.
+            dao::requireAsRead(db, {u("MesterskaberSlag"), {{u("Mesterskab"), Variant(key)}, {u("Slag"), Variant(loft.kodenr)}}});
+            if (!loft.navn.isEmpty())
+                requireLoftAsRead(db, loft);
+            else if (dao::recordStored(db, u("Slag"), u("Kodenr"), Variant(loft.kodenr)))
+                throw dao::DaoError::of(dao::jet::RecordDeleted);
+            run(db, u("DELETE FROM MesterskaberSlag WHERE Mesterskab = ? AND Slag = ?"), {Variant(key), Variant(loft.kodenr)});
+        }
     });
 }
 
@@ -322,7 +324,7 @@ void changeLofts(dao::Database& db, int key, const LoftChange& change)
         addLofts(db, key, change.chosen);
         break;
     case LoftMove::Remove:
-        removeLofts(db, key, change.lofts);
+        removeLofts(db, key, change.chosen);
         break;
     case LoftMove::RemoveAll:
         removeAllLofts(db, key);

@@ -84,13 +84,14 @@ void generateRaces(dao::Database& db, int key, int button);
 // its number with an empty name.
 QStringList participatingLofts(dao::Database& db, int key);
 QStringList otherLofts(dao::Database& db, int key);
-// The loft number of an item: the text before its first " - ".
-int loftNumberOfItem(const QString& item);
 // Adds the lofts as their items showed them, in one transaction: 3167 (and none added) where one
 // is gone or its number is another loft's now.
 void addLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts);
 void addAllLofts(dao::Database& db, int key);
-void removeLofts(dao::Database& db, int key, const QList<int>& kodenr);
+// Takes the lofts out as their items showed them, in one transaction: 3167 (and none taken out)
+// where one left the championship, or its number is another loft's now (an item of a loft gone
+// from the register: where a loft has its number now).
+void removeLofts(dao::Database& db, int key, const QList<LoftAsRead>& lofts);
 void removeAllLofts(dao::Database& db, int key);
 struct LoftChange;
 // Runs a change of the lofts tab's buttons.

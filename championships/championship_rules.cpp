@@ -1,6 +1,5 @@
 #include "championships/championship_rules.h"
 
-#include "championships/championship_data.h"
 #include "platform/dao/dao_error.h"
 
 namespace pv::champs {
@@ -163,11 +162,9 @@ LoftChange loftChange(bool add, bool all, const QStringList& selectedItems)
     LoftChange change;
     change.move = add ? (all ? LoftMove::AddAll : LoftMove::Add) : (all ? LoftMove::RemoveAll : LoftMove::Remove);
     if (!all)
-        for (const QString& item : selectedItems) {
-            change.lofts << loftNumberOfItem(item);
+        for (const QString& item : selectedItems)
             if (const std::optional<LoftAsRead> loft = loftOfItem(item))
                 change.chosen << *loft;
-        }
     return change;
 }
 

@@ -72,12 +72,11 @@ QString enrolRefusal(int errorNumber, const QString& itemText);
 std::optional<int> rowAfterRemoval(int removedRow, int rowCount);
 
 // The lofts tab's four buttons: ">>" adds every loft, ">" the chosen ones, "<" removes the chosen
-// ones, "<<" every loft. The chosen lofts are the numbers of the selected items, and the lofts
-// as the items show them (number and name), which ">" adds only while they are still so.
+// ones, "<<" every loft. The chosen lofts are the lofts as the selected items show them (number
+// and name), which ">" adds and "<" takes out only while they are still so.
 enum class LoftMove { AddAll, Add, Remove, RemoveAll };
 struct LoftChange {
     LoftMove move = LoftMove::Add;
-    QList<int> lofts;
     QList<LoftAsRead> chosen;
 };
 LoftChange loftChange(bool add, bool all, const QStringList& selectedItems);

@@ -121,10 +121,16 @@ bool joinLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft)
     });
 }
 
-void leaveLoftGame(dao::Database& db, int raceKey, int kodenr)
+void leaveLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft)
 {
-    db.execute(QStringLiteral("Delete From Slagspil Where KapRef = ? And SlagRef = ?"), dao::dbFailOnError,
-               {Variant(raceKey), Variant(kodenr)});
+    dao::transact(db, [&] {
+        // The loft chosen, still in the game, not another that took its number meanwhile.
+        requireLoftAsRead(db, loft);
+        dao::requireAsRead(db, {QStringLiteral("Slagspil"),
+                                {{QStringLiteral("KapRef"), Variant(raceKey)}, {QStringLiteral("SlagRef"), Variant(loft.kodenr)}}});
+        db.execute(QStringLiteral("Delete From Slagspil Where KapRef = ? And SlagRef = ?"), dao::dbFailOnError,
+                   {Variant(raceKey), Variant(loft.kodenr)});
+    });
 }
 
 QSet<int> forfaldMarks(dao::Database& db, int week)

@@ -54,7 +54,10 @@ std::optional<int> loftNumberOfEntry(const QString& entry);
 // transaction; false when it is in it already, 3167 when the race is gone or the loft is (its
 // number no longer that loft's: gone, or given to another loft).
 bool joinLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft);
-void leaveLoftGame(dao::Database& db, int raceKey, int kodenr);
+// Takes the loft, as the list of the game's lofts showed it, out of the race's loft game, in one
+// transaction: 3167 (and nothing taken out) when it left the game or its number is another
+// loft's now.
+void leaveLoftGame(dao::Database& db, int raceKey, const LoftAsRead& loft);
 
 // The lofts (numbers) marked in the Forfald of a week.
 QSet<int> forfaldMarks(dao::Database& db, int week);

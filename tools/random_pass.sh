@@ -9,8 +9,8 @@
 #   PEL_BUILD_DIR         the build to run (default build/); a sanitizer build (build-sanitize/,
 #                         made by tools/sanitize.sh) runs with the sanitizers' options, and a
 #                         report fails its window
-#   PEL_RANDOM_REPLACE=1  another writer also replaces records (deleted and inserted again under the
-#                         same rowid) and renumbers lofts
+#   PEL_RANDOM_REPLACE=0  another writer no longer replaces records (deleted and inserted again under
+#                         the same rowid) nor renumbers lofts, as it does by default
 #   PEL_RANDOM_FILE       "read-only" or "damaged": the club file cannot be written (every run must
 #                         end by a way out, the file stays byte for byte as it was)
 set -euo pipefail

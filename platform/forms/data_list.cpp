@@ -31,6 +31,16 @@ RecordsetModel* ListBinding::makeModel(DataControl* source, QObject* parent)
     return model;
 }
 
+QString ListBinding::shownText(int row) const
+{
+    DataControl* source = model_ ? model_->source() : nullptr;
+    if (!source || row < 0 || row >= source->fetchedRows())
+        return {};
+    const int index = listField_.isEmpty() ? 0 : source->fieldIndex(listField_);
+    const QList<Variant>& values = source->rowValues(row);
+    return index >= 0 && index < values.size() ? cellText(values[index]) : QString();
+}
+
 Variant ListBinding::keyOf(int row) const
 {
     DataControl* source = model_ ? model_->source() : nullptr;
@@ -75,10 +85,13 @@ void DataList::setRowSource(DataControl* source)
     delete old;
     if (!source)
         return;
-    // Its rows read again as its window is activated, a press meets the record it was aimed at.
+    // Its rows read again as its window is activated, a press meets the record it was aimed at
+    // as the list showed it: its rows' ids, and its text (a loft whose name another writer gave
+    // to another, or changed, is no longer the loft the person saw).
+    static const QChar shown(0x1f);
     keepPressAim(
         this,
-        [source = QPointer<DataControl>(source)](int row) {
+        [this, source = QPointer<DataControl>(source)](int row) {
             if (!source)
                 return QString();
             if (row < 0 || row >= source->fetchedRows())
@@ -86,15 +99,17 @@ void DataList::setRowSource(DataControl* source)
             QStringList ids;
             for (std::int64_t id : source->rowKey(row))
                 ids << QString::number(id);
-            return ids.join(QLatin1Char(','));
+            return ids.join(QLatin1Char(',')) + shown + shownText(row);
         },
-        [source = QPointer<DataControl>(source)](const QString& key) {
+        [this, source = QPointer<DataControl>(source)](const QString& key) {
             if (!source)
                 return -1;
+            const qsizetype at = key.indexOf(shown);
             QList<std::int64_t> ids;
-            for (const QString& id : key.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& id : key.left(at).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 ids << id.toLongLong();
-            return source->rowOfKey(ids);
+            const int row = source->rowOfKey(ids);
+            return row >= 0 && shownText(row) == key.mid(at + 1) ? row : -1;
         });
 }
 

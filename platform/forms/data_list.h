@@ -24,6 +24,8 @@ protected:
     RecordsetModel* makeModel(DataControl* source, QObject* parent);
     // The key of `row`, or Null.
     Variant keyOf(int row) const;
+    // The text `row` shows (its ListField), read or not.
+    QString shownText(int row) const;
     // The first row whose key equals `key` (as text, exactly), reading rows as needed; -1 if none.
     int rowOfKey(const Variant& key) const;
 

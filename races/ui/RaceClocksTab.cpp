@@ -1,6 +1,9 @@
 #include "races/ui/RaceClocksTab.h"
 
+#include "core/loft_item.h"
 #include "core/session.h"
+#include "platform/dao/dao_error.h"
+#include "platform/dao/stored_record.h"
 #include "platform/forms/read_only_refusal.h"
 #include "platform/forms/current_record_gate.h"
 #include "platform/forms/data_control.h"
@@ -101,6 +104,17 @@ void RaceClocksTab::build()
 void RaceClocksTab::connectControls()
 {
     DBList2->installEventFilter(this);
+    // The loft chosen is asked of the file as the list shows it (number and name): another writer
+    // may have deleted it, or given its number to another loft, while no re-read ran.
+    clockLoft_ = new forms::CurrentKeeper(DBList2, [](const QString& item) {
+        const std::optional<LoftAsRead> loft = loftOfItem(item);
+        try {
+            return !loft || dao::recordStillAsRead(session().Db, recordAsRead(*loft));
+        } catch (const RuntimeError&) {
+            return true; // a file that cannot be read: the clock's own write tells why
+        }
+    });
+    clockLoft_->guardPresses(DBList2, [this](int row) { return DBList2->model()->index(row, 0).data().toString(); });
     connect(DBList2, &QAbstractItemView::doubleClicked, this, [this] { registerClock(); });
     connect(DBList2, &forms::DataList::gotFocus, this, [this] { dialog_.shared().TastetKodenr.clear(); });
     connect(DBList2, &forms::DataList::keyPress, this,
@@ -172,8 +186,9 @@ void RaceClocksTab::registerClock()
 {
     const QString listText = DBList2->text();
     const QString slag = GetSlag(listText);
-    // A double-click without a loft registers nothing.
-    if (slag.isEmpty())
+    // A double-click without a loft registers nothing, nor one on a loft that went.
+    const std::optional<LoftAsRead> loft = loftOfItem(listText);
+    if (slag.isEmpty() || !loft || !clockLoft_->choose(listText, DBList2->selectedRow(), DBList2))
         return;
     Session& s = session();
     const int week = dialog_.weekNumber();
@@ -184,12 +199,16 @@ void RaceClocksTab::registerClock()
             return;
         urNr = *next;
         forms::writeForWindow(this, [&] {
+            requireLoftAsRead(s.Db, *loft); // the question above let another writer in
             addClock(s.Db, slag, urNr, week, {Startdato->text(), Starttid->text(), Kontroldato->text(), Kontroltid->text()});
         });
         R_Uroplysninger->refresh();
     } catch (const dao::DaoError& e) {
         // A race no longer stored takes no clock: told once for the window.
         if (forms::tellReadOnlyRefusal(this, e) && dao::isOwnRecordGone(e))
+            return;
+        // Nor a loft that went meanwhile: told as the list's gone loft.
+        if (e.number() == dao::jet::RecordDeleted && !clockLoft_->pass(DBList2))
             return;
         msgBox(e.number() == dao::jet::DuplicateKey ? QStringLiteral("Ur nummer %1 er tilmeldt !").arg(listText)
                                                     : QStringLiteral("Fejl med tilmelding af ur."));

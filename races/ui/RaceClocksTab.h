@@ -13,6 +13,7 @@ struct Message;
 }
 
 namespace pv::forms {
+class CurrentKeeper;
 class DataControl;
 class DataGrid;
 class DataList;
@@ -75,6 +76,7 @@ private:
     void printClocks();
 
     KapflyvningerDialog& dialog_;
+    forms::CurrentKeeper* clockLoft_ = nullptr; // the loft chosen in DBList2, as the list shows it
     QString clockRowSlag_; // loft name and clock number of the clock row being written
     QString clockRowUr_;
 };

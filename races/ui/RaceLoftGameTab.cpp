@@ -97,14 +97,31 @@ void RaceLoftGameTab::join()
     const std::optional<LoftAsRead> loft = loftOfItem(entry);
     if (!kodenr || !loft)
         return;
-    try {
-        bool joined = false;
-        forms::writeForWindow(this, [&] { joined = joinLoftGame(session().Db, dialog_.raceKey(), LoftAsRead{*kodenr, loft->navn}); });
-        if (!joined) {
-            showError(QStringLiteral("Slag %1 er allerede tilmeldt slagspillet.").arg(entry));
-            return;
-        }
+    bool joined = false;
+    if (!changeGame(Slag_Slagspil, [&] { joined = joinLoftGame(session().Db, dialog_.raceKey(), LoftAsRead{*kodenr, loft->navn}); }))
+        return;
+    if (!joined) {
+        showError(QStringLiteral("Slag %1 er allerede tilmeldt slagspillet.").arg(entry));
+        return;
+    }
+    showParticipants();
+}
+
+void RaceLoftGameTab::leave()
+{
+    // The loft as the list shows it, not another that took its number meanwhile.
+    const std::optional<LoftAsRead> loft = loftOfItem(DBList5->text());
+    if (!loft)
+        return;
+    if (changeGame(Slag_SlagspilDeltagere, [&] { leaveLoftGame(session().Db, dialog_.raceKey(), *loft); }))
         showParticipants();
+}
+
+bool RaceLoftGameTab::changeGame(forms::DataControl* chosenFrom, const std::function<void()>& change)
+{
+    try {
+        forms::writeForWindow(this, change);
+        return true;
     } catch (const RuntimeError& e) {
         // On a file that cannot be written the first refusal says so, later ones are quiet.
         if (!forms::tellReadOnlyRefusal(this, e)) {
@@ -112,23 +129,9 @@ void RaceLoftGameTab::join()
             showError(e.text());
             // A loft deleted (or renumbered) meanwhile leaves the list it was chosen from.
             if (alive && e.number() == dao::jet::RecordDeleted)
-                Slag_Slagspil->refresh();
+                chosenFrom->refresh();
         }
-    }
-}
-
-void RaceLoftGameTab::leave()
-{
-    const std::optional<int> kodenr = loftNumberOfEntry(DBList5->text());
-    if (!kodenr)
-        return;
-    try {
-        forms::writeForWindow(this, [&] { leaveLoftGame(session().Db, dialog_.raceKey(), *kodenr); });
-        showParticipants();
-    } catch (const RuntimeError& e) {
-        // On a file that cannot be written the first refusal says so, later ones are quiet.
-        if (!forms::tellReadOnlyRefusal(this, e))
-            showError(e.text());
+        return false;
     }
 }
 

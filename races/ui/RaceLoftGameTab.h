@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace pv::forms {
 class DataControl;
 class DataList;
@@ -34,6 +36,8 @@ protected:
 private:
     void join();
     void leave();
+    // Runs a join or leave for a loft chosen from `chosenFrom`; false after its refusal was told.
+    bool changeGame(forms::DataControl* chosenFrom, const std::function<void()>& change);
     void showParticipants();
 
     KapflyvningerDialog& dialog_;

@@ -184,7 +184,7 @@ TEST(ChampionshipLofts, ListsMovesAndALoftGoneFromTheRegister)
     EXPECT_EQ(participatingLofts(club.db, key), (QStringList{u("12 - Slag 12"), u("40 - ")}));
     EXPECT_EQ(otherLofts(club.db, key), (QStringList{u("1 - Slag 1"), u("2 - Slag 2")}));
 
-    removeLofts(club.db, key, {40});
+    removeLofts(club.db, key, {*loftOfItem(u("40 - "))}); // a loft gone from the register
     addAllLofts(club.db, key);
     EXPECT_EQ(participatingLofts(club.db, key).size(), 3);
     EXPECT_TRUE(otherLofts(club.db, key).isEmpty());
@@ -195,6 +195,51 @@ TEST(ChampionshipLofts, ListsMovesAndALoftGoneFromTheRegister)
     // A loft refused midway adds none of the chosen.
     club.refuseInserts("MesterskaberSlag");
     EXPECT_THROW(addLofts(club.db, key, {{1, u("Slag 1")}, {2, u("Slag 2")}}), RuntimeError);
+}
+
+// "<" takes out the lofts as the items showed them: where an entry left the championship, or its
+// number now names another loft (renumbered, or made under the number of a loft gone from the
+// register), none of the chosen is taken out.
+TEST(ChampionshipLofts, RemovalTakesOutOnlyTheLoftsAsShown)
+{
+    const struct {
+        const char* what;
+        const char* meanwhile; // SQL, with ?1 the championship
+        QStringList items;
+        bool refused;
+    } cases[] = {
+        {"as shown", "", {u("5 - Erik Fog"), u("40 - ")}, false},
+        {"renumbered", "UPDATE Slag SET Kodenr = 50 WHERE Kodenr = 5; UPDATE Slag SET Kodenr = 5 WHERE Kodenr = 6",
+         {u("6 - Finn Gram"), u("5 - Erik Fog")}, true},
+        {"entry gone", "DELETE FROM MesterskaberSlag WHERE Mesterskab = ?1 AND Slag = 5", {u("5 - Erik Fog")}, true},
+        {"a loft under a gone loft's number", "INSERT INTO Slag (Kodenr, Navn, CHR, Temp) VALUES (40, 'Ny', '12345', False)", {u("40 - ")}, true},
+    };
+    for (const auto& c : cases) {
+        test::ChampionshipClub club;
+        club.addLoft(5, u("Erik Fog"));
+        club.addLoft(6, u("Finn Gram"));
+        const int key = club.addChampionship(u("S"));
+        const int other = club.addChampionship(u("T"));
+        for (int slag : {5, 6, 40})
+            club.exec(u("INSERT INTO MesterskaberSlag VALUES (?, ?)"), {Variant(key), Variant(slag)});
+        club.exec(u("INSERT INTO MesterskaberSlag VALUES (?, 5)"), {Variant(other)});
+        for (const QString& sql : QString::fromUtf8(c.meanwhile).split(u';', Qt::SkipEmptyParts))
+            club.exec(sql.trimmed().replace(u("?1"), QString::number(key)));
+        const int before = club.count(u("SELECT * FROM MesterskaberSlag"));
+        QList<LoftAsRead> lofts;
+        for (const QString& item : c.items)
+            lofts << *loftOfItem(item);
+        try {
+            removeLofts(club.db, key, lofts);
+            EXPECT_FALSE(c.refused) << c.what;
+            EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberSlag")), before - c.items.size()) << c.what;
+        } catch (const RuntimeError& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.text().toStdString();
+            EXPECT_EQ(e.number(), dao::jet::RecordDeleted) << c.what;
+            EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberSlag")), before) << c.what;
+        }
+        EXPECT_EQ(club.count(u("SELECT * FROM MesterskaberSlag WHERE Mesterskab = ?"), {Variant(other)}), 1) << c.what;
+    }
 }
 
 TEST(ChampionshipRings, AddRefusalsOrderAndRemoval)

@@ -141,23 +141,21 @@ TEST(ChampionshipDialogRules, LoftButtonsTakeTheSelectedLoftsOrAll)
     struct Case {
         bool add, all;
         LoftMove move;
-        QList<int> lofts;
     };
-    const Case cases[] = {{true, true, LoftMove::AddAll, {}},
-                          {true, false, LoftMove::Add, {12, 7, 103}},
-                          {false, false, LoftMove::Remove, {12, 7, 103}},
-                          {false, true, LoftMove::RemoveAll, {}}};
+    const Case cases[] = {{true, true, LoftMove::AddAll},
+                          {true, false, LoftMove::Add},
+                          {false, false, LoftMove::Remove},
+                          {false, true, LoftMove::RemoveAll}};
     for (const Case& c : cases) {
         const LoftChange change = loftChange(c.add, c.all, selected);
         EXPECT_EQ(change.move, c.move) << c.add << c.all;
-        EXPECT_EQ(change.lofts, c.lofts) << c.add << c.all;
         QStringList chosen;
         for (const pv::LoftAsRead& loft : change.chosen)
             chosen << QStringLiteral("%1|%2").arg(loft.kodenr).arg(loft.navn);
         EXPECT_EQ(chosen, c.all ? QStringList() : QStringList({u("12|Alfa"), u("7|"), u("103|Gamma - Delta")}))
             << c.add << c.all;
     }
-    EXPECT_TRUE(loftChange(true, false, {}).lofts.isEmpty());
+    EXPECT_TRUE(loftChange(true, false, {}).chosen.isEmpty());
 }
 
 TEST(ChampionshipDialogRules, TheRowShownNormalisesTypeTextsAndChecks)

@@ -98,7 +98,8 @@ const CurrentView kViews[] = {
     {"KapflyvningerDialog", "DBGrid3", "Ring nummer", "217-26-0002", "Døgn", "Deltagere",
      "[Ring nummer] = '217-26-0002' AND KapflyvningREF = " RACE1,
      "[Ring nummer] = '217-26-0021', SlagRef = 'Ole Madsen', KapflyvningREF = KapflyvningREF + 1"},
-    {"KapflyvningerDialog", "DBList4", nullptr, "2 - Karl Jensen", nullptr, "Slagspil", "SlagRef = 2", nullptr},
+    {"KapflyvningerDialog", "DBList4", nullptr, "2 - Karl Jensen", nullptr, "Slag", "Kodenr = 2",
+     "Kodenr = 13, Navn = 'Mads Nør'"},
     {"KapflyvningerDialog", "DBList5", nullptr, "2 - Karl Jensen", nullptr, "Slag", "Kodenr = 2",
      "Kodenr = 13, Navn = 'Mads Nør'"},
     {"KapflyvningerDialog", "KPramieGrid", "Række", "2", "Antal", "Kontantpræmier", "Række = 2 AND KapRef = " RACE1,
@@ -111,8 +112,9 @@ const CurrentView kViews[] = {
      "Farvekode = '81 - Privat'", "MesterskabsREF = 99"},
     {"MesterskaberDialog", "lstIkkeDeltagendeSlag", nullptr, "3 - Ole Madsen", nullptr, "Slag", "Kodenr = 3",
      "Kodenr = 13, Navn = 'Mads Nør'"},
-    {"MesterskaberDialog", "lstDeltagendeSlag", nullptr, "2 - Karl Jensen", nullptr, "MesterskaberSlag", "Slag = 2",
-     "Mesterskab = 99"},
+    // An entry is the loft it names: another loft given its number is another entry.
+    {"MesterskaberDialog", "lstDeltagendeSlag", nullptr, "2 - Karl Jensen", nullptr, "Slag", "Kodenr = 2",
+     "Kodenr = 13, Navn = 'Mads Nør'"},
     {"MesterskaberDialog", "lstDeltagendeDuer", nullptr, "217-26-0001", nullptr, "MesterskaberDuer",
      "Ringnummer = '217-26-0001'", "Mesterskab = 99"},
 };
@@ -445,8 +447,8 @@ protected:
         return commands;
     }
 
-    // Clicks the row of `view` that shows `value` in its field `field` (the first row, with no
-    // field) through the X server; false when there is none.
+    // Clicks the row of `view` that shows `value` in its field `field` (a list: the row whose text
+    // holds `value`; the first row, with neither) through the X server; false when there is none.
     static bool clickRow(QAbstractItemView* view, const char* field, const char* value, const char* columnField = nullptr)
     {
         int row = 0;
@@ -465,7 +467,7 @@ protected:
             for (int r = 0; at >= 0 && r < source->fetchedRows(); ++r)
                 if (cellText(source->rowValues(r)[at]) == QString::fromUtf8(value))
                     row = r;
-        } else if (field) {
+        } else if (field || value) {
             row = -1;
             for (int r = 0; r < view->model()->rowCount(); ++r)
                 if (view->model()->index(r, 0).data().toString().contains(QString::fromUtf8(value)))
@@ -713,13 +715,6 @@ const char* const kOwnRecord = "a box or tick of a window whose own record went,
                                "or a second message follows";
 const char* const kOwnReplaced = "the loft window's own loft replaced under its row id: a write of the window asks the "
                                  "loft by its key alone, not as it was read";
-const char* const kLoftItems = "the championship's \"<\" on a loft entry that went or was replaced takes another loft "
-                               "out: its removal asks the loft by number alone";
-const char* const kLoftGame = "the loft game's list of lofts takes another loft out of the game on a double-click on a "
-                              "loft that went or was replaced: the removal asks the loft by number alone";
-const char* const kClockLofts = "the clock page's list of lofts asks to make a clock for a loft that went or was "
-                                "replaced, and then fails with \"FEJL - Alle felter skal være udfyldt.\" (its "
-                                "double-click has no gate)";
 
 // "window › page › command [case]" of each fault the census finds on main today, with the fault it
 // waits for. An entry that no longer fails fails the census, so that the list shrinks as the
@@ -729,13 +724,7 @@ const QMap<QString, const char*> kKnown{
     {"KapflyvningerDialog › Generelle Informationer › \"En kontantpræmie pr. slag\" (EnKontPræmiePrSlag) [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Generelle Informationer › 1 in box Slipdato [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record gone in DBList5]", kLoftGame},
-    {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record replaced in DBList5]", kLoftGame},
     {"KapflyvningerDialog › Uroplysninger › 1 in box Startdato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record gone in DBList2]", kClockLofts},
-    {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record replaced in DBList2]", kClockLofts},
-    {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record gone in lstDeltagendeSlag]", kLoftItems},
-    {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record replaced in lstDeltagendeSlag]", kLoftItems},
     {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record gone]", kOwnRecord},
     {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record replaced]", kOwnReplaced},
     {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record gone]", kOwnRecord},

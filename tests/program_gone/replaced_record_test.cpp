@@ -1,7 +1,7 @@
 // A record the person chose from a list is known by what the list showed, not by a number that can
 // come back: another writer deletes the loft shown and makes another that SQLite gives its place
 // (the table's last row deleted, its rowid given again), or renumbers lofts so that the number
-// shown is another loft's. Opening, deleting, printing, ">" and the loft game then tell
+// shown is another loft's. Opening, deleting, printing, ">", "<" and the loft game then tell
 // "Posten er slettet." once and act on no other loft.
 #include "printing/ui/Udskrivbox.h"
 #include "tests/program_gone/gone_record.h"
@@ -160,8 +160,9 @@ TEST_P(ReplacedInTheLoftList, TellsItOnceAndTouchesNoOtherLoft)
     // "Rediger" may open that one (loft 1); never the loft put in the replaced one's place.
     for (QMdiSubWindow* sub : appl->mdiArea()->subWindowList())
         EXPECT_FALSE(sub->windowTitle().contains(QStringLiteral("Mads"))) << "the replacing loft's window opened";
-    if (how != QStringLiteral("cmdEdit"))
+    if (how != QStringLiteral("cmdEdit")) {
         EXPECT_EQ(childWindows(), windows) << "a window opened";
+    }
     EXPECT_EQ(lofts(), before);
     EXPECT_EQ(rows("SELECT [Ring nummer], SlagRef FROM Duebestand"), pigeons);
 }
@@ -170,50 +171,81 @@ INSTANTIATE_TEST_SUITE_P(EachWay, ReplacedInTheLoftList, ::testing::Values("doub
 
 // ---- The loft game and the championship's lofts --------------------------------------------------
 
-// The race window's "Slagspil": Erik Fog and Finn Gram renumbered behind the list; a double-click on
-// "5 - Erik Fog" tells it gone once, joins no loft (Finn Gram has number 5 now), and the list shows
-// the lofts as they are.
-TEST_F(ReplacedRecord, TheLoftGameJoinsNoLoftRenumberedMeanwhile)
-{
-    erikAndFinn();
-    exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid, Slagspil_S) "
-         "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#, True)");
-    QWidget* race = raceWindowOn("Slagspil");
-    ASSERT_NE(race, nullptr);
-    auto* lofts = person::find<QListView>(race, QStringLiteral("DBList4"));
-    const int erik = rowShowing(lofts, QStringLiteral("5 - Erik Fog"));
-    ASSERT_GE(erik, 0);
-    erikAndFinnRenumbered();
+// A loft list of the race window's "Slagspil" or of the championship's "Deltagende slag" shows
+// "5 - Erik Fog"; another writer renumbers Erik Fog 5 to 50 and Finn Gram 6 to 5 behind it. The
+// person's double-click on the row, or a click on it and the button, tells it gone once and joins,
+// stores or takes out no loft: Finn Gram has number 5 now. Where the command reads its list again
+// after the refusal, the list shows the lofts as they are.
+struct RenumberedChoice {
+    const char* name;
+    bool race;           // the race window; else the championship window
+    const char* list;    // the list the person chooses from
+    const char* button;  // pressed after a click on the row; nullptr: a double-click on it
+    const char* before;  // SQL: the lofts already in the loft game or the championship
+    const char* stays;   // SQL: the rows that must stay as they were
+    bool readAgain;      // the list is read again after the refusal
+};
 
-    ui->setNextAnswer(Answer::Ok);
-    doubleClickRow(lofts, erik);
-    EXPECT_EQ(ui->texts(), QStringList(kGone));
-    EXPECT_EQ(rows("SELECT Count(*) FROM Slagspil"), Rows{{"0"}});
-    EXPECT_FALSE(texts(lofts).contains(QStringLiteral("5 - Erik Fog"))) << "the loft gone is still listed";
-    EXPECT_TRUE(texts(lofts).contains(QStringLiteral("5 - Finn Gram")));
+void PrintTo(const RenumberedChoice& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-// The championship's "Deltagende slag": "5 - Erik Fog" chosen, then Erik Fog and Finn Gram
-// renumbered; ">" tells it gone once and stores no loft (Finn Gram has number 5 now). The list
-// stays as read.
-TEST_F(ReplacedRecord, TheChampionshipsChoiceStoresNoLoftRenumberedMeanwhile)
+const RenumberedChoice kRenumberedChoices[] = {
+    {"join the loft game", true, "DBList4", nullptr, "", "SELECT KapRef, SlagRef FROM Slagspil ORDER BY SlagRef", true},
+    {"leave the loft game", true, "DBList5", nullptr,
+     "INSERT INTO Slagspil (KapRef, SlagRef, Slagspil_S) SELECT RecordCounter, Kodenr, True FROM Kapflyvninger, Slag "
+     "WHERE Kodenr IN (5, 6)",
+     "SELECT KapRef, SlagRef FROM Slagspil ORDER BY SlagRef", true},
+    {"choose for the championship", false, "lstIkkeDeltagendeSlag", "cmdVælg", "",
+     "SELECT Mesterskab, Slag FROM MesterskaberSlag ORDER BY Slag", false},
+    {"leave out of the championship", false, "lstDeltagendeSlag", "cmdFravælg",
+     "INSERT INTO MesterskaberSlag (Mesterskab, Slag) SELECT Recordcounter, Kodenr FROM Mesterskaber, Slag "
+     "WHERE Kodenr IN (5, 6)",
+     "SELECT Mesterskab, Slag FROM MesterskaberSlag ORDER BY Slag", false},
+};
+
+class RenumberedLoftChosen : public ReplacedRecord, public ::testing::WithParamInterface<RenumberedChoice> {};
+
+TEST_P(RenumberedLoftChosen, TellsItOnceAndTouchesNoOtherLoft)
 {
+    const RenumberedChoice& c = GetParam();
     erikAndFinn();
-    exec("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')");
-    QWidget* championship = openRecordDialog("Show_MesterskaberList");
-    ASSERT_NE(championship, nullptr);
-    person::showTab(championship, QStringLiteral("Deltagende slag"));
+    if (c.race)
+        exec("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station, SlipDato, SlipTid, Slagspil_S) "
+             "VALUES (20, '81 - Privat', 'Privat', '001', #2026-05-16#, #08:00:00#, True)");
+    else
+        exec("INSERT INTO Mesterskaber (Kode, Tittel, Type) VALUES ('KM', 'Klubmesterskab', 'Point')");
+    if (*c.before)
+        exec(c.before);
+    QWidget* window = c.race ? raceWindowOn("Slagspil") : openRecordDialog("Show_MesterskaberList");
+    ASSERT_NE(window, nullptr);
+    if (!c.race)
+        person::showTab(window, QStringLiteral("Deltagende slag"));
     settle();
-    auto* lofts = person::find<QListWidget>(championship, QStringLiteral("lstIkkeDeltagendeSlag"));
-    clickRow(lofts, rowShowing(lofts, QStringLiteral("5 - Erik Fog")));
-    ASSERT_EQ(lofts->selectedItems().size(), 1);
+    auto* list = person::find<QAbstractItemView>(window, QString::fromUtf8(c.list));
+    const int erik = rowShowing(list, QStringLiteral("5 - Erik Fog"));
+    ASSERT_GE(erik, 0);
+    if (c.button) {
+        clickRow(list, erik);
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    }
+    const Rows before = rows(c.stays);
     erikAndFinnRenumbered();
 
     ui->setNextAnswer(Answer::Ok);
-    clickOn(person::find(championship, QString::fromUtf8("cmdVælg")));
+    if (c.button)
+        clickOn(person::find(window, QString::fromUtf8(c.button)));
+    else
+        doubleClickRow(list, erik);
     EXPECT_EQ(ui->texts(), QStringList(kGone));
-    EXPECT_EQ(rows("SELECT Count(*) FROM MesterskaberSlag"), Rows{{"0"}});
+    EXPECT_EQ(rows(c.stays), before);
+    if (c.readAgain) {
+        EXPECT_FALSE(texts(list).contains(QStringLiteral("5 - Erik Fog"))) << "the loft gone is still listed";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachList, RenumberedLoftChosen, ::testing::ValuesIn(kRenumberedChoices));
 
 // ---- The print form ------------------------------------------------------------------------------
 

@@ -588,17 +588,13 @@ TEST_P(ListBehind, AktiveDuerTellsAPigeonGoneAndEntersNoOther)
 TEST_P(ListBehind, TheLoftGameTakesOutTheLoftDoubleClicked)
 {
     raceWeek(0, 30);
-    ASSERT_NE(raceOn("Slagspil"), nullptr);
-    auto* joined = person::find<QListView>(race, QStringLiteral("DBList5"));
-    ASSERT_EQ(joined->model()->rowCount(), 30);
-    const int aimed = aimBehindTheRaceList(joined);
-    ASSERT_GE(aimed, 0) << "the race list covers the lofts in view";
-    const QString loft = lists::textOf(joined, aimed).section(QLatin1Char(' '), 0, 0);
-    const QString above = lists::textOf(joined, aimed - 1).section(QLatin1Char(' '), 0, 0);
-    const QPoint at = centreOf(joined, aimed);
+    const AimedLoft aimed = loftBehind("DBList5");
+    ASSERT_GE(aimed.row, 0) << "no race window, or the race list covers the lofts in view";
+    const QString& loft = aimed.number;
+    const QString above = lists::textOf(aimed.list, aimed.row - 1).section(QLatin1Char(' '), 0, 0);
     changeRows(QStringLiteral("DELETE FROM Slagspil WHERE SlagRef = %1").arg(above));
 
-    ASSERT_TRUE(doubleClickOnDesktopAndWait(joined->viewport(), at)) << "the double-click never came";
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(aimed.list->viewport(), aimed.at)) << "the double-click never came";
     settle();
     EXPECT_EQ(ui->texts(), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT Kodenr FROM Slag WHERE Kodenr NOT IN (SELECT SlagRef FROM Slagspil) ORDER BY Kodenr")),
@@ -612,22 +608,38 @@ TEST_P(ListBehind, TheLoftGameJoinsNoLoftThatIsGone)
 {
     raceWeek(0, 30);
     exec("DELETE FROM Slagspil");
-    ASSERT_NE(raceOn("Slagspil"), nullptr);
-    auto* lofts = person::find<QListView>(race, QStringLiteral("DBList4"));
-    ASSERT_EQ(lofts->model()->rowCount(), 30);
-    const int aimed = aimBehindTheRaceList(lofts);
-    ASSERT_GE(aimed, 0) << "the race list covers the lofts in view";
-    const QString entry = lists::textOf(lofts, aimed);
-    const QPoint at = centreOf(lofts, aimed);
-    changeRows(QStringLiteral("DELETE FROM Slag WHERE Kodenr = %1").arg(entry.section(QLatin1Char(' '), 0, 0)));
+    const AimedLoft aimed = loftBehind("DBList4");
+    ASSERT_GE(aimed.row, 0) << "no race window, or the race list covers the lofts in view";
+    QListView* lofts = aimed.list;
+    const QString entry = lists::textOf(lofts, aimed.row);
+    changeRows(QStringLiteral("DELETE FROM Slag WHERE Kodenr = %1").arg(aimed.number));
 
     ui->setNextAnswer(Answer::Ok);
-    ASSERT_TRUE(doubleClickOnDesktopAndWait(lofts->viewport(), at)) << "the double-click never came";
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(lofts->viewport(), aimed.at)) << "the double-click never came";
     settle();
     EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
     EXPECT_EQ(rows("SELECT Count(*) FROM Slagspil"), Rows{{"0"}});
     for (int r = 0; r < lofts->model()->rowCount(); ++r)
         EXPECT_NE(lists::textOf(lofts, r), entry) << "the gone loft is still listed";
+}
+
+// The loft game's "Deltagende slag" scrolled down: the loft aimed at gives its name to another loft
+// and takes that one's meanwhile (its row and number stay). A double-click tells it gone once and
+// takes no loft out: the list showed a loft no longer there.
+TEST_P(ListBehind, TheLoftGameTakesOutNoLoftWhoseNameWentToAnother)
+{
+    raceWeek(0, 30);
+    const AimedLoft aimed = loftBehind("DBList5");
+    ASSERT_GE(aimed.row, 0) << "no race window, or the race list covers the lofts in view";
+    changeRows(QStringLiteral("UPDATE Slag SET Navn = '~' WHERE Kodenr = %1").arg(aimed.number));
+    changeRows(QStringLiteral("UPDATE Slag SET Navn = 'Slag %1' WHERE Kodenr = 2").arg(aimed.number));
+    changeRows(QStringLiteral("UPDATE Slag SET Navn = 'Slag 2' WHERE Kodenr = %1").arg(aimed.number));
+
+    ui->setNextAnswer(Answer::Ok);
+    ASSERT_TRUE(doubleClickOnDesktopAndWait(aimed.list->viewport(), aimed.at)) << "the double-click never came";
+    settle();
+    EXPECT_EQ(ui->texts(), QStringList(QStringLiteral("Posten er slettet.")));
+    EXPECT_EQ(rows("SELECT Count(*) FROM Slagspil"), Rows{{"30"}});
 }
 
 // The championship's possible races scrolled down: a race of a week above the one aimed at is made

@@ -415,6 +415,32 @@ protected:
 
     QPoint centreOf(const QListView* view, int row) const { return view->visualRect(view->model()->index(row, 0)).center(); }
 
+    // A loft of a loft list aimed at: its row (-1: none), number and place in the list.
+    struct AimedLoft {
+        QListView* list = nullptr;
+        int row = -1;
+        QString number;
+        QPoint at;
+    };
+
+    // The race window on "Slagspil", a loft of its list `name` (of the 30 lofts of raceWeek(0, 30))
+    // aimed at behind the race list; none where the window did not open or the race list covers
+    // the lofts in view.
+    AimedLoft loftBehind(const char* name)
+    {
+        AimedLoft aimed;
+        if (!raceOn("Slagspil"))
+            return aimed;
+        aimed.list = person::find<QListView>(race, QString::fromUtf8(name));
+        EXPECT_EQ(aimed.list->model()->rowCount(), 30);
+        aimed.row = aimBehindTheRaceList(aimed.list);
+        if (aimed.row >= 0) {
+            aimed.number = lists::textOf(aimed.list, aimed.row).section(QLatin1Char(' '), 0, 0);
+            aimed.at = centreOf(aimed.list, aimed.row);
+        }
+        return aimed;
+    }
+
     // The national races and a championship, its window on "Tildeling af kapflyvninger": its
     // possible races, or nullptr where the window did not open.
     QListView* possibleRaces()

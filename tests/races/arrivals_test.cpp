@@ -124,7 +124,7 @@ TEST(LoftGame, ALoftJoinsOnceAndLeaves)
     EXPECT_TRUE(joinLoftGame(club.db, race, {5, QStringLiteral("Hansen")}));
     EXPECT_FALSE(joinLoftGame(club.db, race, {5, QStringLiteral("Hansen")}));
     EXPECT_EQ(club.count("SELECT * FROM Slagspil WHERE KapRef = ? AND SlagRef = 5 AND Slagspil_S", {Variant(race)}), 1);
-    leaveLoftGame(club.db, race, 5);
+    leaveLoftGame(club.db, race, {5, QStringLiteral("Hansen")});
     EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
 }
 
@@ -145,6 +145,37 @@ TEST(LoftGame, AGoneLoftOrRaceIsToldAndJoinsNothing)
     EXPECT_EQ(refusal(race, 6), dao::jet::RecordDeleted) << "a loft that is gone";
     EXPECT_EQ(refusal(race, 5, "Jensen"), dao::jet::RecordDeleted) << "another loft under the number chosen";
     EXPECT_EQ(refusal(race + 1, 5), dao::jet::RecordDeleted) << "a race that is gone";
+    EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
+}
+
+// The list of the game's lofts older than the file: a loft renumbered (another took its number)
+// or taken out of the game meanwhile is refused, and no other loft leaves the game.
+TEST(LoftGame, ALeaveTakesOutOnlyTheLoftAsShown)
+{
+    test::RaceClub club;
+    const int race = club.addRace(12, "81 - Privat");
+    club.addLoft(5, "Erik Fog");
+    club.addLoft(6, "Finn Gram");
+    EXPECT_TRUE(joinLoftGame(club.db, race, {5, QStringLiteral("Erik Fog")}));
+    EXPECT_TRUE(joinLoftGame(club.db, race, {6, QStringLiteral("Finn Gram")}));
+    // Erik Fog 5 -> 50, Finn Gram 6 -> 5, their loft game rows with them.
+    for (const char* sql : {"UPDATE Slag SET Kodenr = 50 WHERE Kodenr = 5", "UPDATE Slagspil SET SlagRef = 50 WHERE SlagRef = 5",
+                            "UPDATE Slag SET Kodenr = 5 WHERE Kodenr = 6", "UPDATE Slagspil SET SlagRef = 5 WHERE SlagRef = 6"})
+        club.exec(QString::fromUtf8(sql));
+    const auto refusal = [&](int kodenr, const char* navn) {
+        try {
+            leaveLoftGame(club.db, race, {kodenr, QString::fromUtf8(navn)});
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(refusal(5, "Erik Fog"), dao::jet::RecordDeleted) << "another loft under the number shown";
+    EXPECT_EQ(refusal(6, "Finn Gram"), dao::jet::RecordDeleted) << "a loft gone from its number";
+    EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 2);
+    club.exec("DELETE FROM Slagspil WHERE SlagRef = 50");
+    EXPECT_EQ(refusal(50, "Erik Fog"), dao::jet::RecordDeleted) << "a loft out of the game already";
+    EXPECT_EQ(refusal(5, "Finn Gram"), 0);
     EXPECT_EQ(club.count("SELECT * FROM Slagspil"), 0);
 }
 

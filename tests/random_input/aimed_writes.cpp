@@ -208,7 +208,8 @@ QStringList readColumn(const QString& path, const QString& sql)
 
 bool replacesAndRenumbers()
 {
-    static const bool on = qEnvironmentVariableIntValue("PEL_RANDOM_REPLACE") != 0;
+    static const bool on =
+        !qEnvironmentVariableIsSet("PEL_RANDOM_REPLACE") || qEnvironmentVariableIntValue("PEL_RANDOM_REPLACE") != 0;
     return on;
 }
 

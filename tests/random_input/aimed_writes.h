@@ -157,7 +157,7 @@ sqlite3* openOutside(const QString& path, int flags);
 QStringList readColumn(const QString& path, const QString& sql);
 // Whether another writer also replaces the record a window has current or a list shows (its row
 // deleted and another record inserted under its rowid) and gives a loft's number or name to
-// another: PEL_RANDOM_REPLACE=1. A press, command or typed value on such a record must be told
+// another: on unless PEL_RANDOM_REPLACE=0. A press, command or typed value on such a record must be told
 // gone, as on a deleted one, and never act on the record now in its place.
 bool replacesAndRenumbers();
 // SQL (several statements, for another writer): the row of `table` whose rowid is `rowid` deleted

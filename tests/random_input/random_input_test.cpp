@@ -12,7 +12,7 @@
 //                       of each hundred events (default 2), and of each hundred messages while
 //                       they are up as boxes (default 50), those at which another program takes
 //                       the keyboard and a click gives it back
-//   PEL_RANDOM_REPLACE  1: another writer also replaces the record a window has current or a list
+//   PEL_RANDOM_REPLACE  0: another writer no longer replaces the record a window has current or a list
 //                       shows (deleted as its table's last row, another inserted with its rowid) and
 //                       gives a loft's number or name to another
 //   PEL_RANDOM_FILE     "read-only": the club file in a folder mounted read-only (the run fails
