@@ -46,4 +46,18 @@ private:
 // Whether the window holding `inside` stands for a record that a write or a look found gone.
 bool ownRecordGone(const QObject* inside);
 
+// Whether `window` itself stands for a record (set on it) that the file no longer holds: asked
+// now, unless a write or look found it gone already. A record that cannot be read may still be
+// there: false then.
+bool recordOfWindowGone(QWidget* window);
+
+// The close of `window` (any way: its "Luk", its frame's close box, the keys, the program's end),
+// where `window` stands for a record the file no longer holds (recordOfWindowGone): nothing of
+// the window can be stored, so the close runs no check of a box or a pending grid row. What is
+// typed and not stored is dropped and named in the one "Posten er slettet." told for the window:
+// its data controls' edits, its grids' open cells, and the box `leftBox` the person typed in when
+// the window's code stores it (stored_into.h); nothing is told where nothing was typed. True then:
+// the close goes on. False, and nothing done, for any other window.
+bool closesForGoneRecord(QWidget* window, QWidget* leftBox = nullptr);
+
 } // namespace pv::forms

@@ -2,11 +2,14 @@
 
 #include "platform/forms/data_grid.h"
 #include "platform/forms/event_rules.h"
+#include "platform/forms/own_record.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace pv::forms {
 
@@ -29,6 +32,12 @@ namespace {
 
 QWidget* closingWithPendingRows = nullptr;
 
+bool hasPendingRows(QWidget* window)
+{
+    const QList<DataGrid*> grids = window->findChildren<DataGrid*>();
+    return std::any_of(grids.begin(), grids.end(), [](const DataGrid* g) { return g->editActive() || g->dataChanged(); });
+}
+
 class PendingRowsGuard : public EventRule {
 public:
     explicit PendingRowsGuard(QList<QWidget*> (*loadedWindows)()) : loadedWindows_(loadedWindows) {}
@@ -41,6 +50,9 @@ public:
         if (!loadedWindows_().contains(window))
             return false;
         const QScopedValueRollback<QWidget*> closing(closingWithPendingRows, window);
+        // A window whose record went stores no row: its rows are dropped and told, not checked.
+        if (hasPendingRows(window) && closesForGoneRecord(window))
+            return false;
         if (storePendingRows(window) == RowSave::Stored)
             return false;
         // The window's own close handling does not run: the row is mended first, or the window

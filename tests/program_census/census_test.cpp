@@ -708,11 +708,6 @@ bool actsOnTheCurrentRecord(const Window& w, const CurrentView& view, const Comm
 // ---- The faults known today --------------------------------------------------------------------------
 
 // The faults the census still finds, each by what is wrong.
-const char* const kOwnRecord = "a box or tick of a window whose own record went, stored by the window's code, does not "
-                               "ask that record: the window tells the gone record but will not close at the first close, "
-                               "or a second message follows";
-const char* const kOwnReplaced = "the loft window's own loft replaced under its row id: a write of the window asks the "
-                                 "loft by its key alone, not as it was read";
 const char* const kLoftItems = "the championship's \"<\" on a loft entry that went or was replaced takes another loft "
                                "out: its removal asks the loft by number alone";
 const char* const kLoftGame = "the loft game's list of lofts takes another loft out of the game on a double-click on a "
@@ -725,23 +720,12 @@ const char* const kClockLofts = "the clock page's list of lofts asks to make a c
 // waits for. An entry that no longer fails fails the census, so that the list shrinks as the
 // mends come; nothing here hides what the census is for: each names its fault.
 const QMap<QString, const char*> kKnown{
-    {"KapflyvningerDialog › Diverse › 1 in box IndlevDato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Generelle Informationer › \"En kontantpræmie pr. slag\" (EnKontPræmiePrSlag) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Generelle Informationer › 1 in box Slipdato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record gone in DBList5]", kLoftGame},
     {"KapflyvningerDialog › Slagspil › double-click in DBList5 [current record replaced in DBList5]", kLoftGame},
-    {"KapflyvningerDialog › Uroplysninger › 1 in box Startdato [own record gone]", kOwnRecord},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record gone in DBList2]", kClockLofts},
     {"KapflyvningerDialog › Uroplysninger › double-click in DBList2 [current record replaced in DBList2]", kClockLofts},
     {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record gone in lstDeltagendeSlag]", kLoftItems},
     {"MesterskaberDialog › Deltagende slag › \"<\" (cmdFravælg) [current record replaced in lstDeltagendeSlag]", kLoftItems},
-    {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record gone]", kOwnRecord},
-    {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Vaccination › 1 in box vacDato [own record gone]", kOwnRecord},
-    {"SlagDialog › Vaccination › 1 in box vacDato [own record replaced]", kOwnReplaced},
 };
 
 // ---- The sweep ---------------------------------------------------------------------------------------
