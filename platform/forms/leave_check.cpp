@@ -121,8 +121,8 @@ private:
     {
         if (checking || closesFreely() || cannotBeStored() || !within(box_->window()->focusWidget(), box_))
             return {};
-        // Nor where the window's record went: its edits are dropped, told once, and it goes.
-        if (closesForGoneRecord(form(), box_))
+        // Nor where the window's record went: its close drops what is typed, told once.
+        if (recordOfWindowGone(form()))
             return {};
         const Decision decided = runCheck();
         // A window its check's events deleted has closed all the same: its close event is
@@ -434,7 +434,7 @@ bool leftToCloseGoneRecord(QWidget* from, QWidget* next)
         return false;
     QWidget* frame = form->parentWidget();
     const bool wayOut = isWayOutOf(next, form) || (next == frame && qobject_cast<QMdiSubWindow*>(frame));
-    return wayOut && closesForGoneRecord(form, from);
+    return wayOut && recordOfWindowGone(form, from);
 }
 
 void installLeaveChecks()

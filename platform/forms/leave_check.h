@@ -28,8 +28,8 @@
 // a close runs no check, whichever way out: the keys, the frame's close box, the program's end and
 // the window's "Luk" (`forms::SetWayOut`). A window that stands for a record the file no longer
 // holds (`forms::recordOfWindowGone`, asked as the keyboard goes to a way out or the window closes)
-// closes the same way, its edits dropped and told once (`forms::closesForGoneRecord`, which the
-// close of its pending grid rows asks too). A box stored through nothing keeps its checks. The
+// closes the same way, whatever box or cell holds the keyboard, and its close drops and names what
+// is typed once (`forms::closesForGoneRecord`). A box stored through nothing keeps its checks. The
 // events a check lets run may delete its window: nothing of the box or its check is read after
 // that, and the event goes no further
 
@@ -93,12 +93,10 @@ void holdRefusedBox(QWidget* box);
 // runs no check.
 void SetWayOut(QWidget* button);
 
-// The keyboard went from `from` (a box, a grid) to `next` to close `from`'s window: to one of its
-// ways out (SetWayOut) or to its frame (a press on the close box), and the window stands for a
-// record the file no longer holds (own_record.h, asked now). What the window holds typed is
-// dropped and told as its close drops it (closesForGoneRecord), `from`'s too, and true is
-// returned: no check of `from` runs, as nothing of it could be stored. False, and nothing done,
-// otherwise.
+// Whether the keyboard went from `from` (a box, a grid) to `next` to close `from`'s window (to one
+// of its ways out, SetWayOut, or to its frame, for a press on the close box) while the window
+// stands for a record the file no longer holds (recordOfWindowGone, asked now): no check of
+// `from` runs then, as nothing of it could be stored; the close drops and names what it holds.
 bool leftToCloseGoneRecord(QWidget* from, QWidget* next);
 
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text

@@ -1,17 +1,6 @@
 #include "platform/forms/own_record.h"
 
-#include "platform/dao/dao_error.h"
-#include "platform/forms/data_control.h"
-#include "platform/forms/data_grid.h"
-#include "platform/forms/read_only_refusal.h"
-#include "platform/forms/stored_into.h"
-#include "platform/forms/write_refusal.h"
 #include "platform/value/errors.h"
-
-#include <QLineEdit>
-#include <QWidget>
-
-#include <algorithm>
 
 namespace pv::forms {
 
@@ -59,51 +48,19 @@ bool ownRecordGone(const QObject* inside)
     return own && own->gone();
 }
 
-bool recordOfWindowGone(QWidget* window)
+bool recordOfWindowGone(QWidget* window, QWidget* leftForClose)
 {
     OwnRecord* own = window ? window->findChild<OwnRecord*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!own)
         return false;
     try {
-        return !own->stillStored();
+        if (own->stillStored())
+            return false;
     } catch (const RuntimeError&) {
         return false; // a record that cannot be read may still be there: the window's checks stand
     }
-}
-
-namespace {
-
-// What is typed in `window` beyond its data controls' pending rows: a grid's open cell, and
-// `leftBox` where the window's code stores it (a box bound to a data control is named with it).
-QStringList typedBeyondTheRows(QWidget* window, QWidget* leftBox)
-{
-    QStringList typed;
-    for (const DataGrid* grid : window->findChildren<DataGrid*>()) {
-        if (!grid->holdsTyping() || grid->col() < 0 || grid->col() >= grid->columnCount())
-            continue;
-        const GridColumn& column = grid->column(grid->col());
-        typed << QStringLiteral("%1 \"%2\"").arg(column.caption.isEmpty() ? column.field : column.caption, grid->text());
-    }
-    const auto* box = qobject_cast<const QLineEdit*>(leftBox);
-    if (!box || !box->isModified() || !fileStoredInto(box))
-        return typed;
-    const QList<DataControl*> controls = window->findChildren<DataControl*>();
-    if (std::none_of(controls.begin(), controls.end(), [box](const DataControl* c) { return c->bindingOf(box); }))
-        typed << QStringLiteral("%1 \"%2\"").arg(captionOf(box), box->text());
-    return typed;
-}
-
-} // namespace
-
-bool closesForGoneRecord(QWidget* window, QWidget* leftBox)
-{
-    if (!recordOfWindowGone(window))
-        return false;
-    QStringList lost = typedBeyondTheRows(window, leftBox);
-    if (const QString rows = dropWindowEdits(window); !rows.isEmpty())
-        lost << rows;
-    if (!lost.isEmpty())
-        (void)tellReadOnlyRefusal(window, dao::DaoError::ownRecordGone(lost.join(QStringLiteral(", "))));
+    if (leftForClose)
+        own->setLeftForClose(leftForClose);
     return true;
 }
 
