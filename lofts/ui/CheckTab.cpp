@@ -57,6 +57,8 @@ CheckTab::CheckTab(CheckKind kind, forms::DataControl* source, Loft loft, CheckF
     controller_ = new QLineEdit(this);
     controller_->setObjectName(vacc ? QStringLiteral("vacKontrollant") : QStringLiteral("ejerKontrollant"));
     controller_->setMaxLength(25);
+    dateLabel->setBuddy(date_); // a message names the boxes by their captions
+    controllerLabel->setBuddy(controller_);
     // Both go into the rows the grid marks: the date converted, the name as it stands.
     forms::storesNoText(date_);
     forms::storesInField(controller_, session().Db, QStringLiteral("Duebestand"),

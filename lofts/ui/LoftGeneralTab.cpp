@@ -43,6 +43,7 @@ LoftGeneralTab::LoftGeneralTab(forms::DataControl* source, QWidget* parent) : QW
     auto* grid = new QGridLayout(frame);
     int row = 0;
     auto add = [&](QLabel* l, QWidget* w) {
+        l->setBuddy(w); // a message names the box by its caption
         grid->addWidget(l, row, 0);
         grid->addWidget(w, row, 1);
         ++row;

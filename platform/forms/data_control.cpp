@@ -68,7 +68,8 @@ QString FieldBinding::pendingText() const
         value = box->text();
     else if (const auto* check = qobject_cast<const QCheckBox*>(widget_))
         value = check->isChecked() ? QStringLiteral("Ja") : QStringLiteral("Nej");
-    return QStringLiteral("%1 \"%2\"").arg(field_, value);
+    const QString caption = captionOf(refusalPlaceOf(widget_)); // named as the person reads it
+    return QStringLiteral("%1 \"%2\"").arg(caption.isEmpty() ? field_ : caption, value);
 }
 
 QWidget* FieldBinding::refusedPlace(QString& name)

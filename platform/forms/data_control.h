@@ -108,8 +108,8 @@ public:
     // Where the refused place is the control itself (a grid), its own hold of it once the
     // refusal is told; the others hold their box as any refused box is held.
     virtual void holdRefusal() {}
-    // The pending changes named for the person (a column's caption or a field, and the value), for
-    // a message that they are lost; empty when none.
+    // The pending changes named for the person (a column's or box's caption, else a field, and the
+    // value), for a message that they are lost; empty when none.
     virtual QString pendingText() const { return {}; }
     // The row was written; the control forgets its pending changes.
     virtual void afterRowWrite(bool added) = 0;

@@ -3,6 +3,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/forms/cell_text.h"
 #include "platform/forms/current_record_gate.h"
+#include "platform/forms/leave_check.h"
 #include "platform/forms/modal_wait.h"
 #include "platform/forms/press_aim.h"
 #include "platform/forms/read_only_refusal.h"
@@ -1217,6 +1218,9 @@ void DataGrid::leftGrid()
     }
     // A window that closes drops the cell edit; only a focus moving on commits it. A refused cell
     // has taken the keyboard back: the row's leave does not follow (its check would ask again).
+    // Nothing of a window whose record went is checked on its way out: its close drops it.
+    if (leftToCloseGoneRecord(this, QApplication::focusWidget()))
+        return;
     if (!takingFocusBack && window()->isVisible() && commitCell())
         emitLostFocus();
 }

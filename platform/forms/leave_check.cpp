@@ -5,6 +5,7 @@
 #include "platform/forms/event_rules.h"
 #include "platform/forms/modal_wait.h"
 #include "platform/forms/focus_selection.h"
+#include "platform/forms/own_record.h"
 #include "platform/forms/stored_into.h"
 #include "platform/forms/window_focus.h"
 #include "platform/value/errors.h"
@@ -95,6 +96,8 @@ private:
         // A click on the window's frame (its close box) moves the focus to the frame.
         if (closesFreely() && next == frame)
             return {};
+        if (leftToCloseGoneRecord(box_, next))
+            return {};
         if (cannotBeStored()) {
             // A close runs no check: "Luk", or the frame for its close box.
             if (isWayOutOf(next, form()) || (next == frame && qobject_cast<QMdiSubWindow*>(frame)))
@@ -117,6 +120,9 @@ private:
     Decision closeRefused(QCloseEvent* event)
     {
         if (checking || closesFreely() || cannotBeStored() || !within(box_->window()->focusWidget(), box_))
+            return {};
+        // Nor where the window's record went: its close drops what is typed, told once.
+        if (recordOfWindowGone(form()))
             return {};
         const Decision decided = runCheck();
         // A window its check's events deleted has closed all the same: its close event is
@@ -419,6 +425,16 @@ void SetWayOut(QWidget* button)
         return;
     checks().waysOut.removeAll(nullptr);
     checks().waysOut.append(button);
+}
+
+bool leftToCloseGoneRecord(QWidget* from, QWidget* next)
+{
+    QWidget* form = formOf(from);
+    if (!form || !next)
+        return false;
+    QWidget* frame = form->parentWidget();
+    const bool wayOut = isWayOutOf(next, form) || (next == frame && qobject_cast<QMdiSubWindow*>(frame));
+    return wayOut && recordOfWindowGone(form, from);
 }
 
 void installLeaveChecks()

@@ -26,7 +26,10 @@
 // within its window, but a move to another window is let go and told once the click or key that
 // moved it has done its work (a message box in the middle of a click would take its release), and
 // a close runs no check, whichever way out: the keys, the frame's close box, the program's end and
-// the window's "Luk" (`forms::SetWayOut`). A box stored through nothing keeps its checks. The
+// the window's "Luk" (`forms::SetWayOut`). A window that stands for a record the file no longer
+// holds (`forms::recordOfWindowGone`, asked as the keyboard goes to a way out or the window closes)
+// closes the same way, whatever box or cell holds the keyboard, and its close drops and names what
+// is typed once (`forms::closesForGoneRecord`). A box stored through nothing keeps its checks. The
 // events a check lets run may delete its window: nothing of the box or its check is read after
 // that, and the event goes no further
 
@@ -89,6 +92,12 @@ void holdRefusedBox(QWidget* box);
 // `button` closes its window ("Luk"): where the window's boxes cannot be stored, leaving one for it
 // runs no check.
 void SetWayOut(QWidget* button);
+
+// Whether the keyboard went from `from` (a box, a grid) to `next` to close `from`'s window (to one
+// of its ways out, SetWayOut, or to its frame, for a press on the close box) while the window
+// stands for a record the file no longer holds (recordOfWindowGone, asked now): no check of
+// `from` runs then, as nothing of it could be stored; the close drops and names what it holds.
+bool leftToCloseGoneRecord(QWidget* from, QWidget* next);
 
 // Puts on `box`, whose text goes into a number field, the check its field's type makes: a text
 // the field cannot take ("abc", a number beyond its range) is refused as the box is left, with

@@ -1,6 +1,6 @@
 #include "platform/forms/own_record.h"
 
-#include <QWidget>
+#include "platform/value/errors.h"
 
 namespace pv::forms {
 
@@ -46,6 +46,22 @@ bool ownRecordGone(const QObject* inside)
 {
     const OwnRecord* own = OwnRecord::of(inside);
     return own && own->gone();
+}
+
+bool recordOfWindowGone(QWidget* window, QWidget* leftForClose)
+{
+    OwnRecord* own = window ? window->findChild<OwnRecord*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!own)
+        return false;
+    try {
+        if (own->stillStored())
+            return false;
+    } catch (const RuntimeError&) {
+        return false; // a record that cannot be read may still be there: the window's checks stand
+    }
+    if (leftForClose)
+        own->setLeftForClose(leftForClose);
+    return true;
 }
 
 } // namespace pv::forms

@@ -4,8 +4,8 @@
 #include "platform/dao/stored_record.h"
 
 #include <QObject>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace pv::forms {
 
@@ -34,6 +34,10 @@ public:
     bool stillStored(dao::Database& db);
     bool stillStored() { return stillStored(db_); }
     dao::Database& database() { return db_; }
+    // The box or grid the keyboard left for the window's close while the record was gone, its
+    // checks passed over (recordOfWindowGone): the close names what it holds.
+    QWidget* leftForClose() const { return leftForClose_; }
+    void setLeftForClose(QWidget* left) { leftForClose_ = left; }
 
 private:
     OwnRecord(QWidget* window, const dao::Database& db, dao::OwnRecord record);
@@ -41,9 +45,17 @@ private:
     dao::Database db_;
     dao::OwnRecord record_;
     bool gone_ = false;
+    QPointer<QWidget> leftForClose_;
 };
 
 // Whether the window holding `inside` stands for a record that a write or a look found gone.
 bool ownRecordGone(const QObject* inside);
+
+// Whether `window` itself stands for a record (set on it) that the file no longer holds: asked
+// now, unless a write or look found it gone already. A record that cannot be read may still be
+// there: false then. Where it went, the window's close runs no check of a box or a grid row, as
+// nothing of them could be stored; it drops and names what is typed (closesForGoneRecord,
+// window_close_policy.h). `leftForClose`: the box or grid the keyboard leaves for that close.
+bool recordOfWindowGone(QWidget* window, QWidget* leftForClose = nullptr);
 
 } // namespace pv::forms

@@ -4,8 +4,9 @@
 //
 // a window's pending grid rows stored as it closes, by any way out (its frame's close box,
 // Ctrl+F4, "Luk", Esc, the program's end): the cell being edited and the row go through the grid's
-// own checks; a refusal keeps the window, the grid showing why (a check whose refusal says nothing
-// while editing, the arrival grid's clock asked for, says at a close what lets the window go:
+// own checks (none for a window whose record went: its close drops and names what is typed,
+// `forms::closesForGoneRecord`); a refusal keeps the window, the grid showing why (a check whose
+// refusal says nothing while editing, the arrival grid's clock asked for, says at a close what lets the window go:
 // `forms::windowClosingWithPendingRows()`); the keyboard goes back to the refused cell's open
 // editor, so that leaving the window asks again as every leave of that cell does (a grid left
 // while its cell's editor is open, from the editor or the grid itself, commits the cell through
@@ -63,6 +64,16 @@ public:
     // answer given for it is forgotten, and the next close asks again.
     virtual void closeNotComing() {}
 };
+
+// The close of `window` (any way: its "Luk", its frame's close box, the keys, the program's end)
+// where `window` stands for a record the file no longer holds (recordOfWindowGone, own_record.h):
+// nothing of the window can be stored, so the close runs no check of a box or a pending grid row.
+// What is typed and not stored is dropped and named in the one "Posten er slettet." told for the
+// window: its data controls' edits, its grids' open cells, and the box the keyboard is in (or left
+// for the close) where the window's code stores it (stored_into.h); nothing is told where nothing
+// was typed. True then: the close goes on. False, and nothing done, for any other window. The
+// guard below asks it of every close.
+bool closesForGoneRecord(QWidget* window);
 
 // Asks `window` everything its close asks, closing nothing: the check of the box the keyboard is
 // in, its pending grid rows (stored through their checks) and its own CloseChecks. False when one

@@ -4,6 +4,7 @@
 #include "platform/forms/modal_wait.h"
 #include "platform/forms/tab_widget.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +40,9 @@ QString captionOf(const QWidget* box)
             }
         }
     }
+    // A tick or option without a label beside it reads its own text.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(box); button && caption.isEmpty())
+        caption = button->text();
     caption.remove(QLatin1Char('&'));
     caption = caption.trimmed();
     while (caption.endsWith(QLatin1Char(':')))

@@ -38,8 +38,8 @@ QString refusalNaming(const QString& text, const QString& place);
 // post med Ur nr 01." for the value typed in the place named.
 QString duplicateText(const QString& place, const QString& value);
 
-// What a person reads beside `box`: its label's text, without its access key and closing colon;
-// empty when it has none.
+// What a person reads beside `box`: its label's text (a button's or tick's own text where no
+// label names it), without its access key and closing colon; empty when it has none.
 QString captionOf(const QWidget* box);
 
 // Brings `box` forward for mending once the refusal's message is answered: the tabs down to it are

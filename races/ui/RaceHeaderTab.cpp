@@ -261,8 +261,9 @@ void RaceHeaderTab::showRelease()
 {
     const bool row = race_->hasCurrentRow();
     const Variant slipDato = row ? race_->recordset().value(QStringLiteral("SlipDato")) : Variant::null();
-    Slipdato->setText(slipDato.isNull() || slipDato.isEmpty() ? QString()
-                                                              : FormatS(slipDato, QStringLiteral("dd\\-mm\\-yy")));
+    shownReleaseDate_ = slipDato.isNull() || slipDato.isEmpty() ? QString()
+                                                                : FormatS(slipDato, QStringLiteral("dd\\-mm\\-yy"));
+    Slipdato->setText(shownReleaseDate_);
     // The release time shows as TT:MM, the form its box checks.
     const Variant slipTid = row ? race_->recordset().value(QStringLiteral("Sliptid")) : Variant::null();
     if (!slipTid.isNull() && !slipTid.isEmpty() && slipTid.isDate())
@@ -283,6 +284,11 @@ void RaceHeaderTab::takeRelease()
 void RaceHeaderTab::copyReleaseDate()
 {
     if (SlipDatoDB->text() == Slipdato->text())
+        return;
+    // The box shows the date in a form of its own: the date the row showed is no change of it
+    // (unless another date copied before it is still to be stored).
+    const forms::FieldBinding* binding = race_->bindingOf(SlipDatoDB);
+    if ((!binding || !binding->dataChanged()) && Slipdato->text() == shownReleaseDate_)
         return;
     SlipDatoDB->setText(Slipdato->text());
     markChanged(SlipDatoDB);

@@ -107,6 +107,8 @@ private:
     KapflyvningerDialog& dialog_;
     forms::DataControl* race_ = nullptr;
     QString OldSlipTid;
+    // The release date as the race row last showed it, in its box's form.
+    QString shownReleaseDate_;
     RaceRelease release_;
     // The stake check's refusals (or its failed reads), in order, until they are told.
     QList<Message> heldRefusals_;

@@ -709,29 +709,10 @@ bool actsOnTheCurrentRecord(const Window& w, const CurrentView& view, const Comm
 
 // ---- The faults known today --------------------------------------------------------------------------
 
-// The faults the census still finds, each by what is wrong.
-const char* const kOwnRecord = "a box or tick of a window whose own record went, stored by the window's code, does not "
-                               "ask that record: the window tells the gone record but will not close at the first close, "
-                               "or a second message follows";
-const char* const kOwnReplaced = "the loft window's own loft replaced under its row id: a write of the window asks the "
-                                 "loft by its key alone, not as it was read";
-
 // "window › page › command [case]" of each fault the census finds on main today, with the fault it
-// waits for. An entry that no longer fails fails the census, so that the list shrinks as the
+// waits for (none today). An entry that no longer fails fails the census, so that the list shrinks as the
 // mends come; nothing here hides what the census is for: each names its fault.
-const QMap<QString, const char*> kKnown{
-    {"KapflyvningerDialog › Diverse › 1 in box IndlevDato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Generelle Informationer › \"En kontantpræmie pr. slag\" (EnKontPræmiePrSlag) [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Generelle Informationer › 1 in box Slipdato [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Hjemk. og plac. › space in DBGrid3 [own record gone]", kOwnRecord},
-    {"KapflyvningerDialog › Uroplysninger › 1 in box Startdato [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record gone]", kOwnRecord},
-    {"SlagDialog › Duebestand › \"Ny\" (NyDue) [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record gone]", kOwnRecord},
-    {"SlagDialog › Fremmede duer › 1 in box ejerDato [own record replaced]", kOwnReplaced},
-    {"SlagDialog › Vaccination › 1 in box vacDato [own record gone]", kOwnRecord},
-    {"SlagDialog › Vaccination › 1 in box vacDato [own record replaced]", kOwnReplaced},
-};
+const QMap<QString, const char*> kKnown{};
 
 // ---- The sweep ---------------------------------------------------------------------------------------
 

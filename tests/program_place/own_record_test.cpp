@@ -134,11 +134,13 @@ TEST_F(OwnRecord, CreateClocksOfAGoneRaceMakesNone)
     EXPECT_EQ(raceTables(), before);
 }
 
-// The race's own boxes: a new release date left by Tab, or "Slagspil" ticked; then Ctrl+F4. One
-// message, "Posten er slettet.", and the window goes.
+// The race's own boxes: a new release date left by Tab, or a tick ("Slagspil", the prize rule
+// stored at once); then Ctrl+F4. One message, "Posten er slettet.", naming by its caption what
+// was typed or ticked (and nothing else: the release date shown is no change), and the window goes.
 struct GoneRaceBox {
     const char* name;
     std::function<void(QWidget* race)> edit;
+    const char* lost;
 };
 
 const GoneRaceBox kGoneRaceBoxes[] = {
@@ -150,13 +152,22 @@ const GoneRaceBox kGoneRaceBoxes[] = {
          for (const QChar k : QStringLiteral("170526"))
              ASSERT_TRUE(pressOnDesktopAndWait(QString(k), Qt::Key(k.unicode())));
          ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Tab"), Qt::Key_Tab));
-     }},
+     },
+     "Dato \"17-05-26\""},
     {"LoftGameTick",
      [](QWidget* race) {
          auto* tick = person::find<QCheckBox>(race, QStringLiteral("Slagspil"));
          ASSERT_TRUE(clickOnDesktopAndWait(tick, QPoint(tick->height() / 2, tick->height() / 2)));
          ASSERT_TRUE(tick->isChecked());
-     }},
+     },
+     "Slagspil \"Ja\""},
+    {"OneCashPrizePerLoftTick",
+     [](QWidget* race) {
+         // Stored at once: the refusal drops the tick again.
+         auto* tick = person::find<QCheckBox>(race, QString::fromUtf8("EnKontPræmiePrSlag"));
+         ASSERT_TRUE(clickOnDesktopAndWait(tick, QPoint(tick->height() / 2, tick->height() / 2)));
+     },
+     "En kontantpræmie pr. slag \"Ja\""},
 };
 
 class GoneRaceBoxes : public OwnRecord, public ::testing::WithParamInterface<int> {};
@@ -178,8 +189,7 @@ TEST_P(GoneRaceBoxes, AreToldOnceAndTheWindowGoes)
     settle();
     EXPECT_TRUE(waitForEvent([&window] { return window.isNull(); })) << "Ctrl+F4 left the window open";
     const QStringList told = ui->texts();
-    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(told[0].startsWith(kGone)) << told[0].toStdString();
+    EXPECT_EQ(told, QStringList{kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: ") + QString::fromUtf8(c.lost)});
     EXPECT_EQ(raceTables(), before);
 }
 
@@ -261,7 +271,7 @@ TEST_P(GoneLoftWindow, ClosesAtTheFirstClose)
     }
     settle();
     EXPECT_TRUE(waitForEvent([&loft] { return loft.isNull(); })) << "the loft window stays";
-    EXPECT_EQ(ui->texts(), QStringList{kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: Postnummer \"4000\"")});
+    EXPECT_EQ(ui->texts(), QStringList{kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: Post nummer \"4000\"")});
     EXPECT_EQ(rows(QStringLiteral("SELECT Kodenr FROM Slag")), Rows{{"2"}});
 }
 
@@ -274,6 +284,108 @@ std::string wayName(const ::testing::TestParamInfo<LoftWayOut>& info)
 INSTANTIATE_TEST_SUITE_P(EachWay, GoneLoftWindow,
                          ::testing::Values(LoftWayOut::Luk, LoftWayOut::CtrlF4, LoftWayOut::ProgramEnd),
                          wayName);
+
+// A value its own check refuses typed into a box or cell of a window whose record another writer
+// deleted (or deleted and gave its row id to another loft): the first way out closes the window,
+// no check of the value holds it, nothing is written, and what a store of the window held is named
+// in one "Posten er slettet."; a box the window stores nothing from is dropped without a word.
+enum class WayOut { Luk, ProgramEnd };
+
+struct TypedForAGoneRecord {
+    const char* name;
+    bool loft; // the loft window of loft 1, else the race window
+    const char* tab;
+    const char* box; // a box, or a grid with `column`
+    int column;
+    const char* keys;
+    WayOut way;
+    const char* lost; // what the one message names as lost; nullptr: nothing is told
+    bool replaced;    // another loft given the deleted loft's row id
+};
+
+const TypedForAGoneRecord kTypedForAGoneRecord[] = {
+    {"ReleaseDateLuk", false, "Generelle Informationer", "Slipdato", -1, "1", WayOut::Luk, "Dato \"1\"", false},
+    {"DeliveryDateProgramEnd", false, "Diverse", "IndlevDato", -1, "1", WayOut::ProgramEnd, "Indleveringsdato \"1\"", false},
+    {"ClockStartDateLuk", false, "Uroplysninger", "Startdato", -1, "1", WayOut::Luk, nullptr, false},
+    {"ArrivalTimeLuk", false, "Hjemk. og plac.", "DBGrid3", 9, "1", WayOut::Luk, "Hjemkomst \"1\"", false},
+    {"VaccinationDateLuk", true, "Vaccination", "vacDato", -1, "1", WayOut::Luk, "Dato \"1\"", false},
+    {"OwnershipDateProgramEndReplaced", true, "Fremmede duer", "ejerDato", -1, "1", WayOut::ProgramEnd, "Dato \"1\"", true},
+};
+
+class TypedForAGoneRecordCases : public OwnRecord, public ::testing::WithParamInterface<int> {
+protected:
+    static Rows loftTables()
+    {
+        Rows all;
+        for (const char* table : {"Slag", "Duebestand"})
+            all += rows(QString::fromUtf8("SELECT * FROM [%1]").arg(QString::fromUtf8(table)));
+        return all;
+    }
+};
+
+TEST_P(TypedForAGoneRecordCases, TheFirstWayOutClosesAndNothingIsStored)
+{
+    const TypedForAGoneRecord& c = kTypedForAGoneRecord[GetParam()];
+    QPointer<QWidget> window;
+    if (c.loft) {
+        start();
+        smallClub(2);
+        window = openRecordDialog("Show_SlagList");
+        ASSERT_FALSE(window.isNull());
+        person::showTab(window, QString::fromUtf8(c.tab));
+    } else {
+        raceClub();
+        window = raceOn(c.tab);
+        ASSERT_FALSE(window.isNull());
+        if (QString::fromUtf8(c.tab) == QStringLiteral("Hjemk. og plac."))
+            person::type(person::find(window, QStringLiteral("DB_Slag")), QStringLiteral("001"));
+    }
+    settle();
+    if (!c.loft)
+        anotherWriter(QStringLiteral("DELETE FROM Kapflyvninger"));
+    else if (!c.replaced)
+        anotherWriter(QStringLiteral("DELETE FROM Slag WHERE Kodenr = 1"));
+    else
+        anotherWriter(QString::fromUtf8("CREATE TEMP TABLE kept AS SELECT rowid AS id, * FROM Slag WHERE Kodenr = 1;"
+                                        "DELETE FROM Slag WHERE Kodenr = 1;"
+                                        "INSERT INTO Slag (rowid, Kodenr, Navn, Temp, CHR) "
+                                        "SELECT id, 13, 'Mads Nør', Temp, CHR FROM kept"));
+    const Rows before = c.loft ? loftTables() : raceTables();
+    if (auto* grid = qobject_cast<forms::DataGrid*>(person::find(window, QString::fromUtf8(c.box)))) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, c.column));
+        ASSERT_TRUE(clickOnDesktopAndWait(grid->viewport(), cell.center()));
+        settle();
+        if (grid->editActive()) {
+            ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("Escape"), Qt::Key_Escape));
+        }
+    } else {
+        auto* box = person::find<QLineEdit>(window, QString::fromUtf8(c.box));
+        ASSERT_TRUE(clickOnDesktopAndWait(box, box->rect().center()));
+        ASSERT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+a"), Qt::Key_A));
+    }
+    ASSERT_NO_FATAL_FAILURE(typeOnDesktop(QString::fromUtf8(c.keys)));
+    settle();
+    ui->clear();
+    if (c.lost)
+        ui->setNextAnswer(Answer::Ok);
+    if (c.way == WayOut::Luk)
+        clickOn(person::find(window, QStringLiteral("Command1")));
+    else
+        EXPECT_TRUE(appl->close()) << "the program's end was refused";
+    settle();
+    EXPECT_TRUE(waitForEvent([&window] { return window.isNull(); })) << "the window of the gone record stays";
+    const QStringList told = ui->texts();
+    if (c.lost)
+        EXPECT_EQ(told, QStringList{kGone + QStringLiteral("\r\n\r\nDet indtastede er ikke gemt: ") + QString::fromUtf8(c.lost)});
+    else
+        EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(c.loft ? loftTables() : raceTables(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBox, TypedForAGoneRecordCases, ::testing::Range(0, int(std::size(kTypedForAGoneRecord))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kTypedForAGoneRecord[info.param].name);
+                         });
 
 } // namespace
 } // namespace pv::test
