@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace pv::champs {
@@ -36,6 +37,11 @@ QString shown(const Variant& v)
 
 enum ListRole { RaceKeyRole = Qt::UserRole, WeekRole, ColourRole };
 
+QString raceKeyOf(const QListWidgetItem* item)
+{
+    return item ? QString::number(item->data(RaceKeyRole).toLongLong()) : QString();
+}
+
 } // namespace
 
 ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(championship)
@@ -43,16 +49,24 @@ ChampionshipRacesTab::ChampionshipRacesTab(int championship) : championship_(cha
     lblMulige = named(new QLabel(u("Mulige kapflyvninger :"), this), "lblMulige");
     DBList1 = named(new QListWidget(this), "DBList1");
     forms::keepPressAim(DBList1); // read again as the window is activated
-    // The file is asked for the race chosen: another writer may have deleted it while no re-read ran.
-    possibleRace_ = new forms::CurrentKeeper(DBList1, [](const QString& item) {
+    // The race left current is kept by its key, which never comes back; the file is asked for the
+    // race chosen, as another writer may have deleted it while no re-read ran.
+    possibleRace_ = new forms::CurrentKeeper(DBList1, [](const QString& raceKey) {
         try {
-            const RaceItem race = parseRaceItem(item);
-            return raceOfWeekStored(session().Db, race.uge, race.farvekode);
+            return !session()
+                        .Db.openRecordset(u("SELECT RecordCounter FROM Kapflyvninger WHERE RecordCounter = ?"),
+                                          dao::RecordsetType::Snapshot, dao::dbReadOnly, {Variant(raceKey.toInt())})
+                        .eof();
         } catch (const RuntimeError&) {
             return true; // a file that cannot be read: the enrolment's own read tells why
         }
     });
-    possibleRace_->guardPresses(DBList1, [this](int row) { return DBList1->item(row)->text(); });
+    possibleRace_->guardPresses(DBList1, [this](int row) { return raceKeyOf(DBList1->item(row)); });
+    // A race the person (or the window, after an enrolment) makes current ends a gone one's state.
+    connect(DBList1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!fillingPossibleRaces_)
+            possibleRace_->chosen(raceKeyOf(item));
+    });
     connect(DBList1, &QListWidget::itemDoubleClicked, this, [this] { enrolCurrentRace(); });
     lblTilmeldte = named(new QLabel(u("Tilmeldte kapflyvninger :"), this), "lblTilmeldte");
     // "Slet" stands above the enrolled races, beside their caption, and Tab reaches it there:
@@ -131,13 +145,16 @@ void ChampionshipRacesTab::load()
 
 void ChampionshipRacesTab::fillPossibleRaces()
 {
-    // The race left current stays current by its key; where it went, none takes its place.
-    const QVariant kept = DBList1->currentItem() ? DBList1->currentItem()->data(RaceKeyRole) : QVariant();
+    // The race left current stays current; where it went, none takes its place.
+    possibleRace_->noteCurrent(raceKeyOf(DBList1->currentItem()), DBList1->currentRow());
+    const QScopedValueRollback<bool> filling(fillingPossibleRaces_, true);
     DBList1->clear();
-    const auto keepCurrent = qScopeGuard([this, kept] {
-        for (int i = 0; kept.isValid() && i < DBList1->count(); ++i)
-            if (DBList1->item(i)->data(RaceKeyRole) == kept)
-                DBList1->setCurrentRow(i);
+    const auto keepCurrent = qScopeGuard([this] {
+        QStringList keys;
+        for (int i = 0; i < DBList1->count(); ++i)
+            keys << raceKeyOf(DBList1->item(i));
+        if (const int row = possibleRace_->placeAgain(keys); row >= 0)
+            DBList1->setCurrentRow(row);
     });
     try {
         dao::Recordset rs = session().Db.openRecordset(possibleRacesSource(championship_),
@@ -158,7 +175,7 @@ void ChampionshipRacesTab::enrolCurrentRace()
 {
     QListWidgetItem* current = DBList1->currentItem();
     const QString itemText = current ? current->text() : QString();
-    if (!itemText.isEmpty() && !possibleRace_->choose(itemText, DBList1->currentRow(), DBList1))
+    if (!itemText.isEmpty() && !possibleRace_->choose(raceKeyOf(current), DBList1->currentRow(), DBList1))
         return;
     const RaceItem race = parseRaceItem(itemText);
     int raceKey = 0;

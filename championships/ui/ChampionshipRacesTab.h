@@ -46,6 +46,7 @@ private:
     // The possible race chosen: a press on a race another writer deleted, and a double-click on
     // it, are told once and enrol nothing.
     forms::CurrentKeeper* possibleRace_ = nullptr;
+    bool fillingPossibleRaces_ = false;
 };
 
 } // namespace pv::champs

@@ -665,6 +665,34 @@ TEST_P(ListBehind, TheChampionshipEnrolsTheRaceDoubleClicked)
               Rows{{week + QStringLiteral(" 88")}});
 }
 
+// The championship's possible races: a race clicked stays current through the re-read that brings
+// the window forward again, a race of a week above it made meanwhile (its row moves one down).
+TEST_P(ListBehind, TheChampionshipKeepsThePossibleRaceChosenThroughItsReread)
+{
+    QListView* possible = possibleRaces();
+    ASSERT_NE(possible, nullptr);
+    const int aimed = aimBehindTheRaceList(possible);
+    ASSERT_GE(aimed, 1) << "the race list covers the races in view";
+    auto* frame = qobject_cast<QMdiSubWindow*>(championship->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QString race = lists::textOf(possible, aimed);
+    ASSERT_TRUE(clickOnDesktopAndWait(possible->viewport(), centreOf(possible, aimed))) << "the click never came";
+    settle();
+    ASSERT_EQ(possible->currentIndex().data().toString(), race);
+    EXPECT_TRUE(pressOnDesktopAndWait(QStringLiteral("ctrl+k"), Qt::Key_K));
+    settle();
+    ASSERT_NE(appl->mdiArea()->activeSubWindow(), frame) << "the race list did not come in front";
+    changeRows(QStringLiteral("INSERT INTO Kapflyvninger (Uge, Farvekode, Regi, Station) VALUES (%1, '81 - Privat', 'Privat', '001')")
+                   .arg(lists::textOf(possible, 0).section(QLatin1Char(' '), 0, 0)));
+
+    ASSERT_TRUE(clickOnDesktopAndWait(frame, QPoint(frame->width() / 2, frame->widget()->y() / 2)));
+    settle();
+    ASSERT_EQ(appl->mdiArea()->activeSubWindow(), frame) << "the click on its title left the championship behind";
+    EXPECT_EQ(possible->model()->rowCount(), 21) << "the window did not read its races again";
+    EXPECT_EQ(possible->currentIndex().data().toString(), race);
+    EXPECT_EQ(ui->texts(), QStringList());
+}
+
 // The championship's possible races: two double-clicks in a row at one place, as quick as a
 // double-click, on the window lying behind. The first enrols the race under the pointer, which leaves
 // the list; the second is a gesture of its own and enrols the race now there.
