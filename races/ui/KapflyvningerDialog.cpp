@@ -426,7 +426,8 @@ bool KapflyvningerDialog::entriesPassClose()
 
 bool KapflyvningerDialog::passCloseChecks()
 {
-    if (!entriesPassClose())
+    // As at the close: a race no longer stored has nothing left to check (the close guard asked).
+    if (!forms::ownRecordGone(this) && !entriesPassClose())
         return false;
     try {
         if (!forms::StoreDataControls(this))

@@ -6,6 +6,7 @@
 #include "platform/shell/windows.h"
 #include "tests/program_place/place_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -241,6 +242,37 @@ TEST_F(OwnRecord, ShowLoftOfAGoneLoftOpensNothing)
 
 // The loft window of a loft another writer deleted, "4000" typed into "Post nummer": the first
 // close, whichever way, tells once what was lost and closes the window; the program can end.
+// The program's end after a pigeon was entered in a race another writer then deleted: no sport
+// pigeons' question is asked for the gone race (nothing could be marked for it), and its window goes.
+TEST_F(OwnRecord, TheProgramEndAsksNothingOfTheEntriesOfAGoneRace)
+{
+    raceClub();
+    exec("UPDATE Kapflyvninger SET MaxAntSport = '5'");
+    exec(QString::fromUtf8("INSERT INTO Duebestand ([Ring nummer], SlagRef, Køn, Lnr, Aktiv) "
+                           "VALUES ('217-26-0040', 'Jens Hansen', 'A', 40, 'X')"));
+    QPointer<QWidget> window = raceOn("Anmeldelse af duer");
+    ASSERT_FALSE(window.isNull());
+    auto* pigeons = person::find<QAbstractItemView>(window, QStringLiteral("DBList1"));
+    ASSERT_NE(pigeons, nullptr);
+    const QModelIndexList found = pigeons->model()->match(pigeons->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("217-26-0040"), 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << "the active pigeon is not listed";
+    pigeons->scrollTo(found[0]);
+    ASSERT_TRUE(clickOnDesktopAndWait(pigeons->viewport(), pigeons->visualRect(found[0]).center()));
+    clickOn(person::find(window, QStringLiteral("btnTilmeld")));
+    settle();
+    ASSERT_EQ(rows("SELECT Count(*) FROM Deltagere"), Rows{{"33"}}) << "the pigeon was not entered";
+    anotherWriter(QStringLiteral("DELETE FROM Kapflyvninger"));
+    const Rows before = raceTables();
+    ui->clear();
+
+    EXPECT_TRUE(appl->close()) << "the program's end was refused";
+    settle();
+    EXPECT_TRUE(waitForEvent([&window] { return window.isNull(); })) << "the window of the gone race stays";
+    EXPECT_EQ(ui->texts(), QStringList());
+    EXPECT_EQ(raceTables(), before);
+}
+
 enum class LoftWayOut { Luk, CtrlF4, ProgramEnd };
 
 class GoneLoftWindow : public OwnRecord, public ::testing::WithParamInterface<LoftWayOut> {};
