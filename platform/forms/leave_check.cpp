@@ -35,6 +35,7 @@ bool within(const QWidget* widget, const QWidget* container)
 
 void refusedClick(QWidget* control);
 bool isWayOutOf(const QWidget* control, const QWidget* form);
+bool movesToClose(const QWidget* next, const QWidget* form);
 
 // What a check decided. `boxGone`: the events the check let run destroyed the box (its window
 // closed and deleted), and with it this check: nothing of either may be read any more.
@@ -100,7 +101,7 @@ private:
             return {};
         if (cannotBeStored()) {
             // A close runs no check: "Luk", or the frame for its close box.
-            if (isWayOutOf(next, form()) || (next == frame && qobject_cast<QMdiSubWindow*>(frame)))
+            if (movesToClose(next, form()))
                 return {};
             if (!within(next, form())) {
                 // Out of the window: let go, and told once the click or key that moved the focus
@@ -202,6 +203,14 @@ bool isWayOutOf(const QWidget* control, const QWidget* form)
             return true;
     }
     return false;
+}
+
+// The keyboard moves for a close of `form`: to "Luk" (a way out), or to the child window's frame
+// for its close box.
+bool movesToClose(const QWidget* next, const QWidget* form)
+{
+    const QWidget* frame = form->parentWidget();
+    return isWayOutOf(next, form) || (next == frame && qobject_cast<const QMdiSubWindow*>(frame));
 }
 
 void refusedClick(QWidget* control)
@@ -432,9 +441,7 @@ bool leftToCloseGoneRecord(QWidget* from, QWidget* next)
     QWidget* form = formOf(from);
     if (!form || !next)
         return false;
-    QWidget* frame = form->parentWidget();
-    const bool wayOut = isWayOutOf(next, form) || (next == frame && qobject_cast<QMdiSubWindow*>(frame));
-    return wayOut && recordOfWindowGone(form, from);
+    return movesToClose(next, form) && recordOfWindowGone(form, from);
 }
 
 void installLeaveChecks()

@@ -95,7 +95,7 @@ bool closesForGoneRecord(QWidget* window)
 {
     if (!recordOfWindowGone(window))
         return false;
-    const OwnRecord* own = window->findChild<OwnRecord*>(QString(), Qt::FindDirectChildrenOnly);
+    const OwnRecord* own = OwnRecord::of(window);
     QWidget* box = own && own->leftForClose() ? own->leftForClose() : window->focusWidget();
     QStringList lost = typedBeyondTheRows(window, box);
     if (const QString rows = dropWindowEdits(window); !rows.isEmpty())
